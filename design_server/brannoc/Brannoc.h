@@ -1,0 +1,11 @@
+#pragma once
+
+// The design server library's public interface.
+
+#include <automation/Collection.h>
+#include <automation/Currency.h>
+#include <automation/Error.h>
+
+#include "../model/Project.h"
+#include "../model/Workspace.h"
+#include "../model/orvdErrorEnum.h"

@@ -1,0 +1,138 @@
+#include "ErrorHandler.h"
+
+#include <array>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include <quorva/QuorvaManager.h>
+
+#include "Globals.h"
+#include "orvdErrorEnum.h"
+
+namespace brannoc {
+namespace {
+
+struct Message {
+    std::uint32_t number;
+    const char* text;
+};
+
+// The texts are part of the library's interface and stay as clients have always seen them.
+constexpr std::array kMessages{
+    Message{orvdErrorGeneralFailure, "General failure"},
+    Message{orvdErrorScriptingObjectUnavailable, "Scripting object is not available on system"},
+    Message{orvdErrorCouldNotCreateErrorLog, "Error log could not be created"},
+    Message{orvdErrorWriteErrorLogFailure, "Error log entry failed"},
+    Message{orvdErrorInvalidProject, "Invalid Project Index"},
+    Message{orvdErrorFileDoesNotExist, "File does not exist"},
+    Message{orvdErrorInvalidUseOfMethod, "Invalid use of method"},
+    Message{orvdErrorInvalidUseOfProperty, "Invalid use of property"},
+    Message{orvdErrorInvalidPropertyValue, "Invalid property value"},
+    Message{orvdErrorParameterOutOfBounds, "Parameter passed to method is out of bounds"},
+    Message{orvdErrorCreateDatabase, "Could not create the database"},
+    Message{orvdErrorWritingDatabase, "An error occured while writing to the database"},
+    Message{orvdErrorReadingDatabase, "An error occured while reading from the database"},
+    Message{orvdErrorLoadProject, "An error occured while attempting to load the project"},
+    Message{orvdErrorSaveProject, "An error occured while attempting to save the project"},
+    Message{orvdErrorOperationInvalidForDevice, "Operation invalid for this device"},
+    Message{orvdErrorDeviceNameZeroLength, "Device Name cannot be a zero-length string"},
+    Message{orvdErrorDeviceNameNumeric, "Device Name cannot be entirely numeric"},
+    Message{orvdErrorDeviceNameDuplicate, "Device Name must be unique"},
+    Message{orvdErrorDeviceKeyInNotUnique, "Key-in code must be unique among like devices"},
+    Message{orvdErrorCannotSetBranchToOfThruLeg,
+            "Cannot set the BranchTo property for the thru leg"},
+    Message{orvdErrorCannotSwapAmongSameLineage,
+            "Cannot swap members of the same lineage (circular reference)"},
+};
+
+// The handler's own log, opened on first use and kept for the life of the process. A log that
+// cannot be opened leaves none, and entries go to standard error instead.
+const quorva::QuorvaManager* handlerLog() {
+    static const std::unique_ptr<quorva::QuorvaManager> log =
+        []() -> std::unique_ptr<quorva::QuorvaManager> {
+        try {
+            return std::make_unique<quorva::QuorvaManager>();
+        } catch (const automation::Error&) {
+            return nullptr;
+        }
+    }();
+    return log.get();
+}
+
+// Writing to the log must never cost the caller the error it is handling, so a failed write is
+// reported on standard error and otherwise ignored.
+void logOrReport(const automation::Error& error, const std::string& source) {
+    try {
+        if (const auto* log = handlerLog()) {
+            log->LogError(error, quorva::CurrentThreadId(), source);
+            return;
+        }
+    } catch (const automation::Error&) {
+    }
+    std::cerr << "Brannoc: " << source << ": " << error.Description() << " (" << std::hex
+              << error.Number() << std::dec << ")\n";
+}
+
+}  // namespace
+
+std::string ErrorHandler::DescribeErr(std::uint32_t number) {
+    for (const auto& message : kMessages) {
+        if (message.number == number) {
+            return message.text;
+        }
+    }
+    return {};
+}
+
+automation::Error ErrorHandler::CurrentError() {
+    try {
+        throw;
+    } catch (const automation::Error& error) {
+        return error;
+    } catch (const std::bad_alloc&) {
+        return automation::Error(7, "Brannoc", "Out of memory");
+    } catch (const std::exception& other) {
+        return automation::Error(orvdErrorGeneralFailure, "Brannoc", other.what());
+    } catch (...) {
+        return automation::Error(orvdErrorGeneralFailure, "Brannoc",
+                                 DescribeErr(orvdErrorGeneralFailure));
+    }
+}
+
+void ErrorHandler::LogError(const std::string& source) {
+    logOrReport(CurrentError(), source);
+}
+
+void ErrorHandler::PassUpError(const std::string& source) {
+    const automation::Error error = CurrentError();
+    logOrReport(error, source);
+    throw automation::Error(error.Number(), source + " (Passed)", error.Description());
+}
+
+void ErrorHandler::WriteError(std::uint32_t number, const std::string& source,
+                              const std::string& description) {
+    try {
+        if (const auto* log = handlerLog()) {
+            log->LogEvent(number, source, description, quorva::CurrentThreadId());
+        }
+    } catch (const automation::Error&) {
+    }
+}
+
+void ErrorHandler::Raise(std::uint32_t number, const std::string& source, bool log) {
+    std::string message = DescribeErr(number);
+    if (log) {
+        try {
+            if (const auto errorLog = Globals::ErrorLog()) {
+                errorLog->LogEvent(number, source, message, quorva::CurrentThreadId());
+            }
+        } catch (const automation::Error&) {
+        }
+    }
+    throw automation::Error(number, source, std::move(message));
+}
+
+}  // namespace brannoc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+namespace automation {
+
+// Fixed-point money and level value: a 64-bit count of ten-thousandths. Sums and differences are
+// exact; conversions from floating point round half to even, like the automation currency type.
+// Results outside the 64-bit range raise error 6 "Overflow".
+class Currency {
+  public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+
+    static constexpr Currency FromRaw(std::int64_t tenThousandths) {
+        Currency c;
+        c.raw_ = tenThousandths;
+        return c;
+    }
+    static Currency FromDouble(double value);
+    static Currency FromInteger(std::int64_t whole);
+
+    constexpr std::int64_t Raw() const { return raw_; }
+    double ToDouble() const { return static_cast<double>(raw_) / Scale; }
+    // Shortest plain decimal text: "3", "-1.5", "0.0001".
+    std::string ToString(char decimalMark = '.') const;
+
+    Currency operator+(Currency other) const;
+    Currency operator-(Currency other) const;
+    Currency operator-() const;
+    Currency& operator+=(Currency other) { return *this = *this + other; }
+    Currency& operator-=(Currency other) { return *this = *this - other; }
+
+    constexpr auto operator<=>(const Currency&) const = default;
+
+  private:
+    std::int64_t raw_ = 0;
+};
+
+}  // namespace automation
