@@ -20,6 +20,7 @@ const char* Message(std::uint32_t number) {
             return "Subscript out of range";
         case TypeMismatch:
             return "Type mismatch";
+        case InputPastEndOfFile: return "Input past end of file";
         case PathFileAccess:
             return "Path/File access error";
         case KeyAlreadyAssociated:
