@@ -18,6 +18,8 @@ const char* Message(std::uint32_t number) {
             return "Overflow";
         case SubscriptOutOfRange:
             return "Subscript out of range";
+        case DivisionByZero:
+            return "Division by zero";
         case TypeMismatch:
             return "Type mismatch";
         case InputPastEndOfFile: return "Input past end of file";
