@@ -445,8 +445,8 @@ Branch::ItemPtr Branch::FindNextMark(std::int32_t startItem, bool upstream) cons
 }
 
 void Branch::Recalc(std::int32_t startItem) {
-    ++recalcRequests_;
-    lastRecalcStart_ = startItem;
+    requireProject("Brannoc.Branch.Recalc")
+        ->NoteCalculationRequest("Recalc", shared_from_this(), startItem);
 }
 
 void Branch::ReleaseLinks() {

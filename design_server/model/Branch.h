@@ -80,8 +80,8 @@ class Branch : public std::enable_shared_from_this<Branch> {
     ItemPtr FindNextMark(std::int32_t startItem, bool upstream = false) const;
     // `toIndex` is the position before which the item goes, numbered before the move.
     void MoveItem(std::int32_t fromIndex, std::int32_t toIndex);
-    // The level calculation from `startItem` (0: the whole branch). The walk itself belongs to
-    // the level calculation; until it is built this entry point only counts the requests.
+    // The level calculation from `startItem` (0: the whole branch). The walk itself is not built
+    // yet: a request only reaches the project's calculation-request observer.
     void Recalc(std::int32_t startItem = 0);
     void RemoveItem(std::int32_t index, bool saveChildBranches = false);
     void SwapItems(std::int32_t item1, std::int32_t item2);
@@ -108,10 +108,6 @@ class Branch : public std::enable_shared_from_this<Branch> {
     std::int32_t IndexOfItem(const BranchItem& item) const;
     void ReleaseLinks();
 
-    // Requests that reached the level calculation's entry point, and the start of the latest.
-    std::int64_t RecalcRequests() const { return recalcRequests_; }
-    std::int32_t LastRecalcStart() const { return lastRecalcStart_; }
-
   private:
     Branch();
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
@@ -132,8 +128,6 @@ class Branch : public std::enable_shared_from_this<Branch> {
     std::string reference_;
     Currency cost_;
     bool recalculating_ = false;
-    std::int64_t recalcRequests_ = 0;
-    std::int32_t lastRecalcStart_ = 0;
 };
 
 }  // namespace brannoc

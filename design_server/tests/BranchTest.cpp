@@ -88,15 +88,12 @@ TEST_F(BranchTest, AddItemRecalculatesFromTheItemBeforeTheNewOneThenItsPowerArea
     project->autoCalc = true;
     project->autoPower = true;
     main->AddItem("-4.21");
-    EXPECT_EQ(main->LastRecalcStart(), 1);
-    EXPECT_EQ(events(),
-              (Events{"BranchCostChange(Main)", "ItemAdd(Main,1)", "RecalcPowerI(Main,1)"}));
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,1)", "Recalc(Main,1)",
+                                "RecalcPowerI(Main,1)"}));
     AddItems(main, {"-4.21", "-4.21", "-4.21"});
-    const auto before = main->RecalcRequests();
     main->AddItem("-4.21", nullptr, 5);
-    EXPECT_EQ(main->RecalcRequests(), before + 1);
-    EXPECT_EQ(main->LastRecalcStart(), 4);
-    EXPECT_EQ(events().back(), "RecalcPowerI(Main,5)");
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,5)", "Recalc(Main,4)",
+                                "RecalcPowerI(Main,5)"}));
 }
 
 TEST_F(BranchTest, WithoutTheSwitchesNothingIsRecalculated) {
@@ -105,9 +102,8 @@ TEST_F(BranchTest, WithoutTheSwitchesNothingIsRecalculated) {
     main->MoveItem(1, 3);
     main->SwapItems(1, 2);
     main->RemoveItem(1);
-    EXPECT_EQ(main->RecalcRequests(), 0);
     for (const auto& e : events()) {
-        EXPECT_EQ(e.find("RecalcPowerI"), std::string::npos);
+        EXPECT_EQ(e.find("Recalc"), std::string::npos) << e;
     }
 }
 
@@ -117,14 +113,11 @@ TEST_F(BranchTest, RemoveItemRecalculatesFromTheItemThatTookItsPlaceButNotAfterT
     project->autoCalc = true;
     project->autoPower = true;
     main->RemoveItem(5);
-    EXPECT_EQ(main->RecalcRequests(), 0);
     EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemRemove(Main,5)"}));
     events().clear();
     main->RemoveItem(2);
-    EXPECT_EQ(main->RecalcRequests(), 1);
-    EXPECT_EQ(main->LastRecalcStart(), 2);
-    EXPECT_EQ(events(),
-              (Events{"BranchCostChange(Main)", "ItemRemove(Main,2)", "RecalcPowerI(Main,2)"}));
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemRemove(Main,2)", "Recalc(Main,2)",
+                                "RecalcPowerI(Main,2)"}));
     EXPECT_EQ(main->Cost(), Cur(36));
 }
 
@@ -176,7 +169,6 @@ TEST_F(BranchTest, MoveItemPutsTheItemBeforeThePositionNumberedBeforeTheMove) {
         project->autoCalc = true;
         project->autoPower = true;
         events().clear();
-        const auto requests = main->RecalcRequests();
         const auto key = main->Item(c.from)->Key();
         main->MoveItem(c.from, c.to);
         Events order;
@@ -186,11 +178,9 @@ TEST_F(BranchTest, MoveItemPutsTheItemBeforeThePositionNumberedBeforeTheMove) {
         EXPECT_EQ(order, c.order);
         if (c.event.empty()) {
             EXPECT_TRUE(events().empty());
-            EXPECT_EQ(main->RecalcRequests(), requests);
         } else {
-            EXPECT_EQ(events(),
-                      (Events{c.event, "RecalcPowerI(Main," + std::to_string(c.start) + ")"}));
-            EXPECT_EQ(main->LastRecalcStart(), c.start);
+            const std::string start = "(Main," + std::to_string(c.start) + ")";
+            EXPECT_EQ(events(), (Events{c.event, "Recalc" + start, "RecalcPowerI" + start}));
             EXPECT_EQ(main->Item(key)->Key(), key);  // keeps its key
         }
         project->autoCalc = false;
@@ -223,8 +213,7 @@ TEST_F(BranchTest, SwapItemsRecalculatesFromTheLowerPositionBeforeRaisingItemSwa
     EXPECT_EQ(main->Item(1)->Name(), "3");
     EXPECT_EQ(main->Item(3)->Name(), "1");
     EXPECT_EQ(main->Item(2)->Name(), "2");
-    EXPECT_EQ(main->LastRecalcStart(), 1);
-    EXPECT_EQ(events(), (Events{"RecalcPowerI(Main,1)", "ItemSwap(Main,3,1)"}));
+    EXPECT_EQ(events(), (Events{"Recalc(Main,1)", "RecalcPowerI(Main,1)", "ItemSwap(Main,3,1)"}));
     main->SwapItems(4, 3);
     EXPECT_EQ(main->Item(4)->Name(), "1");
     EXPECT_EQ(RaisedBy([&] { main->SwapItems(1, 9); }).number, 9u);
@@ -254,8 +243,7 @@ TEST_F(BranchTest, BranchInputTakesStartLevelsOnlyOnARoot) {
     project->autoCalc = true;
     main->SetBranchInput(2, Cur(35.5));
     EXPECT_EQ(main->BranchInput(2), Cur(35.5));
-    EXPECT_EQ(events(), (Events{"BranchInputChange(Main,2)"}));
-    EXPECT_EQ(main->RecalcRequests(), 0);
+    EXPECT_EQ(events(), (Events{"BranchInputChange(Main,2)"}));  // and no recalculation
     EXPECT_EQ(RaisedBy([&] { main->BranchInput(5); }).number, 0x80041C0Du);
 }
 
@@ -364,8 +352,7 @@ TEST_F(BranchTest, WhileRecalculatingAddAndRemoveAreSilent) {
     main->AddItem("-4.21");
     main->AddItem("-4.21");
     main->RemoveItem(1);
-    EXPECT_TRUE(events().empty());
-    EXPECT_EQ(main->RecalcRequests(), 0);
+    EXPECT_TRUE(events().empty());  // nor any recalculation
     EXPECT_EQ(main->ItemCount(), 1);
     EXPECT_EQ(main->Cost(), Cur(12));
 }

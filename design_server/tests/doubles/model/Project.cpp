@@ -96,7 +96,10 @@ void Project::RaiseItemThruLegChange(const BranchPtr& b, std::int32_t i) {
     record("ItemThruLegChange", b, std::to_string(i));
 }
 void Project::RecalcPowerI(const BranchPtr& b, std::int32_t i) {
-    record("RecalcPowerI", b, std::to_string(i));
+    NoteCalculationRequest("RecalcPowerI", b, i);
+}
+void Project::NoteCalculationRequest(const std::string& entry, const BranchPtr& b, std::int32_t i) {
+    record(entry, b, std::to_string(i));
 }
 
 }  // namespace brannoc

@@ -2,7 +2,8 @@
 
 // Test stand-in for the project root: the switches, owned collections and event raisers that the
 // branch tree uses. Every raised event and every power recalculation request is written to
-// `events` as text ("ItemAdd(Main,2)"), so tests compare one list.
+// `events` as text ("ItemAdd(Main,2)"), and so is every request that reaches a calculation entry
+// point ("Recalc(Main,1)", "RecalcPowerI(Main,2)"), so tests compare one list.
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,7 @@ class Project : public std::enable_shared_from_this<Project> {
     void RaiseItemThruLegChange(const BranchPtr& b, std::int32_t index);
 
     void RecalcPowerI(const BranchPtr& b, std::int32_t index);
+    void NoteCalculationRequest(const std::string& entry, const BranchPtr& b, std::int32_t index);
 
     bool autoCalc = false;
     bool autoPower = false;
