@@ -38,6 +38,12 @@ std::shared_ptr<CadItem> CadItems::DefaultItem(orvdDeviceTypeEnum deviceIndex) c
 }
 
 std::shared_ptr<CadItem> CadItems::Add(std::string_view name) {
+    // The collection would file a nameless symbol without a key, beyond reach by name and
+    // unstorable in a design file, whose symbols are keyed by name.
+    if (name.empty()) {
+        automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
+                                          kSource);
+    }
     std::shared_ptr<CadItem> item(new CadItem());
     item->SetProject(project_);
     item->SetName(std::string(name));

@@ -119,13 +119,13 @@ void riser(Canvas& c, int) {
 
 // Power supplies: a box with the mains wave; standby and non-standby models add an S or N.
 void powerSupply(Canvas& c, const char* letter) {
-    c.Fill({1, 1}, {23, 23}, Ink::White);
-    c.Outline({1, 1}, {23, 23}, 2, Ink::Red);
-    const double y = letter ? 7 : 12;
+    c.Fill({2, 2}, {22, 22}, Ink::White);
+    c.Outline({2, 2}, {22, 22}, 2, Ink::Red);
+    const double y = letter ? 8.5 : 12;
     c.Polyline({{4, y}, {6, y - 3}, {9, y - 3}, {12, y}, {15, y + 3}, {18, y + 3}, {20, y}}, 2,
                Ink::Red);
     if (letter) {
-        c.Text({12, 16}, letter, Ink::Black);
+        c.Text({12, 16.5}, letter, Ink::Black);
     }
 }
 
