@@ -19,6 +19,9 @@ class CadItems;
 // makes one.
 class CadItem {
   public:
+    CadItem(const CadItem&) = delete;
+    CadItem& operator=(const CadItem&) = delete;
+
     const std::string& Name() const { return name_; }
     // Renames the symbol only: the catalogue keeps filing it under the name it was added with.
     void SetName(std::string name) { name_ = std::move(name); }

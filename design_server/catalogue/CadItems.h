@@ -23,6 +23,9 @@ class CadItems {
   public:
     // Starts with the built-in symbols.
     CadItems();
+    // Copies would share their symbols; holders share the catalogue instead.
+    CadItems(const CadItems&) = delete;
+    CadItems& operator=(const CadItems&) = delete;
 
     long Count() const { return items_.Count(); }
     std::shared_ptr<CadItem> Item(long index) const { return items_.Item(index); }
