@@ -23,7 +23,7 @@ class SymbolResources {
     // The icon, on a clear background; fails like Picture.
     static std::vector<std::uint8_t> Icon(int symbol, const std::string& source);
 
-    // The number and message of a missing picture.
+    // The error number of an id without a picture, as the platform numbers a missing resource.
     static constexpr std::uint32_t kResourceNotFound = 326;
 };
 
