@@ -6,6 +6,10 @@
 #include <automation/Currency.h>
 #include <automation/Error.h>
 
+#include "../catalogue/CadItem.h"
+#include "../catalogue/CadItems.h"
+#include "../catalogue/orvdCadItemSymbolEnum.h"
+#include "../catalogue/orvdDeviceTypeEnum.h"
 #include "../model/Project.h"
 #include "../model/Workspace.h"
 #include "../model/orvdErrorEnum.h"
