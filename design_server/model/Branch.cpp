@@ -157,21 +157,21 @@ Branch::BranchList Branch::UpstreamBranches() const {
 
 std::string Branch::FullPath(std::string_view separator) const {
     const std::string sep = separator.empty() ? std::string("|") : std::string(separator);
-    std::vector<const std::string*> names{&name_};
+    std::vector<std::string> names{name_};
     for (auto parent = ParentItem(); parent;) {
         const auto up = parent->Branch();
         if (!up) {
             break;
         }
-        names.push_back(&up->Name());
+        names.push_back(up->Name());
         parent = up->ParentItem();
     }
     std::string path;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (!path.empty() || it != names.rbegin()) {
+        if (it != names.rbegin()) {
             path += sep;
         }
-        path += **it;
+        path += *it;
     }
     return path;
 }

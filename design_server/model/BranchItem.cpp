@@ -180,7 +180,7 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
         const Currency oldCost = cost_;
         device_ = newDevice;
         const auto settings = project->Settings();
-        const std::int16_t count = std::min<std::int16_t>(project->Frequencies()->Count(), 5);
+        const std::int32_t count = std::min<std::int32_t>(project->Frequencies()->Count(), 5);
         const auto signed_ = [&](std::int16_t f, Currency value) {
             return settings->FrequencyForward(f) ? -value : value;
         };
