@@ -22,6 +22,8 @@ const char* Message(std::uint32_t number) {
             return "Type mismatch";
         case PathFileAccess:
             return "Path/File access error";
+        case ObjectNotSet:
+            return "Object variable or With block variable not set";
         case KeyAlreadyAssociated:
             return "This key is already associated with an element of this collection";
         default:
