@@ -44,7 +44,8 @@ class Project : public std::enable_shared_from_this<Project> {
     // Connecting a connected client again changes nothing. A client connected from inside a
     // handler receives the next event, not the one being raised; a client disconnected from
     // inside a handler receives nothing more, so it may be destroyed right after Unadvise.
-    // The project does not own its clients: each disconnects before it is destroyed.
+    // The project does not own its clients: each disconnects before it is destroyed. An
+    // exception thrown by a handler ends the raise and reaches the operation that raised it.
     void Advise(ProjectEvents* client);
     void Unadvise(ProjectEvents* client);
 
