@@ -25,6 +25,8 @@ const char* Message(std::uint32_t number) {
         case InputPastEndOfFile: return "Input past end of file";
         case PathFileAccess:
             return "Path/File access error";
+        case ObjectNotSet:
+            return "Object variable or With block variable not set";
         case KeyAlreadyAssociated:
             return "This key is already associated with an element of this collection";
         default:
