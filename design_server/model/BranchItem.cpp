@@ -453,10 +453,10 @@ void BranchItem::SetKeyinCode(const std::string& text) {
         const auto type = static_cast<orvdDeviceTypeEnum>(code.deviceType);
         const auto firstTap = [&]() -> DevicePtr {
             try {
-                const auto& family = devices->TapFamily(code.dropCount);
-                return family.Count() > 0 ? family.Item(1) : nullptr;
+                const auto family = devices->TapFamily(code.dropCount);
+                return family && family->Count() > 0 ? family->Item(1) : nullptr;
             } catch (...) {
-                return nullptr;  // no family for the count: no device
+                return nullptr;  // no taps at all: no device
             }
         };
 

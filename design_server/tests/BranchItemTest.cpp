@@ -26,8 +26,8 @@ TEST_F(BranchItemTest, ANewItemStartsOnThruLegOneWithNothingElseSet) {
 TEST_F(BranchItemTest, OnlyTheFirstDeviceIsGivenSilently) {
     const auto main = NewBranch("Main");
     AddItems(main, {"-4.21", "-4.21"});
-    project->autoCalc = true;
-    project->autoPower = true;
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     const auto item = main->Item(2);
     item->SetDevice(tap4a);  // the same device again still counts as a change
     EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemChange(Main,2)", "Recalc(Main,2)",
@@ -43,10 +43,10 @@ TEST_F(BranchItemTest, NoDeviceRemovesTheItemFromItsBranch) {
 }
 
 TEST_F(BranchItemTest, CableThruLossIsSignedByDirectionAndScaledByLength) {
-    cable->SetLeg(1, 0, Cur(0.02));
-    cable->SetLeg(1, 3, Cur(0.02));
-    cable->SetLeg(0, 0, Cur(0.001));  // loop resistance per unit
-    project->Settings()->forward[3] = false;
+    cable->SetThruLoss(0, Cur(0.02));
+    cable->SetThruLoss(3, Cur(0.02));
+    cable->SetLoopResistance(Cur(0.001));
+    project->Settings()->SetFrequencyForward(3, false);
     const auto main = NewBranch("Main");
     const auto item = main->AddItem("150.3");
     EXPECT_EQ(item->ThruLoss(0), Cur(-3));
@@ -57,10 +57,10 @@ TEST_F(BranchItemTest, CableThruLossIsSignedByDirectionAndScaledByLength) {
 }
 
 TEST_F(BranchItemTest, AnActiveAmplifiesOnlyAboveMinusNinety) {
-    amp->SetLeg(0, 0, Cur(-90));
-    amp->SetLeg(0, 1, Cur(-89.99));
-    amp->SetLeg(1, 0, Cur(6));
-    amp->SetLeg(1, 1, Cur(46));
+    amp->SetMinInputLevel(0, Cur(-90));
+    amp->SetMinInputLevel(1, Cur(-89.99));
+    amp->SetLegData(1, 0, Cur(6));
+    amp->SetLegData(1, 1, Cur(46));
     const auto main = NewBranch("Main");
     const auto item = main->AddItem("*12.1");
     EXPECT_FALSE(item->Active(0));
@@ -70,18 +70,18 @@ TEST_F(BranchItemTest, AnActiveAmplifiesOnlyAboveMinusNinety) {
 }
 
 TEST_F(BranchItemTest, SelfTerminatingTapsAndPowerSuppliesWithoutInserterPassNoLoss) {
-    tap4a->SetLeg(1, 0, Cur(1.5));
-    tap4a->selfTerm = true;
-    supply->SetLeg(2, 2, Cur(60));
+    tap4a->SetThruLoss(1, Cur(1.5));
+    tap4a->SetSelfTermTap(true);
+    supply->SetPSVoltageOut(Cur(60));
     const auto main = NewBranch("Main");
     EXPECT_EQ(main->AddItem("-4.21")->ThruLoss(0), Currency());
     const auto ps = main->AddItem("+4");
     EXPECT_EQ(ps->ThruLoss(0), Currency());
     EXPECT_EQ(ps->Voltage(), Cur(60));
 
-    const auto inserter = devices().AddTest("PI", orvdDeviceTypeCoupler, 50);
-    inserter->SetLeg(1, 0, Cur(0.8));
-    project->Settings()->powerInserter = inserter;
+    const auto inserter = MakeDevice("PI", orvdDeviceTypeCoupler, 50);
+    inserter->SetThruLoss(0, Cur(0.8));
+    project->Settings()->SetPowerInserterKeyinCode(50);
     EXPECT_EQ(main->AddItem("+4")->ThruLoss(0), Cur(-0.8));
 }
 
@@ -185,9 +185,9 @@ TEST_F(BranchItemTest, ThruLegLetChecksTheLegDetachesItsBranchAndRecalculates) {
         EXPECT_EQ(raised.source, "Brannoc.BranchItem.ThruLeg.Let");
     }
     EXPECT_TRUE(events().empty());
-    coupler3->SetLeg(3, 0, Cur(7));
-    project->autoCalc = true;
-    project->autoPower = true;
+    coupler3->SetLegData(3, 0, Cur(7));
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     item->SetThruLeg(3);
     EXPECT_EQ(item->ThruLeg(), 3);
     EXPECT_EQ(item->ThruLoss(0), Cur(-7));
@@ -227,7 +227,7 @@ TEST_F(BranchItemTest, PowerModeRecalculatesTheAreaAndTheOneAcrossTheSplit) {
     AddItems(main, {"-4", "/7.1", "-4"});
     AddItems(east, {"-4", "-4", "-4"});
     main->Item(2)->SetBranchTo(2, east);
-    project->autoPower = true;
+    project->SetAutoPower(true);
     events().clear();
 
     east->Item(1)->SetPowerMode(orvdPowerModeOutput);
@@ -242,7 +242,7 @@ TEST_F(BranchItemTest, PowerModeRecalculatesTheAreaAndTheOneAcrossTheSplit) {
                       "ItemPowerModeChange(East,2)", "RecalcPowerI(East,2)", "RecalcPowerI(East,3)",
                       "ItemPowerModeChange(East,3)", "RecalcPowerI(East,3)",
                       "ItemPowerModeChange(East,2)", "RecalcPowerI(East,2)"}));
-    project->autoPower = false;
+    project->SetAutoPower(false);
     events().clear();
     main->Item(1)->SetPowerMode(orvdPowerModeInput);
     EXPECT_EQ(events(), (Events{"ItemPowerModeChange(Main,1)"}));
@@ -267,11 +267,11 @@ TEST_F(BranchItemTest, BumpSwapsWithTheNeighbourButNotPastTheEnds) {
 }
 
 TEST_F(BranchItemTest, LevelsFollowTheBranchInputThePreviousItemAndTheLegs) {
-    project->Settings()->forward[1] = false;
-    coupler3->SetLeg(2, 0, Cur(4));
-    coupler3->SetLeg(2, 1, Cur(4));
-    tap4a->SetLeg(2, 0, Cur(20));
-    tap4a->SetLeg(2, 1, Cur(20));
+    project->Settings()->SetFrequencyForward(1, false);
+    coupler3->SetLegData(2, 0, Cur(4));
+    coupler3->SetLegData(2, 1, Cur(4));
+    tap4a->SetPortLoss(0, Cur(20));
+    tap4a->SetPortLoss(1, Cur(20));
     const auto main = NewBranch("Main");
     AddItems(main, {"/7.1", "-4.21"});
     main->SetBranchInput(0, Cur(40));

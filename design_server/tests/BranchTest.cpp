@@ -58,13 +58,14 @@ TEST_F(BranchTest, AddItemWithoutASourceIsAnInvalidUseOfMethod) {
 
 TEST_F(BranchTest, AddItemPassesUpAKeyinCodeThatYieldsNoDeviceAndHasUsedAKey) {
     const auto main = NewBranch("Main");
-    const auto raised = RaisedBy([&] { main->AddItem("-50.99"); });  // no tap family for 50
+    devices().Clear();
+    const auto raised = RaisedBy([&] { main->AddItem("-4.21"); });  // no taps at all
     EXPECT_EQ(raised.number, 0x80041C0Du);
     EXPECT_EQ(raised.source, "Brannoc.Branch.AddItem (Passed)");
     EXPECT_EQ(raised.description, "Invalid property value");
     EXPECT_EQ(main->ItemCount(), 0);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(main->AddItem("-4")->Key(), "IT0000000002");
+    EXPECT_EQ(main->AddItem("", tap2)->Key(), "IT0000000002");
 }
 
 TEST_F(BranchTest, AddItemInsertsBeforeAPositionOrAppends) {
@@ -85,8 +86,8 @@ TEST_F(BranchTest, AddItemInsertsBeforeAPositionOrAppends) {
 
 TEST_F(BranchTest, AddItemRecalculatesFromTheItemBeforeTheNewOneThenItsPowerArea) {
     const auto main = NewBranch("Main");
-    project->autoCalc = true;
-    project->autoPower = true;
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     main->AddItem("-4.21");
     EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,1)", "Recalc(Main,1)",
                                 "RecalcPowerI(Main,1)"}));
@@ -110,8 +111,8 @@ TEST_F(BranchTest, WithoutTheSwitchesNothingIsRecalculated) {
 TEST_F(BranchTest, RemoveItemRecalculatesFromTheItemThatTookItsPlaceButNotAfterTheLast) {
     const auto main = NewBranch("Main");
     AddItems(main, {"-4.21", "-4.21", "-4.21", "-4.21", "-4.21"});
-    project->autoCalc = true;
-    project->autoPower = true;
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     main->RemoveItem(5);
     EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemRemove(Main,5)"}));
     events().clear();
@@ -126,7 +127,7 @@ TEST_F(BranchTest, RemovingACouplerDeletesOrSavesTheBranchOnItsLeg) {
     const auto east = NewBranch("East");
     AddItems(main, {"/7.1"});
     AddItems(east, {"-4.21"});
-    coupler3->SetLeg(2, 0, Cur(4));
+    coupler3->SetLegData(2, 0, Cur(4));
     main->SetBranchInput(0, Cur(30));
     main->Item(1)->SetBranchTo(2, east);
     EXPECT_EQ(east->BranchInput(0), Cur(26));
@@ -166,8 +167,8 @@ TEST_F(BranchTest, MoveItemPutsTheItemBeforeThePositionNumberedBeforeTheMove) {
         for (int i = 1; i <= 6; ++i) {
             main->AddItem("", tap2)->SetName(std::to_string(i));
         }
-        project->autoCalc = true;
-        project->autoPower = true;
+        project->SetAutoCalc(true);
+        project->SetAutoPower(true);
         events().clear();
         const auto key = main->Item(c.from)->Key();
         main->MoveItem(c.from, c.to);
@@ -183,8 +184,8 @@ TEST_F(BranchTest, MoveItemPutsTheItemBeforeThePositionNumberedBeforeTheMove) {
             EXPECT_EQ(events(), (Events{c.event, "Recalc" + start, "RecalcPowerI" + start}));
             EXPECT_EQ(main->Item(key)->Key(), key);  // keeps its key
         }
-        project->autoCalc = false;
-        project->autoPower = false;
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
     }
 }
 
@@ -206,8 +207,8 @@ TEST_F(BranchTest, SwapItemsRecalculatesFromTheLowerPositionBeforeRaisingItemSwa
     for (int i = 1; i <= 4; ++i) {
         main->AddItem("", tap2)->SetName(std::to_string(i));
     }
-    project->autoCalc = true;
-    project->autoPower = true;
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     events().clear();
     main->SwapItems(3, 1);
     EXPECT_EQ(main->Item(1)->Name(), "3");
@@ -240,7 +241,7 @@ TEST_F(BranchTest, BranchInputTakesStartLevelsOnlyOnARoot) {
     const auto raised = RaisedBy([&] { east->SetBranchInput(0, Cur(10)); });
     EXPECT_EQ(raised.number, 0x80041C0Cu);
     EXPECT_EQ(raised.source, "Brannoc.Branch.BranchInput");
-    project->autoCalc = true;
+    project->SetAutoCalc(true);
     main->SetBranchInput(2, Cur(35.5));
     EXPECT_EQ(main->BranchInput(2), Cur(35.5));
     EXPECT_EQ(events(), (Events{"BranchInputChange(Main,2)"}));  // and no recalculation
@@ -346,8 +347,8 @@ TEST_F(BranchTest, CloneCopiesTheBranchAndOnRequestItsSubBranches) {
 
 TEST_F(BranchTest, WhileRecalculatingAddAndRemoveAreSilent) {
     const auto main = NewBranch("Main");
-    project->autoCalc = true;
-    project->autoPower = true;
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     main->SetRecalculating(true);
     main->AddItem("-4.21");
     main->AddItem("-4.21");

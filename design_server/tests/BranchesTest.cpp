@@ -16,7 +16,8 @@ std::vector<std::string> only(const std::vector<std::string>& events, const std:
 
 TEST_F(BranchesTest, FirstAddMakesARootWithKeyNameReferenceAndStartLevels) {
     for (std::size_t f = 0; f < 5; ++f) {
-        project->Settings()->startLevel[f] = Cur(40 + static_cast<double>(f));
+        project->Settings()->SetStartLevelDefault(static_cast<std::int16_t>(f),
+                                                  Cur(40 + static_cast<double>(f)));
     }
     const auto branch = branches().Add();
     EXPECT_EQ(branch->Key(), "BR0000000001");
@@ -37,7 +38,7 @@ TEST_F(BranchesTest, FirstAddMakesARootWithKeyNameReferenceAndStartLevels) {
 }
 
 TEST_F(BranchesTest, NameIsDefaultNameBlankAndKeyNumberEvenWithoutDefaultName) {
-    project->branchDefaultName = "";
+    project->SetBranchDefaultName("");
     branches().Add();
     branches().Add();
     EXPECT_EQ(branches().Add()->Name(), " 3");

@@ -80,8 +80,8 @@ TEST_F(ItemKeyinCodeTest, MovingTheThruLegOntoABranchLetsTheBranchGo) {
 TEST_F(ItemKeyinCodeTest, ANewCodeOnAnExistingItemIsADeviceChange) {
     const auto main = NewBranch("Main");
     AddItems(main, {"-4.21", "-4.21"});
-    project->autoCalc = true;
-    project->autoPower = true;
+    project->SetAutoCalc(true);
+    project->SetAutoPower(true);
     main->Item(2)->SetKeyinCode("-4.22");
     EXPECT_EQ(main->Item(2)->Device(), tap4b);
     EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemChange(Main,2)", "Recalc(Main,2)",
@@ -102,7 +102,9 @@ TEST_F(ItemKeyinCodeTest, RefusedTextLeavesTheItemAsItWas) {
     EXPECT_EQ(item->Device(), tap4a);
     EXPECT_EQ(item->DropCount(), 4);
     EXPECT_EQ(item->CableLength(), 0);
-    EXPECT_EQ(RaisedBy([&] { item->SetKeyinCode("-50"); }).number, 0x80041C0Du);  // no family
+    devices().Clear();  // no device left for any code
+    EXPECT_EQ(RaisedBy([&] { item->SetKeyinCode("-4"); }).number, 0x80041C0Du);
+    EXPECT_EQ(RaisedBy([&] { item->SetKeyinCode("*12"); }).number, 0x80041C0Du);
     EXPECT_EQ(item->Device(), tap4a);
 }
 
@@ -119,7 +121,6 @@ TEST_F(ItemKeyinCodeTest, FormatsWithTheUsersDecimalMarkAndReadsItBack) {
 }
 
 TEST_F(ItemKeyinCodeTest, AShortCableReadsBackAsATap) {
-    devices().AddToFamily(5, tap4b);
     const auto main = NewBranch("Main");
     const auto shortCable = main->AddItem("100-95.3");
     EXPECT_EQ(shortCable->KeyinCode(), "5.3");

@@ -1,12 +1,13 @@
 #pragma once
 
-// Test stand-in for the equipment catalogue: per-type lists, defaults and one tap family per
-// drop count, filled by the tests.
+// Test stand-in for the equipment catalogue: per-type lists, defaults and tap families by port
+// count, with the members of the real one that the branch tree and its tests use.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <automation/Collection.h>
 
@@ -23,25 +24,22 @@ class Devices {
 
     explicit Devices(std::weak_ptr<Project> project) : project_(std::move(project)) {}
 
-    DevicePtr ItemType(orvdDeviceTypeEnum type, std::int16_t keyin) const {
-        return byType_.at(type).Item("DV" + std::to_string(keyin));
-    }
+    // A new device of a type under the smallest free key-in code.
+    DevicePtr Add(const std::string& name, orvdDeviceTypeEnum type);
+    DevicePtr ItemType(orvdDeviceTypeEnum type, std::int16_t keyin) const;
     DevicePtr DefaultDevice(orvdDeviceTypeEnum type) const;
     void SetDefaultDevice(orvdDeviceTypeEnum type, const DevicePtr& device);
-    const DeviceCollection& TapFamily(std::int32_t dropCount) const;
-
-    // Test helpers.
-    DevicePtr AddTest(std::string name, orvdDeviceTypeEnum type, std::int16_t keyin,
-                      std::int16_t outputs = 1);
-    void AddToFamily(std::int32_t dropCount, const DevicePtr& tap) {
-        families_[dropCount].Add(tap);
-    }
+    // The automatic-pick taps of the port count for a drop count (1..128), else the next larger
+    // non-empty family, else the next smaller; "No Taps available" without any.
+    std::shared_ptr<const DeviceCollection> TapFamily(std::int32_t dropCount) const;
+    void SortTaps();
+    void Clear();
 
   private:
     std::weak_ptr<Project> project_;
-    std::map<std::int32_t, DeviceCollection> byType_;
+    std::vector<DevicePtr> devices_;
     std::map<std::int32_t, DevicePtr> defaults_;
-    std::map<std::int32_t, DeviceCollection> families_;
+    std::map<std::int32_t, std::shared_ptr<DeviceCollection>> families_;
 };
 
 }  // namespace brannoc

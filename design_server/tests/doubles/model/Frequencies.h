@@ -8,7 +8,7 @@ namespace brannoc {
 
 class Frequencies {
   public:
-    std::int16_t Count() const { return 5; }
+    std::int32_t Count() const { return 5; }
 };
 
 }  // namespace brannoc
