@@ -1,14 +1,15 @@
 #pragma once
 
-#include <any>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <automation/Collection.h>
 #include <automation/Currency.h>
+#include <automation/Variant.h>
 
 namespace brannoc {
 
@@ -35,8 +36,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // Only the branch collection, cloning and the design file load make branches.
     static BranchPtr Create();
 
-    const std::any& Tag() const { return tag_; }
-    void SetTag(std::any tag) { tag_ = std::move(tag); }
+    // Free for the client; the library never reads it.
+    const automation::Variant& Tag() const { return tag_; }
+    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
 
     Currency BranchInput(std::int16_t f) const;
     // Only a root takes a start level; a sub-branch gets its input from its parent item.
@@ -113,7 +115,7 @@ class Branch : public std::enable_shared_from_this<Branch> {
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
     void appendDownstream(BranchList& list) const;
 
-    std::any tag_;
+    automation::Variant tag_;
     std::array<Currency, 5> branchInput_{};
     std::array<Currency, 5> branchOutput_{};
     std::array<Currency, 5> runningLevel_{};

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <any>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <automation/Currency.h>
+#include <automation/Variant.h>
 
 #include "orvdLegEnum.h"
 #include "orvdMarkEnum.h"
@@ -34,8 +35,9 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // Only a branch makes items (adding one, or reading a design file).
     static std::shared_ptr<BranchItem> Create();
 
-    const std::any& Tag() const { return tag_; }
-    void SetTag(std::any tag) { tag_ = std::move(tag); }
+    // Free for the client; the library never reads it.
+    const automation::Variant& Tag() const { return tag_; }
+    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
 
     bool Active(std::int16_t f) const;
     BranchPtr Branch() const { return branch_.lock(); }
@@ -110,7 +112,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool feedsOwnLineage(const brannoc::Branch& branch) const;
     bool forward(std::int16_t f) const;
 
-    std::any tag_;
+    automation::Variant tag_;
     std::string key_;
     std::weak_ptr<brannoc::Branch> branch_;
     Currency cost_;
