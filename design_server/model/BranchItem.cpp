@@ -52,16 +52,22 @@ BranchItem::BranchPtr BranchItem::requireBranch(const char* source) const {
 }
 
 std::shared_ptr<Project> BranchItem::requireProject(const char* source) const {
-    auto project = requireBranch(source)->Project();
+    auto project = project_.lock();
     if (!project) {
         ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, source);
     }
     return project;
 }
 
+void BranchItem::SetBranch(const BranchPtr& branch) {
+    branch_ = branch;
+    project_ = branch ? branch->Project() : nullptr;
+}
+
+// A bookmarked item outlives its branch when both were removed; it still reaches the project's
+// bookmarks through this link, so that it can be unmarked.
 std::shared_ptr<Project> BranchItem::Project() const {
-    const auto branch = branch_.lock();
-    return branch ? branch->Project() : nullptr;
+    return project_.lock();
 }
 
 bool BranchItem::forward(std::int16_t f) const {

@@ -88,7 +88,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void BumpUp();
 
     // Library-internal.
-    void SetBranch(const BranchPtr& branch) { branch_ = branch; }
+    // Also notes the branch's project, which an item removed from its branch still belongs to.
+    void SetBranch(const BranchPtr& branch);
     void SetKey(const std::string& key) { key_ = key; }
     void SetCurrent(Currency current) { current_ = current; }
     void SetVoltage(Currency voltage) { voltage_ = voltage; }
@@ -115,6 +116,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     automation::Variant tag_;
     std::string key_;
     std::weak_ptr<brannoc::Branch> branch_;
+    std::weak_ptr<brannoc::Project> project_;
     Currency cost_;
     std::string comment_;
     Currency current_;

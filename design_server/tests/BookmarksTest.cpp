@@ -81,3 +81,25 @@ TEST_F(BookmarksTest, ClearMarksOfABranchLeavesItsSubBranchesAlone) {
 
 }  // namespace
 }  // namespace brannoc::testing
+
+namespace brannoc::testing {
+namespace {
+
+TEST_F(BookmarksTest, AnItemWhoseBranchIsGoneCanStillBeUnmarked) {
+    auto gone = NewBranch("Gone");
+    AddItems(gone, {"-4"});
+    const auto item = gone->Item(1);
+    item->SetMark(orvdMarkUser);
+    gone->RemoveItem(1);
+    branches().Remove(gone);
+    gone.reset();  // nothing holds the branch any more
+    ASSERT_EQ(item->Branch(), nullptr);
+    events().clear();
+    project->Bookmarks()->Clear();
+    EXPECT_EQ(project->Bookmarks()->Count(), 0);
+    EXPECT_EQ(item->Mark(), orvdMarkNone);
+    EXPECT_EQ(events(), (std::vector<std::string>{"ItemMarkChange(none,0)"}));
+}
+
+}  // namespace
+}  // namespace brannoc::testing
