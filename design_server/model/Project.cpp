@@ -8,6 +8,7 @@
 
 #include <automation/TextCompare.h>
 
+#include "../catalogue/CadItems.h"
 #include "DAImport.h"
 #include "DesignDB.h"
 #include "ErrorHandler.h"
@@ -188,8 +189,11 @@ void Project::Clear() {
         }
         settings_ = std::make_shared<brannoc::Settings>();
         settings_->SetProject(self);
-        // Seam: new Bookmarks, Branches, BranchItems, Devices, CadItems and Results, in this
-        // order, each handed the project, once those collections exist.
+        // Seam: new Bookmarks, Branches, BranchItems and Devices come here, in this order.
+        // The built-in symbols a catalogue makes before it has an owner belong to no project.
+        cadItems_ = std::make_shared<brannoc::CadItems>();
+        cadItems_->SetProject(self);
+        // Seam: new Results.
         fileVersion_ = LibraryFileVersion();
         file_.clear();
         // A project's first filling, during its creation, is no news to anyone.
@@ -203,8 +207,8 @@ void Project::Clear() {
 }
 
 void Project::ReleaseAll() {
-    // Seam: Results, Bookmarks, Branches, BranchItems and CadItems are released first, in this
-    // order, once they exist; then the frequencies and settings; Devices last.
+    // Seam: Results, Bookmarks, Branches and BranchItems are released first, in this order.
+    cadItems_.reset();
     frequencies_.reset();
     settings_.reset();
 }
