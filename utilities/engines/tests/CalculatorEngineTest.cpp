@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct KeyCase {
     const char* readout;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << '"' << c.keys << '"';
+}
+
 class KeySequence : public CalculatorFixture, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeySequence, ShowsTheReadout) {
@@ -158,6 +163,17 @@ TEST_F(CalculatorFixture, NegativeEntriesWriteRedLines) {
     EXPECT_TRUE(calc.Tape().Rows()[calc.Tape().RowCount() - 2].red);
 }
 
+// The tape only needs the entry's sign, so values beyond single precision still write a line.
+TEST_F(CalculatorFixture, HugeResultsStillWriteTheTape) {
+    press("1 exa exa x 1 exa = neg");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(calc.Readout(), "-1.0E+54");
+    press("x 2 =");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(tapeLines().back(), "-2.0E+54  = ");
+    EXPECT_TRUE(calc.Tape().Rows()[calc.Tape().RowCount() - 2].red);
+}
+
 TEST_F(CalculatorFixture, ModifiersGoOffAfterLogAndTrigOnly) {
     press("inv hyp 4 sqrt");
     EXPECT_TRUE(calc.Inverse());
@@ -172,6 +188,10 @@ struct MessageCase {
     const char* message;
     const char* readout;
 };
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << '"' << c.keys << '"';
+}
 
 class KeyMessage : public CalculatorFixture, public ::testing::WithParamInterface<MessageCase> {};
 
