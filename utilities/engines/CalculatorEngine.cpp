@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "CalculatorKeys.h"
 #include "NumberFormat.h"
 #include "NumberWords.h"
 
@@ -14,50 +15,6 @@ namespace platform_error = automation::platform_error;
 
 constexpr const char* kInvalid = "Error! Operation invalid.";
 constexpr double kPi = std::numbers::pi;
-
-constexpr std::array<CalculatorKey, 41> kOperatorKeys{{
-    {0, "+", "", 0},
-    {1, "x", "", 0},
-    {2, "-", "", 0},
-    {3, "/", "", 0},
-    {4, "=", "", 0},
-    {5, "", "Raise to Power", 0},
-    {6, "%", "Percent", 0},
-    {9, ".", "", 0},
-    {10, "", " Pi ", 0},
-    {11, "", "Backspace", 0},
-    {12, "C", "Clear", 0},
-    {13, "CE", "Clear Entry", 0},
-    {101, "", "Square Root", 0},
-    {102, "", "Negate", 0},
-    {103, "", "Square", 0},
-    {104, "", "Reciprocal", 0},
-    {105, "log", "Logarithm", 0},
-    {106, "ln", "Natural Log", 0},
-    {107, "sin", "Sine", 0},
-    {108, "cos", "Cosine", 0},
-    {109, "tan", "Tangent", 0},
-    {201, "M+", "Add to Memory", 0},
-    {202, "M-", "Subtract from Memory", 0},
-    {203, "MC", "Clear Memory", 0},
-    {204, "MR", "Recall Memory", 0},
-    {301, "exa", " x 10 to the 18th power", 18},
-    {302, "peta", " x 10 to the 15th power", 15},
-    {303, "tera", " x 10 to the 12th power", 12},
-    {304, "giga", " x 10 to the 9th power", 9},
-    {305, "mega", " x 10 to the 6th power", 6},
-    {306, "kilo", " x 1000", 3},
-    {307, "hecto", " x 100", 2},
-    {308, "deca", " x 10", 1},
-    {309, "deci", " x 0.1", -1},
-    {310, "centi", " x 0.01", -2},
-    {311, "milli", " x 0.001", -3},
-    {312, "micro", " x 10 to the -6th power", -6},
-    {313, "nano", " x 10 to the -9th power", -9},
-    {314, "pico", " x 10 to the -12th power", -12},
-    {315, "femto", " x 10 to the -15th power", -15},
-    {316, "atto", " x 10 to the -18th power", -18},
-}};
 
 // Failures the platform raises where our floating point would quietly give inf or NaN.
 double finite(double value, const char* source) {
@@ -95,15 +52,6 @@ double checkedExp(double value, const char* source) {
     return finite(std::exp(value), source);
 }
 
-int prefixPower(int index) {
-    for (const CalculatorKey& key : kOperatorKeys) {
-        if (key.index == index) {
-            return key.powerOfTen;
-        }
-    }
-    return 0;
-}
-
 std::string keySource(const char* array, int index) {
     return std::string("Fennicks.Calculator.") + array + "[" + std::to_string(index) + "]";
 }
@@ -112,10 +60,6 @@ std::string keySource(const char* array, int index) {
 
 CalculatorEngine::CalculatorEngine() {
     ResetCalc();
-}
-
-std::span<const CalculatorKey> CalculatorEngine::OperatorKeys() {
-    return kOperatorKeys;
 }
 
 double CalculatorEngine::Log10(double value) {
@@ -464,7 +408,8 @@ void CalculatorEngine::DoPrefix(int p) {
             beep();
             return;
         }
-        x = finite(x * std::pow(10.0, prefixPower(p)), "Fennicks.Calculator.DoPrefix");
+        x = finite(x * std::pow(10.0, CalculatorKeys::PowerOfTen(p)),
+                   "Fennicks.Calculator.DoPrefix");
         tapeOut(p);
         SetDisplay(NumberFormat::SignedBlankForm(x));
     } catch (const automation::Error&) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <span>
 #include <string>
 
 #include <automation/Error.h>
@@ -11,14 +10,6 @@
 #include "UnitConversion.h"
 
 namespace fennick {
-
-// A key of the calculator's keypad: digits are `Number(index)`, every other key `Operator(index)`.
-struct CalculatorKey {
-    int index;
-    const char* caption;  // empty for keys that show a picture
-    const char* tooltip;
-    int powerOfTen;  // the prefix keys' Tag; 0 for the other keys
-};
 
 // The scientific calculator's arithmetic: the entry being typed, the two-operand engine, the
 // function and prefix keys, the memories, the tape and the unit conversion that follows the
@@ -48,9 +39,6 @@ class CalculatorEngine {
 
     // A cleared calculator, as the window's Load leaves it: entry "0", the tape's reset line.
     CalculatorEngine();
-
-    // The keys of the Operator array, digits excluded, with their captions and tooltips.
-    static std::span<const CalculatorKey> OperatorKeys();
 
     // Click of Number(digit). Returns whether the focus goes back to "=" (false after a beep).
     bool PressNumber(int digit);

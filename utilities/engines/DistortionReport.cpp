@@ -23,8 +23,8 @@ struct BlockLine {
     const char* label;
     int labelColumn;
     Style style;
-    // Fills the device's texts: {device column text, system column text}; an empty system
-    // text leaves that column out, and `single` puts one value between the two columns.
+    // Model and Headings fill both columns with texts, Pair prints two values, Single and
+    // Count one value between the two columns.
     enum Kind { Model, Headings, Pair, Single, Count } kind;
     double SNDDevice::*device;
     double SNDDevice::*system;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/CalculatorEngine.h"
+#include "engines/CalculatorKeys.h"
 
 namespace fennick {
 namespace {
@@ -257,6 +258,14 @@ TEST_F(CalculatorFixture, NewTapeStartsWithTheValueShown) {
     calc.NewTape();
     EXPECT_EQ(tapeLines(), std::vector<std::string>{"42.    "});
     EXPECT_EQ(calc.Tape().PrintLines(), (std::vector<std::string>{"", "42.    ", ""}));
+}
+
+TEST(CalculatorKeys, PrefixKeysCarryTheirPowerOfTen) {
+    EXPECT_EQ(CalculatorKeys::OperatorKeys().size(), 41u);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(301), 18);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(306), 3);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(316), -18);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(4), 0);
 }
 
 TEST_F(CalculatorFixture, PrefixAboveTheLimitBeeps) {
