@@ -5,7 +5,23 @@
 #include <automation/Collection.h>
 #include <automation/Currency.h>
 #include <automation/Error.h>
+#include <automation/Variant.h>
 
+#include "../catalogue/CadItem.h"
+#include "../catalogue/CadItems.h"
+#include "../catalogue/orvdCadItemSymbolEnum.h"
+#include "../catalogue/orvdDeviceTypeEnum.h"
+#include "../model/Frequencies.h"
+#include "../model/Frequency.h"
 #include "../model/Project.h"
+#include "../model/ProjectEvents.h"
+#include "../model/Settings.h"
 #include "../model/Workspace.h"
 #include "../model/orvdErrorEnum.h"
+#include "../model/orvdLevelUnitsEnum.h"
+#include "../model/orvdLoadEquipmentEnum.h"
+#include "../model/orvdMeasureUnitsEnum.h"
+#include "../model/orvdPropertyEnum.h"
+#include "../model/orvdRecalcAutoEnum.h"
+#include "../model/orvdSettingsEnum.h"
+#include "../model/orvdStatusEnum.h"

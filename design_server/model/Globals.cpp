@@ -25,8 +25,10 @@ LibraryState& state() {
 }  // namespace
 
 std::string MakeBranchKey(std::int32_t number) {
+    // Ten digits whatever the sign: a negative number keeps its minus in front of them.
+    const long long magnitude = number < 0 ? -static_cast<long long>(number) : number;
     char key[24];
-    std::snprintf(key, sizeof key, "BR%010d", number);
+    std::snprintf(key, sizeof key, "BR%s%010lld", number < 0 ? "-" : "", magnitude);
     return key;
 }
 

@@ -15,7 +15,7 @@ namespace brannoc {
 // Library-wide helpers and the little state that all objects of the library share in a process.
 namespace Globals {
 
-// "BR" and the branch number in ten digits: 12 gives BR0000000012.
+// "BR" and the branch number in ten digits: 12 gives BR0000000012, -5 gives BR-0000000005.
 std::string MakeBranchKey(std::int32_t number);
 // The number of a branch key: the text after its first two characters, as a whole number.
 std::int32_t BranchKeyNumber(std::string_view key);

@@ -1,13 +1,481 @@
 #include "Project.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include <automation/TextCompare.h>
+
+#include "../catalogue/CadItems.h"
+#include "DAImport.h"
+#include "DesignDB.h"
+#include "ErrorHandler.h"
+#include "Frequencies.h"
+#include "Globals.h"
+#include "Settings.h"
 #include "Version.h"
+#include "orvdErrorEnum.h"
 
 namespace brannoc {
+namespace {
+
+// The text after the last point of the file name, without the point; empty when there is none.
+std::string extensionOf(const std::string& file) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// The same folder and base name with the extension "dsgn".
+std::string designFileBeside(const std::string& file) {
+    const std::filesystem::path path(file);
+    std::string name = path.filename().string();
+    name = name.substr(0, name.rfind('.')) + ".dsgn";
+    return (path.parent_path() / name).string();
+}
+
+}  // namespace
+
+std::shared_ptr<Project> Project::Create() {
+    std::shared_ptr<Project> project(new Project());
+    project->initialize();
+    return project;
+}
+
+void Project::initialize() {
+    try {
+        tapCutoff_ = 8;
+        // Seam: the formula evaluator and the design file storage are made here and handed the
+        // project once they exist (SetDesignDB).
+        Clear();
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.Project.Initialize");
+    }
+}
+
+Project::~Project() {
+    ReleaseAll();
+    designDB_.reset();
+}
+
+// --- Change events ---------------------------------------------------------------------------
+
+void Project::Advise(ProjectEvents* client) {
+    if (client == nullptr) {
+        return;
+    }
+    const bool connected =
+        std::any_of(clients_.begin(), clients_.end(),
+                    [client](const auto& entry) { return entry.second == client; });
+    if (!connected) {
+        clients_.emplace_back(nextCookie_++, client);
+    }
+}
+
+void Project::Unadvise(ProjectEvents* client) {
+    std::erase_if(clients_, [client](const auto& entry) { return entry.second == client; });
+}
+
+bool Project::isConnected(std::uint64_t cookie) const {
+    return std::any_of(clients_.begin(), clients_.end(),
+                       [cookie](const auto& entry) { return entry.first == cookie; });
+}
+
+// --- Properties ------------------------------------------------------------------------------
 
 std::string Project::Version() const {
     return LibraryVersion();
 }
 
-void Project::ReleaseAll() {}
+const std::string& Project::text(orvdPropertyEnum which) const {
+    return texts_[static_cast<std::size_t>(which - 1)];
+}
+
+void Project::setText(orvdPropertyEnum which, const std::string& value) {
+    std::string& stored = texts_[static_cast<std::size_t>(which - 1)];
+    if (value == stored) {
+        return;
+    }
+    stored = value;
+    dirty_ = true;
+    raise(&ProjectEvents::PropertyChange, which);
+}
+
+bool Project::autoSwitch(orvdRecalcAutoEnum which) const {
+    return autoSwitches_[static_cast<std::size_t>(which - 1)];
+}
+
+void Project::setAutoSwitch(orvdRecalcAutoEnum which, bool value) {
+    bool& stored = autoSwitches_[static_cast<std::size_t>(which - 1)];
+    if (value == stored) {
+        return;
+    }
+    stored = value;
+    raise(&ProjectEvents::RecalcAutoChange, which);
+}
+
+void Project::SetAutoEqualize(bool value) {
+    bool& stored = autoSwitches_[orvdRecalcAutoEqualize - 1];
+    if (value == stored) {
+        return;
+    }
+    stored = value && settings_ && settings_->LineEQDevice();
+    raise(&ProjectEvents::RecalcAutoChange, orvdRecalcAutoEqualize);
+}
+
+automation::Currency Project::Cost() const {
+    // Seam: the sum of Branch::Cost over all branches once branches exist.
+    return automation::Currency();
+}
+
+float Project::IOProgress() const {
+    return progressTotal_ == 0 ? 0.0f : progressCount_ / progressTotal_;
+}
+
+// --- Status and progress ---------------------------------------------------------------------
+
+void Project::SetStatus(orvdStatusEnum value) {
+    status_ = value;
+    raise(&ProjectEvents::StatusUpdate, value);
+}
+
+void Project::SetProgressTotal(float total) {
+    if (progressTotal_ == 0 && total > 0) {
+        raise(&ProjectEvents::StatusBar, true);
+    } else if (total == 0) {
+        raise(&ProjectEvents::StatusBar, false);
+        SetStatus(orvdStatusIdle);
+    }
+    progressCount_ = 0;
+    progressTotal_ = total;
+}
+
+void Project::StatusProgressIncrement() {
+    progressCount_ += 1;
+    double percentage = 0;
+    if (progressTotal_ > 0) {
+        // In double, so that whole steps give whole percentages (7 of 10 is 70, not 69).
+        percentage = std::floor(static_cast<double>(progressCount_) * 100.0 /
+                                static_cast<double>(progressTotal_));
+    }
+    percentage = std::min(percentage, 100.0);
+    try {
+        raise(&ProjectEvents::StatusProgressUpdate, static_cast<std::int32_t>(percentage));
+    } catch (...) {
+        // Progress reports must never stop the load or save that counts them.
+        ErrorHandler::LogError("Brannoc.Project.StatusProgressIncrement");
+    }
+}
+
+// --- Clear and release -----------------------------------------------------------------------
+
+std::string Project::LibraryFileVersion() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d.%04d", kVersionMajor, kVersionMinor,
+                  kVersionRevision);
+    return text;
+}
+
+void Project::Clear() {
+    try {
+        const bool hadFrequencies = frequencies_ != nullptr;
+        const auto self = shared_from_this();
+        frequencies_ = std::make_shared<brannoc::Frequencies>();
+        frequencies_->SetProject(self);
+        for (int i = 0; i < 5; ++i) {
+            frequencies_->Add(0, std::string(), true, true, true, true);
+        }
+        settings_ = std::make_shared<brannoc::Settings>();
+        settings_->SetProject(self);
+        // Seam: new Bookmarks, Branches, BranchItems and Devices come here, in this order.
+        // The built-in symbols a catalogue makes before it has an owner belong to no project.
+        cadItems_ = std::make_shared<brannoc::CadItems>();
+        cadItems_->SetProject(self);
+        // Seam: new Results.
+        fileVersion_ = LibraryFileVersion();
+        file_.clear();
+        // A project's first filling, during its creation, is no news to anyone.
+        if (hadFrequencies) {
+            raise(&ProjectEvents::ProjectClear);
+        }
+        dirty_ = false;
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.Project.Clear");
+    }
+}
+
+void Project::ReleaseAll() {
+    // Seam: Results, Bookmarks, Branches and BranchItems are released first, in this order.
+    cadItems_.reset();
+    frequencies_.reset();
+    settings_.reset();
+}
+
+// --- Load and save ---------------------------------------------------------------------------
+
+void Project::SetDesignDB(std::shared_ptr<brannoc::DesignDB> storage) {
+    designDB_ = std::move(storage);
+}
+
+void Project::SetDAImportFactory(DAImportFactory factory) {
+    daImportFactory_ = std::move(factory);
+}
+
+// The storage, or the caller's failure when none is installed: a load or save must never seem
+// to succeed without one.
+DesignDB& Project::storage(std::uint32_t failure, const char* source) const {
+    if (!designDB_) {
+        ErrorHandler::Raise(failure, source, false);
+    }
+    return *designDB_;
+}
+
+void Project::Load(const std::string& file, bool append) {
+    constexpr const char* kSource = "Brannoc.Project.Load";
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) {
+        ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
+    }
+    // Switches the clients' progress display on before anything is read; the reader sets its
+    // own count of steps.
+    SetProgressTotal(1000);
+    raise(&ProjectEvents::ProjectPreLoad, file);
+
+    std::optional<Globals::LoadKeyMapScope> keyMap;
+    try {
+        keyMap.emplace();
+        std::string loaded = file;
+        loadFile(file, append, loaded);
+        keyMap.reset();
+        dirty_ = append;
+        if (!append) {
+            file_ = loaded;
+            raise(&ProjectEvents::ProjectLoad, file_);
+        } else {
+            raise(&ProjectEvents::ProjectAppend, file_);
+        }
+        SetProgressTotal(0);
+    } catch (...) {
+        const automation::Error error = ErrorHandler::CurrentError();
+        // The clients' clean-up must not cost the caller the error that stopped the load.
+        try {
+            SetProgressTotal(0);
+        } catch (...) {
+        }
+        keyMap.reset();
+        try {
+            raise(&ProjectEvents::ProjectLoadAbort);
+        } catch (...) {
+        }
+        throw automation::Error(error.Number(), kSource, error.Description());
+    }
+}
+
+void Project::loadFile(const std::string& file, bool append, std::string& loadedFile) {
+    constexpr const char* kSource = "Brannoc.Project.Load";
+    const std::string extension = extensionOf(file);
+    if (extension == "des") {
+        SetStatus(orvdStatusConvertingOldFormat);
+        storage(orvdErrorLoadProject, kSource).LoadOldFormat(file, append);
+    } else if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
+        SetStatus(orvdStatusLoadingDAProject);
+        // An import always starts from an empty design, appending or not.
+        Clear();
+        importDAProject(file);
+        SortTapFamilies();
+        raise(&ProjectEvents::DevicesLoad);
+        loadedFile = designFileBeside(file);
+    } else {
+        storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
+    }
+}
+
+void Project::importDAProject(const std::string& file) {
+    std::unique_ptr<DAImport> importer = daImportFactory_ ? daImportFactory_() : nullptr;
+    if (!importer) {
+        ErrorHandler::Raise(orvdErrorLoadProject, "Brannoc.Project.Load", false);
+    }
+    exData_ = importer->Import(shared_from_this(), file);
+}
+
+void Project::LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags) {
+    try {
+        loadCatalogue(file, flags);
+        SetProgressTotal(0);
+    } catch (...) {
+        ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Project.LoadEquipment");
+    }
+}
+
+void Project::LoadSettings(const std::string& file) {
+    constexpr const char* kSource = "Brannoc.Project.LoadSettings";
+    try {
+        if (automation::EqualsNoCase(extensionOf(file), "spe")) {
+            // Match mode 0 reads the settings of an older equipment and settings file.
+            loadCatalogue(file, 0);
+        } else {
+            storage(orvdErrorReadingDatabase, kSource).LoadSettingsDB(file);
+        }
+        SetProgressTotal(0);
+    } catch (...) {
+        ErrorHandler::Raise(orvdErrorReadingDatabase, kSource);
+    }
+}
+
+// Seam: Devices::Load(file, flags) once the device catalogue exists. Until then there is no
+// catalogue to load into, and the load fails rather than seem to succeed.
+void Project::loadCatalogue(const std::string& /*file*/, std::int32_t /*flags*/) {
+    ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Devices.Load", false);
+}
+
+// Seam: Devices::SortTaps once the device catalogue exists; without it there are no taps.
+void Project::SortTapFamilies() {}
+
+void Project::Save(const std::string& file, const std::shared_ptr<Branch>& branch) {
+    constexpr const char* kSource = "Brannoc.Project.Save";
+    try {
+        raise(&ProjectEvents::ProjectPreSave, file);
+        storage(orvdErrorSaveProject, kSource).SaveNewDB(file, branch);
+    } catch (...) {
+        try {
+            raise(&ProjectEvents::ProjectSaveAbort);
+        } catch (...) {
+        }
+        ErrorHandler::Raise(orvdErrorSaveProject, kSource);
+    }
+}
+
+// --- Calculation -----------------------------------------------------------------------------
+
+void Project::Recalc() {
+    try {
+        resetResults();
+        recalcRootBranches();
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.Project.Recalc");
+    }
+}
+
+void Project::RecalcPower(const std::shared_ptr<BranchItem>& item) {
+    try {
+        if (!item) {
+            ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, "Brannoc.Project.RecalcPower");
+        }
+        resetResults();
+        recalcPowerArea(item);
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.Project.Recalc");
+    }
+}
+
+// Seam: Results::Reset once the design results exist.
+void Project::resetResults() {}
+
+// Seam: the level calculation's walk (Branch::Recalc_I from item 0) of every branch without a
+// parent item, in collection order, once branches exist.
+void Project::recalcRootBranches() {}
+
+// Seam: RecalcPowerI for the item's branch and position once branches and powering exist.
+void Project::recalcPowerArea(const std::shared_ptr<BranchItem>& /*item*/) {}
+
+// --- Raisers ---------------------------------------------------------------------------------
+
+void Project::RaiseBranchAdd(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchAdd, branch);
+}
+void Project::RaiseBranchCommentChange(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchCommentChange, branch);
+}
+void Project::RaiseBranchCostChange(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchCostChange, branch);
+}
+void Project::RaiseBranchInputChange(const std::shared_ptr<Branch>& branch,
+                                     std::int16_t frequency) {
+    raise(&ProjectEvents::BranchInputChange, branch, frequency);
+}
+void Project::RaiseBranchNameChange(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchNameChange, branch);
+}
+void Project::RaiseBranchParentChange(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchParentChange, branch);
+}
+void Project::RaiseBranchRecalc(const std::shared_ptr<Branch>& branch, std::int32_t startIndex) {
+    raise(&ProjectEvents::BranchRecalc, branch, startIndex);
+}
+void Project::RaiseBranchReferenceChange(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchReferenceChange, branch);
+}
+void Project::RaiseBranchRemove(const std::shared_ptr<Branch>& branch) {
+    raise(&ProjectEvents::BranchRemove, branch);
+}
+void Project::RaiseBranchSwap(const std::shared_ptr<Branch>& branch1,
+                              const std::shared_ptr<Branch>& branch2) {
+    raise(&ProjectEvents::BranchSwap, branch1, branch2);
+}
+void Project::RaiseDeviceAdd(const std::shared_ptr<Device>& device) {
+    raise(&ProjectEvents::DeviceAdd, device);
+}
+void Project::RaiseDevicePropertyChange(orvdDevicePropertyEnum property,
+                                        const std::shared_ptr<Device>& device) {
+    raise(&ProjectEvents::DevicePropertyChange, property, device);
+}
+void Project::RaiseDeviceDefaultChange(orvdDeviceTypeEnum deviceType) {
+    raise(&ProjectEvents::DeviceDefaultChange, deviceType);
+}
+void Project::RaiseDevicesLoad() {
+    raise(&ProjectEvents::DevicesLoad);
+}
+void Project::RaiseDeviceRemove(const std::shared_ptr<Device>& device) {
+    raise(&ProjectEvents::DeviceRemove, device);
+}
+void Project::RaiseDevicesReposition(orvdDeviceTypeEnum deviceType) {
+    raise(&ProjectEvents::DevicesReposition, deviceType);
+}
+void Project::RaiseItemAdd(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemAdd, branch, index);
+}
+void Project::RaiseItemAutoAdd(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemAutoAdd, branch, index);
+}
+void Project::RaiseItemAutoRemove(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemAutoRemove, branch, index);
+}
+void Project::RaiseItemChange(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemChange, branch, index);
+}
+void Project::RaiseItemLockChange(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemLockChange, branch, index);
+}
+void Project::RaiseItemMarkChange(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemMarkChange, branch, index);
+}
+void Project::RaiseItemMove(const std::shared_ptr<Branch>& branch, std::int32_t fromIndex,
+                            std::int32_t toIndex) {
+    raise(&ProjectEvents::ItemMove, branch, fromIndex, toIndex);
+}
+void Project::RaiseItemNameChange(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemNameChange, branch, index);
+}
+void Project::RaiseItemPowerModeChange(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemPowerModeChange, branch, index);
+}
+void Project::RaiseItemRemove(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemRemove, branch, index);
+}
+void Project::RaiseItemSwap(const std::shared_ptr<Branch>& branch, std::int32_t index1,
+                            std::int32_t index2) {
+    raise(&ProjectEvents::ItemSwap, branch, index1, index2);
+}
+void Project::RaiseItemThruLegChange(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    raise(&ProjectEvents::ItemThruLegChange, branch, index);
+}
+void Project::RaiseProjectSave(const std::string& file) {
+    raise(&ProjectEvents::ProjectSave, file);
+}
+void Project::RaiseSettingChange(orvdSettingsEnum setting) {
+    raise(&ProjectEvents::SettingChange, setting);
+}
 
 }  // namespace brannoc

@@ -1,24 +1,249 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <automation/Currency.h>
+#include <automation/Variant.h>
+
+#include "ProjectEvents.h"
+#include "orvdLoadEquipmentEnum.h"
+#include "orvdPropertyEnum.h"
+#include "orvdRecalcAutoEnum.h"
+#include "orvdSettingsEnum.h"
+#include "orvdStatusEnum.h"
 
 namespace brannoc {
 
+class Branch;
+class BranchItem;
+class CadItems;
+class DAImport;
+class DesignDB;
+class Frequencies;
+class Settings;
 class Workspace;
 
-// The root of the design model. Only a workspace creates one; clearing and loading refill the
-// same object, so every holder keeps seeing the current design.
+// The root of the design model and the only source of its change events. Only a workspace
+// creates one; clearing and loading refill the same object, so every holder keeps seeing the
+// current design.
 class Project : public std::enable_shared_from_this<Project> {
   public:
+    using DAImportFactory = std::function<std::unique_ptr<DAImport>()>;
+
+    ~Project();
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+
+    // --- Change events -------------------------------------------------------------------
+    // Connects a client; it receives every event raised from now on until it disconnects.
+    // Connecting a connected client again changes nothing. A client connected from inside a
+    // handler receives the next event, not the one being raised; a client disconnected from
+    // inside a handler receives nothing more, so it may be destroyed right after Unadvise.
+    // The project does not own its clients: each disconnects before it is destroyed. An
+    // exception thrown by a handler ends the raise and reaches the operation that raised it.
+    void Advise(ProjectEvents* client);
+    void Unadvise(ProjectEvents* client);
+
+    // --- Properties ----------------------------------------------------------------------
+    const automation::Variant& Tag() const { return tag_; }
+    void SetTag(automation::Variant value) { tag_ = std::move(value); }
     std::string Version() const;
 
-    // Drops every collection the project owns, breaking the project's reference cycles.
+    // The information texts: a text that differs (letter case counts) is stored, marks the
+    // project dirty and raises PropertyChange.
+    const std::string& Author() const { return text(orvdPropertyAuthor); }
+    void SetAuthor(const std::string& value) { setText(orvdPropertyAuthor, value); }
+    const std::string& Comment() const { return text(orvdPropertyComment); }
+    void SetComment(const std::string& value) { setText(orvdPropertyComment, value); }
+    const std::string& Company() const { return text(orvdPropertyCompany); }
+    void SetCompany(const std::string& value) { setText(orvdPropertyCompany, value); }
+    const std::string& Location() const { return text(orvdPropertyLocation); }
+    void SetLocation(const std::string& value) { setText(orvdPropertyLocation, value); }
+    const std::string& Manager() const { return text(orvdPropertyManager); }
+    void SetManager(const std::string& value) { setText(orvdPropertyManager, value); }
+    const std::string& Name() const { return text(orvdPropertyName); }
+    void SetName(const std::string& value) { setText(orvdPropertyName, value); }
+    const std::string& ProjectCode() const { return text(orvdPropertyProjectCode); }
+    void SetProjectCode(const std::string& value) { setText(orvdPropertyProjectCode, value); }
+    const std::string& System() const { return text(orvdPropertySystem); }
+    void SetSystem(const std::string& value) { setText(orvdPropertySystem, value); }
+
+    // The automatic-design switches: a new value raises RecalcAutoChange; nothing is
+    // recalculated and Dirty is left alone.
+    bool AutoCalc() const { return autoSwitch(orvdRecalcAutoCalc); }
+    void SetAutoCalc(bool value) { setAutoSwitch(orvdRecalcAutoCalc, value); }
+    bool AutoDesign() const { return autoSwitch(orvdRecalcAutoDesign); }
+    void SetAutoDesign(bool value) { setAutoSwitch(orvdRecalcAutoDesign, value); }
+    bool AutoEqualize() const { return autoSwitch(orvdRecalcAutoEqualize); }
+    // Stays off while no line equalizer is chosen, yet still announces the attempt.
+    void SetAutoEqualize(bool value);
+    bool AutoPower() const { return autoSwitch(orvdRecalcAutoPower); }
+    void SetAutoPower(bool value) { setAutoSwitch(orvdRecalcAutoPower, value); }
+    bool AutoTap() const { return autoSwitch(orvdRecalcAutoTap); }
+    void SetAutoTap(bool value) { setAutoSwitch(orvdRecalcAutoTap, value); }
+
+    const std::string& BranchDefaultName() const { return branchDefaultName_; }
+    void SetBranchDefaultName(const std::string& value) { branchDefaultName_ = value; }
+    // The sum of the costs of all branches.
+    automation::Currency Cost() const;
+    bool Dirty() const { return dirty_; }
+    void SetDirty(bool value) { dirty_ = value; }
+    // Kept for the client; an object is kept by reference.
+    const automation::Variant& ExData() const { return exData_; }
+    void SetExData(automation::Variant value) { exData_ = std::move(value); }
+    const std::string& File() const { return file_; }
+    const std::string& FileVersion() const { return fileVersion_; }
+    // None after ReleaseAll.
+    std::shared_ptr<brannoc::Frequencies> Frequencies() const { return frequencies_; }
+    std::shared_ptr<brannoc::Settings> Settings() const { return settings_; }
+    std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
+    orvdStatusEnum Status() const { return status_; }
+    // Progress of the running load or save as a fraction (not capped); 0 without a total.
+    float IOProgress() const;
+    std::int16_t TapCutoff() const { return tapCutoff_; }
+    void SetTapCutoff(std::int16_t value) { tapCutoff_ = value; }
+
+    // --- Methods -------------------------------------------------------------------------
+    // Refills the project with a fresh, empty design of five frequencies. The information
+    // texts, switches, TapCutoff, Tag, ExData and status stay.
+    void Clear();
+    // Reads a file into the project, chosen by its extension: an older project file ("des"),
+    // another vendor's project or clip file (extension beginning "9" or "@"), or a design file.
+    void Load(const std::string& file, bool append = false);
+    void LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags);
+    // Reads the settings of an older equipment file ("spe", any letter case) or a design file.
+    void LoadSettings(const std::string& file);
+    // Recalculates the levels of every root branch and its sub-branches; not the powering.
+    void Recalc();
+    // Recalculates the power area around one item.
+    void RecalcPower(const std::shared_ptr<BranchItem>& item);
+    // Writes the whole project, or one branch of it, to a design file.
+    void Save(const std::string& file, const std::shared_ptr<Branch>& branch = nullptr);
+
+    // --- Library-internal ----------------------------------------------------------------
+    // Major, minor as two digits and revision as four: 2.05.0207.
+    static std::string LibraryFileVersion();
+    // The design file storage; none until one is installed.
+    std::shared_ptr<brannoc::DesignDB> DesignDB() const { return designDB_; }
+    void SetDesignDB(std::shared_ptr<brannoc::DesignDB> storage);
+    // Makes the importer of the other vendor's files, one for each import.
+    void SetDAImportFactory(DAImportFactory factory);
+    void SetFile(const std::string& value) { file_ = value; }
+    void SetFileVersion(const std::string& value) { fileVersion_ = value; }
+    // Stores the status and raises StatusUpdate on every call, also for an unchanged value.
+    void SetStatus(orvdStatusEnum value);
+    // Starts (total > 0), restarts or ends (total 0) the progress count.
+    void SetProgressTotal(float total);
+    // Counts one step and reports the percentage; never fails to its caller.
+    void StatusProgressIncrement();
+    // Rebuilds the catalogue's tap families, ordered at the optimize frequency.
+    void SortTapFamilies();
+    // Drops everything the project owns; breaks the reference cycles when the workspace ends.
     void ReleaseAll();
+
+    // The raisers through which the model's objects announce their changes.
+    void RaiseBranchAdd(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchCommentChange(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchCostChange(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchInputChange(const std::shared_ptr<Branch>& branch, std::int16_t frequency);
+    void RaiseBranchNameChange(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchParentChange(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchRecalc(const std::shared_ptr<Branch>& branch, std::int32_t startIndex);
+    void RaiseBranchReferenceChange(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchRemove(const std::shared_ptr<Branch>& branch);
+    void RaiseBranchSwap(const std::shared_ptr<Branch>& branch1,
+                         const std::shared_ptr<Branch>& branch2);
+    void RaiseDeviceAdd(const std::shared_ptr<Device>& device);
+    void RaiseDevicePropertyChange(orvdDevicePropertyEnum property,
+                                   const std::shared_ptr<Device>& device);
+    void RaiseDeviceDefaultChange(orvdDeviceTypeEnum deviceType);
+    void RaiseDevicesLoad();
+    void RaiseDeviceRemove(const std::shared_ptr<Device>& device);
+    void RaiseDevicesReposition(orvdDeviceTypeEnum deviceType);
+    void RaiseItemAdd(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemAutoAdd(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemAutoRemove(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemLockChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemMarkChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemMove(const std::shared_ptr<Branch>& branch, std::int32_t fromIndex,
+                       std::int32_t toIndex);
+    void RaiseItemNameChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemPowerModeChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemRemove(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseItemSwap(const std::shared_ptr<Branch>& branch, std::int32_t index1,
+                       std::int32_t index2);
+    void RaiseItemThruLegChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaiseProjectSave(const std::string& file);
+    void RaiseSettingChange(orvdSettingsEnum setting);
 
   private:
     friend class Workspace;
     Project() = default;
+    // A project needs its own shared_ptr before it can hand itself to its children.
+    static std::shared_ptr<Project> Create();
+    void initialize();
+
+    const std::string& text(orvdPropertyEnum which) const;
+    void setText(orvdPropertyEnum which, const std::string& value);
+    bool autoSwitch(orvdRecalcAutoEnum which) const;
+    void setAutoSwitch(orvdRecalcAutoEnum which, bool value);
+
+    brannoc::DesignDB& storage(std::uint32_t failure, const char* source) const;
+    void loadFile(const std::string& file, bool append, std::string& loadedFile);
+    void importDAProject(const std::string& file);
+    void loadCatalogue(const std::string& file, std::int32_t flags);
+    void resetResults();
+    void recalcRootBranches();
+    void recalcPowerArea(const std::shared_ptr<BranchItem>& item);
+
+    // Calls one event on every client connected when the event starts.
+    template <typename... Params, typename... Args>
+    void raise(void (ProjectEvents::*event)(Params...), const Args&... args) {
+        if (clients_.empty()) {
+            return;
+        }
+        // A handler may drop the last other reference to the project.
+        const auto keepAlive = weak_from_this().lock();
+        const auto snapshot = clients_;
+        for (const auto& [cookie, client] : snapshot) {
+            if (isConnected(cookie)) {
+                (client->*event)(args...);
+            }
+        }
+    }
+    bool isConnected(std::uint64_t cookie) const;
+
+    automation::Variant tag_;
+    automation::Variant exData_;
+    std::array<std::string, 8> texts_;
+    std::array<bool, 5> autoSwitches_{};
+    std::string branchDefaultName_;
+    bool dirty_ = false;
+    std::string file_;
+    std::string fileVersion_;
+    orvdStatusEnum status_ = orvdStatusIdle;
+    std::int16_t tapCutoff_ = 8;
+    float progressCount_ = 0;
+    float progressTotal_ = 0;
+
+    std::shared_ptr<brannoc::Frequencies> frequencies_;
+    std::shared_ptr<brannoc::Settings> settings_;
+    std::shared_ptr<brannoc::CadItems> cadItems_;
+    // Seams for the collections of the later model parts, replaced as a set by Clear and
+    // released by ReleaseAll: Bookmarks, Branches, BranchItems, Devices, Results;
+    // and the formula evaluator made with the project.
+    std::shared_ptr<brannoc::DesignDB> designDB_;
+    DAImportFactory daImportFactory_;
+
+    std::vector<std::pair<std::uint64_t, ProjectEvents*>> clients_;
+    std::uint64_t nextCookie_ = 1;
 };
 
 }  // namespace brannoc

@@ -11,7 +11,7 @@ namespace brannoc {
 Workspace::Workspace() : projects_(automation::KeyCompare::Text, "Brannoc") {
     Globals::SetErrorLog(std::make_shared<const quorva::QuorvaManager>());
     Globals::SetDecimalSeparator(Globals::LocaleDecimalSeparator());
-    projects_.Add(std::shared_ptr<Project>(new Project()));
+    projects_.Add(Project::Create());
 }
 
 Workspace::~Workspace() {

@@ -52,6 +52,8 @@ TEST(WorkspaceTest, BranchKeysBothWays) {
     EXPECT_EQ(Globals::MakeBranchKey(0), "BR0000000000");
     EXPECT_EQ(Globals::MakeBranchKey(12), "BR0000000012");
     EXPECT_EQ(Globals::MakeBranchKey(2147483647), "BR2147483647");
+    EXPECT_EQ(Globals::MakeBranchKey(-5), "BR-0000000005");
+    EXPECT_EQ(Globals::MakeBranchKey(-2147483647 - 1), "BR-2147483648");
     EXPECT_EQ(Globals::BranchKeyNumber("BR0000000012"), 12);
     EXPECT_EQ(Globals::BranchKeyNumber(Globals::MakeBranchKey(987654)), 987654);
     for (const char* bad : {"B", "", "BRx"}) {

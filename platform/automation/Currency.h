@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace automation {
@@ -39,5 +40,9 @@ class Currency {
   private:
     std::int64_t raw_ = 0;
 };
+
+inline std::ostream& operator<<(std::ostream& out, Currency value) {
+    return out << value.ToString();
+}
 
 }  // namespace automation

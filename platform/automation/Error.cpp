@@ -18,10 +18,15 @@ const char* Message(std::uint32_t number) {
             return "Overflow";
         case SubscriptOutOfRange:
             return "Subscript out of range";
+        case DivisionByZero:
+            return "Division by zero";
         case TypeMismatch:
             return "Type mismatch";
+        case InputPastEndOfFile: return "Input past end of file";
         case PathFileAccess:
             return "Path/File access error";
+        case ObjectNotSet:
+            return "Object variable or With block variable not set";
         case KeyAlreadyAssociated:
             return "This key is already associated with an element of this collection";
         default:

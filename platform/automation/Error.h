@@ -29,8 +29,11 @@ namespace platform_error {
 inline constexpr std::uint32_t InvalidProcedureCall = 5;
 inline constexpr std::uint32_t Overflow = 6;
 inline constexpr std::uint32_t SubscriptOutOfRange = 9;
+inline constexpr std::uint32_t DivisionByZero = 11;
 inline constexpr std::uint32_t TypeMismatch = 13;
+inline constexpr std::uint32_t InputPastEndOfFile = 62;
 inline constexpr std::uint32_t PathFileAccess = 75;
+inline constexpr std::uint32_t ObjectNotSet = 91;
 inline constexpr std::uint32_t KeyAlreadyAssociated = 457;
 
 // The message the platform gives for one of its own numbers, empty for any other.

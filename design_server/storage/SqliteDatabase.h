@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace brannoc::sqlite {
+
+// Errors of the database engine reach callers as automation errors numbered 3000 plus the
+// engine's primary result code, with the engine's own message as the description.
+inline constexpr std::uint32_t kErrorBase = 3000;
+
+class Statement;
+
+// One open database file. Foreign keys are enforced on every connection.
+class Database {
+  public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    Database(const std::filesystem::path& file, Mode mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs one or more statements that return no rows.
+    void Execute(std::string_view sql);
+    Statement Prepare(std::string_view sql);
+
+    bool TableExists(std::string_view table);
+    // The table's column names in order; empty for a table that does not exist.
+    std::vector<std::string> Columns(std::string_view table);
+
+    // Writes a compacted copy of the whole database to `target`, which must not exist yet.
+    void VacuumInto(const std::filesystem::path& target);
+
+    sqlite3* Handle() const { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// A prepared statement, bound and stepped many times: reset between uses, never re-prepared.
+class Statement {
+  public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters are numbered from 1, as in the SQL text.
+    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, double value);
+    Statement& Bind(int index, std::string_view text);
+    Statement& BindNull(int index);
+
+    // Advances to the next row; false when there are no more (or the statement returns none).
+    bool Step();
+    // Makes the statement ready to run again with new values.
+    void Reset();
+
+    int ColumnCount() const;
+    std::string ColumnName(int column) const;
+    // The column's position in the result, or -1 when the result has no such column.
+    int ColumnIndex(std::string_view name) const;
+    bool IsNull(int column) const;
+    std::int64_t Int(int column) const;
+    double Double(int column) const;
+    std::string Text(int column) const;
+
+  private:
+    [[noreturn]] void fail(int rc) const;
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Begins in its constructor and rolls back in its destructor unless Commit ran.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+
+  private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace brannoc::sqlite

@@ -1,0 +1,114 @@
+#include "KallowDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QStringList>
+#include <QUrl>
+
+#include <automation/Error.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "PromptService.h"
+
+namespace kallow {
+namespace {
+
+// The overwrite-prompt bit of the callers' dialog flags.
+constexpr std::int32_t kOverwritePrompt = 0x2;
+
+}  // namespace
+
+KallowDialog::KallowDialog() = default;
+KallowDialog::~KallowDialog() = default;
+
+QStringList KallowDialog::NameFilters(const QString& filter) {
+    QStringList filters;
+    const QStringList parts = filter.split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = QString(parts[i + 1]).replace(';', ' ').trimmed();
+        const QString suffix = "(" + patterns + ")";
+        filters << (description.endsWith(suffix) ? description : description + " " + suffix);
+    }
+    return filters;
+}
+
+void KallowDialog::cancelled() {
+    FileName.clear();
+    if (CancelRaisesError) {
+        throw automation::Error(kCancelError, "Kallow.KallowDialog", "Cancel was selected.");
+    }
+}
+
+void KallowDialog::OpenDialog() {
+    FileRequest request{DialogTitle, InitialDir, FileName, DefaultExt, NameFilters(Filter), false};
+    if (const auto chosen = PromptService::Current().OpenFile(OwnerWindow, request)) {
+        FileName = *chosen;
+        return;
+    }
+    cancelled();
+}
+
+void KallowDialog::SaveDialog() {
+    FileRequest request{DialogTitle, InitialDir,          FileName,
+                        DefaultExt,  NameFilters(Filter), (Flags & kOverwritePrompt) != 0};
+    if (const auto chosen = PromptService::Current().SaveFile(OwnerWindow, request)) {
+        FileName = *chosen;
+        return;
+    }
+    cancelled();
+}
+
+QPrinter& KallowDialog::Printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>();
+    }
+    return *printer_;
+}
+
+void KallowDialog::PrinterDialog() {
+    if (PromptService::Current().ChoosePrinter(OwnerWindow, Printer())) {
+        Copies = Printer().copyCount();
+        return;
+    }
+    if (CancelRaisesError) {
+        throw automation::Error(kCancelError, "Kallow.KallowDialog", "Cancel was selected.");
+    }
+}
+
+void KallowDialog::RunDialog(int kind) {
+    switch (kind) {
+        case kOpen:
+            OpenDialog();
+            break;
+        case kSave:
+            SaveDialog();
+            break;
+        case kPrinter:
+            PrinterDialog();
+            break;
+        default:
+            automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
+                                              "Kallow.KallowDialog");
+    }
+}
+
+void KallowDialog::HelpWindow() {
+    const QDir help(QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder()) + "help");
+    QString page = help.filePath("index.html");
+    if (HelpCommand == kHelpContext && !HelpContext.isEmpty()) {
+        const QString topic = help.filePath(HelpContext.trimmed() + ".html");
+        if (QFileInfo::exists(topic)) {
+            page = topic;
+        }
+    }
+    PromptService::Current().OpenHelp(OwnerWindow, QUrl::fromLocalFile(page));
+}
+
+void KallowAbout::Show() const {
+    PromptService::Current().About(OwnerWindow, Title,
+                                   QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision));
+}
+
+}  // namespace kallow

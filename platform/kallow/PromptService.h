@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace kallow {
+
+enum class MessageIcon { None, Information, Question, Warning, Critical };
+
+// The buttons a message box offers; the answer names the one pressed.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct FileRequest {
+    QString title;
+    QString folder;
+    QString fileName;
+    QString defaultSuffix;    // without the point
+    QStringList nameFilters;  // Qt form: "Text Files (*.txt)"
+    bool confirmOverwrite = true;
+};
+
+// Every modal interaction of the programs goes through here, so that tests can answer them with a
+// script instead of a window that would block.
+class PromptService {
+  public:
+    virtual ~PromptService() = default;
+
+    virtual MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
+                                  MessageButtons buttons, MessageIcon icon) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) = 0;
+    virtual std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) = 0;
+    // Lets the user set up `printer`; false when cancelled.
+    virtual bool ChoosePrinter(QWidget* owner, QPrinter& printer) = 0;
+    virtual void About(QWidget* owner, const QString& title, const QString& version) = 0;
+    virtual void OpenHelp(QWidget* owner, const QUrl& page) = 0;
+
+    // The service in use: the real dialogs unless a test installed another.
+    static PromptService& Current();
+    // Installs `service` for the rest of the process (or until the next call); null restores the
+    // real dialogs.
+    static void Install(std::unique_ptr<PromptService> service);
+};
+
+}  // namespace kallow

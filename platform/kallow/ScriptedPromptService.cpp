@@ -1,0 +1,50 @@
+#include "ScriptedPromptService.h"
+
+#include <QPrinter>
+
+namespace kallow {
+
+ScriptedPromptService::Answer ScriptedPromptService::next() {
+    if (script_.empty()) {
+        return {};
+    }
+    Answer answer = script_.front();
+    script_.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedPromptService::chosenFile() {
+    const QString file = next().file;
+    return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+}
+
+MessageAnswer ScriptedPromptService::Message(QWidget*, const QString& title, const QString& text,
+                                             MessageButtons, MessageIcon) {
+    prompts_.push_back({Kind::Message, title, text});
+    return next().message;
+}
+
+std::optional<QString> ScriptedPromptService::OpenFile(QWidget*, const FileRequest& request) {
+    prompts_.push_back({Kind::OpenFile, request.title, request.fileName});
+    return chosenFile();
+}
+
+std::optional<QString> ScriptedPromptService::SaveFile(QWidget*, const FileRequest& request) {
+    prompts_.push_back({Kind::SaveFile, request.title, request.fileName});
+    return chosenFile();
+}
+
+bool ScriptedPromptService::ChoosePrinter(QWidget*, QPrinter&) {
+    prompts_.push_back({Kind::Printer, QString(), QString()});
+    return next().accepted;
+}
+
+void ScriptedPromptService::About(QWidget*, const QString& title, const QString& version) {
+    prompts_.push_back({Kind::About, title, version});
+}
+
+void ScriptedPromptService::OpenHelp(QWidget*, const QUrl& page) {
+    prompts_.push_back({Kind::Help, QString(), page.toString()});
+}
+
+}  // namespace kallow

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "PromptService.h"
+
+namespace kallow {
+
+// A prompt service for tests: answers from a script given in advance and records every prompt, so
+// a test can check what the user would have been asked. An unscripted prompt is recorded and
+// answered as a cancel.
+class ScriptedPromptService : public PromptService {
+  public:
+    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help };
+
+    struct Prompt {
+        Kind kind;
+        QString title;
+        QString text;  // message text, suggested file name, About version or help page
+    };
+
+    struct Answer {
+        MessageAnswer message = MessageAnswer::Cancel;
+        QString file;  // empty: no file chosen
+        bool accepted = false;
+    };
+
+    void AnswerMessage(MessageAnswer answer) { script_.push_back({answer, QString(), true}); }
+    void AnswerFile(const QString& path) { script_.push_back({MessageAnswer::Ok, path, true}); }
+    void AnswerPrinter(bool accepted) {
+        script_.push_back({MessageAnswer::Ok, QString(), accepted});
+    }
+    void AnswerCancel() { script_.push_back({MessageAnswer::Cancel, QString(), false}); }
+
+    const std::vector<Prompt>& Prompts() const { return prompts_; }
+    bool ScriptUsedUp() const { return script_.empty(); }
+
+    MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
+                          MessageButtons buttons, MessageIcon icon) override;
+    std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) override;
+    std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) override;
+    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
+    void About(QWidget* owner, const QString& title, const QString& version) override;
+    void OpenHelp(QWidget* owner, const QUrl& page) override;
+
+  private:
+    Answer next();
+    std::optional<QString> chosenFile();
+
+    std::deque<Answer> script_;
+    std::vector<Prompt> prompts_;
+};
+
+}  // namespace kallow

@@ -1,0 +1,65 @@
+#include <QDBusMessage>
+
+#include "GISTools.h"
+#include "ORVUtilities.h"
+#include "UtilitiesServer.h"
+
+namespace fennick {
+
+void ORVUtilities::holdForCaller() {
+    if (calledFromDBus()) {
+        UtilitiesServer::Instance().AddHolder(message().service());
+    }
+}
+
+void ORVUtilities::Show(int Utility) {
+    holdForCaller();
+    if (Utility >= orvUtilityCalculator && Utility <= orvUtilityMapStat) {
+        UtilitiesServer::Instance().ShowTool(Utility);
+    }
+}
+
+void ORVUtilities::Hide(int Utility) {
+    holdForCaller();
+    if (Utility >= orvUtilityCalculator && Utility <= orvUtilityMapStat) {
+        UtilitiesServer::Instance().HideTool(Utility);
+    }
+}
+
+void ORVUtilities::Quit() {
+    // The Map Stats window goes third: closing it also closes the windows that depend on it.
+    for (const int tool : {orvUtilityCalculator, orvUtilityFrequencyChart, orvUtilityMapStat,
+                           orvUtilityNoiseDistortionCalc, orvUtilityStreetList}) {
+        Hide(tool);
+    }
+}
+
+void ORVUtilities::Release() {
+    if (calledFromDBus()) {
+        UtilitiesServer::Instance().RemoveHolder(message().service());
+    }
+}
+
+void GISTools::holdForCaller() {
+    if (calledFromDBus()) {
+        UtilitiesServer::Instance().AddHolder(message().service());
+    }
+}
+
+void GISTools::Show() {
+    holdForCaller();
+    UtilitiesServer::Instance().ShowTool(UtilitiesServer::kDistanceTool);
+}
+
+void GISTools::Quit() {
+    holdForCaller();
+    UtilitiesServer::Instance().HideTool(UtilitiesServer::kDistanceTool);
+}
+
+void GISTools::Release() {
+    if (calledFromDBus()) {
+        UtilitiesServer::Instance().RemoveHolder(message().service());
+    }
+}
+
+}  // namespace fennick

@@ -1,0 +1,32 @@
+#include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "AutomationHost.h"
+#include "Startup.h"
+#include "UtilitiesServer.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName("Fennick");
+    app.setQuitOnLastWindowClosed(false);  // clients, not windows, decide when the process ends
+
+    if (!fennick::Startup(app.arguments())) {
+        return 0;
+    }
+
+    fennick::AutomationHost host(QDBusConnection::sessionBus());
+    QString error;
+    if (!host.Register(&error)) {
+        std::fprintf(stderr, "Fennick: cannot serve on the session bus: %s\n",
+                     error.toLocal8Bit().constData());
+        return 1;
+    }
+    auto& server = fennick::UtilitiesServer::Instance();
+    QObject::connect(&server, &fennick::UtilitiesServer::Unused, &app, &QApplication::quit);
+    // A client that starts the program calls in at once; a start that nobody uses ends.
+    QTimer::singleShot(30000, &server, &fennick::UtilitiesServer::CheckUnused);
+    return app.exec();
+}

@@ -1,0 +1,91 @@
+// Drives a real utilities process the way the main program does, over the session bus that
+// dbus-run-session gives this test.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+constexpr const char* kUtilities = "Fennick.ORVUtilities";
+constexpr const char* kGIS = "Fennick.GISTools";
+
+class AutomationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(FENNICK_PROGRAM, {"--automation"});
+        ASSERT_TRUE(process_.waitForStarted(10000));
+        ASSERT_TRUE(waitForService(kUtilities)) << "the program never served its classes";
+    }
+    void TearDown() override {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    static bool waitForService(const char* name) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            if (QDBusConnection::sessionBus().interface()->isServiceRegistered(name)) {
+                return true;
+            }
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    static void call(QDBusConnection& bus, const char* service, const char* path,
+                     const char* method, const QVariantList& arguments = {}) {
+        QDBusInterface object(service, path, service, bus);
+        const QDBusMessage reply = object.callWithArgumentList(QDBus::Block, method, arguments);
+        EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage)
+            << method << ": " << reply.errorMessage().toStdString();
+    }
+
+    QProcess process_;
+};
+
+TEST_F(AutomationTest, TheProcessEndsWhenItsClientReleasesItsObjects) {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "main");
+    for (const int tool : {1, 2, 3, 0, 6}) {
+        call(bus, kUtilities, "/ORVUtilities", "Show", {tool});
+    }
+    call(bus, kGIS, "/GISTools", "Show");
+    call(bus, kGIS, "/GISTools", "Quit");
+    call(bus, kUtilities, "/ORVUtilities", "Quit");
+    EXPECT_EQ(process_.state(), QProcess::Running) << "the client still holds it";
+    call(bus, kUtilities, "/ORVUtilities", "Release");
+    EXPECT_TRUE(process_.waitForFinished(10000));
+    EXPECT_EQ(process_.exitCode(), 0);
+    QDBusConnection::disconnectFromBus("main");
+}
+
+TEST_F(AutomationTest, AClientThatGoesAwayLetsGoToo) {
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "brief");
+        call(bus, kUtilities, "/ORVUtilities", "Show", {1});
+        call(bus, kUtilities, "/ORVUtilities", "Quit");
+    }
+    QDBusConnection::disconnectFromBus("brief");
+    EXPECT_TRUE(process_.waitForFinished(10000));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
