@@ -1,10 +1,12 @@
 #include <import/DAProject.h>
+#include <import/DAProjectProgress.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "DAFixture.h"
+#include "EventRecorder.h"
 
 namespace brannoc {
 namespace {
@@ -211,6 +213,26 @@ TEST(DAProjectTest, ClipProjectTakesItsProgressAndSpecNamesFromTheHeader) {
     DAProject shortHeader;
     shortHeader.Load(folder.WriteText("SHORT.@01", "00000,x,3"));
     EXPECT_EQ(filenames(shortHeader), std::vector<std::string>(6));
+}
+
+TEST(DAProjectTest, ProgressOfAClipProjectReachesTheOpenProject) {
+    TempFolder folder;
+    writeSpecSet(folder.Path(), "SET");
+    const auto path = folder.WriteText(
+        "MAIN.@01", "00000,x,4,3,4,5,6,7,8,9,10,11,12,SET,SET,SET,SET,SET,SET\r\n");
+    Workspace workspace;
+    const auto open = workspace.ActiveProject();
+    testing::EventRecorder recorder(open);
+    DAProjectProgress progress(open);
+    DAProject project;
+    project.Advise(&progress);
+    project.Load(path);
+    // Six of sixteen steps: the spec files; the conversions and the branches count the rest.
+    EXPECT_EQ(recorder.Texts(),
+              (std::vector<std::string>{"StatusBar(True)", "StatusProgressUpdate(6)",
+                                        "StatusProgressUpdate(12)", "StatusProgressUpdate(18)",
+                                        "StatusProgressUpdate(25)", "StatusProgressUpdate(31)",
+                                        "StatusProgressUpdate(37)"}));
 }
 
 TEST(DAProjectTest, ProjectFileFailuresReachTheCaller) {
