@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <automation/Object.h>
+
 #include "DAActives.h"
 #include "DACables.h"
 #include "DACouplers.h"
@@ -17,8 +19,9 @@ namespace brannoc {
 // A project of the other vendor's design program as it is imported: the project file (binary,
 // extension beginning "9", or clip text, extension beginning "@") and the six spec files it
 // names, each read by its own reader. A spec file that is missing or unreadable leaves its reader
-// empty (Filename() empty) and the import goes on without that kind.
-class DAProject {
+// empty (Filename() empty) and the import goes on without that kind. The open project keeps the
+// imported one in its ExData, where the main program finds it again.
+class DAProject : public automation::Object {
   public:
     DAProject();
 

@@ -78,6 +78,13 @@ TEST(DAProjectTest, BinaryProjectLoadsTheSixSpecFilesItNames) {
         "SetProgressMax 12", "IncrementProgress", "IncrementProgress", "IncrementProgress",
         "IncrementProgress", "IncrementProgress", "IncrementProgress"};
     EXPECT_EQ(events.calls, expected);
+
+    // The open project keeps it in ExData, from where the main program reads it back.
+    auto kept = std::make_shared<DAProject>(std::move(project));
+    const automation::Variant exData(std::static_pointer_cast<automation::Object>(kept));
+    const auto back = std::dynamic_pointer_cast<DAProject>(exData.AsObject());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Taps().Filename(), folder.File("NORTH.3"));
 }
 
 TEST(DAProjectTest, NetworksFolderTakesItsSpecFilesFromSpecsBesideIt) {
