@@ -109,12 +109,10 @@ void DAProject::Load(const std::string& Path) {
 
 // Nothing that goes wrong with one spec file stops the others: its reader simply stays empty.
 void DAProject::loadSpecs(const SpecNames& names) {
-    const auto load = [&](char kind, auto& member) {
-        auto reader =
-            std::make_shared<typename std::remove_reference_t<decltype(member)>::element_type>();
-        member = reader;
+    const auto load = [&]<class Reader>(char kind, std::shared_ptr<Reader>& member) {
+        member = std::make_shared<Reader>();
         try {
-            reader->Load(getSpecFile(names, kind));
+            member->Load(getSpecFile(names, kind));
         } catch (...) {
         }
         try {

@@ -169,11 +169,10 @@ TEST(DAProjectTest, MissingOrDamagedSpecFilesLeaveOnlyTheirReadersEmpty) {
     TempFolder folder;
     writeSpecSet(folder.Path(), "SET");
     ByteImage(100).WriteTo(folder.Path() / "SET.3");   // a short taps file
-    ByteImage(10).WriteTo(folder.Path() / "OTHER.5");  // a cables name whose file is the kind 1
+    ByteImage(10).WriteTo(folder.Path() / "OTHER.1");  // only another kind under that name
     fs::remove(folder.Path() / "SET.4");
     const auto path =
         folder.Write("A.901", binaryProject({"SET", "SET", "SET", "SET", "OTHER", "SET"}));
-    fs::rename(folder.Path() / "OTHER.5", folder.Path() / "OTHER.1");
     DAProject project;
     project.Load(path);
     EXPECT_EQ(filenames(project),
