@@ -96,6 +96,13 @@ std::shared_ptr<Devices> Device::catalogue() const {
     return project ? project->Devices() : nullptr;
 }
 
+// 0 once the project has released its settings, so a device held past its project still reads.
+std::int32_t Device::optimizeFrequency() const {
+    const auto project = project_.lock();
+    const auto settings = project ? project->Settings() : nullptr;
+    return settings ? settings->OptimizeFrequency() : 0;
+}
+
 bool Device::isType(std::uint8_t types) const {
     const auto type = static_cast<std::int32_t>(deviceType_);
     return type >= 0 && type <= 7 && (types & bit(type)) != 0;
@@ -321,8 +328,7 @@ bool Device::SelfTermTap() const {
     if (!isType(kTap)) {
         return false;
     }
-    const auto project = project_.lock();
-    const std::int32_t f = project ? project->Settings()->OptimizeFrequency() : 0;
+    const std::int32_t f = optimizeFrequency();
     return ThruLoss(f) >= kSelfTermThreshold;
 }
 
@@ -331,8 +337,7 @@ void Device::SetSelfTermTap(bool value) {
     if (!value) {
         return;
     }
-    const auto project = project_.lock();
-    const std::int32_t f = project ? project->Settings()->OptimizeFrequency() : 0;
+    const std::int32_t f = optimizeFrequency();
     if (ThruLoss(f) == kSelfTermThruLoss) {
         return;
     }
@@ -626,7 +631,9 @@ void Device::Clone(const std::shared_ptr<const Device>& source) {
         minVoltage_ = source->MinVoltage();
         // A project never has more frequencies than the matrix holds; the bound keeps it so.
         const auto project = project_.lock();
-        std::int32_t frequencies = project ? project->Frequencies()->Count() : kFrequencyCount;
+        const auto projectFrequencies = project ? project->Frequencies() : nullptr;
+        std::int32_t frequencies =
+            projectFrequencies ? projectFrequencies->Count() : kFrequencyCount;
         frequencies = std::min(frequencies, kFrequencyCount);
         for (std::int32_t f = 0; f < frequencies; ++f) {
             for (std::int32_t leg = 0; leg < kLegCount; ++leg) {

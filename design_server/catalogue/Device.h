@@ -169,6 +169,7 @@ class Device : public std::enable_shared_from_this<Device> {
     Device() = default;
 
     std::shared_ptr<brannoc::Devices> catalogue() const;
+    std::int32_t optimizeFrequency() const;
     bool isType(std::uint8_t types) const;
     void checkType(std::uint8_t types, const char* source) const;
     static void checkCell(std::int32_t leg, std::int32_t freqIndex, const char* source);

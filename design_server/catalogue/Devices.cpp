@@ -58,6 +58,12 @@ std::size_t Devices::typeSlot(orvdDeviceTypeEnum deviceType) {
     return static_cast<std::size_t>(deviceType - 1);
 }
 
+// None once the project has gone or released its settings.
+std::shared_ptr<Settings> Devices::projectSettings() const {
+    const auto project = project_.lock();
+    return project ? project->Settings() : nullptr;
+}
+
 Devices::DeviceCollection& Devices::TypeCollection(orvdDeviceTypeEnum deviceType) {
     return byType_[typeSlot(deviceType)];
 }
@@ -338,8 +344,8 @@ void Devices::Clear() {
 
 void Devices::SortTaps() {
     try {
-        const auto project = project_.lock();
-        const std::int32_t f = project ? project->Settings()->OptimizeFrequency() : 0;
+        const auto settings = projectSettings();
+        const std::int32_t f = settings ? settings->OptimizeFrequency() : 0;
         tapFamilies_.fill(nullptr);
 
         // Per port count, in the tap type's order; a stable sort keeps that order among equal
@@ -378,8 +384,8 @@ void Devices::SortTaps() {
 std::shared_ptr<const Devices::DeviceCollection> Devices::TapFamily(std::int32_t dropCount) const {
     const std::int16_t drops =
         static_cast<std::int16_t>(std::clamp<std::int32_t>(dropCount, 1, kTapFamilies));
-    const auto project = project_.lock();
-    std::int32_t p = project ? project->Settings()->TapSelect(drops) : drops;
+    const auto settings = projectSettings();
+    std::int32_t p = settings ? settings->TapSelect(drops) : drops;
     p = std::clamp<std::int32_t>(p, 1, kTapFamilies);
     auto family = [this](std::int32_t ports) {
         return tapFamilies_[static_cast<std::size_t>(ports - 1)];

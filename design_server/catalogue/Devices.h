@@ -14,6 +14,7 @@
 namespace brannoc {
 
 class Project;
+class Settings;
 
 // A project's equipment catalogue: every device its items can use, in one catalogue order, with
 // an index by name (letter case ignored), an index per device type by key-in code ("DV" and the
@@ -97,6 +98,7 @@ class Devices {
 
   private:
     static std::size_t typeSlot(orvdDeviceTypeEnum deviceType);
+    std::shared_ptr<Settings> projectSettings() const;
     void fileRelativeTo(const DevicePtr& device, const std::string& before,
                         const std::string& after);
     void reassignItems(const DevicePtr& removed, const DevicePtr& replacement);

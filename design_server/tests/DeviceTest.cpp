@@ -649,6 +649,15 @@ TEST_F(DeviceTest, CloneCopiesEverythingButNameAndKeyinCode) {
     EXPECT_EQ(error->Source(), "Brannoc.Device.Clone");
 }
 
+TEST_F(DeviceTest, ADeviceHeldPastItsProjectsCollectionsStillReads) {
+    const auto tap = AddTap("Tap", 2, 95);
+    project->ReleaseAll();
+    EXPECT_TRUE(tap->SelfTermTap());
+    EXPECT_EQ(tap->ThruLoss(0), Cy(95));
+    devices->SortTaps();
+    EXPECT_EQ(devices->TapFamily(2)->Item(1), tap);
+}
+
 // Values that would index past the catalogue's seven type slots, its 128 tap families, the eight
 // legs of an item or the 45 cells of the matrix are refused where they are set.
 TEST_F(DeviceTest, ValuesBeyondTheTablesAreRefusedWhereTheyAreSet) {
