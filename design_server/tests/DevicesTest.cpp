@@ -364,6 +364,19 @@ TEST_F(DevicesTest, ClearEmptiesEverythingWithoutAWord) {
     EXPECT_EQ(ErrorOf([&] { devices->TapFamily(2); })->Number(), 0x800403E8u);
 }
 
+TEST_F(DevicesTest, ClearingTheProjectStartsAFreshCatalogue) {
+    const auto old = devices->Add("Amp", kActive);
+    project->Clear();
+    const auto fresh = project->Devices();
+    ASSERT_NE(fresh, devices);
+    EXPECT_EQ(fresh->Count(), 0);
+    EXPECT_EQ(fresh->Project(), project);
+    EXPECT_EQ(project->CadItems()->Count(), 74);
+    // The old device now answers to the new catalogue: its name is free there.
+    EXPECT_EQ(fresh->Add("Amp", kActive)->KeyinCode(), 1);
+    EXPECT_EQ(old->Project(), project);
+}
+
 TEST_F(DevicesTest, TheLineEqualizerSettingFindsItsCouplerInTheCatalogue) {
     const auto eq = devices->Add("LEQ", kCoupler);
     eq->SetKeyinCode(30);
