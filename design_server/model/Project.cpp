@@ -190,13 +190,12 @@ void Project::Clear() {
         }
         settings_ = std::make_shared<brannoc::Settings>();
         settings_->SetProject(self);
-        // Seam: new Bookmarks, Branches and BranchItems, in this order, each handed the
-        // project, once those collections exist; Results after the catalogues.
+        // Seam: new Bookmarks, Branches and BranchItems come here, in this order.
         devices_ = std::make_shared<brannoc::Devices>(self);
-        // The built-in symbols are made before the catalogue has an owner, so they belong to
-        // no project; symbols added later do.
+        // The built-in symbols a catalogue makes before it has an owner belong to no project.
         cadItems_ = std::make_shared<brannoc::CadItems>();
         cadItems_->SetProject(self);
+        // Seam: new Results.
         fileVersion_ = LibraryFileVersion();
         file_.clear();
         // A project's first filling, during its creation, is no news to anyone.
@@ -210,8 +209,8 @@ void Project::Clear() {
 }
 
 void Project::ReleaseAll() {
-    // Seam: Results, Bookmarks, Branches and BranchItems are released first, in this order,
-    // once they exist; then the CAD symbols, frequencies and settings; Devices last.
+    // Seam: Results, Bookmarks, Branches and BranchItems are released first, in this order.
+    // Devices go last: the other parts still refer to them while they are let go.
     cadItems_.reset();
     frequencies_.reset();
     settings_.reset();

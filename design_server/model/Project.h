@@ -103,7 +103,7 @@ class Project : public std::enable_shared_from_this<Project> {
     // None after ReleaseAll.
     std::shared_ptr<brannoc::Frequencies> Frequencies() const { return frequencies_; }
     std::shared_ptr<brannoc::Settings> Settings() const { return settings_; }
-    // The equipment catalogue and the CAD symbol catalogue; none after ReleaseAll.
+    // The equipment catalogue; none after ReleaseAll.
     std::shared_ptr<brannoc::Devices> Devices() const { return devices_; }
     std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
     orvdStatusEnum Status() const { return status_; }
