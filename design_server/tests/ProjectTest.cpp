@@ -180,6 +180,8 @@ TEST_F(ProjectTest, ClearRefillsTheDesignAndKeepsTheProjectsOwnValues) {
     project->Frequencies()->Item(2)->SetMHz(550);
     project->Settings()->SetTapSelect(5, 8);
     const auto oldFrequencies = project->Frequencies();
+    const auto oldSymbols = project->CadItems();
+    project->CadItems()->Add("Pedestal");
 
     EventRecorder recorder(project);
     project->Clear();
@@ -193,6 +195,12 @@ TEST_F(ProjectTest, ClearRefillsTheDesignAndKeepsTheProjectsOwnValues) {
     EXPECT_EQ(recorder.Texts(), expected);
     EXPECT_NE(project->Frequencies(), oldFrequencies);
     EXPECT_EQ(project->Frequencies()->Count(), 5);
+    ASSERT_NE(project->CadItems(), oldSymbols);
+    EXPECT_EQ(project->CadItems()->Count(), 74) << "a fresh catalogue of the built-in symbols";
+    EXPECT_EQ(project->CadItems()->Project(), project);
+    EXPECT_EQ(project->CadItems()->Item("LE")->Project(), nullptr)
+        << "built while the catalogue had no owner yet";
+    EXPECT_EQ(project->CadItems()->Add("Pedestal")->Project(), project);
     EXPECT_EQ(project->Frequencies()->Item(2)->MHz(), 0);
     EXPECT_EQ(project->Settings()->TapSelect(5), 5);
     EXPECT_EQ(project->File(), "");
@@ -213,6 +221,7 @@ TEST_F(ProjectTest, ReleaseAllLeavesAKeptProjectWithoutItsCollections) {
     }
     EXPECT_EQ(kept->Frequencies(), nullptr);
     EXPECT_EQ(kept->Settings(), nullptr);
+    EXPECT_EQ(kept->CadItems(), nullptr);
     expectError([&] { settings->Frequency(0); }, 91, "Brannoc.Settings",
                 "Object variable or With block variable not set");
     EXPECT_EQ(settings->TapSelect(1), 1);  // its own values stay readable
