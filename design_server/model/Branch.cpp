@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include <catalogue/Device.h>
-#include <model/Frequencies.h>
-#include <model/Project.h>
-
+#include "../catalogue/Device.h"
 #include "BranchItem.h"
 #include "BranchItems.h"
 #include "Branches.h"
 #include "ErrorHandler.h"
+#include "Frequencies.h"
 #include "ModelIndex.h"
+#include "Project.h"
 #include "orvdErrorEnum.h"
 #include "orvdMarkEnum.h"
 

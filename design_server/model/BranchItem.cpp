@@ -1,18 +1,20 @@
 #include "BranchItem.h"
 
-#include <catalogue/Device.h>
-#include <catalogue/Devices.h>
-#include <model/Frequencies.h>
-#include <model/Project.h>
-#include <model/Settings.h>
+#include <algorithm>
+
 #include <zemtra/ZemtraUtil.h>
 
+#include "../catalogue/Device.h"
+#include "../catalogue/Devices.h"
 #include "Bookmarks.h"
 #include "Branch.h"
 #include "ErrorHandler.h"
+#include "Frequencies.h"
 #include "Globals.h"
 #include "KeyinCode.h"
 #include "ModelIndex.h"
+#include "Project.h"
+#include "Settings.h"
 #include "orvdErrorEnum.h"
 
 namespace brannoc {

@@ -1,14 +1,13 @@
 #include "Branches.h"
 
-#include <model/Frequencies.h>
-#include <model/Project.h>
-#include <model/Settings.h>
-
 #include "Branch.h"
 #include "BranchItem.h"
 #include "ErrorHandler.h"
+#include "Frequencies.h"
 #include "Globals.h"
 #include "KeyCounter.h"
+#include "Project.h"
+#include "Settings.h"
 #include "orvdErrorEnum.h"
 
 namespace brannoc {

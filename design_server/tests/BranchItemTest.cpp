@@ -305,3 +305,63 @@ TEST_F(BranchItemTest, ReleaseLinksDropsBranchDeviceAndLegs) {
 
 }  // namespace
 }  // namespace brannoc::testing
+
+namespace brannoc::testing {
+namespace {
+
+using CatalogueChangeTest = BranchTreeTest;
+using Events = std::vector<std::string>;
+
+TEST_F(CatalogueChangeTest, FewerOutputsOfACouplerLetItsItemsGiveUpTheHigherLegs) {
+    const auto main = NewBranch("Main");
+    const auto two = NewBranch("Two");
+    const auto three = NewBranch("Three");
+    const auto other = NewBranch("Other");
+    AddItems(main, {"/7.1", "/7.3"});
+    main->Item(1)->SetBranchTo(2, two);
+    main->Item(1)->SetBranchTo(3, three);
+    main->Item(2)->SetBranchTo(2, other);
+    coupler3->SetNumberOfOutputs(2);
+    EXPECT_EQ(main->Item(1)->BranchTo(2), two);  // leg 2 keeps its branch
+    EXPECT_EQ(three->ParentItem(), nullptr);
+    EXPECT_EQ(main->Item(2)->ThruLeg(), 2);  // the thru leg moves down, its branch goes
+    EXPECT_EQ(other->ParentItem(), nullptr);
+    EXPECT_EQ(coupler3->NumberOfOutputs(), 2);
+}
+
+TEST_F(CatalogueChangeTest, RemovingADeviceGivesItsItemsTheDefaultOrTakesThemOut) {
+    const auto main = NewBranch("Main");
+    AddItems(main, {"-4.21", "-4.22", "+4", "-4.21"});
+    devices().Remove("Tap4-23");
+    EXPECT_EQ(main->Item(1)->Device(), tap4b);
+    EXPECT_EQ(main->Item(4)->Device(), tap4b);
+    devices().Remove("PS60");  // the last power supply: its item leaves the branch
+    EXPECT_EQ(main->ItemCount(), 3);
+    EXPECT_EQ(project->BranchItems()->Count(), 3);
+}
+
+TEST_F(CatalogueChangeTest, ProjectOwnsThePlantAndSumsItsCost) {
+    const auto main = NewBranch("Main");
+    const auto east = NewBranch("East");
+    AddItems(main, {"/7.1", "-4.21"});
+    AddItems(east, {"250.3"});
+    main->Item(1)->SetBranchTo(2, east);
+    NewBranch("Solo");
+    EXPECT_EQ(project->Cost(), Cur(40 + 12 + 125));
+    const auto roots = project->RootBranches();
+    ASSERT_EQ(roots.Count(), 2);
+    EXPECT_EQ(roots.Item(1), main);
+    EXPECT_EQ(roots.Item(2)->Name(), "Solo");
+
+    const auto item = main->Item(1);
+    project->Clear();
+    EXPECT_EQ(project->Branches()->Count(), 0);
+    EXPECT_EQ(project->BranchItems()->Count(), 0);
+    EXPECT_EQ(project->Branches()->Add()->Key(), "BR0000000001");
+    EXPECT_EQ(item->Branch(), nullptr);  // the old plant let go of its links
+    project->ReleaseAll();
+    EXPECT_EQ(project->Branches(), nullptr);
+}
+
+}  // namespace
+}  // namespace brannoc::testing

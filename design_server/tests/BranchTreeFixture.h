@@ -25,6 +25,7 @@
 #include <model/Project.h>
 #include <model/ProjectEvents.h>
 #include <model/Settings.h>
+#include <model/Workspace.h>
 #include <model/orvdErrorEnum.h>
 
 namespace brannoc::testing {
@@ -137,6 +138,7 @@ class BranchTreeTest : public ::testing::Test {
             });
         events().clear();
     }
+    ~BranchTreeTest() override { project->Unadvise(&recorder); }
 
     DevicePtr MakeDevice(const std::string& name, orvdDeviceTypeEnum type, std::int16_t code,
                          std::int16_t outputs = 1) {
@@ -183,7 +185,8 @@ class BranchTreeTest : public ::testing::Test {
         return codes;
     }
 
-    std::shared_ptr<Project> project = Project::Create();
+    Workspace workspace;
+    std::shared_ptr<Project> project = workspace.ActiveProject();
     TreeEvents recorder;
     DevicePtr amp, coupler2, coupler3, coupler4, cable, cable2, tap4a, tap4b, tap2, supply;
 };
