@@ -32,8 +32,8 @@ Currency times(Currency value, std::int32_t factor) {
     return Currency::FromRaw(raw);
 }
 
-std::int32_t typeOf(const Device& device) {
-    return static_cast<std::int32_t>(device.DeviceType());
+orvdDeviceTypeEnum typeOf(const Device& device) {
+    return device.DeviceType();
 }
 
 // The active's amplifying threshold: at or below it the device only passes the signal.
@@ -157,7 +157,7 @@ automation::Currency BranchItem::OutputLevel(std::int32_t leg, std::int16_t f) c
 
 automation::Currency BranchItem::PortLevel(std::int16_t f) const {
     FrequencySlot(f, "Brannoc.BranchItem.PortLevel");
-    if (!device_ || typeOf(*device_) != KeyinCode::kTap) {
+    if (!device_ || typeOf(*device_) != orvdDeviceTypeTap) {
         return Currency();
     }
     const Currency loss = device_->PortLoss(f);
@@ -194,7 +194,7 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
         };
         const brannoc::Device& device = *newDevice;
         switch (typeOf(device)) {
-            case KeyinCode::kActive:
+            case orvdDeviceTypeActive:
                 for (std::int16_t f = 0; f < count; ++f) {
                     active_[f] = device.MinInputLevel(f) > kNotAmplifying;
                     const Currency leg = device.LegData(thruLeg_, f);
@@ -202,7 +202,7 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
                 }
                 cost_ = device.Cost();
                 break;
-            case KeyinCode::kCable:
+            case orvdDeviceTypeCable:
                 for (std::int16_t f = 0; f < count; ++f) {
                     active_[f] = false;
                     thruLoss_[f] = signed_(f, times(device.ThruLoss(f), cableLength_));
@@ -210,14 +210,14 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
                 resistance_ = times(device.LoopResistance(), cableLength_);
                 cost_ = times(device.Cost(), cableLength_);
                 break;
-            case KeyinCode::kCoupler:
+            case orvdDeviceTypeCoupler:
                 for (std::int16_t f = 0; f < count; ++f) {
                     active_[f] = false;
                     thruLoss_[f] = signed_(f, device.LegData(thruLeg_, f));
                 }
                 cost_ = device.Cost();
                 break;
-            case KeyinCode::kTap:
+            case orvdDeviceTypeTap:
                 for (std::int16_t f = 0; f < count; ++f) {
                     active_[f] = false;
                     thruLoss_[f] =
@@ -225,7 +225,7 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
                 }
                 cost_ = device.Cost();
                 break;
-            case KeyinCode::kPowerSupply: {
+            case orvdDeviceTypePowerSupply: {
                 const auto inserter = settings->PowerInserterDevice();
                 for (std::int16_t f = 0; f < count; ++f) {
                     active_[f] = false;
@@ -369,7 +369,7 @@ void BranchItem::SetLocked(bool locked) {
         return;
     }
     // A cable is always locked: automatic design never replaces a cable.
-    locked_ = (device_ && typeOf(*device_) == KeyinCode::kCable) ? true : locked;
+    locked_ = (device_ && typeOf(*device_) == orvdDeviceTypeCable) ? true : locked;
     const auto project = requireProject("Brannoc.BranchItem.Locked");
     project->RaiseItemLockChange(Branch(), ItemIndex());
 }
@@ -458,7 +458,7 @@ void BranchItem::SetKeyinCode(const std::string& text) {
         const auto project = requireProject(KeyinCode::kLetSource);
         const KeyinCode::Parsed code = KeyinCode::Parse(text, project->TapCutoff());
         const auto devices = project->Devices();
-        const auto type = static_cast<orvdDeviceTypeEnum>(code.deviceType);
+        const orvdDeviceTypeEnum type = code.deviceType;
         const auto firstTap = [&]() -> DevicePtr {
             try {
                 const auto family = devices->TapFamily(code.dropCount);
@@ -478,19 +478,19 @@ void BranchItem::SetKeyinCode(const std::string& text) {
                 chosen = nullptr;
             }
             if (!chosen) {
-                chosen = type == KeyinCode::kTap ? firstTap() : devices->DefaultDevice(type);
+                chosen = type == orvdDeviceTypeTap ? firstTap() : devices->DefaultDevice(type);
             }
             // The cable typed last becomes the one a plain length uses next.
-            if (type == KeyinCode::kCable) {
+            if (type == orvdDeviceTypeCable) {
                 if (chosen) {
                     devices->SetDefaultDevice(type, chosen);
                 }
                 named = true;
             }
-        } else if (type == KeyinCode::kTap) {
+        } else if (type == orvdDeviceTypeTap) {
             chosen = firstTap();
-        } else if (type == KeyinCode::kCable) {
-            chosen = device_ && typeOf(*device_) == KeyinCode::kCable
+        } else if (type == orvdDeviceTypeCable) {
+            chosen = device_ && typeOf(*device_) == orvdDeviceTypeCable
                          ? device_
                          : devices->DefaultDevice(type);
             named = true;
@@ -502,9 +502,9 @@ void BranchItem::SetKeyinCode(const std::string& text) {
         if (!chosen) {
             ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
         }
-        if (type == KeyinCode::kTap) {
+        if (type == orvdDeviceTypeTap) {
             dropCount_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code.dropCount));
-        } else if (type == KeyinCode::kCable) {
+        } else if (type == orvdDeviceTypeCable) {
             cableLength_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code.cableLength));
         }
 

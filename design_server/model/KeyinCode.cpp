@@ -55,12 +55,14 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
         case '*':
         case '/':
         case '+':
-            parsed.deviceType = first == '*' ? kActive : first == '/' ? kCoupler : kPowerSupply;
+            parsed.deviceType = first == '*'   ? orvdDeviceTypeActive
+                                : first == '/' ? orvdDeviceTypeCoupler
+                                               : orvdDeviceTypePowerSupply;
             parsed.code = numberAfterFirst(head);
             parsed.leg = tail;
             break;
         case '-':
-            parsed.deviceType = kTap;
+            parsed.deviceType = orvdDeviceTypeTap;
             parsed.code = tail;
             parsed.dropCount = numberAfterFirst(head);
             break;
@@ -72,16 +74,16 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
             // A head with signs in it is a sum of lengths, and only a plain number can be a drop
             // count; reading the sum as one number would fail.
             if (head.find_first_of("+-") != std::string_view::npos) {
-                parsed.deviceType = kCable;
+                parsed.deviceType = orvdDeviceTypeCable;
                 parsed.cableLength = SumLengths(head);
                 break;
             }
             const std::int32_t value = ZemtraUtil::ToLong(head);
             if (value > tapCutoff) {
-                parsed.deviceType = kCable;
+                parsed.deviceType = orvdDeviceTypeCable;
                 parsed.cableLength = value;
             } else {
-                parsed.deviceType = kTap;
+                parsed.deviceType = orvdDeviceTypeTap;
                 parsed.dropCount = value;
             }
             break;
@@ -90,20 +92,20 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
     return parsed;
 }
 
-std::string KeyinCode::Format(std::int32_t deviceType, std::int32_t code, std::int32_t thruLeg,
-                              std::int32_t cableLength, std::int32_t dropCount,
-                              std::string_view separator) {
+std::string KeyinCode::Format(orvdDeviceTypeEnum deviceType, std::int32_t code,
+                              std::int32_t thruLeg, std::int32_t cableLength,
+                              std::int32_t dropCount, std::string_view separator) {
     const std::string sep(separator);
     switch (deviceType) {
-        case kActive:
+        case orvdDeviceTypeActive:
             return "*" + optionalNumber(code) + sep + std::to_string(thruLeg);
-        case kCable:
+        case orvdDeviceTypeCable:
             return std::to_string(cableLength) + sep + optionalNumber(code);
-        case kCoupler:
+        case orvdDeviceTypeCoupler:
             return "/" + optionalNumber(code) + sep + std::to_string(thruLeg);
-        case kTap:
+        case orvdDeviceTypeTap:
             return "-" + std::to_string(dropCount) + sep + optionalNumber(code);
-        case kPowerSupply:
+        case orvdDeviceTypePowerSupply:
             return "+" + optionalNumber(code);
         default:
             return {};

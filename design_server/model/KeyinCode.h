@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "../catalogue/orvdDeviceTypeEnum.h"
+
 namespace brannoc {
 
 // The designer's quick-entry text of an item ("*12.2", "-4.21", "100+50-20.3"): its grammar,
@@ -11,16 +13,9 @@ namespace brannoc {
 // text names is the item's job; this class only knows the text.
 class KeyinCode {
   public:
-    // Device types that a key-in text can name.
-    static constexpr std::int32_t kActive = 1;
-    static constexpr std::int32_t kCable = 2;
-    static constexpr std::int32_t kCoupler = 3;
-    static constexpr std::int32_t kTap = 4;
-    static constexpr std::int32_t kPowerSupply = 7;
-
     // What a text asks for. `code` 0 or below means no device code was written.
     struct Parsed {
-        std::int32_t deviceType = 0;
+        orvdDeviceTypeEnum deviceType = orvdDeviceTypeActive;
         std::int32_t code = 0;
         std::int32_t leg = 0;          // thru leg wanted by an active or coupler (0: none)
         std::int32_t dropCount = 0;    // taps
@@ -35,9 +30,9 @@ class KeyinCode {
 
     // The text of an item: by device type, with `separator` as the decimal mark; empty for a type
     // that has no key-in form.
-    static std::string Format(std::int32_t deviceType, std::int32_t code, std::int32_t thruLeg,
-                              std::int32_t cableLength, std::int32_t dropCount,
-                              std::string_view separator);
+    static std::string Format(orvdDeviceTypeEnum deviceType, std::int32_t code,
+                              std::int32_t thruLeg, std::int32_t cableLength,
+                              std::int32_t dropCount, std::string_view separator);
 
     // The signed sum of the numbers of a cable head: "100+50-20" gives 130. Characters other
     // than digits and signs are skipped.

@@ -13,18 +13,18 @@ namespace {
 
 struct ParseCase {
     std::string text;
-    std::int32_t type;
+    orvdDeviceTypeEnum type;
     std::int32_t code;
     std::int32_t leg;
     std::int32_t drops;
     std::int32_t length;
 };
 
-constexpr std::int32_t A = KeyinCode::kActive;
-constexpr std::int32_t C = KeyinCode::kCable;
-constexpr std::int32_t K = KeyinCode::kCoupler;
-constexpr std::int32_t T = KeyinCode::kTap;
-constexpr std::int32_t P = KeyinCode::kPowerSupply;
+constexpr auto A = orvdDeviceTypeActive;
+constexpr auto C = orvdDeviceTypeCable;
+constexpr auto K = orvdDeviceTypeCoupler;
+constexpr auto T = orvdDeviceTypeTap;
+constexpr auto P = orvdDeviceTypePowerSupply;
 
 TEST(KeyinCodeTest, ParsesEveryFormOfTheGrammarWithTapCutoffEight) {
     const std::vector<ParseCase> cases = {
@@ -86,7 +86,7 @@ TEST(KeyinCodeTest, FormatsEachDeviceTypeWithTheGivenSeparator) {
     EXPECT_EQ(KeyinCode::Format(T, 21, 1, 0, 4, ","), "-4,21");
     EXPECT_EQ(KeyinCode::Format(T, 0, 1, 0, 0, "."), "-0.");
     EXPECT_EQ(KeyinCode::Format(P, 4, 1, 0, 0, ","), "+4");
-    EXPECT_EQ(KeyinCode::Format(0, 4, 1, 0, 0, "."), "");
+    EXPECT_EQ(KeyinCode::Format(static_cast<orvdDeviceTypeEnum>(0), 4, 1, 0, 0, "."), "");
 }
 
 TEST(KeyinCodeTest, FormattedTextReadsBackUnchangedExceptShortCables) {
