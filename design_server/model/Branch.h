@@ -11,6 +11,8 @@
 #include <automation/Currency.h>
 #include <automation/Variant.h>
 
+#include "CableTotals.h"
+
 namespace brannoc {
 
 class BranchItem;
@@ -76,6 +78,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // before `beforeItem`, or appends it when that is not a position of the list.
     ItemPtr AddItem(const std::string& keyinCode = {}, const std::shared_ptr<Device>& device = {},
                     std::int32_t beforeItem = 0, const ItemPtr& copyOf = {}, bool locked = false);
+    // The cable lengths and losses that feed item `index` back to the previous amplifying active,
+    // with the values of an active's pad and equalizer formulas.
+    brannoc::CableTotals CableTotals(std::int32_t index) const;
     void ClearMarks();
     BranchPtr Clone(bool cloneChildren);
     // The next marked item from `startItem` on (itself included), up or down the tree.

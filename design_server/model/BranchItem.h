@@ -75,6 +75,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     Currency PortLevel(std::int16_t f) const;
     orvdPowerModeEnum PowerMode() const { return powerMode_; }
     void SetPowerMode(orvdPowerModeEnum mode);
+    // The supply that feeds the item; none when none or more than one does.
+    std::shared_ptr<BranchItem> PowerSupply() const;
     bool PowerBlockLeg(std::int32_t leg) const;
     void SetPowerBlockLeg(std::int32_t leg, bool blocked);
     std::shared_ptr<brannoc::Project> Project() const;

@@ -15,11 +15,13 @@
 #include "BranchItem.h"
 #include "BranchItems.h"
 #include "Branches.h"
+#include "CEval.h"
 #include "DAImport.h"
 #include "DesignDB.h"
 #include "ErrorHandler.h"
 #include "Frequencies.h"
 #include "Globals.h"
+#include "Powering.h"
 #include "Settings.h"
 #include "Version.h"
 #include "orvdErrorEnum.h"
@@ -53,8 +55,10 @@ std::shared_ptr<Project> Project::Create() {
 void Project::initialize() {
     try {
         tapCutoff_ = 8;
-        // Seam: the formula evaluator and the design file storage are made here and handed the
-        // project once they exist (SetDesignDB).
+        evaluator_ = std::make_shared<CEval>();
+        evaluator_->SetProject(shared_from_this());
+        // Seam: the design file storage is made here and handed the project once it exists
+        // (SetDesignDB).
         Clear();
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.Project.Initialize");
@@ -64,6 +68,7 @@ void Project::initialize() {
 Project::~Project() {
     ReleaseAll();
     designDB_.reset();
+    evaluator_.reset();
 }
 
 // --- Change events ---------------------------------------------------------------------------
@@ -431,10 +436,15 @@ void Project::recalcPowerArea(const std::shared_ptr<BranchItem>& item) {
     RecalcPowerI(item->Branch(), item->ItemIndex());
 }
 
-// Seam: the powering of the area (finding its supply, the voltages and currents, the findings
-// and PowerSupplyRecalc) once it exists.
 void Project::RecalcPowerI(const std::shared_ptr<Branch>& branch, std::int32_t index) {
     NoteCalculationRequest("RecalcPowerI", branch, index);
+    Powering(*this).RecalcPowerI(branch, index);
+}
+
+std::shared_ptr<BranchItem> Project::FindPowerSupply(const std::shared_ptr<Branch>& branch,
+                                                     std::int32_t index) {
+    return Powering(*this).FindPowerSupply(branch, index, 0, 0, nullptr, Powering::SearchOnly,
+                                           true);
 }
 
 void Project::SetCalculationRequestObserver(CalculationRequestObserver observer) {
@@ -450,6 +460,10 @@ void Project::NoteCalculationRequest(const std::string& entry,
 
 // --- Raisers ---------------------------------------------------------------------------------
 
+void Project::RaisePowerSupplyRecalc(const std::shared_ptr<Branch>& branch, std::int32_t index,
+                                     orvdResultEnum result) {
+    raise(&ProjectEvents::PowerSupplyRecalc, branch, index, result);
+}
 void Project::RaiseBranchAdd(const std::shared_ptr<Branch>& branch) {
     raise(&ProjectEvents::BranchAdd, branch);
 }

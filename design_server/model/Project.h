@@ -26,6 +26,7 @@ class Branch;
 class BranchItem;
 class BranchItems;
 class Branches;
+class CEval;
 class CadItems;
 class DAImport;
 class DesignDB;
@@ -117,6 +118,8 @@ class Project : public std::enable_shared_from_this<Project> {
     // The equipment catalogue; none after ReleaseAll.
     std::shared_ptr<brannoc::Devices> Devices() const { return devices_; }
     std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
+    // The formula evaluator of the pad and equalizer formulas, made with the project.
+    std::shared_ptr<CEval> Evaluator() const { return evaluator_; }
     orvdStatusEnum Status() const { return status_; }
     // Progress of the running load or save as a fraction (not capped); 0 without a total.
     float IOProgress() const;
@@ -138,9 +141,10 @@ class Project : public std::enable_shared_from_this<Project> {
     // Recalculates the power area around one item.
     void RecalcPower(const std::shared_ptr<BranchItem>& item);
     // The powering of the area around item `index` of `branch`, without emptying the results.
-    // The powering itself is not built yet: a request only reaches the calculation-request
-    // observer.
     void RecalcPowerI(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    // The supply that feeds item `index` of `branch`; none when none or more than one does.
+    std::shared_ptr<BranchItem> FindPowerSupply(const std::shared_ptr<Branch>& branch,
+                                                std::int32_t index);
     // Writes the whole project, or one branch of it, to a design file.
     void Save(const std::string& file, const std::shared_ptr<Branch>& branch = nullptr);
 
@@ -162,9 +166,9 @@ class Project : public std::enable_shared_from_this<Project> {
     void StatusProgressIncrement();
     // Rebuilds the catalogue's tap families, ordered at the optimize frequency.
     void SortTapFamilies();
-    // Sees each request that reaches a calculation entry point not built yet: "Recalc" (the
-    // branch's level calculation, with its start item) and "RecalcPowerI" (the powering, with
-    // the item's position), so that the places where edits start them can be checked.
+    // Sees each request that reaches a calculation entry point: "Recalc" (the branch's level
+    // calculation, with its start item) and "RecalcPowerI" (the powering, with the item's
+    // position), so that the places where edits start them can be checked.
     using CalculationRequestObserver = std::function<void(
         const std::string& entry, const std::shared_ptr<Branch>& branch, std::int32_t index)>;
     void SetCalculationRequestObserver(CalculationRequestObserver observer);
@@ -206,6 +210,8 @@ class Project : public std::enable_shared_from_this<Project> {
     void RaiseItemSwap(const std::shared_ptr<Branch>& branch, std::int32_t index1,
                        std::int32_t index2);
     void RaiseItemThruLegChange(const std::shared_ptr<Branch>& branch, std::int32_t index);
+    void RaisePowerSupplyRecalc(const std::shared_ptr<Branch>& branch, std::int32_t index,
+                                orvdResultEnum result);
     void RaiseProjectSave(const std::string& file);
     void RaiseSettingChange(orvdSettingsEnum setting);
 
@@ -267,7 +273,8 @@ class Project : public std::enable_shared_from_this<Project> {
     std::shared_ptr<brannoc::Devices> devices_;
     std::shared_ptr<brannoc::CadItems> cadItems_;
     // Seams for the collections of the later model parts, replaced as a set by Clear and
-    // released by ReleaseAll: Results; and the formula evaluator made with the project.
+    // released by ReleaseAll: Results.
+    std::shared_ptr<CEval> evaluator_;
     std::shared_ptr<brannoc::DesignDB> designDB_;
     DAImportFactory daImportFactory_;
     CalculationRequestObserver calculationRequestObserver_;
