@@ -1,12 +1,13 @@
 #include "ToolWindows.h"
 
 #include "UtilitiesServer.h"
+#include "windows/frmCalculator.h"
 
 namespace fennick {
 
 void RegisterToolWindows(UtilitiesServer& server) {
     // One line per tool window: server.SetWindowFactory(tool, [] { return new Window(); });
-    (void)server;
+    server.SetWindowFactory(orvUtilityCalculator, [] { return new frmCalculator(); });
 }
 
 }  // namespace fennick
