@@ -142,6 +142,15 @@ TEST_F(CalculatorWindowTest, AKeyHeldDownEntersOneDigitAndShowsItsButtonPressed)
     EXPECT_EQ(focused(), key("Operator4"));
 }
 
+TEST_F(CalculatorWindowTest, AKeyWhoseReleaseWentToAMessageBoxDoesNotSwallowTheNext) {
+    QTest::keyPress(focused(), Qt::Key_5);
+    QEvent deactivate(QEvent::WindowDeactivate);  // a message box took the focus and the release
+    QApplication::sendEvent(window, &deactivate);
+    EXPECT_FALSE(key("Number5")->isDown());
+    type("3");
+    EXPECT_EQ(readout(), "53.");
+}
+
 TEST_F(CalculatorWindowTest, ClickedKeysReportErrorsInTheCalculatorsBox) {
     for (const char* name : {"Number5", "Operator3", "Number0", "Operator4"}) {
         key(name)->click();

@@ -417,6 +417,14 @@ void frmCalculator::closeEvent(QCloseEvent* event) {
 bool frmCalculator::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         FocusEquals();
+    } else if (event->type() == QEvent::WindowDeactivate && keyDown_) {
+        // A message box opened by a typed key takes that key's release; let go of the key here,
+        // or the next key typed would be swallowed as a repeat.
+        if (pressed_ != nullptr) {
+            pressed_->setDown(false);
+        }
+        pressed_ = nullptr;
+        keyDown_ = false;
     }
     return QMainWindow::event(event);
 }
