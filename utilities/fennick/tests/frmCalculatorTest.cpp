@@ -330,6 +330,7 @@ TEST_F(CalculatorWindowTest, RendersWithoutClipping) {
     type("-12");
     key("Operator201")->click();
     type("+3\n");
+    key("btnInverse")->click();  // the pressed look of Inv shows
     ASSERT_TRUE(window->grab().save("/tmp/fennick-calculator.png"));
 }
 
