@@ -5,19 +5,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-
-#include <algorithm>
-#include <span>
-#include <vector>
 
 #include <automation/Error.h>
 #include <engines/CalculatorKeys.h>
@@ -37,63 +32,6 @@ namespace {
 constexpr const char* kTitle = "Calculator";
 constexpr const char* kSource = "Fennicks.Calculator.";
 
-// Where a key of the keypad stands, in twips from the top left of the client area.
-struct KeyPlace {
-    bool number;
-    int index;
-    int x, y, w, h;
-};
-
-constexpr KeyPlace kMainKeys[] = {
-    {true, 7, 0, 360, 420, 420},      {true, 8, 405, 360, 420, 420},
-    {true, 9, 810, 360, 420, 420},    {false, 12, 1215, 360, 420, 420},
-    {false, 13, 1620, 360, 420, 420}, {true, 4, 0, 765, 420, 420},
-    {true, 5, 405, 765, 420, 420},    {true, 6, 810, 765, 420, 420},
-    {false, 2, 1215, 765, 420, 420},  {false, 3, 1620, 765, 420, 420},
-    {true, 1, 0, 1170, 420, 420},     {true, 2, 405, 1170, 420, 420},
-    {true, 3, 810, 1170, 420, 420},   {false, 0, 1215, 1170, 420, 420},
-    {false, 1, 1620, 1170, 420, 420}, {true, 0, 0, 1575, 825, 420},
-    {false, 9, 810, 1575, 420, 420},  {false, 4, 1215, 1575, 825, 420},
-};
-
-constexpr KeyPlace kFunctionKeys[] = {
-    {false, 11, 2070, 0, 420, 330},     {false, 10, 2475, 0, 420, 330},
-    {false, 6, 2070, 360, 420, 420},    {false, 101, 2475, 360, 420, 420},
-    {false, 102, 2070, 765, 420, 420},  {false, 103, 2475, 765, 420, 420},
-    {false, 104, 2070, 1170, 420, 420}, {false, 5, 2475, 1170, 420, 420},
-    {false, 105, 2070, 1575, 420, 420}, {false, 106, 2475, 1575, 420, 420},
-    {false, 107, 2925, 0, 510, 275},    {false, 108, 2925, 255, 510, 275},
-    {false, 109, 2925, 510, 510, 275},
-};
-
-// The keys that show a picture instead of a caption, drawn from a glyph of the same meaning.
-struct KeyPicture {
-    int index;
-    const char* glyph;
-};
-constexpr KeyPicture kPictures[] = {
-    {5, "x\u02b8"},  {10, "\u03c0"},   {11, "\u2190"}, {101, "\u221ax"},
-    {102, "\u00b1"}, {103, "x\u00b2"}, {104, "1/x"},
-};
-
-QIcon pictureOf(const QString& glyph, const QFont& font) {
-    QPixmap picture(24, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(picture.rect(), Qt::AlignCenter, glyph);
-    return QIcon(picture);
-}
-
-QFont arial(double points, bool bold = false) {
-    QFont font("Arial");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // The busy pointer for the whole screen, restored on every way out.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -111,253 +49,77 @@ std::string indexed(const char* procedure, int index) {
 frmCalculator::frmCalculator(QWidget* parent)
     : QMainWindow(parent),
       twipsX_(UtilitiesServer::Instance().ScreenTwipsX()),
-      twipsY_(UtilitiesServer::Instance().ScreenTwipsY()) {
+      twipsY_(UtilitiesServer::Instance().ScreenTwipsY()),
+      ui_(*this, twipsX_, twipsY_) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     engine_.onMessage = [this](const std::string& text) { message(text); };
     engine_.onBeep = [] { QApplication::beep(); };
     engine_.onLog = &frmCalculator::logError;
-    buildControls();
-    buildMenus();
+    connectControls();
     load();
 }
 
 frmCalculator::~frmCalculator() = default;
 
-void frmCalculator::place(QWidget* control, int x, int y, int w, int h) const {
-    control->setGeometry(x / twipsX_, y / twipsY_, w / twipsX_, h / twipsY_);
-}
-
-QPushButton* frmCalculator::addKey(QWidget* parent, bool number, int index, int x, int y, int w,
-                                   int h) {
-    auto* key = new QPushButton(parent);
-    key->setAutoDefault(false);
-    place(key, x, y, w, h);
-    key->installEventFilter(this);
-    if (number) {
-        key->setObjectName(QString("Number%1").arg(index));
-        key->setText(QString::number(index));
-        numbers_[static_cast<std::size_t>(index)] = key;
-        connect(key, &QPushButton::clicked, this, [this, index] { numberClick(index); });
-        return key;
+void frmCalculator::connectControls() {
+    for (int digit = 0; digit < 10; ++digit) {
+        connect(ui_.Number[static_cast<std::size_t>(digit)], &QPushButton::clicked, this,
+                [this, digit] { numberClick(digit); });
     }
-    key->setObjectName(QString("Operator%1").arg(index));
-    for (const CalculatorKey& known : CalculatorKeys::OperatorKeys()) {
-        if (known.index == index) {
-            key->setText(known.caption);
-            key->setToolTip(known.tooltip);
+    for (const auto& [index, key] : ui_.Operator) {
+        connect(key, &QPushButton::clicked, this, [this, index] { operatorClick(index); });
+    }
+    for (QWidget* control : ui_.KeyControls()) {
+        control->installEventFilter(this);
+    }
+    for (int i = 0; i < 3; ++i) {
+        connect(ui_.DegRadGrad[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
+                [this, i](bool on) {
+                    if (on) {
+                        engine_.SetAngle(static_cast<CalculatorEngine::AngleUnit>(i));
+                    }
+                });
+    }
+    // Clicking a modifier button hides it (modifier on); clicking the picture of its pressed
+    // look below shows it again (modifier off).
+    connect(ui_.btnInverse, &QPushButton::clicked, this, [this] { inverseClick(true); });
+    connect(ui_.btnHyperbole, &QPushButton::clicked, this, [this] { hyperboleClick(true); });
+    connect(ui_.imgInverse, &QPushButton::clicked, this, [this] {
+        ui_.imgInverse->setChecked(true);
+        inverseClick(false);
+    });
+    connect(ui_.imgHyperbole, &QPushButton::clicked, this, [this] {
+        ui_.imgHyperbole->setChecked(true);
+        hyperboleClick(false);
+    });
+    connect(ui_.Combo1, &QComboBox::activated, this, &frmCalculator::comboClick);
+    for (int i = 0; i < UnitConversion::MaxTargets; ++i) {
+        connect(ui_.cmdConv[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { convClick(i); });
+    }
+    for (int i = 0; i < CalculatorMemories::Count; ++i) {
+        connect(ui_.MemSelect[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { memSelectClick(i); });
+    }
+    const auto menu = [this](const std::vector<QAction*>& items,
+                             void (frmCalculator::*click)(int)) {
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            connect(items[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                    [this, click, i] { (this->*click)(i); });
         }
-    }
-    operators_[index] = key;
-    connect(key, &QPushButton::clicked, this, [this, index] { operatorClick(index); });
-    return key;
-}
-
-void frmCalculator::buildControls() {
-    auto* client = new QWidget(this);
-    client->setObjectName("client");
-    setCentralWidget(client);
-
-    readout_ = new QLabel("0.", client);
-    readout_->setObjectName("Readout");
-    place(readout_, 0, 0, 1995, 315);
-    readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    readout_->setFrameShape(QFrame::Box);
-    readout_->setAutoFillBackground(true);
-    QPalette pale = readout_->palette();
-    pale.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x80));
-    pale.setColor(QPalette::WindowText, Qt::black);
-    readout_->setPalette(pale);
-    readout_->setFont(arial(8.25));
-
-    buildKeypad(client);
-    buildConversion(client);
-    buildMemories(client);
-
-    tape_ = new CalculatorTapeView(client);
-    tape_->setObjectName("grdTape");
-    tape_->setFocusPolicy(Qt::ClickFocus);
-    place(tape_, 4635, 140, 2625, 5365);
+    };
+    menu(ui_.mnuFile, &frmCalculator::mnuFileClick);
+    menu(ui_.mnuEdit, &frmCalculator::mnuEditClick);
+    menu(ui_.mnuHelp, &frmCalculator::mnuHelpClick);
+    connect(ui_.mnuTop[0], &QMenu::aboutToShow, this, &frmCalculator::fileMenuOpened);
 
     // "C" is the window's cancel button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
-        operators_[CalculatorEngine::KeyClear]->setFocus();
+        ui_.Operator.at(CalculatorEngine::KeyClear)->setFocus();
         operatorClick(CalculatorEngine::KeyClear);
     });
-}
-
-void frmCalculator::buildKeypad(QWidget* client) {
-    for (const KeyPlace& key : kMainKeys) {
-        addKey(client, key.number, key.index, key.x, key.y, key.w, key.h)->setFont(arial(9.75));
-    }
-    for (const KeyPlace& key : kFunctionKeys) {
-        addKey(client, key.number, key.index, key.x, key.y, key.w, key.h)->setFont(arial(8.25));
-    }
-    for (const KeyPicture& picture : kPictures) {
-        QPushButton* key = operators_[picture.index];
-        key->setIcon(pictureOf(QString::fromUtf8(picture.glyph), arial(9.75, true)));
-        key->setIconSize(QSize(24, 16));
-    }
-
-    const char* angleCaptions[] = {"Dg", "Rd", "Gr"};
-    const char* angleTips[] = {"Degrees", "Radians", "Gradians"};
-    for (int i = 0; i < 3; ++i) {
-        auto* option = new QRadioButton(angleCaptions[i], client);
-        option->setObjectName(QString("DegRadGrad%1").arg(i));
-        option->setToolTip(angleTips[i]);
-        option->setFont(arial(8.25));
-        place(option, 2900, 825 + 225 * i, 540, 225);
-        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) {
-                engine_.SetAngle(static_cast<CalculatorEngine::AngleUnit>(i));
-            }
-        });
-        degRadGrad_[static_cast<std::size_t>(i)] = option;
-    }
-    degRadGrad_[0]->setChecked(true);
-
-    // Each modifier button lies over the picture of its pressed look: clicking the button hides
-    // it (modifier on), clicking the picture shows the button again (modifier off).
-    const auto modifier = [this, client](const char* name, const char* tip, int y,
-                                         QPushButton*& button, void (frmCalculator::*click)(bool)) {
-        auto* image = new QPushButton(name, client);
-        image->setObjectName(QString("img") + (name[0] == 'I' ? "Inverse" : "Hyperbole"));
-        image->setCheckable(true);
-        image->setChecked(true);
-        image->setFont(arial(8.25, true));
-        image->setFocusPolicy(Qt::NoFocus);
-        place(image, 2925, y, 510, 240);
-        connect(image, &QPushButton::clicked, this, [this, image, click] {
-            image->setChecked(true);
-            (this->*click)(false);
-        });
-        button = new QPushButton(name, client);
-        button->setObjectName(QString("btn") + (name[0] == 'I' ? "Inverse" : "Hyperbole"));
-        button->setToolTip(tip);
-        button->setFont(arial(8.25));
-        place(button, 2925, y, 510, 240);
-        connect(button, &QPushButton::clicked, this, [this, click] { (this->*click)(true); });
-    };
-    modifier("Hyp", "Hyperbolic", 1530, btnHyperbole_, &frmCalculator::hyperboleClick);
-    modifier("Inv", "Inverse", 1755, btnInverse_, &frmCalculator::inverseClick);
-
-    auto* prefix = new QLabel("Prefix:", client);
-    prefix->setObjectName("Label2");
-    prefix->setFont(arial(8.25));
-    place(prefix, 3510, 0, 900, 180);
-    for (int i = 0; i < 16; ++i) {
-        const int x = i < 8 ? 3465 : 4005;
-        addKey(client, false, 301 + i, x, 180 + 225 * (i % 8), 555, 240)->setFont(arial(8.25));
-    }
-}
-
-void frmCalculator::buildConversion(QWidget* client) {
-    auto* frame = new QGroupBox("Convert units:", client);
-    frame->setObjectName("Frame1");
-    frame->setFont(arial(8.25));
-    place(frame, 45, 2025, 2490, 3480);
-
-    combo_ = new QComboBox(frame);
-    combo_->setObjectName("Combo1");
-    combo_->setEditable(false);
-    place(combo_, 90, 240, 2310, 315);
-    combo_->setMaxVisibleItems(20);
-    for (const auto& [name, code] : UnitConversion::ListEntries()) {
-        combo_->addItem(QString::fromStdString(name), code);
-    }
-    combo_->setCurrentIndex(-1);
-    combo_->installEventFilter(this);
-    connect(combo_, &QComboBox::activated, this, &frmCalculator::comboClick);
-
-    auto* to = new QLabel("To:", frame);
-    to->setObjectName("Label1");
-    place(to, 90, 570, 1000, 225);
-    for (int i = 0; i < 8; ++i) {
-        auto* label = new QLabel(frame);
-        label->setObjectName(QString("lblConv%1").arg(i));
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(label, 90, 810 + 330 * i, 1170, 300);
-        label->hide();
-        auto* button = new QPushButton(frame);
-        button->setObjectName(QString("cmdConv%1").arg(i));
-        button->setAutoDefault(false);
-        place(button, 1305, 810 + 330 * i, 1095, 300);
-        button->hide();
-        button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, i] { convClick(i); });
-        lblConv_[static_cast<std::size_t>(i)] = label;
-        cmdConv_[static_cast<std::size_t>(i)] = button;
-    }
-}
-
-void frmCalculator::buildMemories(QWidget* client) {
-    auto* frame = new QGroupBox("Memory:", client);
-    frame->setObjectName("Frame2");
-    frame->setFont(arial(8.25));
-    place(frame, 2610, 2025, 1950, 3480);
-    for (int i = 0; i < 4; ++i) {
-        addKey(frame, false, 201 + i, 150 + 405 * i, 270, 405, 360);
-    }
-    for (int i = 0; i < CalculatorMemories::Count; ++i) {
-        auto* option = new QRadioButton(frame);
-        option->setObjectName(QString("MemSelect%1").arg(i));
-        place(option, 45, 855 + 315 * i, 240, 285);
-        option->installEventFilter(this);
-        connect(option, &QRadioButton::clicked, this, [this, i] { memSelectClick(i); });
-        auto* label = new QLabel("0 ", frame);
-        label->setObjectName(QString("Memory%1").arg(i));
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFrameShape(QFrame::Box);
-        place(label, 270, 855 + 315 * i, 1590, 285);
-        memSelect_[static_cast<std::size_t>(i)] = option;
-        memory_[static_cast<std::size_t>(i)] = label;
-    }
-    memSelect_[0]->setChecked(true);
-}
-
-void frmCalculator::buildMenus() {
-    struct Item {
-        const char* caption;
-        QKeySequence shortcut;
-    };
-    const Item fileItems[] = {{"&Always on Top", {}}, {"&Compact", {}},       {nullptr, {}},
-                              {"&New Tape", {}},      {"&Print Tape...", {}}, {nullptr, {}},
-                              {"E&xit", {}}};
-    const Item editItems[] = {{"Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)},
-                              {"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-                              {"C&opy As Text", QKeySequence(Qt::CTRL | Qt::Key_T)},
-                              {"&Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
-                              {"&Delete", QKeySequence(Qt::Key_Delete)}};
-    const Item helpItems[] = {
-        {"&Calculator Help...", {}}, {nullptr, {}}, {"&About Calculator...", {}}};
-
-    const auto addMenu = [this](int top, const char* caption, const char* array,
-                                std::span<const Item> items, void (frmCalculator::*click)(int)) {
-        QMenu* menu = menuBar()->addMenu(caption);
-        menu->setObjectName(QString("mnuTop%1").arg(top));
-        std::vector<QAction*> actions;
-        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-            const Item& item = items[static_cast<std::size_t>(i)];
-            QAction* action = item.caption ? menu->addAction(item.caption) : menu->addSeparator();
-            action->setObjectName(QString("%1%2").arg(array).arg(i));
-            if (item.caption) {
-                action->setShortcut(item.shortcut);
-                connect(action, &QAction::triggered, this, [this, click, i] { (this->*click)(i); });
-            }
-            actions.push_back(action);
-        }
-        return std::pair{menu, actions};
-    };
-    auto [file, fileActions] =
-        addMenu(0, "&File", "mnuFile", fileItems, &frmCalculator::mnuFileClick);
-    fileMenu_ = file;
-    std::copy(fileActions.begin(), fileActions.end(), mnuFile_.begin());
-    mnuFile_[0]->setCheckable(true);
-    mnuFile_[1]->setCheckable(true);
-    connect(file, &QMenu::aboutToShow, this, &frmCalculator::fileMenuOpened);
-    addMenu(1, "&Edit", "mnuEdit", editItems, &frmCalculator::mnuEditClick);
-    addMenu(2, "&Help", "mnuHelp", helpItems, &frmCalculator::mnuHelpClick);
 }
 
 void frmCalculator::load() {
@@ -381,8 +143,8 @@ void frmCalculator::load() {
 
 void frmCalculator::SetCompact(bool value) {
     try {
-        const QPushButton* equals = operators_.at(CalculatorEngine::KeyEquals);
-        const QWidget* last = value ? static_cast<const QWidget*>(equals) : tape_;
+        const QPushButton* equals = ui_.Operator.at(CalculatorEngine::KeyEquals);
+        const QWidget* last = value ? static_cast<const QWidget*>(equals) : ui_.grdTape;
         const int margin = value ? 1 : 4;
         const int menu = menuBar()->sizeHint().height();
         setFixedSize(last->geometry().right() + 1 + margin,
@@ -450,7 +212,7 @@ bool frmCalculator::ProcessKeyDown(int key) {
         if (keyDown_) {
             return CalculatorKeys::ButtonOfKey(key).has_value();
         }
-        if (readout_->text().size() > 16 && engine_.EntryState() == CalculatorEngine::Entering &&
+        if (ui_.Readout->text().size() > 16 && engine_.EntryState() == CalculatorEngine::Entering &&
             key >= 48 && key <= 57) {
             QApplication::beep();
             return true;
@@ -460,8 +222,8 @@ bool frmCalculator::ProcessKeyDown(int key) {
             return false;
         }
         keyDown_ = true;
-        QPushButton* target = button->number ? numbers_[static_cast<std::size_t>(button->index)]
-                                             : operators_.at(button->index);
+        QPushButton* target = button->number ? ui_.Number[static_cast<std::size_t>(button->index)]
+                                             : ui_.Operator.at(button->index);
         target->setFocus();
         if (button->number) {
             numberClick(button->index);
@@ -497,7 +259,7 @@ bool frmCalculator::ProcessKeyUp() {
 
 void frmCalculator::FocusEquals() {
     if (!keyDown_) {
-        operators_.at(CalculatorEngine::KeyEquals)->setFocus();
+        ui_.Operator.at(CalculatorEngine::KeyEquals)->setFocus();
     }
 }
 
@@ -527,7 +289,7 @@ void frmCalculator::memSelectClick(int index) {
 }
 
 void frmCalculator::comboClick(int row) {
-    engine_.ChooseConversion(combo_->itemData(row).toInt());
+    engine_.ChooseConversion(ui_.Combo1->itemData(row).toInt());
     refresh();
 }
 
@@ -550,8 +312,8 @@ void frmCalculator::hyperboleClick(bool on) {
 }
 
 void frmCalculator::fileMenuOpened() {
-    mnuFile_[0]->setChecked(keepOnTop_);
-    mnuFile_[1]->setChecked(compact_);
+    ui_.mnuFile[0]->setChecked(keepOnTop_);
+    ui_.mnuFile[1]->setChecked(compact_);
 }
 
 void frmCalculator::mnuFileClick(int index) {
@@ -587,11 +349,11 @@ void frmCalculator::mnuEditClick(int index) {
         QClipboard* clipboard = QApplication::clipboard();
         switch (index) {
             case 0:
-                clipboard->setText(readout_->text());
+                clipboard->setText(ui_.Readout->text());
                 operatorClick(CalculatorEngine::KeyClearEntry);
                 break;
             case 1:
-                clipboard->setText(readout_->text());
+                clipboard->setText(ui_.Readout->text());
                 break;
             case 2:
                 clipboard->setText(
@@ -670,26 +432,26 @@ void frmCalculator::printTape() {
 }
 
 void frmCalculator::refresh(bool wholeTape) {
-    readout_->setText(QString::fromStdString(engine_.Readout()));
-    readout_->setToolTip(QString::fromStdString(engine_.ReadoutTip()));
-    btnInverse_->setVisible(!engine_.Inverse());
-    btnHyperbole_->setVisible(!engine_.Hyperbolic());
+    ui_.Readout->setText(QString::fromStdString(engine_.Readout()));
+    ui_.Readout->setToolTip(QString::fromStdString(engine_.ReadoutTip()));
+    ui_.btnInverse->setVisible(!engine_.Inverse());
+    ui_.btnHyperbole->setVisible(!engine_.Hyperbolic());
     for (int i = 0; i < CalculatorMemories::Count; ++i) {
-        memory_[static_cast<std::size_t>(i)]->setText(
+        ui_.Memory[static_cast<std::size_t>(i)]->setText(
             QString::fromStdString(engine_.Memories().Label(i)));
     }
     const UnitConversion& conversion = engine_.Conversion();
     for (int i = 0; i < UnitConversion::MaxTargets; ++i) {
         const ConversionRow& row = conversion.Row(i);
         const bool used = conversion.RowVisible(i);
-        QLabel* label = lblConv_[static_cast<std::size_t>(i)];
-        QPushButton* button = cmdConv_[static_cast<std::size_t>(i)];
+        QLabel* label = ui_.lblConv[static_cast<std::size_t>(i)];
+        QPushButton* button = ui_.cmdConv[static_cast<std::size_t>(i)];
         label->setText(QString::fromStdString(row.label));
         label->setVisible(used);
         button->setText(QString::fromStdString(row.caption));
         button->setVisible(used && row.buttonVisible);
     }
-    tape_->Show(engine_.Tape(), wholeTape);
+    ui_.grdTape->Show(engine_.Tape(), wholeTape);
 }
 
 void frmCalculator::message(const std::string& text) {

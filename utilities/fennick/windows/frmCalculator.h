@@ -2,20 +2,15 @@
 
 #include <QMainWindow>
 
-#include <array>
-#include <map>
 #include <memory>
 #include <string>
 
 #include <engines/CalculatorEngine.h>
 #include <zemtra/ZemtraSettings.h>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QMenu;
+#include "CalculatorLayout.h"
+
 class QPushButton;
-class QRadioButton;
 
 namespace kallow {
 class KallowDialog;
@@ -23,12 +18,9 @@ class KallowDialog;
 
 namespace fennick {
 
-class CalculatorTapeView;
-
 // The calculator's window: the keypad, the function and prefix keys, the unit conversion, the
 // memories and the paper tape around the calculator engine, with its File, Edit and Help menus
-// and its keyboard. Control arrays are named by array and index ("Number7", "Operator12",
-// "MemSelect0", "cmdConv3"), menus likewise ("mnuFile1", "mnuEdit2").
+// and its keyboard.
 class frmCalculator : public QMainWindow {
     Q_OBJECT
   public:
@@ -56,13 +48,7 @@ class frmCalculator : public QMainWindow {
 
   private:
     void load();
-    void buildControls();
-    void buildKeypad(QWidget* client);
-    void buildConversion(QWidget* client);
-    void buildMemories(QWidget* client);
-    void buildMenus();
-    QPushButton* addKey(QWidget* parent, bool number, int index, int x, int y, int w, int h);
-    void place(QWidget* control, int x, int y, int w, int h) const;
+    void connectControls();
 
     void numberClick(int index);
     void operatorClick(int index);
@@ -90,25 +76,11 @@ class frmCalculator : public QMainWindow {
     std::unique_ptr<kallow::KallowDialog> dialog_;
     int twipsX_;
     int twipsY_;
+    CalculatorLayout ui_;
     bool keepOnTop_ = true;
     bool compact_ = true;
     bool keyDown_ = false;
     QPushButton* pressed_ = nullptr;
-
-    QLabel* readout_ = nullptr;
-    std::array<QPushButton*, 10> numbers_{};
-    std::map<int, QPushButton*> operators_;
-    QPushButton* btnInverse_ = nullptr;
-    QPushButton* btnHyperbole_ = nullptr;
-    std::array<QRadioButton*, 3> degRadGrad_{};
-    QComboBox* combo_ = nullptr;
-    std::array<QLabel*, 8> lblConv_{};
-    std::array<QPushButton*, 8> cmdConv_{};
-    std::array<QRadioButton*, 8> memSelect_{};
-    std::array<QLabel*, 8> memory_{};
-    CalculatorTapeView* tape_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
-    std::array<QAction*, 7> mnuFile_{};
 };
 
 }  // namespace fennick
