@@ -160,6 +160,22 @@ TEST_F(CalculatorWindowTest, ClickedKeysReportErrorsInTheCalculatorsBox) {
     EXPECT_EQ(readout(), "5.");
 }
 
+TEST_F(CalculatorWindowTest, TheTapeWritesNegativeEntriesInRed) {
+    type("-5+3\n");
+    const auto* tape = control<QTableWidget>("grdTape");
+    const int last = tape->rowCount() - 2;  // the last row is always blank
+    const std::vector<std::pair<QString, bool>> expected{
+        {"-5.    ", true}, {"3.  + ", false}, {"-2.  = ", true}};
+    for (int i = 0; i < 3; ++i) {
+        const QTableWidgetItem* line = tape->item(last - 2 + i, 0);
+        EXPECT_EQ(line->text(), expected[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(line->foreground().color() == QColor(Qt::red),
+                  expected[static_cast<std::size_t>(i)].second)
+            << i;
+        EXPECT_FALSE(line->flags().testFlag(Qt::ItemIsEditable));
+    }
+}
+
 TEST_F(CalculatorWindowTest, ModifiersHideTheirButtonsUntilAFunctionUsesThem) {
     QPushButton* inverse = key("btnInverse");
     inverse->click();
