@@ -1,12 +1,13 @@
 #include "ToolWindows.h"
 
 #include "UtilitiesServer.h"
+#include "windows/frmGIS.h"
 
 namespace fennick {
 
 void RegisterToolWindows(UtilitiesServer& server) {
     // One line per tool window: server.SetWindowFactory(tool, [] { return new Window(); });
-    (void)server;
+    server.SetWindowFactory(UtilitiesServer::kDistanceTool, [] { return new frmGIS(); });
 }
 
 }  // namespace fennick
