@@ -157,8 +157,11 @@ TEST_F(frmSNDCalcTest, ChoosingASlotShowsItsFieldsAndMarksChangesOnlyWhenTheyDif
     EXPECT_EQ(label("DeviceName"), "Device #3");
     type(box("Model"), "LE-77");
     type(entry(0), "40");
-    window_->Calculator();
+    prompts_->AnswerFile(file("slots.dst"));
+    ASSERT_TRUE(window_->DistSave());
+    EXPECT_FALSE(dirty());
     chooseSlot(1);
+    EXPECT_TRUE(dirty()) << "the model text and the fields changed with the slot";
     EXPECT_EQ(label("DeviceName"), "Fiber Link");
     EXPECT_EQ(box("Model")->text(), "");
     EXPECT_EQ(entry(0)->text(), "0.00");

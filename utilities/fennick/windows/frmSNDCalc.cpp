@@ -231,9 +231,6 @@ void frmSNDCalc::buildControls() {
     };
 
     // Left half: the entry fields and per-device results of the current slot.
-    struct EntryText {
-        const char* hint;
-    };
     static constexpr std::array<const char*, SNDCalculator::EntryCount> kEntryHints{
         "Enter the rated output for this device (per spec sheet).",
         "Enter the operating output level of this device.",
