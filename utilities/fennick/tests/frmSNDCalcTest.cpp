@@ -334,14 +334,25 @@ TEST_F(frmSNDCalcTest, PrintSendsTheReportToThePrinterChosen) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(frmSNDCalcTest, APrinterThatCannotPrintIsReported) {
+TEST_F(frmSNDCalcTest, AReportThatCannotBePrintedIsReported) {
     prompts_->pdf = file("missing/report.pdf");
     prompts_->AnswerPrinter(true);
     trigger("mnuFile3");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, "Printing Error");
-    EXPECT_TRUE(messages()[0].text.contains("nothing was printed"))
-        << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains("nothing was printed"));
+
+    // A factor of 0 cannot divide the second-order total of a device in use.
+    prompts_->pdf = file("report.pdf");
+    type(box("Cascade"), "2");
+    type(box("CSOLogNum"), "0");
+    prompts_->AnswerPrinter(true);
+    trigger("mnuFile3");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Printing Error");
+    EXPECT_EQ(messages()[1].text, "Division by zero");
+    EXPECT_FALSE(QFileInfo::exists(prompts_->pdf));
+    EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 2) << "the data is untouched";
 }
 
 TEST_F(frmSNDCalcTest, EditMenuAndHelpMenu) {
