@@ -27,6 +27,7 @@
 #include "../model/BranchItem.h"
 #include "../model/BranchItems.h"
 #include "../model/Branches.h"
+#include "../model/CableTotals.h"
 #include "../model/Frequencies.h"
 #include "../model/Frequency.h"
 #include "../model/Project.h"
