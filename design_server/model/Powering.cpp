@@ -7,6 +7,7 @@
 #include "BranchItem.h"
 #include "ErrorHandler.h"
 #include "Project.h"
+#include "orvdErrorEnum.h"
 #include "orvdLegEnum.h"
 #include "orvdPowerModeEnum.h"
 
@@ -296,6 +297,9 @@ Powering::Currency Powering::voltage(Currency start, const BranchPtr& branch,
 
 void Powering::RecalcPowerI(const BranchPtr& branch, std::int32_t index) {
     try {
+        if (!branch) {
+            ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, "Brannoc.Project.RecalcPowerI", false);
+        }
         const ItemPtr supply = FindPowerSupply(branch, index, 0, 0, nullptr, ResetCurrent, true);
         if (powerSupplyIndex_ <= 0) {
             const orvdResultEnum result =

@@ -433,7 +433,13 @@ void Project::resetResults() {}
 void Project::recalcRootBranches() {}
 
 void Project::recalcPowerArea(const std::shared_ptr<BranchItem>& item) {
-    RecalcPowerI(item->Branch(), item->ItemIndex());
+    const auto branch = item->Branch();
+    const std::int32_t index = item->ItemIndex();
+    // An item that has left its branch belongs to no power area.
+    if (!branch || index == 0) {
+        ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, "Brannoc.Project.RecalcPower");
+    }
+    RecalcPowerI(branch, index);
 }
 
 void Project::RecalcPowerI(const std::shared_ptr<Branch>& branch, std::int32_t index) {

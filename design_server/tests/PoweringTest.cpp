@@ -220,6 +220,16 @@ TEST_F(PoweringTest, APoweredItemAtZeroVoltsIsADivisionByZero) {
     EXPECT_TRUE(supplyEvents.texts.empty());
 }
 
+TEST_F(PoweringTest, AnItemOutsideEveryBranchCannotBePowered) {
+    AddItems(main, {"+4", "1000.3"});
+    const auto removed = main->Item(2);
+    main->RemoveItem(2);
+    const Raised raised = RaisedBy([&] { project->RecalcPower(removed); });
+    EXPECT_EQ(raised.number, orvdErrorInvalidUseOfMethod);
+    EXPECT_EQ(raised.source, "Brannoc.Project.Recalc (Passed)");
+    EXPECT_TRUE(supplyEvents.texts.empty());
+}
+
 TEST_F(PoweringTest, ACurrentThatDoesNotSettleIsCappedAndReported) {
     // Just past the load a 60 V supply can carry over 1000 of loop resistance (900 W): the
     // current creeps up by a ten-thousandth at a time for well over a thousand passes.
