@@ -31,14 +31,16 @@ class CableTotalsTest : public BranchTreeTest {
         main = NewBranch("Main");
         east = NewBranch("East");
         lane = NewBranch("Lane");
+        solo = NewBranch("Solo");
         AddItems(main, {"*12.1", "100.3", "/7.1", "50.3", "-4.21"});
         AddItems(east, {"200.3", "-4.21", "/7.1"});
         AddItems(lane, {"300.3", "*12.1"});
+        AddItems(solo, {"100.3"});
         main->Item(3)->SetBranchTo(2, east);
         east->Item(3)->SetBranchTo(2, lane);
     }
 
-    BranchPtr main, east, lane;
+    BranchPtr main, east, lane, solo;
 };
 
 TEST_F(CableTotalsTest, LengthsAndLossesRunBackToThePreviousAmplifier) {
@@ -49,6 +51,7 @@ TEST_F(CableTotalsTest, LengthsAndLossesRunBackToThePreviousAmplifier) {
         std::int32_t toBranch, toActive;
         std::array<float, 3> cableLoss, passiveLoss;
     } cases[] = {
+        {"cable first in a root branch", "Solo", 1, 100, 100, {2, 0.5, 0.4}, {0, 0, 0}},
         // Right after the amplifier only the item itself counts.
         {"cable after the amplifier", "Main", 2, 100, 100, {2, 0.5, 0.4}, {0, 0, 0}},
         // The coupler ends the count to the branching point, not the one to the amplifier.
@@ -58,7 +61,10 @@ TEST_F(CableTotalsTest, LengthsAndLossesRunBackToThePreviousAmplifier) {
         {"amplifier two branches down", "Lane", 2, 300, 600, {12, 3, 2.4}, {15, 15, 15}},
     };
     for (const auto& c : cases) {
-        const auto branch = c.branch == "Main" ? main : c.branch == "East" ? east : lane;
+        const auto branch = c.branch == "Main"   ? main
+                            : c.branch == "East" ? east
+                            : c.branch == "Lane" ? lane
+                                                 : solo;
         const CableTotals totals = branch->CableTotals(c.index);
         EXPECT_EQ(totals.ToBranch, c.toBranch) << c.what;
         EXPECT_EQ(totals.ToActive, c.toActive) << c.what;
