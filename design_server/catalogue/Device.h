@@ -131,6 +131,9 @@ class Device : public std::enable_shared_from_this<Device> {
     void SetPSVoltageOut(Currency value);
     // Taps: a thru loss of 90 or more at the optimize frequency marks a self-terminating tap.
     bool SelfTermTap() const;
+    // The same test at an optimize frequency the caller already holds (library-internal: the
+    // level calculation asks it for every tap of the plant).
+    bool SelfTermTapAt(std::int32_t optimizeFrequency) const;
     // True sets that thru loss to 99; False changes nothing, as no other thru loss is known.
     void SetSelfTermTap(bool value);
     const std::string& StockCode() const { return stockCode_; }

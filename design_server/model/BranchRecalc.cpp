@@ -183,7 +183,9 @@ void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings)
         }
     }
     // A line equalizer inserted before the tap has moved it one down.
-    w.k = item->ItemIndex();
+    if (items_.Item(w.k) != item) {
+        w.k = item->ItemIndex();
+    }
 
     const Device& device = *item->Device();
     const auto self = shared_from_this();
@@ -213,11 +215,11 @@ void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings)
         item->SetThruLevel(f, level);
     }
 
-    if (!IsTermination(w.k)) {
+    const std::int32_t count = ItemCount();
+    if (w.k < count && !device.SelfTermTapAt(settings.optimizeFrequency)) {
         return;
     }
     w.terminated = true;
-    const std::int32_t count = ItemCount();
     if (w.k < count) {
         settings.results->AddResults(self, item, orvdStateOutOfSignal, orvdResultOutOfSignal);
         for (std::int32_t j = w.k + 1; j <= count; ++j) {

@@ -88,7 +88,8 @@ void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool af
         }
         // A self-terminating tap ends the branch, so it may only stand last; the search does not
         // go on past it.
-        if (candidate && candidate->SelfTermTap() && index < ItemCount()) {
+        if (candidate && candidate->SelfTermTapAt(settings.optimizeFrequency) &&
+            index < ItemCount()) {
             candidate.reset();
         }
         if (!candidate) {

@@ -25,6 +25,7 @@ WalkSettings::WalkSettings(Project& owner)
         tapMargin[i] = settings->TapMargin(f);
         tapAllowance[i] = settings->TapAllowance(f);
     }
+    optimizeFrequency = settings->OptimizeFrequency();
     autoTap = owner.AutoTap();
     autoDesign = owner.AutoDesign();
     autoEqualize = owner.AutoEqualize();

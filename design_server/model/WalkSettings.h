@@ -32,6 +32,8 @@ struct WalkSettings {
     std::array<std::int16_t, 5> designFrequencies{};
     std::int16_t designCount = 0;
     std::array<bool, 5> forward{};
+    // Orders the tap families and marks self-terminating taps.
+    std::int16_t optimizeFrequency = 0;
 
     std::array<Currency, 5> tapMinLevel{};
     std::array<Currency, 5> tapMaxLevel{};
