@@ -1,6 +1,7 @@
 #include "BranchItem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <zemtra/ZemtraUtil.h>
 
@@ -479,8 +480,11 @@ void BranchItem::SetKeyinCode(const std::string& text) {
         DevicePtr chosen;
         bool named = false;  // chosen by its code rather than by default
         if (code.code > 0) {
+            // Device codes are 16-bit: a larger one names no device rather than another one.
             try {
-                chosen = devices->ItemType(type, static_cast<std::int16_t>(code.code));
+                if (code.code <= std::numeric_limits<std::int16_t>::max()) {
+                    chosen = devices->ItemType(type, static_cast<std::int16_t>(code.code));
+                }
                 named = chosen != nullptr;
             } catch (...) {
                 chosen = nullptr;

@@ -341,7 +341,9 @@ TEST_F(CatalogueChangeTest, RemovingADeviceGivesItsItemsTheDefaultOrTakesThemOut
     EXPECT_EQ(project->BranchItems()->Count(), 3);
 }
 
-TEST_F(CatalogueChangeTest, ProjectOwnsThePlantAndSumsItsCost) {
+using ProjectPlantTest = BranchTreeTest;
+
+TEST_F(ProjectPlantTest, ProjectOwnsThePlantAndSumsItsCost) {
     const auto main = NewBranch("Main");
     const auto east = NewBranch("East");
     AddItems(main, {"/7.1", "-4.21"});

@@ -19,6 +19,7 @@ TEST_F(ItemKeyinCodeTest, ResolvesDevicesByCodeOrDefaultAndLocksOnlyNamedOnesAnd
     const auto main = NewBranch("Main");
     const std::vector<Case> cases = {
         {"*12.2", amp, true, 0, 0},     {"*99", amp, false, 0, 0},  // default active
+        {"*65548", amp, false, 0, 0},  // beyond 16 bits: names no device, not code 12
         {"/7.3", coupler3, true, 0, 0}, {"+4", supply, true, 0, 0},
         {"-4.21", tap4a, true, 4, 0},   {"4.22", tap4b, true, 4, 0},
         {"-4.99", tap4a, false, 4, 0},  {"4", tap4a, false, 4, 0},  // first of the family
