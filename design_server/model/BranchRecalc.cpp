@@ -58,7 +58,9 @@ struct Branch::Walk {
 
 void Branch::Recalc(std::int32_t startItem) {
     try {
-        requireProject(kRecalcSource)->Results()->Reset();
+        if (const auto results = requireProject(kRecalcSource)->Results()) {
+            results->Reset();
+        }
         Recalc_I(startItem);
     } catch (...) {
         ErrorHandler::PassUpError(kRecalcSource);

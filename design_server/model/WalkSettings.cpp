@@ -3,16 +3,22 @@
 #include <algorithm>
 
 #include "../catalogue/Devices.h"
+#include "ErrorHandler.h"
 #include "Frequencies.h"
 #include "Project.h"
 #include "Results.h"
 #include "Settings.h"
+#include "orvdErrorEnum.h"
 
 namespace brannoc {
 
 WalkSettings::WalkSettings(Project& owner)
     : project(owner.shared_from_this()), results(owner.Results()), devices(owner.Devices()) {
     const auto settings = owner.Settings();
+    // A project that has let go of its parts (its workspace has ended) calculates nothing.
+    if (!settings || !owner.Frequencies() || !results || !devices) {
+        ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, "Brannoc.Branch.Recalc_I");
+    }
     frequencyCount = static_cast<std::int16_t>(std::min<long>(owner.Frequencies()->Count(), 5));
     for (std::int16_t f = 0; f < frequencyCount; ++f) {
         const auto i = static_cast<std::size_t>(f);

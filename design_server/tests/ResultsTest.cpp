@@ -6,6 +6,8 @@ namespace {
 using ResultsTest = LevelTest;
 
 TEST_F(ResultsTest, AProjectStartsWithEmptyResultsAndClearMakesNewOnes) {
+    const auto kept = NewBranch("Kept");
+    Add(kept, Cable("Cable", 3, 0.02));
     const auto results = project->Results();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->Count(), 0);
@@ -15,6 +17,8 @@ TEST_F(ResultsTest, AProjectStartsWithEmptyResultsAndClearMakesNewOnes) {
     EXPECT_EQ(project->Results()->Count(), 0);
     project->ReleaseAll();
     EXPECT_EQ(project->Results(), nullptr);
+    // A branch held past its project's end has nothing left to calculate.
+    EXPECT_EQ(RaisedBy([&] { kept->Recalc(); }).number, 0u);
 }
 
 TEST_F(ResultsTest, AFindingKeepsWhatItWasGivenInOrder) {
