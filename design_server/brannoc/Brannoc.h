@@ -18,6 +18,7 @@
 #include "../import/DAPricing.h"
 #include "../import/DAProject.h"
 #include "../import/DATaps.h"
+#include "../import/ImportedDAProject.h"
 #include "../model/Frequencies.h"
 #include "../model/Frequency.h"
 #include "../model/Project.h"
