@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include <catalogue/Device.h>
+#include <catalogue/Devices.h>
 #include <model/ErrorHandler.h>
+#include <model/Project.h>
 
 namespace brannoc {
 
@@ -19,6 +24,18 @@ bool DAConversionStep(const std::string& source, Step&& step) {
         ErrorHandler::LogError(source);
         return false;
     }
+}
+
+// A device of the import, made quietly by the catalogue; none when the catalogue refuses it
+// (an empty or numeric name, an unknown CAD symbol), which is logged under `source`.
+inline std::shared_ptr<Device> DAAddDevice(Project& project, const std::string& source,
+                                           const std::string& name, orvdDeviceTypeEnum type,
+                                           std::int16_t keyinCode, const std::string& cadSymbol) {
+    std::shared_ptr<Device> device;
+    DAConversionStep(source, [&] {
+        device = project.Devices()->AddFromImport(name, type, keyinCode, cadSymbol);
+    });
+    return device;
 }
 
 }  // namespace brannoc

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
+#include <catalogue/Device.h>
+#include <catalogue/Devices.h>
 #include <model/ErrorHandler.h>
 #include <model/Frequencies.h>
 #include <model/Project.h>
 #include <model/orvdErrorEnum.h>
 
+#include "DAEquipmentConversion.h"
 #include "DAParametersConversion.h"
 #include "DAProject.h"
 #include "DAProjectProgress.h"
@@ -39,7 +42,17 @@ struct Conversion {
     void (*convert)(const DAProject&, Project&);
 };
 
+// The parameters come last, so that their splice, terminator and HTH follow the couplers of the
+// couplers spec in the catalogue.
 const Conversion kConversions[] = {
+    {"actives", [](const DAProject& p) -> const DASpecFile& { return p.Actives(); },
+     &DAEquipmentConversion::ConvertActives},
+    {"taps", [](const DAProject& p) -> const DASpecFile& { return p.Taps(); },
+     &DAEquipmentConversion::ConvertTaps},
+    {"cables", [](const DAProject& p) -> const DASpecFile& { return p.Cables(); },
+     &DAEquipmentConversion::ConvertCables},
+    {"couplers", [](const DAProject& p) -> const DASpecFile& { return p.Couplers(); },
+     &DAEquipmentConversion::ConvertCouplers},
     {"parameters", [](const DAProject& p) -> const DASpecFile& { return p.Parameters(); },
      [](const DAProject& p, Project& project) {
          DAParametersConversion::Convert(p.Parameters(), project);
@@ -119,6 +132,14 @@ void DAImporter::doConvert() {
 }
 
 // From now on changes of the imported devices are announced like any other.
-void DAImporter::releaseLoadingFlags() {}
+void DAImporter::releaseLoadingFlags() {
+    try {
+        for (const auto& device : *project_->Devices()) {
+            device->SetLoading(false);
+        }
+    } catch (...) {
+        ErrorHandler::LogError("Brannoc.DAImport.DoConvert");
+    }
+}
 
 }  // namespace brannoc

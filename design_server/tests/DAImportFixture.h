@@ -31,7 +31,12 @@ class DASpecSet {
           taps_(7872),
           couplers_(1705),
           cables_(2680),
-          pricing_(1) {}
+          pricing_(1) {
+        // A usable tap choice for every drop count, as every real parameters file has.
+        for (int drops = 1; drops <= 32; ++drops) {
+            MinPortsForDrops(drops, static_cast<std::uint8_t>(drops <= 2 ? 2 : drops <= 4 ? 4 : 8));
+        }
+    }
 
     // --- Parameters (kind 1) ---
     DASpecSet& MinPortsForDrops(int drops, std::uint8_t ports) {
