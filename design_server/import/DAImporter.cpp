@@ -9,6 +9,7 @@
 #include <model/Project.h>
 #include <model/orvdErrorEnum.h>
 
+#include "DABranchConversion.h"
 #include "DAEquipmentConversion.h"
 #include "DAParametersConversion.h"
 #include "DAProject.h"
@@ -92,6 +93,9 @@ automation::Variant DAImporter::Import(const std::shared_ptr<Project>& project,
             daProject_->Load(Path);
         }
         doConvert();
+        if (const std::string kind = modDA_Extension(Path); !kind.empty() && kind.front() == '@') {
+            DABranchConversion(*project_).Convert(Path);
+        }
         return automation::Variant(std::shared_ptr<automation::Object>(daProject_));
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.DAImport.Import");
