@@ -72,6 +72,7 @@ class DABranchConversionTest : public ::testing::Test {
                           {double(8 + 3 * t), 0, 0, 0}, {1, 1, 1, 1});
             }
         }
+        specs.TestSignal(1, {12, 10, 30, 31}).TapWindow({6, 6, 4, 4});
         specs.Cable(2, "QR540", 1, {1.5, 1, 0.5, 0.4})
             .Active(3, "DLE-21", "R", {}, {46, 42, 30, 29}, 60, 0.5)
             .Active(50, "AMP-49", "R", {}, {48, 44, 30, 29}, 60, 1.5)
@@ -192,6 +193,24 @@ TEST_F(DABranchConversionTest, PointsBecomeItemsAndBranchesHangFromTheirSplittin
                             [](const std::string& t) { return t.rfind("BranchAdd", 0) == 0; }),
               8);
     EXPECT_TRUE(project->Dirty());
+
+    // The frame around the network: frequencies, settings and catalogue come first.
+    EXPECT_EQ(project->Frequencies()->Item(2)->Label(), "RHigh");
+    EXPECT_EQ(project->Settings()->TapMaxLevel(0), Dec(18));
+    const auto cable = main->Item(1)->Device();
+    EXPECT_EQ(cable->KeyinCode(), 2);
+    EXPECT_EQ(cable->CadItem()->Name(), "Feeder-Blue");
+    const double perFoot[] = {0.015, 0.01, 0.005, 0.004};
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(cable->ThruLoss(f), Dec(perFoot[f])) << f;
+    }
+    const Texts head(texts.begin(), texts.begin() + 3);
+    EXPECT_EQ(head, (Texts{"StatusBar(True)", "ProjectPreLoad(" + folder.File("NET.@01") + ")",
+                           "StatusUpdate(14)"}));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ProjectClear"), 1);
+    const Texts tail4(texts.end() - 4, texts.end());
+    EXPECT_EQ(tail4, (Texts{"DevicesLoad", "ProjectLoad(" + folder.File("NET.dsgn") + ")",
+                            "StatusBar(False)", "StatusUpdate(0)"}));
 }
 
 TEST_F(DABranchConversionTest, ActiveCodesAboveFiftyFiveMeanTheLineEqualizer) {

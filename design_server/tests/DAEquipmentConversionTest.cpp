@@ -127,7 +127,8 @@ TEST_F(DAEquipmentConversionTest, TapsTakeTheirPortDigitAndIdAsCodeAndJoinTheFam
     specs
         .Tap(0, 4, "T2-11B", {}, {0, 0.5, 0.5, 0.5})  // self-terminating; its ID is taken
         .Tap(1, 4, "0", {}, {1, 1, 1, 1})             // "0" is an empty slot
-        .Tap(1, 5, "T4-17.5", {}, {0.5, 0, 0, 0});
+        .Tap(1, 5, "T4-17.5", {}, {0.5, 0, 0, 0})
+        .Tap(2, 5, "12345", {}, {1, 1, 1, 1});  // a numeric name: no device
     LogTail tail;
     import(specs);
 
@@ -168,7 +169,9 @@ TEST_F(DAEquipmentConversionTest, TapsTakeTheirPortDigitAndIdAsCodeAndJoinTheFam
     EXPECT_FALSE(device("T4-17.5")->SelfTermTap());
     // After the import every imported tap is in its family.
     EXPECT_EQ(project->Devices()->TapFamily(2)->Count(), 2);
-    EXPECT_TRUE(logged(tail, "Brannoc.DAImport.DoConvertTaps").empty());
+    // A refused tap is logged wherever it comes in the file.
+    EXPECT_EQ(logged(tail, "Brannoc.DAImport.DoConvertTaps"),
+              Texts{"Device Name cannot be entirely numeric"});
 }
 
 TEST_F(DAEquipmentConversionTest, CouplersTakeTheirLegsAndASymbolByTheirOutputs) {
