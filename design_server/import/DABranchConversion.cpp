@@ -269,7 +269,8 @@ void DABranchConversion::addPoint(const Fields& record) {
     const std::string comment = pointComment(record);
     DAConversionStep(kSource, [&] {
         if (const std::int32_t length = longField(record, kCableLength); length > 0) {
-            addItem(std::to_string(length) + "." + field(record, kCableCode), comment);
+            const std::string& code = field(record, kCableCode);
+            checkDevice(addItem(std::to_string(length) + "." + code, comment), code, "cable");
         }
     });
     DAConversionStep(kSource, [&] {
@@ -284,7 +285,8 @@ void DABranchConversion::addPoint(const Fields& record) {
         if (active > kLastActiveCode) {
             addItem({}, comment, project_.Settings()->LineEQDevice());
         } else if (active > 0) {
-            addItem("*" + std::to_string(active), comment);
+            checkDevice(addItem("*" + std::to_string(active), comment), std::to_string(active),
+                        "active");
         }
     });
     std::int32_t legs = 1;
@@ -301,6 +303,7 @@ void DABranchConversion::addPoint(const Fields& record) {
     if (legs > 1) {
         DAConversionStep(kSource, [&] {
             const auto coupler = addItem("/" + std::to_string(legs), comment);
+            checkDevice(coupler, std::to_string(legs), "coupler");
             const std::string key =
                 field(record, kPointKeyFirst) + "." + field(record, kPointKeySecond);
             if (couplers_.contains(key)) {
@@ -309,6 +312,23 @@ void DABranchConversion::addPoint(const Fields& record) {
             }
             couplers_[key] = coupler;
         });
+    }
+}
+
+// A key-in code that names no device gives the item the type's default device; the plant then
+// differs from the file, so that is logged.
+void DABranchConversion::checkDevice(const std::shared_ptr<BranchItem>& item,
+                                     const std::string& code, const char* kind) const {
+    const auto device = item->Device();
+    std::int32_t wanted = 0;
+    try {
+        wanted = ZemtraUtil::ToLong(code);
+    } catch (const automation::Error&) {
+    }
+    if (device && device->KeyinCode() != wanted) {
+        logDrop("Line " + std::to_string(lineNumber_) + ": no " + kind + " has the key-in code " +
+                (code.empty() ? std::string("(none)") : code) + "; the item took " +
+                device->Name() + " instead.");
     }
 }
 

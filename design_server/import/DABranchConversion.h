@@ -35,6 +35,8 @@ class DABranchConversion {
     void addBranch(const Fields& record);
     void attachToParent(const std::shared_ptr<Branch>& branch, const std::string& parentKey);
     void addPoint(const Fields& record);
+    void checkDevice(const std::shared_ptr<BranchItem>& item, const std::string& code,
+                     const char* kind) const;
     // Appends an item to the current branch, by its key-in code or, without one, the device.
     std::shared_ptr<BranchItem> addItem(const std::string& keyinCode, const std::string& comment,
                                         const std::shared_ptr<Device>& device = nullptr);

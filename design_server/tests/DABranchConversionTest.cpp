@@ -74,7 +74,7 @@ class DABranchConversionTest : public ::testing::Test {
         }
         specs.TestSignal(1, {12, 10, 30, 31}).TapWindow({6, 6, 4, 4});
         specs.Cable(2, "QR540", 1, {1.5, 1, 0.5, 0.4})
-            .Active(3, "DLE-21", "R", {}, {46, 42, 30, 29}, 60, 0.5)
+            .Active(2, "DLE-21", "R", {}, {46, 42, 30, 29}, 60, 0.5)
             .Active(50, "AMP-49", "R", {}, {48, 44, 30, 29}, 60, 1.5)
             .Coupler(2, "SPLIT2", 2, {3.5, 3.5, 3.5, 3.5}, {3.5, 3.5, 3.5, 3.5})
             .Coupler(3, "SPLIT3", 3, {5.5, 5.5, 5.5, 5.5}, {5.5, 5.5, 5.5, 5.5});
@@ -231,7 +231,8 @@ TEST_F(DABranchConversionTest, ActiveCodesAboveFiftyFiveMeanTheLineEqualizer) {
     EXPECT_EQ(main->Item(1)->Device()->DeviceType(), orvdDeviceTypeActive);
     EXPECT_EQ(main->Item(2)->Device(), lineEQ);
     EXPECT_EQ(main->Item(2)->Comment(), "Map: 7");
-    EXPECT_TRUE(logged(tail).empty());
+    EXPECT_EQ(logged(tail), Texts{"Line 3: no active has the key-in code 55; the item took " +
+                                  main->Item(1)->Device()->Name() + " instead."});
 }
 
 TEST_F(DABranchConversionTest, BrokenRecordsLoseOnlyTheirOwnParts) {
