@@ -9,6 +9,7 @@
 #include <automation/TextCompare.h>
 
 #include "../catalogue/CadItems.h"
+#include "../storage/SqliteDesignDB.h"
 #include "DAImport.h"
 #include "DesignDB.h"
 #include "ErrorHandler.h"
@@ -47,8 +48,8 @@ std::shared_ptr<Project> Project::Create() {
 void Project::initialize() {
     try {
         tapCutoff_ = 8;
-        // Seam: the formula evaluator and the design file storage are made here and handed the
-        // project once they exist (SetDesignDB).
+        // Seam: the formula evaluator is made here and handed the project once it exists.
+        designDB_ = std::make_shared<SqliteDesignDB>(weak_from_this());
         Clear();
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.Project.Initialize");

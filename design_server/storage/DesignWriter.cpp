@@ -1,0 +1,121 @@
+#include "DesignWriter.h"
+
+#include <string>
+
+#include "../catalogue/CadItem.h"
+#include "../model/ErrorHandler.h"
+#include "../model/Frequencies.h"
+#include "../model/Project.h"
+#include "../model/Settings.h"
+#include "../model/orvdErrorEnum.h"
+
+namespace brannoc {
+namespace {
+
+using DesignSchema::FrequencyColumn;
+
+const DesignSchema::Table& tableNamed(const std::vector<DesignSchema::Table>& tables,
+                                      const std::string& name) {
+    for (const auto& table : tables) {
+        if (table.name == name) {
+            return table;
+        }
+    }
+    throw automation::Error(3265, "Brannoc.DesignDB", "Item not found in this collection: " + name);
+}
+
+// Runs one writer; any failure is logged under the writer's source and fails the save.
+template <typename Write>
+void writeRecord(const char* source, Write&& write) {
+    try {
+        write();
+    } catch (...) {
+        ErrorHandler::LogError(source);
+        ErrorHandler::Raise(orvdErrorWritingDatabase, source, true);
+    }
+}
+
+}  // namespace
+
+DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
+    : project_(project),
+      frequencyCount_(project.Frequencies()->Count()),
+      design_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Design")),
+      settings_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Settings")),
+      cadItem_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "CadItem")) {}
+
+void DesignWriter::WriteCadItemRecord(const CadItem& symbol) {
+    writeRecord("Brannoc.DesignDB.WriteCadItemRecord", [&] {
+        cadItem_.SetText("CadItemName", symbol.Name());
+        cadItem_.SetText("ToSend", symbol.ToSend());
+        cadItem_.SetText("ToScript", symbol.ToScript());
+        cadItem_.SetBoolean("Native", symbol.Native());
+        // Type 0 has a column but no symbol is ever meant for it.
+        for (int type = 1; type <= 7; ++type) {
+            cadItem_.SetBoolean(FrequencyColumn("UseWithType", type),
+                                symbol.UseWithType(static_cast<orvdDeviceTypeEnum>(type)));
+        }
+        cadItem_.Store();
+    });
+}
+
+void DesignWriter::WriteProjectRecord(const std::string& nextBranchKey,
+                                      const std::string& nextItemKey) {
+    writeRecord("Brannoc.DesignDB.WriteProjectRecord", [&] {
+        writeDesign(nextBranchKey, nextItemKey);
+        writeSettings();
+    });
+}
+
+void DesignWriter::writeDesign(const std::string& nextBranchKey, const std::string& nextItemKey) {
+    design_.SetText("Comment", project_.Comment());
+    design_.SetText("DesignName", project_.Name());
+    design_.SetText("NextBranchKey", nextBranchKey);
+    design_.SetText("NextItemKey", nextItemKey);
+    design_.SetText("DesignVersion", Project::LibraryFileVersion());
+    design_.SetText("Author", project_.Author());
+    design_.SetText("Company", project_.Company());
+    design_.SetText("Location", project_.Location());
+    design_.SetText("Manager", project_.Manager());
+    design_.SetText("ProjectCode", project_.ProjectCode());
+    design_.SetText("System", project_.System());
+    design_.Store();
+}
+
+void DesignWriter::writeSettings() {
+    const Settings& settings = *project_.Settings();
+    const Frequencies& frequencies = *project_.Frequencies();
+    RecordWriter& w = settings_;
+    w.SetBoolean("DisplayPowering", settings.DisplayPowering());
+    w.SetNumber("LineEQForwardFreqHigh", settings.LineEQForwardFreqHigh());
+    w.SetNumber("LineEQForwardFreqLow", settings.LineEQForwardFreqLow());
+    w.SetNumber("LineEQKeyinCode", settings.LineEQKeyinCode());
+    w.SetFixedPoint("LineEQTriggerTilt", settings.LineEQTriggerTilt());
+    w.SetNumber("OptimizeFrequency", settings.OptimizeFrequency());
+    w.SetNumber("PowerInserterKeyinCode", settings.PowerInserterKeyinCode());
+    w.SetNumber("MeasureUnit", settings.MeasureUnits());
+    w.SetNumber("LevelUnit", settings.LevelUnits());
+    for (std::int32_t f = 0; f < frequencyCount_; ++f) {
+        const Frequency& frequency = *frequencies.Item(f);
+        const auto index = static_cast<std::int16_t>(f);
+        w.SetNumber(FrequencyColumn("Frequency", f), frequency.MHz());
+        // Files have always kept this flag as text.
+        w.SetText(FrequencyColumn("CalculateFrequency", f),
+                  frequency.Calculate() ? "True" : "False");
+        w.SetText(FrequencyColumn("FrequencyLabel", f), frequency.Label());
+        w.SetBoolean(FrequencyColumn("DesignWithFrequency", f), frequency.Design());
+        w.SetBoolean(FrequencyColumn("DisplayFrequency", f), frequency.Display());
+        w.SetBoolean(FrequencyColumn("FrequencyForward", f), frequency.Forward());
+        w.SetFixedPoint(FrequencyColumn("TapMaxLevel", f), settings.TapMaxLevel(index));
+        w.SetFixedPoint(FrequencyColumn("TapMinLevel", f), settings.TapMinLevel(index));
+        w.SetFixedPoint(FrequencyColumn("StartLevelDefault", f), settings.StartLevelDefault(index));
+        w.SetFixedPoint(FrequencyColumn("TapAllow", f), settings.TapAllowance(index));
+        w.SetFixedPoint(FrequencyColumn("TapMargin", f), settings.TapMargin(index));
+    }
+    for (std::int16_t drops = 1; drops <= Settings::kTapSelectEntries; ++drops) {
+        w.SetNumber("TapSelect" + std::to_string(drops), settings.TapSelect(drops));
+    }
+    w.Store();
+}
+
+}  // namespace brannoc
