@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev
-    qt6-base-dev dbus-daemon
+    qt6-base-dev dbus-daemon fonts-dejavu-core
     locales
 )
 

@@ -6,6 +6,7 @@
 
 #include "AutomationHost.h"
 #include "Startup.h"
+#include "ToolWindows.h"
 #include "UtilitiesServer.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& server = fennick::UtilitiesServer::Instance();
+    fennick::RegisterToolWindows(server);
     QObject::connect(&server, &fennick::UtilitiesServer::Unused, &app, &QApplication::quit);
     // A client that starts the program calls in at once; a start that nobody uses ends.
     QTimer::singleShot(30000, &server, &fennick::UtilitiesServer::CheckUnused);

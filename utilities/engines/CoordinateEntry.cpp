@@ -1,0 +1,184 @@
+#include "CoordinateEntry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <automation/Error.h>
+#include <zemtra/ZemtraUtil.h>
+
+namespace fennick {
+namespace {
+
+using zemtra::ZemtraUtil;
+
+constexpr const char* kUnreadable = "???";
+
+[[noreturn]] void invalidProperty(const char* property) {
+    throw automation::Error(380, std::string("Fennicks.uorvCoordinate.") + property,
+                            "Invalid property value");
+}
+
+std::string wholeText(double value) {
+    return std::to_string(static_cast<long long>(std::floor(value + 0.5)));
+}
+
+}  // namespace
+
+void CoordinateEntry::SetDegreeText(const std::string& text) {
+    if (text != degree_) {
+        degree_ = text;
+        dmsChanged();
+    }
+}
+
+void CoordinateEntry::SetMinuteText(const std::string& text) {
+    if (text != minute_) {
+        minute_ = text;
+        dmsChanged();
+    }
+}
+
+void CoordinateEntry::SetSecondText(const std::string& text) {
+    if (text != second_) {
+        second_ = text;
+        dmsChanged();
+    }
+}
+
+void CoordinateEntry::SetDecimalText(const std::string& text) {
+    if (text != decimal_) {
+        decimal_ = text;
+        decimalChanged();
+    }
+}
+
+std::int16_t CoordinateEntry::Degree() const {
+    return ZemtraUtil::ToInteger(degree_);
+}
+
+void CoordinateEntry::SetDegree(int value) {
+    if (value < -180 || value > 180) {
+        invalidProperty("Degree");
+    }
+    SetDegreeText(std::to_string(value));
+}
+
+std::int16_t CoordinateEntry::Minute() const {
+    return ZemtraUtil::ToInteger(minute_);
+}
+
+void CoordinateEntry::SetMinute(int value) {
+    if (value < 0 || value > 59) {
+        invalidProperty("Minute");
+    }
+    SetMinuteText(std::to_string(value));
+}
+
+std::int16_t CoordinateEntry::Second() const {
+    return ZemtraUtil::ToInteger(second_);
+}
+
+void CoordinateEntry::SetSecond(int value) {
+    if (value < 0 || value > 59) {
+        invalidProperty("Second");
+    }
+    SetSecondText(std::to_string(value));
+}
+
+double CoordinateEntry::Value() const {
+    return ZemtraUtil::ToDouble(decimal_);
+}
+
+void CoordinateEntry::SetValue(double value) {
+    if (!(value > -180 && value <= 180)) {
+        invalidProperty("Value");
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    SetDecimalText(buffer);
+}
+
+void CoordinateEntry::SetMeridian(int value) {
+    meridian_ = value;
+    updateHemisphere();
+}
+
+void CoordinateEntry::dmsChanged() {
+    updateFromDMS();
+}
+
+void CoordinateEntry::decimalChanged() {
+    updateHemisphere();
+    updateFromDecimal();
+    if (onChange) {
+        onChange();
+    }
+}
+
+void CoordinateEntry::updateFromDMS() {
+    if (updating_) {
+        return;
+    }
+    updating_ = true;
+    try {
+        const int m = ZemtraUtil::ToInteger(minute_);
+        const int s = ZemtraUtil::ToInteger(second_);
+        const int d = ZemtraUtil::ToInteger(degree_);
+        // The sign comes from the degree box alone.
+        double x = m / 60.0 + std::abs(d) + s / 3600.0;
+        if (d < 0) {
+            x = -x;
+        }
+        SetValue(x);
+    } catch (const automation::Error&) {
+        SetDecimalText(kUnreadable);
+    }
+    updating_ = false;
+}
+
+void CoordinateEntry::updateFromDecimal() {
+    if (updating_) {
+        return;
+    }
+    try {
+        const float x = ZemtraUtil::ToSingle(decimal_);
+        const float truncated = std::trunc(x);
+        if (truncated < -32768.0f || truncated > 32767.0f) {
+            automation::platform_error::Raise(automation::platform_error::Overflow,
+                                              "Fennicks.uorvCoordinate.UpdateFromDecimal");
+        }
+        const int d = static_cast<int>(truncated);
+        const float rest = std::fabs(x - static_cast<float>(d));
+        const int m = static_cast<int>(std::trunc(rest * 60.0f));
+        const double seconds = (rest - m / 60.0) * 3600;
+        updating_ = true;
+        degree_ = std::to_string(d);
+        minute_ = std::to_string(m);
+        second_ = wholeText(seconds);
+        updating_ = false;
+    } catch (const automation::Error&) {
+        updating_ = true;
+        degree_ = kUnreadable;
+        minute_ = kUnreadable;
+        second_ = kUnreadable;
+        updating_ = false;
+    }
+}
+
+void CoordinateEntry::updateHemisphere() {
+    // Text that is no number (while being typed, or "???") counts as 0 for the letter.
+    float v = 0;
+    try {
+        v = ZemtraUtil::ToSingle(decimal_);
+    } catch (const automation::Error&) {
+        v = 0;
+    }
+    if (meridian_ == Latitude) {
+        hemisphere_ = v >= 0 ? "N" : "S";
+    } else {
+        hemisphere_ = v >= 0 ? "E" : "W";
+    }
+}
+
+}  // namespace fennick

@@ -1,0 +1,211 @@
+#include "DistortionFile.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <automation/Error.h>
+
+namespace fennick {
+namespace {
+
+constexpr const char* kOpenSource = "Fennicks.frmSNDCalc.DistOpen";
+constexpr const char* kSaveSource = "Fennicks.frmSNDCalc.DistSave";
+
+// A reader that never goes past the end of its bytes: each read first checks what is left.
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool Has(std::size_t count) const { return bytes_.size() - position_ >= count; }
+
+    template <typename T>
+    T Read(const std::string& what) {
+        need(sizeof(T), what);
+        T value;
+        std::memcpy(&value, bytes_.data() + position_, sizeof(T));
+        position_ += sizeof(T);
+        if constexpr (std::endian::native == std::endian::big) {
+            value = byteSwap(value);
+        }
+        return value;
+    }
+
+    std::string ReadText(std::size_t length, const std::string& what) {
+        need(length, what);
+        std::string text(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+        position_ += length;
+        return text;
+    }
+
+  private:
+    template <typename T>
+    static T byteSwap(T value) {
+        std::uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &value, sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
+            std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+        }
+        std::memcpy(&value, raw, sizeof(T));
+        return value;
+    }
+
+    void need(std::size_t count, const std::string& what) const {
+        if (!Has(count)) {
+            throw automation::Error(DistortionFile::ErrPastEnd, kOpenSource,
+                                    "The distortions file is damaged: " + what +
+                                        " runs past the end of the file. Nothing was loaded.");
+        }
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+class ByteWriter {
+  public:
+    template <typename T>
+    void Write(T value) {
+        std::uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &value, sizeof(T));
+        if constexpr (std::endian::native == std::endian::big) {
+            for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
+                std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+            }
+        }
+        bytes_.insert(bytes_.end(), raw, raw + sizeof(T));
+    }
+    void WriteText(const std::string& text) {
+        Write(static_cast<std::int16_t>(text.size()));
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+    }
+    std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The older forms store singles and a 16-bit count; the current one doubles and a 32-bit count.
+template <typename Number, typename Count>
+SNDDevice readSlot(ByteReader& reader, int slot) {
+    const std::string name = "slot " + std::to_string(slot + 1);
+    SNDDevice device;
+    const std::int16_t length = reader.Read<std::int16_t>("the model text length of " + name);
+    if (length < 0 || static_cast<std::size_t>(length) > SNDDevice::MaxModelName) {
+        throw automation::Error(
+            DistortionFile::ErrNotValid, kOpenSource,
+            "The distortions file is damaged: the model text of " + name + " claims " +
+                std::to_string(length) + " characters, where at most " +
+                std::to_string(SNDDevice::MaxModelName) + " fit. Nothing was loaded.");
+    }
+    device.ModelName =
+        reader.ReadText(static_cast<std::size_t>(length), "the model text of " + name);
+    for (double SNDDevice::*field : SNDDevice::NumericFields) {
+        device.*field = static_cast<double>(reader.Read<Number>("the figures of " + name));
+    }
+    device.CascadeCount = reader.Read<Count>("the cascade length of " + name);
+    return device;
+}
+
+template <typename Number, typename Count>
+DistortionData readForm(ByteReader& reader, int slotsStored) {
+    DistortionData data;
+    data.csoLog = static_cast<double>(reader.Read<Number>("the CSO log factor"));
+    for (int slot = 0; slot < slotsStored; ++slot) {
+        data.slots[static_cast<std::size_t>(slot)] = readSlot<Number, Count>(reader, slot);
+    }
+    return data;
+}
+
+}  // namespace
+
+DistortionData DistortionFile::Parse(std::span<const std::uint8_t> bytes) {
+    ByteReader reader(bytes);
+    // A signature that does not fit in the file cannot be one of ours.
+    if (!reader.Has(sizeof(std::int16_t))) {
+        throw automation::Error(ErrNotValid, kOpenSource, NotValid);
+    }
+    const std::int16_t length = reader.Read<std::int16_t>("the signature");
+    if (length < 0 || !reader.Has(static_cast<std::size_t>(length))) {
+        throw automation::Error(ErrNotValid, kOpenSource, NotValid);
+    }
+    const std::string signature =
+        reader.ReadText(static_cast<std::size_t>(length), "the signature");
+    if (signature == Current) {
+        return readForm<double, std::int32_t>(reader, 8);
+    }
+    if (signature == EightSlotSingles) {
+        return readForm<float, std::int16_t>(reader, 8);
+    }
+    if (signature == FourSlotSingles) {
+        return readForm<float, std::int16_t>(reader, 4);
+    }
+    throw automation::Error(ErrNotValid, kOpenSource, NotValid);
+}
+
+std::vector<std::uint8_t> DistortionFile::Serialize(const SNDCalculator& calculator) {
+    ByteWriter writer;
+    writer.WriteText(Current);
+    writer.Write(calculator.CSOLog());
+    for (const SNDDevice& device : calculator.Slots()) {
+        writer.WriteText(device.ModelName);
+        for (double SNDDevice::*field : SNDDevice::NumericFields) {
+            writer.Write(device.*field);
+        }
+        writer.Write(device.CascadeCount);
+    }
+    return writer.Take();
+}
+
+void DistortionFile::Open(const std::filesystem::path& path, SNDCalculator& calculator) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw automation::Error(
+            ErrFileNotFound, kOpenSource,
+            "The distortions file " + path.string() + " cannot be opened. Nothing was loaded.");
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    DistortionData data = Parse(bytes);
+
+    calculator.Slots() = data.slots;
+    calculator.SetFileName(path.string());
+    calculator.SetCSOLog(data.csoLog);  // recomputes every slot from its entered fields
+    calculator.SetDirty(false);
+}
+
+std::filesystem::path DistortionFile::Save(const std::filesystem::path& chosen,
+                                           SNDCalculator& calculator) {
+    std::filesystem::path path = chosen;
+    if (path.string().find('.') == std::string::npos) {
+        path += ".DST";
+    }
+    calculator.SetFileName(path.string());
+    const std::vector<std::uint8_t> bytes = Serialize(calculator);
+
+    // Written from the first byte over whatever the file held; Open ignores a longer tail.
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) {
+        out.open(path, std::ios::binary | std::ios::out);
+    }
+    if (out) {
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+    }
+    if (!out) {
+        throw automation::Error(automation::platform_error::PathFileAccess, kSaveSource,
+                                "The distortions file " + path.string() +
+                                    " cannot be written; the changes are not saved.");
+    }
+    calculator.SetDirty(false);
+    return path;
+}
+
+std::string DistortionFile::GetName(const std::filesystem::path& path) {
+    const std::string title = path.filename().string();
+    return title.substr(0, title.find('.'));
+}
+
+}  // namespace fennick

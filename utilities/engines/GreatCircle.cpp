@@ -1,0 +1,90 @@
+#include "GreatCircle.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include <automation/Error.h>
+
+namespace fennick {
+namespace {
+
+constexpr std::array<DistanceUnit, 3> kUnits{{
+    {"Kilometers", 6378, "km"},
+    {"Nautical Miles", 3444, "Nm"},
+    {"Statute Miles", 3963, "mi"},
+}};
+
+const DistanceUnit* unitAt(int index) {
+    if (index < 0 || index >= static_cast<int>(kUnits.size())) {
+        return nullptr;
+    }
+    return &kUnits[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+std::span<const DistanceUnit> GreatCircle::Units() {
+    return kUnits;
+}
+
+double GreatCircle::Distance(double lat1, double lon1, double lat2, double lon2, int unitIndex) {
+    const DistanceUnit* unit = unitAt(unitIndex);
+    const double radius = unit != nullptr ? unit->radius : 0;
+    constexpr double toRadians = std::numbers::pi / 180;
+    const double phi1 = lat1 * toRadians;
+    const double lambda1 = lon1 * toRadians;
+    const double phi2 = lat2 * toRadians;
+    const double lambda2 = lon2 * toRadians;
+    const double c = std::sin(phi1) * std::sin(phi2) +
+                     std::cos(phi2) * std::cos(phi1) * std::cos(lambda2 - lambda1);
+    // Rounding can take the cosine of two (nearly) identical or opposite points just past 1 or
+    // -1, where the arc cosine has no value; those points are 0 or half a circle apart.
+    const double theta = std::acos(std::clamp(c, -1.0, 1.0));
+    return radius * theta;
+}
+
+std::string GreatCircle::DistanceText(double distance, int unitIndex) {
+    const DistanceUnit* unit = unitAt(unitIndex);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", distance);
+    return std::string(buffer) + " " + (unit != nullptr ? unit->abbreviation : "") + " ";
+}
+
+double GreatCircle::Fix360(double angle) {
+    if (!std::isfinite(angle)) {
+        automation::platform_error::Raise(automation::platform_error::Overflow,
+                                          "Fennicks.frmGIS.Fix360");
+    }
+    if (std::fabs(angle) > 4 * 360) {
+        angle = std::fmod(angle, 360);  // the same result as the loops, without counting to it
+    }
+    while (angle < 0) {
+        angle += 360;
+    }
+    while (angle > 360) {
+        angle -= 360;
+    }
+    return angle;
+}
+
+double GreatCircle::Fix24(double hours) {
+    if (!std::isfinite(hours)) {
+        automation::platform_error::Raise(automation::platform_error::Overflow,
+                                          "Fennicks.frmGIS.Fix24");
+    }
+    if (std::fabs(hours) > 4 * 24) {
+        hours = std::fmod(hours, 24);  // the same result as the loops, without counting to it
+    }
+    while (hours < 0) {
+        hours += 24;
+    }
+    while (hours > 24) {
+        hours -= 24;
+    }
+    return hours;
+}
+
+}  // namespace fennick

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engines/CalculatorEngine.h"
+#include "engines/CalculatorKeys.h"
+
+namespace fennick {
+namespace {
+
+// Drives the engine by key names as a user presses them: digits, "+", "x", "-", "/", "=", "^",
+// "%", ".", "pi", "bs", "C", "CE", function and prefix keys by caption, "inv", "hyp".
+class CalculatorFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        calc.onMessage = [this](const std::string& text) { messages.push_back(text); };
+        calc.onBeep = [this] { ++beeps; };
+    }
+
+    void press(const std::string& keys) {
+        std::size_t start = 0;
+        while (start < keys.size()) {
+            auto end = keys.find(' ', start);
+            if (end == std::string::npos) {
+                end = keys.size();
+            }
+            pressOne(keys.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    void pressOne(const std::string& key) {
+        static const std::vector<std::pair<std::string, int>> operators{
+            {"+", 0},      {"x", 1},      {"-", 2},       {"/", 3},     {"=", 4},     {"^", 5},
+            {"%", 6},      {".", 9},      {"pi", 10},     {"bs", 11},   {"C", 12},    {"CE", 13},
+            {"sqrt", 101}, {"neg", 102},  {"sqr", 103},   {"1/x", 104}, {"log", 105}, {"ln", 106},
+            {"sin", 107},  {"cos", 108},  {"tan", 109},   {"M+", 201},  {"M-", 202},  {"MC", 203},
+            {"MR", 204},   {"kilo", 306}, {"milli", 311}, {"exa", 301}};
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+            calc.PressNumber(key[0] - '0');
+            return;
+        }
+        if (key == "inv") {
+            calc.SetInverse(true);
+            return;
+        }
+        if (key == "hyp") {
+            calc.SetHyperbolic(true);
+            return;
+        }
+        for (const auto& [name, index] : operators) {
+            if (name == key) {
+                calc.PressOperator(index);
+                return;
+            }
+        }
+        FAIL() << "unknown key " << key;
+    }
+
+    // The lines written on the tape, blank rows left out.
+    std::vector<std::string> tapeLines() const {
+        std::vector<std::string> lines;
+        for (const TapeRow& row : calc.Tape().Rows()) {
+            if (!row.text.empty()) {
+                lines.push_back(row.text);
+            }
+        }
+        return lines;
+    }
+
+    CalculatorEngine calc;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+TEST_F(CalculatorFixture, StartsClearedWithTheResetLineOnTheTape) {
+    EXPECT_EQ(calc.Readout(), "0.");
+    EXPECT_EQ(calc.Entry(), "0");
+    EXPECT_EQ(calc.EntryState(), CalculatorEngine::EntryCleared);
+    EXPECT_EQ(calc.Tape().RowCount(), 23);
+    EXPECT_EQ(calc.Tape().Rows()[21].text, "0. -C-");
+    EXPECT_EQ(calc.ReadoutTip(), "Zero ");
+}
+
+struct KeyCase {
+    const char* keys;
+    const char* readout;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << '"' << c.keys << '"';
+}
+
+class KeySequence : public CalculatorFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeySequence, ShowsTheReadout) {
+    press(GetParam().keys);
+    EXPECT_EQ(calc.Readout(), GetParam().readout) << GetParam().keys;
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, KeySequence,
+    ::testing::Values(
+        KeyCase{"2 + 3 =", "5."}, KeyCase{"2 + 3 ^ 2 =", "11."}, KeyCase{"2 ^ 3 ^", "8."},
+        KeyCase{"2 ^ 3 ^ 2 =", "64."}, KeyCase{"2 + 3 x 4 =", "20."},
+        KeyCase{"2 0 0 + 1 0 %", "20."}, KeyCase{"2 0 0 + 1 0 % =", "220."},
+        KeyCase{"5 0 %", "0.5"}, KeyCase{"5 = =", "5."}, KeyCase{"0", "0."}, KeyCase{"0 0", "0."},
+        KeyCase{"0 . 5", "0.5"}, KeyCase{"1 . 5 0", "1.50"}, KeyCase{"0 . 0 0 0", "0.000"},
+        KeyCase{"1 0 0", "100."}, KeyCase{"1 2 . bs", "1."}, KeyCase{"7 bs", "0."},
+        KeyCase{"1 0 0 0 0 0 0 0 0 x 1 0 0 0 0 0 0 0 0 =", "1.0E+16"},
+        KeyCase{"1 2 3 4 5 6 7 8 9", "123,456,789."}, KeyCase{"1 / 3 =", "0.333333333333333"},
+        KeyCase{"3 0 sin", "0.5"}, KeyCase{"inv . 5 sin", "30."}, KeyCase{"5 kilo", "5,000."},
+        KeyCase{"5 kilo 3", "50,003."}, KeyCase{"0 1/x", "0."}, KeyCase{"- 5 =", "-5."},
+        KeyCase{"3 x - 2 =", "-6."}, KeyCase{"5 = - 2 =", "3."}, KeyCase{"-", "-."},
+        KeyCase{"2 5 sqrt", "5."}, KeyCase{"4 sqr", "16."}, KeyCase{"4 neg", "-4."},
+        KeyCase{"4 1/x", "0.25"}, KeyCase{"1 0 0 log", "2."}, KeyCase{"inv 2 log", "100."},
+        KeyCase{"1 ln", "0."}, KeyCase{"6 0 cos", "0.5"}, KeyCase{"4 5 tan", "1."},
+        KeyCase{"inv 1 tan", "45."}, KeyCase{"pi", "3.14159265358979"}, KeyCase{"2 milli", "0.002"},
+        KeyCase{"1 2 CE", "0."}, KeyCase{"5 + 3 CE 4 =", "9."}));
+
+TEST_F(CalculatorFixture, AngleUnitsConvertInputsAndInverseResults) {
+    calc.SetAngle(CalculatorEngine::AngleUnit::Radians);
+    press("inv . 5 sin");
+    EXPECT_EQ(calc.Readout(), "0.523598775598299");
+    calc.SetAngle(CalculatorEngine::AngleUnit::Gradians);
+    press("1 0 0 sin");
+    EXPECT_EQ(calc.Readout(), "1.");
+}
+
+TEST_F(CalculatorFixture, TapeLinesOfASum) {
+    press("2 + 3 =");
+    const auto lines = tapeLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "2.    ");
+    EXPECT_EQ(lines[2], "3.  + ");
+    EXPECT_EQ(lines[3], "5.  = ");
+    EXPECT_EQ(calc.Tape().TopRow(), calc.Tape().RowCount() - 21);
+    EXPECT_TRUE(calc.Tape().Rows().back().text.empty());
+}
+
+TEST_F(CalculatorFixture, FunctionsWriteTheOperandWithTheModifiersCode) {
+    press("3 0 sin");
+    press("inv hyp 2 sin");
+    press("inv 1 ln");
+    press("5 kilo");
+    const auto lines = tapeLines();
+    EXPECT_EQ(lines[1], "30. Sin");
+    EXPECT_EQ(lines[2], "2. ihS");
+    EXPECT_EQ(lines[3], "1. -ln");
+    EXPECT_EQ(lines[4], "5. kil");
+}
+
+TEST_F(CalculatorFixture, NegativeEntriesWriteRedLines) {
+    press("5 neg 2");
+    const auto& rows = calc.Tape().Rows();
+    // The negate line shows the operand 5 before the function; the entry is still positive.
+    EXPECT_FALSE(rows[rows.size() - 2].red);
+    press("neg");
+    EXPECT_EQ(calc.Tape().Rows()[calc.Tape().RowCount() - 2].text, "2. +/-");
+    press("neg");
+    EXPECT_TRUE(calc.Tape().Rows()[calc.Tape().RowCount() - 2].red);
+}
+
+// The tape only needs the entry's sign, so values beyond single precision still write a line.
+TEST_F(CalculatorFixture, HugeResultsStillWriteTheTape) {
+    press("1 exa exa x 1 exa = neg");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(calc.Readout(), "-1.0E+54");
+    press("x 2 =");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(tapeLines().back(), "-2.0E+54  = ");
+    EXPECT_TRUE(calc.Tape().Rows()[calc.Tape().RowCount() - 2].red);
+}
+
+TEST_F(CalculatorFixture, ModifiersGoOffAfterLogAndTrigOnly) {
+    press("inv hyp 4 sqrt");
+    EXPECT_TRUE(calc.Inverse());
+    EXPECT_TRUE(calc.Hyperbolic());
+    press("1 0 log");
+    EXPECT_FALSE(calc.Inverse());
+    EXPECT_FALSE(calc.Hyperbolic());
+}
+
+struct MessageCase {
+    const char* keys;
+    const char* message;
+    const char* readout;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << '"' << c.keys << '"';
+}
+
+class KeyMessage : public CalculatorFixture, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(KeyMessage, ShowsTheMessageAndGoesOn) {
+    press(GetParam().keys);
+    ASSERT_EQ(messages.size(), 1u) << GetParam().keys;
+    EXPECT_EQ(messages[0], GetParam().message);
+    EXPECT_EQ(calc.Readout(), GetParam().readout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, KeyMessage,
+    ::testing::Values(MessageCase{"5 / 0 =", "Error! Division by zero.", "5."},
+                      MessageCase{"4 neg sqrt", "Error! Result is not a real number.", "-4."},
+                      MessageCase{"0 log", "Error! Requires positive, non-zero operand.", "0."},
+                      MessageCase{"inv 1 sin", "Error! Requires operand between -1 and 1.", "1."},
+                      MessageCase{"inv hyp 1 tan", "Error! Operation invalid.", "0."},
+                      MessageCase{"inv hyp . 5 cos", "Error! Operation invalid.", "0."},
+                      MessageCase{"hyp 9 9 9 sin", "Error! Operation invalid.", "0."},
+                      MessageCase{"1 0 ^ 9 9 9 =", "Error! Operation invalid.", "0."},
+                      MessageCase{"2 neg ^ . 5 =", "Error! Operation invalid.", "0."}));
+
+TEST_F(CalculatorFixture, InvalidFunctionClearsTheCalculator) {
+    press("7 + inv hyp 1 tan");
+    EXPECT_EQ(calc.OperandCount(), 0);
+    EXPECT_EQ(calc.EntryState(), CalculatorEngine::EntryCleared);
+    EXPECT_FALSE(calc.Inverse());
+    EXPECT_EQ(tapeLines().back(), "0. -C-");
+}
+
+TEST_F(CalculatorFixture, EntryLimitsBeep) {
+    press("1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6");
+    EXPECT_EQ(beeps, 0);
+    press("7");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(calc.Entry(), "1234567890123456");
+
+    press("C pi 1");
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(calc.Readout(), "3.14159265358979");
+
+    press("C 1 . 2");
+    EXPECT_FALSE(calc.PressOperator(CalculatorEngine::KeyPoint));
+    EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(CalculatorFixture, FunctionMemoryAndPrefixKeysLeaveTheFocus) {
+    EXPECT_TRUE(calc.PressNumber(3));
+    EXPECT_TRUE(calc.PressOperator(0));
+    EXPECT_FALSE(calc.PressOperator(107));
+    EXPECT_FALSE(calc.PressOperator(201));
+    EXPECT_FALSE(calc.PressOperator(306));
+}
+
+TEST_F(CalculatorFixture, PasteShowsTheNumberWithoutItsFormatting) {
+    calc.Paste("1234.5");
+    EXPECT_EQ(calc.Readout(), "1,234.5");
+    EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering);
+}
+
+TEST_F(CalculatorFixture, NewTapeStartsWithTheValueShown) {
+    press("4 2");
+    calc.NewTape();
+    EXPECT_EQ(tapeLines(), std::vector<std::string>{"42.    "});
+    EXPECT_EQ(calc.Tape().PrintLines(), (std::vector<std::string>{"", "42.    ", ""}));
+}
+
+TEST(CalculatorKeys, PrefixKeysCarryTheirPowerOfTen) {
+    EXPECT_EQ(CalculatorKeys::OperatorKeys().size(), 41u);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(301), 18);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(306), 3);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(316), -18);
+    EXPECT_EQ(CalculatorKeys::PowerOfTen(4), 0);
+}
+
+TEST_F(CalculatorFixture, PrefixAboveTheLimitBeeps) {
+    calc.SetDisplay("1E+255");
+    press("exa");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(calc.Readout(), "1.0E+255");
+}
+
+}  // namespace
+}  // namespace fennick

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "SNDTestSlots.h"
+#include "engines/DistortionFile.h"
+
+namespace fennick {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fillExampleSlot;
+
+// Builds distortion files byte by byte, in any of the three forms.
+class FileBuilder {
+  public:
+    FileBuilder& text(const std::string& value) {
+        i16(static_cast<std::int16_t>(value.size()));
+        bytes.insert(bytes.end(), value.begin(), value.end());
+        return *this;
+    }
+    FileBuilder& i16(std::int16_t value) { return raw(value); }
+    FileBuilder& i32(std::int32_t value) { return raw(value); }
+    FileBuilder& f32(float value) { return raw(value); }
+    FileBuilder& f64(double value) { return raw(value); }
+
+    // A slot of an older form: model, the 22 numbers as singles (entered ones given, computed
+    // ones deliberately wrong), a 16-bit count.
+    FileBuilder& oldSlot(const std::string& model, float output, float gain, std::int16_t count) {
+        text(model);
+        const float numbers[22] = {output, output - 2, 99, 99, gain, 8, 1, 1, 57, 0, 60,
+                                   0,      62,         0,  0,  0,    0, 0, 0, 0,  0, 0};
+        for (const float n : numbers) {
+            f32(n);
+        }
+        return i16(count);
+    }
+
+    template <typename T>
+    FileBuilder& raw(T value) {
+        std::uint8_t b[sizeof(T)];
+        std::memcpy(b, &value, sizeof(T));
+        bytes.insert(bytes.end(), b, b + sizeof(T));
+        return *this;
+    }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+class DistortionFileFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("fennick_dst_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = dir / name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    static std::vector<std::uint8_t> read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(DistortionFileFixture, SaveAndOpenGiveTheSameSlots) {
+    SNDCalculator saved;
+    fillExampleSlot(saved, 0);
+    fillExampleSlot(saved, 5, 12);
+    saved.SetModelName("Trunk AMP-9");
+    saved.SetCSOLog(12.5);
+    const fs::path path = DistortionFile::Save(dir / "Main.Line.dst", saved);
+    EXPECT_EQ(path, dir / "Main.Line.dst");
+    EXPECT_FALSE(saved.Dirty());
+    EXPECT_EQ(fs::file_size(path), 10u + 25u + 8u * 182u + 11u);
+
+    SNDCalculator opened;
+    opened.SetDirty(true);
+    DistortionFile::Open(path, opened);
+    EXPECT_FALSE(opened.Dirty());
+    EXPECT_EQ(opened.FileName(), path.string());
+    EXPECT_EQ(opened.CSOLog(), 12.5);
+    EXPECT_EQ(DistortionFile::GetName(path), "Main");
+    for (int slot = 0; slot < SNDCalculator::SlotCount; ++slot) {
+        const SNDDevice& a = saved.Slot(slot);
+        const SNDDevice& b = opened.Slot(slot);
+        EXPECT_EQ(a.ModelName, b.ModelName);
+        EXPECT_EQ(a.CascadeCount, b.CascadeCount);
+        for (double SNDDevice::*field : SNDDevice::NumericFields) {
+            EXPECT_EQ(a.*field, b.*field) << slot;
+        }
+    }
+    EXPECT_EQ(opened.LabelText("SysCNM"), saved.LabelText("SysCNM"));
+}
+
+TEST_F(DistortionFileFixture, FourSlotFormFillsTheFirstFourSlots) {
+    FileBuilder file;
+    file.text("Orvane Distortion File").f32(10);
+    file.oldSlot("Fiber", 46, 26, 4).oldSlot("", 40, 20, 1).oldSlot("B", 44, 26, 2);
+    file.oldSlot("D", 48, 30, 3);
+    SNDCalculator calc;
+    fillExampleSlot(calc, 6, 9);
+    DistortionFile::Open(write("old.dst", file.bytes), calc);
+    EXPECT_EQ(calc.Slot(0).ModelName, "Fiber");
+    EXPECT_EQ(calc.Slot(3).CascadeCount, 3);
+    EXPECT_EQ(calc.Slot(6).CascadeCount, 0);
+    EXPECT_EQ(calc.Slot(6).OutputSpec, 0);
+    // The computed fields in the file are wrong on purpose: they are recomputed.
+    EXPECT_EQ(calc.Slot(0).InputSpec, 20);
+    EXPECT_EQ(calc.Slot(0).CNSpec, 71);
+
+    // Saving writes the current form with all eight slots.
+    const fs::path saved = DistortionFile::Save(dir / "plan", calc);
+    EXPECT_EQ(saved.filename(), "plan.DST");
+    EXPECT_EQ(DistortionFile::GetName(saved), "plan");
+    const auto bytes = read(saved);
+    EXPECT_EQ(std::string(bytes.begin() + 2, bytes.begin() + 27), "Orvane SN&D Calc File 001");
+}
+
+TEST_F(DistortionFileFixture, EightSlotSinglesArriveWithSinglePrecision) {
+    FileBuilder file;
+    file.text("Orvane SN&D Calc File").f32(12.5f);
+    for (int slot = 0; slot < 8; ++slot) {
+        file.oldSlot("S" + std::to_string(slot), 46.1f, 26, static_cast<std::int16_t>(slot));
+    }
+    SNDCalculator calc;
+    DistortionFile::Open(write("eight.dst", file.bytes), calc);
+    EXPECT_EQ(calc.CSOLog(), 12.5);
+    EXPECT_EQ(calc.Slot(7).ModelName, "S7");
+    EXPECT_EQ(calc.Slot(7).CascadeCount, 7);
+    EXPECT_EQ(calc.Slot(7).OutputSpec, static_cast<double>(46.1f));
+}
+
+TEST_F(DistortionFileFixture, ForeignSignaturesAreRefused) {
+    for (const char* signature : {"orvane sn&d calc file 001", "Orvane SN&D Calc File 0011",
+                                  "Orvane Distortion File ", ""}) {
+        FileBuilder file;
+        file.text(signature).f64(10);
+        SNDCalculator calc;
+        fillExampleSlot(calc, 0);
+        try {
+            DistortionFile::Open(write("bad.dst", file.bytes), calc);
+            FAIL() << signature;
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.Description(), DistortionFile::NotValid);
+        }
+        EXPECT_EQ(calc.Slot(0).CascadeCount, 4);
+    }
+}
+
+// A file that claims more than it holds, or more than a slot holds, is refused whole.
+TEST_F(DistortionFileFixture, DamagedFilesLeaveTheCalculatorAsItWas) {
+    SNDCalculator good;
+    fillExampleSlot(good, 0);
+    const auto valid = DistortionFile::Serialize(good);
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> damaged;
+    damaged.emplace_back("cut inside slot 8",
+                         std::vector<std::uint8_t>(valid.begin(), valid.end() - 10));
+    damaged.emplace_back("cut inside the factor",
+                         std::vector<std::uint8_t>(valid.begin(), valid.begin() + 30));
+    damaged.emplace_back("signature too long", FileBuilder().i16(30000).text("x").bytes);
+    damaged.emplace_back("signature negative", FileBuilder().i16(-5).bytes);
+    damaged.emplace_back("empty file", std::vector<std::uint8_t>{});
+    {
+        FileBuilder file;
+        file.text(DistortionFile::Current).f64(10).i16(400);  // model text past the end
+        damaged.emplace_back("model past end", file.bytes);
+    }
+    {
+        FileBuilder file;
+        file.text(DistortionFile::Current).f64(10).i16(-1);
+        damaged.emplace_back("model negative", file.bytes);
+    }
+    {
+        FileBuilder file;
+        file.text(DistortionFile::Current).f64(10).text(std::string(26, 'M'));
+        for (int i = 0; i < 200; ++i) {
+            file.f64(0);
+        }
+        damaged.emplace_back("model longer than a slot holds", file.bytes);
+    }
+    for (const auto& [what, bytes] : damaged) {
+        SNDCalculator calc;
+        fillExampleSlot(calc, 2);
+        calc.SetCSOLog(15);
+        calc.SetFileName("kept.dst");
+        calc.SetDirty(true);
+        const std::string before = calc.LabelText("SysCNM");
+        EXPECT_THROW(DistortionFile::Open(write("damaged.dst", bytes), calc), automation::Error)
+            << what;
+        EXPECT_EQ(calc.Slot(2).CascadeCount, 4) << what;
+        EXPECT_EQ(calc.Slot(2).OutputSpec, 46) << what;
+        EXPECT_EQ(calc.CSOLog(), 15) << what;
+        EXPECT_EQ(calc.FileName(), "kept.dst") << what;
+        EXPECT_TRUE(calc.Dirty()) << what;
+        EXPECT_EQ(calc.LabelText("SysCNM"), before) << what;
+    }
+}
+
+TEST_F(DistortionFileFixture, DamageIsDescribedClearly) {
+    SNDCalculator good;
+    const auto valid = DistortionFile::Serialize(good);
+    try {
+        DistortionFile::Parse(std::vector<std::uint8_t>(valid.begin(), valid.end() - 3));
+        FAIL();
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.Number(), DistortionFile::ErrPastEnd);
+        EXPECT_EQ(e.Source(), "Fennicks.frmSNDCalc.DistOpen");
+        EXPECT_NE(e.Description().find("slot 8"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find("Nothing was loaded"), std::string::npos);
+    }
+    SNDCalculator calc;
+    EXPECT_THROW(DistortionFile::Open(dir / "missing.dst", calc), automation::Error);
+}
+
+TEST_F(DistortionFileFixture, ShorterSaveOverALongerFileStillOpens) {
+    SNDCalculator longer;
+    for (int slot = 0; slot < 8; ++slot) {
+        longer.SetCurrentDevice(slot);
+        longer.SetModelName(std::string(25, 'L'));
+    }
+    const fs::path path = DistortionFile::Save(dir / "same.dst", longer);
+    const auto longSize = fs::file_size(path);
+
+    SNDCalculator shorter;
+    fillExampleSlot(shorter, 1);
+    DistortionFile::Save(path, shorter);
+    EXPECT_EQ(fs::file_size(path), longSize);  // the old tail stays behind the last slot
+
+    SNDCalculator opened;
+    DistortionFile::Open(path, opened);
+    EXPECT_EQ(opened.Slot(0).ModelName, "");
+    EXPECT_EQ(opened.Slot(1).CascadeCount, 4);
+}
+
+TEST_F(DistortionFileFixture, NamesWithoutExtension) {
+    SNDCalculator calc;
+    fs::create_directories(dir / "Data.old");
+    const fs::path written = DistortionFile::Save(dir / "Data.old" / "plan", calc);
+    EXPECT_EQ(written.filename(), "plan");
+    EXPECT_EQ(DistortionFile::GetName(written), "plan");
+    EXPECT_TRUE(fs::exists(written));
+}
+
+TEST_F(DistortionFileFixture, EmptyModelIsALengthOfZero) {
+    SNDCalculator calc;
+    const auto bytes = DistortionFile::Serialize(calc);
+    const std::size_t slot0 = 2 + 25 + 8;
+    EXPECT_EQ(bytes[slot0], 0);
+    EXPECT_EQ(bytes[slot0 + 1], 0);
+    EXPECT_EQ(bytes.size(), 10u + 25u + 8u * 182u);
+}
+
+TEST_F(DistortionFileFixture, UnwritableFileFailsAndKeepsTheChanges) {
+    SNDCalculator calc;
+    fillExampleSlot(calc, 0);
+    EXPECT_THROW(DistortionFile::Save(dir / "no_such_folder" / "x.dst", calc), automation::Error);
+    EXPECT_TRUE(calc.Dirty());
+    EXPECT_EQ(calc.FileName(), (dir / "no_such_folder" / "x.dst").string());
+}
+
+}  // namespace
+}  // namespace fennick
