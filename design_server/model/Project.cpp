@@ -10,6 +10,7 @@
 
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
+#include "../storage/EquipmentLoader.h"
 #include "../storage/SqliteDesignDB.h"
 #include "DAImport.h"
 #include "DesignDB.h"
@@ -329,10 +330,8 @@ void Project::LoadSettings(const std::string& file) {
     }
 }
 
-// Seam: Devices::Load(file, flags) once the device catalogue exists. Until then there is no
-// catalogue to load into, and the load fails rather than seem to succeed.
-void Project::loadCatalogue(const std::string& /*file*/, std::int32_t /*flags*/) {
-    ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Devices.Load", false);
+void Project::loadCatalogue(const std::string& file, std::int32_t flags) {
+    EquipmentLoader::Load(*this, file, flags);
 }
 
 void Project::SortTapFamilies() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../catalogue/CadItem.h"
+#include "../catalogue/Device.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
 #include "../model/Project.h"
@@ -42,7 +43,8 @@ DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
       frequencyCount_(project.Frequencies()->Count()),
       design_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Design")),
       settings_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Settings")),
-      cadItem_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "CadItem")) {}
+      cadItem_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "CadItem")),
+      device_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Device")) {}
 
 void DesignWriter::WriteCadItemRecord(const CadItem& symbol) {
     writeRecord("Brannoc.DesignDB.WriteCadItemRecord", [&] {
@@ -56,6 +58,41 @@ void DesignWriter::WriteCadItemRecord(const CadItem& symbol) {
                                 symbol.UseWithType(static_cast<orvdDeviceTypeEnum>(type)));
         }
         cadItem_.Store();
+    });
+}
+
+void DesignWriter::WriteDeviceRecord(const Device& device) {
+    writeRecord("Brannoc.DesignDB.WriteDeviceRecord", [&] {
+        RecordWriter& w = device_;
+        w.SetText("DeviceName", device.Name());
+        w.SetNumber("DeviceType", device.DeviceType());
+        w.SetNumber("KeyCode", device.KeyinCode());
+        w.SetBoolean("Tool", device.InToolbox());
+        w.SetFixedPoint("Cost", device.Cost());
+        w.SetText("Stock", device.StockCode());
+        w.SetText("Comment", device.Comment());
+        w.SetText("CadItemName", device.CadItem() ? device.CadItem()->Name() : std::string());
+        w.SetFixedPoint("LaborAerial", device.LaborAerial());
+        w.SetFixedPoint("LaborUG", device.LaborUG());
+        w.SetFixedPoint("OperatingCost", device.OperatingCost());
+        w.SetNumber("MaxCascade", device.MaxCascade());
+        w.SetFixedPoint("MaxCurrentInput", device.MaxCurrentInput());
+        w.SetFixedPoint("MaxCurrentOutput", device.MaxCurrentOutput());
+        w.SetFixedPoint("MTBF", device.MeanTimeBetweenFailure());
+        w.SetNumber("NumberOfOutputs", device.NumberOfOutputs());
+        w.SetNumber("NumberOfPorts", device.NumberOfPorts());
+        w.SetFixedPoint("Wattage", device.Wattage());
+        w.SetText("FwdPadFormula", device.PadFwdFormula());
+        w.SetText("FwdEQFormula", device.EQFwdFormula());
+        w.SetText("RevPadFormula", device.PadRevFormula());
+        w.SetText("RevEQFormula", device.EQRevFormula());
+        w.SetFixedPoint("MinVoltage", device.MinVoltage());
+        for (std::int32_t leg = 0; leg < Device::kLegCount; ++leg) {
+            for (std::int32_t f = 0; f < frequencyCount_; ++f) {
+                w.SetFixedPoint(DesignSchema::DeviceDataColumn(leg, f), device.LegData(leg, f));
+            }
+        }
+        w.Store();
     });
 }
 

@@ -7,6 +7,7 @@
 namespace brannoc {
 
 class CadItem;
+class Device;
 class Project;
 
 // The record writers of a save: one record of the project's model into the design file's tables,
@@ -17,6 +18,7 @@ class DesignWriter {
     DesignWriter(sqlite::Database& db, const Project& project);
 
     void WriteCadItemRecord(const CadItem& symbol);
+    void WriteDeviceRecord(const Device& device);
     // The Design record, then the Settings record. `nextBranchKey` and `nextItemKey` are the keys
     // the project hands out next, taken for the file.
     void WriteProjectRecord(const std::string& nextBranchKey, const std::string& nextItemKey);
@@ -30,6 +32,7 @@ class DesignWriter {
     RecordWriter design_;
     RecordWriter settings_;
     RecordWriter cadItem_;
+    RecordWriter device_;
 };
 
 }  // namespace brannoc

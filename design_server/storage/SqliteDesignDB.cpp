@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "../catalogue/CadItems.h"
+#include "../catalogue/Devices.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
 #include "../model/Project.h"
@@ -13,6 +14,7 @@
 #include "DesignSchema.h"
 #include "DesignVersion.h"
 #include "DesignWriter.h"
+#include "EquipmentLoader.h"
 #include "OutsideDatabase.h"
 #include "ReplacementFile.h"
 #include "SqliteDatabase.h"
@@ -146,7 +148,9 @@ void SqliteDesignDB::writeDesign(brannoc::Project& project, const std::shared_pt
         writer.WriteCadItemRecord(*symbol);
     }
     project.StatusProgressIncrement();
-    // Seam: WriteDeviceRecord for every device of the catalogue.
+    for (const auto& device : *project.Devices()) {
+        writer.WriteDeviceRecord(*device);
+    }
     project.StatusProgressIncrement();
     // Seam: the next keys come from Branches::NextBranchKey and BranchItems::NextItemKey.
     writer.WriteProjectRecord("BR0000000001", "IT0000000001");
@@ -189,7 +193,8 @@ void SqliteDesignDB::LoadDB(const std::string& file, bool append) {
             reader.LoadMain();
             project->StatusProgressIncrement();
             reader.LoadCadItems(version);
-            // Seam: Devices::Load(file, 0) reads the catalogue on a connection of its own.
+            // The catalogue and the settings read the file on connections of their own.
+            EquipmentLoader::Load(*project, file, 0);
             LoadSettingsDB(file);
         }
         project->SetStatus(orvdStatusLoading);
