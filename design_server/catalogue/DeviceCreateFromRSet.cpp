@@ -75,9 +75,7 @@ void Device::CreateFromRSet(const DesignRecord& record, std::int32_t version, bo
         logged([&] { name_ = record.Text("DeviceName"); });
         logged([&] { keyinCode_ = record.Integer("KeyCode"); });
     }
-    logged([&] {
-        SetDeviceType(static_cast<orvdDeviceTypeEnum>(record.Long("DeviceType")));
-    });
+    logged([&] { SetDeviceType(static_cast<orvdDeviceTypeEnum>(record.Long("DeviceType"))); });
     if (version >= kPortCount) {
         logged([&] { StoreNumberOfPorts(record.Integer("NumberOfPorts")); });
     } else if (deviceType_ == orvdDeviceTypeTap) {

@@ -142,7 +142,8 @@ void AddFromFile(Project& project, const std::string& file, const std::string& n
         const auto db = openEquipment(file, kSource);
         const std::int32_t version = SqliteDesignDB::DBVersion(db.get());
         // The name is a bound value: a name from the client never becomes SQL.
-        auto query = db->Prepare("SELECT * FROM Device WHERE DeviceName = ?1 ORDER BY rowid LIMIT 1");
+        auto query =
+            db->Prepare("SELECT * FROM Device WHERE DeviceName = ?1 ORDER BY rowid LIMIT 1");
         query.Bind(1, name);
         if (query.Step()) {
             found = true;
