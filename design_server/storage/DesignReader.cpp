@@ -6,6 +6,8 @@
 
 #include "../catalogue/CadItem.h"
 #include "../catalogue/CadItems.h"
+#include "../model/BranchItems.h"
+#include "../model/Branches.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
 #include "../model/Project.h"
@@ -64,11 +66,8 @@ void DesignReader::LoadMain() {
         const DesignRow row(*query);
         project_.SetFileVersion(row.Has("DesignVersion") ? row.Text("DesignVersion")
                                                          : DesignVersion::kUnversioned);
-        const std::string nextBranchKey = row.Text("NextBranchKey");
-        const std::string nextItemKey = row.Text("NextItemKey");
-        // Seam: Branches::SetNextBranchNumber and BranchItems::SetNextItemNumber.
-        (void)nextBranchKey;
-        (void)nextItemKey;
+        project_.Branches()->SetNextBranchNumber(row.Text("NextBranchKey"));
+        project_.BranchItems()->SetNextItemNumber(row.Text("NextItemKey"));
     } catch (...) {
         ErrorHandler::LogError(kSource);
         ErrorHandler::Raise(orvdErrorReadingDatabase, kSource, true);

@@ -1,9 +1,14 @@
 #include "DesignWriter.h"
 
 #include <string>
+#include <variant>
+
+#include <zemtra/ZemtraUtil.h>
 
 #include "../catalogue/CadItem.h"
 #include "../catalogue/Device.h"
+#include "../model/Branch.h"
+#include "../model/BranchItem.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
 #include "../model/Project.h"
@@ -36,6 +41,20 @@ void writeRecord(const char* source, Write&& write) {
     }
 }
 
+// The text of a client's tag; an empty text, like an empty tag, is not stored.
+std::string tagText(const automation::Variant& tag) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(double value) const { return zemtra::ZemtraUtil::ToText(value); }
+        std::string operator()(const std::string& text) const { return text; }
+        std::string operator()(automation::Currency value) const { return value.ToString(); }
+        std::string operator()(bool flag) const { return flag ? "True" : "False"; }
+        // An object lives only as long as the process that holds it.
+        std::string operator()(const std::shared_ptr<automation::Object>&) const { return {}; }
+    };
+    return std::visit(Visitor{}, tag.Data());
+}
+
 }  // namespace
 
 DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
@@ -44,7 +63,9 @@ DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
       design_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Design")),
       settings_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Settings")),
       cadItem_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "CadItem")),
-      device_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Device")) {}
+      device_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Device")),
+      branch_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Branch")),
+      item_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "BranchItem")) {}
 
 void DesignWriter::WriteCadItemRecord(const CadItem& symbol) {
     writeRecord("Brannoc.DesignDB.WriteCadItemRecord", [&] {
@@ -90,6 +111,71 @@ void DesignWriter::WriteDeviceRecord(const Device& device) {
         for (std::int32_t leg = 0; leg < Device::kLegCount; ++leg) {
             for (std::int32_t f = 0; f < frequencyCount_; ++f) {
                 w.SetFixedPoint(DesignSchema::DeviceDataColumn(leg, f), device.LegData(leg, f));
+            }
+        }
+        w.Store();
+    });
+}
+
+void DesignWriter::WriteBranchRecord(const Branch& branch) {
+    writeRecord("Brannoc.DesignDB.WriteBranchRecord", [&] {
+        RecordWriter& w = branch_;
+        w.SetText("BranchKey", branch.Key());
+        w.SetText("DisplayName", branch.Name());
+        w.SetText("Tag", tagText(branch.Tag()));
+        w.SetText("Comment", branch.Comment());
+        const auto parent = branch.ParentItem();
+        w.SetText("ParentItem", parent ? parent->Key() : std::string("000000000000"));
+        w.SetText("Reference", branch.Reference());
+        w.SetNumber("LegNum", branch.LegNumberOfParent());
+        for (std::int32_t f = 0; f < frequencyCount_; ++f) {
+            const auto index = static_cast<std::int16_t>(f);
+            w.SetFixedPoint(FrequencyColumn("Input", f), branch.BranchInput(index));
+            w.SetFixedPoint(FrequencyColumn("Output", f), branch.BranchOutput(index));
+        }
+        w.Store();
+    });
+}
+
+void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t itemNum) {
+    writeRecord("Brannoc.DesignDB.WriteBranchItemRecord", [&] {
+        RecordWriter& w = item_;
+        const auto device = item.Device();
+        w.SetText("ItemKey", item.Key());
+        w.SetText("BranchKey", item.Branch()->Key());
+        w.SetNumber("ItemNum", itemNum);
+        w.SetText("Tag", tagText(item.Tag()));
+        w.SetText("Comment", item.Comment());
+        w.SetFixedPoint("Cost", item.Cost());
+        w.SetText("DeviceName", device ? device->Name() : std::string());
+        w.SetText("KeyInCode", item.KeyinCode());
+        w.SetBoolean("Locked", item.Locked());
+        w.SetDouble("MapX", item.MapX());
+        w.SetDouble("MapY", item.MapY());
+        w.SetNumber("Mark", item.Mark());
+        w.SetText("ItemName", item.Name());
+        w.SetNumber("CableLength", item.CableLength());
+        w.SetNumber("DropCount", item.DropCount());
+        w.SetFixedPoint("Resistance", item.Resistance());
+        w.SetNumber("ThruLeg", item.ThruLeg());
+        w.SetNumber("PowerMode", item.PowerMode());
+        w.SetFixedPoint("Current", item.Current());
+        w.SetFixedPoint("Voltage", item.Voltage());
+        for (std::int32_t f = 0; f < frequencyCount_; ++f) {
+            const auto index = static_cast<std::int16_t>(f);
+            w.SetFixedPoint(FrequencyColumn("ThruLoss", f), item.ThruLoss(index));
+            w.SetFixedPoint(FrequencyColumn("ThruLevel", f), item.ThruLevel(index));
+            w.SetBoolean(FrequencyColumn("Active", f), item.Active(index));
+        }
+        // Only the output legs besides the thru leg can feed a branch; the rest stay Null.
+        if (device && device->NumberOfOutputs() > 1) {
+            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg) {
+                if (leg == item.ThruLeg()) {
+                    continue;
+                }
+                const auto fed = item.BranchTo(leg);
+                w.SetText(FrequencyColumn("BranchTo", leg), fed ? fed->Key() : std::string("0"));
+                w.SetBoolean(FrequencyColumn("PowerBlockLeg", leg), item.PowerBlockLeg(leg));
             }
         }
         w.Store();

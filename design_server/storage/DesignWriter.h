@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "RecordWriter.h"
 
 namespace brannoc {
 
+class Branch;
+class BranchItem;
 class CadItem;
 class Device;
 class Project;
@@ -22,6 +25,9 @@ class DesignWriter {
     // The Design record, then the Settings record. `nextBranchKey` and `nextItemKey` are the keys
     // the project hands out next, taken for the file.
     void WriteProjectRecord(const std::string& nextBranchKey, const std::string& nextItemKey);
+    void WriteBranchRecord(const Branch& branch);
+    // `itemNum` is the item's position in its branch, counted from 1.
+    void WriteBranchItemRecord(const BranchItem& item, std::int32_t itemNum);
 
   private:
     void writeDesign(const std::string& nextBranchKey, const std::string& nextItemKey);
@@ -33,6 +39,8 @@ class DesignWriter {
     RecordWriter settings_;
     RecordWriter cadItem_;
     RecordWriter device_;
+    RecordWriter branch_;
+    RecordWriter item_;
 };
 
 }  // namespace brannoc

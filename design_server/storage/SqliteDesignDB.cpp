@@ -2,13 +2,18 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
+#include "../model/Branch.h"
+#include "../model/BranchItems.h"
+#include "../model/Branches.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
 #include "../model/Project.h"
 #include "../model/orvdErrorEnum.h"
+#include "BranchLoader.h"
 #include "DesignReader.h"
 #include "DesignRow.h"
 #include "DesignSchema.h"
@@ -136,10 +141,19 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
 void SqliteDesignDB::writeDesign(brannoc::Project& project, const std::shared_ptr<Branch>& branch) {
     sqlite::Transaction transaction(*db_);
     DesignWriter writer(*db_, project);
-    // Seam: the branches to write, the whole collection or `branch` below its downstream ones.
-    (void)branch;
-    const std::int32_t branchCount = 0;
-    project.SetProgressTotal(static_cast<float>(branchCount + 5));
+    // One branch goes with every branch below it, those first and itself last.
+    std::vector<std::shared_ptr<Branch>> branches;
+    if (branch) {
+        for (const auto& below : branch->DownstreamBranches()) {
+            branches.push_back(below);
+        }
+        branches.push_back(branch);
+    } else {
+        for (const auto& each : project.Branches()->BranchCollection()) {
+            branches.push_back(each);
+        }
+    }
+    project.SetProgressTotal(static_cast<float>(branches.size() + 5));
     project.StatusProgressIncrement();
 
     // Each record after those it refers to: symbols, devices, the project, then each branch
@@ -152,9 +166,18 @@ void SqliteDesignDB::writeDesign(brannoc::Project& project, const std::shared_pt
         writer.WriteDeviceRecord(*device);
     }
     project.StatusProgressIncrement();
-    // Seam: the next keys come from Branches::NextBranchKey and BranchItems::NextItemKey.
-    writer.WriteProjectRecord("BR0000000001", "IT0000000001");
+    // Taking the keys for the file advances both counters, whole save or branch.
+    writer.WriteProjectRecord(project.Branches()->NextBranchKey(),
+                              project.BranchItems()->NextItemKey());
     project.StatusProgressIncrement();
+    for (const auto& each : branches) {
+        writer.WriteBranchRecord(*each);
+        std::int32_t itemNum = 0;
+        for (const auto& item : *each) {
+            writer.WriteBranchItemRecord(*item, ++itemNum);
+        }
+        project.StatusProgressIncrement();
+    }
     transaction.Commit();
 }
 
@@ -198,7 +221,7 @@ void SqliteDesignDB::LoadDB(const std::string& file, bool append) {
             LoadSettingsDB(file);
         }
         project->SetStatus(orvdStatusLoading);
-        // Seam: LoadBranches.
+        BranchLoader(*db_, *project).LoadBranches();
     } catch (...) {
         ErrorHandler::LogError(kSource);
         if (cleared) {
