@@ -148,7 +148,10 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
         w.SetText("Comment", item.Comment());
         w.SetFixedPoint("Cost", item.Cost());
         w.SetText("DeviceName", device ? device->Name() : std::string());
-        w.SetText("KeyInCode", item.KeyinCode());
+        // An item left without a device has no key-in code to store.
+        if (device) {
+            w.SetText("KeyInCode", item.KeyinCode());
+        }
         w.SetBoolean("Locked", item.Locked());
         w.SetDouble("MapX", item.MapX());
         w.SetDouble("MapY", item.MapY());
