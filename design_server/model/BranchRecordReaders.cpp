@@ -87,8 +87,12 @@ void Branches::AddByLoad(const DesignRecord& record) {
 
 void Branch::LoadFromDB(const DesignRecord& record) {
     constexpr const char* kSource = "Brannoc.Branch.LoadFromDB";
-    ReadSilent([&] { comment_ = record.Text("Comment"); });
-    ReadSilent([&] { reference_ = record.Text("Reference"); });
+    if (record.HasValue("Comment")) {
+        ReadSilent([&] { comment_ = record.Text("Comment"); });
+    }
+    if (record.HasValue("Reference")) {
+        ReadSilent([&] { reference_ = record.Text("Reference"); });
+    }
     ReadLogged(kSource, [&] { name_ = record.Text("DisplayName"); });
     ReadLogged(kSource, [&] { tag_ = record.AsStored("Tag"); });
     ReadLogged(kSource,
@@ -143,8 +147,12 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
         ReadLogged(kSource, [&] { SetKeyinCode(record.Text("KeyInCode")); });
     }
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
-    ReadSilent([&] { comment_ = record.Text("Comment"); });
-    ReadSilent([&] { name_ = record.Text("ItemName"); });
+    if (record.HasValue("Comment")) {
+        ReadSilent([&] { comment_ = record.Text("Comment"); });
+    }
+    if (record.HasValue("ItemName")) {
+        ReadSilent([&] { name_ = record.Text("ItemName"); });
+    }
     ReadSilent([&] { mapX_ = record.Double("MapX"); });
     ReadSilent([&] { mapY_ = record.Double("MapY"); });
     ReadLogged(kSource, [&] {

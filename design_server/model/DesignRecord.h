@@ -19,6 +19,10 @@ class DesignRecord {
   public:
     virtual ~DesignRecord() = default;
 
+    // Whether the row has the column and a value in it: a silent read of a Null or missing
+    // column changes nothing, and checking first spares it a failure.
+    virtual bool HasValue(std::string_view column) const = 0;
+
     virtual std::string Text(std::string_view column) const = 0;
     virtual bool Boolean(std::string_view column) const = 0;
     virtual std::int16_t Integer(std::string_view column) const = 0;

@@ -108,6 +108,11 @@ int DesignRow::requireValue(std::string_view column) const {
     }
 }
 
+bool DesignRow::HasValue(std::string_view column) const {
+    const int index = find(column);
+    return index >= 0 && statement_.Type(index) != ValueType::Null;
+}
+
 std::string DesignRow::Text(std::string_view column) const {
     const int index = requireValue(column);
     switch (statement_.Type(index)) {

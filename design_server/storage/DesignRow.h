@@ -22,6 +22,7 @@ class DesignRow : public DesignRecord {
     explicit DesignRow(const sqlite::Statement& statement);
 
     bool Has(std::string_view column) const { return find(column) >= 0; }
+    bool HasValue(std::string_view column) const override;
 
     std::string Text(std::string_view column) const override;
     bool Boolean(std::string_view column) const override;
