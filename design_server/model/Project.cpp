@@ -10,6 +10,7 @@
 
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
+#include "../import/DAImporter.h"
 #include "../storage/EquipmentLoader.h"
 #include "../storage/SqliteDesignDB.h"
 #include "Bookmarks.h"
@@ -55,6 +56,7 @@ std::shared_ptr<Project> Project::Create() {
 void Project::initialize() {
     try {
         tapCutoff_ = 8;
+        daImportFactory_ = [] { return std::make_unique<DAImporter>(); };
         // Seam: the formula evaluator is made here and handed the project once it exists.
         designDB_ = std::make_shared<SqliteDesignDB>(weak_from_this());
         Clear();
@@ -296,9 +298,11 @@ void Project::Load(const std::string& file, bool append) {
     try {
         keyMap.emplace();
         std::string loaded = file;
-        loadFile(file, append, loaded);
+        const bool imported = loadFile(file, append, loaded);
         keyMap.reset();
-        dirty_ = append;
+        // An imported design exists in no design file yet: until the designer saves it, closing
+        // must ask first, or the imported work would be lost.
+        dirty_ = append || imported;
         if (!append) {
             file_ = loaded;
             raise(&ProjectEvents::ProjectLoad, file_);
@@ -322,13 +326,15 @@ void Project::Load(const std::string& file, bool append) {
     }
 }
 
-void Project::loadFile(const std::string& file, bool append, std::string& loadedFile) {
+bool Project::loadFile(const std::string& file, bool append, std::string& loadedFile) {
     constexpr const char* kSource = "Brannoc.Project.Load";
     const std::string extension = extensionOf(file);
     if (extension == "des") {
         SetStatus(orvdStatusConvertingOldFormat);
         storage(orvdErrorLoadProject, kSource).LoadOldFormat(file, append);
-    } else if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
+        return false;
+    }
+    if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
         SetStatus(orvdStatusLoadingDAProject);
         // An import always starts from an empty design, appending or not.
         Clear();
@@ -336,9 +342,10 @@ void Project::loadFile(const std::string& file, bool append, std::string& loaded
         SortTapFamilies();
         raise(&ProjectEvents::DevicesLoad);
         loadedFile = designFileBeside(file);
-    } else {
-        storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
+        return true;
     }
+    storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
+    return false;
 }
 
 void Project::importDAProject(const std::string& file) {
