@@ -249,6 +249,27 @@ TEST_F(DesignDBBranchesTest, LinksThatWouldFormALoopAreRefused) {
     EXPECT_EQ(entries[3].number, 0x80041C24u);
 }
 
+// An item whose device is found neither by name nor by key-in code stays, without a device, and
+// the project can still be saved.
+TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file,
+          "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+          "KeyInCode = '?' WHERE ItemKey = '" +
+              main->Item(1)->Key() + "'");
+    project->Load(file);
+    const auto item = branchNamed("Main")->Item(1);
+    EXPECT_EQ(item->Device(), nullptr);
+    project->Save(file);
+    EXPECT_EQ(cell(file,
+                   "SELECT quote(DeviceName) || quote(KeyInCode) FROM BranchItem WHERE "
+                   "ItemKey = '" +
+                       item->Key() + "'"),
+              "NULLNULL");
+    EXPECT_FALSE(project->Dirty());
+}
+
 TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     const std::string file = path("bad.dsgn");
     project->Save(file);
