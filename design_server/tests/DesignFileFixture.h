@@ -5,6 +5,7 @@
 #include <storage/SqliteDatabase.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
