@@ -15,6 +15,7 @@ namespace brannoc {
 
 class BranchItem;
 class Device;
+class DesignRecord;
 class Project;
 struct WalkSettings;
 
@@ -111,6 +112,11 @@ class Branch : public std::enable_shared_from_this<Branch> {
     void SetRecalculating(bool value) { recalculating_ = value; }
     // 1-based position of the item in this branch, 0 when the branch does not hold it.
     std::int32_t IndexOfItem(const BranchItem& item) const;
+    // A new item from a row of a design file's BranchItem table, appended at the end under the
+    // stored key or, when that key is in use, under a new one that the load's key map records.
+    void AddByLoad(const DesignRecord& record);
+    // Fills the branch from a row of the Branch table, without events.
+    void LoadFromDB(const DesignRecord& record);
     void ReleaseLinks();
     // The level calculation's walk without emptying the results, so that the findings of every
     // sub-branch it walks collect in one list.

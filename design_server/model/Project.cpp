@@ -11,6 +11,8 @@
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
 #include "../import/DAImporter.h"
+#include "../storage/EquipmentLoader.h"
+#include "../storage/SqliteDesignDB.h"
 #include "Bookmarks.h"
 #include "Branch.h"
 #include "BranchItem.h"
@@ -56,8 +58,8 @@ void Project::initialize() {
     try {
         tapCutoff_ = 8;
         daImportFactory_ = [] { return std::make_unique<DAImporter>(); };
-        // Seam: the formula evaluator and the design file storage are made here and handed the
-        // project once they exist (SetDesignDB).
+        // Seam: the formula evaluator is made here and handed the project once it exists.
+        designDB_ = std::make_shared<SqliteDesignDB>(weak_from_this());
         Clear();
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.Project.Initialize");
@@ -380,10 +382,8 @@ void Project::LoadSettings(const std::string& file) {
     }
 }
 
-// Seam: Devices::Load(file, flags) once the device catalogue exists. Until then there is no
-// catalogue to load into, and the load fails rather than seem to succeed.
-void Project::loadCatalogue(const std::string& /*file*/, std::int32_t /*flags*/) {
-    ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Devices.Load", false);
+void Project::loadCatalogue(const std::string& file, std::int32_t flags) {
+    EquipmentLoader::Load(*this, file, flags);
 }
 
 void Project::SortTapFamilies() {
