@@ -32,6 +32,7 @@ class DAImport;
 class DesignDB;
 class Devices;
 class Frequencies;
+class Results;
 class Settings;
 class Workspace;
 
@@ -120,6 +121,8 @@ class Project : public std::enable_shared_from_this<Project> {
     std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
     // The formula evaluator of the pad and equalizer formulas, made with the project.
     std::shared_ptr<CEval> Evaluator() const { return evaluator_; }
+    // The findings of the last calculation; none after ReleaseAll.
+    std::shared_ptr<brannoc::Results> Results() const { return results_; }
     orvdStatusEnum Status() const { return status_; }
     // Progress of the running load or save as a fraction (not capped); 0 without a total.
     float IOProgress() const;
@@ -166,9 +169,8 @@ class Project : public std::enable_shared_from_this<Project> {
     void StatusProgressIncrement();
     // Rebuilds the catalogue's tap families, ordered at the optimize frequency.
     void SortTapFamilies();
-    // Sees each request that reaches a calculation entry point: "Recalc" (the branch's level
-    // calculation, with its start item) and "RecalcPowerI" (the powering, with the item's
-    // position), so that the places where edits start them can be checked.
+    // Sees each request that reaches the powering's entry point, "RecalcPowerI" with the
+    // item's position, so that the places where edits start it can be checked.
     using CalculationRequestObserver = std::function<void(
         const std::string& entry, const std::shared_ptr<Branch>& branch, std::int32_t index)>;
     void SetCalculationRequestObserver(CalculationRequestObserver observer);
@@ -228,7 +230,8 @@ class Project : public std::enable_shared_from_this<Project> {
     void setAutoSwitch(orvdRecalcAutoEnum which, bool value);
 
     brannoc::DesignDB& storage(std::uint32_t failure, const char* source) const;
-    void loadFile(const std::string& file, bool append, std::string& loadedFile);
+    // Whether the loaded design came from another vendor's file, and so is in no design file yet.
+    bool loadFile(const std::string& file, bool append, std::string& loadedFile);
     void importDAProject(const std::string& file);
     void loadCatalogue(const std::string& file, std::int32_t flags);
     void resetResults();
@@ -272,8 +275,7 @@ class Project : public std::enable_shared_from_this<Project> {
     std::shared_ptr<brannoc::BranchItems> branchItems_;
     std::shared_ptr<brannoc::Devices> devices_;
     std::shared_ptr<brannoc::CadItems> cadItems_;
-    // Seams for the collections of the later model parts, replaced as a set by Clear and
-    // released by ReleaseAll: Results.
+    std::shared_ptr<brannoc::Results> results_;
     std::shared_ptr<CEval> evaluator_;
     std::shared_ptr<brannoc::DesignDB> designDB_;
     DAImportFactory daImportFactory_;
