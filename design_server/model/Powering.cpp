@@ -7,21 +7,18 @@
 #include "BranchItem.h"
 #include "ErrorHandler.h"
 #include "Project.h"
+#include "Results.h"
 #include "orvdErrorEnum.h"
 #include "orvdLegEnum.h"
 #include "orvdPowerModeEnum.h"
+#include "orvdStateEnum.h"
 
 namespace brannoc {
 namespace {
 
 using automation::Currency;
 
-constexpr auto kNoPowerSupply = static_cast<orvdResultEnum>(10);
-constexpr auto kMultipleSupplies = static_cast<orvdResultEnum>(11);
-constexpr auto kOverload = static_cast<orvdResultEnum>(12);
-constexpr auto kOutOfVoltage = static_cast<orvdResultEnum>(13);
-constexpr auto kVoltageTooLow = static_cast<orvdResultEnum>(14);
-constexpr auto kTooMuchCurrent = static_cast<orvdResultEnum>(15);
+// The powering's success: no finding.
 constexpr auto kSuccess = static_cast<orvdResultEnum>(0);
 
 const Currency kRanOut = Currency::FromInteger(-1);
@@ -107,7 +104,9 @@ std::shared_ptr<BranchItem> wayUp(const Branch& branch, std::int32_t fromIndex, 
 
 void Powering::addFinding(const BranchPtr& branch, const ItemPtr& item, orvdResultEnum resultID,
                           float level) {
-    findings_.push_back({branch, item, orvdStateUnderSpec, resultID, level});
+    if (const auto results = project_.Results()) {
+        results->AddResults(branch, item, orvdStateUnderSpec, resultID, level);
+    }
 }
 
 // --- Search ----------------------------------------------------------------------------------
@@ -162,11 +161,11 @@ bool Powering::visit(const BranchPtr& branch, std::int32_t index, std::int32_t f
         item->SetCurrent(Currency());
     } else if (mode == CheckItems && device) {
         if (item->Voltage() < device->MinVoltage()) {
-            addFinding(branch, item, kVoltageTooLow,
+            addFinding(branch, item, orvdResultPowerVoltageTooLow,
                        static_cast<float>(item->Voltage().ToDouble()));
         }
         if (device->MaxCurrentInput() > Currency() && item->Current() > device->MaxCurrentInput()) {
-            addFinding(branch, item, kTooMuchCurrent,
+            addFinding(branch, item, orvdResultPowerTooMuchCurrent,
                        static_cast<float>(item->Current().ToDouble()));
         }
     }
@@ -302,8 +301,8 @@ void Powering::RecalcPowerI(const BranchPtr& branch, std::int32_t index) {
         }
         const ItemPtr supply = FindPowerSupply(branch, index, 0, 0, nullptr, ResetCurrent, true);
         if (powerSupplyIndex_ <= 0) {
-            const orvdResultEnum result =
-                powerSupplyIndex_ == 0 ? kNoPowerSupply : kMultipleSupplies;
+            const orvdResultEnum result = powerSupplyIndex_ == 0 ? orvdResultPowerNoPowerSupply
+                                                                 : orvdResultPowerMultipleSupplies;
             addFinding(branch, branch->Item(index), result, 0);
             project_.RaisePowerSupplyRecalc(branch, index, result);
             return;
@@ -331,9 +330,9 @@ void Powering::RecalcPowerI(const BranchPtr& branch, std::int32_t index) {
 
         orvdResultEnum result = kSuccess;
         if (total > device->PSAmperage()) {
-            result = kOverload;
+            result = orvdResultPowerOverload;
         } else if (total == kRanOut || !settled) {
-            result = kOutOfVoltage;
+            result = orvdResultPowerOutOfVoltage;
         }
         if (result != kSuccess) {
             addFinding(supplyBranch, supply, result, 0);

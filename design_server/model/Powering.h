@@ -2,12 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <automation/Currency.h>
 
-#include "ProjectEvents.h"
-#include "orvdStateEnum.h"
+#include "orvdResultEnum.h"
 
 namespace brannoc {
 
@@ -16,7 +14,8 @@ class BranchItem;
 class Project;
 
 // The powering of one power area: the area's supply, the voltage at every item and the
-// current through it, and the area's findings. The project runs one for each request.
+// current through it, and the area's findings, which join the project's results. The project
+// runs one for each request.
 class Powering {
   public:
     using Currency = automation::Currency;
@@ -29,14 +28,6 @@ class Powering {
     // A design whose supply current has not settled after this many passes has no operating
     // point the calculation can find (the voltage drops swing instead of converging).
     static constexpr int kMaxPasses = 1000;
-
-    struct Finding {
-        BranchPtr branch;
-        ItemPtr item;
-        orvdStateEnum state;
-        orvdResultEnum resultID;
-        float level;
-    };
 
     explicit Powering(Project& project) : project_(project) {}
 
@@ -57,8 +48,6 @@ class Powering {
     // After a search: 0 when no supply was found, -1 when more than one was, else the
     // supply's position in its branch.
     std::int32_t PowerSupplyIndex() const { return powerSupplyIndex_; }
-    // The findings this calculation made, in order.
-    const std::vector<Finding>& Findings() const { return findings_; }
     // Passes of the current iteration in the last RecalcPowerI.
     int Passes() const { return passes_; }
 
@@ -76,7 +65,6 @@ class Powering {
     Project& project_;
     std::int32_t powerSupplyIndex_ = 0;
     int passes_ = 0;
-    std::vector<Finding> findings_;
 };
 
 }  // namespace brannoc
