@@ -7,6 +7,8 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "PlantBuilder.h"
+
 namespace {
 
 using namespace brannoc;
@@ -70,6 +72,40 @@ void BM_PowerOneLargeArea(benchmark::State& state) {
 BENCHMARK(BM_PowerOneLargeArea)
     ->Arg(5'000)
     ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The realistic plant of the level calculation's benchmark, every trunk powered from its own
+// supply: the whole plant powered area by area, as after loading a design.
+void BM_PowerEveryTrunkOfThePlant(benchmark::State& state) {
+    Workspace workspace;
+    const auto project = workspace.ActiveProject();
+    plant::Equip(*project);
+    auto& devices = *project->Devices();
+    devices.Item("PS60")->SetPSVoltageOut(Currency::FromInteger(60));
+    devices.Item("PS60")->SetPSAmperage(Currency::FromInteger(60));
+    devices.Item("Bridger")->SetWattage(Currency::FromInteger(40));
+    devices.Item("Line extender")->SetWattage(Currency::FromInteger(25));
+    devices.Item("Trunk 750")->SetLoopResistance(Currency::FromDouble(0.0012));
+    devices.Item("Feeder 500")->SetLoopResistance(Currency::FromDouble(0.0025));
+    const auto trunks = plant::Build(*project, state.range(0));
+    for (auto _ : state) {
+        for (const auto& trunk : trunks) {
+            project->RecalcPower(trunk->Item(1));
+        }
+    }
+    state.counters["items"] = static_cast<double>(project->BranchItems()->Count());
+    state.counters["areas"] = static_cast<double>(trunks.size());
+    double amperes = 0;
+    for (const auto& trunk : trunks) {
+        amperes += trunk->Item(1)->Current().ToDouble();
+    }
+    state.counters["amperes_per_area"] = amperes / static_cast<double>(trunks.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PowerEveryTrunkOfThePlant)
+    ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
