@@ -1,0 +1,183 @@
+#include "OldProjectReader.h"
+
+#include <filesystem>
+
+#include <automation/TextCompare.h>
+#include <zemtra/ZemtraUtil.h>
+
+#include "../model/ErrorHandler.h"
+#include "../model/Project.h"
+#include "../model/Settings.h"
+#include "../model/orvdErrorEnum.h"
+#include "OldBranchRecord.h"
+#include "OldFormatFields.h"
+#include "SequentialFieldReader.h"
+
+namespace brannoc {
+namespace {
+
+namespace fs = std::filesystem;
+using zemtra::ZemtraUtil;
+
+constexpr const char* kSource = "Brannoc.DesignDB.LoadOldFormat";
+constexpr std::int16_t kFrequencies = 5;
+
+bool isFile(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+// The last part of a path written on either kind of system.
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string OldProjectReader::LocateEquipmentFile(const std::string& named,
+                                                  const std::string& projectFile) {
+    if (!named.empty() && isFile(named)) {
+        return named;
+    }
+    const std::string name = baseName(named);
+    const fs::path folder = fs::path(projectFile).parent_path();
+    if (!name.empty()) {
+        const fs::path beside = folder / name;
+        if (isFile(beside)) {
+            return beside.string();
+        }
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
+            if (automation::EqualsNoCase(entry.path().filename().string(), name) &&
+                isFile(entry.path())) {
+                return entry.path().string();
+            }
+        }
+    }
+    ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
+}
+
+void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {
+    bool started = false;
+    try {
+        if (!isFile(file)) {
+            ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
+        }
+        SequentialFieldReader reader = SequentialFieldReader::FromFile(file);
+        OldFormatFields fields(reader);
+        const std::int16_t version = fields.ReadHeader(kHeaderPrefix);
+        if (!append) {
+            project_->Clear();
+        }
+        started = true;
+        existingBranches_ = branchCount();
+        readSettings(fields, version, !append, file);
+        LoadOldFormatBranches(fields, version);
+    } catch (...) {
+        ErrorHandler::LogError(kSource);
+        if (started) {
+            // Whatever the reader has added goes; appending must not cost the designer the
+            // design that was there before.
+            try {
+                if (append) {
+                    undoAppend();
+                } else {
+                    project_->Clear();
+                }
+            } catch (...) {
+                ErrorHandler::LogError(kSource);
+            }
+        }
+        ErrorHandler::Raise(orvdErrorLoadProject, kSource);
+    }
+}
+
+void OldProjectReader::readSettings(OldFormatFields& fields, std::int16_t version, bool apply,
+                                    const std::string& file) {
+    const std::string comment = fields.Text();
+    if (apply) {
+        project_->SetComment(comment);
+    }
+    const std::string equipment = fields.Text();
+    if (apply) {
+        loadEquipment_(LocateEquipmentFile(equipment, file));
+    }
+
+    const auto settings = project_->Settings();
+    for (std::int16_t f = 0; f < kFrequencies; ++f) {
+        const automation::Currency startLevel = fields.FixedPoint();
+        const bool display = fields.Int16() != 0;
+        const bool design = fields.Int16() != 0;
+        if (apply) {
+            settings->SetStartLevelDefault(f, startLevel);
+            settings->SetDisplayFrequency(f, display);
+            settings->SetDesignWithFrequency(f, design);
+        }
+        if (version >= 4) {
+            const automation::Currency tapMin = fields.FixedPoint();
+            const automation::Currency tapMax = fields.FixedPoint();
+            if (apply) {
+                settings->SetTapMinLevel(f, tapMin);
+                settings->SetTapMaxLevel(f, tapMax);
+            }
+        }
+    }
+    // Written as a boolean: only #TRUE# switches it on.
+    const bool autoEqualize = fields.Int16() == -1;
+    if (apply) {
+        project_->SetAutoEqualize(autoEqualize);
+    }
+    const std::int16_t optimize = fields.Int16();
+    if (apply) {
+        settings->SetOptimizeFrequency(optimize);
+    }
+    if (version < 4) {
+        return;
+    }
+    const automation::Currency allowance = fields.FixedPoint();
+    const automation::Currency margin = fields.FixedPoint();
+    const bool autoTap = fields.Boolean();
+    fields.Skip(1);
+    const automation::Currency tilt = fields.FixedPoint();
+    const std::int16_t lineEQCode = ZemtraUtil::ToInteger(static_cast<double>(fields.Int32()));
+    const std::int16_t powerInserterCode =
+        ZemtraUtil::ToInteger(static_cast<double>(fields.Int32()));
+    if (apply) {
+        for (std::int16_t f = 0; f < kFrequencies; ++f) {
+            settings->SetTapAllowance(f, allowance);
+        }
+        for (std::int16_t f = 0; f < kFrequencies; ++f) {
+            settings->SetTapMargin(f, margin);
+        }
+        project_->SetAutoTap(autoTap);
+        settings->SetLineEQTriggerTilt(tilt);
+        settings->SetLineEQKeyinCode(lineEQCode);
+        settings->SetPowerInserterKeyinCode(powerInserterCode);
+    }
+}
+
+void OldProjectReader::LoadOldFormatBranches(OldFormatFields& fields, std::int16_t /*version*/) {
+    const std::int32_t count = fields.Int32();
+    project_->SetProgressTotal(static_cast<float>(count) + 1);
+    project_->StatusProgressIncrement();
+    std::int32_t number = existingBranches_;
+    for (std::int32_t i = 0; i < count; ++i) {
+        addBranch(OldBranchRecord::Read(fields), ++number);
+        project_->StatusProgressIncrement();
+    }
+}
+
+// Seam until the branch tree is part of the project: there is nothing to add a branch to, and a
+// file that holds branches fails rather than seem to load.
+void OldProjectReader::addBranch(const OldBranchRecord& /*record*/, std::int32_t /*number*/) {
+    ErrorHandler::Raise(orvdErrorGeneralFailure, "Brannoc.Branches.Add", false);
+}
+
+std::int32_t OldProjectReader::branchCount() const {
+    return 0;
+}
+
+void OldProjectReader::undoAppend() {}
+
+}  // namespace brannoc
