@@ -1,3 +1,4 @@
+#include <model/DesignDB.h>
 #include <storage/OldProjectReader.h>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,42 @@ TEST_F(OldProjectReaderTest, TheEquipmentFileIsTakenAsNamedWhenItExistsElseFromB
         const auto e = errorOf([&] { OldProjectReader::LocateEquipmentFile(nowhere, des); });
         EXPECT_EQ(e.Number(), orvdErrorFileDoesNotExist) << nowhere;
     }
+}
+
+// The storage as far as the older project files go.
+class OldFormatStorage : public DesignDB {
+  public:
+    explicit OldFormatStorage(const std::shared_ptr<Project>& project) : project_(project) {}
+    void LoadDB(const std::string&, bool) override {}
+    void LoadOldFormat(const std::string& file, bool append) override {
+        OldProjectReader(project_.lock(), [](const std::string&) {}).LoadOldFormat(file, append);
+    }
+    void LoadSettingsDB(const std::string&) override {}
+    void SaveNewDB(const std::string&, const std::shared_ptr<Branch>&) override {}
+
+  private:
+    std::weak_ptr<Project> project_;
+};
+
+TEST_F(OldProjectReaderTest, ProjectLoadConvertsTheOldFormatWithItsStatusAndProgress) {
+    project->SetDesignDB(std::make_shared<OldFormatStorage>(project));
+    const std::string file = write("plant.des", kProjectV7);
+    testing::EventRecorder events(project);
+    project->Load(file);
+    const Texts texts = events.Texts();
+    ASSERT_GE(texts.size(), 7u);
+    EXPECT_EQ(Texts(texts.begin(), texts.begin() + 3),
+              (Texts{"StatusBar(True)", "ProjectPreLoad(" + file + ")", "StatusUpdate(11)"}));
+    EXPECT_EQ(Texts(texts.end() - 4, texts.end()),
+              (Texts{"StatusProgressUpdate(100)", "ProjectLoad(" + file + ")", "StatusBar(False)",
+                     "StatusUpdate(0)"}));
+    EXPECT_EQ(project->File(), file);
+    EXPECT_FALSE(project->Dirty());
+
+    const auto e = errorOf([&] { project->Load(write("bad.des", "\"Orvane\"")); });
+    EXPECT_EQ(e.Number(), orvdErrorLoadProject);
+    EXPECT_EQ(e.Source(), "Brannoc.Project.Load");
+    EXPECT_EQ(project->File(), file);
 }
 
 }  // namespace
