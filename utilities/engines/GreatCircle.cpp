@@ -53,38 +53,33 @@ std::string GreatCircle::DistanceText(double distance, int unitIndex) {
     return std::string(buffer) + " " + (unit != nullptr ? unit->abbreviation : "") + " ";
 }
 
+namespace {
+
+// Brings a value into 0..period the way repeated adding or subtracting of the period would.
+double wrapInto(double value, double period, const char* source) {
+    if (!std::isfinite(value)) {
+        automation::platform_error::Raise(automation::platform_error::Overflow, source);
+    }
+    if (std::fabs(value) > 4 * period) {
+        value = std::fmod(value, period);  // the same result as the loops, without counting to it
+    }
+    while (value < 0) {
+        value += period;
+    }
+    while (value > period) {
+        value -= period;
+    }
+    return value;
+}
+
+}  // namespace
+
 double GreatCircle::Fix360(double angle) {
-    if (!std::isfinite(angle)) {
-        automation::platform_error::Raise(automation::platform_error::Overflow,
-                                          "Fennicks.frmGIS.Fix360");
-    }
-    if (std::fabs(angle) > 4 * 360) {
-        angle = std::fmod(angle, 360);  // the same result as the loops, without counting to it
-    }
-    while (angle < 0) {
-        angle += 360;
-    }
-    while (angle > 360) {
-        angle -= 360;
-    }
-    return angle;
+    return wrapInto(angle, 360, "Fennicks.frmGIS.Fix360");
 }
 
 double GreatCircle::Fix24(double hours) {
-    if (!std::isfinite(hours)) {
-        automation::platform_error::Raise(automation::platform_error::Overflow,
-                                          "Fennicks.frmGIS.Fix24");
-    }
-    if (std::fabs(hours) > 4 * 24) {
-        hours = std::fmod(hours, 24);  // the same result as the loops, without counting to it
-    }
-    while (hours < 0) {
-        hours += 24;
-    }
-    while (hours > 24) {
-        hours -= 24;
-    }
-    return hours;
+    return wrapInto(hours, 24, "Fennicks.frmGIS.Fix24");
 }
 
 }  // namespace fennick

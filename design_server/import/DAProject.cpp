@@ -1,0 +1,155 @@
+#include "DAProject.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <system_error>
+
+#include <automation/Error.h>
+#include <automation/TextCompare.h>
+#include <model/ErrorHandler.h>
+#include <model/orvdErrorEnum.h>
+#include <zemtra/ZemtraUtil.h>
+
+#include "AnsiText.h"
+#include "DASpecPath.h"
+
+namespace brannoc {
+
+struct DAProject::SpecNames {
+    // A binary project keeps each name in a 16-byte field from offset 96 on.
+    std::optional<DABuffer> binary;
+    // A clip project keeps the name of kind k in field k + 12 of its header record.
+    std::vector<std::string> header;
+};
+
+namespace {
+
+constexpr const char* kSource = "Brannoc.DAProject.Load";
+constexpr std::int32_t kBaseProgressSteps = 12;
+
+[[noreturn]] void raiseImportError(const char* description) {
+    throw automation::Error(library_error::TapsOrImportFile, kSource, description);
+}
+
+// The first record of a clip file, split at every comma (the format has no quoting).
+std::vector<std::string> readHeaderRecord(const std::string& path) {
+    std::error_code ignored;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) {
+        throw automation::Error(library_error::TapsOrImportFile, "Brannoc", "File does not exist.");
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    if (!file || (!std::getline(file, line) && !file.eof())) {
+        automation::platform_error::Raise(automation::platform_error::PathFileAccess, "Brannoc");
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    line = AnsiToUtf8(line);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (auto comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+}  // namespace
+
+DAProject::DAProject()
+    : parameters_(std::make_shared<DAParameters>()),
+      actives_(std::make_shared<DAActives>()),
+      taps_(std::make_shared<DATaps>()),
+      couplers_(std::make_shared<DACouplers>()),
+      cables_(std::make_shared<DACables>()),
+      pricing_(std::make_shared<DAPricing>()) {}
+
+void DAProject::Load(const std::string& Path) {
+    char fileKind = '\0';
+    try {
+        specPath_ = DASpecPath::SpecFolderFor(Path);
+        const std::string extension = modDA_Extension(Path);
+        fileKind = extension.empty() ? '\0' : extension.front();
+    } catch (...) {
+        ErrorHandler::PassUpError(kSource);
+    }
+
+    SpecNames names;
+    if (fileKind == '9') {
+        names.binary = modDA_ReadFile(Path);
+        if (events_ != nullptr) {
+            events_->SetProgressMax(kBaseProgressSteps);
+        }
+    } else if (fileKind == '@') {
+        names.header = readHeaderRecord(Path);
+        if (names.header.front() != "00000") {
+            raiseImportError("Invalid file format");
+        }
+        if (names.header.size() < 3) {
+            raiseImportError("Invalid file format: the header record has no branch count");
+        }
+        const std::int32_t branches = zemtra::ZemtraUtil::ToLong(names.header[2]);
+        std::int32_t total = 0;
+        if (__builtin_add_overflow(branches, kBaseProgressSteps, &total)) {
+            automation::platform_error::Raise(automation::platform_error::Overflow, kSource);
+        }
+        if (events_ != nullptr) {
+            events_->SetProgressMax(total);
+        }
+    } else {
+        raiseImportError("Unknown file type");
+    }
+    filename_ = Path;
+    loadSpecs(names);
+}
+
+// Nothing that goes wrong with one spec file stops the others: its reader simply stays empty.
+void DAProject::loadSpecs(const SpecNames& names) {
+    const auto load = [&]<class Reader>(char kind, std::shared_ptr<Reader>& member) {
+        member = std::make_shared<Reader>();
+        try {
+            member->Load(getSpecFile(names, kind));
+        } catch (...) {
+        }
+        try {
+            if (events_ != nullptr) {
+                events_->IncrementProgress();
+            }
+        } catch (...) {
+        }
+    };
+    load('1', parameters_);
+    load('2', actives_);
+    load('3', taps_);
+    load('4', couplers_);
+    load('5', cables_);
+    load('6', pricing_);
+}
+
+std::string DAProject::getSpecFile(const SpecNames& names, char kind) const {
+    const std::int32_t k = kind - '0';
+    std::string name;
+    if (names.binary) {
+        name = modDA_ReadText(*names.binary, 96 + 16 * (k - 1), 15);
+    } else {
+        const auto field = static_cast<std::size_t>(k + 12);
+        if (field >= names.header.size()) {
+            raiseImportError("Invalid file format: the header record names no spec file");
+        }
+        name = names.header[field];
+    }
+    if (automation::EqualsNoCase(name, "none")) {
+        raiseImportError("The project has no spec file of this kind");
+    }
+    const std::string file = DASpecPath::BareFileName(DASpecPath::SpecFileName(name, kind));
+    if (file.empty()) {
+        raiseImportError("Invalid spec file name");
+    }
+    return DASpecPath::FindNoCase(specPath_, file, false);
+}
+
+}  // namespace brannoc

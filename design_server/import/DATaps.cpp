@@ -1,0 +1,46 @@
+#include "DATaps.h"
+
+#include <utility>
+
+namespace brannoc {
+namespace {
+
+constexpr std::int32_t kMillion = 1000000;
+constexpr std::int32_t kTapRecords = 2592;
+constexpr std::int32_t kTapRecordBytes = 132;
+
+}  // namespace
+
+void DATaps::Load(const std::string& Path) {
+    loadSpec(Path, "3", "Taps", Trap::None, nullptr, [this](DABytes bytes) {
+        State next = state_;
+        decode(bytes, next);
+        state_ = std::move(next);
+    });
+}
+
+void DATaps::decode(DABytes bytes, State& s) {
+    for (std::int32_t t = 0; t < 40; ++t) {
+        for (std::int32_t p = 0; p < 4; ++p) {
+            s.partNumber[p][t] = modDA_ReadText(bytes, 60 + 60 * t + 15 * p, 14);
+        }
+    }
+    // Minimum voltages and currents belong to the port kinds: all 40 values of a kind share them.
+    for (std::int32_t p = 0; p < 4; ++p) {
+        for (std::int32_t v = 0; v < 4; ++v) {
+            const std::int32_t offset = 2464 + 32 * p + 8 * v;
+            s.minVoltage[p][v] = modDA_ReadScaled(bytes, offset, kMillion);
+            s.current[p][v] = modDA_ReadScaled(bytes, offset + 4, kMillion);
+        }
+    }
+    for (std::int32_t t = 0; t < 40; ++t) {
+        const std::int32_t record = kTapRecords + kTapRecordBytes * t;
+        s.id[t] = modDA_ReadScaled(bytes, record, kMillion);
+        for (std::int32_t p = 0; p < 4; ++p) {
+            s.portLoss[p][t] = modDA_ReadLevels(bytes, record + 4 + 32 * p);
+            s.thruLoss[p][t] = modDA_ReadLevels(bytes, record + 20 + 32 * p);
+        }
+    }
+}
+
+}  // namespace brannoc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <automation/Currency.h>
+
+#include "daLevel.h"
+
+namespace brannoc {
+
+// Field readers shared by the readers of the other vendor's binary spec and project files. Every
+// read is checked against the data: a field that does not lie wholly inside it raises
+// 0x800403E8, because those files come from outside and may be short or damaged.
+using DABuffer = std::vector<std::uint8_t>;
+using DABytes = std::span<const std::uint8_t>;
+
+// Raises 0x800403E8 "File does not exist." when Path names no file, and 0x800403E9 with the
+// kind's name when the first character of its extension is not Kind.
+void modDA_CheckFile(const std::string& Path, const std::string& Kind, const std::string& KindName);
+// The whole file; an empty, missing or unreadable file raises.
+DABuffer modDA_ReadFile(const std::string& Path);
+// The text of the bytes Start to Start + Last, ended by the first control byte, trimmed of blanks.
+std::string modDA_ReadText(DABytes Buffer, std::int32_t Start, std::int32_t Last);
+// The little-endian signed 32-bit integer at Offset divided by Divisor, to four decimals.
+automation::Currency modDA_ReadScaled(DABytes Buffer, std::int32_t Offset, std::int32_t Divisor);
+// Four scaled integers (divisor 1,000,000) at Offset, Offset + 4, Offset + 8 and Offset + 12.
+daLevel modDA_ReadLevels(DABytes Buffer, std::int32_t Offset);
+// The key-in code the import gives the active of a slot 1 to 50 of an actives file.
+std::int16_t modDA_ActiveKeyCode(std::int32_t Slot);
+
+// The unsigned byte at Offset.
+std::uint8_t modDA_ReadByte(DABytes Buffer, std::int32_t Offset);
+// The text after the last point of the path's file name; empty when there is none.
+std::string modDA_Extension(const std::string& Path);
+// The name of a spec set or project: the file name without its last point and extension,
+// followed by the extension without its first character (NORTH.1A gives NORTHA), because the
+// files of one set differ only in that character.
+std::string modDA_SetName(const std::string& Path);
+
+}  // namespace brannoc

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the design server's file readers with clang (address and
+# undefined-behaviour sanitizers on) into build-fuzz/, then runs each for a bounded time.
+# FUZZ_SECONDS sets the time per target (default 30). Exits non-zero when a target finds a crash;
+# the crashing input is left in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-30}"
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+install_missing() {
+    local missing=()
+    for package in "$@"; do
+        installed "$package" || missing+=("$package")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >/dev/null
+    fi
+}
+
+install_missing clang cmake ninja-build
+# The fuzzer and sanitizer runtimes come in the package of clang's own major version.
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]\+\).*/\1/p' | head -n1)
+install_missing "libclang-rt-${clang_major}-dev"
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_GUI=OFF >/dev/null
+cmake --build build-fuzz --parallel 2 --target DASpecFilesFuzz DAProjectFuzz
+
+seeds() {
+    # Zero-filled inputs of every layout's size, so that the fuzzer starts inside the fields.
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    for seed in "$@"; do
+        local first=${seed%%:*} size=${seed##*:}
+        { printf "\\x$first"; head -c "$size" /dev/zero; } >"$folder/seed-$first-$size"
+    done
+}
+corpus=build-fuzz/corpus
+findings=build-fuzz/findings
+mkdir -p "$findings"
+seeds "$corpus/DASpecFilesFuzz" 00:1382 01:11751 01:13939 02:7872 03:1705 04:2680 05:1
+seeds "$corpus/DAProjectFuzz" 01:192 00:0
+printf '\x00%s\r\n' "00000,x,7,3,4,5,6,7,8,9,10,11,12,SET,SET,none,SET,SET,SET,35.5" \
+    >"$corpus/DAProjectFuzz/seed-clip"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for target in DASpecFilesFuzz DAProjectFuzz; do
+    echo "== $target for ${seconds}s"
+    if ! "build-fuzz/design_server/fuzz/$target" "$corpus/$target" \
+        -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/$target-" -print_final_stats=1 2>"build-fuzz/$target.log"; then
+        echo "$target found a crash; see build-fuzz/$target.log and $findings/"
+        tail -n 40 "build-fuzz/$target.log"
+        status=1
+    else
+        grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "build-fuzz/$target.log" || true
+    fi
+done
+exit "$status"
