@@ -9,6 +9,7 @@
 #include <automation/TextCompare.h>
 
 #include "../catalogue/CadItems.h"
+#include "../catalogue/Devices.h"
 #include "DAImport.h"
 #include "DesignDB.h"
 #include "ErrorHandler.h"
@@ -189,7 +190,8 @@ void Project::Clear() {
         }
         settings_ = std::make_shared<brannoc::Settings>();
         settings_->SetProject(self);
-        // Seam: new Bookmarks, Branches, BranchItems and Devices come here, in this order.
+        // Seam: new Bookmarks, Branches and BranchItems come here, in this order.
+        devices_ = std::make_shared<brannoc::Devices>(self);
         // The built-in symbols a catalogue makes before it has an owner belong to no project.
         cadItems_ = std::make_shared<brannoc::CadItems>();
         cadItems_->SetProject(self);
@@ -208,9 +210,11 @@ void Project::Clear() {
 
 void Project::ReleaseAll() {
     // Seam: Results, Bookmarks, Branches and BranchItems are released first, in this order.
+    // Devices go last: the other parts still refer to them while they are let go.
     cadItems_.reset();
     frequencies_.reset();
     settings_.reset();
+    devices_.reset();
 }
 
 // --- Load and save ---------------------------------------------------------------------------
@@ -330,8 +334,11 @@ void Project::loadCatalogue(const std::string& /*file*/, std::int32_t /*flags*/)
     ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Devices.Load", false);
 }
 
-// Seam: Devices::SortTaps once the device catalogue exists; without it there are no taps.
-void Project::SortTapFamilies() {}
+void Project::SortTapFamilies() {
+    if (devices_) {
+        devices_->SortTaps();
+    }
+}
 
 void Project::Save(const std::string& file, const std::shared_ptr<Branch>& branch) {
     constexpr const char* kSource = "Brannoc.Project.Save";

@@ -25,6 +25,7 @@ class BranchItem;
 class CadItems;
 class DAImport;
 class DesignDB;
+class Devices;
 class Frequencies;
 class Settings;
 class Workspace;
@@ -102,6 +103,8 @@ class Project : public std::enable_shared_from_this<Project> {
     // None after ReleaseAll.
     std::shared_ptr<brannoc::Frequencies> Frequencies() const { return frequencies_; }
     std::shared_ptr<brannoc::Settings> Settings() const { return settings_; }
+    // The equipment catalogue; none after ReleaseAll.
+    std::shared_ptr<brannoc::Devices> Devices() const { return devices_; }
     std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
     orvdStatusEnum Status() const { return status_; }
     // Progress of the running load or save as a fraction (not capped); 0 without a total.
@@ -235,10 +238,11 @@ class Project : public std::enable_shared_from_this<Project> {
 
     std::shared_ptr<brannoc::Frequencies> frequencies_;
     std::shared_ptr<brannoc::Settings> settings_;
+    std::shared_ptr<brannoc::Devices> devices_;
     std::shared_ptr<brannoc::CadItems> cadItems_;
     // Seams for the collections of the later model parts, replaced as a set by Clear and
-    // released by ReleaseAll: Bookmarks, Branches, BranchItems, Devices, Results;
-    // and the formula evaluator made with the project.
+    // released by ReleaseAll: Bookmarks, Branches, BranchItems, Results; and the formula
+    // evaluator made with the project.
     std::shared_ptr<brannoc::DesignDB> designDB_;
     DAImportFactory daImportFactory_;
 

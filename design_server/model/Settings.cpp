@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "../catalogue/Devices.h"
 #include "ErrorHandler.h"
 #include "Project.h"
 #include "orvdErrorEnum.h"
@@ -105,9 +106,9 @@ void Settings::SetDisplayPowering(bool value) {
 void Settings::SetLineEQKeyinCode(std::int16_t code) {
     lineEQKeyinCode_ = code;
     lineEQDevice_ = findCoupler(code);
-    // Automatic equalizing needs a line equalizer to insert. With the device catalogue in place,
-    // a line equalizer with more than one output switches it off as well.
-    if (!lineEQDevice_) {
+    // Automatic equalizing needs a line equalizer to insert, and one that passes the signal
+    // straight on.
+    if (!lineEQDevice_ || lineEQDevice_->NumberOfOutputs() > 1) {
         if (const auto project = project_.lock()) {
             project->SetAutoEqualize(false);
         }
@@ -217,10 +218,16 @@ void Settings::SetTapSelect(std::int16_t dropCount, std::int16_t portCount) {
     tapSelect_[static_cast<std::size_t>(dropCount - 1)] = portCount;
 }
 
-// Seam for the device catalogue: the coupler-type device with this key-in code
-// (Devices::ItemType), or none. Until the catalogue exists the project has no devices.
-std::shared_ptr<Device> Settings::findCoupler(std::int16_t /*keyInCode*/) const {
-    return nullptr;
+// The coupler-type device with this key-in code, or none.
+std::shared_ptr<Device> Settings::findCoupler(std::int16_t keyInCode) const {
+    const auto project = project_.lock();
+    const auto devices = project ? project->Devices() : nullptr;
+    if (!devices) {
+        return nullptr;
+    }
+    const auto* found =
+        devices->TypeCollection(orvdDeviceTypeCoupler).Find("DV" + std::to_string(keyInCode));
+    return found ? *found : nullptr;
 }
 
 void Settings::raiseSettingChange(orvdSettingsEnum setting) const {

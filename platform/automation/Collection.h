@@ -55,6 +55,13 @@ class Collection {
         return found == keys_.end() ? nullptr : &*slots_[found->second].value;
     }
     bool Exists(std::string_view key) const { return Find(key) != nullptr; }
+    // The 1-based position of the member under a key, or 0: finds a member's place without a
+    // walk over the whole collection.
+    long IndexOf(std::string_view key) const {
+        compact();
+        const auto found = keys_.find(normalize(key));
+        return found == keys_.end() ? 0 : static_cast<long>(found->second) + 1;
+    }
 
     void Remove(long index) { removeSlot(positionOf(index)); }
     void Remove(std::string_view key) {
