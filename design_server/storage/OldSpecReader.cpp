@@ -2,6 +2,8 @@
 
 #include <zemtra/ZemtraUtil.h>
 
+#include "../catalogue/Device.h"
+#include "../catalogue/Devices.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Project.h"
 #include "../model/Settings.h"
@@ -133,12 +135,20 @@ void OldSpecReader::readDesignSettings(OldFormatFields& fields, std::int16_t ver
     }
 }
 
-// Seam until the equipment catalogue is part of the project: there is nothing to load devices
-// into, and a load that asks for them fails rather than seem to succeed.
 void OldSpecReader::clearCatalogue() {
-    ErrorHandler::Raise(orvdErrorGeneralFailure, "Brannoc.Devices.Clear", false);
+    project_->Devices()->Clear();
 }
 
-void OldSpecReader::readDevices(OldFormatFields& /*fields*/, std::int16_t /*version*/) {}
+void OldSpecReader::readDevices(OldFormatFields& fields, std::int16_t version) {
+    const auto devices = project_->Devices();
+    for (std::int16_t type = 1; type <= 7; ++type) {
+        const std::int32_t count = OldFormatFields::ToLong(fields.Value());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto device = Device::Create(project_);
+            device->CreateFromFile(fields, version, type);
+            devices->AddDeviceToCollections(device);
+        }
+    }
+}
 
 }  // namespace brannoc
