@@ -204,5 +204,17 @@ TEST_F(OldSpecReaderTest, SettingsAppliedBeforeAFailureStay) {
     EXPECT_EQ(settings()->TapMaxLevel(4), Currency::FromInteger(19));
 }
 
+TEST_F(OldSpecReaderTest, FrequencyIndexesOutsideTheFiveFailTheLoad) {
+    const std::string good = "2,#TRUE#,1.25,0.75,#FALSE#,#TRUE#\n#FALSE#,1,3\n";
+    // The optimize frequency, then the line equalizer's high forward frequency.
+    for (const std::string bad : {"5,#TRUE#,1.25,0.75,#FALSE#,#TRUE#\n#FALSE#,1,3\n",
+                                  "2,#TRUE#,1.25,0.75,#FALSE#,#TRUE#\n#FALSE#,9,3\n"}) {
+        std::string content = kSettingsV5;
+        content.replace(content.find(good), good.size(), bad);
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(errorOf([&] { load(content); }).Number(), orvdErrorLoadProject);
+    }
+}
+
 }  // namespace
 }  // namespace brannoc
