@@ -100,6 +100,14 @@ TEST_F(OldProjectReaderTest, Version3HasNoTapLevelsAndOnlyTrueSwitchesEqualizati
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "RecalcAutoChange(3)"), 0);
 }
 
+TEST_F(OldProjectReaderTest, Version4IsTheFirstWithTapLevelsAndSwitches) {
+    std::string v4 = kProjectV7;
+    v4.replace(v4.find("7.0"), 3, "4.0");
+    load(v4);
+    EXPECT_EQ(project->Settings()->TapMaxLevel(4), Currency::FromInteger(19));
+    EXPECT_EQ(project->Settings()->PowerInserterKeyinCode(), 7);
+}
+
 TEST_F(OldProjectReaderTest, AppendReadsButAppliesNeitherCommentNorEquipmentNorSettings) {
     giveTheProjectADesign();
     testing::EventRecorder events(project);

@@ -113,6 +113,17 @@ TEST_F(OldSpecReaderTest, Version3TakesTheForwardFlagsAndLineEqualizerFrequencie
     EXPECT_EQ(s->LineEQForwardFreqLow(), 2);
 }
 
+TEST_F(OldSpecReaderTest, Version4ReadsForwardFlagsButKnowsNoPoweringDisplay) {
+    std::string v4 = kSettingsV5;
+    v4.replace(v4.find("5.0"), 3, "4.0");
+    v4.replace(v4.find("#FALSE#,1,3\n"), 12, "");
+    load(v4);
+    EXPECT_FALSE(settings()->FrequencyForward(2));
+    EXPECT_TRUE(settings()->FrequencyForward(3));
+    EXPECT_TRUE(settings()->DisplayPowering());
+    EXPECT_EQ(settings()->LineEQForwardFreqLow(), 2);
+}
+
 TEST_F(OldSpecReaderTest, Version2SkipsTheExtraFrequencyFieldsAndKeepsStartLevels) {
     load(kSettingsV2);
     const auto s = settings();
