@@ -1,10 +1,13 @@
 #include "Device.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include "../model/BranchItem.h"
+#include "../model/BranchItems.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
 #include "../model/Project.h"
@@ -560,11 +563,28 @@ void Device::updateBranchConnections(std::int16_t newCount, std::int16_t oldCoun
         return;
     }
     project->SetStatus(orvdStatusUpdatingBranchConnections);
-    // Seam for the item index: every item using this device first moves a thru leg above
-    // newCount to newCount, then gives up the branches on the legs newCount + 1 to oldCount, in
-    // increasing order, through its own setters. Until items exist there is nothing to detach.
-    static_cast<void>(newCount);
-    static_cast<void>(oldCount);
+    // Every item using this device first moves a thru leg above newCount to newCount, then gives
+    // up the branches on the legs newCount + 1 to oldCount, in increasing order, through its own
+    // setters. The users are listed first, as the setters may start recalculations that change
+    // the index.
+    std::vector<std::shared_ptr<BranchItem>> users;
+    if (const auto index = project->BranchItems()) {
+        for (const auto& item : *index) {
+            if (item->Device().get() == this) {
+                users.push_back(item);
+            }
+        }
+    }
+    for (const auto& item : users) {
+        if (item->ThruLeg() > newCount) {
+            item->SetThruLeg(newCount);
+        }
+        for (std::int32_t leg = newCount + 1; leg <= oldCount && leg <= kMaxOutputs; ++leg) {
+            if (item->BranchTo(leg)) {
+                item->SetBranchTo(leg, nullptr);
+            }
+        }
+    }
     project->SetStatus(orvdStatusIdle);
 }
 

@@ -7,6 +7,8 @@
 
 #include <automation/Error.h>
 
+#include "../model/BranchItem.h"
+#include "../model/BranchItems.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Project.h"
 #include "../model/Settings.h"
@@ -290,13 +292,24 @@ void Devices::Remove(const std::string& name) {
     }
 }
 
-// Seam for the item index: every item whose device is `removed` gets `replacement` through the
-// item's own Device setter (which raises ItemChange and recalculates, or with none takes the item
-// out of its branch). The walk must reach every such item even as items leave the index. Until
-// items exist no item uses a device.
+// Every item whose device is `removed` gets `replacement` through the item's own Device setter
+// (which raises ItemChange and recalculates, or with none takes the item out of its branch).
 void Devices::reassignItems(const DevicePtr& removed, const DevicePtr& replacement) {
-    static_cast<void>(removed);
-    static_cast<void>(replacement);
+    const auto project = project_.lock();
+    const auto index = project ? project->BranchItems() : nullptr;
+    if (!index) {
+        return;
+    }
+    // Listed first: an item that leaves its branch leaves the index being walked.
+    std::vector<std::shared_ptr<BranchItem>> users;
+    for (const auto& item : *index) {
+        if (item->Device() == removed) {
+            users.push_back(item);
+        }
+    }
+    for (const auto& item : users) {
+        item->SetDevice(replacement);
+    }
 }
 
 void Devices::Reposition(const std::string& name, const std::string& before,

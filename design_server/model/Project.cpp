@@ -10,6 +10,11 @@
 
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
+#include "Bookmarks.h"
+#include "Branch.h"
+#include "BranchItem.h"
+#include "BranchItems.h"
+#include "Branches.h"
 #include "DAImport.h"
 #include "DesignDB.h"
 #include "ErrorHandler.h"
@@ -127,8 +132,26 @@ void Project::SetAutoEqualize(bool value) {
 }
 
 automation::Currency Project::Cost() const {
-    // Seam: the sum of Branch::Cost over all branches once branches exist.
-    return automation::Currency();
+    automation::Currency total;
+    if (branches_) {
+        for (const auto& branch : *branches_) {
+            total += branch->Cost();
+        }
+    }
+    return total;
+}
+
+automation::Collection<std::shared_ptr<Branch>> Project::RootBranches() const {
+    automation::Collection<std::shared_ptr<Branch>> roots(automation::KeyCompare::Text,
+                                                          "Brannoc.Project.RootBranches");
+    if (branches_) {
+        for (const auto& branch : *branches_) {
+            if (!branch->ParentItem()) {
+                roots.Add(branch);
+            }
+        }
+    }
+    return roots;
 }
 
 float Project::IOProgress() const {
@@ -190,7 +213,13 @@ void Project::Clear() {
         }
         settings_ = std::make_shared<brannoc::Settings>();
         settings_->SetProject(self);
-        // Seam: new Bookmarks, Branches and BranchItems come here, in this order.
+        bookmarks_ = std::make_shared<brannoc::Bookmarks>();
+        bookmarks_->SetProject(self);
+        branches_ = std::make_shared<brannoc::Branches>();
+        branches_->SetProject(self);
+        branchItems_ = std::make_shared<brannoc::BranchItems>();
+        branchItems_->SetProject(self);
+        // Seam: Results after the catalogues.
         devices_ = std::make_shared<brannoc::Devices>(self);
         // The built-in symbols a catalogue makes before it has an owner belong to no project.
         cadItems_ = std::make_shared<brannoc::CadItems>();
@@ -209,8 +238,22 @@ void Project::Clear() {
 }
 
 void Project::ReleaseAll() {
-    // Seam: Results, Bookmarks, Branches and BranchItems are released first, in this order.
-    // Devices go last: the other parts still refer to them while they are let go.
+    // Seam: Results are released first once they exist. The branches and the item index make
+    // their members drop their links as they go. Devices go last: the other parts still refer
+    // to them while they are let go.
+    const auto release = [](auto& owned) {
+        try {
+            if (owned) {
+                owned->ReleaseAll();
+            }
+        } catch (...) {
+            // Releasing never stops halfway.
+        }
+        owned.reset();
+    };
+    release(bookmarks_);
+    release(branches_);
+    release(branchItems_);
     cadItems_.reset();
     frequencies_.reset();
     settings_.reset();
@@ -384,8 +427,26 @@ void Project::resetResults() {}
 // parent item, in collection order, once branches exist.
 void Project::recalcRootBranches() {}
 
-// Seam: RecalcPowerI for the item's branch and position once branches and powering exist.
-void Project::recalcPowerArea(const std::shared_ptr<BranchItem>& /*item*/) {}
+void Project::recalcPowerArea(const std::shared_ptr<BranchItem>& item) {
+    RecalcPowerI(item->Branch(), item->ItemIndex());
+}
+
+// Seam: the powering of the area (finding its supply, the voltages and currents, the findings
+// and PowerSupplyRecalc) once it exists.
+void Project::RecalcPowerI(const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    NoteCalculationRequest("RecalcPowerI", branch, index);
+}
+
+void Project::SetCalculationRequestObserver(CalculationRequestObserver observer) {
+    calculationRequestObserver_ = std::move(observer);
+}
+
+void Project::NoteCalculationRequest(const std::string& entry,
+                                     const std::shared_ptr<Branch>& branch, std::int32_t index) {
+    if (calculationRequestObserver_) {
+        calculationRequestObserver_(entry, branch, index);
+    }
+}
 
 // --- Raisers ---------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <automation/Collection.h>
 #include <automation/Currency.h>
 #include <automation/Variant.h>
 
@@ -20,8 +21,11 @@
 
 namespace brannoc {
 
+class Bookmarks;
 class Branch;
 class BranchItem;
+class BranchItems;
+class Branches;
 class CadItems;
 class DAImport;
 class DesignDB;
@@ -103,6 +107,13 @@ class Project : public std::enable_shared_from_this<Project> {
     // None after ReleaseAll.
     std::shared_ptr<brannoc::Frequencies> Frequencies() const { return frequencies_; }
     std::shared_ptr<brannoc::Settings> Settings() const { return settings_; }
+    // The plant: every branch, the index of every item by key, and the marked items; none after
+    // ReleaseAll.
+    std::shared_ptr<brannoc::Branches> Branches() const { return branches_; }
+    std::shared_ptr<brannoc::BranchItems> BranchItems() const { return branchItems_; }
+    std::shared_ptr<brannoc::Bookmarks> Bookmarks() const { return bookmarks_; }
+    // A new list at each call of the branches without a parent item, in the branches' order.
+    automation::Collection<std::shared_ptr<Branch>> RootBranches() const;
     // The equipment catalogue; none after ReleaseAll.
     std::shared_ptr<brannoc::Devices> Devices() const { return devices_; }
     std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
@@ -126,6 +137,10 @@ class Project : public std::enable_shared_from_this<Project> {
     void Recalc();
     // Recalculates the power area around one item.
     void RecalcPower(const std::shared_ptr<BranchItem>& item);
+    // The powering of the area around item `index` of `branch`, without emptying the results.
+    // The powering itself is not built yet: a request only reaches the calculation-request
+    // observer.
+    void RecalcPowerI(const std::shared_ptr<Branch>& branch, std::int32_t index);
     // Writes the whole project, or one branch of it, to a design file.
     void Save(const std::string& file, const std::shared_ptr<Branch>& branch = nullptr);
 
@@ -147,6 +162,14 @@ class Project : public std::enable_shared_from_this<Project> {
     void StatusProgressIncrement();
     // Rebuilds the catalogue's tap families, ordered at the optimize frequency.
     void SortTapFamilies();
+    // Sees each request that reaches a calculation entry point not built yet: "Recalc" (the
+    // branch's level calculation, with its start item) and "RecalcPowerI" (the powering, with
+    // the item's position), so that the places where edits start them can be checked.
+    using CalculationRequestObserver = std::function<void(
+        const std::string& entry, const std::shared_ptr<Branch>& branch, std::int32_t index)>;
+    void SetCalculationRequestObserver(CalculationRequestObserver observer);
+    void NoteCalculationRequest(const std::string& entry, const std::shared_ptr<Branch>& branch,
+                                std::int32_t index);
     // Drops everything the project owns; breaks the reference cycles when the workspace ends.
     void ReleaseAll();
 
@@ -238,13 +261,16 @@ class Project : public std::enable_shared_from_this<Project> {
 
     std::shared_ptr<brannoc::Frequencies> frequencies_;
     std::shared_ptr<brannoc::Settings> settings_;
+    std::shared_ptr<brannoc::Bookmarks> bookmarks_;
+    std::shared_ptr<brannoc::Branches> branches_;
+    std::shared_ptr<brannoc::BranchItems> branchItems_;
     std::shared_ptr<brannoc::Devices> devices_;
     std::shared_ptr<brannoc::CadItems> cadItems_;
     // Seams for the collections of the later model parts, replaced as a set by Clear and
-    // released by ReleaseAll: Bookmarks, Branches, BranchItems, Results; and the formula
-    // evaluator made with the project.
+    // released by ReleaseAll: Results; and the formula evaluator made with the project.
     std::shared_ptr<brannoc::DesignDB> designDB_;
     DAImportFactory daImportFactory_;
+    CalculationRequestObserver calculationRequestObserver_;
 
     std::vector<std::pair<std::uint64_t, ProjectEvents*>> clients_;
     std::uint64_t nextCookie_ = 1;

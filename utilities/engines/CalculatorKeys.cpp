@@ -49,6 +49,33 @@ constexpr std::array<CalculatorKey, 41> kOperatorKeys{{
     {316, "atto", " x 10 to the -18th power", -18},
 }};
 
+struct KeyMapping {
+    int key;
+    KeypadButton button;
+};
+
+// Digits are mapped by range; these are the other keys that press a keypad button. Shift+8 and
+// Shift+X multiply, Shift+"=" adds, as on the key caps.
+constexpr std::array<KeyMapping, 17> kKeyMappings{{
+    {13, {false, 4}},
+    {187, {false, 4}},  // Enter, "="
+    {109, {false, 2}},
+    {189, {false, 2}},  // minus
+    {106, {false, 1}},
+    {88, {false, 1}},
+    {568, {false, 1}},
+    {600, {false, 1}},  // multiply
+    {111, {false, 3}},
+    {191, {false, 3}},  // divide
+    {107, {false, 0}},
+    {699, {false, 0}},  // plus
+    {110, {false, 9}},
+    {190, {false, 9}},  // point
+    {67, {false, 12}},
+    {579, {false, 12}},  // C
+    {8, {false, 11}},    // Backspace
+}};
+
 }  // namespace
 
 std::span<const CalculatorKey> CalculatorKeys::OperatorKeys() {
@@ -62,6 +89,21 @@ int CalculatorKeys::PowerOfTen(int index) {
         }
     }
     return 0;
+}
+
+std::optional<KeypadButton> CalculatorKeys::ButtonOfKey(int key) {
+    if (key >= 48 && key <= 57) {
+        return KeypadButton{true, key - 48};
+    }
+    if (key >= 96 && key <= 105) {
+        return KeypadButton{true, key - 96};
+    }
+    for (const KeyMapping& mapping : kKeyMappings) {
+        if (mapping.key == key) {
+            return mapping.button;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace fennick

@@ -113,7 +113,7 @@ DistortionData readForm(ByteReader& reader, int slotsStored) {
     DistortionData data;
     data.csoLog = static_cast<double>(reader.Read<Number>("the CSO log factor"));
     for (int slot = 0; slot < slotsStored; ++slot) {
-        data.slots[static_cast<std::size_t>(slot)] = readSlot<Number, Count>(reader, slot);
+        data.devices[static_cast<std::size_t>(slot)] = readSlot<Number, Count>(reader, slot);
     }
     return data;
 }
@@ -169,7 +169,7 @@ void DistortionFile::Open(const std::filesystem::path& path, SNDCalculator& calc
                                           std::istreambuf_iterator<char>());
     DistortionData data = Parse(bytes);
 
-    calculator.Slots() = data.slots;
+    calculator.Slots() = data.devices;
     calculator.SetFileName(path.string());
     calculator.SetCSOLog(data.csoLog);  // recomputes every slot from its entered fields
     calculator.SetDirty(false);

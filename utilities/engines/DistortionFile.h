@@ -14,7 +14,8 @@ namespace fennick {
 // What a distortion file holds: the CSO log factor and the eight slots.
 struct DistortionData {
     double csoLog = 10;
-    std::array<SNDDevice, SNDCalculator::SlotCount> slots;
+    // Not "slots": Qt code that reads this header defines that word as a macro.
+    std::array<SNDDevice, SNDCalculator::SlotCount> devices;
 };
 
 // The noise and distortion calculator's ".dst" file. Save writes the current form; Open also

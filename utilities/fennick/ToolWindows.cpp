@@ -1,12 +1,18 @@
 #include "ToolWindows.h"
 
 #include "UtilitiesServer.h"
+#include "windows/frmCalculator.h"
+#include "windows/frmFreqChart.h"
+#include "windows/frmGIS.h"
+#include "windows/frmSNDCalc.h"
 
 namespace fennick {
 
 void RegisterToolWindows(UtilitiesServer& server) {
-    // One line per tool window: server.SetWindowFactory(tool, [] { return new Window(); });
-    (void)server;
+    server.SetWindowFactory(orvUtilityCalculator, [] { return new frmCalculator(); });
+    server.SetWindowFactory(orvUtilityFrequencyChart, [] { return new frmFreqChart(); });
+    server.SetWindowFactory(orvUtilityNoiseDistortionCalc, [] { return new frmSNDCalc(); });
+    server.SetWindowFactory(UtilitiesServer::kDistanceTool, [] { return new frmGIS(); });
 }
 
 }  // namespace fennick

@@ -10,6 +10,9 @@
 #include <functional>
 #include <string>
 
+// The distance tool's published enumerations, orvGISUnitsEnum and orvGISModeEnum.
+#include <engines/GreatCircle.h>
+
 namespace fennick {
 
 // The tools a client can show by number.
@@ -19,16 +22,6 @@ enum orvUtilityEnum {
     orvUtilityNoiseDistortionCalc = 3,
     orvUtilityStreetList = 4,
     orvUtilityMapStat = 5,
-};
-enum orvGISUnitsEnum {
-    orvGISUnitsKilometers = 0,
-    orvGISUnitsNauticalMiles = 1,
-    orvGISUnitsStatuteMiles = 2
-};
-enum orvGISModeEnum {
-    orvGISModeGreatCircle = 1,
-    orvGISModeSunriseSunset = 2,
-    orvGISModeTimeCalc = 3
 };
 
 // The program-wide state of the utilities program: one instance of each tool window, the screen's

@@ -103,6 +103,19 @@ TEST(CollectionTest, RemovalKeepsOrderPositionsAndKeysConsistent) {
     EXPECT_EQ(c.Item(5), 2);
 }
 
+TEST(CollectionTest, IndexOfFollowsRemovalsAndInsertions) {
+    Collection<int> c;
+    for (int i = 1; i <= 4; ++i) {
+        c.Add(i, "k" + std::to_string(i));
+    }
+    c.Remove("K1");
+    c.AddBefore(9, "k9", 2);
+    EXPECT_EQ(c.IndexOf("k2"), 1);
+    EXPECT_EQ(c.IndexOf("K9"), 2);
+    EXPECT_EQ(c.IndexOf("k4"), 4);
+    EXPECT_EQ(c.IndexOf("k1"), 0);
+}
+
 TEST(CollectionTest, RemovingWhileIteratingVisitsEveryRemainingMemberOnce) {
     Collection<int> c;
     for (int i = 1; i <= 5; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -266,6 +267,32 @@ TEST(CalculatorKeys, PrefixKeysCarryTheirPowerOfTen) {
     EXPECT_EQ(CalculatorKeys::PowerOfTen(306), 3);
     EXPECT_EQ(CalculatorKeys::PowerOfTen(316), -18);
     EXPECT_EQ(CalculatorKeys::PowerOfTen(4), 0);
+}
+
+TEST(CalculatorKeys, TypedKeysPressTheirKeypadButtons) {
+    struct Case {
+        int key;
+        std::optional<KeypadButton> button;
+    };
+    const Case cases[] = {
+        {48, KeypadButton{true, 0}},
+        {57, KeypadButton{true, 9}},
+        {96, KeypadButton{true, 0}},
+        {105, KeypadButton{true, 9}},
+        {13, KeypadButton{false, 4}},
+        {568, KeypadButton{false, 1}},
+        {600, KeypadButton{false, 1}},
+        {699, KeypadButton{false, 0}},
+        {579, KeypadButton{false, 12}},
+        {8, KeypadButton{false, 11}},
+        {190, KeypadButton{false, 9}},
+        {56 + 1024, std::nullopt},
+        {37, std::nullopt},
+        {67 + 1024, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalculatorKeys::ButtonOfKey(c.key), c.button) << c.key;
+    }
 }
 
 TEST_F(CalculatorFixture, PrefixAboveTheLimitBeeps) {

@@ -8,7 +8,9 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -21,6 +23,9 @@ class AutomationTest : public ::testing::Test {
     void SetUp() override {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // Closing a window stores its settings; keep them and any logged error out of the user's.
+        environment.insert("ORVANE_CONFIG_DIR", folder_.path());
+        environment.insert("ORVANE_LOG_FILE", folder_.filePath("fennick.log"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(FENNICK_PROGRAM, {"--automation"});
@@ -54,6 +59,7 @@ class AutomationTest : public ::testing::Test {
             << method << ": " << reply.errorMessage().toStdString();
     }
 
+    QTemporaryDir folder_;
     QProcess process_;
 };
 
@@ -70,6 +76,27 @@ TEST_F(AutomationTest, TheProcessEndsWhenItsClientReleasesItsObjects) {
     EXPECT_TRUE(process_.waitForFinished(10000));
     EXPECT_EQ(process_.exitCode(), 0);
     QDBusConnection::disconnectFromBus("main");
+}
+
+TEST_F(AutomationTest, HiddenToolWindowsStoreTheirSettingsAndShowAgain) {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "hider");
+    for (const int tool : {1, 2}) {
+        call(bus, kUtilities, "/ORVUtilities", "Show", {tool});
+        call(bus, kUtilities, "/ORVUtilities", "Hide", {tool});
+        call(bus, kUtilities, "/ORVUtilities", "Show", {tool});
+    }
+    call(bus, kUtilities, "/ORVUtilities", "Quit");
+    call(bus, kUtilities, "/ORVUtilities", "Release");
+    EXPECT_TRUE(process_.waitForFinished(10000));
+    EXPECT_EQ(process_.exitCode(), 0);
+    const QString settings = folder_.filePath("settings.ini");
+    ASSERT_TRUE(QFile::exists(settings)) << "the windows stored nothing";
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("KeepOnTop")) << "the calculator's settings";
+    EXPECT_TRUE(text.contains("System")) << "the frequency chart's plan";
+    QDBusConnection::disconnectFromBus("hider");
 }
 
 TEST_F(AutomationTest, AClientThatGoesAwayLetsGoToo) {

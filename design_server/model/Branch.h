@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <automation/Collection.h>
+#include <automation/Currency.h>
+#include <automation/Variant.h>
+
+namespace brannoc {
+
+class BranchItem;
+class Device;
+class Project;
+
+// One cascade of the plant: the ordered items through which the signal runs from the branch
+// input to its output, and a node of the branch tree. A root is fed by its own start levels; a
+// sub-branch hangs from an output leg of an item of another branch.
+//
+// Ownership: the branch owns its items; items own the branches on their legs; the links up
+// (item to branch, branch to parent item, anything to the project) are weak.
+//
+// Where a library-internal operation and a public property setter would share a name, the
+// internal one carries the suffix I (`SetNameI` stores without an event, `SetName` raises one).
+class Branch : public std::enable_shared_from_this<Branch> {
+  public:
+    using Currency = automation::Currency;
+    using BranchPtr = std::shared_ptr<Branch>;
+    using ItemPtr = std::shared_ptr<BranchItem>;
+    using BranchList = automation::Collection<BranchPtr>;
+
+    // Only the branch collection, cloning and the design file load make branches.
+    static BranchPtr Create();
+
+    // Free for the client; the library never reads it.
+    const automation::Variant& Tag() const { return tag_; }
+    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
+
+    Currency BranchInput(std::int16_t f) const;
+    // Only a root takes a start level; a sub-branch gets its input from its parent item.
+    void SetBranchInput(std::int16_t f, Currency level);
+    Currency BranchOutput(std::int16_t f) const;
+    const std::string& Comment() const { return comment_; }
+    void SetComment(const std::string& comment);
+    Currency Cost() const { return cost_; }
+    std::int32_t Depth() const;
+    bool Dirty() const { return dirty_; }
+    // Setting it also marks the project changed.
+    void SetDirty(bool dirty);
+    // The whole subtree below the branch, depth first, each branch before its descendants.
+    BranchList DownstreamBranches() const;
+    // Names from the root down, joined by `separator` ("|" when empty).
+    std::string FullPath(std::string_view separator = {}) const;
+    ItemPtr Item(std::int32_t index) const { return items_.Item(index); }
+    ItemPtr Item(std::string_view key) const { return items_.Item(key); }
+    std::int32_t ItemCount() const { return static_cast<std::int32_t>(items_.Count()); }
+    const std::string& Key() const { return key_; }
+    std::int32_t LegNumberOfParent() const { return legNumberOfParent_; }
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name);
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+    ItemPtr ParentItem() const { return parentItem_.lock(); }
+    std::shared_ptr<brannoc::Project> Project() const { return project_.lock(); }
+    const std::string& Reference() const { return reference_; }
+    void SetReference(const std::string& reference);
+    BranchPtr Root() const;
+    // The parent branch, its parent, … up to the root, nearest first.
+    BranchList UpstreamBranches() const;
+
+    // Makes an item from the first source given (key-in code, copy, device) and inserts it
+    // before `beforeItem`, or appends it when that is not a position of the list.
+    ItemPtr AddItem(const std::string& keyinCode = {}, const std::shared_ptr<Device>& device = {},
+                    std::int32_t beforeItem = 0, const ItemPtr& copyOf = {}, bool locked = false);
+    void ClearMarks();
+    BranchPtr Clone(bool cloneChildren);
+    // The next marked item from `startItem` on (itself included), up or down the tree.
+    ItemPtr FindNextMark(std::int32_t startItem, bool upstream = false) const;
+    // `toIndex` is the position before which the item goes, numbered before the move.
+    void MoveItem(std::int32_t fromIndex, std::int32_t toIndex);
+    // The level calculation from `startItem` (0: the whole branch). The walk itself is not built
+    // yet: a request only reaches the project's calculation-request observer.
+    void Recalc(std::int32_t startItem = 0);
+    void RemoveItem(std::int32_t index, bool saveChildBranches = false);
+    void SwapItems(std::int32_t item1, std::int32_t item2);
+
+    // Library-internal.
+    void SetProject(const std::shared_ptr<brannoc::Project>& project) { project_ = project; }
+    void SetKey(const std::string& key) { key_ = key; }
+    void SetNameI(const std::string& name) { name_ = name; }
+    void SetReferenceI(const std::string& reference) { reference_ = reference; }
+    // Any branch, root or not; raises BranchInputChange.
+    void SetBranchInputI(std::int16_t f, Currency level);
+    void SetBranchOutput(std::int16_t f, Currency level);
+    Currency RunningLevel(std::int16_t f) const;
+    void SetRunningLevel(std::int16_t f, Currency level);
+    void SetCost(Currency cost) { cost_ = cost; }
+    // Raises BranchCostChange, also for 0, unless the level calculation is walking the branch.
+    void AddCost(Currency amount);
+    void SetLegNumberOfParent(std::int32_t leg) { legNumberOfParent_ = leg; }
+    // Attaches to or detaches from a parent item; only the item's leg setter calls it.
+    void SetParentItem(const ItemPtr& parent);
+    bool Recalculating() const { return recalculating_; }
+    void SetRecalculating(bool value) { recalculating_ = value; }
+    // 1-based position of the item in this branch, 0 when the branch does not hold it.
+    std::int32_t IndexOfItem(const BranchItem& item) const;
+    void ReleaseLinks();
+
+  private:
+    Branch();
+    std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
+    void appendDownstream(BranchList& list) const;
+
+    automation::Variant tag_;
+    std::array<Currency, 5> branchInput_{};
+    std::array<Currency, 5> branchOutput_{};
+    std::array<Currency, 5> runningLevel_{};
+    std::string comment_;
+    bool dirty_ = false;
+    automation::Collection<ItemPtr> items_;
+    std::string key_;
+    std::int32_t legNumberOfParent_ = 0;
+    std::string name_;
+    std::weak_ptr<BranchItem> parentItem_;
+    std::weak_ptr<brannoc::Project> project_;
+    std::string reference_;
+    Currency cost_;
+    bool recalculating_ = false;
+};
+
+}  // namespace brannoc

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <automation/Currency.h>
+#include <automation/Variant.h>
+
+#include "orvdLegEnum.h"
+#include "orvdMarkEnum.h"
+#include "orvdPowerModeEnum.h"
+#include "orvdStateEnum.h"
+
+namespace brannoc {
+
+class Branch;
+class Device;
+class Project;
+
+// One placed piece of equipment at a position of a branch: the designer's choices for that place
+// and what the library derives or calculates for it. Setters announce changes through the
+// project's events and start the automatic recalculations when the project asks for them.
+//
+// Where a library-internal operation and a public property setter would share a name, the
+// internal one carries the suffix I (`SetLockedI` stores without an event).
+class BranchItem : public std::enable_shared_from_this<BranchItem> {
+  public:
+    using Currency = automation::Currency;
+    using BranchPtr = std::shared_ptr<brannoc::Branch>;
+    using DevicePtr = std::shared_ptr<brannoc::Device>;
+
+    // Only a branch makes items (adding one, or reading a design file).
+    static std::shared_ptr<BranchItem> Create();
+
+    // Free for the client; the library never reads it.
+    const automation::Variant& Tag() const { return tag_; }
+    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
+
+    bool Active(std::int16_t f) const;
+    BranchPtr Branch() const { return branch_.lock(); }
+    // The branch fed by an output leg 1 to 8.
+    BranchPtr BranchTo(std::int32_t leg) const;
+    void SetBranchTo(std::int32_t leg, const BranchPtr& branch);
+    std::int16_t CableLength() const { return cableLength_; }
+    const std::string& Comment() const { return comment_; }
+    void SetComment(const std::string& comment) { comment_ = comment; }
+    Currency Cost() const { return cost_; }
+    Currency Current() const { return current_; }
+    DevicePtr Device() const { return device_; }
+    // The first device is given silently; later ones raise ItemChange and recalculate; none
+    // removes the item from its branch.
+    void SetDevice(const DevicePtr& device);
+    std::int16_t DropCount() const { return dropCount_; }
+    Currency InputLevel(std::int16_t f) const;
+    std::int32_t ItemIndex() const;
+    const std::string& Key() const { return key_; }
+    std::string KeyinCode() const;
+    void SetKeyinCode(const std::string& text);
+    bool Locked() const { return locked_; }
+    void SetLocked(bool locked);
+    double MapX() const { return mapX_; }
+    void SetMapX(double x) { mapX_ = x; }
+    double MapY() const { return mapY_; }
+    void SetMapY(double y) { mapY_ = y; }
+    orvdMarkEnum Mark() const { return mark_; }
+    void SetMark(orvdMarkEnum mark);
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name);
+    // Legs 1 to 8 that feed a branch.
+    std::int16_t NumberOfLegs() const;
+    Currency OutputLevel(std::int32_t leg, std::int16_t f) const;
+    Currency PortLevel(std::int16_t f) const;
+    orvdPowerModeEnum PowerMode() const { return powerMode_; }
+    void SetPowerMode(orvdPowerModeEnum mode);
+    bool PowerBlockLeg(std::int32_t leg) const;
+    void SetPowerBlockLeg(std::int32_t leg, bool blocked);
+    std::shared_ptr<brannoc::Project> Project() const;
+    orvdStateEnum State(std::int16_t f) const;
+    std::int32_t ThruLeg() const { return thruLeg_; }
+    void SetThruLeg(std::int32_t leg);
+    Currency ThruLevel(std::int16_t f) const;
+    Currency ThruLoss(std::int16_t f) const;
+    Currency Voltage() const { return voltage_; }
+    void BumpDown();
+    void BumpUp();
+
+    // Library-internal.
+    // Also notes the branch's project, which an item removed from its branch still belongs to.
+    void SetBranch(const BranchPtr& branch);
+    void SetKey(const std::string& key) { key_ = key; }
+    void SetCurrent(Currency current) { current_ = current; }
+    void SetVoltage(Currency voltage) { voltage_ = voltage; }
+    Currency Resistance() const { return resistance_; }
+    // The device change itself: thru values, cost and branch cost, without event or
+    // recalculation.
+    void DeviceSet(const DevicePtr& device);
+    void SetLockedI(bool locked) { locked_ = locked; }
+    // Stores the mark and keeps the project's bookmarks equal to the marked items.
+    void SetMarkI(orvdMarkEnum mark);
+    void SetState(std::int16_t f, orvdStateEnum state);
+    void SetThruLevel(std::int16_t f, Currency level);
+    // Fills a new item, not yet in its branch, from another one.
+    void CopyFrom(const BranchItem& source);
+    void ReleaseLinks();
+
+  private:
+    BranchItem() = default;
+    BranchPtr requireBranch(const char* source) const;
+    std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
+    bool feedsOwnLineage(const brannoc::Branch& branch) const;
+    bool forward(std::int16_t f) const;
+
+    automation::Variant tag_;
+    std::string key_;
+    std::weak_ptr<brannoc::Branch> branch_;
+    std::weak_ptr<brannoc::Project> project_;
+    Currency cost_;
+    std::string comment_;
+    Currency current_;
+    DevicePtr device_;
+    bool locked_ = false;
+    orvdMarkEnum mark_ = orvdMarkNone;
+    std::string name_;
+    std::array<BranchPtr, kLegCount> branchTo_{};
+    Currency voltage_;
+    std::int16_t cableLength_ = 0;
+    std::int16_t dropCount_ = 0;
+    double mapX_ = 0;
+    double mapY_ = 0;
+    std::array<Currency, 5> thruLoss_{};
+    std::array<bool, 5> active_{};
+    std::array<Currency, 5> thruLevel_{};
+    std::array<orvdStateEnum, 5> state_{};
+    std::int32_t thruLeg_ = 1;
+    orvdPowerModeEnum powerMode_ = orvdPowerModeThrough;
+    std::array<bool, kLegCount> powerBlockLeg_{};
+    Currency resistance_;
+};
+
+}  // namespace brannoc

@@ -1,0 +1,142 @@
+#include "KeyinCode.h"
+
+#include <zemtra/ZemtraUtil.h>
+
+#include "ErrorHandler.h"
+#include "orvdErrorEnum.h"
+
+namespace brannoc {
+namespace {
+
+using zemtra::ZemtraUtil;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void invalid() {
+    ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
+}
+
+// The whole number written after the first character of a head; 0 for the character alone.
+std::int32_t numberAfterFirst(std::string_view head) {
+    return head.size() > 1 ? ZemtraUtil::ToLong(head.substr(1)) : 0;
+}
+
+// "####": no digits at all for 0.
+std::string optionalNumber(std::int32_t value) {
+    return value == 0 ? std::string() : std::to_string(value);
+}
+
+}  // namespace
+
+KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutoff) {
+    if (input.empty()) {
+        invalid();
+    }
+    std::string text(input);
+    auto separator = text.find('.');
+    if (separator == std::string::npos) {
+        separator = text.find(',');
+    }
+    // A leading separator reads as a zero head: ".5" is "0.5" and "." alone is "0.0".
+    if (separator == 0) {
+        text = text.size() == 1 ? "0" + text + "0" : "0" + text;
+        separator = 1;
+    }
+    const bool hasTail = separator != std::string::npos && separator + 1 < text.size();
+    const std::int32_t tail =
+        hasTail ? ZemtraUtil::ToLong(std::string_view(text).substr(separator + 1)) : 0;
+    const std::string_view head = std::string_view(text).substr(0, separator);
+
+    Parsed parsed;
+    const char first = head.front();
+    switch (first) {
+        case '*':
+        case '/':
+        case '+':
+            parsed.deviceType = first == '*'   ? orvdDeviceTypeActive
+                                : first == '/' ? orvdDeviceTypeCoupler
+                                               : orvdDeviceTypePowerSupply;
+            parsed.code = numberAfterFirst(head);
+            parsed.leg = tail;
+            break;
+        case '-':
+            parsed.deviceType = orvdDeviceTypeTap;
+            parsed.code = tail;
+            parsed.dropCount = numberAfterFirst(head);
+            break;
+        default: {
+            if (!isDigit(first)) {
+                invalid();
+            }
+            parsed.code = tail;
+            // A head with signs in it is a sum of lengths, and only a plain number can be a drop
+            // count; reading the sum as one number would fail.
+            if (head.find_first_of("+-") != std::string_view::npos) {
+                parsed.deviceType = orvdDeviceTypeCable;
+                parsed.cableLength = SumLengths(head);
+                break;
+            }
+            const std::int32_t value = ZemtraUtil::ToLong(head);
+            if (value > tapCutoff) {
+                parsed.deviceType = orvdDeviceTypeCable;
+                parsed.cableLength = value;
+            } else {
+                parsed.deviceType = orvdDeviceTypeTap;
+                parsed.dropCount = value;
+            }
+            break;
+        }
+    }
+    return parsed;
+}
+
+std::string KeyinCode::Format(orvdDeviceTypeEnum deviceType, std::int32_t code,
+                              std::int32_t thruLeg, std::int32_t cableLength,
+                              std::int32_t dropCount, std::string_view separator) {
+    const std::string sep(separator);
+    switch (deviceType) {
+        case orvdDeviceTypeActive:
+            return "*" + optionalNumber(code) + sep + std::to_string(thruLeg);
+        case orvdDeviceTypeCable:
+            return std::to_string(cableLength) + sep + optionalNumber(code);
+        case orvdDeviceTypeCoupler:
+            return "/" + optionalNumber(code) + sep + std::to_string(thruLeg);
+        case orvdDeviceTypeTap:
+            return "-" + std::to_string(dropCount) + sep + optionalNumber(code);
+        case orvdDeviceTypePowerSupply:
+            return "+" + optionalNumber(code);
+        default:
+            return {};
+    }
+}
+
+std::int32_t KeyinCode::SumLengths(std::string_view text) {
+    float sum = 0;
+    char pending = 0;
+    std::string digits;
+    const auto apply = [&] {
+        const float value = ZemtraUtil::ToSingle(digits);
+        if (pending == '+') {
+            sum = value + sum;
+        } else if (pending == '-') {
+            sum = sum - value;
+        } else {
+            sum = value;
+        }
+    };
+    for (const char c : text) {
+        if (isDigit(c)) {
+            digits += c;
+        } else if (c == '+' || c == '-') {
+            apply();
+            pending = c;
+            digits.clear();
+        }
+    }
+    apply();
+    return ZemtraUtil::ToLong(static_cast<double>(sum));
+}
+
+}  // namespace brannoc

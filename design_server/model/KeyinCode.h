@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "../catalogue/orvdDeviceTypeEnum.h"
+
+namespace brannoc {
+
+// The designer's quick-entry text of an item ("*12.2", "-4.21", "100+50-20.3"): its grammar,
+// read into what it asks for and written back from an item's values. Resolving the device that a
+// text names is the item's job; this class only knows the text.
+class KeyinCode {
+  public:
+    // What a text asks for. `code` 0 or below means no device code was written.
+    struct Parsed {
+        orvdDeviceTypeEnum deviceType = orvdDeviceTypeActive;
+        std::int32_t code = 0;
+        std::int32_t leg = 0;          // thru leg wanted by an active or coupler (0: none)
+        std::int32_t dropCount = 0;    // taps
+        std::int32_t cableLength = 0;  // cables
+    };
+
+    // Reads a text; a number above `tapCutoff` (or a sum) is a cable length, else a drop count.
+    // An empty text or one that starts with none of "*/+-" or a digit fails with
+    // 0x80041C0D "Invalid property value", logged; a number that cannot be read fails with the
+    // conversion's own error.
+    static Parsed Parse(std::string_view text, std::int32_t tapCutoff);
+
+    // The text of an item: by device type, with `separator` as the decimal mark; empty for a type
+    // that has no key-in form.
+    static std::string Format(orvdDeviceTypeEnum deviceType, std::int32_t code,
+                              std::int32_t thruLeg, std::int32_t cableLength,
+                              std::int32_t dropCount, std::string_view separator);
+
+    // The signed sum of the numbers of a cable head: "100+50-20" gives 130. Characters other
+    // than digits and signs are skipped.
+    static std::int32_t SumLengths(std::string_view text);
+
+    static constexpr const char* kLetSource = "Brannoc.BranchItem.KeyInCode.Let";
+};
+
+}  // namespace brannoc

@@ -1,0 +1,99 @@
+#include "CalculatorTapeView.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include <engines/CalculatorTape.h>
+
+namespace fennick {
+namespace {
+
+QFont tapeFont() {
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+}  // namespace
+
+CalculatorTapeView::CalculatorTapeView(QWidget* parent) : QTableWidget(parent) {
+    setColumnCount(1);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setShowGrid(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    setFont(tapeFont());
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void CalculatorTapeView::Show(const CalculatorTape& tape, bool everything) {
+    const int rows = tape.RowCount();
+    const int shown = rowCount();
+    // A reset writes a blank row and a line after the old last row; two rows back covers it.
+    const int first = everything || rows < shown ? 0 : std::max(0, shown - 2);
+    setRowCount(rows);
+    for (int row = first; row < rows; ++row) {
+        const TapeRow& line = tape.Rows()[static_cast<std::size_t>(row)];
+        QTableWidgetItem* cell = item(row, 0);
+        if (cell == nullptr) {
+            cell = new QTableWidgetItem();
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);  // locked
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            setItem(row, 0, cell);
+        }
+        cell->setText(QString::fromStdString(line.text));
+        cell->setForeground(line.red ? QBrush(Qt::red) : palette().brush(QPalette::Text));
+    }
+    fitRows();
+    // The scroll range follows the rows only at the next layout; the view must move now.
+    updateGeometries();
+    // TopRow counts from 1: the newest line sits on the bottom row, the blank row below it.
+    verticalScrollBar()->setValue(tape.TopRow() - 1);
+}
+
+void CalculatorTapeView::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    fitRows();
+}
+
+void CalculatorTapeView::fitRows() {
+    // 21 rows fill the view, so the newest line always sits on the bottom row; rounding up
+    // clips at most the blank margin of that row rather than showing the blank row below it.
+    const int rows = CalculatorTape::VisibleRows;
+    const int height = std::max(1, (viewport()->height() + rows - 1) / rows);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+bool CalculatorTapeView::Print(QPrinter& printer, const std::vector<std::string>& lines) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    painter.setFont(tapeFont());
+    const int lineHeight = painter.fontMetrics().lineSpacing();
+    const int pageHeight = painter.viewport().height();
+    int y = 0;
+    for (const std::string& line : lines) {
+        if (y + lineHeight > pageHeight) {
+            if (!printer.newPage()) {
+                return false;
+            }
+            y = 0;
+        }
+        painter.drawText(0, y + painter.fontMetrics().ascent(), QString::fromStdString(line));
+        y += lineHeight;
+    }
+    return painter.end();
+}
+
+}  // namespace fennick

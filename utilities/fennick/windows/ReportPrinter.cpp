@@ -1,0 +1,73 @@
+#include "ReportPrinter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+#include <automation/Error.h>
+
+namespace fennick {
+namespace {
+
+constexpr std::uint32_t kPrinterError = 482;
+constexpr const char* kSource = "Fennicks.ReportPrinter.Print";
+
+[[noreturn]] void printerError(QPrinter& printer, const QString& what) {
+    const QString name =
+        printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+    throw automation::Error(
+        kPrinterError, kSource,
+        QString("Printer error: %1 \"%2\"; nothing was printed.").arg(what, name).toStdString());
+}
+
+}  // namespace
+
+void ReportPrinter::Print(const ReportDocument& document, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        printerError(printer, "cannot open the printer");
+    }
+    // Columns are character positions, so every character must take the same width.
+    QFont plain("Courier New");
+    plain.setStyleHint(QFont::TypeWriter);
+    plain.setFixedPitch(true);
+    plain.setPointSize(document.FontSize());
+    const QFontMetricsF metrics(plain, &printer);
+    const double column = metrics.horizontalAdvance(QLatin1Char('0'));
+    const double lineHeight = metrics.lineSpacing();
+    const double pageHeight = painter.window().height();
+
+    const auto newPage = [&] {
+        if (!printer.newPage()) {
+            painter.end();
+            printer.abort();
+            printerError(printer, "cannot start a new page on");
+        }
+    };
+    bool first = true;
+    for (const auto& page : document.Pages()) {
+        if (!first) {
+            newPage();
+        }
+        first = false;
+        double y = 0;
+        for (const ReportLine& line : page) {
+            if (y > 0 && y + lineHeight > pageHeight) {
+                newPage();
+                y = 0;
+            }
+            for (const ReportSpan& span : line.spans) {
+                QFont font = plain;
+                font.setBold(span.bold);
+                font.setUnderline(span.underline);
+                painter.setFont(font);
+                painter.drawText(QPointF((span.column - 1) * column, y + metrics.ascent()),
+                                 QString::fromStdString(span.text));
+            }
+            y += lineHeight;
+        }
+    }
+    painter.end();
+}
+
+}  // namespace fennick
