@@ -1,14 +1,20 @@
 #include "OldProjectReader.h"
 
 #include <filesystem>
+#include <limits>
 
 #include <automation/TextCompare.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include "../model/Branch.h"
+#include "../model/BranchItem.h"
+#include "../model/Branches.h"
 #include "../model/ErrorHandler.h"
+#include "../model/Globals.h"
 #include "../model/Project.h"
 #include "../model/Settings.h"
 #include "../model/orvdErrorEnum.h"
+#include "DesignOldFileReference.h"
 #include "OldBranchRecord.h"
 #include "OldFormatFields.h"
 #include "SequentialFieldReader.h"
@@ -21,6 +27,8 @@ using zemtra::ZemtraUtil;
 
 constexpr const char* kSource = "Brannoc.DesignDB.LoadOldFormat";
 constexpr std::int16_t kFrequencies = 5;
+// Output legs 1 to 8 can feed a branch.
+constexpr std::int32_t kLastLeg = 8;
 
 bool isFile(const fs::path& path) {
     std::error_code ignored;
@@ -60,6 +68,7 @@ std::string OldProjectReader::LocateEquipmentFile(const std::string& named,
 
 void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {
     bool started = false;
+    added_.clear();
     try {
         if (!isFile(file)) {
             ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
@@ -157,27 +166,88 @@ void OldProjectReader::readSettings(OldFormatFields& fields, std::int16_t versio
     }
 }
 
-void OldProjectReader::LoadOldFormatBranches(OldFormatFields& fields, std::int16_t /*version*/) {
+void OldProjectReader::LoadOldFormatBranches(OldFormatFields& fields, std::int16_t version) {
+    References references(automation::KeyCompare::Text, "Brannoc");
     const std::int32_t count = fields.Int32();
     project_->SetProgressTotal(static_cast<float>(count) + 1);
     project_->StatusProgressIncrement();
     std::int32_t number = existingBranches_;
     for (std::int32_t i = 0; i < count; ++i) {
-        addBranch(OldBranchRecord::Read(fields), ++number);
+        const OldBranchRecord record = OldBranchRecord::Read(fields);
+        ++number;
+        const auto branch = project_->Branches()->Add();
+        added_.push_back(branch);
+        if (record.parentBranch > 0) {
+            attach(references, record, branch);
+        }
+        branch->SetName(record.name);
+        branch->SetReference(record.reference);
+        // Before version 7 the reference was the branch's only note.
+        if (version <= 6) {
+            branch->SetComment(record.reference);
+        }
+        const auto reference = std::make_shared<DesignOldFileReference>();
+        reference->Branch = branch;
+        references.Add(reference, Globals::MakeBranchKey(number));
+        addItems(record, branch, *reference);
         project_->StatusProgressIncrement();
     }
 }
 
-// Seam until the branch tree is part of the project: there is nothing to add a branch to, and a
-// file that holds branches fails rather than seem to load.
-void OldProjectReader::addBranch(const OldBranchRecord& /*record*/, std::int32_t /*number*/) {
-    ErrorHandler::Raise(orvdErrorGeneralFailure, "Brannoc.Branches.Add", false);
+// Hangs a new branch from the leg of its parent item; a parent that cannot be found, or a leg it
+// does not have, leaves the branch a root.
+void OldProjectReader::attach(const References& references, const OldBranchRecord& record,
+                              const std::shared_ptr<Branch>& branch) const {
+    if (record.parentLeg < 1 || record.parentLeg > kLastLeg ||
+        record.parentBranch > std::numeric_limits<std::int32_t>::max() - existingBranches_) {
+        return;
+    }
+    try {
+        const auto& parent =
+            references.Item(Globals::MakeBranchKey(record.parentBranch + existingBranches_));
+        const auto item = parent->Item(Globals::MakeBranchKey(record.parentItem));
+        if (item->ThruLeg() == record.parentLeg) {
+            item->SetThruLeg(record.parentLeg + 1);
+        }
+        item->SetBranchTo(record.parentLeg, branch);
+    } catch (...) {
+    }
+}
+
+void OldProjectReader::addItems(const OldBranchRecord& record,
+                                const std::shared_ptr<Branch>& branch,
+                                DesignOldFileReference& reference) const {
+    for (const OldItemField& field : record.items) {
+        std::shared_ptr<BranchItem> item;
+        try {
+            item = branch->AddItem(field.keyinCode);
+        } catch (...) {
+            // A code that names no device of the catalogue: the item is left out, and the log
+            // says which.
+            ErrorHandler::LogError(kSource);
+            continue;
+        }
+        item->SetLocked(field.locked);
+        if (field.parentNumber) {
+            reference.FromKeys->Add(item, Globals::MakeBranchKey(*field.parentNumber));
+        }
+    }
 }
 
 std::int32_t OldProjectReader::branchCount() const {
-    return 0;
+    return project_->Branches()->Count();
 }
 
-void OldProjectReader::undoAppend() {}
+// Removes the branches of a failed append, latest first, so that each goes before the branch
+// it hangs from; a branch already gone with its parent's subtree is skipped.
+void OldProjectReader::undoAppend() {
+    const auto branches = project_->Branches();
+    for (auto it = added_.rbegin(); it != added_.rend(); ++it) {
+        if (branches->BranchCollection().Find((*it)->Key())) {
+            branches->Remove(*it);
+        }
+    }
+    added_.clear();
+}
 
 }  // namespace brannoc

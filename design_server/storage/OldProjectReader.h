@@ -4,9 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <automation/Collection.h>
 
 namespace brannoc {
 
+class Branch;
+class DesignOldFileReference;
 class OldFormatFields;
 struct OldBranchRecord;
 class Project;
@@ -37,7 +42,11 @@ class OldProjectReader {
     void readSettings(OldFormatFields& fields, std::int16_t version, bool apply,
                       const std::string& file);
     void LoadOldFormatBranches(OldFormatFields& fields, std::int16_t version);
-    void addBranch(const OldBranchRecord& record, std::int32_t number);
+    using References = automation::Collection<std::shared_ptr<DesignOldFileReference>>;
+    void attach(const References& references, const OldBranchRecord& record,
+                const std::shared_ptr<Branch>& branch) const;
+    void addItems(const OldBranchRecord& record, const std::shared_ptr<Branch>& branch,
+                  DesignOldFileReference& reference) const;
     std::int32_t branchCount() const;
     void undoAppend();
 
@@ -45,6 +54,8 @@ class OldProjectReader {
     EquipmentLoader loadEquipment_;
     // Branches the project held before the file's: the file's branch p is the project's K + p.
     std::int32_t existingBranches_ = 0;
+    // The branches this load has added, for taking a failed append back.
+    std::vector<std::shared_ptr<Branch>> added_;
 };
 
 }  // namespace brannoc
