@@ -20,14 +20,16 @@ std::string five(const char* value) {
     return out;
 }
 
-// An amplifier, a cable and a splitter of three outputs, each under key-in code 1.
-const std::string kEquipment = std::string(R"("Orvane Design Spec 5.0",""
+// An amplifier, a cable and a splitter of three outputs, each under key-in code 1, and a line
+// equalizer of one output, coupler code 2, which the file makes the line equalizer.
+const std::string kEquipment =
+    std::string(R"("Orvane Design Spec 5.0",""
 550,#TRUE#,10,15
 450,#TRUE#,10,15
 300,#TRUE#,10,15
 40,#FALSE#,10,15
 10,#FALSE#,10,15
-0,0,1.5
+0,2,1.5
 #TRUE#,40,#TRUE#
 #TRUE#,40,#TRUE#
 #TRUE#,40,#TRUE#
@@ -35,11 +37,15 @@ const std::string kEquipment = std::string(R"("Orvane Design Spec 5.0",""
 #TRUE#,40,#TRUE#
 0,#FALSE#,1,1,#FALSE#,#FALSE#
 #TRUE#,0,2
-)") + "1\n0,1,\"A\",\"\",0," + five("20") +
-                               five("-10") + five("8") + five("0") + five("0") + five("0") +
-                               "45,60,3,0\n" + "1\n0,1,\"C\",\"\",0," + five("0.5") + "1.5,1,0\n" +
-                               "1\n0,1,\"S\",\"\",0," + five("3.5") + five("3.5") + five("3.5") +
-                               five("0") + "0,0,2\n" + "0\n0\n0\n0\n";
+)") +
+    "1\n" + "0,1,\"A\",\"\",0," + five("20") + five("-10") + five("8") + five("0") + five("0") +
+    five("0") + "45,60,3,0\n" +                                                              //
+    "1\n" +                                                                                  //
+    "0,1,\"C\",\"\",0," + five("0.5") + "1.5,1,0\n" +                                        //
+    "2\n" +                                                                                  //
+    "0,1,\"S\",\"\",0," + five("3.5") + five("3.5") + five("3.5") + five("0") + "0,0,2\n" +  //
+    "0,2,\"LE\",\"\",0," + five("1") + five("0") + five("0") + five("0") + "0,0,5\n" +       //
+    "0\n0\n0\n0\n";
 
 std::string projectFile(int version, const std::string& branches) {
     std::string text =
@@ -196,6 +202,19 @@ TEST_F(OldProjectBranchesTest, AFailedLoadLeavesAnEmptyProject) {
               }).Number(),
               orvdErrorLoadProject);
     EXPECT_EQ(project->Branches()->Count(), 0);
+}
+
+TEST_F(OldProjectBranchesTest, AutomaticEqualizationStaysOnOnlyWithALineEqualizerOfOneOutput) {
+    const std::string off = "#FALSE#,0,1,1,#FALSE#,#FALSE#,0,0,0";
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"2", true}, {"1", false}, {"9", false}};
+    for (const auto& [code, on] : cases) {
+        std::string content = projectFile(7, "0\n");
+        content.replace(content.find(off), off.size(),
+                        "#TRUE#,0,1,1,#FALSE#,#FALSE#,0," + code + ",0");
+        load(content);
+        EXPECT_EQ(project->AutoEqualize(), on) << code;
+    }
 }
 
 }  // namespace
