@@ -23,6 +23,12 @@ void Device::CreateFromFile(OldFormatFields& fields, std::int16_t version,
     try {
         const OldDeviceRecord record = OldDeviceRecord::Read(fields, version, deviceType);
 
+        // A device without a name could not be found by name in the catalogue, nor stored in a
+        // design file; the record is refused like any other the catalogue cannot take.
+        if (record.name.empty()) {
+            ErrorHandler::Raise(orvdErrorDeviceNameZeroLength, "Brannoc.Device.CreateFromFile",
+                                false);
+        }
         // The older product told equal names apart by appending a word; letter case counts.
         std::string name = record.name;
         if (const auto devices = catalogue()) {

@@ -173,15 +173,17 @@ TEST_P(OldSpecRefusedRecordTest, FailsTheLoadAndKeepsTheDevicesFiledBeforeIt) {
 }
 
 const std::string kTap = "\"\",0," + five("1") + five("20") + "1,0.5,0,";
-INSTANTIATE_TEST_SUITE_P(, OldSpecRefusedRecordTest,
-                         ::testing::Values(RefusedRecord{"SymbolOutsideTheTapList",
-                                                         "0\n0\n0\n2\n0,4,\"T1\"," + kTap +
-                                                             "1\n0,5,\"T2\"," + kTap + "12\n",
-                                                         Texts{"T1"}, 9},
-                                           RefusedRecord{"RecordCutShort",
-                                                         "0\n0\n0\n1\n0,4,\"T1\",\"\",0,1,1\n",
-                                                         Texts{}, 62}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , OldSpecRefusedRecordTest,
+    ::testing::Values(
+        RefusedRecord{"SymbolOutsideTheTapList",
+                      "0\n0\n0\n2\n0,4,\"T1\"," + kTap + "1\n0,5,\"T2\"," + kTap + "12\n",
+                      Texts{"T1"}, 9},
+        RefusedRecord{"RecordWithoutAName",
+                      "0\n0\n0\n2\n0,4,\"T1\"," + kTap + "1\n0,5,\"\"," + kTap + "1\n", Texts{"T1"},
+                      orvdErrorDeviceNameZeroLength},
+        RefusedRecord{"RecordCutShort", "0\n0\n0\n1\n0,4,\"T1\",\"\",0,1,1\n", Texts{}, 62}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OldSpecDevicesTest, TheCatalogueRefusesACodeTwiceInATypeAndANameInOtherLetterCase) {
     const std::string tap = "0,4,\"T\",\"\",0," + five("1") + five("20") + "1,0.5,0,0\n";
