@@ -22,6 +22,7 @@
 #include "../import/DAPricing.h"
 #include "../import/DAProject.h"
 #include "../import/DATaps.h"
+#include "../import/ImportedDAProject.h"
 #include "../model/Bookmarks.h"
 #include "../model/Branch.h"
 #include "../model/BranchItem.h"

@@ -10,6 +10,7 @@
 
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
+#include "../import/DAImporter.h"
 #include "Bookmarks.h"
 #include "Branch.h"
 #include "BranchItem.h"
@@ -53,6 +54,7 @@ std::shared_ptr<Project> Project::Create() {
 void Project::initialize() {
     try {
         tapCutoff_ = 8;
+        daImportFactory_ = [] { return std::make_unique<DAImporter>(); };
         // Seam: the formula evaluator and the design file storage are made here and handed the
         // project once they exist (SetDesignDB).
         Clear();
@@ -294,9 +296,11 @@ void Project::Load(const std::string& file, bool append) {
     try {
         keyMap.emplace();
         std::string loaded = file;
-        loadFile(file, append, loaded);
+        const bool imported = loadFile(file, append, loaded);
         keyMap.reset();
-        dirty_ = append;
+        // An imported design exists in no design file yet: until the designer saves it, closing
+        // must ask first, or the imported work would be lost.
+        dirty_ = append || imported;
         if (!append) {
             file_ = loaded;
             raise(&ProjectEvents::ProjectLoad, file_);
@@ -320,13 +324,15 @@ void Project::Load(const std::string& file, bool append) {
     }
 }
 
-void Project::loadFile(const std::string& file, bool append, std::string& loadedFile) {
+bool Project::loadFile(const std::string& file, bool append, std::string& loadedFile) {
     constexpr const char* kSource = "Brannoc.Project.Load";
     const std::string extension = extensionOf(file);
     if (extension == "des") {
         SetStatus(orvdStatusConvertingOldFormat);
         storage(orvdErrorLoadProject, kSource).LoadOldFormat(file, append);
-    } else if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
+        return false;
+    }
+    if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
         SetStatus(orvdStatusLoadingDAProject);
         // An import always starts from an empty design, appending or not.
         Clear();
@@ -334,9 +340,10 @@ void Project::loadFile(const std::string& file, bool append, std::string& loaded
         SortTapFamilies();
         raise(&ProjectEvents::DevicesLoad);
         loadedFile = designFileBeside(file);
-    } else {
-        storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
+        return true;
     }
+    storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
+    return false;
 }
 
 void Project::importDAProject(const std::string& file) {

@@ -491,7 +491,7 @@ TEST_F(ProjectLoadTest, AnImportStartsFromAClearedProjectAndKeepsItsResult) {
         const auto imported = std::dynamic_pointer_cast<Imported>(project->ExData().AsObject());
         ASSERT_NE(imported, nullptr);
         EXPECT_EQ(imported->file, path);
-        EXPECT_EQ(project->Dirty(), append);
+        EXPECT_TRUE(project->Dirty());  // an import is in no design file yet
         const Texts texts = recorder.Texts();
         ASSERT_GE(texts.size(), 6u);
         EXPECT_EQ(texts[2], "StatusUpdate(14)");
@@ -511,6 +511,7 @@ TEST_F(ProjectLoadTest, AnImportStartsFromAClearedProjectAndKeepsItsResult) {
 }
 
 TEST_F(ProjectTest, AnImportWithoutAnImporterFails) {
+    project->SetDAImportFactory(nullptr);
     expectError([&] { project->Load(file("net.912")); }, 0x80041C17, "Brannoc.Project.Load",
                 "An error occured while attempting to load the project");
 }

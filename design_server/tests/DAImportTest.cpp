@@ -1,0 +1,179 @@
+#include <import/DAImporter.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <brannoc/Brannoc.h>
+#include <gtest/gtest.h>
+
+#include "DAImportFixture.h"
+#include "EventRecorder.h"
+#include "TestLog.h"
+
+namespace brannoc {
+namespace {
+
+using automation::Currency;
+using testing::CaughtError;
+using testing::DABinaryProject;
+using testing::DAClipHeader;
+using testing::DASpecSet;
+using testing::EventRecorder;
+using testing::LogTail;
+using testing::TempFolder;
+using Texts = std::vector<std::string>;
+
+Currency Dec(double value) {
+    return Currency::FromDouble(value);
+}
+
+class DAImportTest : public ::testing::Test {
+  protected:
+    // Writes the spec set and a binary project naming it; returns the project's path.
+    std::string binaryProject(const DASpecSet& specs, const std::vector<int>& missing = {}) {
+        specs.WriteTo(folder.Path(), "NORTH", missing);
+        return folder.Write("MAIN.901", DABinaryProject("NORTH"));
+    }
+    std::vector<std::string> logged(const LogTail& tail, const std::string& source) const {
+        std::vector<std::string> descriptions;
+        for (const auto& entry : tail.NewEntries()) {
+            if (entry.source == source) {
+                descriptions.push_back(entry.description);
+            }
+        }
+        return descriptions;
+    }
+
+    TempFolder folder;
+    Workspace workspace;
+    std::shared_ptr<Project> project = workspace.ActiveProject();
+};
+
+TEST_F(DAImportTest, TheFirstFourFrequenciesTakeTheOtherVendorsOrder) {
+    project->Load(binaryProject(DASpecSet()));
+
+    struct Expected {
+        std::int32_t mhz;
+        const char* label;
+        bool forward;
+    };
+    const Expected expected[] = {
+        {0, "High", true}, {1, "Low", true}, {2, "RHigh", false}, {3, "RLow", false}};
+    for (int i = 0; i < 4; ++i) {
+        const auto frequency = project->Frequencies()->Item(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frequency->MHz(), expected[i].mhz);
+        EXPECT_EQ(frequency->Label(), expected[i].label);
+        EXPECT_EQ(frequency->Forward(), expected[i].forward);
+        EXPECT_TRUE(frequency->Calculate());
+        EXPECT_TRUE(frequency->Display());
+        EXPECT_TRUE(frequency->Design());
+    }
+    const auto unused = project->Frequencies()->Item(4);
+    EXPECT_FALSE(unused->Calculate());
+    EXPECT_EQ(unused->Label(), "");
+    EXPECT_TRUE(unused->Forward());
+}
+
+TEST_F(DAImportTest, TheImportedProjectStaysInExDataWithTypedAccess) {
+    EXPECT_EQ(ImportedDAProject(*project), nullptr);
+    const std::string path = binaryProject(DASpecSet());
+    project->Load(path);
+
+    const auto imported = ImportedDAProject(*project);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->Filename(), path);
+    EXPECT_EQ(imported->Parameters().Filename(), folder.File("NORTH.1"));
+
+    project->SetExData(automation::Variant("text"));
+    EXPECT_EQ(ImportedDAProject(*project), nullptr);
+}
+
+TEST_F(DAImportTest, AnImportedDesignIsUnsavedUnderItsDesignFileName) {
+    const std::string path = binaryProject(DASpecSet());
+    project->Load(path);
+    EXPECT_TRUE(project->Dirty());
+    EXPECT_EQ(project->File(), folder.File("MAIN.dsgn"));
+    // Nothing is written until the designer saves.
+    EXPECT_FALSE(std::filesystem::exists(folder.File("MAIN.dsgn")));
+}
+
+TEST_F(DAImportTest, ParametersBecomeTheTapSettings) {
+    DASpecSet specs;
+    for (int n = 1; n <= 32; ++n) {
+        specs.MinPortsForDrops(n, static_cast<std::uint8_t>(n <= 2 ? 2 : n <= 4 ? 4 : 8));
+    }
+    specs
+        .MinPortsForDrops(5, 0)  // refused: the entry keeps its value
+        .MaxCrossover(2.5)
+        .TestSignal(1, {12, 10, 30, 31})
+        .TestSignal(2, {99, 99, 99, 99})
+        .TapWindow({6, 5.5, 4, 3.25});
+    const auto settings = project->Settings();
+    const std::int16_t kept5 = settings->TapSelect(5);
+    const std::int16_t kept33 = settings->TapSelect(33);
+    LogTail tail;
+    project->Load(binaryProject(specs));
+
+    const auto s = project->Settings();
+    EXPECT_EQ(s->TapSelect(1), 2);
+    EXPECT_EQ(s->TapSelect(4), 4);
+    EXPECT_EQ(s->TapSelect(5), kept5);
+    EXPECT_EQ(s->TapSelect(6), 8);
+    EXPECT_EQ(s->TapSelect(32), 8);
+    EXPECT_EQ(s->TapSelect(33), kept33);
+    EXPECT_EQ(s->LineEQTriggerTilt(), Dec(2.5));
+    const double minLevels[] = {12, 10, 30, 31};
+    const double maxLevels[] = {18, 15.5, 34, 34.25};
+    for (std::int16_t f = 0; f < 4; ++f) {
+        EXPECT_EQ(s->TapMinLevel(f), Dec(minLevels[f])) << f;
+        EXPECT_EQ(s->TapMaxLevel(f), Dec(maxLevels[f])) << f;
+    }
+    EXPECT_EQ(logged(tail, "Brannoc.DAImport.DoConvertParameters"),
+              Texts{"Invalid property value"});
+}
+
+TEST_F(DAImportTest, WithoutAParametersFileTheClearedSettingsStay) {
+    DASpecSet specs;
+    specs.MaxCrossover(2.5).TestSignal(1, {12, 10, 30, 31}).MinPortsForDrops(1, 8);
+    const auto before = project->Settings();
+    const std::int16_t tapSelect1 = before->TapSelect(1);
+    const Currency tilt = before->LineEQTriggerTilt();
+    LogTail tail;
+    project->Load(binaryProject(specs, {1}));
+
+    const auto s = project->Settings();
+    EXPECT_EQ(s->TapSelect(1), tapSelect1);
+    EXPECT_EQ(s->LineEQTriggerTilt(), tilt);
+    EXPECT_EQ(s->TapMinLevel(0), Currency());
+    EXPECT_EQ(logged(tail, "Brannoc.DAImport.DoConvert"),
+              Texts{"No parameters spec file was read, so none of its data was imported."});
+}
+
+TEST_F(DAImportTest, AFailureReachesTheLoadThroughTheImport) {
+    const std::string path = folder.WriteText("CLIP.@01", "00001,0,0\r\n");
+    LogTail tail;
+    EventRecorder recorder(project);
+    const auto error = CaughtError([&] { project->Load(path); });
+    EXPECT_EQ(error.Number(), 0x800403E8u);
+    EXPECT_EQ(error.Source(), "Brannoc.Project.Load");
+    EXPECT_EQ(error.Description(), "Invalid file format");
+    EXPECT_EQ(recorder.Texts().back(), "ProjectLoadAbort");
+    EXPECT_EQ(logged(tail, "Brannoc.DAImport.Import"), Texts{"Invalid file format"});
+    EXPECT_FALSE(project->Dirty());
+}
+
+TEST_F(DAImportTest, ImportingAFileOfAnotherKindIsAnUnknownFileType) {
+    DAImporter importer;
+    LogTail tail;
+    const auto error =
+        CaughtError([&] { importer.Import(project, folder.WriteText("MAIN.txt", "x")); });
+    EXPECT_EQ(error.Number(), 0x800403E8u);
+    EXPECT_EQ(error.Source(), "Brannoc.DAImport.Import (Passed)");
+    EXPECT_EQ(error.Description(), "Unknown file type");
+    EXPECT_EQ(logged(tail, "Brannoc.DAImport.Import"), Texts{"Unknown file type"});
+}
+
+}  // namespace
+}  // namespace brannoc
