@@ -3,7 +3,6 @@
 #include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
 
-#include "../model/ErrorHandler.h"
 #include "../model/orvdErrorEnum.h"
 
 namespace brannoc {

@@ -39,10 +39,12 @@ class OldProjectReader {
                                            const std::string& projectFile);
 
   private:
+    // What the reader keeps of each branch read so far, under "BR" and its number in the project.
+    using References = automation::Collection<std::shared_ptr<DesignOldFileReference>>;
+
     void readSettings(OldFormatFields& fields, std::int16_t version, bool apply,
                       const std::string& file);
     void LoadOldFormatBranches(OldFormatFields& fields, std::int16_t version);
-    using References = automation::Collection<std::shared_ptr<DesignOldFileReference>>;
     void attach(const References& references, const OldBranchRecord& record,
                 const std::shared_ptr<Branch>& branch) const;
     void addItems(const OldBranchRecord& record, const std::shared_ptr<Branch>& branch,
