@@ -328,11 +328,11 @@ void Device::SetThruLoss(std::int32_t freqIndex, Currency value) {
 }
 
 bool Device::SelfTermTap() const {
-    if (!isType(kTap)) {
-        return false;
-    }
-    const std::int32_t f = optimizeFrequency();
-    return ThruLoss(f) >= kSelfTermThreshold;
+    return isType(kTap) && SelfTermTapAt(optimizeFrequency());
+}
+
+bool Device::SelfTermTapAt(std::int32_t optimizeFrequency) const {
+    return isType(kTap) && ThruLoss(optimizeFrequency) >= kSelfTermThreshold;
 }
 
 void Device::SetSelfTermTap(bool value) {

@@ -17,6 +17,7 @@
 namespace brannoc {
 
 class CadItem;
+class DesignRecord;
 class Devices;
 class OldFormatFields;
 class Project;
@@ -132,6 +133,9 @@ class Device : public std::enable_shared_from_this<Device> {
     void SetPSVoltageOut(Currency value);
     // Taps: a thru loss of 90 or more at the optimize frequency marks a self-terminating tap.
     bool SelfTermTap() const;
+    // The same test at an optimize frequency the caller already holds (library-internal: the
+    // level calculation asks it for every tap of the plant).
+    bool SelfTermTapAt(std::int32_t optimizeFrequency) const;
     // True sets that thru loss to 99; False changes nothing, as no other thru loss is known.
     void SetSelfTermTap(bool value);
     const std::string& StockCode() const { return stockCode_; }
@@ -162,6 +166,11 @@ class Device : public std::enable_shared_from_this<Device> {
     // Derives the output count from the leg data just read: the highest of legs 2 to 5 that
     // holds a positive value at any frequency.
     void CalcNumOutputs();
+    // Fills the device from the current row of a Device table (a design file or an equipment
+    // database) of the given version number. With keepName the device keeps its name and key-in
+    // code. Forgiving: a value it cannot read is logged and the reader goes on; nothing is
+    // raised.
+    void CreateFromRSet(const DesignRecord& record, std::int32_t version, bool keepName);
     // Makes the name and key-in code of a device just read unique in the catalogue: "Amp"
     // becomes "Amp[1]", a taken or invalid code the type's smallest free code.
     void MakeUnique();

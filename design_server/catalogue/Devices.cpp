@@ -14,6 +14,7 @@
 #include "../model/Settings.h"
 #include "../model/orvdErrorEnum.h"
 #include "../model/orvdStatusEnum.h"
+#include "../storage/EquipmentLoader.h"
 #include "../storage/SqliteDatabase.h"
 #include "CadItems.h"
 
@@ -340,6 +341,27 @@ void Devices::Reposition(const std::string& name, const std::string& before,
     }
 }
 
+void Devices::Refile(const DevicePtr& device, orvdDeviceTypeEnum oldType) {
+    try {
+        auto& oldOrder = TypeCollection(oldType);
+        auto& newOrder = TypeCollection(device->DeviceType());
+        const std::string oldKey = typeKey(device->KeyinCode());
+        if (const auto* filed = oldOrder.Find(oldKey); filed && *filed == device) {
+            oldOrder.Remove(oldKey);
+        }
+        auto& oldDefault = defaults_[typeSlot(oldType)];
+        if (oldDefault == device) {
+            oldDefault = nullptr;
+        }
+        if (newOrder.Exists(typeKey(device->KeyinCode()))) {
+            device->SetKeyinCode(FreeKeyIn(device->DeviceType()));
+        }
+        newOrder.Add(device, typeKey(device->KeyinCode()));
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.Devices.Refile");
+    }
+}
+
 void Devices::Clear() {
     try {
         names_.Clear();
@@ -416,6 +438,14 @@ std::shared_ptr<const Devices::DeviceCollection> Devices::TapFamily(std::int32_t
 }
 
 // --- Other design files --------------------------------------------------------------------
+
+void Devices::AddFromFile(const std::string& file, const std::string& name) {
+    const auto project = project_.lock();
+    if (!project) {
+        ErrorHandler::Raise(orvdErrorInvalidProject, "Brannoc.Devices.AddFromFile");
+    }
+    EquipmentLoader::AddFromFile(*project, file, name);
+}
 
 automation::Collection<Devices::DeviceListing> Devices::ListDevices(const std::string& file) const {
     constexpr const char* kSource = "Brannoc.Devices.ListDevices";

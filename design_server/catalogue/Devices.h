@@ -58,6 +58,9 @@ class Devices {
     DevicePtr Add(const std::string& name, orvdDeviceTypeEnum typeOfDevice,
                   const std::string& before = {}, const std::string& after = {},
                   const DevicePtr& copyOf = nullptr);
+    // Adds the device of exactly that name (letter case included) from another design file, as
+    // a new device with a unique name and key-in code. No event.
+    void AddFromFile(const std::string& file, const std::string& name);
     // The smallest key-in code from 1 up that no device of the type has.
     std::int16_t FreeKeyIn(orvdDeviceTypeEnum deviceType) const;
     // The name and CAD symbol name of every device in another design file, in table order. The
@@ -91,6 +94,10 @@ class Devices {
                             std::int16_t keyinCode, const std::string& cadItemName);
     // Files a device read from a file at the end of the catalogue and of its type's order.
     void AddDeviceToCollections(const DevicePtr& device);
+    // Files a device again after a file refilled it with another type: it leaves the old type's
+    // order (and its default), and joins the end of the new one under its code, or under the
+    // type's free code when its own is taken there.
+    void Refile(const DevicePtr& device, orvdDeviceTypeEnum oldType);
     // Empties the catalogue without any event.
     void Clear();
     // Rebuilds every tap family from the automatic-pick taps, ordered at the optimize frequency.

@@ -16,6 +16,7 @@
 
 #include "AnsiText.h"
 #include "DAConversionStep.h"
+#include "modDA.h"
 
 namespace brannoc {
 namespace {
@@ -54,22 +55,6 @@ constexpr std::size_t kLocation = 27;
 constexpr std::int32_t kMaxTapDrops = 8;
 // Active codes above this one mean the point has a line equalizer.
 constexpr std::int16_t kLastActiveCode = 55;
-
-// One line of the file split at every comma (the format has no quoting).
-std::vector<std::string> splitRecord(std::string line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    line = AnsiToUtf8(line);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (auto comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
-        fields.push_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
 
 // The whole records of each kind hold this many fields.
 constexpr std::size_t kBranchFields = kParentKeySecond + 1;
@@ -164,7 +149,7 @@ void DABranchConversion::Convert(const std::string& path) {
     }
     std::string line;
     std::getline(file, line);
-    const Fields header = splitRecord(line);
+    const Fields header = modDA_SplitRecord(line);
     if (header.front() != kHeaderRecord) {
         raiseImportError("Header record not found. Not a valid clip file.");
     }
@@ -173,7 +158,7 @@ void DABranchConversion::Convert(const std::string& path) {
     lineNumber_ = 1;
     while (std::getline(file, line)) {
         ++lineNumber_;
-        const Fields record = splitRecord(line);
+        const Fields record = modDA_SplitRecord(line);
         const std::string& kind = record.front();
         if (kind == kBranchRecord) {
             addBranch(record);

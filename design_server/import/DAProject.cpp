@@ -44,18 +44,7 @@ std::vector<std::string> readHeaderRecord(const std::string& path) {
     if (!file || (!std::getline(file, line) && !file.eof())) {
         automation::platform_error::Raise(automation::platform_error::PathFileAccess, "Brannoc");
     }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    line = AnsiToUtf8(line);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (auto comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
-        fields.push_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
+    return modDA_SplitRecord(line);
 }
 
 }  // namespace

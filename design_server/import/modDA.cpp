@@ -174,4 +174,19 @@ std::string modDA_SetName(const std::string& Path) {
     return name.substr(0, point) + (extension.empty() ? std::string() : extension.substr(1));
 }
 
+std::vector<std::string> modDA_SplitRecord(std::string line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    line = AnsiToUtf8(line);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (auto comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
 }  // namespace brannoc

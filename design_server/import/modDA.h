@@ -31,6 +31,10 @@ daLevel modDA_ReadLevels(DABytes Buffer, std::int32_t Offset);
 // The key-in code the import gives the active of a slot 1 to 50 of an actives file.
 std::int16_t modDA_ActiveKeyCode(std::int32_t Slot);
 
+// One record (line) of a clip file split at every comma, the format having no quoting, with its
+// texts decoded into UTF-8; a carriage return that ends the line is dropped.
+std::vector<std::string> modDA_SplitRecord(std::string line);
+
 // The unsigned byte at Offset.
 std::uint8_t modDA_ReadByte(DABytes Buffer, std::int32_t Offset);
 // The text after the last point of the path's file name; empty when there is none.

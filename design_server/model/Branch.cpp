@@ -443,11 +443,6 @@ Branch::ItemPtr Branch::FindNextMark(std::int32_t startItem, bool upstream) cons
     }
 }
 
-void Branch::Recalc(std::int32_t startItem) {
-    requireProject("Brannoc.Branch.Recalc")
-        ->NoteCalculationRequest("Recalc", shared_from_this(), startItem);
-}
-
 void Branch::ReleaseLinks() {
     parentItem_.reset();
     items_.Clear();

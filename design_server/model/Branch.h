@@ -15,7 +15,9 @@ namespace brannoc {
 
 class BranchItem;
 class Device;
+class DesignRecord;
 class Project;
+struct WalkSettings;
 
 // One cascade of the plant: the ordered items through which the signal runs from the branch
 // input to its output, and a node of the branch tree. A root is fed by its own start levels; a
@@ -80,10 +82,12 @@ class Branch : public std::enable_shared_from_this<Branch> {
     BranchPtr Clone(bool cloneChildren);
     // The next marked item from `startItem` on (itself included), up or down the tree.
     ItemPtr FindNextMark(std::int32_t startItem, bool upstream = false) const;
+    // True at the last item and at a self-terminating tap; False outside the list.
+    bool IsTermination(std::int32_t index) const;
     // `toIndex` is the position before which the item goes, numbered before the move.
     void MoveItem(std::int32_t fromIndex, std::int32_t toIndex);
-    // The level calculation from `startItem` (0: the whole branch). The walk itself is not built
-    // yet: a request only reaches the project's calculation-request observer.
+    // Empties the project's results, then calculates the levels from `startItem` (0: the whole
+    // branch) to the end, walking every sub-branch fed on the way.
     void Recalc(std::int32_t startItem = 0);
     void RemoveItem(std::int32_t index, bool saveChildBranches = false);
     void SwapItems(std::int32_t item1, std::int32_t item2);
@@ -108,10 +112,35 @@ class Branch : public std::enable_shared_from_this<Branch> {
     void SetRecalculating(bool value) { recalculating_ = value; }
     // 1-based position of the item in this branch, 0 when the branch does not hold it.
     std::int32_t IndexOfItem(const BranchItem& item) const;
+    // A new item from a row of a design file's BranchItem table, appended at the end under the
+    // stored key or, when that key is in use, under a new one that the load's key map records.
+    void AddByLoad(const DesignRecord& record);
+    // Fills the branch from a row of the Branch table, without events.
+    void LoadFromDB(const DesignRecord& record);
     void ReleaseLinks();
+    // The level calculation's walk without emptying the results, so that the findings of every
+    // sub-branch it walks collect in one list.
+    void Recalc_I(std::int32_t startIndex);
+    // Chooses the device of the tap at `index` from the running levels; may insert a line
+    // equalizer before it, or an amplifier, after which it raises the restart signal.
+    void SelectTap(std::int32_t index);
 
   private:
+    struct Walk;
+
     Branch();
+    // The level calculation (BranchRecalc.cpp).
+    void recalcWith(std::int32_t startIndex, const WalkSettings& settings);
+    void walk(std::int32_t startIndex, const WalkSettings& settings);
+    void walkThrough(BranchItem& item, const WalkSettings& settings);
+    void walkTap(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
+    void walkActiveOrCoupler(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
+    // Tap selection (BranchSelectTap.cpp).
+    void selectTap(std::int32_t index, const WalkSettings& settings, bool afterEqualizer);
+    bool insertAmplifier(std::int32_t index, const WalkSettings& settings, bool afterEqualizer);
+    void insertEqualizer(std::int32_t index, const Device& tap, const WalkSettings& settings);
+    ItemPtr insertDesignItem(const std::shared_ptr<Device>& device, std::int32_t index,
+                             const WalkSettings& settings);
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
     void appendDownstream(BranchList& list) const;
 

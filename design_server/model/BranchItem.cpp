@@ -11,6 +11,7 @@
 #include "Branch.h"
 #include "ErrorHandler.h"
 #include "Frequencies.h"
+#include "Frequency.h"
 #include "Globals.h"
 #include "KeyinCode.h"
 #include "ModelIndex.h"
@@ -189,9 +190,15 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
         const Currency oldCost = cost_;
         device_ = newDevice;
         const auto settings = project->Settings();
-        const std::int32_t count = std::min<std::int32_t>(project->Frequencies()->Count(), 5);
+        const auto frequencies = project->Frequencies();
+        const std::int32_t count = std::min<std::int32_t>(frequencies->Count(), 5);
+        // Read once: the level calculation gives every tap of a plant its device through here.
+        std::array<bool, 5> forward{};
+        for (std::int16_t f = 0; f < count; ++f) {
+            forward[static_cast<std::size_t>(f)] = frequencies->Item(f)->Forward();
+        }
         const auto signed_ = [&](std::int16_t f, Currency value) {
-            return settings->FrequencyForward(f) ? -value : value;
+            return forward[static_cast<std::size_t>(f)] ? -value : value;
         };
         const brannoc::Device& device = *newDevice;
         switch (typeOf(device)) {
@@ -218,14 +225,15 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
                 }
                 cost_ = device.Cost();
                 break;
-            case orvdDeviceTypeTap:
+            case orvdDeviceTypeTap: {
+                const bool selfTerminating = device.SelfTermTap();
                 for (std::int16_t f = 0; f < count; ++f) {
                     active_[f] = false;
-                    thruLoss_[f] =
-                        device.SelfTermTap() ? Currency() : signed_(f, device.ThruLoss(f));
+                    thruLoss_[f] = selfTerminating ? Currency() : signed_(f, device.ThruLoss(f));
                 }
                 cost_ = device.Cost();
                 break;
+            }
             case orvdDeviceTypePowerSupply: {
                 const auto inserter = settings->PowerInserterDevice();
                 for (std::int16_t f = 0; f < count; ++f) {

@@ -18,6 +18,7 @@ namespace brannoc {
 
 class Branch;
 class Device;
+class DesignRecord;
 class Project;
 
 // One placed piece of equipment at a position of a branch: the designer's choices for that place
@@ -104,6 +105,9 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetThruLevel(std::int16_t f, Currency level);
     // Fills a new item, not yet in its branch, from another one.
     void CopyFrom(const BranchItem& source);
+    // Fills the item from a row of the BranchItem table and connects its output legs to the
+    // branches they name. Forgiving: a value it cannot read is logged and skipped.
+    void LoadFromDB(const DesignRecord& record);
     void ReleaseLinks();
 
   private:

@@ -10,6 +10,7 @@
 namespace brannoc {
 
 class Branch;
+class DesignRecord;
 class Project;
 
 // Every branch of the project, roots and sub-branches alike, in order of creation. The tree
@@ -47,6 +48,10 @@ class Branches {
     std::string NextBranchKey();
     void SetNextBranchNumber(std::string_view key);
     void SetProject(const std::shared_ptr<brannoc::Project>& project) { project_ = project; }
+    // A new branch from a row of a design file's Branch table, filed under the stored key or,
+    // when that key is taken, under a new one that the load's key map records. Forgiving: never
+    // raises.
+    void AddByLoad(const DesignRecord& record);
     // Makes every branch drop its links, then drops the list; the project's end.
     void ReleaseAll();
 

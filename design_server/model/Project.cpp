@@ -11,6 +11,8 @@
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
 #include "../import/DAImporter.h"
+#include "../storage/EquipmentLoader.h"
+#include "../storage/SqliteDesignDB.h"
 #include "Bookmarks.h"
 #include "Branch.h"
 #include "BranchItem.h"
@@ -21,6 +23,7 @@
 #include "ErrorHandler.h"
 #include "Frequencies.h"
 #include "Globals.h"
+#include "Results.h"
 #include "Settings.h"
 #include "Version.h"
 #include "orvdErrorEnum.h"
@@ -55,8 +58,8 @@ void Project::initialize() {
     try {
         tapCutoff_ = 8;
         daImportFactory_ = [] { return std::make_unique<DAImporter>(); };
-        // Seam: the formula evaluator and the design file storage are made here and handed the
-        // project once they exist (SetDesignDB).
+        // Seam: the formula evaluator is made here and handed the project once it exists.
+        designDB_ = std::make_shared<SqliteDesignDB>(weak_from_this());
         Clear();
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.Project.Initialize");
@@ -221,12 +224,12 @@ void Project::Clear() {
         branches_->SetProject(self);
         branchItems_ = std::make_shared<brannoc::BranchItems>();
         branchItems_->SetProject(self);
-        // Seam: Results after the catalogues.
         devices_ = std::make_shared<brannoc::Devices>(self);
         // The built-in symbols a catalogue makes before it has an owner belong to no project.
         cadItems_ = std::make_shared<brannoc::CadItems>();
         cadItems_->SetProject(self);
-        // Seam: new Results.
+        results_ = std::make_shared<brannoc::Results>();
+        results_->SetProject(self);
         fileVersion_ = LibraryFileVersion();
         file_.clear();
         // A project's first filling, during its creation, is no news to anyone.
@@ -240,7 +243,7 @@ void Project::Clear() {
 }
 
 void Project::ReleaseAll() {
-    // Seam: Results are released first once they exist. The branches and the item index make
+    // The findings go first: they hold branches and items. The branches and the item index make
     // their members drop their links as they go. Devices go last: the other parts still refer
     // to them while they are let go.
     const auto release = [](auto& owned) {
@@ -253,6 +256,7 @@ void Project::ReleaseAll() {
         }
         owned.reset();
     };
+    results_.reset();
     release(bookmarks_);
     release(branches_);
     release(branchItems_);
@@ -378,10 +382,8 @@ void Project::LoadSettings(const std::string& file) {
     }
 }
 
-// Seam: Devices::Load(file, flags) once the device catalogue exists. Until then there is no
-// catalogue to load into, and the load fails rather than seem to succeed.
-void Project::loadCatalogue(const std::string& /*file*/, std::int32_t /*flags*/) {
-    ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Devices.Load", false);
+void Project::loadCatalogue(const std::string& file, std::int32_t flags) {
+    EquipmentLoader::Load(*this, file, flags);
 }
 
 void Project::SortTapFamilies() {
@@ -427,12 +429,28 @@ void Project::RecalcPower(const std::shared_ptr<BranchItem>& item) {
     }
 }
 
-// Seam: Results::Reset once the design results exist.
-void Project::resetResults() {}
+void Project::resetResults() {
+    if (results_) {
+        results_->Reset();
+    }
+}
 
-// Seam: the level calculation's walk (Branch::Recalc_I from item 0) of every branch without a
-// parent item, in collection order, once branches exist.
-void Project::recalcRootBranches() {}
+void Project::recalcRootBranches() {
+    if (!branches_) {
+        return;
+    }
+    // Taken first: the walks may remove sub-branches (with an automatic line equalizer), and the
+    // list must not shift under the loop.
+    std::vector<std::shared_ptr<Branch>> roots;
+    for (const auto& branch : *branches_) {
+        if (!branch->ParentItem()) {
+            roots.push_back(branch);
+        }
+    }
+    for (const auto& root : roots) {
+        root->Recalc_I(0);
+    }
+}
 
 void Project::recalcPowerArea(const std::shared_ptr<BranchItem>& item) {
     RecalcPowerI(item->Branch(), item->ItemIndex());

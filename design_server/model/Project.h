@@ -31,6 +31,7 @@ class DAImport;
 class DesignDB;
 class Devices;
 class Frequencies;
+class Results;
 class Settings;
 class Workspace;
 
@@ -117,6 +118,8 @@ class Project : public std::enable_shared_from_this<Project> {
     // The equipment catalogue; none after ReleaseAll.
     std::shared_ptr<brannoc::Devices> Devices() const { return devices_; }
     std::shared_ptr<brannoc::CadItems> CadItems() const { return cadItems_; }
+    // The findings of the last calculation; none after ReleaseAll.
+    std::shared_ptr<brannoc::Results> Results() const { return results_; }
     orvdStatusEnum Status() const { return status_; }
     // Progress of the running load or save as a fraction (not capped); 0 without a total.
     float IOProgress() const;
@@ -162,9 +165,9 @@ class Project : public std::enable_shared_from_this<Project> {
     void StatusProgressIncrement();
     // Rebuilds the catalogue's tap families, ordered at the optimize frequency.
     void SortTapFamilies();
-    // Sees each request that reaches a calculation entry point not built yet: "Recalc" (the
-    // branch's level calculation, with its start item) and "RecalcPowerI" (the powering, with
-    // the item's position), so that the places where edits start them can be checked.
+    // Sees each request that reaches a calculation entry point not built yet: "RecalcPowerI"
+    // (the powering, with the item's position), so that the places where edits start it can be
+    // checked.
     using CalculationRequestObserver = std::function<void(
         const std::string& entry, const std::shared_ptr<Branch>& branch, std::int32_t index)>;
     void SetCalculationRequestObserver(CalculationRequestObserver observer);
@@ -267,8 +270,8 @@ class Project : public std::enable_shared_from_this<Project> {
     std::shared_ptr<brannoc::BranchItems> branchItems_;
     std::shared_ptr<brannoc::Devices> devices_;
     std::shared_ptr<brannoc::CadItems> cadItems_;
-    // Seams for the collections of the later model parts, replaced as a set by Clear and
-    // released by ReleaseAll: Results; and the formula evaluator made with the project.
+    std::shared_ptr<brannoc::Results> results_;
+    // Seam: the formula evaluator made with the project.
     std::shared_ptr<brannoc::DesignDB> designDB_;
     DAImportFactory daImportFactory_;
     CalculationRequestObserver calculationRequestObserver_;

@@ -170,6 +170,26 @@ int Statement::ColumnIndex(std::string_view name) const {
     return -1;
 }
 
+Statement::ValueType Statement::Type(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return ValueType::Integer;
+        case SQLITE_FLOAT:
+            return ValueType::Real;
+        case SQLITE_TEXT:
+            return ValueType::Text;
+        case SQLITE_BLOB:
+            return ValueType::Blob;
+        default:
+            return ValueType::Null;
+    }
+}
+
+std::string Statement::DeclaredType(int column) const {
+    const char* type = sqlite3_column_decltype(stmt_, column);
+    return type != nullptr ? type : "";
+}
+
 bool Statement::IsNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }

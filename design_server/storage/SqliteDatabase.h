@@ -69,6 +69,12 @@ class Statement {
     std::string ColumnName(int column) const;
     // The column's position in the result, or -1 when the result has no such column.
     int ColumnIndex(std::string_view name) const;
+    // The storage class of the column's value in the current row.
+    enum class ValueType { Integer, Real, Text, Blob, Null };
+    ValueType Type(int column) const;
+    // The type the table declares for a result column taken straight from a table; empty
+    // otherwise.
+    std::string DeclaredType(int column) const;
     bool IsNull(int column) const;
     std::int64_t Int(int column) const;
     double Double(int column) const;

@@ -30,8 +30,8 @@ TEST_F(BranchItemTest, OnlyTheFirstDeviceIsGivenSilently) {
     project->SetAutoPower(true);
     const auto item = main->Item(2);
     item->SetDevice(tap4a);  // the same device again still counts as a change
-    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemChange(Main,2)", "Recalc(Main,2)",
-                                "RecalcPowerI(Main,2)"}));
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemChange(Main,2)",
+                                "BranchRecalc(Main,2)", "RecalcPowerI(Main,2)"}));
 }
 
 TEST_F(BranchItemTest, NoDeviceRemovesTheItemFromItsBranch) {
@@ -191,10 +191,11 @@ TEST_F(BranchItemTest, ThruLegLetChecksTheLegDetachesItsBranchAndRecalculates) {
     item->SetThruLeg(3);
     EXPECT_EQ(item->ThruLeg(), 3);
     EXPECT_EQ(item->ThruLoss(0), Cur(-7));
+    EXPECT_EQ(item->ThruLevel(0), Cur(-7));  // recalculated with the new leg
     EXPECT_EQ(east->ParentItem(), nullptr);
     // The thru leg recalculates the levels only, not the powering.
     EXPECT_EQ(events(), (Events{"BranchParentChange(East)", "BranchCostChange(Main)",
-                                "ItemThruLegChange(Main,2)", "Recalc(Main,2)"}));
+                                "ItemThruLegChange(Main,2)", "BranchRecalc(Main,2)"}));
 }
 
 TEST_F(BranchItemTest, LockingACableAlwaysKeepsItLocked) {

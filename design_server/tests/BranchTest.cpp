@@ -89,11 +89,11 @@ TEST_F(BranchTest, AddItemRecalculatesFromTheItemBeforeTheNewOneThenItsPowerArea
     project->SetAutoCalc(true);
     project->SetAutoPower(true);
     main->AddItem("-4.21");
-    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,1)", "Recalc(Main,1)",
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,1)", "BranchRecalc(Main,1)",
                                 "RecalcPowerI(Main,1)"}));
     AddItems(main, {"-4.21", "-4.21", "-4.21"});
     main->AddItem("-4.21", nullptr, 5);
-    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,5)", "Recalc(Main,4)",
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemAdd(Main,5)", "BranchRecalc(Main,4)",
                                 "RecalcPowerI(Main,5)"}));
 }
 
@@ -117,8 +117,8 @@ TEST_F(BranchTest, RemoveItemRecalculatesFromTheItemThatTookItsPlaceButNotAfterT
     EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemRemove(Main,5)"}));
     events().clear();
     main->RemoveItem(2);
-    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemRemove(Main,2)", "Recalc(Main,2)",
-                                "RecalcPowerI(Main,2)"}));
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemRemove(Main,2)",
+                                "BranchRecalc(Main,2)", "RecalcPowerI(Main,2)"}));
     EXPECT_EQ(main->Cost(), Cur(36));
 }
 
@@ -181,7 +181,7 @@ TEST_F(BranchTest, MoveItemPutsTheItemBeforeThePositionNumberedBeforeTheMove) {
             EXPECT_TRUE(events().empty());
         } else {
             const std::string start = "(Main," + std::to_string(c.start) + ")";
-            EXPECT_EQ(events(), (Events{c.event, "Recalc" + start, "RecalcPowerI" + start}));
+            EXPECT_EQ(events(), (Events{c.event, "BranchRecalc" + start, "RecalcPowerI" + start}));
             EXPECT_EQ(main->Item(key)->Key(), key);  // keeps its key
         }
         project->SetAutoCalc(false);
@@ -214,7 +214,8 @@ TEST_F(BranchTest, SwapItemsRecalculatesFromTheLowerPositionBeforeRaisingItemSwa
     EXPECT_EQ(main->Item(1)->Name(), "3");
     EXPECT_EQ(main->Item(3)->Name(), "1");
     EXPECT_EQ(main->Item(2)->Name(), "2");
-    EXPECT_EQ(events(), (Events{"Recalc(Main,1)", "RecalcPowerI(Main,1)", "ItemSwap(Main,3,1)"}));
+    EXPECT_EQ(events(),
+              (Events{"BranchRecalc(Main,1)", "RecalcPowerI(Main,1)", "ItemSwap(Main,3,1)"}));
     main->SwapItems(4, 3);
     EXPECT_EQ(main->Item(4)->Name(), "1");
     EXPECT_EQ(RaisedBy([&] { main->SwapItems(1, 9); }).number, 9u);

@@ -1,8 +1,8 @@
 #pragma once
 
 // A project with a small equipment catalogue for the branch tree tests. Events are read back as
-// text with branches by name, for example "ItemAdd(Main,2)"; requests that reach the calculation
-// entry points appear in the same list, in order, as "Recalc(Main,1)" and "RecalcPowerI(Main,2)".
+// text with branches by name, for example "ItemAdd(Main,2)"; requests that reach the powering
+// entry point appear in the same list, in order, as "RecalcPowerI(Main,2)".
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,9 @@ class TreeEvents : public ProjectEvents {
     }
     void BranchNameChange(const BranchPtr& b) override { Add("BranchNameChange", b); }
     void BranchParentChange(const BranchPtr& b) override { Add("BranchParentChange", b); }
+    void BranchRecalc(const BranchPtr& b, std::int32_t start) override {
+        Add("BranchRecalc", b, {start});
+    }
     void BranchReferenceChange(const BranchPtr& b) override { Add("BranchReferenceChange", b); }
     void BranchRemove(const BranchPtr& b) override { Add("BranchRemove", b); }
     void BranchSwap(const BranchPtr& b1, const BranchPtr& b2) override {
@@ -86,6 +89,10 @@ class TreeEvents : public ProjectEvents {
         texts.push_back("DeviceDefaultChange(" + std::to_string(type) + ")");
     }
     void ItemAdd(const BranchPtr& b, std::int32_t i) override { Add("ItemAdd", b, {i}); }
+    void ItemAutoAdd(const BranchPtr& b, std::int32_t i) override { Add("ItemAutoAdd", b, {i}); }
+    void ItemAutoRemove(const BranchPtr& b, std::int32_t i) override {
+        Add("ItemAutoRemove", b, {i});
+    }
     void ItemChange(const BranchPtr& b, std::int32_t i) override { Add("ItemChange", b, {i}); }
     void ItemLockChange(const BranchPtr& b, std::int32_t i) override {
         Add("ItemLockChange", b, {i});

@@ -145,7 +145,9 @@ TEST_F(DABranchConversionTest, PointsBecomeItemsAndBranchesHangFromTheirSplittin
     ASSERT_EQ(project->Branches()->Count(), 8);
     const auto main = branch(1);
     EXPECT_EQ(main->Name(), "Main");
-    EXPECT_EQ(devicesOf(*main), (Texts{"QR540", "T8-1", "T4-1", "DLE-21", "SPLIT2", "T8-1", "T8-1",
+    // The import adds with AutoTap on, so the calculation picks the family member that fits the
+    // four-port tap's level.
+    EXPECT_EQ(devicesOf(*main), (Texts{"QR540", "T8-1", "T4-2", "DLE-21", "SPLIT2", "T8-1", "T8-1",
                                        "SPLIT3", "T8-1", "AMP-49"}));
     EXPECT_EQ(main->Item(1)->CableLength(), 120);
     EXPECT_EQ(main->Item(2)->DropCount(), 8);
@@ -244,7 +246,7 @@ TEST_F(DABranchConversionTest, BrokenRecordsLoseOnlyTheirOwnParts) {
     project->Load(clip(body + "00009\r\n", 1));
 
     ASSERT_EQ(project->Branches()->Count(), 1);
-    EXPECT_EQ(devicesOf(*branch(1)), (Texts{"T2-1", "QR540"}));
+    EXPECT_EQ(devicesOf(*branch(1)), (Texts{"T2-2", "QR540"}));  // chosen by the calculation
     EXPECT_EQ(branch(1)->ParentItem(), nullptr);
     // The early cable, the parent key, the length, the active and the short record.
     const Texts log = logged(tail);

@@ -85,8 +85,8 @@ TEST_F(ItemKeyinCodeTest, ANewCodeOnAnExistingItemIsADeviceChange) {
     project->SetAutoPower(true);
     main->Item(2)->SetKeyinCode("-4.22");
     EXPECT_EQ(main->Item(2)->Device(), tap4b);
-    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemChange(Main,2)", "Recalc(Main,2)",
-                                "RecalcPowerI(Main,2)"}));
+    EXPECT_EQ(events(), (Events{"BranchCostChange(Main)", "ItemChange(Main,2)",
+                                "BranchRecalc(Main,2)", "RecalcPowerI(Main,2)"}));
 }
 
 TEST_F(ItemKeyinCodeTest, RefusedTextLeavesTheItemAsItWas) {

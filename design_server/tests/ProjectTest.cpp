@@ -396,6 +396,9 @@ TEST_F(ProjectLoadTest, AFailedReadIsCleanedUpAndPassedOnUnderTheLoadsSource) {
 }
 
 TEST_F(ProjectTest, WithoutAStorageALoadOrSaveFailsAndNeverSucceeds) {
+    // Every project is made with its storage; a client may still take it away.
+    ASSERT_NE(project->DesignDB(), nullptr);
+    project->SetDesignDB(nullptr);
     const std::string path = file("plan.dsgn");
     EventRecorder recorder(project);
     expectError([&] { project->Load(path); }, 0x80041C17, "Brannoc.Project.Load",

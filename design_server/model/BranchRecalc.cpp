@@ -1,0 +1,303 @@
+// The level calculation: one walk down a branch computes, at every design frequency, the level
+// after each item, the states of taps and actives, the inputs of the sub-branches it feeds (each
+// walked in full on the way) and the branch output, and collects the findings.
+#include <algorithm>
+#include <optional>
+
+#include <automation/Error.h>
+
+#include "../catalogue/Device.h"
+#include "Branch.h"
+#include "BranchItem.h"
+#include "ErrorHandler.h"
+#include "Project.h"
+#include "Results.h"
+#include "WalkSettings.h"
+#include "orvdErrorEnum.h"
+
+namespace brannoc {
+namespace {
+
+using automation::Currency;
+
+constexpr const char* kRecalcSource = "Brannoc.Branch.Recalc";
+constexpr const char* kWalkSource = "Brannoc.Branch.Recalc_I";
+
+struct Judgement {
+    orvdStateEnum state;
+    orvdResultEnum result;
+};
+
+// A tap's port level outside its limits, by how far and on which side, at a forward and at a
+// reverse frequency: the reverse path is judged mirrored, as its levels rise where the forward
+// levels fall.
+enum PortLevelCase { kFarBelow, kJustBelow, kFarAbove, kJustAbove };
+constexpr Judgement kTapJudgements[4][2] = {
+    {{orvdStateUnderSpec, orvdResultTapLow}, {orvdStateOverSpec, orvdResultTapHigh}},
+    {{orvdStateUnderMarginal, orvdResultTapMarginalLow},
+     {orvdStateOverMarginal, orvdResultTapMarginalHigh}},
+    {{orvdStateOverSpec, orvdResultTapHigh}, {orvdStateUnderSpec, orvdResultTapLow}},
+    {{orvdStateOverMarginal, orvdResultTapMarginalHigh},
+     {orvdStateUnderMarginal, orvdResultTapMarginalLow}},
+};
+
+float levelOf(Currency value) {
+    return static_cast<float>(value.ToDouble());
+}
+
+}  // namespace
+
+// Where the walk stands: the item being processed, whether the branch has ended, and whether
+// the item at k is an amplifier that tap selection has just inserted.
+struct Branch::Walk {
+    std::int32_t startIndex = 0;
+    std::int32_t k = 1;
+    bool terminated = false;
+    bool restart = false;
+};
+
+void Branch::Recalc(std::int32_t startItem) {
+    try {
+        if (const auto results = requireProject(kRecalcSource)->Results()) {
+            results->Reset();
+        }
+        Recalc_I(startItem);
+    } catch (...) {
+        ErrorHandler::PassUpError(kRecalcSource);
+    }
+}
+
+void Branch::Recalc_I(std::int32_t startIndex) {
+    if (ItemCount() == 0 || startIndex > ItemCount()) {
+        return;
+    }
+    std::optional<WalkSettings> settings;
+    try {
+        settings.emplace(*requireProject(kWalkSource));
+    } catch (...) {
+        ErrorHandler::PassUpError(kWalkSource);
+    }
+    recalcWith(startIndex, *settings);
+}
+
+void Branch::recalcWith(std::int32_t startIndex, const WalkSettings& settings) {
+    if (ItemCount() == 0 || startIndex > ItemCount()) {
+        return;
+    }
+    try {
+        walk(startIndex, settings);
+    } catch (...) {
+        recalculating_ = false;
+        ErrorHandler::PassUpError(kWalkSource);
+    }
+}
+
+bool Branch::IsTermination(std::int32_t index) const {
+    try {
+        if (index < 1 || index > ItemCount()) {
+            return false;
+        }
+        if (index == ItemCount()) {
+            return true;
+        }
+        const auto device = items_.Item(index)->Device();
+        return device && device->SelfTermTap();
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.Branch.IsTermination");
+    }
+}
+
+void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
+    const std::int16_t n = settings.frequencyCount;
+    if (startIndex >= 1) {
+        const auto& start = items_.Item(startIndex);
+        for (std::int16_t f = 0; f < n; ++f) {
+            start->SetState(f, orvdStateInSpec);
+        }
+    }
+    recalculating_ = true;
+    Walk w;
+    w.startIndex = startIndex;
+    w.k = std::max(startIndex, 1);
+    for (std::int16_t f = 0; f < n; ++f) {
+        runningLevel_[static_cast<std::size_t>(f)] = w.k == 1
+                                                         ? branchInput_[static_cast<std::size_t>(f)]
+                                                         : items_.Item(w.k - 1)->ThruLevel(f);
+    }
+    for (;;) {
+        if (w.terminated) {
+            recalculating_ = false;
+            settings.project->RaiseBranchRecalc(shared_from_this(), startIndex);
+            return;
+        }
+        // A copy: the walk may take the item out of the list while it processes it.
+        const ItemPtr item = items_.Item(w.k);
+        const auto device = item->Device();
+        switch (device ? device->DeviceType() : static_cast<orvdDeviceTypeEnum>(0)) {
+            case orvdDeviceTypePowerSupply:
+            case orvdDeviceTypeCable:
+                walkThrough(*item, settings);
+                break;
+            case orvdDeviceTypeTap:
+                walkTap(w, item, settings);
+                break;
+            case orvdDeviceTypeCoupler:
+            case orvdDeviceTypeActive:
+                walkActiveOrCoupler(w, item, settings);
+                break;
+            default:
+                break;
+        }
+        ++w.k;
+        if (w.k > ItemCount()) {
+            w.terminated = true;
+            std::copy_n(runningLevel_.begin(), n, branchOutput_.begin());
+        } else if (w.terminated) {
+            std::fill_n(branchOutput_.begin(), n, Currency());
+        }
+    }
+}
+
+void Branch::walkThrough(BranchItem& item, const WalkSettings& settings) {
+    for (std::int16_t d = 0; d < settings.designCount; ++d) {
+        const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
+        Currency& level = runningLevel_[static_cast<std::size_t>(f)];
+        level += item.ThruLoss(f);
+        item.SetThruLevel(f, level);
+    }
+}
+
+void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings) {
+    if (item->Mark() == orvdMarkDesign) {
+        item->SetMark(orvdMarkNone);
+    }
+    if (!item->Locked() && (settings.autoTap || w.k == w.startIndex)) {
+        try {
+            selectTap(w.k, settings, false);
+        } catch (const automation::Error& error) {
+            if (error.Number() == library_error::RestartWalk) {
+                // The next pass processes the amplifier now standing at k.
+                w.restart = true;
+                --w.k;
+                return;
+            }
+            // Tap selection has logged it; the tap is judged with the device it holds.
+        }
+    }
+    // A line equalizer inserted before the tap has moved it one down.
+    if (items_.Item(w.k) != item) {
+        w.k = item->ItemIndex();
+    }
+
+    const Device& device = *item->Device();
+    const auto self = shared_from_this();
+    for (std::int16_t d = 0; d < settings.designCount; ++d) {
+        const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
+        const auto i = static_cast<std::size_t>(f);
+        const bool forward = settings.forward[i];
+        Currency& level = runningLevel_[i];
+        const Currency port = forward ? level - device.PortLoss(f) : level + device.PortLoss(f);
+        const Currency min = settings.tapMinLevel[i];
+        const Currency max = settings.tapMaxLevel[i];
+        const Currency margin = settings.tapMargin[i];
+        int found = -1;
+        if (port < min) {
+            found = port < min - margin ? kFarBelow : kJustBelow;
+        } else if (port > max) {
+            found = port > max + margin ? kFarAbove : kJustAbove;
+        }
+        if (found < 0) {
+            item->SetState(f, orvdStateInSpec);
+        } else {
+            const Judgement& judged = kTapJudgements[found][forward ? 0 : 1];
+            item->SetState(f, judged.state);
+            settings.results->AddResults(self, item, judged.state, judged.result, levelOf(port), f);
+        }
+        level += item->ThruLoss(f);
+        item->SetThruLevel(f, level);
+    }
+
+    const std::int32_t count = ItemCount();
+    if (w.k < count && !device.SelfTermTapAt(settings.optimizeFrequency)) {
+        return;
+    }
+    w.terminated = true;
+    if (w.k < count) {
+        settings.results->AddResults(self, item, orvdStateOutOfSignal, orvdResultOutOfSignal);
+        for (std::int32_t j = w.k + 1; j <= count; ++j) {
+            const auto& later = items_.Item(j);
+            for (std::int16_t f = 0; f < settings.frequencyCount; ++f) {
+                later->SetState(f, orvdStateOutOfSignal);
+                later->SetThruLevel(f, Currency());
+            }
+        }
+    }
+}
+
+void Branch::walkActiveOrCoupler(Walk& w, const ItemPtr& item, const WalkSettings& settings) {
+    if (w.restart) {
+        // An amplifier just inserted by tap selection keeps its design mark for this walk.
+        w.restart = false;
+    } else if (item->Mark() == orvdMarkDesign) {
+        item->SetMark(orvdMarkNone);
+    }
+    const auto device = item->Device();
+
+    // The sub-branches first, in leg order, fed from the level entering this item.
+    const std::int32_t outputs = std::min<std::int32_t>(device->NumberOfOutputs(), 8);
+    for (std::int32_t leg = 1; leg <= outputs; ++leg) {
+        const auto child = item->BranchTo(leg);
+        if (!child) {
+            continue;
+        }
+        for (std::int16_t d = 0; d < settings.designCount; ++d) {
+            const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
+            const auto i = static_cast<std::size_t>(f);
+            const Currency legValue = device->LegData(leg, f);
+            Currency input = legValue;
+            if (!item->Active(f)) {
+                input =
+                    settings.forward[i] ? runningLevel_[i] - legValue : runningLevel_[i] + legValue;
+            }
+            child->SetBranchInputI(f, input);
+        }
+        child->recalcWith(0, settings);
+    }
+
+    // An automatic line equalizer lasts until the next walk reaches it; where the tilt still
+    // calls for one, tap selection puts a new one in. Only the equalizer device itself goes: an
+    // amplifier that shares its key-in code would take every branch it feeds with it.
+    if (settings.autoEqualize && settings.lineEQDevice && device == settings.lineEQDevice &&
+        !item->Locked()) {
+        RemoveItem(w.k, false);
+        settings.project->RaiseItemAutoRemove(shared_from_this(), w.k);
+        --w.k;
+        return;
+    }
+
+    const auto self = shared_from_this();
+    for (std::int16_t d = 0; d < settings.designCount; ++d) {
+        const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
+        const auto i = static_cast<std::size_t>(f);
+        Currency& level = runningLevel_[i];
+        if (!item->Active(f)) {
+            item->SetState(f, orvdStateInSpec);
+            level += item->ThruLoss(f);
+        } else {
+            const Currency minInput = device->MinInputLevel(f);
+            const bool tooLow = settings.forward[i] ? level < minInput : level > minInput;
+            if (tooLow) {
+                item->SetState(f, orvdStateUnderSpec);
+                settings.results->AddResults(self, item, orvdStateUnderSpec, orvdResultActiveTooLow,
+                                             levelOf(minInput), f);
+            } else {
+                item->SetState(f, orvdStateInSpec);
+            }
+            // The active's output level replaces whatever reached it.
+            level = item->ThruLoss(f);
+        }
+        item->SetThruLevel(f, level);
+    }
+}
+
+}  // namespace brannoc

@@ -1,0 +1,203 @@
+// The record readers of the branch tree: rows of a design file's Branch and BranchItem tables
+// into branches and items. They store the values as the file holds them, without events or
+// recalculation, and never raise: what cannot be read is logged and skipped.
+
+#include <string>
+
+#include "../catalogue/Device.h"
+#include "../catalogue/Devices.h"
+#include "../storage/DesignSchema.h"
+#include "Branch.h"
+#include "BranchItem.h"
+#include "BranchItems.h"
+#include "Branches.h"
+#include "DesignRecord.h"
+#include "ErrorHandler.h"
+#include "Frequencies.h"
+#include "Globals.h"
+#include "Project.h"
+#include "orvdErrorEnum.h"
+
+namespace brannoc {
+namespace {
+
+using DesignSchema::FrequencyColumn;
+
+bool isDuplicateKey(const automation::Error& error) {
+    return error.Number() == automation::platform_error::KeyAlreadyAssociated;
+}
+
+// Remembers which key a stored key became, so that the rows still to come follow it.
+void remember(const std::string& fileKey, const std::string& newKey) {
+    if (auto* map = Globals::LoadKeyMap()) {
+        map->emplace(fileKey, newKey);
+    }
+}
+
+// The key the project gave a stored key: the stored one unless the load replaced it.
+std::string mapped(const std::string& key) {
+    if (const auto* map = Globals::LoadKeyMap()) {
+        if (const auto found = map->find(key); found != map->end()) {
+            return found->second;
+        }
+    }
+    return key;
+}
+
+// A stored value that indexes one of the model's fixed stores is checked before it is kept.
+std::int32_t inRange(std::int32_t value, std::int32_t low, std::int32_t high, const char* source) {
+    if (value < low || value > high) {
+        ErrorHandler::Raise(orvdErrorInvalidPropertyValue, source, false);
+    }
+    return value;
+}
+
+std::int32_t frequencyCount(const std::shared_ptr<Project>& project) {
+    return project && project->Frequencies() ? project->Frequencies()->Count() : 0;
+}
+
+}  // namespace
+
+void Branches::AddByLoad(const DesignRecord& record) {
+    constexpr const char* kSource = "Brannoc.Branches.AddByLoad";
+    try {
+        const auto project = project_.lock();
+        const BranchPtr branch = Branch::Create();
+        branch->SetProject(project);
+        std::string key;
+        try {
+            key = record.Text("BranchKey");
+            branches_.Add(branch, key);
+            branch->SetKey(key);
+        } catch (const automation::Error& error) {
+            if (!isDuplicateKey(error)) {
+                throw;
+            }
+            const std::string fileKey = key;
+            key = NextBranchKey();
+            branches_.Add(branch, key);
+            branch->SetKey(key);
+            remember(fileKey, key);
+        }
+        branch->LoadFromDB(record);
+    } catch (...) {
+        ErrorHandler::LogError(kSource);
+    }
+}
+
+void Branch::LoadFromDB(const DesignRecord& record) {
+    constexpr const char* kSource = "Brannoc.Branch.LoadFromDB";
+    if (record.HasValue("Comment")) {
+        ReadSilent([&] { comment_ = record.Text("Comment"); });
+    }
+    if (record.HasValue("Reference")) {
+        ReadSilent([&] { reference_ = record.Text("Reference"); });
+    }
+    ReadLogged(kSource, [&] { name_ = record.Text("DisplayName"); });
+    ReadLogged(kSource, [&] { tag_ = record.AsStored("Tag"); });
+    ReadLogged(kSource,
+               [&] { legNumberOfParent_ = inRange(record.Long("LegNum"), 0, 8, kSource); });
+    const std::int32_t count = frequencyCount(project_.lock());
+    for (std::int32_t f = 0; f < count; ++f) {
+        const auto slot = static_cast<std::size_t>(f);
+        ReadLogged(kSource,
+                   [&] { branchInput_[slot] = record.FixedPoint(FrequencyColumn("Input", f)); });
+        ReadLogged(kSource,
+                   [&] { branchOutput_[slot] = record.FixedPoint(FrequencyColumn("Output", f)); });
+    }
+}
+
+void Branch::AddByLoad(const DesignRecord& record) {
+    constexpr const char* kSource = "Brannoc.Branch.AddByLoad";
+    try {
+        const auto project = requireProject(kSource);
+        const ItemPtr item = BranchItem::Create();
+        std::string key;
+        ReadLogged(kSource, [&] { key = record.Text("ItemKey"); });
+        item->SetKey(key);
+        const auto index = project->BranchItems();
+        try {
+            index->Register(item);
+        } catch (const automation::Error& error) {
+            if (!isDuplicateKey(error)) {
+                ErrorHandler::LogError(kSource);
+            } else {
+                const std::string fileKey = key;
+                key = index->NextItemKey();
+                item->SetKey(key);
+                index->Register(item);
+                remember(fileKey, key);
+            }
+        }
+        items_.Add(item, key);
+        item->SetBranch(shared_from_this());
+        item->LoadFromDB(record);
+    } catch (...) {
+        ErrorHandler::LogError(kSource);
+    }
+}
+
+void BranchItem::LoadFromDB(const DesignRecord& record) {
+    constexpr const char* kSource = "Brannoc.BranchItem.LoadFromDB";
+    const auto project = project_.lock();
+    ReadLogged(kSource, [&] { tag_ = record.AsStored("Tag"); });
+    ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
+    ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
+    if (!device_) {
+        ReadLogged(kSource, [&] { SetKeyinCode(record.Text("KeyInCode")); });
+    }
+    ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
+    if (record.HasValue("Comment")) {
+        ReadSilent([&] { comment_ = record.Text("Comment"); });
+    }
+    if (record.HasValue("ItemName")) {
+        ReadSilent([&] { name_ = record.Text("ItemName"); });
+    }
+    ReadSilent([&] { mapX_ = record.Double("MapX"); });
+    ReadSilent([&] { mapY_ = record.Double("MapY"); });
+    ReadLogged(kSource, [&] {
+        SetMark(static_cast<orvdMarkEnum>(
+            inRange(record.Long("Mark"), orvdMarkNone, orvdMarkDesign, kSource)));
+    });
+    ReadLogged(kSource, [&] { cableLength_ = record.Integer("CableLength"); });
+    ReadLogged(kSource, [&] { dropCount_ = record.Integer("DropCount"); });
+    ReadLogged(kSource, [&] { resistance_ = record.FixedPoint("Resistance"); });
+    ReadLogged(kSource, [&] { thruLeg_ = inRange(record.Long("ThruLeg"), 1, 8, kSource); });
+    ReadLogged(kSource, [&] {
+        powerMode_ = static_cast<orvdPowerModeEnum>(
+            inRange(record.Long("PowerMode"), orvdPowerModeThrough, orvdPowerModeOutput, kSource));
+    });
+    ReadLogged(kSource, [&] { current_ = record.FixedPoint("Current"); });
+    ReadLogged(kSource, [&] { voltage_ = record.FixedPoint("Voltage"); });
+    const std::int32_t count = frequencyCount(project);
+    for (std::int32_t f = 0; f < count; ++f) {
+        const auto slot = static_cast<std::size_t>(f);
+        ReadLogged(kSource,
+                   [&] { thruLoss_[slot] = record.FixedPoint(FrequencyColumn("ThruLoss", f)); });
+        ReadLogged(kSource,
+                   [&] { thruLevel_[slot] = record.FixedPoint(FrequencyColumn("ThruLevel", f)); });
+        ReadLogged(kSource, [&] { active_[slot] = record.Boolean(FrequencyColumn("Active", f)); });
+    }
+    if (!device_) {
+        return;
+    }
+    // The device's output count is checked when it is read, so every leg here has a slot.
+    for (std::int32_t leg = 1; leg <= device_->NumberOfOutputs(); ++leg) {
+        if (leg == thruLeg_) {
+            continue;
+        }
+        ReadLogged(kSource, [&] {
+            const std::string key = record.Text(FrequencyColumn("BranchTo", leg));
+            if (key != "0") {
+                // The setter refuses a branch that would hang below itself.
+                SetBranchTo(leg, project->Branches()->Item(mapped(key)));
+            }
+        });
+        ReadLogged(kSource, [&] {
+            powerBlockLeg_[static_cast<std::size_t>(leg)] =
+                record.Boolean(FrequencyColumn("PowerBlockLeg", leg));
+        });
+    }
+}
+
+}  // namespace brannoc

@@ -1,0 +1,134 @@
+#include "BranchLoader.h"
+
+#include <optional>
+#include <string>
+
+#include "../model/Branch.h"
+#include "../model/BranchItem.h"
+#include "../model/BranchItems.h"
+#include "../model/Branches.h"
+#include "../model/ErrorHandler.h"
+#include "../model/Globals.h"
+#include "../model/Project.h"
+#include "../model/orvdErrorEnum.h"
+#include "DesignRow.h"
+#include "SqliteDatabase.h"
+
+namespace brannoc {
+namespace {
+
+constexpr const char* kRootParent = "000000000000";
+
+std::string mapped(const std::string& key) {
+    if (const auto* map = Globals::LoadKeyMap()) {
+        if (const auto found = map->find(key); found != map->end()) {
+            return found->second;
+        }
+    }
+    return key;
+}
+
+sqlite::Statement openQuery(sqlite::Database& db, const char* sql, const char* source) {
+    try {
+        return db.Prepare(sql);
+    } catch (...) {
+        ErrorHandler::LogError(source);
+        ErrorHandler::Raise(orvdErrorReadingDatabase, source, true);
+    }
+}
+
+// Whether hanging `branch` below `parent` would put the branch below itself. The walk is
+// bounded by the number of branches, so even a tree already damaged cannot keep it going.
+bool wouldLoop(const Branch& branch, const BranchItem& parent, std::int32_t branchCount) {
+    auto current = parent.Branch();
+    for (std::int32_t steps = 0; current && steps <= branchCount; ++steps) {
+        if (current.get() == &branch) {
+            return true;
+        }
+        const auto up = current->ParentItem();
+        current = up ? up->Branch() : nullptr;
+    }
+    return current != nullptr;
+}
+
+}  // namespace
+
+BranchLoader::BranchLoader(sqlite::Database& db, Project& project) : db_(db), project_(project) {}
+
+void BranchLoader::LoadBranches() {
+    constexpr const char* kSource = "Brannoc.DesignDB.LoadBranches";
+    project_.SetStatus(orvdStatusLoading);
+    sqlite::Statement branches = openQuery(db_, "SELECT * FROM Branch", kSource);
+    const DesignRow row(branches);
+    while (branches.Step()) {
+        ReadLogged(kSource, [&] { project_.Branches()->AddByLoad(row); });
+        project_.StatusProgressIncrement();
+    }
+    // Only now can any item's leg name any branch of the file.
+    loadItems();
+    linkParents();
+}
+
+// The items of every branch, branch by branch in the Branch table's order and within a branch by
+// ItemNum: one ordered query in place of one per branch keeps a large plant linear.
+void BranchLoader::loadItems() {
+    constexpr const char* kSource = "Brannoc.DesignDB.LoadItems";
+    sqlite::Statement items = openQuery(db_,
+                                        "SELECT b.rowid AS BranchRow, i.* FROM Branch AS b "
+                                        "JOIN BranchItem AS i ON i.BranchKey = b.BranchKey "
+                                        "ORDER BY b.rowid, i.ItemNum, i.rowid",
+                                        kSource);
+    const DesignRow row(items);
+    std::optional<std::int64_t> branchRow;
+    std::shared_ptr<Branch> branch;
+    automation::Currency cost;
+    const auto finishBranch = [&] {
+        if (branch) {
+            branch->SetCost(cost);
+        }
+    };
+    while (items.Step()) {
+        const std::int64_t currentRow = row.Long("BranchRow");
+        if (currentRow != branchRow) {
+            finishBranch();
+            branchRow = currentRow;
+            branch.reset();
+            cost = automation::Currency();
+            ReadLogged(kSource,
+                       [&] { branch = project_.Branches()->Item(mapped(row.Text("BranchKey"))); });
+        }
+        ReadLogged(kSource, [&] { cost += row.FixedPoint("Cost"); });
+        if (branch) {
+            branch->AddByLoad(row);
+        }
+        project_.StatusProgressIncrement();
+    }
+    finishBranch();
+}
+
+void BranchLoader::linkParents() {
+    constexpr const char* kSource = "Brannoc.DesignDB.LoadBranches";
+    sqlite::Statement branches = openQuery(db_, "SELECT * FROM Branch", kSource);
+    const DesignRow row(branches);
+    const std::int32_t branchCount = project_.Branches()->Count();
+    while (branches.Step()) {
+        ReadLogged(kSource, [&] {
+            const std::string parentKey = row.Text("ParentItem");
+            if (parentKey == kRootParent) {
+                return;
+            }
+            const auto branch = project_.Branches()->Item(mapped(row.Text("BranchKey")));
+            const auto parent = project_.BranchItems()->Item(mapped(parentKey));
+            // A branch that an item's leg connected keeps that connection.
+            if (branch->ParentItem()) {
+                return;
+            }
+            if (wouldLoop(*branch, *parent, branchCount)) {
+                ErrorHandler::Raise(orvdErrorCannotSwapAmongSameLineage, kSource, false);
+            }
+            branch->SetParentItem(parent);
+        });
+    }
+}
+
+}  // namespace brannoc

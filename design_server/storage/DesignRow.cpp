@@ -1,0 +1,207 @@
+#include "DesignRow.h"
+
+#include <cmath>
+#include <limits>
+
+#include <automation/Error.h>
+#include <automation/TextCompare.h>
+#include <zemtra/ZemtraUtil.h>
+
+#include "SqliteDatabase.h"
+
+namespace brannoc {
+namespace {
+
+using automation::Currency;
+using ValueType = sqlite::Statement::ValueType;
+using zemtra::ZemtraUtil;
+
+constexpr const char* kSource = "Brannoc.DesignRow";
+constexpr std::uint32_t kItemNotFound = 3265;
+constexpr std::uint32_t kInvalidUseOfNull = 94;
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+template <typename Int>
+Int checkedInt(std::int64_t value) {
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) {
+        automation::platform_error::Raise(automation::platform_error::Overflow, kSource);
+    }
+    return static_cast<Int>(value);
+}
+
+// Older files and other writers stored Booleans as text in some columns: accept the words the
+// engines wrote as well as numbers.
+bool booleanFromText(const std::string& text) {
+    for (const char* word : {"True", "Yes", "On"}) {
+        if (automation::EqualsNoCase(text, word)) {
+            return true;
+        }
+    }
+    for (const char* word : {"False", "No", "Off"}) {
+        if (automation::EqualsNoCase(text, word)) {
+            return false;
+        }
+    }
+    return ZemtraUtil::ToDouble(text) != 0;
+}
+
+}  // namespace
+
+std::size_t DesignRow::NoCaseHash::operator()(std::string_view text) const {
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool DesignRow::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DesignRow::DesignRow(const sqlite::Statement& statement) : statement_(statement) {
+    const int count = statement.ColumnCount();
+    fixedPointCount_.resize(static_cast<std::size_t>(count));
+    for (int column = 0; column < count; ++column) {
+        // The first of two equal names wins, as a lookup by name would find it.
+        columns_.emplace(statement.ColumnName(column), column);
+        fixedPointCount_[static_cast<std::size_t>(column)] =
+            automation::EqualsNoCase(statement.DeclaredType(column), "Currency");
+    }
+}
+
+int DesignRow::find(std::string_view column) const {
+    const auto found = columns_.find(column);
+    return found == columns_.end() ? -1 : found->second;
+}
+
+int DesignRow::require(std::string_view column) const {
+    const int index = find(column);
+    if (index < 0) {
+        throw automation::Error(kItemNotFound, kSource,
+                                "Item not found in this collection: " + std::string(column));
+    }
+    return index;
+}
+
+int DesignRow::requireValue(std::string_view column) const {
+    const int index = require(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Null:
+            throw automation::Error(kInvalidUseOfNull, kSource,
+                                    "Invalid use of Null: " + std::string(column));
+        case ValueType::Blob:
+            automation::platform_error::Raise(automation::platform_error::TypeMismatch, kSource);
+        default:
+            return index;
+    }
+}
+
+bool DesignRow::HasValue(std::string_view column) const {
+    const int index = find(column);
+    return index >= 0 && statement_.Type(index) != ValueType::Null;
+}
+
+std::string DesignRow::Text(std::string_view column) const {
+    const int index = requireValue(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Integer:
+            return std::to_string(statement_.Int(index));
+        case ValueType::Real:
+            return ZemtraUtil::ToText(statement_.Double(index));
+        default:
+            return statement_.Text(index);
+    }
+}
+
+bool DesignRow::Boolean(std::string_view column) const {
+    const int index = requireValue(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Integer:
+            return statement_.Int(index) != 0;
+        case ValueType::Real:
+            return statement_.Double(index) != 0;
+        default:
+            return booleanFromText(statement_.Text(index));
+    }
+}
+
+std::int16_t DesignRow::Integer(std::string_view column) const {
+    const int index = requireValue(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Integer:
+            return checkedInt<std::int16_t>(statement_.Int(index));
+        case ValueType::Real:
+            return ZemtraUtil::ToInteger(statement_.Double(index));
+        default:
+            return ZemtraUtil::ToInteger(statement_.Text(index));
+    }
+}
+
+std::int32_t DesignRow::Long(std::string_view column) const {
+    const int index = requireValue(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Integer:
+            return checkedInt<std::int32_t>(statement_.Int(index));
+        case ValueType::Real:
+            return ZemtraUtil::ToLong(statement_.Double(index));
+        default:
+            return ZemtraUtil::ToLong(statement_.Text(index));
+    }
+}
+
+double DesignRow::Double(std::string_view column) const {
+    const int index = requireValue(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Integer:
+            return static_cast<double>(statement_.Int(index));
+        case ValueType::Real:
+            return statement_.Double(index);
+        default:
+            return ZemtraUtil::ToDouble(statement_.Text(index));
+    }
+}
+
+Currency DesignRow::FixedPoint(std::string_view column) const {
+    const int index = requireValue(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Integer:
+            return fixedPointCount_[static_cast<std::size_t>(index)]
+                       ? Currency::FromRaw(statement_.Int(index))
+                       : Currency::FromInteger(statement_.Int(index));
+        case ValueType::Real:
+            return ZemtraUtil::ToCurrency(statement_.Double(index));
+        default:
+            return ZemtraUtil::ToCurrency(statement_.Text(index));
+    }
+}
+
+automation::Variant DesignRow::AsStored(std::string_view column) const {
+    const int index = require(column);
+    switch (statement_.Type(index)) {
+        case ValueType::Null:
+            return {};
+        case ValueType::Integer:
+            return static_cast<double>(statement_.Int(index));
+        case ValueType::Real:
+            return statement_.Double(index);
+        case ValueType::Text:
+            return statement_.Text(index);
+        case ValueType::Blob:
+            break;
+    }
+    automation::platform_error::Raise(automation::platform_error::TypeMismatch, kSource);
+}
+
+}  // namespace brannoc

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "../model/DesignRecord.h"
+
+namespace brannoc {
+
+namespace sqlite {
+class Statement;
+}
+
+// The current row of a query over a design file table, read by column name. Column names are
+// found regardless of letter case, as the older engine found them. The row reads whatever row
+// the statement stands on; the caller steps the statement.
+class DesignRow : public DesignRecord {
+  public:
+    // The statement must outlive the row and keep its result columns.
+    explicit DesignRow(const sqlite::Statement& statement);
+
+    bool Has(std::string_view column) const { return find(column) >= 0; }
+    bool HasValue(std::string_view column) const override;
+
+    std::string Text(std::string_view column) const override;
+    bool Boolean(std::string_view column) const override;
+    std::int16_t Integer(std::string_view column) const override;
+    std::int32_t Long(std::string_view column) const override;
+    double Double(std::string_view column) const override;
+    automation::Currency FixedPoint(std::string_view column) const override;
+    automation::Variant AsStored(std::string_view column) const override;
+
+  private:
+    struct NoCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    int find(std::string_view column) const;
+    // The column's position; error 3265 when the row has none of that name.
+    int require(std::string_view column) const;
+    // The column's position with a value; error 94 for Null and 13 for binary data.
+    int requireValue(std::string_view column) const;
+
+    const sqlite::Statement& statement_;
+    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> columns_;
+    // Fixed-point columns hold the ten-thousandths count itself rather than the value.
+    std::vector<bool> fixedPointCount_;
+};
+
+}  // namespace brannoc

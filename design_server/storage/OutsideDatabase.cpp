@@ -1,0 +1,15 @@
+#include "OutsideDatabase.h"
+
+#include <sqlite3.h>
+
+namespace brannoc {
+
+std::unique_ptr<sqlite::Database> OpenOutsideDatabase(const std::filesystem::path& file) {
+    auto db = std::make_unique<sqlite::Database>(file, sqlite::Database::Mode::ReadOnly);
+    sqlite3_db_config(db->Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db->Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    db->Execute("PRAGMA trusted_schema = OFF");
+    return db;
+}
+
+}  // namespace brannoc

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "SqliteDatabase.h"
+
+namespace brannoc {
+
+// Opens a design file that came from outside, read-only and with the engine's defensive
+// settings: a crafted file can neither corrupt itself through its schema nor run functions from
+// its views or triggers. A file that is not a database fails at its first read, not here.
+std::unique_ptr<sqlite::Database> OpenOutsideDatabase(const std::filesystem::path& file);
+
+}  // namespace brannoc

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <automation/Currency.h>
+
+#include "DesignSchema.h"
+#include "SqliteDatabase.h"
+
+namespace brannoc {
+
+// Adds records to one table of a design file through one prepared insert, reused for every
+// record. Values are set by column name and encoded by the column's declared type; a column left
+// unset stays Null. Every value is a bound parameter: nothing from the model reaches the SQL text.
+class RecordWriter {
+  public:
+    RecordWriter(sqlite::Database& db, const DesignSchema::Table& table);
+
+    // An empty text leaves the column Null: the design file never holds a zero-length text.
+    void SetText(std::string_view column, std::string_view text);
+    void SetBoolean(std::string_view column, bool value);
+    void SetNumber(std::string_view column, std::int64_t value);
+    void SetDouble(std::string_view column, double value);
+    // A Currency column keeps the count of ten-thousandths exactly; a Single column the value
+    // rounded to single precision.
+    void SetFixedPoint(std::string_view column, automation::Currency value);
+
+    // Adds the record with the values set since the last one, then clears them.
+    void Store();
+
+  private:
+    struct Slot {
+        int parameter;
+        DesignSchema::ColumnType type;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    const Slot& slot(std::string_view column) const;
+
+    std::string table_;
+    std::unordered_map<std::string, Slot, NameHash, std::equal_to<>> slots_;
+    sqlite::Statement insert_;
+};
+
+}  // namespace brannoc

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+namespace brannoc {
+
+// The new version of a file, built under a unique temporary name in the target's own folder so
+// that it can take the target's place in one atomic rename. Until Replace succeeds the target is
+// untouched; a replacement that never completes removes its temporary file when it ends.
+class ReplacementFile {
+  public:
+    explicit ReplacementFile(const std::filesystem::path& target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // The temporary file: created empty, private to this process's user.
+    const std::filesystem::path& Path() const { return temporary_; }
+
+    // Flushes the finished temporary file to disk and renames it onto the target. A target
+    // without write permission is refused as a read-only file, even where the folder would allow
+    // the rename. Fails with error 75 and leaves the target as it was.
+    void Replace();
+
+  private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    bool replaced_ = false;
+};
+
+}  // namespace brannoc

@@ -1,0 +1,290 @@
+#include <catalogue/Device.h>
+#include <catalogue/Devices.h>
+#include <model/Bookmarks.h>
+#include <model/Branch.h>
+#include <model/BranchItem.h>
+#include <model/BranchItems.h>
+#include <model/Branches.h>
+#include <model/Globals.h>
+
+#include "DesignFileFixture.h"
+#include "EventRecorder.h"
+#include "TestLog.h"
+
+namespace brannoc {
+namespace {
+
+using automation::Currency;
+using BranchPtr = std::shared_ptr<Branch>;
+using Texts = std::vector<std::string>;
+
+// A small plant: Main with an amplifier, a three-way coupler whose leg 2 feeds Sub, and a
+// cable; Sub with a cable and a tap.
+class DesignDBBranchesTest : public testing::DesignFileFixture {
+  protected:
+    DesignDBBranchesTest() {
+        device("Amp", orvdDeviceTypeActive, 12);
+        device("DC3", orvdDeviceTypeCoupler, 7)->SetNumberOfOutputs(3);
+        device("Cable 500", orvdDeviceTypeCable, 3)->SetCost(Currency::FromRaw(5000));
+        auto tap = device("Tap4", orvdDeviceTypeTap, 21);
+        tap->SetNumberOfPorts(4);
+        tap->SetAutoPick(true);
+        tap->SetCost(Currency::FromRaw(120000));
+        project->Devices()->SortTaps();
+        for (int f = 0; f < 5; ++f) {
+            project->Frequencies()->Item(f)->SetLabel("F" + std::to_string(f));
+        }
+
+        main = project->Branches()->Add();
+        main->SetNameI("Main");
+        for (const char* code : {"*12", "/7.1", "150"}) {
+            main->AddItem(code);
+        }
+        sub = project->Branches()->Add();
+        sub->SetNameI("Sub");
+        for (const char* code : {"200", "-4.21"}) {
+            sub->AddItem(code);
+        }
+        main->Item(2)->SetBranchTo(2, sub);
+    }
+
+    std::shared_ptr<Device> device(const std::string& name, orvdDeviceTypeEnum type,
+                                   std::int16_t code) {
+        auto made = project->Devices()->Add(name, type);
+        made->SetKeyinCode(code);
+        return made;
+    }
+
+    BranchPtr branchNamed(const std::string& name) const {
+        for (const auto& branch : *project->Branches()) {
+            if (branch->Name() == name) {
+                return branch;
+            }
+        }
+        return nullptr;
+    }
+
+    static Texts codesOf(const Branch& branch) {
+        Texts codes;
+        for (const auto& item : branch) {
+            codes.push_back(item->KeyinCode());
+        }
+        return codes;
+    }
+
+    BranchPtr main;
+    BranchPtr sub;
+};
+
+TEST_F(DesignDBBranchesTest, TheTreeIsStoredWithItsKeysAndLegs) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    const std::string coupler = main->Item(2)->Key();
+    EXPECT_EQ(cell(file, "SELECT group_concat(DisplayName) FROM Branch"), "Main,Sub");
+    EXPECT_EQ(cell(file, "SELECT ParentItem FROM Branch WHERE DisplayName = 'Main'"),
+              "000000000000");
+    EXPECT_EQ(cell(file,
+                   "SELECT ParentItem || '/' || LegNum FROM Branch WHERE DisplayName = "
+                   "'Sub'"),
+              coupler + "/2");
+    const std::string legs =
+        "SELECT quote(BranchTo01) || quote(BranchTo02) || quote(BranchTo03)"
+        " || quote(BranchTo04) || quote(PowerBlockLeg02) FROM BranchItem "
+        "WHERE ItemKey = '";
+    EXPECT_EQ(cell(file, legs + coupler + "'"), "NULL'" + sub->Key() + "''0'NULL0");
+    EXPECT_EQ(cell(file, legs + main->Item(1)->Key() + "'"), "NULLNULLNULLNULLNULL");
+    EXPECT_EQ(cell(file, "SELECT group_concat(ItemNum) FROM BranchItem WHERE BranchKey = '" +
+                             main->Key() + "'"),
+              "1,2,3");
+}
+
+TEST_F(DesignDBBranchesTest, AWholeLoadRebuildsTheTree) {
+    auto item = sub->Item(2);
+    item->SetComment("corner");
+    item->SetMark(orvdMarkUser);
+    item->SetMapX(12.5);
+    item->SetTag(automation::Variant("pole 7"));
+    main->SetComment("trunk");
+    const Texts mainCodes = codesOf(*main);
+    const Texts subCodes = codesOf(*sub);
+    const std::string mainKey = main->Key();
+    const std::string subKey = sub->Key();
+    const Currency subCost = sub->Cost();
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    const std::int32_t nextBranch = project->Branches()->NextBranchNumber();
+    project->Clear();
+
+    testing::EventRecorder recorder(project);
+    project->Load(file);
+
+    ASSERT_EQ(project->Branches()->Count(), 2);
+    const auto loadedMain = project->Branches()->Item(mainKey);
+    const auto loadedSub = project->Branches()->Item(subKey);
+    EXPECT_EQ(loadedMain->Name(), "Main");
+    EXPECT_EQ(loadedMain->Comment(), "trunk");
+    EXPECT_EQ(codesOf(*loadedMain), mainCodes);
+    EXPECT_EQ(codesOf(*loadedSub), subCodes);
+    EXPECT_EQ(loadedSub->ParentItem(), loadedMain->Item(2));
+    EXPECT_EQ(loadedSub->LegNumberOfParent(), 2);
+    EXPECT_EQ(loadedMain->Item(2)->BranchTo(2), loadedSub);
+    EXPECT_EQ(loadedSub->Cost(), subCost);
+    const auto loadedItem = loadedSub->Item(2);
+    EXPECT_EQ(loadedItem->Comment(), "corner");
+    EXPECT_EQ(loadedItem->Mark(), orvdMarkUser);
+    EXPECT_EQ(loadedItem->MapX(), 12.5);
+    EXPECT_EQ(loadedItem->Tag(), automation::Variant("pole 7"));
+    EXPECT_EQ(project->Bookmarks()->Count(), 1);
+    EXPECT_EQ(project->BranchItems()->Count(), 5);
+    // The file keeps the key the save took, the one the project would have handed out next.
+    EXPECT_EQ(project->Branches()->NextBranchNumber(), nextBranch - 1);
+    const Texts events = recorder.Texts();
+    for (const char* never : {"BranchAdd", "ItemAdd", "ItemChange", "BranchRecalc"}) {
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [&](const auto& e) { return e.rfind(never, 0) == 0; }),
+                  0)
+            << never;
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ItemMarkChange(branch,2)"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "BranchParentChange(branch)"), 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "StatusProgressUpdate(100)"), events.end());
+}
+
+TEST_F(DesignDBBranchesTest, EachSaveTakesTheNextKeysOfBothKinds) {
+    const std::int32_t branches = project->Branches()->NextBranchNumber();
+    const std::int32_t items = project->BranchItems()->NextItemNumber();
+    project->Save(path("a.dsgn"));
+    project->Save(path("b.dsgn"), sub);
+    EXPECT_EQ(project->Branches()->NextBranchNumber(), branches + 2);
+    EXPECT_EQ(project->BranchItems()->NextItemNumber(), items + 2);
+    EXPECT_EQ(cell(path("b.dsgn"), "SELECT NextBranchKey FROM Design"),
+              "BR" + std::string(9, '0') + std::to_string(branches + 1));
+}
+
+TEST_F(DesignDBBranchesTest, ABranchIsSavedWithTheBranchesBelowItFirst) {
+    project->SetName("Riverside");
+    const std::string file = path("part.dsgn");
+    testing::EventRecorder recorder(project);
+    project->Save(file, main);
+    EXPECT_EQ(cell(file, "SELECT group_concat(DisplayName) FROM Branch"), "Sub,Main");
+    EXPECT_EQ(cell(file, "SELECT COUNT(*) FROM BranchItem"), "5");
+    EXPECT_TRUE(project->Dirty());
+    EXPECT_EQ(project->File(), "");
+    // Seven steps: five of every save and one per branch.
+    const Texts events = recorder.Texts();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& e) { return e.rfind("StatusProgressUpdate", 0) == 0; }),
+              7);
+
+    project->Save(file, sub);
+    EXPECT_EQ(cell(file, "SELECT group_concat(DisplayName) FROM Branch"), "Sub");
+    // Its parent item is not in the file; the load leaves such a branch a root.
+    project->Load(file);
+    ASSERT_EQ(project->Branches()->Count(), 1);
+    EXPECT_EQ(project->Branches()->Item(1)->ParentItem(), nullptr);
+}
+
+TEST_F(DesignDBBranchesTest, AnAppendGivesTakenKeysNewOnesAndFollowsThem) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    project->SetName("Kept");
+    const std::int32_t nextBranch = project->Branches()->NextBranchNumber();
+
+    project->Load(file, true);
+
+    ASSERT_EQ(project->Branches()->Count(), 4);
+    EXPECT_EQ(project->BranchItems()->Count(), 10);
+    const auto newMain = project->Branches()->Item(3);
+    const auto newSub = project->Branches()->Item(4);
+    EXPECT_EQ(newMain->Name(), "Main");
+    EXPECT_NE(newMain->Key(), main->Key());
+    EXPECT_EQ(newMain->Key(), Globals::MakeBranchKey(nextBranch));
+    EXPECT_EQ(codesOf(*newMain), codesOf(*main));
+    EXPECT_NE(newMain->Item(2)->Key(), main->Item(2)->Key());
+    // The appended coupler feeds the appended Sub; the project's own tree is untouched.
+    EXPECT_EQ(newMain->Item(2)->BranchTo(2), newSub);
+    EXPECT_EQ(newSub->ParentItem(), newMain->Item(2));
+    EXPECT_EQ(main->Item(2)->BranchTo(2), sub);
+    EXPECT_EQ(sub->ParentItem(), main->Item(2));
+    EXPECT_EQ(project->Name(), "Kept");
+    EXPECT_TRUE(project->Dirty());
+    EXPECT_EQ(project->Branches()->NextBranchNumber(), nextBranch + 2);
+}
+
+TEST_F(DesignDBBranchesTest, AnAppendNeedsOnlyTheBranchTables) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file,
+          "PRAGMA foreign_keys = OFF; DROP TABLE Device; DROP TABLE CadItem; "
+          "UPDATE BranchItem SET DeviceName = 'Gone' WHERE KeyInCode = '*12'");
+    project->Load(file, true);
+    EXPECT_EQ(project->Branches()->Count(), 4);
+    // Found again through its key-in code when its name is not in the catalogue.
+    EXPECT_EQ(project->Branches()->Item(3)->Item(1)->Device()->Name(), "Amp");
+    expectError([&] { project->Load(file); }, 0x80041C16, "Brannoc.Project.Load");
+}
+
+// A crafted file may link branches into a loop; the load refuses the link that would close it.
+TEST_F(DesignDBBranchesTest, LinksThatWouldFormALoopAreRefused) {
+    const std::string file = path("loop.dsgn");
+    project->Save(file);
+    build(file, "UPDATE Branch SET ParentItem = '" + sub->Item(1)->Key() + "' WHERE BranchKey = '" +
+                    main->Key() +
+                    "'; UPDATE BranchItem SET BranchTo03 "
+                    "= '" +
+                    main->Key() + "' WHERE ItemKey = '" + main->Item(2)->Key() + "'");
+    testing::LogTail log;
+    project->Load(file);
+    const auto loadedMain = branchNamed("Main");
+    const auto loadedSub = branchNamed("Sub");
+    ASSERT_TRUE(loadedMain && loadedSub);
+    EXPECT_EQ(loadedMain->ParentItem(), nullptr);
+    EXPECT_EQ(loadedMain->Item(2)->BranchTo(3), nullptr);
+    EXPECT_EQ(loadedSub->Depth(), 2);
+    EXPECT_EQ(project->RootBranches().Count(), 1);
+    const auto entries = log.NewEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[2].source, "Brannoc.BranchItem.LoadFromDB");
+    EXPECT_EQ(entries[3].source, "Brannoc.DesignDB.LoadBranches");
+    EXPECT_EQ(entries[3].number, 0x80041C24u);
+}
+
+// An item whose device is found neither by name nor by key-in code stays, without a device, and
+// the project can still be saved.
+TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file,
+          "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+          "KeyInCode = '?' WHERE ItemKey = '" +
+              main->Item(1)->Key() + "'");
+    project->Load(file);
+    const auto item = branchNamed("Main")->Item(1);
+    EXPECT_EQ(item->Device(), nullptr);
+    project->Save(file);
+    EXPECT_EQ(cell(file,
+                   "SELECT quote(DeviceName) || quote(KeyInCode) FROM BranchItem WHERE "
+                   "ItemKey = '" +
+                       item->Key() + "'"),
+              "NULLNULL");
+    EXPECT_FALSE(project->Dirty());
+}
+
+TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
+    const std::string file = path("bad.dsgn");
+    project->Save(file);
+    build(file, "UPDATE BranchItem SET ThruLeg = 99, PowerMode = 7, Mark = 5 WHERE ItemKey = '" +
+                    main->Item(1)->Key() + "'; UPDATE Branch SET LegNum = 40 WHERE BranchKey = '" +
+                    sub->Key() + "'");
+    testing::LogTail log;
+    project->Load(file);
+    const auto item = branchNamed("Main")->Item(1);
+    EXPECT_EQ(item->ThruLeg(), 1);
+    EXPECT_EQ(item->PowerMode(), orvdPowerModeThrough);
+    EXPECT_EQ(item->Mark(), orvdMarkNone);
+    EXPECT_EQ(branchNamed("Sub")->LegNumberOfParent(), 2);
+    EXPECT_EQ(log.NewEntries().size(), 4u);
+}
+
+}  // namespace
+}  // namespace brannoc

@@ -1,0 +1,186 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <storage/DesignSchema.h>
+
+#include "DesignFileFixture.h"
+#include "EventRecorder.h"
+#include "TestLog.h"
+
+namespace brannoc {
+namespace {
+
+using Texts = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class DesignDBSaveTest : public testing::DesignFileFixture {
+  protected:
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(DesignDBSaveTest, TheProjectRecordHoldsTheTextsAndNullForEmptyOnes) {
+    project->SetName("Riverside");
+    project->SetAuthor("J. Doe");
+    project->SetComment("0012");
+    const std::string file = path("plan.dsgn");
+    project->Save(file);
+
+    EXPECT_EQ(cell(file, "SELECT DesignName FROM Design"), "Riverside");
+    EXPECT_EQ(cell(file, "SELECT Author FROM Design"), "J. Doe");
+    // A comment of digits stays text: the Memo columns have text affinity.
+    EXPECT_EQ(cell(file, "SELECT typeof(Comment) || ':' || Comment FROM Design"), "text:0012");
+    EXPECT_EQ(cell(file, "SELECT DesignVersion FROM Design"), "2.05.0207");
+    for (const char* empty : {"Company", "Location", "Manager", "ProjectCode", "System"}) {
+        EXPECT_EQ(cell(file, std::string("SELECT ") + empty + " FROM Design"), "NULL") << empty;
+    }
+    EXPECT_EQ(cell(file, "SELECT COUNT(*) FROM Design"), "1");
+    EXPECT_EQ(cell(file, "SELECT COUNT(*) FROM Settings"), "1");
+    EXPECT_EQ(cell(file, "SELECT COUNT(*) FROM CadItem"),
+              std::to_string(project->CadItems()->Count()));
+}
+
+TEST_F(DesignDBSaveTest, SettingsAreStoredWithTheirEncodings) {
+    auto settings = project->Settings();
+    auto frequencies = project->Frequencies();
+    frequencies->Item(0)->SetMHz(550);
+    frequencies->Item(0)->SetLabel("High");
+    frequencies->Item(1)->SetCalculate(false);
+    frequencies->Item(2)->SetForward(false);
+    settings->SetTapMaxLevel(0, automation::Currency::FromRaw(123456));  // 12.3456
+    settings->SetLineEQTriggerTilt(automation::Currency::FromRaw(-15000));
+    settings->SetTapSelect(3, 4);
+    settings->SetDisplayPowering(true);
+    settings->SetLevelUnits(orvdLevelUnitsdBuV);
+    const std::string file = path("plan.dsgn");
+    project->Save(file);
+
+    EXPECT_EQ(cell(file, "SELECT Frequency00 FROM Settings"), "550");
+    EXPECT_EQ(cell(file, "SELECT FrequencyLabel00 FROM Settings"), "High");
+    EXPECT_EQ(cell(file, "SELECT FrequencyLabel01 FROM Settings"), "NULL");
+    EXPECT_EQ(cell(file, "SELECT CalculateFrequency00 FROM Settings"), "True");
+    EXPECT_EQ(cell(file, "SELECT CalculateFrequency01 FROM Settings"), "False");
+    EXPECT_EQ(cell(file, "SELECT FrequencyForward02 FROM Settings"), "0");
+    EXPECT_EQ(cell(file, "SELECT DisplayPowering FROM Settings"), "1");
+    EXPECT_EQ(cell(file, "SELECT LevelUnit FROM Settings"), "2");
+    EXPECT_EQ(cell(file, "SELECT TapSelect3 FROM Settings"), "4");
+    // Single columns hold the value rounded to single precision.
+    sqlite::Database db(file, sqlite::Database::Mode::ReadOnly);
+    auto tap = db.Prepare("SELECT TapMaxLevel00 FROM Settings");
+    ASSERT_TRUE(tap.Step());
+    EXPECT_EQ(tap.Double(0), static_cast<double>(12.3456f));
+    EXPECT_EQ(cell(file, "SELECT LineEQTriggerTilt FROM Settings"), "-1.5");
+}
+
+TEST_F(DesignDBSaveTest, ASaveReportsItsStepsAndMakesTheProjectClean) {
+    project->SetName("Riverside");
+    ASSERT_TRUE(project->Dirty());
+    const std::string file = path("plan.dsgn");
+    testing::EventRecorder recorder(project);
+    project->Save(file);
+
+    EXPECT_EQ(
+        recorder.Texts(),
+        (Texts{"ProjectPreSave(" + file + ")", "StatusUpdate(20)", "StatusBar(True)",
+               "StatusProgressUpdate(20)", "StatusProgressUpdate(40)", "StatusProgressUpdate(60)",
+               "StatusProgressUpdate(80)", "StatusProgressUpdate(100)", "StatusBar(False)",
+               "StatusUpdate(0)", "StatusUpdate(0)", "ProjectSave(" + file + ")"}));
+    EXPECT_FALSE(project->Dirty());
+    EXPECT_EQ(project->File(), file);
+    EXPECT_EQ(folderEntries(), Texts{"plan.dsgn"});
+}
+
+TEST_F(DesignDBSaveTest, AnAutoSaveCleansTheProjectButKeepsItsFile) {
+    project->SetName("Riverside");
+    const std::string file = path("plan.dsgn$");
+    testing::EventRecorder recorder(project);
+    project->Save(file);
+    EXPECT_EQ(recorder.Texts()[1], "StatusUpdate(21)");
+    EXPECT_EQ(recorder.Texts().back(), "ProjectSave(" + file + ")");
+    EXPECT_FALSE(project->Dirty());
+    EXPECT_EQ(project->File(), "");
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(DesignDBSaveTest, TheNameIsUsedAsGiven) {
+    for (const char* name : {"plan", "plan.mdb", "plan.MDB"}) {
+        project->Save(path(name));
+        EXPECT_EQ(cell(path(name), "SELECT COUNT(*) FROM Design"), "1") << name;
+    }
+    EXPECT_EQ(folderEntries(), (Texts{"plan", "plan.MDB", "plan.mdb"}));
+}
+
+TEST_F(DesignDBSaveTest, SavingOntoADesignReplacesItAndKeepsItsPermissions) {
+    const std::string file = path("plan.dsgn");
+    project->SetName("First");
+    project->Save(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    project->SetName("Second");
+    project->Save(file);
+    EXPECT_EQ(cell(file, "SELECT DesignName FROM Design"), "Second");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folderEntries(), Texts{"plan.dsgn"});
+}
+
+// The previous design must survive any failed save whole, and nothing may be left behind.
+TEST_F(DesignDBSaveTest, AFailedSaveKeepsThePreviousFileAndTheDirtyProject) {
+    const std::string file = path("plan.dsgn");
+    std::ofstream(file) << "the previous design";
+    fs::permissions(file, fs::perms::owner_read);
+    project->SetName("Riverside");
+    testing::EventRecorder recorder(project);
+    testing::LogTail log;
+
+    expectError([&] { project->Save(file); }, 0x80041C18, "Brannoc.Project.Save");
+
+    EXPECT_EQ(contents(file), "the previous design");
+    EXPECT_EQ(folderEntries(), Texts{"plan.dsgn"});
+    EXPECT_TRUE(project->Dirty());
+    EXPECT_EQ(project->File(), "");
+    const Texts events = recorder.Texts();
+    EXPECT_EQ(
+        Texts(events.end() - 4, events.end()),
+        (Texts{"StatusBar(False)", "StatusUpdate(0)", "StatusUpdate(0)", "ProjectSaveAbort"}));
+    Texts sources;
+    for (const auto& entry : log.NewEntries()) {
+        sources.push_back(entry.source);
+    }
+    EXPECT_EQ(sources, (Texts{"Brannoc.DesignDB.SaveNewDB", "Brannoc.DesignDB.SaveNewDB",
+                              "Brannoc.Project.Save"}));
+}
+
+TEST_F(DesignDBSaveTest, ARecordTheFileRefusesFailsTheSave) {
+    const std::string file = path("plan.dsgn");
+    project->Save(file);
+    const std::string before = contents(file);
+    // Two symbols under one name: the second record breaks the table's key.
+    project->CadItems()->Item(2)->SetName(project->CadItems()->Item(1)->Name());
+    testing::LogTail log;
+
+    expectError([&] { project->Save(file); }, 0x80041C18, "Brannoc.Project.Save");
+
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(folderEntries(), Texts{"plan.dsgn"});
+    const auto entries = log.NewEntries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].source, "Brannoc.DesignDB.WriteCadItemRecord");
+    EXPECT_EQ(entries[1].source, "Brannoc.DesignDB.WriteCadItemRecord");
+    EXPECT_EQ(entries[1].number, 0x80041C15u);
+}
+
+TEST_F(DesignDBSaveTest, ASaveIntoAMissingFolderFailsAndCreatesNothing) {
+    const std::string file = path("missing/plan.dsgn");
+    expectError([&] { project->Save(file); }, 0x80041C18, "Brannoc.Project.Save");
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+}  // namespace
+}  // namespace brannoc
