@@ -34,7 +34,7 @@ install_missing "libclang-rt-${clang_major}-dev"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_GUI=OFF >/dev/null
-cmake --build build-fuzz --parallel 2 --target DASpecFilesFuzz DAProjectFuzz
+cmake --build build-fuzz --parallel 2 --target DASpecFilesFuzz DAProjectFuzz OldFormatFuzz
 
 seeds() {
     # Zero-filled inputs of every layout's size, so that the fuzzer starts inside the fields.
@@ -54,10 +54,15 @@ seeds "$corpus/DAProjectFuzz" 01:192 00:0
 printf '\x00%s\r\n' "00000,x,7,3,4,5,6,7,8,9,10,11,12,SET,SET,none,SET,SET,SET,35.5" \
     >"$corpus/DAProjectFuzz/seed-clip"
 
+mkdir -p "$corpus/OldFormatFuzz"
+printf '\x00"Orvane Zezozi Zovject 7.0","c","e.spe"\n30,1,1,10,15\n0\n' >"$corpus/OldFormatFuzz/seed-des"
+printf '\x03"Orvane Design Spec 5.0",""\n55.25,#TRUE#,10,15\n7,3,1.5\n1\n' \
+    >"$corpus/OldFormatFuzz/seed-spe"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in DASpecFilesFuzz DAProjectFuzz; do
+for target in DASpecFilesFuzz DAProjectFuzz OldFormatFuzz; do
     echo "== $target for ${seconds}s"
     if ! "build-fuzz/design_server/fuzz/$target" "$corpus/$target" \
         -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \

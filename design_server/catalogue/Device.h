@@ -19,6 +19,7 @@ namespace brannoc {
 class CadItem;
 class DesignRecord;
 class Devices;
+class OldFormatFields;
 class Project;
 
 // One model of equipment in a project's catalogue: an active, cable, coupler, tap or power
@@ -173,6 +174,12 @@ class Device : public std::enable_shared_from_this<Device> {
     // Makes the name and key-in code of a device just read unique in the catalogue: "Amp"
     // becomes "Amp[1]", a taken or invalid code the type's smallest free code.
     void MakeUnique();
+    // Fills this new device from one device record of an older equipment file of the given
+    // version and device type. A name already in the catalogue gets "Duplicate" appended.
+    void CreateFromFile(OldFormatFields& fields, std::int16_t version, std::int16_t deviceType);
+    // Sets the CAD symbol (and a cable's type) from its position in the older files' symbol list
+    // of the device's type.
+    void ApplyOldSymbolIndex(std::int32_t index);
 
   private:
     Device() = default;

@@ -10,6 +10,7 @@
 #include "../model/Project.h"
 #include "../model/orvdErrorEnum.h"
 #include "DesignRow.h"
+#include "OldSpecReader.h"
 #include "OutsideDatabase.h"
 #include "SqliteDesignDB.h"
 
@@ -119,11 +120,11 @@ void Load(Project& project, const std::string& file, std::int32_t flags) {
     }
     try {
         if (isOlderEquipmentFile(file)) {
-            // Seam: the reader of the older equipment and settings files.
-            ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.DesignDB.LoadOldFormatDevices",
-                                false);
+            // Both the settings and the devices of the file; the flags do not apply.
+            OldSpecReader(project.shared_from_this()).LoadOldFormatDevices(file, true, true);
+        } else {
+            pLoadFromDB(project, file, flags);
         }
-        pLoadFromDB(project, file, flags);
         project.Devices()->SortTaps();
         project.RaiseDevicesLoad();
     } catch (...) {

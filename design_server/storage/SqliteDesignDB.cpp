@@ -20,6 +20,7 @@
 #include "DesignVersion.h"
 #include "DesignWriter.h"
 #include "EquipmentLoader.h"
+#include "OldProjectReader.h"
 #include "OutsideDatabase.h"
 #include "ReplacementFile.h"
 #include "SqliteDatabase.h"
@@ -264,9 +265,11 @@ void SqliteDesignDB::LoadSettingsDB(const std::string& file) {
     }
 }
 
-void SqliteDesignDB::LoadOldFormat(const std::string& /*file*/, bool /*append*/) {
-    // Seam: the reader of the older text project files.
-    ErrorHandler::Raise(orvdErrorLoadProject, "Brannoc.DesignDB.LoadOldFormat", false);
+void SqliteDesignDB::LoadOldFormat(const std::string& file, bool append) {
+    const auto project = requireProject("Brannoc.DesignDB.LoadOldFormat");
+    OldProjectReader(project, [&project](const std::string& equipment) {
+        EquipmentLoader::Load(*project, equipment, 0);
+    }).LoadOldFormat(file, append);
 }
 
 }  // namespace brannoc

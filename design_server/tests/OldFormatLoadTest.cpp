@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "EventRecorder.h"
+#include "OldFormatFixture.h"
+
+namespace brannoc {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// A splitter of two outputs under coupler code 1 and a cable under cable code 1.
+const char* const kEquipment = R"("Orvane Design Spec 5.0",""
+550,#TRUE#,10,15
+450,#TRUE#,10,15
+300,#TRUE#,10,15
+40,#FALSE#,10,15
+10,#FALSE#,10,15
+0,0,1.5
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+0,#FALSE#,1,1,#FALSE#,#FALSE#
+#TRUE#,0,2
+0
+1
+0,1,"Cable",,0,0.5,0.5,0.5,0.5,0.5,1.5,1,0
+1
+0,1,"Splitter",,0,3.5,3.5,3.5,3.5,3.5,3.5,3.5,3.5,3.5,3.5,0,0,0,0,0,0,0,0,0,0,0,0,2
+0
+0
+0
+0
+)";
+
+const char* const kPlant = R"("Orvane Zezozi Zovject 7.0","Plant","C:\DESIGNS\EQUIP.SPE"
+40,1,1,10,15
+40,1,1,10,15
+40,1,1,10,15
+40,1,1,10,15
+40,1,1,10,15
+#FALSE#,0,1,1,#FALSE#,#FALSE#,0,0,0
+2
+"Main",0,"",0,0,0,0,0,0,0,3,"0/1~-1","1200.1"
+"East",1,"",-1,2,0,0,0,0,0,2,"1150.1"
+)";
+
+using OldFormatLoadTest = testing::OldFormatFixture;
+
+TEST_F(OldFormatLoadTest, AProjectFileBringsItsEquipmentFromBesideItAndItsBranches) {
+    write("equip.spe", kEquipment);
+    const std::string file = write("plant.des", kPlant);
+    testing::EventRecorder events(project);
+    project->Load(file);
+
+    EXPECT_EQ(project->File(), file);
+    EXPECT_EQ(project->Comment(), "Plant");
+    EXPECT_EQ(project->Devices()->Count(), 2);
+    EXPECT_EQ(project->Settings()->Frequency(0), 550);
+    ASSERT_EQ(project->Branches()->Count(), 2);
+    const auto splitter = project->Branches()->Item(1)->Item(1);
+    EXPECT_EQ(splitter->Device()->Name(), "Splitter");
+    EXPECT_EQ(project->Branches()->Item(2)->ParentItem(), splitter);
+    const Texts texts = events.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "StatusUpdate(11)"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "DevicesLoad"), 1);
+    EXPECT_EQ(texts.back(), "StatusUpdate(0)");
+}
+
+TEST_F(OldFormatLoadTest, SettingsFromAnEquipmentFileReplaceTheCatalogueToo) {
+    project->Devices()->Add("Old", orvdDeviceTypeTap);
+    project->LoadSettings(write("EQUIP.SPE", kEquipment));
+    EXPECT_EQ(project->Settings()->Frequency(1), 450);
+    EXPECT_EQ(project->Devices()->Count(), 2);
+    EXPECT_EQ(project->Devices()->Item(1)->Name(), "Cable");
+}
+
+TEST_F(OldFormatLoadTest, AnUnreadableEquipmentFileFailsTheProjectLoad) {
+    write("equip.spe", "\"Orvane Design Spec 5.0\"\n");
+    const auto e = errorOf([&] { project->Load(write("plant.des", kPlant)); });
+    EXPECT_EQ(e.Number(), orvdErrorLoadProject);
+    EXPECT_EQ(e.Source(), "Brannoc.Project.Load");
+    EXPECT_EQ(project->Branches()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace brannoc
