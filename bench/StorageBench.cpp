@@ -14,48 +14,26 @@
 #include <memory>
 #include <string>
 
+#include "PlantBuilder.h"
+
 namespace {
 
 using namespace brannoc;
 namespace fs = std::filesystem;
 
-constexpr int kBranches = 1000;
-constexpr int kItemsPerBranch = 100;  // 100,000 items in all
+constexpr long kItems = 100'000;
 
 fs::path benchFile(const std::string& name) {
     return fs::temp_directory_path() / ("orvane-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
-// One workspace and its plant for every benchmark of the run: building it is not measured.
-// Each branch: an amplifier, then cables and taps, and a coupler whose second leg feeds the next
-// branch, so that the plant is one deep tree.
+// One workspace and the level calculation's plant for every benchmark of the run: building it is
+// not measured.
 struct Plant {
     Plant() {
         project = workspace.ActiveProject();
-        auto& devices = *project->Devices();
-        devices.Add("Amp", orvdDeviceTypeActive)->SetKeyinCode(12);
-        auto coupler = devices.Add("DC2", orvdDeviceTypeCoupler);
-        coupler->SetKeyinCode(7);
-        coupler->SetNumberOfOutputs(2);
-        devices.Add("Cable 500", orvdDeviceTypeCable)->SetKeyinCode(3);
-        auto tap = devices.Add("Tap4", orvdDeviceTypeTap);
-        tap->SetKeyinCode(21);
-        tap->SetNumberOfPorts(4);
-        tap->SetAutoPick(true);
-        devices.SortTaps();
-        std::shared_ptr<Branch> previous;
-        for (int b = 0; b < kBranches; ++b) {
-            auto branch = project->Branches()->Add();
-            branch->AddItem("*12");
-            for (int i = 1; i < kItemsPerBranch - 1; ++i) {
-                branch->AddItem(i % 2 == 0 ? "150" : "-4.21");
-            }
-            branch->AddItem("/7.1");
-            if (previous) {
-                previous->Item(previous->ItemCount())->SetBranchTo(2, branch);
-            }
-            previous = branch;
-        }
+        plant::Equip(*project);
+        plant::Build(*project, kItems);
         file = benchFile("plant.dsgn").string();
         project->Save(file);
     }
@@ -71,6 +49,11 @@ Plant& plant() {
     return instance;
 }
 
+// The floor stores as many rows as the plant has items.
+int itemCount() {
+    return static_cast<int>(plant().project->BranchItems()->Count());
+}
+
 void BM_SavePlant(benchmark::State& state) {
     auto& p = plant();
     const std::string file = benchFile("save.dsgn").string();
@@ -78,7 +61,7 @@ void BM_SavePlant(benchmark::State& state) {
         p.project->Save(file);
     }
     fs::remove(file);
-    state.SetItemsProcessed(state.iterations() * kBranches * kItemsPerBranch);
+    state.SetItemsProcessed(state.iterations() * itemCount());
 }
 BENCHMARK(BM_SavePlant)->Unit(benchmark::kMillisecond);
 
@@ -87,7 +70,7 @@ void BM_LoadPlant(benchmark::State& state) {
     for (auto _ : state) {
         p.project->Load(p.file);
     }
-    state.SetItemsProcessed(state.iterations() * kBranches * kItemsPerBranch);
+    state.SetItemsProcessed(state.iterations() * itemCount());
 }
 BENCHMARK(BM_LoadPlant)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +100,7 @@ void writeRawItems(const fs::path& file) {
     sqlite::Transaction transaction(db);
     auto insert = db.Prepare(sql + ")");
     char key[16];
-    for (int row = 1; row <= kBranches * kItemsPerBranch; ++row) {
+    for (int row = 1; row <= itemCount(); ++row) {
         std::snprintf(key, sizeof key, "IT%010d", row);
         insert.Bind(1, std::string_view(key));
         insert.Bind(2, std::string_view("BR0000000001"));
@@ -138,7 +121,7 @@ void BM_RawInsertFloor(benchmark::State& state) {
         writeRawItems(file);
     }
     fs::remove(file);
-    state.SetItemsProcessed(state.iterations() * kBranches * kItemsPerBranch);
+    state.SetItemsProcessed(state.iterations() * itemCount());
 }
 BENCHMARK(BM_RawInsertFloor)->Unit(benchmark::kMillisecond);
 
@@ -158,7 +141,7 @@ void BM_RawReadFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     fs::remove(file);
-    state.SetItemsProcessed(state.iterations() * kBranches * kItemsPerBranch);
+    state.SetItemsProcessed(state.iterations() * itemCount());
 }
 BENCHMARK(BM_RawReadFloor)->Unit(benchmark::kMillisecond);
 
