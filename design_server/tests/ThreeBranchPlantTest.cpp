@@ -1,5 +1,9 @@
 // A small plant worked out by hand: a root branch whose amplifier feeds one sub-branch and whose
 // coupler feeds another, calculated at two forward frequencies and one reverse frequency.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "LevelFixture.h"
 
 namespace brannoc::testing {
@@ -135,6 +139,43 @@ TEST_F(ThreeBranchPlantTest, ASubBranchAloneStartsFromItsLastInput) {
     EXPECT_EQ(Findings(), (Texts{"West:3 id 2 state 2 f1 12.5"}));
     EXPECT_EQ(west->BranchOutput(1), Cur(21.5));
     EXPECT_EQ(events(), (Texts{"BranchRecalc(West,0)"}));
+}
+
+// Every level, state and finding of the plant, as text, for comparing two copies of it.
+Texts Snapshot(Project& project) {
+    Texts lines;
+    for (const auto& branch : *project.Branches()) {
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
+            const auto item = branch->Item(i);
+            std::string line = branch->Name() + ":" + std::to_string(i) + " " + item->KeyinCode();
+            for (std::int16_t f = 0; f < 3; ++f) {
+                line += " " + item->ThruLevel(f).ToString() + "/" + std::to_string(item->State(f));
+            }
+            lines.push_back(line);
+        }
+    }
+    for (const auto& result : *project.Results()) {
+        lines.push_back("finding " + std::to_string(result->ResultID()) + " f" +
+                        std::to_string(result->Frequency()));
+    }
+    return lines;
+}
+
+TEST_F(ThreeBranchPlantTest, SavedAndReopenedItCalculatesTheSame) {
+    project->Recalc();
+    const Texts before = Snapshot(*project);
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("three-branch-" + std::to_string(::getpid()) + ".dsgn");
+    project->Save(file.string());
+
+    Workspace other;
+    const auto reopened = other.ActiveProject();
+    reopened->Load(file.string());
+    std::filesystem::remove(file);
+    reopened->Recalc();
+    EXPECT_EQ(Snapshot(*reopened), before);
+    EXPECT_EQ(reopened->Branches()->Item("BR0000000002")->ParentItem(),
+              reopened->Branches()->Item("BR0000000001")->Item(2));
 }
 
 }  // namespace
