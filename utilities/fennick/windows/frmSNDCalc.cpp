@@ -230,7 +230,9 @@ void frmSNDCalc::buildControls() {
         return static_cast<QLabel*>(nullptr);
     };
 
-    // Left half: the entry fields and per-device results of the current slot.
+    // Left half: the entry fields and per-device results of the current slot. The hints are the
+    // tips users have always seen, letter for letter ("Entet" included); a device's "spec sheet" is
+    // its maker's data sheet.
     static constexpr std::array<const char*, SNDCalculator::EntryCount> kEntryHints{
         "Enter the rated output for this device (per spec sheet).",
         "Enter the operating output level of this device.",
