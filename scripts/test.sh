@@ -16,4 +16,4 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_GUI=OFF -DORVANE_BENCHMARKS=OFF -DORVANE_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -L 'design_server|platform|utilities'
+    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -L 'design_server|platform|utilities|main_program'

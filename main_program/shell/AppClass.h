@@ -1,0 +1,160 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <brannoc/Brannoc.h>
+
+#include "AppClassEvents.h"
+#include "Forms.h"
+#include "ShellUi.h"
+
+namespace zemtra {
+class ZemtraSettings;
+}
+
+namespace orvdesk {
+
+class AppWindows;
+class Options;
+class ProjectRelay;
+class RecycleBin;
+class SecretStore;
+
+// The application controller: owns the design server's workspace and its one project, the
+// preferences, the window sets and the recycle bin; carries the commands of the menus and of
+// automation clients; relays the project's events to the windows.
+//
+// Seams for later work: the outside-tool commands (CAD, reports, equipment editor, mail, help),
+// the macro engines and the public Application object plug in here.
+class AppClass {
+  public:
+    struct Services {
+        FormRegistry* forms = nullptr;
+        ShellUi* ui = nullptr;
+        zemtra::ZemtraSettings* settings = nullptr;
+        std::shared_ptr<SecretStore> secrets;  // memory only when null
+    };
+
+    // Builds every part; a failure raises with "Orvdesk.AppClass.Initialize (Passed)".
+    explicit AppClass(Services services);
+    // Writes the switches and recent files, releases what it owns (the preferences and the
+    // tool-window set write theirs), unloads what is still loaded. Never fails.
+    ~AppClass();
+    AppClass(const AppClass&) = delete;
+    AppClass& operator=(const AppClass&) = delete;
+
+    void Advise(AppClassEvents* client);
+    void Unadvise(AppClassEvents* client);
+
+    // --- Properties -----------------------------------------------------------------------
+    BranchPtr ActiveBranch() const;
+    ItemPtr ActiveItem() const;
+    std::shared_ptr<brannoc::Project> ActiveProject() const { return project_; }
+    orvdesk::AppWindows& AppWindows() const { return *appWindows_; }
+    orvdesk::BranchWindows& BranchWindows() const { return *branchWindows_; }
+    orvdesk::Options& Options() const { return *options_; }
+    orvdesk::RecycleBin& RecycleBin() const { return *recycleBin_; }
+    brannoc::Workspace& Workspace() const { return *workspace_; }
+    // "" outside 0..32.
+    std::string RecentFile(std::int32_t index) const;
+    const std::string& Status() const { return status_; }
+    void SetStatus(const std::string& text);
+    float StatusProgress() const;
+    std::string Title() const;
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value);
+    // The main window's placement in twips; raise error 91 while there is none.
+    float Height() const;
+    void SetHeight(float value);
+    float Left() const;
+    void SetLeft(float value);
+    float Top() const;
+    void SetTop(float value);
+    float Width() const;
+    void SetWidth(float value);
+
+    // --- Project file commands ---------------------------------------------------------------
+    void NewProject(const std::string& templateFile);
+    void PromptNew();
+    void PromptOpen(bool append);
+    void fProjectLoad(const std::string& file, bool append);
+    bool PromptSave(const BranchPtr& branch);
+    void Save(const std::string& fileName, const BranchPtr& branch);
+    void PromptSpec(bool settings, std::int32_t loadEquipFlags);
+    void Quit();
+    void mEmail_OpenProject(const std::string& projectFile);
+
+    // --- Design commands --------------------------------------------------------------------
+    void CreateNewBranch();
+    void ClearItemsFromBranch(const BranchPtr& branch);
+    void WarnTrashBranch(const BranchPtr& branch);
+    void EditCADItems();
+    void EditComment(const BranchPtr& designObject);
+    void EditSettings(std::int32_t tab);
+    void ModifyBranches(const ItemPtr& item);
+    void GotoNextMark(bool upstream);
+    void ShowBookmarks();
+    void SetFocus();
+    void CopyGraphToClipboard();
+    void PrintGraph();
+    void Printout(std::int32_t actionFlag, std::int32_t optionFlag);
+
+    // --- Used by the program's own windows ------------------------------------------------
+    // The error prompt: logs the failure and, when the designer wants to see errors or it is
+    // a crash, asks Retry (1), Ignore (2), Abort (3), Save (4) or End (5); 0 when the prompt
+    // itself failed.
+    std::int32_t PromptError(const automation::Error& error, const std::string& source);
+    const std::string& NumberFormat() const { return numberFormat_; }
+    void SetNumberFormat(const std::string& format) { numberFormat_ = format; }
+    MainWindow* MainForm() const { return mainForm_.get(); }
+    ResService* ResForm() const { return resForm_.get(); }
+    PrintPreview* PrintForm() const { return printForm_.get(); }
+    // Device names of one type joined by TABs; n is the device type 1..7.
+    const std::string& EquipList(std::int32_t n) const;
+    void UpdateEquipLists(std::int32_t deviceType);
+    void MainFormUnloaded();
+    void AddToRecent(const std::string& file);
+    void RefreshItem(const BranchPtr& branch, std::int32_t index);
+    void SetFocusTopWindow();
+    void SetIcon(const BranchPtr& branch);
+    void UpdateForFrequenciesChanged();
+    void UpdateWindowChangeFocus();
+    void BranchActivated(const std::string& key);
+    void BranchUnloaded(const std::string& key);
+    bool Loading() const { return loading_; }
+
+    FormRegistry& Forms() const { return *services_.forms; }
+    ShellUi& Ui() const { return *services_.ui; }
+    zemtra::ZemtraSettings& Settings() const { return *services_.settings; }
+
+  private:
+    friend class ProjectRelay;
+
+    void raiseEvent(const std::function<void(AppClassEvents&)>& raise);
+
+    Services services_;
+    std::unique_ptr<brannoc::Workspace> workspace_;
+    std::shared_ptr<brannoc::Project> project_;
+    std::unique_ptr<orvdesk::Options> options_;
+    std::unique_ptr<orvdesk::AppWindows> appWindows_;
+    std::unique_ptr<orvdesk::BranchWindows> branchWindows_;
+    std::unique_ptr<orvdesk::RecycleBin> recycleBin_;
+    std::unique_ptr<ResService> resForm_;
+    std::unique_ptr<PrintPreview> printForm_;
+    MainWindowPtr mainForm_;
+    std::unique_ptr<ProjectRelay> relay_;
+    std::array<std::string, 8> equipLists_;
+    std::array<std::string, 33> recentFiles_;
+    std::string numberFormat_ = "#0.00";
+    std::string status_;
+    bool visible_ = false;
+    bool loading_ = false;
+    std::vector<AppClassEvents*> clients_;
+};
+
+}  // namespace orvdesk

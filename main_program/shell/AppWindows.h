@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zemtra {
+class ZemtraSettings;
+}
+
+namespace orvdesk {
+
+class AppClass;
+class ToolForm;
+class PlacedForm;
+
+enum orvdAppWindowEnum : std::int32_t {
+    orvdAppWindowInfo = 1,
+    orvdAppWindowGraph = 2,
+    orvdAppWindowOverview = 3,
+    orvdAppWindowResults = 4,
+    orvdAppWindowToolbox = 5,
+    orvdAppWindowRecycleBin = 6,
+    orvdAppWindowDiagram = 7,
+};
+
+// One tool window: whether it is wanted on screen, its placement while shown, and whether it
+// floats above the main window.
+class AppWindow {
+  public:
+    AppWindow(AppClass* app, orvdAppWindowEnum index);
+
+    orvdAppWindowEnum Index() const { return index_; }
+    // The settings name: "Info", "Graph", ..., "Recycle Bin", "Diagram".
+    const char* StoreName() const;
+
+    // Twips; 0 while the flag is off.
+    float Height() const;
+    void SetHeight(float value);
+    float Left() const;
+    void SetLeft(float value);
+    float Top() const;
+    void SetTop(float value);
+    float Width() const;
+    void SetWidth(float value);
+    bool KeepOnTop() const;
+    void SetKeepOnTop(bool value);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value);
+    void SetFocus();
+    void Hide() { SetVisible(false); }
+    void Move(float left, float top = 0, float width = 0, float height = 0);
+    void Show() { SetVisible(true); }
+
+    // Stores the flag only; the tool forms call it when the user closes them.
+    void SetVisibleFlag(bool value) { visible_ = value; }
+    // The tool's form from the main window; none for the recycle bin and before the main
+    // window made the forms.
+    ToolForm* MyForm() const;
+
+  private:
+    AppClass* app_;
+    orvdAppWindowEnum index_;
+    bool visible_ = false;
+    bool floating_ = false;
+};
+
+// The seven tool windows by orvdAppWindowEnum. Reads which were open when made, stores which are
+// open when destroyed.
+class AppWindows {
+  public:
+    explicit AppWindows(zemtra::ZemtraSettings& settings);
+    ~AppWindows();
+    AppWindows(const AppWindows&) = delete;
+    AppWindows& operator=(const AppWindows&) = delete;
+
+    void SetAppObject(AppClass* app);
+    // 1 to 7; any other index fails with error 9.
+    AppWindow& Item(std::int32_t index);
+    const AppWindow& Item(std::int32_t index) const;
+    void ResetToolPositions();
+
+  private:
+    zemtra::ZemtraSettings& settings_;
+    AppClass* app_ = nullptr;
+    std::array<std::unique_ptr<AppWindow>, 7> windows_;
+};
+
+// Placement of tool forms in the settings store (section 1, `name` + "Left" ...).
+void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
+                      const std::string& name);
+// Reads the placement with the form's current values as defaults and keeps the form's right
+// and bottom edges reachable on the screen.
+void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
+                         const std::string& name, float screenWidth, float screenHeight);
+
+}  // namespace orvdesk

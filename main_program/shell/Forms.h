@@ -1,0 +1,318 @@
+#pragma once
+
+// The windows as the shell sees them. The shell is plain C++: it reaches every window through
+// these interfaces, and one FormRegistry makes them (the Qt windows in the program, recording
+// doubles in tests). Windows that later work brings add their members here, at the seams marked
+// below, never a second copy of an interface.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <brannoc/Brannoc.h>
+
+namespace orvdesk {
+
+class AppClass;
+
+using BranchPtr = std::shared_ptr<brannoc::Branch>;
+using ItemPtr = std::shared_ptr<brannoc::BranchItem>;
+using DevicePtr = std::shared_ptr<brannoc::Device>;
+
+// Anything placed in twips: the main window, tool forms, dialogs.
+class PlacedForm {
+  public:
+    virtual ~PlacedForm() = default;
+    virtual float Left() const = 0;
+    virtual float Top() const = 0;
+    virtual float Width() const = 0;
+    virtual float Height() const = 0;
+    virtual void Move(float left, float top, float width, float height) = 0;
+    // The name positions are remembered under ("frmStartLevel").
+    virtual std::string FormName() const = 0;
+};
+
+// A window shown modally that the caller fills before and reads after. `Show` returns once the
+// user closed it.
+class ModalForm {
+  public:
+    virtual ~ModalForm() = default;
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual void ShowModal() = 0;
+};
+
+// The tool windows (item detail, level graph, network overview, design results, toolbox,
+// recycle bin, diagram), as the tool-window manager drives them.
+class ToolForm : public PlacedForm {
+  public:
+    virtual void SetAppObject(AppClass* app) = 0;
+    // Shows the form modeless (loading it first when needed: default place, restored place,
+    // keep-on-top), then refreshes it.
+    virtual void ShowTool() = 0;
+    // Closes the form, which stores its placement and keep-on-top state.
+    virtual void Unload() = 0;
+    virtual bool Loaded() const = 0;
+    virtual void SetFocus() = 0;
+    // Floating: a tool window owned by the main window; docked: inside its client area.
+    virtual void SetFloating(bool floating) = 0;
+};
+
+class InfoView : public ToolForm {  // frmInfo
+  public:
+    virtual void Fresh(const ItemPtr& item) = 0;
+    virtual void UpdateFrequencies() = 0;
+};
+
+class GraphView : public ToolForm {  // frmGraph
+  public:
+    virtual void UpdateGraph() = 0;
+    virtual void UpdateFrequencies() = 0;
+    virtual void PrintGraph() = 0;
+    virtual void CopyToClipboard() = 0;
+    // Chart type 2 three-dimensional, 3 two-dimensional line.
+    virtual void SetChartType(int chartType) = 0;
+    virtual void SetShowLegend(bool show) = 0;
+};
+
+class ResultsView : public ToolForm {  // frmResults
+  public:
+    virtual void Clear() = 0;
+    virtual void UpdateResults(const BranchPtr& branch, std::int32_t startIndex) = 0;
+};
+
+class ToolboxView : public ToolForm {  // frmToolbox
+  public:
+    virtual void Reload() = 0;
+    virtual void ReloadButton(const DevicePtr& device) = 0;
+    virtual void ReloadButtons() = 0;
+    virtual void ReloadList(brannoc::orvdDeviceTypeEnum deviceType) = 0;
+    // lstEquip(n).Text = name.
+    virtual void SetListText(std::int32_t group, const std::string& name) = 0;
+};
+
+class OverviewView : public ToolForm {  // frmOverview
+  public:
+    virtual void SetIcons(bool show) = 0;
+};
+
+// One open branch sheet.
+class BranchWindow {
+  public:
+    virtual ~BranchWindow() = default;
+    virtual BranchPtr Branch() const = 0;
+    // None on the key-in row.
+    virtual ItemPtr CurrentItem() const = 0;
+    virtual void SetFocus() = 0;
+    virtual void GotoItem(std::int32_t index) = 0;
+    virtual void BranchItemComment(const std::string& text) = 0;
+    virtual void ItemAdd(std::int32_t index) = 0;
+    virtual void ItemAutoAdd(std::int32_t index) = 0;
+    virtual void MoveItem(std::int32_t fromIndex, std::int32_t toIndex) = 0;
+    virtual void Recalc(std::int32_t startIndex) = 0;
+    virtual void Redraw(bool flag) = 0;
+    virtual void RemoveFrom(std::int32_t index) = 0;
+    virtual void RemoveItem(std::int32_t index) = 0;
+    virtual void SetIcon(std::int32_t index) = 0;
+    virtual void SetLocked(std::int32_t index) = 0;
+    virtual void SetMark(std::int32_t index) = 0;
+    virtual void SetPowerMode(std::int32_t index) = 0;
+    virtual void SetState(std::int32_t index, std::int16_t freqIndex) = 0;
+    virtual void SetThruLevel(std::int32_t index, std::int16_t freqIndex) = 0;
+    virtual void SheetFillRow(std::int32_t index) = 0;
+    virtual void UpdateBranchComment() = 0;
+    virtual void UpdateBranchCost() = 0;
+    virtual void UpdateBranchName() = 0;
+    virtual void UpdateBranchReference() = 0;
+    virtual void UpdateBranchIcon() = 0;
+    virtual void UpdateBranchInput(std::int16_t freqIndex) = 0;
+};
+
+// The set of open branch sheets. Until the sheets exist the program uses an empty set that
+// opens nothing.
+class BranchWindows {
+  public:
+    virtual ~BranchWindows() = default;
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual std::int32_t Count() const = 0;
+    // The most recently activated window; none when none is open.
+    virtual BranchWindow* CurrentWindow() const = 0;
+    virtual BranchWindow* Item(const BranchPtr& branch) const = 0;
+    virtual bool Visible(const BranchPtr& branch) const = 0;
+    virtual void SetVisible(const BranchPtr& branch, bool visible) = 0;
+    virtual void CloseAllBranches() = 0;
+    virtual void RefreshAllBranches() = 0;
+    virtual void ResizeAllBranches() = 0;
+    virtual void RefreshDeviceLists(brannoc::orvdDeviceTypeEnum deviceType) = 0;
+    virtual void RefreshPower() = 0;
+    virtual void DisplayPowering() = 0;
+};
+
+// The Modify Branches dialog (frmModCoupler).
+class ModifyBranchesDialog : public ModalForm {
+  public:
+    virtual void SetModItem(const ItemPtr& item) = 0;
+    virtual void Unload() = 0;
+};
+
+// The comment editor (frmEditComment); a null owner edits the project's comment.
+class EditCommentForm : public ModalForm {
+  public:
+    virtual void SetOwner(const BranchPtr& branch) = 0;
+};
+
+// The Project Settings (frmSettings) and Preferences (frmOptions) dialogs, both modeless.
+class SettingsDialog {
+  public:
+    virtual ~SettingsDialog() = default;
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual void ShowTab(std::int32_t tab) = 0;
+    virtual void Show() = 0;
+};
+
+class OptionsDialog {
+  public:
+    virtual ~OptionsDialog() = default;
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual void ShowEmail() = 0;
+    virtual void Show() = 0;
+};
+
+// The print preview form (frmPrint), hidden until a print command.
+class PrintPreview {
+  public:
+    virtual ~PrintPreview() = default;
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual void Action(std::int32_t actionFlag, std::int32_t optionFlag) = 0;
+};
+
+// The hidden service form frmRes: dialog places and the tool windows' pop-up menus.
+class ResService {
+  public:
+    virtual ~ResService() = default;
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual void Position(PlacedForm& form, bool size) = 0;
+    virtual void SaveMyPos(const PlacedForm& form) = 0;
+    virtual void Unload() = 0;
+};
+
+// The start dialog (frmStartup).
+class StartupForm : public ModalForm {
+  public:
+    virtual void NonStartupMode() = 0;
+    // 0 cancelled, 1 new project, 2 new from a template, 3 an existing file.
+    virtual std::int32_t StartOp() const = 0;
+    virtual std::string Filename() const = 0;
+};
+
+// The import options (frmDAGetOptions).
+class DAGetOptionsForm : public ModalForm {
+  public:
+    virtual bool Cancel() const = 0;
+    // txtFreq(i), i = 0..3.
+    virtual std::string FreqText(int index) const = 0;
+    virtual bool DisplayRawData() const = 0;
+};
+
+// The raw-data window of an import (frmDAImport), modeless.
+class DAImportForm {
+  public:
+    virtual ~DAImportForm() = default;
+    virtual void Show() = 0;
+    virtual void Display(const automation::Variant& exData) = 0;
+};
+
+// The traffic-light error dialog (frmError).
+class ErrorForm {
+  public:
+    virtual ~ErrorForm() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetErrorText(const std::string& text) = 0;
+    virtual void SetRedLight(bool red) = 0;
+    virtual void SetResponse(std::int16_t response) = 0;
+    virtual std::int16_t Response() const = 0;
+    virtual void ShowModal() = 0;
+};
+
+// The main window (frmDesign) as the shell drives it.
+class MainWindow : public PlacedForm {
+  public:
+    virtual void SetAppObject(AppClass* app) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetFocus() = 0;
+    // Runs the close question and, unless cancelled, the unload.
+    virtual void Unload() = 0;
+
+    virtual void StatusText(const std::string& text) = 0;
+    virtual void StatusPercent(std::int32_t percent) = 0;
+    virtual void StatusProgressVisible(bool visible) = 0;
+    virtual void SetStatusBarVisible(bool visible) = 0;
+    virtual void InsertModeDisplay(bool insert) = 0;
+    virtual void SetHotKey() = 0;
+
+    virtual void SetAutoSaveEnabled(bool enabled) = 0;
+    // Restarts the auto-save clock at the present time.
+    virtual void ResetLastAutoSave() = 0;
+
+    // Command states; the main-window commands fill them in.
+    virtual void UpdateForAuto(std::int32_t index) = 0;
+    virtual void UpdateForBranch() = 0;
+    virtual void UpdateForItem(const ItemPtr& item) = 0;
+    virtual void UpdateForOptions() = 0;
+    virtual void UpdateForWindow(std::int32_t index) = 0;
+    virtual void UpdatePastFiles() = 0;
+
+    // The tool forms; none until the first activation created them.
+    virtual InfoView* ItemDetailForm() = 0;
+    virtual GraphView* GraphForm() = 0;
+    virtual OverviewView* OverviewForm() = 0;
+    virtual ResultsView* ResultsForm() = 0;
+    virtual ToolboxView* ToolboxForm() = 0;
+    virtual ToolForm* DiagramForm() = 0;
+    virtual ToolForm* RecycleBinForm() = 0;
+
+    virtual SettingsDialog* SettingsForm() = 0;
+    virtual void SetSettingsForm(std::unique_ptr<SettingsDialog> form) = 0;
+    virtual OptionsDialog* OptionsForm() = 0;
+    virtual ModifyBranchesDialog* ModifyBranchesForm() = 0;
+    virtual void SetModifyBranchesForm(ModifyBranchesDialog* form) = 0;
+
+    // Shows a powering result after the model call that raised it has returned.
+    virtual void PoweringNotice(brannoc::orvdResultEnum result) = 0;
+
+    // Ends the object once the controller lets it go. A window that unloads itself is still on
+    // the call stack then, so the Qt window deletes itself later instead.
+    virtual void Dispose() { delete this; }
+};
+
+struct MainWindowDisposer {
+    void operator()(MainWindow* window) const {
+        if (window)
+            window->Dispose();
+    }
+};
+using MainWindowPtr = std::unique_ptr<MainWindow, MainWindowDisposer>;
+
+// Makes every window the shell opens. Each maker may return null where that window does not
+// exist yet; the shell then reports the command as unavailable.
+class FormRegistry {
+  public:
+    virtual ~FormRegistry() = default;
+    virtual std::unique_ptr<MainWindow> NewMainWindow() = 0;
+    virtual std::unique_ptr<BranchWindows> NewBranchWindows() = 0;
+    virtual std::unique_ptr<ResService> NewResForm() = 0;
+    virtual std::unique_ptr<PrintPreview> NewPrintForm() = 0;
+    virtual std::unique_ptr<ErrorForm> NewErrorForm() = 0;
+    virtual std::unique_ptr<StartupForm> NewStartupForm() = 0;
+    virtual std::unique_ptr<ModalForm> NewTipForm() = 0;
+    virtual std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() = 0;
+    virtual std::unique_ptr<DAImportForm> NewDAImportForm() = 0;
+    virtual std::unique_ptr<EditCommentForm> NewEditCommentForm() = 0;
+    virtual std::unique_ptr<ModalForm> NewBookmarksForm() = 0;
+    virtual std::unique_ptr<ModalForm> NewCADItemEditorForm() = 0;
+    virtual std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() = 0;
+    virtual std::unique_ptr<SettingsDialog> NewSettingsForm() = 0;
+    virtual std::unique_ptr<OptionsDialog> NewOptionsForm() = 0;
+};
+
+}  // namespace orvdesk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvdesk {
+
+// What the shell needs of the desktop beneath it: message boxes, the common file dialogs, the
+// mouse pointer, a pass of the event loop and the screen's measures. The shell stays plain C++;
+// the Qt layer implements this over the prompt service, and tests script it.
+class ShellUi {
+  public:
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    enum class Icon { None, Information, Question, Exclamation, Critical };
+    enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+    enum class Pointer { Default, Hourglass, ArrowHourglass };
+
+    // A common file dialog as the commands describe it: "Description|pattern|..." filter, the
+    // common-dialog flag word, and the start values.
+    struct FileDialog {
+        bool save = false;
+        std::string filter;
+        std::string fileName;
+        std::string initialDir;
+        std::string defaultExt;  // without the point
+        std::int32_t flags = 0;
+    };
+
+    virtual ~ShellUi() = default;
+
+    // `defaultCancel` makes Cancel the default button where the box has one.
+    virtual Answer Message(const std::string& title, const std::string& text, Buttons buttons,
+                           Icon icon, bool defaultCancel = false) = 0;
+    // The chosen path; nothing when the user cancelled. A dialog that fails raises
+    // automation::Error.
+    virtual std::optional<std::string> ChooseFile(const FileDialog& dialog) = 0;
+    virtual void SetPointer(Pointer pointer) = 0;
+    // Lets pending window messages run once.
+    virtual void DoEvents() = 0;
+    virtual float TwipsPerPixelX() const = 0;
+    virtual float TwipsPerPixelY() const = 0;
+    // The primary screen in twips.
+    virtual float ScreenWidth() const = 0;
+    virtual float ScreenHeight() const = 0;
+};
+
+}  // namespace orvdesk

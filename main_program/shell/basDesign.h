@@ -1,0 +1,48 @@
+#pragma once
+
+// Program-wide helpers of the main program: the error log every window reports to, branch keys
+// and the screen measures the controller records once.
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <automation/Error.h>
+
+namespace quorva {
+class QuorvaManager;
+}
+
+namespace orvdesk::basDesign {
+
+// The process-wide error log; start-up installs it before anything else runs. Without one,
+// entries go to the default log file.
+void SetErrorLog(std::shared_ptr<const quorva::QuorvaManager> log);
+std::shared_ptr<const quorva::QuorvaManager> ErrorLog();
+
+// The error being handled as an automation error: automation errors as they are, anything else
+// thrown by the standard library as its nearest runtime error (out of memory 7, everything else
+// 0x800403E7 with its text), so every trap reports alike. Call it inside a catch block.
+automation::Error CurrentError();
+automation::Error ToError(std::exception_ptr error);
+
+// Writes the error, the thread id and `source` to the log.
+void LogError(const automation::Error& error, const std::string& source);
+// Logs like LogError, then raises the same number and description again with `source` and
+// " (Passed)" as its source.
+[[noreturn]] void PassUpError(const automation::Error& error, const std::string& source);
+void LogEvent(std::int32_t number, const std::string& source, const std::string& text);
+
+// "BR" and the number in ten digits: BR0000000012.
+std::string MakeBranchKey(std::int32_t n);
+// The number after the first two characters of a key; 0 when there is none.
+std::int32_t BranchKeyNumber(const std::string& key);
+
+// The screen's twips per pixel, recorded by the controller when it is made.
+extern float TwipsPerPixelX;
+extern float TwipsPerPixelY;
+// The user's decimal separator, found once when the preferences are made.
+extern std::string DecimalSeparator;
+
+}  // namespace orvdesk::basDesign

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvdesk::basExceptions {
+
+// The number a fault that nothing handled is reported with.
+inline constexpr std::uint32_t kCrashCode = 0x800403E7;
+
+// The name of a fault code ("Access Violation"); "Unknown (&H0000ABCD)" for a code outside the
+// table.
+std::string ExceptionName(std::uint32_t code);
+
+// Turns faults that nothing handles into reports: exceptions reaching the event loop become the
+// crash code, fatal signals and std::terminate write one log line and end the process. Counted,
+// so that the handlers stay while any controller lives.
+void InstallExceptionFilter();
+void RemoveExceptionFilter();
+bool ExceptionFilterInstalled();
+
+}  // namespace orvdesk::basExceptions
