@@ -1,31 +1,93 @@
-// Interim controller: enough to build the program; the commands and the relay fill it in.
+// The controller: construction and end, properties, the recent-file list and the refresh
+// helpers the windows call. The file commands and the design commands live beside it.
 #include "AppClass.h"
 
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/ZemtraUtil.h>
 
 #include "AppWindows.h"
 #include "ErrorPrompt.h"
+#include "NullBranchWindows.h"
 #include "Options.h"
 #include "ProjectRelay.h"
 #include "RecycleBin.h"
 #include "SecretStore.h"
+#include "StepRunner.h"
+#include "StringTable.h"
 #include "basDesign.h"
+#include "basExceptions.h"
 
 namespace orvdesk {
+
+namespace {
+
+constexpr std::int32_t kSection = 1;
+constexpr std::int32_t kRecentCount = 33;
+
+// The five switches in the order the construction sets them, with their settings keys.
+struct AutoSwitch {
+    const char* key;
+    bool (brannoc::Project::*get)() const;
+    void (brannoc::Project::*set)(bool);
+};
+constexpr AutoSwitch kAutoSwitches[] = {
+    {"AutoCalc", &brannoc::Project::AutoCalc, &brannoc::Project::SetAutoCalc},
+    {"AutoDesign", &brannoc::Project::AutoDesign, &brannoc::Project::SetAutoDesign},
+    {"AutoEqualize", &brannoc::Project::AutoEqualize, &brannoc::Project::SetAutoEqualize},
+    {"AutoPower", &brannoc::Project::AutoPower, &brannoc::Project::SetAutoPower},
+    {"AutoTap", &brannoc::Project::AutoTap, &brannoc::Project::SetAutoTap},
+};
+
+std::string recentKey(std::int32_t index) {
+    return "Last File" + std::to_string(index);
+}
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Runs one step of the end; the end never fails.
+template <typename Step>
+void quietly(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+[[noreturn]] void objectNotSet(const char* source) {
+    automation::platform_error::Raise(automation::platform_error::ObjectNotSet, source);
+}
+
+}  // namespace
+
+// --- Construction and end -----------------------------------------------------------------------
 
 AppClass::AppClass(Services services) : services_(std::move(services)) {
     try {
         workspace_ = std::make_unique<brannoc::Workspace>();
         basDesign::TwipsPerPixelX = Ui().TwipsPerPixelX();
         basDesign::TwipsPerPixelY = Ui().TwipsPerPixelY();
+        // The mail object comes with the outside-tools commands.
         options_ = std::make_unique<orvdesk::Options>(
             Settings(), services_.secrets ? services_.secrets : SecretStore::Memory());
         options_->SetAppObject(this);
         appWindows_ = std::make_unique<orvdesk::AppWindows>(Settings());
         appWindows_->SetAppObject(this);
         branchWindows_ = Forms().NewBranchWindows();
-        if (branchWindows_)
-            branchWindows_->SetAppObject(this);
+        if (!branchWindows_)
+            branchWindows_ = std::make_unique<NullBranchWindows>();
+        branchWindows_->SetAppObject(this);
         recycleBin_ = std::make_unique<orvdesk::RecycleBin>();
         recycleBin_->SetAppObject(this);
         project_ = workspace_->ActiveProject();
@@ -37,14 +99,74 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
         printForm_ = Forms().NewPrintForm();
         if (printForm_)
             printForm_->SetAppObject(this);
+        readSettings();
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppClass.Initialize");
+        const automation::Error error = basDesign::CurrentError();
+        if (project_ && relay_)
+            project_->Unadvise(relay_.get());
+        basDesign::PassUpError(error, "Orvdesk.AppClass.Initialize");
+    }
+    migrateMacroDatabases();
+    // The macro engines (two sets, each with its "MacroLanguage" key and its database
+    // "Macros1.mdb" / "Macros2.mdb" in the per-user folder, the controller added under the name
+    // "Application") plug in here when the macro work brings them; until then both sets are
+    // empty and the macro commands find nothing to run.
+    basExceptions::InstallExceptionFilter();
+}
+
+void AppClass::readSettings() {
+    options_->SetBranchDefaultName(
+        Settings().ReadText(kSection, "Default Branch Name", StringTable::Text(270)));
+    for (const auto& s : kAutoSwitches)
+        ((*project_).*s.set)(Settings().ReadNumber(kSection, s.key, -1) != 0);
+    for (std::int32_t i = 0; i < kRecentCount; ++i)
+        recentFiles_[i] = Settings().ReadText(kSection, recentKey(i), "");
+}
+
+// Older installations kept the two macro databases under other names in the program folder.
+// Every failure is skipped: a missing or unmovable old file leaves the engines their defaults.
+void AppClass::migrateMacroDatabases() {
+    namespace fs = std::filesystem;
+    static const std::pair<const char*, const char*> renames[] = {{"MacrosVB.mdb", "Macros1.mdb"},
+                                                                  {"MacrosJ.mdb", "Macros2.mdb"}};
+    for (const auto& [oldName, newName] : renames) {
+        std::error_code ignored;
+        const fs::path folder = zemtra::ZemtraSettings::ProgramFolder();
+        if (!fs::exists(folder / oldName, ignored))
+            continue;
+        if (fs::copy_file(folder / oldName, folder / newName, fs::copy_options::overwrite_existing,
+                          ignored))
+            fs::remove(folder / oldName, ignored);
     }
 }
 
+void AppClass::writeSettings() noexcept {
+    for (const auto& s : kAutoSwitches)
+        quietly([&] { Settings().WriteNumber(kSection, s.key, ((*project_).*s.get)() ? -1 : 0); });
+    for (std::int32_t i = 0; i < kRecentCount; ++i)
+        quietly([&] { Settings().WriteText(kSection, recentKey(i), recentFiles_[i]); });
+}
+
 AppClass::~AppClass() {
-    if (project_ && relay_)
-        project_->Unadvise(relay_.get());
+    writeSettings();
+    quietly([&] { recycleBin_.reset(); });
+    quietly([&] { branchWindows_.reset(); });
+    quietly([&] { appWindows_.reset(); });
+    quietly([&] {
+        if (project_ && relay_)
+            project_->Unadvise(relay_.get());
+        project_.reset();
+    });
+    quietly([&] { workspace_.reset(); });
+    quietly([&] { options_.reset(); });
+    quietly([&] { mainForm_.reset(); });
+    quietly([&] {
+        if (resForm_)
+            resForm_->Unload();
+        resForm_.reset();
+    });
+    quietly([&] { printForm_.reset(); });
+    basExceptions::RemoveExceptionFilter();
 }
 
 void AppClass::Advise(AppClassEvents* client) {
@@ -58,97 +180,274 @@ void AppClass::raiseEvent(const std::function<void(AppClassEvents&)>& raise) {
         raise(*client);
 }
 
+// --- Properties ---------------------------------------------------------------------------------
+
 BranchPtr AppClass::ActiveBranch() const {
-    return nullptr;
+    const BranchWindow* window = branchWindows_->CurrentWindow();
+    return window ? window->Branch() : nullptr;
 }
+
 ItemPtr AppClass::ActiveItem() const {
-    return nullptr;
+    const BranchWindow* window = branchWindows_->CurrentWindow();
+    return window ? window->CurrentItem() : nullptr;
 }
+
 std::string AppClass::RecentFile(std::int32_t index) const {
-    return index >= 0 && index <= 32 ? recentFiles_[index] : std::string();
+    return index >= 0 && index < kRecentCount ? recentFiles_[index] : std::string();
 }
+
 void AppClass::SetStatus(const std::string& text) {
     status_ = text;
+    if (visible_)
+        mainWindow().StatusText(text);
+    raiseEvent([&](AppClassEvents& client) { client.StatusUpdate(text); });
 }
+
 float AppClass::StatusProgress() const {
     return project_->IOProgress();
 }
+
 std::string AppClass::Title() const {
-    return "Orvane - [Untitled]";
+    const std::string& file = project_->File();
+    std::string name = "Untitled";
+    if (!file.empty()) {
+        // Files named on another system may carry backslashes as their separators.
+        const auto slash = file.find_last_of("/\\");
+        name = slash == std::string::npos ? file : file.substr(slash + 1);
+        if (const auto point = name.rfind('.'); point != std::string::npos)
+            name.erase(point);
+    }
+    return "Orvane - [" + name + "]";
 }
+
 void AppClass::SetVisible(bool value) {
     if (value && !mainForm_) {
         mainForm_ = MainWindowPtr(Forms().NewMainWindow().release());
-        if (mainForm_)
-            mainForm_->SetAppObject(this);
+        if (!mainForm_)
+            objectNotSet("Orvdesk.AppClass.Visible");
+        mainForm_->SetAppObject(this);
     }
     visible_ = value;
-    if (mainForm_)
-        mainForm_->SetVisible(value);
+    mainWindow().SetVisible(value);
 }
+
 float AppClass::Height() const {
-    return 0;
+    return mainWindow().Height();
 }
-void AppClass::SetHeight(float) {}
+void AppClass::SetHeight(float value) {
+    auto& w = mainWindow();
+    w.Move(w.Left(), w.Top(), w.Width(), value);
+}
 float AppClass::Left() const {
-    return 0;
+    return mainWindow().Left();
 }
-void AppClass::SetLeft(float) {}
+void AppClass::SetLeft(float value) {
+    auto& w = mainWindow();
+    w.Move(value, w.Top(), w.Width(), w.Height());
+}
 float AppClass::Top() const {
-    return 0;
+    return mainWindow().Top();
 }
-void AppClass::SetTop(float) {}
+void AppClass::SetTop(float value) {
+    auto& w = mainWindow();
+    w.Move(w.Left(), value, w.Width(), w.Height());
+}
 float AppClass::Width() const {
-    return 0;
+    return mainWindow().Width();
 }
-void AppClass::SetWidth(float) {}
-void AppClass::NewProject(const std::string&) {}
-void AppClass::PromptNew() {}
-void AppClass::PromptOpen(bool) {}
-void AppClass::fProjectLoad(const std::string&, bool) {}
-bool AppClass::PromptSave(const BranchPtr&) {
-    return false;
+void AppClass::SetWidth(float value) {
+    auto& w = mainWindow();
+    w.Move(w.Left(), w.Top(), value, w.Height());
 }
-void AppClass::Save(const std::string&, const BranchPtr&) {}
-void AppClass::PromptSpec(bool, std::int32_t) {}
-void AppClass::Quit() {
-    if (mainForm_)
-        mainForm_->Unload();
-}
-void AppClass::mEmail_OpenProject(const std::string&) {}
-void AppClass::CreateNewBranch() {
-    project_->Branches()->Add();
-}
-void AppClass::ClearItemsFromBranch(const BranchPtr&) {}
-void AppClass::WarnTrashBranch(const BranchPtr&) {}
-void AppClass::EditCADItems() {}
-void AppClass::EditComment(const BranchPtr&) {}
-void AppClass::EditSettings(std::int32_t) {}
-void AppClass::ModifyBranches(const ItemPtr&) {}
-void AppClass::GotoNextMark(bool) {}
-void AppClass::ShowBookmarks() {}
-void AppClass::SetFocus() {}
-void AppClass::CopyGraphToClipboard() {}
-void AppClass::PrintGraph() {}
-void AppClass::Printout(std::int32_t, std::int32_t) {}
+
 std::int32_t AppClass::PromptError(const automation::Error& error, const std::string& source) {
     return PromptErrorDialog(*this, error, source);
 }
+
 const std::string& AppClass::EquipList(std::int32_t n) const {
     return equipLists_[n >= 1 && n <= 7 ? n : 0];
 }
-void AppClass::UpdateEquipLists(std::int32_t) {}
+
 void AppClass::MainFormUnloaded() {
     visible_ = false;
     mainForm_.reset();
 }
-void AppClass::AddToRecent(const std::string&) {}
-void AppClass::RefreshItem(const BranchPtr&, std::int32_t) {}
-void AppClass::SetFocusTopWindow() {}
-void AppClass::SetIcon(const BranchPtr&) {}
-void AppClass::UpdateForFrequenciesChanged() {}
-void AppClass::UpdateWindowChangeFocus() {}
-void AppClass::BranchActivated(const std::string&) {}
-void AppClass::BranchUnloaded(const std::string&) {}
+
+// --- Window access ------------------------------------------------------------------------------
+
+MainWindow& AppClass::mainWindow() const {
+    if (!mainForm_)
+        objectNotSet("Orvdesk.AppClass");
+    return *mainForm_;
+}
+
+bool AppClass::toolShown(std::int32_t index) const {
+    return appWindows_->Item(index).Visible();
+}
+
+namespace {
+template <typename Form>
+Form& existing(Form* form) {
+    if (!form)
+        objectNotSet("Orvdesk.AppClass");
+    return *form;
+}
+}  // namespace
+
+InfoView& AppClass::infoForm() const {
+    return existing(mainWindow().ItemDetailForm());
+}
+GraphView& AppClass::graphForm() const {
+    return existing(mainWindow().GraphForm());
+}
+ResultsView& AppClass::resultsForm() const {
+    return existing(mainWindow().ResultsForm());
+}
+ToolboxView& AppClass::toolboxForm() const {
+    return existing(mainWindow().ToolboxForm());
+}
+
+// --- Equipment lists, recent files
+// ----------------------------------------------------------------
+
+void AppClass::UpdateEquipLists(std::int32_t deviceType) {
+    StepRunner run(
+        [this](const automation::Error& e, const std::string& s) { return PromptError(e, s); },
+        "Orvdesk.AppClass.UpdateEquipLists");
+    run([&] {
+        if (deviceType >= 1 && deviceType <= 7) {
+            equipLists_[deviceType].clear();
+        } else if (deviceType == 0) {
+            for (std::int32_t n = 1; n <= 7; ++n)
+                equipLists_[n].clear();
+        }
+    });
+    run([&] {
+        for (const auto& device : *project_->Devices()) {
+            const std::int32_t t = device->DeviceType();
+            if (t < 1 || t > 7 || (deviceType != 0 && t != deviceType))
+                continue;
+            auto& list = equipLists_[t];
+            if (!list.empty())
+                list += '\t';
+            list += device->Name();
+        }
+    });
+    run([&] {
+        if (toolShown(orvdAppWindowToolbox))
+            toolboxForm().Reload();
+    });
+    run([&] {
+        branchWindows_->RefreshDeviceLists(static_cast<brannoc::orvdDeviceTypeEnum>(deviceType));
+    });
+}
+
+void AppClass::AddToRecent(const std::string& file) {
+    // Names ending in "$" are the model's automatic saves.
+    if (!file.empty() && file.back() == '$')
+        return;
+    // The desktop's own recent-documents list is left to the file dialogs there.
+    std::int32_t found = kRecentCount - 1;
+    for (std::int32_t i = 0; i < kRecentCount - 1; ++i) {
+        if (equalNoCase(recentFiles_[i], file)) {
+            found = i;
+            break;
+        }
+    }
+    if (found != 0) {
+        for (std::int32_t j = found; j >= 1; --j)
+            recentFiles_[j] = recentFiles_[j - 1];
+        recentFiles_[0] = file;
+    }
+    if (visible_) {
+        try {
+            mainWindow().UpdatePastFiles();
+        } catch (...) {
+            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.AddToRecent");
+        }
+    }
+}
+
+// --- Refresh helpers ----------------------------------------------------------------------------
+
+namespace {
+template <typename Body>
+void orPassUp(const char* source, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), source);
+    }
+}
+}  // namespace
+
+void AppClass::RefreshItem(const BranchPtr& branch, std::int32_t index) {
+    orPassUp("Orvdesk.AppClass.RefreshItem", [&] {
+        ItemPtr item;
+        if (branch && index >= 1 && index <= branch->ItemCount())
+            item = branch->Item(index);
+        if (branch && branchWindows_->Visible(branch))
+            existing(branchWindows_->Item(branch))
+                .BranchItemComment(item ? item->Comment() : std::string());
+        if (visible_)
+            mainWindow().UpdateForItem(item);
+        if (toolShown(orvdAppWindowInfo))
+            infoForm().Fresh(item);
+        if (item)
+            raiseEvent([&](AppClassEvents& client) { client.ActivateItem(item); });
+    });
+}
+
+void AppClass::SetFocusTopWindow() {
+    orPassUp("Orvdesk.AppClass.SetFocusTopWindow", [&] {
+        if (const auto branch = ActiveBranch())
+            existing(branchWindows_->Item(branch)).SetFocus();
+    });
+}
+
+void AppClass::SetIcon(const BranchPtr& branch) {
+    orPassUp("Orvdesk.AppClass.SetIcon", [&] {
+        if (branchWindows_->Visible(branch))
+            existing(branchWindows_->Item(branch)).UpdateBranchIcon();
+    });
+}
+
+void AppClass::UpdateForFrequenciesChanged() {
+    orPassUp("Orvdesk.AppClass.UpdateForFrequenciesChanged", [&] {
+        if (visible_) {
+            if (ModifyBranchesDialog* dialog = mainWindow().ModifyBranchesForm())
+                dialog->Unload();
+        }
+        if (toolShown(orvdAppWindowInfo))
+            infoForm().UpdateFrequencies();
+        if (toolShown(orvdAppWindowGraph))
+            graphForm().UpdateFrequencies();
+    });
+}
+
+void AppClass::UpdateWindowChangeFocus() {
+    orPassUp("Orvdesk.AppClass.UpdateWindowChangeFocus", [&] {
+        if (!visible_)
+            return;
+        mainWindow().UpdateForBranch();
+        if (toolShown(orvdAppWindowInfo))
+            infoForm().Fresh(ActiveItem());
+        if (toolShown(orvdAppWindowGraph))
+            graphForm().UpdateGraph();
+    });
+}
+
+void AppClass::BranchActivated(const std::string& key) {
+    UpdateWindowChangeFocus();
+    const auto branch = project_->Branches()->Item(key);
+    raiseEvent([&](AppClassEvents& client) { client.ActivateBranch(branch); });
+}
+
+void AppClass::BranchUnloaded(const std::string& key) {
+    if (branchWindows_->Count() == 0)
+        UpdateWindowChangeFocus();
+    const auto branch = project_->Branches()->Item(key);
+    raiseEvent([&](AppClassEvents& client) { client.UnloadBranch(branch); });
+}
 
 }  // namespace orvdesk

@@ -83,8 +83,12 @@ class AppClass {
     void PromptNew();
     void PromptOpen(bool append);
     void fProjectLoad(const std::string& file, bool append);
+    // True when the file was written; false when the designer cancelled the file dialog.
     bool PromptSave(const BranchPtr& branch);
-    void Save(const std::string& fileName, const BranchPtr& branch);
+    // True when the file was written; false when the designer cancelled the file dialog that an
+    // untitled project asks. A failed save raises, so a caller that must not go on unsaved (the
+    // main window's close question) stays where it is.
+    bool Save(const std::string& fileName, const BranchPtr& branch);
     void PromptSpec(bool settings, std::int32_t loadEquipFlags);
     void Quit();
     void mEmail_OpenProject(const std::string& projectFile);
@@ -136,6 +140,20 @@ class AppClass {
     friend class ProjectRelay;
 
     void raiseEvent(const std::function<void(AppClassEvents&)>& raise);
+    void readSettings();
+    void migrateMacroDatabases();
+    void writeSettings() noexcept;
+    // The save question before a command replaces the project; false when the command is to
+    // end (Cancel, or Yes with a save that did not happen).
+    bool askSave(int titleText);
+    // The main window and the tool forms the relay and the commands call: error 91 while the
+    // window or the form does not exist, as for any unset object.
+    MainWindow& mainWindow() const;
+    bool toolShown(std::int32_t index) const;
+    InfoView& infoForm() const;
+    GraphView& graphForm() const;
+    ResultsView& resultsForm() const;
+    ToolboxView& toolboxForm() const;
 
     Services services_;
     std::unique_ptr<brannoc::Workspace> workspace_;
@@ -146,6 +164,7 @@ class AppClass {
     std::unique_ptr<orvdesk::RecycleBin> recycleBin_;
     std::unique_ptr<ResService> resForm_;
     std::unique_ptr<PrintPreview> printForm_;
+    std::unique_ptr<DAImportForm> rawDataForm_;
     MainWindowPtr mainForm_;
     std::unique_ptr<ProjectRelay> relay_;
     std::array<std::string, 8> equipLists_;

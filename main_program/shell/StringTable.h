@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace orvdesk {
+
+// The program's numbered texts: captions, messages, status texts and file-dialog descriptions
+// that the shell and its windows load by number.
+class StringTable {
+  public:
+    // The text of `id`; an unknown number raises automation::Error 326 with the source
+    // "Orvdesk.StringTable".
+    static std::string Text(int id);
+    // True when `id` names a text.
+    static bool Has(int id);
+};
+
+}  // namespace orvdesk
