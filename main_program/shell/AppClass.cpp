@@ -268,6 +268,10 @@ const std::string& AppClass::EquipList(std::int32_t n) const {
     return equipLists_[n >= 1 && n <= 7 ? n : 0];
 }
 
+brannoc::ProjectEvents& AppClass::Relay() const {
+    return *relay_;
+}
+
 void AppClass::MainFormUnloaded() {
     visible_ = false;
     mainForm_.reset();

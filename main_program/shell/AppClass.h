@@ -131,6 +131,8 @@ class AppClass {
     void BranchActivated(const std::string& key);
     void BranchUnloaded(const std::string& key);
     bool Loading() const { return loading_; }
+    // The handlers the project calls with its events; tests call them the same way.
+    brannoc::ProjectEvents& Relay() const;
 
     FormRegistry& Forms() const { return *services_.forms; }
     ShellUi& Ui() const { return *services_.ui; }
