@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <brannoc/Brannoc.h>
+
+#include "PlantBuilder.h"
+#include "ShellFixture.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "shell/StringTable.h"
+#include "shell/basExceptions.h"
+
+namespace orvdesk {
+namespace {
+
+namespace fs = std::filesystem;
+using doubles::CallLog;
+using Answer = ShellUi::Answer;
+
+class AppClassTest : public doubles::ShellFixture {
+  protected:
+    // A saved one-branch design at `name` in the test folder.
+    std::string SavedDesign(const std::string& name) {
+        auto& a = app ? *app : Start();
+        a.NewProject("");
+        const std::string file = Path(name);
+        a.ActiveProject()->Save(file);
+        return file;
+    }
+};
+
+// --- Controller
+// -----------------------------------------------------------------------------------
+
+TEST_F(AppClassTest, SwitchesAndRecentFilesSurviveARestart) {
+    settings->WriteNumber(1, "AutoTap", 0);
+    auto& first = Start();
+    EXPECT_FALSE(first.ActiveProject()->AutoTap());
+    EXPECT_TRUE(first.ActiveProject()->AutoCalc());
+    EXPECT_TRUE(first.ActiveProject()->AutoPower());
+    first.ActiveProject()->SetAutoDesign(false);
+    first.AddToRecent("/d/One.dsgn");
+    first.AddToRecent("/d/Two.dsgn");
+
+    auto& second = Restart();
+    EXPECT_EQ(second.RecentFile(0), "/d/Two.dsgn");
+    EXPECT_EQ(second.RecentFile(1), "/d/One.dsgn");
+    EXPECT_FALSE(second.ActiveProject()->AutoDesign());
+    EXPECT_FALSE(second.ActiveProject()->AutoTap());
+    EXPECT_TRUE(second.ActiveProject()->AutoCalc());
+}
+
+TEST_F(AppClassTest, RecentListMovesKnownNamesUpAndDropsTheOldest) {
+    auto& a = Start();
+    for (int i = 32; i >= 0; --i)
+        a.AddToRecent("/d/f" + std::to_string(i) + ".dsgn");
+    ASSERT_EQ(a.RecentFile(32), "/d/f32.dsgn");
+    a.AddToRecent("/D/F5.DSGN");  // known, other letter case: moves up as now given
+    EXPECT_EQ(a.RecentFile(0), "/D/F5.DSGN");
+    EXPECT_EQ(a.RecentFile(1), "/d/f0.dsgn");
+    EXPECT_EQ(a.RecentFile(5), "/d/f4.dsgn");
+    EXPECT_EQ(a.RecentFile(6), "/d/f6.dsgn");
+    a.AddToRecent("/d/new.dsgn");  // new on a full list: the oldest goes
+    EXPECT_EQ(a.RecentFile(0), "/d/new.dsgn");
+    EXPECT_EQ(a.RecentFile(32), "/d/f31.dsgn");
+    a.AddToRecent("/d/auto.dsgn$");  // automatic saves never enter
+    EXPECT_EQ(a.RecentFile(0), "/d/new.dsgn");
+    EXPECT_EQ(a.RecentFile(-1), "");
+    EXPECT_EQ(a.RecentFile(33), "");
+}
+
+TEST_F(AppClassTest, ExceptionFilterStaysWhileAnyControllerLives) {
+    auto& a = Start();
+    EXPECT_TRUE(basExceptions::ExceptionFilterInstalled());
+    { AppClass second(AppClass::Services{&forms, &ui, settings.get(), nullptr}); }
+    EXPECT_TRUE(basExceptions::ExceptionFilterInstalled());
+    (void)a;
+    app.reset();
+    EXPECT_FALSE(basExceptions::ExceptionFilterInstalled());
+}
+
+TEST_F(AppClassTest, VisibleMakesOneMainWindowAndPlacementNeedsIt) {
+    auto& a = Start();
+    EXPECT_THROW(a.Left(), automation::Error);
+    a.SetVisible(true);
+    auto* window = forms.mainWindow;
+    a.SetVisible(true);
+    EXPECT_EQ(forms.mainWindow, window);
+    a.SetLeft(300);
+    EXPECT_EQ(a.Left(), 300);
+    a.SetStatus("Ready");
+    EXPECT_EQ(forms.Take().back(), "Main.StatusText(Ready)");
+    a.MainFormUnloaded();
+    EXPECT_FALSE(forms.mainWindowAlive);
+    EXPECT_THROW(a.SetVisible(false), automation::Error);
+    EXPECT_FALSE(a.Visible());
+}
+
+TEST_F(AppClassTest, OldMacroDatabaseTakesItsNewName) {
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "MacrosVB.mdb") << "old";
+    ::setenv("ORVANE_DATA_DIR", data.c_str(), 1);
+    Start();
+    ::unsetenv("ORVANE_DATA_DIR");
+    EXPECT_FALSE(fs::exists(data / "MacrosVB.mdb"));
+    std::ifstream moved(data / "Macros1.mdb");
+    std::string text;
+    moved >> text;
+    EXPECT_EQ(text, "old");
+}
+
+// --- File commands -------------------------------------------------------------------------------
+
+TEST_F(AppClassTest, NewGivesAnUntitledOneBranchProject) {
+    auto& a = Start();
+    a.SetVisible(true);
+    a.NewProject("");
+    EXPECT_EQ(a.Title(), "Orvane - [Untitled]");
+    EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 1);
+    EXPECT_FALSE(a.ActiveProject()->Dirty());
+    EXPECT_EQ(a.ActiveProject()->Name(), "Untitled");
+}
+
+TEST_F(AppClassTest, OpeningAFileTitlesTheWindowAndHeadsTheRecentList) {
+    const std::string file = SavedDesign("Main Street.dsgn");
+    Restart().SetVisible(true);
+    forms.Take();
+    ui.files.push_back(file);
+    app->PromptOpen(false);
+    EXPECT_EQ(app->Title(), "Orvane - [Main Street]");
+    EXPECT_EQ(app->RecentFile(0), file);
+    const CallLog log = forms.Take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Main.SetCaption(Orvane - [Main Street])"),
+              log.end());
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].flags, 528388);
+    EXPECT_EQ(ui.dialogs[0].filter,
+              "All design files (*.dsgn; *.des; *.@*; *.9*)|*.dsgn;*.des;*.@*;*.9*|"
+              "Orvane Design database (*.dsgn)|*.dsgn|Orvane Zezozi zovject (*.des)|*.des|"
+              "Zeze Didade Vuveridud clip project (*.@*)|*.@*|"
+              "Zeze Didade Vuveridud specs (*.9*)|*.9*|Backup file (*.bak)|*.bak|"
+              "All files (*.*)|*.*");
+}
+
+TEST_F(AppClassTest, MissingFileShowsOnlyTheModelsMessage) {
+    auto& a = Start();
+    a.fProjectLoad(Path("gone.dsgn"), false);
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].title, "Orvane");
+    EXPECT_EQ(ui.prompts[0].text, "File does not exist");
+}
+
+TEST_F(AppClassTest, SaveNamesAndBackups) {
+    auto& a = Start();
+    a.NewProject("");
+    a.Options().SetRetainBackup(true);
+    const struct {
+        std::string given;
+        std::string written;
+    } cases[] = {
+        {"plain", "plain.dsgn"},
+        // A point in a folder name is no extension.
+        {"dir.v2/plan", "dir.v2/plan.dsgn"},
+        {"Plan.dsgn", "Plan.dsgn"},
+    };
+    fs::create_directories(folder / "dir.v2");
+    for (const auto& tc : cases) {
+        EXPECT_TRUE(a.Save(Path(tc.given), nullptr));
+        EXPECT_TRUE(fs::exists(Path(tc.written))) << tc.given;
+    }
+    EXPECT_FALSE(fs::exists(Path("Plan.bak")));
+    EXPECT_TRUE(a.Save(Path("Plan.dsgn"), nullptr));  // over an existing file: backup first
+    EXPECT_TRUE(fs::exists(Path("Plan.bak")));
+    a.Options().SetRetainBackup(false);
+    fs::remove(Path("Plan.bak"));
+    EXPECT_TRUE(a.Save("", nullptr));  // its own file now
+    EXPECT_FALSE(fs::exists(Path("Plan.bak")));
+}
+
+TEST_F(AppClassTest, SaveAsCompletesAShortenedExtensionOnTheFileName) {
+    auto& a = Start();
+    a.NewProject("");
+    for (const auto& [chosen, written] :
+         {std::pair{"Net.dsg", "Net.dsgn"}, std::pair{"Other.DSG", "Other.DSGn"}}) {
+        ui.files.push_back(Path(chosen));
+        EXPECT_TRUE(a.PromptSave(nullptr));
+        EXPECT_TRUE(fs::exists(Path(written))) << written;
+        EXPECT_EQ(a.ActiveProject()->File(), Path(written));
+    }
+    EXPECT_EQ(ui.dialogs.back().defaultExt, "dsgn");
+    EXPECT_EQ(ui.dialogs.back().flags, 526342);
+    EXPECT_EQ(ui.dialogs.back().filter,
+              "Orvane Design database (*.dsgn)|*.dsgn|Microsoft Access v2.0 (*.mdb)|*.mdb");
+}
+
+// The close question needs to know whether the save happened.
+TEST_F(AppClassTest, SaveOfAnUntitledProjectReportsACancelledDialog) {
+    auto& a = Start();
+    a.NewProject("");
+    EXPECT_FALSE(a.Save("", nullptr));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_TRUE(ui.dialogs[0].save);
+}
+
+TEST_F(AppClassTest, SaveBranchAsStartsInTheProjectsFolder) {
+    const std::string file = SavedDesign("Plan.dsgn");
+    app->fProjectLoad(file, false);
+    const auto branch = app->ActiveProject()->Branches()->Item(1);
+    ui.files.push_back(Path("Part.dsgn"));
+    EXPECT_TRUE(app->PromptSave(branch));
+    EXPECT_EQ(ui.dialogs.back().initialDir, folder.string());
+    EXPECT_EQ(ui.dialogs.back().fileName, "");
+    EXPECT_TRUE(fs::exists(Path("Part.dsgn")));
+    EXPECT_EQ(app->ActiveProject()->File(), file);
+}
+
+TEST_F(AppClassTest, SaveQuestionCancelKeepsTheProjectAndNoSkipsTheSave) {
+    auto& a = Start();
+    a.NewProject("");
+    a.Options().SetWarnSaveProject(true);
+    a.ActiveProject()->SetDirty(true);
+    forms.startOp = 1;
+
+    ui.answers = {Answer::Cancel};
+    a.PromptNew();
+    EXPECT_TRUE(a.ActiveProject()->Dirty());
+    EXPECT_EQ(ui.prompts.back().title, "New");
+    EXPECT_EQ(ui.prompts.back().text, "Save changes to Project before proceeding?");
+
+    ui.answers = {Answer::Yes};  // Yes, then the untitled project's dialog is cancelled
+    a.PromptNew();
+    EXPECT_TRUE(a.ActiveProject()->Dirty());
+
+    ui.answers = {Answer::No};
+    a.PromptNew();
+    EXPECT_FALSE(a.ActiveProject()->Dirty());
+
+    // Insert Project as Branch never asks.
+    a.ActiveProject()->SetDirty(true);
+    const auto asked = ui.prompts.size();
+    a.PromptOpen(true);
+    EXPECT_EQ(ui.prompts.size(), asked);
+}
+
+TEST_F(AppClassTest, ImportRoadAsksItsOptionsAndCancelLoadsNothing) {
+    auto& a = Start();
+    a.NewProject("");
+    a.ActiveProject()->SetName("Kept");
+    for (const char* name : {"Plan.9AB", "Plan.@01", "Plan.dsgn.9"}) {
+        forms.importOptions.cancel = true;
+        forms.importOptionsShown = 0;
+        a.fProjectLoad(Path(name), false);
+        EXPECT_EQ(forms.importOptionsShown, 1) << name;
+        EXPECT_EQ(a.ActiveProject()->Name(), "Kept");
+        EXPECT_TRUE(ui.prompts.empty());
+    }
+    forms.importOptionsShown = 0;
+    const std::string des = Path("Old.des");
+    a.fProjectLoad(des, false);
+    EXPECT_EQ(forms.importOptionsShown, 0);
+}
+
+TEST_F(AppClassTest, ApplyWithNothingToApplyShowsNoDialog) {
+    auto& a = Start();
+    a.PromptSpec(false, 0);
+    EXPECT_TRUE(ui.dialogs.empty());
+    a.PromptSpec(true, 0);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].filter,
+              "Orvane Design database (*.dsgn)|*.dsgn|"
+              "Orvane Zezozi zovject (*.des)|*.des|"
+              "Project template (*.spe)|*.spe");
+}
+
+// --- Design commands ---------------------------------------------------------------------------
+
+TEST_F(AppClassTest, BranchWarningsCancelChangesNothing) {
+    auto& a = Start();
+    a.NewProject("");
+    auto project = a.ActiveProject();
+    plant::Equip(*project);
+    const auto branch = project->Branches()->Item(1);
+    branch->AddItem("*12");
+    a.Options().SetWarnDeleteBranch(true);
+
+    ui.answers = {Answer::Cancel, Answer::Cancel};
+    a.ClearItemsFromBranch(branch);
+    a.WarnTrashBranch(branch);
+    EXPECT_EQ(branch->ItemCount(), 1);
+    EXPECT_EQ(project->Branches()->Count(), 1);
+    ASSERT_EQ(ui.prompts.size(), 2u);
+    EXPECT_EQ(ui.prompts[0].title, "Are you sure? ");
+    EXPECT_TRUE(ui.prompts[0].defaultCancel);
+    EXPECT_EQ(ui.prompts[1].text, "Proceed with deletion of branch and all its sub-branches?");
+
+    ui.answers = {Answer::Ok, Answer::Ok};
+    forms.Take();
+    a.ClearItemsFromBranch(branch);
+    EXPECT_EQ(branch->ItemCount(), 0);
+    const CallLog log = forms.Take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Windows.SetVisible(" + branch->Name() + ",1)"),
+              log.end());  // its window, open before, opens again
+    a.WarnTrashBranch(branch);
+    EXPECT_EQ(project->Branches()->Count(), 0);
+}
+
+TEST_F(AppClassTest, GotoNextMarkOpensTheWindowOfAClosedBranch) {
+    auto& a = Start();
+    a.NewProject("");
+    auto project = a.ActiveProject();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    const auto trunk = project->Branches()->Item(1);
+    trunk->AddItem("*10.1");
+    const auto splitter = trunk->AddItem("/2.1");
+    const auto side = project->Branches()->Add();
+    splitter->SetBranchTo(2, side);
+    side->AddItem("*12");
+    side->AddItem("-4")->SetMark(brannoc::orvdMarkEnum{1});
+    forms.branchWindows->SetVisible(side, false);
+    forms.branchWindows->Open(trunk).current = trunk->Item(1);
+    forms.Take();
+    a.GotoNextMark(false);
+    const auto name = side->Name();
+    EXPECT_EQ(forms.Take(), (CallLog{"Windows.SetVisible(" + name + ",1)",
+                                     "BW[" + name + "].SetFocus", "BW[" + name + "].GotoItem(2)"}));
+}
+
+TEST_F(AppClassTest, StringTableHoldsEveryCitedTextAndRefusesOthers) {
+    EXPECT_EQ(StringTable::Text(133), "Are you sure? ");
+    EXPECT_EQ(StringTable::Text(259), "Orvane Zezozi zovject");
+    EXPECT_EQ(StringTable::Text(312), "Power Supply overloaded, calculations terminated.");
+    EXPECT_THROW(StringTable::Text(999), automation::Error);
+}
+
+}  // namespace
+}  // namespace orvdesk
