@@ -1,0 +1,108 @@
+#include "GatherCommandFacts.h"
+
+#include <zemtra/ZemtraSettings.h>
+
+#include "CommandStates.h"
+#include "shell/AppClass.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk {
+namespace {
+
+// Each group of facts is read on its own, so that one failure leaves only its own facts at
+// "no".
+template <typename Read>
+void readFacts(const char* source, Read&& read) {
+    try {
+        read();
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), source);
+    }
+}
+
+constexpr std::int32_t kRecentFilesSection = 1;
+
+}  // namespace
+
+std::optional<ItemFacts> GatherItemFacts(const ItemPtr& item) {
+    if (!item)
+        return std::nullopt;
+    constexpr const char* source = "Orvdesk.frmDesign.UpdateForItem";
+    ItemFacts facts;
+    readFacts(source, [&] {
+        if (const auto device = item->Device()) {
+            facts.deviceType = device->DeviceType();
+            facts.numberOfOutputs = device->NumberOfOutputs();
+        }
+    });
+    readFacts(source, [&] { facts.powerSupplyKnown = item->PowerSupply() != nullptr; });
+    readFacts(source, [&] {
+        if (const auto branch = item->Branch(); branch && branch->ItemCount() > 0) {
+            facts.first = branch->Item(1) == item;
+            facts.last = branch->Item(branch->ItemCount()) == item;
+        }
+    });
+    readFacts(source, [&] {
+        facts.mark = item->Mark();
+        facts.locked = item->Locked();
+        facts.powerMode = item->PowerMode();
+    });
+    readFacts(source, [&] {
+        for (std::int32_t leg = 1; leg <= 8; ++leg) {
+            facts.legConnected[leg - 1] = item->BranchTo(leg) != nullptr;
+            facts.legBlocked[leg - 1] = item->PowerBlockLeg(leg);
+        }
+    });
+    return facts;
+}
+
+CommandFacts GatherCommandFacts(const AppClass& app, const ItemPtr& item) {
+    CommandFacts facts;
+    facts.item = GatherItemFacts(item);
+
+    readFacts("Orvdesk.frmDesign.UpdateForBranch", [&] {
+        facts.branchWindowCount = app.BranchWindows().Count();
+        const BranchPtr branch = app.ActiveBranch();
+        if (!branch)
+            return;
+        // The branch window seam does not tell its node view yet; it reads as off until
+        // the sheets do.
+        facts.branch = BranchFacts{branch->ItemCount(), branch->Root() == branch, false};
+        facts.projectItemCount = app.ActiveProject()->BranchItems()->Count();
+    });
+
+    readFacts("Orvdesk.frmDesign.UpdateForAuto", [&] {
+        const auto& project = *app.ActiveProject();
+        facts.autoSwitches = {project.AutoCalc(), project.AutoDesign(), project.AutoEqualize(),
+                              project.AutoPower(), project.AutoTap()};
+    });
+
+    readFacts("Orvdesk.frmDesign.UpdateForWindow", [&] {
+        for (std::int32_t index = 1; index <= 7; ++index)
+            facts.toolWindowVisible[index - 1] = app.AppWindows().Item(index).Visible();
+    });
+
+    readFacts("Orvdesk.frmDesign.UpdateForOptions", [&] {
+        const Options& options = app.Options();
+        facts.statusBar = options.Statusbar();
+        facts.insertMode = options.InsertMode();
+        facts.showComments = options.BranchShowComments();
+    });
+
+    // The recent-file entries report nothing: a failure shows fewer entries.
+    try {
+        facts.files = app.Settings().ReadNumber(kRecentFilesSection, "Files", 8, true);
+        for (std::int32_t i = 0; i < CommandStates::kPastFileEntries; ++i)
+            facts.recentFiles.push_back(app.RecentFile(i));
+    } catch (...) {
+    }
+    return facts;
+}
+
+CommandFacts GatherCommandFacts(const AppClass& app) {
+    return GatherCommandFacts(app, app.ActiveItem());
+}
+
+}  // namespace orvdesk
