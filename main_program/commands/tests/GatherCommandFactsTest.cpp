@@ -108,7 +108,7 @@ TEST_F(GatherCommandFactsTest, ReadsTheItemItsLegsAndTheProgramsSwitches) {
     EXPECT_EQ(facts.item->legConnected, (std::array<bool, 8>{false, true}));
     EXPECT_EQ(facts.item->legBlocked, (std::array<bool, 8>{false, true, true}));
     EXPECT_EQ(facts.branchWindowCount, 2);
-    EXPECT_EQ(facts.autoSwitches, (std::array<bool, 5>{false, false, project->AutoEqualize(), true,
+    EXPECT_EQ(facts.autoSwitches, (std::array<bool, 5>{false, project->AutoDesign(), project->AutoEqualize(), true,
                                                        project->AutoTap()}));
     EXPECT_TRUE(facts.toolWindowVisible[orvdAppWindowGraph - 1]);
     EXPECT_EQ(facts.files, 2);
