@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PrefsDoubles.h"
+#include "shell/Options.h"
+#include "shell/SecretStore.h"
+
+namespace orvdesk {
+namespace {
+
+using prefs_test::ScratchSettings;
+
+TEST(SecretStoreTest, MemoryStoreKeepsSecretsUntilClearedAndNotBeyondTheProcess) {
+    auto store = SecretStore::Memory();
+    EXPECT_FALSE(store->Persistent());
+    EXPECT_EQ(store->Lookup("POP"), std::nullopt);
+    store->Store("POP", "one");
+    store->Store("POP", "two");
+    EXPECT_EQ(store->Lookup("POP"), "two");
+    store->Clear("POP");
+    EXPECT_EQ(store->Lookup("POP"), std::nullopt);
+    EXPECT_EQ(SecretStore::Memory()->Lookup("POP"), std::nullopt);
+}
+
+TEST(SecretStoreTest, WithoutASessionBusTheSecretsStayInMemory) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> saved = bus ? std::optional<std::string>(bus) : std::nullopt;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    auto store = SecretStore::Open();
+    if (saved)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    EXPECT_FALSE(store->Persistent());
+    store->Store("POP", "kept");
+    EXPECT_EQ(store->Lookup("POP"), "kept");
+}
+
+// These talk to a real secret service, so they run only on the private keyring that
+// tests/with-test-keyring.sh starts, never on the keyring of whoever runs the tests.
+class SecretStoreKeyringTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("ORVDESK_TEST_KEYRING"))
+            GTEST_SKIP() << "no private test keyring: these run under tests/with-test-keyring.sh";
+        store_ = SecretStore::Open();
+        if (!store_->Persistent())
+            GTEST_SKIP() << "no keyring answered on the test bus (is gnome-keyring installed?)";
+    }
+    std::shared_ptr<SecretStore> store_;
+};
+
+TEST_F(SecretStoreKeyringTest, StoredSecretOutlivesTheConnectionUntilCleared) {
+    store_->Store("orvdesk-test", "first");
+    store_->Store("orvdesk-test", "second");
+    store_->Store("orvdesk-other", "other");
+    EXPECT_EQ(SecretStore::Open()->Lookup("orvdesk-test"), "second");
+    SecretStore::Open()->Clear("orvdesk-test");
+    EXPECT_EQ(store_->Lookup("orvdesk-test"), std::nullopt);
+    EXPECT_EQ(SecretStore::Open()->Lookup("orvdesk-other"), "other");
+    store_->Clear("orvdesk-other");
+}
+
+TEST_F(SecretStoreKeyringTest, PreferencesKeepThePasswordInTheKeyringOnly) {
+    ScratchSettings settings;
+    {
+        Options options(*settings, store_);
+        options.SetEmailPOPPassword("pa ss;word");
+    }
+    EXPECT_EQ(settings.Raw(10, "POP Password"), "<absent>");
+    {
+        Options options(*settings, SecretStore::Open());
+        EXPECT_EQ(options.EmailPOPPassword(), "pa ss;word");
+        options.SetEmailPOPPassword("");
+    }
+    EXPECT_EQ(SecretStore::Open()->Lookup(Options::kPopPasswordSecret), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvdesk
