@@ -135,6 +135,19 @@ TEST(AppWindowsTest, KeepOnTopFloatsBesideTheMainWindowAndDocksBack) {
     EXPECT_TRUE(shell.log.empty()) << "a window not wanted on screen does not float";
 }
 
+TEST(AppWindowsTest, KeepOnTopWithoutAFormReportsTheMissingForm) {
+    ShellFixture shell;
+    shell.Start();  // flags on, no main window, so no forms
+    try {
+        shell.app->AppWindows().Item(orvdAppWindowInfo).SetKeepOnTop(true);
+        ADD_FAILURE() << "no error";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Number(), 91u);
+        EXPECT_EQ(error.Source(), "Orvdesk.AppWindow.KeepOnTop (Passed)");
+    }
+    EXPECT_FALSE(shell.app->AppWindows().Item(orvdAppWindowInfo).KeepOnTop());
+}
+
 TEST(AppWindowsTest, ResetDeletesTheFortyTwoKeysAndReopensEveryWindowDocked) {
     ShellFixture shell;
     shell.Start();

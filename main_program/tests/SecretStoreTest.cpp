@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <libsecret/secret.h>
+
 #include "PrefsDoubles.h"
 #include "shell/Options.h"
 #include "shell/SecretStore.h"
@@ -73,6 +75,26 @@ TEST_F(SecretStoreKeyringTest, PreferencesKeepThePasswordInTheKeyringOnly) {
         options.SetEmailPOPPassword("");
     }
     EXPECT_EQ(SecretStore::Open()->Lookup(Options::kPopPasswordSecret), std::nullopt);
+}
+
+// Locks the keyring for good (unlocking needs a prompt), so it stays the last test here.
+TEST_F(SecretStoreKeyringTest, LockedKeyringKeepsTheSecretInMemoryForTheRun) {
+    GError* error = nullptr;
+    SecretService* service =
+        secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+    ASSERT_NE(service, nullptr) << (error ? error->message : "");
+    GList* collections = secret_service_get_collections(service);
+    ASSERT_NE(collections, nullptr);
+    const int locked = secret_service_lock_sync(service, collections, nullptr, nullptr, &error);
+    g_list_free_full(collections, g_object_unref);
+    g_object_unref(service);
+    ASSERT_GE(locked, 1) << (error ? error->message : "");
+
+    store_->Store("orvdesk-locked", "kept");
+    EXPECT_EQ(store_->Lookup("orvdesk-locked"), "kept");
+    EXPECT_EQ(SecretStore::Open()->Lookup("orvdesk-locked"), std::nullopt);
+    store_->Clear("orvdesk-locked");
+    EXPECT_EQ(store_->Lookup("orvdesk-locked"), std::nullopt);
 }
 
 }  // namespace

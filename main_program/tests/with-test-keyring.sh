@@ -4,6 +4,8 @@
 # calls this script. The daemon ends with that bus. Without gnome-keyring the command still runs,
 # and the keyring tests say why they skip.
 set -eu
+# A prompt would wait for a user who is not there.
+unset DISPLAY WAYLAND_DISPLAY
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
