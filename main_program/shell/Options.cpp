@@ -258,7 +258,10 @@ void Options::SetAppObject(AppClass* app) {
 }
 
 std::string Options::NumberFormatFor(orvdDecimalModeEnum decimals) {
-    return "#0." + std::string(static_cast<std::size_t>(decimals), '0');
+    // The stored value is taken as it is; a damaged one must not make a format of a billion
+    // zeros (or of a negative count) and stop the program from starting.
+    const int count = std::clamp<int>(decimals, orvdDecimal0, orvdDecimal4);
+    return "#0." + std::string(static_cast<std::size_t>(count), '0');
 }
 
 // --- Preferences that take effect where they are next read ---------------------------------

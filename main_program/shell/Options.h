@@ -128,7 +128,7 @@ class Options {
     bool WarnTrafficLights() const;
     void SetWarnTrafficLights(bool value);
 
-    // "#0." followed by one "0" per decimal.
+    // "#0." followed by one "0" per decimal, 0 to 4.
     static std::string NumberFormatFor(orvdDecimalModeEnum decimals);
 
     // The keyring entry of the POP password.

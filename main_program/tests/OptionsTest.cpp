@@ -276,6 +276,30 @@ TEST(OptionsTest, DecimalsSetTheControllersNumberFormat) {
     EXPECT_EQ(shell.app->NumberFormat(), "kept");
 }
 
+TEST(OptionsTest, DamagedDecimalsStillGiveAUsableNumberFormat) {
+    struct Case {
+        std::int32_t stored;
+        const char* format;
+    };
+    for (auto c : {Case{-1, "#0."}, Case{1000000000, "#0.0000"}}) {
+        ShellFixture shell;
+        shell.settings->WriteNumber(1, "Decimal Display", c.stored);
+        shell.Start();
+        EXPECT_EQ(shell.app->NumberFormat(), c.format) << c.stored;
+        EXPECT_EQ(shell.app->Options().Decimals(), c.stored) << "kept as stored";
+    }
+}
+
+TEST(OptionsTest, WritesThatFailAtTheEndAreSkippedQuietly) {
+    ScratchSettings scratch;
+    scratch->WriteText(1, "Blocker", "x");
+    // A settings file below a regular file can be neither read nor written.
+    zemtra::ZemtraSettings broken(scratch->File() / "orvane.ini");
+    auto options = std::make_unique<Options>(broken, SecretStore::Memory());
+    EXPECT_EQ(options->HotKey(), 67);
+    EXPECT_NO_THROW(options.reset());
+}
+
 TEST(OptionsTest, MainWindowPreferencesReachItOnlyWhileItIsShown) {
     ShellFixture shell;
     shell.Start();
