@@ -1,6 +1,7 @@
 #include "SecretStore.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include <libsecret/secret.h>
@@ -108,13 +109,24 @@ class KeyringStore : public SecretStore {
     MemoryStore fallback_;
 };
 
+// The bus named in the environment, or the per-user bus of a systemd session, which GLib finds
+// on its own.
+bool sessionBusKnown() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
+}
+
 }  // namespace
 
 std::shared_ptr<SecretStore> SecretStore::Open() {
     // Without a session bus libsecret would try to start one for an X display; there is no
     // keyring to find then anyway.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus)
+    if (!sessionBusKnown())
         return Memory();
     GError* error = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);

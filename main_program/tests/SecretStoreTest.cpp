@@ -25,13 +25,32 @@ TEST(SecretStoreTest, MemoryStoreKeepsSecretsUntilClearedAndNotBeyondTheProcess)
     EXPECT_EQ(SecretStore::Memory()->Lookup("POP"), std::nullopt);
 }
 
+// Hides the session bus from this process while it lives.
+class NoSessionBus {
+  public:
+    NoSessionBus() {
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+    }
+    ~NoSessionBus() {
+        for (const auto& [name, value] : saved_)
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+    }
+
+  private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
 TEST(SecretStoreTest, WithoutASessionBusTheSecretsStayInMemory) {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> saved = bus ? std::optional<std::string>(bus) : std::nullopt;
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    auto store = SecretStore::Open();
-    if (saved)
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    std::shared_ptr<SecretStore> store;
+    {
+        NoSessionBus hidden;
+        store = SecretStore::Open();
+    }
     EXPECT_FALSE(store->Persistent());
     store->Store("POP", "kept");
     EXPECT_EQ(store->Lookup("POP"), "kept");
