@@ -7,6 +7,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev
     qt6-base-dev dbus-daemon fonts-dejavu-core
+    libsecret-1-dev gnome-keyring
     locales
 )
 

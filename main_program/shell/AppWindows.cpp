@@ -1,9 +1,36 @@
-// Interim: flags only; placement, floating and the settings come with the tool-window manager.
 #include "AppWindows.h"
 
+#include <cmath>
+
 #include <automation/Error.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "AppClass.h"
+#include "Forms.h"
+#include "ShellUi.h"
+#include "basDesign.h"
 
 namespace orvdesk {
+
+namespace {
+
+constexpr std::int32_t kProgram = 1;  // the main program's settings section
+
+// The offsets of a floating tool window from where it sat docked, in pixels: the main window's
+// frame and its title, menu and command bars above the client area.
+constexpr float kFloatOffsetX = 6;
+constexpr float kFloatOffsetY = 67;
+// How much of a restored tool window stays on the screen at the right and at the bottom.
+constexpr float kScreenMargin = 80;
+
+// Twips are kept as whole numbers, rounded half to even.
+std::int32_t wholeTwips(float value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+constexpr const char* kPlacementSuffixes[] = {"Left", "Top", "Width", "Height"};
+
+}  // namespace
 
 AppWindow::AppWindow(AppClass* app, orvdAppWindowEnum index) : app_(app), index_(index) {}
 
@@ -13,44 +40,158 @@ const char* AppWindow::StoreName() const {
     return names[index_ - 1];
 }
 
+ToolForm* AppWindow::MyForm() const {
+    try {
+        MainWindow* main = app_ ? app_->MainForm() : nullptr;
+        if (!main)
+            return nullptr;
+        switch (index_) {
+            case orvdAppWindowInfo:
+                return main->ItemDetailForm();
+            case orvdAppWindowGraph:
+                return main->GraphForm();
+            case orvdAppWindowOverview:
+                return main->OverviewForm();
+            case orvdAppWindowResults:
+                return main->ResultsForm();
+            case orvdAppWindowToolbox:
+                return main->ToolboxForm();
+            case orvdAppWindowRecycleBin:
+                return main->RecycleBinForm();
+            case orvdAppWindowDiagram:
+                return main->DiagramForm();
+        }
+        return nullptr;
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppWindow.MyForm[Get]");
+    }
+}
+
+// The placement is the form's while the window is wanted; a form without the flag reads as
+// nowhere, even when it still exists.
 float AppWindow::Height() const {
-    return 0;
+    const ToolForm* form = visible_ ? MyForm() : nullptr;
+    return form ? form->Height() : 0;
 }
-void AppWindow::SetHeight(float) {}
 float AppWindow::Left() const {
-    return 0;
+    const ToolForm* form = visible_ ? MyForm() : nullptr;
+    return form ? form->Left() : 0;
 }
-void AppWindow::SetLeft(float) {}
 float AppWindow::Top() const {
-    return 0;
+    const ToolForm* form = visible_ ? MyForm() : nullptr;
+    return form ? form->Top() : 0;
 }
-void AppWindow::SetTop(float) {}
 float AppWindow::Width() const {
-    return 0;
+    const ToolForm* form = visible_ ? MyForm() : nullptr;
+    return form ? form->Width() : 0;
 }
-void AppWindow::SetWidth(float) {}
+
+// Without a form (the recycle bin, or before the main window made the forms) there is nothing
+// to place, focus or move.
+void AppWindow::SetHeight(float value) {
+    if (ToolForm* form = MyForm())
+        form->Move(form->Left(), form->Top(), form->Width(), value);
+}
+void AppWindow::SetLeft(float value) {
+    if (ToolForm* form = MyForm())
+        form->Move(value, form->Top(), form->Width(), form->Height());
+}
+void AppWindow::SetTop(float value) {
+    if (ToolForm* form = MyForm())
+        form->Move(form->Left(), value, form->Width(), form->Height());
+}
+void AppWindow::SetWidth(float value) {
+    if (ToolForm* form = MyForm())
+        form->Move(form->Left(), form->Top(), value, form->Height());
+}
+void AppWindow::SetFocus() {
+    if (ToolForm* form = MyForm())
+        form->SetFocus();
+}
+void AppWindow::Move(float left, float top, float width, float height) {
+    if (ToolForm* form = MyForm())
+        form->Move(left, top, width, height);
+}
+
 bool AppWindow::KeepOnTop() const {
     return floating_;
 }
+
 void AppWindow::SetKeepOnTop(bool value) {
-    floating_ = value;
+    try {
+        if (!visible_)
+            return;
+        if (!value && !floating_)
+            return;
+        ToolForm* form = MyForm();
+        if (!form)
+            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
+                                              "Orvdesk.AppWindow.KeepOnTop");
+        const float left = form->Left();
+        const float top = form->Top();
+        // A floating form is placed on the screen, a docked one in the main window's client
+        // area; the offsets keep it where the designer saw it. Floating an already floating
+        // window shifts it again, as a form that reloads docked and floats on load must be.
+        const float dx = app_->Left() + kFloatOffsetX * basDesign::TwipsPerPixelX;
+        const float dy = app_->Top() + kFloatOffsetY * basDesign::TwipsPerPixelY;
+        if (value) {
+            form->SetFloating(true);
+            floating_ = true;
+            form->Move(left + dx, top + dy, form->Width(), form->Height());
+        } else {
+            form->SetFloating(false);
+            floating_ = false;
+            form->Move(left - dx, top - dy, form->Width(), form->Height());
+        }
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppWindow.KeepOnTop");
+    }
 }
+
 void AppWindow::SetVisible(bool value) {
     visible_ = value;
-}
-void AppWindow::SetFocus() {}
-void AppWindow::Move(float, float, float, float) {}
-ToolForm* AppWindow::MyForm() const {
-    return nullptr;
+    // The recycle bin has no form, and before the main window made the forms the flag is all
+    // there is: the main window shows the flagged ones when it first activates.
+    if (ToolForm* form = MyForm()) {
+        if (value)
+            form->ShowTool();
+        else if (form->Loaded())
+            form->Unload();
+    }
+    if (MainWindow* main = app_ ? app_->MainForm() : nullptr)
+        main->UpdateForWindow(index_);
 }
 
 AppWindows::AppWindows(zemtra::ZemtraSettings& settings) : settings_(settings) {}
-AppWindows::~AppWindows() = default;
+
+AppWindows::~AppWindows() {
+    // Which windows were open, for the next start; the recycle bin is never shown again.
+    if (!app_)
+        return;
+    for (auto index : {orvdAppWindowGraph, orvdAppWindowInfo, orvdAppWindowToolbox,
+                       orvdAppWindowOverview, orvdAppWindowResults, orvdAppWindowDiagram}) {
+        try {
+            const AppWindow& window = Item(index);
+            settings_.WriteNumber(kProgram, window.StoreName(), window.Visible() ? -1 : 0, true);
+        } catch (...) {
+        }
+    }
+}
 
 void AppWindows::SetAppObject(AppClass* app) {
-    app_ = app;
-    for (int i = 0; i < 7; ++i)
-        windows_[i] = std::make_unique<AppWindow>(app, static_cast<orvdAppWindowEnum>(i + 1));
+    try {
+        app_ = app;
+        for (int i = 0; i < 7; ++i)
+            windows_[i] = std::make_unique<AppWindow>(app, static_cast<orvdAppWindowEnum>(i + 1));
+        for (auto index : {orvdAppWindowOverview, orvdAppWindowInfo, orvdAppWindowToolbox,
+                           orvdAppWindowGraph, orvdAppWindowResults, orvdAppWindowDiagram}) {
+            AppWindow& window = Item(index);
+            window.SetVisibleFlag(settings_.ReadNumber(kProgram, window.StoreName(), -1, true) !=
+                                  0);
+        }
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppWindows.AppObject[Set]");
+    }
 }
 
 AppWindow& AppWindows::Item(std::int32_t index) {
@@ -64,9 +205,91 @@ const AppWindow& AppWindows::Item(std::int32_t index) const {
     return const_cast<AppWindows*>(this)->Item(index);
 }
 
-void AppWindows::ResetToolPositions() {}
+void AppWindows::ResetToolPositions() {
+    constexpr const char* source = "Orvdesk.AppWindows.ResetToolPositions";
+    // Each step that fails is logged and the next one still runs: a half reset is better than
+    // windows left closed.
+    auto step = [&](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+            basDesign::LogError(basDesign::CurrentError(), source);
+        }
+    };
+    for (auto index : {orvdAppWindowOverview, orvdAppWindowInfo, orvdAppWindowToolbox,
+                       orvdAppWindowGraph, orvdAppWindowResults, orvdAppWindowDiagram})
+        step([&] { Item(index).SetVisible(false); });
+    for (auto index : {orvdAppWindowInfo, orvdAppWindowToolbox, orvdAppWindowOverview,
+                       orvdAppWindowResults, orvdAppWindowRecycleBin, orvdAppWindowDiagram})
+        step([&] {
+            ToolForm* form = Item(index).MyForm();
+            if (form && form->Loaded())
+                form->Unload();
+        });
+    step([&] {
+        if (app_)
+            app_->Ui().DoEvents();
+    });
+    for (auto index :
+         {orvdAppWindowInfo, orvdAppWindowToolbox, orvdAppWindowGraph, orvdAppWindowOverview,
+          orvdAppWindowResults, orvdAppWindowRecycleBin, orvdAppWindowDiagram}) {
+        const std::string name = Item(index).StoreName();
+        step([&] { settings_.DeleteKey(kProgram, name, true); });
+        for (const char* suffix : kPlacementSuffixes)
+            step([&] { settings_.DeleteKey(kProgram, name + suffix, true); });
+        step([&] { settings_.DeleteKey(kProgram, name + "KeepOnTop", true); });
+    }
+    for (auto index : {orvdAppWindowOverview, orvdAppWindowToolbox, orvdAppWindowInfo,
+                       orvdAppWindowGraph, orvdAppWindowResults, orvdAppWindowDiagram})
+        step([&] { Item(index).SetVisible(true); });
+}
 
-void SaveToolPosition(zemtra::ZemtraSettings&, const PlacedForm&, const std::string&) {}
-void RestoreToolPosition(zemtra::ZemtraSettings&, PlacedForm&, const std::string&, float, float) {}
+void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
+                      const std::string& name) {
+    const float values[] = {form.Left(), form.Top(), form.Width(), form.Height()};
+    for (int i = 0; i < 4; ++i) {
+        try {
+            settings.WriteNumber(kProgram, name + kPlacementSuffixes[i], wholeTwips(values[i]),
+                                 true);
+        } catch (...) {
+            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.basDesign.SaveToolPosition");
+        }
+    }
+}
+
+void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
+                         const std::string& name, float screenWidth, float screenHeight) {
+    constexpr const char* source = "Orvdesk.basDesign.RestoreToolPosition";
+    try {
+        float values[] = {form.Left(), form.Top(), form.Width(), form.Height()};
+        for (int i = 0; i < 4; ++i) {
+            try {
+                values[i] = static_cast<float>(settings.ReadNumber(
+                    kProgram, name + kPlacementSuffixes[i], wholeTwips(values[i]), true));
+            } catch (...) {
+                basDesign::LogError(basDesign::CurrentError(), source);
+            }
+        }
+        form.Move(values[0], values[1], values[2], values[3]);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), source);
+    }
+    // Only the right and bottom edges are guarded: a negative place is kept, since it may be a
+    // second screen left of or above the primary one.
+    try {
+        const float maxLeft = screenWidth - kScreenMargin * basDesign::TwipsPerPixelX;
+        if (form.Left() >= maxLeft)
+            form.Move(maxLeft, form.Top(), form.Width(), form.Height());
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), source);
+    }
+    try {
+        const float maxTop = screenHeight - kScreenMargin * basDesign::TwipsPerPixelY;
+        if (form.Top() >= maxTop)
+            form.Move(form.Left(), maxTop, form.Width(), form.Height());
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), source);
+    }
+}
 
 }  // namespace orvdesk

@@ -128,13 +128,20 @@ class Options {
     bool WarnTrafficLights() const;
     void SetWarnTrafficLights(bool value);
 
-    // "#0." followed by one "0" per decimal.
+    // "#0." followed by one "0" per decimal, 0 to 4.
     static std::string NumberFormatFor(orvdDecimalModeEnum decimals);
 
-  private:
+    // The keyring entry of the POP password.
+    static constexpr const char* kPopPasswordSecret = "POP";
+
+    // The values, known to the preference table in the source file only.
     struct Values;
+
+  private:
     void read();
     void write() const;
+    // True while the main window is on screen.
+    bool mainShown() const;
 
     zemtra::ZemtraSettings& settings_;
     std::shared_ptr<SecretStore> secrets_;

@@ -1,11 +1,20 @@
-// Interim: memory only; the keyring comes with the preferences.
 #include "SecretStore.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+
+#include <libsecret/secret.h>
+
+#include "basDesign.h"
 
 namespace orvdesk {
 
 namespace {
+
+// E_FAIL: the keyring's own messages say what went wrong.
+constexpr std::uint32_t kKeyringFailure = 0x80004005;
+
 class MemoryStore : public SecretStore {
   public:
     std::optional<std::string> Lookup(const std::string& name) override {
@@ -23,11 +32,113 @@ class MemoryStore : public SecretStore {
   private:
     std::map<std::string, std::string> secrets_;
 };
+
+const SecretSchema* mailSchema() {
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "org.orvane.Mail";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0].name = "account";
+        s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+        return s;
+    }();
+    return &schema;
+}
+
+// Logs a keyring failure and frees the error.
+void logFailure(GError* error, const std::string& source) {
+    basDesign::LogError(
+        automation::Error(kKeyringFailure, source,
+                          error && error->message ? error->message : "The keyring did not answer"),
+        source);
+    if (error)
+        g_error_free(error);
+}
+
+// The freedesktop secret service (gnome-keyring, KWallet...) on the session bus. What it refuses
+// is kept in memory, which is looked at first.
+class KeyringStore : public SecretStore {
+  public:
+    explicit KeyringStore(SecretService* service) : service_(service) {}
+    ~KeyringStore() override { g_object_unref(service_); }
+    KeyringStore(const KeyringStore&) = delete;
+    KeyringStore& operator=(const KeyringStore&) = delete;
+
+    std::optional<std::string> Lookup(const std::string& name) override {
+        if (auto kept = fallback_.Lookup(name))
+            return kept;
+        GError* error = nullptr;
+        gchar* secret = secret_password_lookup_sync(mailSchema(), nullptr, &error, "account",
+                                                    name.c_str(), nullptr);
+        if (error) {
+            logFailure(error, "Orvdesk.SecretStore.Lookup");
+            return std::nullopt;
+        }
+        if (!secret)
+            return std::nullopt;
+        std::string result(secret);
+        secret_password_free(secret);
+        return result;
+    }
+
+    void Store(const std::string& name, const std::string& secret) override {
+        GError* error = nullptr;
+        const std::string label = "Orvane Design mail password (" + name + ")";
+        if (secret_password_store_sync(mailSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                       secret.c_str(), nullptr, &error, "account", name.c_str(),
+                                       nullptr)) {
+            fallback_.Clear(name);
+            return;
+        }
+        fallback_.Store(name, secret);
+        logFailure(error, "Orvdesk.SecretStore.Store");
+    }
+
+    void Clear(const std::string& name) override {
+        fallback_.Clear(name);
+        GError* error = nullptr;
+        secret_password_clear_sync(mailSchema(), nullptr, &error, "account", name.c_str(), nullptr);
+        if (error)
+            logFailure(error, "Orvdesk.SecretStore.Clear");
+    }
+
+    bool Persistent() const override { return true; }
+
+  private:
+    SecretService* service_;
+    MemoryStore fallback_;
+};
+
+// The bus named in the environment, or the per-user bus of a systemd session, which GLib finds
+// on its own.
+bool sessionBusKnown() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
+}
+
 }  // namespace
 
 std::shared_ptr<SecretStore> SecretStore::Open() {
-    return Memory();
+    // Without a session bus libsecret would try to start one for an X display; there is no
+    // keyring to find then anyway.
+    if (!sessionBusKnown())
+        return Memory();
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (!service) {
+        logFailure(error, "Orvdesk.SecretStore.Open");
+        return Memory();
+    }
+    if (error)
+        g_error_free(error);
+    return std::make_shared<KeyringStore>(service);
 }
+
 std::shared_ptr<SecretStore> SecretStore::Memory() {
     return std::make_shared<MemoryStore>();
 }

@@ -12,6 +12,8 @@ class SecretStore {
   public:
     virtual ~SecretStore() = default;
     virtual std::optional<std::string> Lookup(const std::string& name) = 0;
+    // A keyring that refuses the secret (locked, gone) keeps it in memory until the program
+    // ends, and the refusal is logged, so the designer loses nothing during the run.
     virtual void Store(const std::string& name, const std::string& secret) = 0;
     virtual void Clear(const std::string& name) = 0;
     // True when secrets outlive the process.

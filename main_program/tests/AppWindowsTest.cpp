@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "PrefsDoubles.h"
+#include "shell/AppWindows.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk {
+namespace {
+
+using prefs_test::CallLog;
+using prefs_test::ScratchSettings;
+using prefs_test::ShellFixture;
+using prefs_test::ToolDouble;
+
+const char* const kStoreNames[] = {"Info",    "Graph",       "Overview", "Results",
+                                   "Toolbox", "Recycle Bin", "Diagram"};
+
+TEST(AppWindowsTest, FlagsAreReadAtStartAndTheWindowsOpenAtTheEndAreStored) {
+    struct Case {
+        const char* stored;  // nullptr: no key
+        std::int32_t value;
+        bool flag;
+        std::int32_t written;
+    };
+    // Info, Graph, Overview, Results, Toolbox, Recycle Bin, Diagram
+    const Case cases[] = {{nullptr, 0, true, -1},    {"Graph", 0, false, 0},
+                          {"Overview", 5, true, -1}, {"Results", -1, true, -1},
+                          {"Toolbox", 0, false, 0},  {"Recycle Bin", -1, false, 0},
+                          {nullptr, 0, true, -1}};
+    ShellFixture shell;
+    for (const auto& c : cases)
+        if (c.stored)
+            shell.settings->WriteNumber(1, c.stored, c.value);
+    shell.Start();
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(shell.app->AppWindows().Item(i).Visible(), cases[i - 1].flag) << i;
+    shell.app->AppWindows().Item(orvdAppWindowRecycleBin).SetVisibleFlag(true);
+    shell.app.reset();
+    for (int i = 1; i <= 7; ++i) {
+        const std::int32_t expected = i == orvdAppWindowRecycleBin ? -1  // left as it was
+                                                                   : cases[i - 1].written;
+        EXPECT_EQ(shell.settings->ReadNumber(1, kStoreNames[i - 1], 99), expected)
+            << kStoreNames[i - 1];
+    }
+}
+
+TEST(AppWindowsTest, ItemAnswersOnlyOneToSeven) {
+    ShellFixture shell;
+    shell.Start();
+    for (int index : {0, 8, -1}) {
+        try {
+            shell.app->AppWindows().Item(index);
+            ADD_FAILURE() << index;
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(error.Number(), 9u);
+        }
+    }
+}
+
+TEST(AppWindowsTest, VisibleShowsOrUnloadsTheFormAndUpdatesTheViewMenu) {
+    ShellFixture shell;
+    shell.Start();
+    AppWindow& results = shell.app->AppWindows().Item(orvdAppWindowResults);
+    results.SetVisible(false);
+    results.SetVisible(true);
+    EXPECT_TRUE(results.Visible());
+    EXPECT_TRUE(shell.log.empty()) << "no main window, no form: the flag is all there is";
+
+    shell.ShowMain();
+    results.Hide();  // not loaded yet: nothing to unload
+    results.Show();
+    results.SetVisible(false);
+    EXPECT_EQ(shell.log,
+              (CallLog{"Main.UpdateForWindow 4", "Results.ShowTool", "Main.UpdateForWindow 4",
+                       "Results.Unload", "Main.UpdateForWindow 4"}));
+    shell.log.clear();
+    AppWindow& bin = shell.app->AppWindows().Item(orvdAppWindowRecycleBin);
+    bin.Show();
+    EXPECT_EQ(bin.MyForm(), nullptr);
+    EXPECT_EQ(shell.log, (CallLog{"Main.UpdateForWindow 6"}));
+}
+
+TEST(AppWindowsTest, PlacementIsTheFormsOnlyWhileTheFlagIsOn) {
+    ShellFixture shell;
+    shell.Start();
+    auto& main = shell.ShowMain();
+    main.info->Move(100, 200, 3000, 4000);
+    AppWindow& info = shell.app->AppWindows().Item(orvdAppWindowInfo);
+    EXPECT_EQ(info.Left(), 100);
+    EXPECT_EQ(info.Height(), 4000);
+    info.SetVisibleFlag(false);
+    EXPECT_EQ(info.Left(), 0);
+    EXPECT_EQ(info.Top(), 0);
+    EXPECT_EQ(info.Width(), 0);
+    EXPECT_EQ(info.Height(), 0);
+
+    shell.log.clear();
+    info.Move(500);
+    info.SetWidth(2500);
+    EXPECT_EQ(shell.log, (CallLog{"Info.Move 500 0 0 0", "Info.Move 500 0 2500 0"}));
+}
+
+TEST(AppWindowsTest, KeepOnTopFloatsBesideTheMainWindowAndDocksBack) {
+    ShellFixture shell;
+    shell.Start();
+    auto& main = shell.ShowMain();
+    main.Move(1500, 900, 0, 0);
+    main.toolbox->Move(2000, 3000, 1000, 4000);
+    AppWindow& toolbox = shell.app->AppWindows().Item(orvdAppWindowToolbox);
+    // The offsets: the main window's place plus 6 and 67 pixels of 15 twips.
+    const float dx = shell.app->Left() + 90;
+    const float dy = shell.app->Top() + 1005;
+    shell.log.clear();
+
+    toolbox.SetKeepOnTop(false);  // docked already
+    EXPECT_TRUE(shell.log.empty());
+
+    toolbox.SetKeepOnTop(true);
+    EXPECT_TRUE(toolbox.KeepOnTop());
+    EXPECT_TRUE(main.toolbox->floating);
+    EXPECT_EQ(main.toolbox->left, 2000 + dx);
+    EXPECT_EQ(main.toolbox->top, 3000 + dy);
+    EXPECT_EQ(main.toolbox->width, 1000);
+
+    toolbox.SetKeepOnTop(false);
+    EXPECT_FALSE(toolbox.KeepOnTop());
+    EXPECT_FALSE(main.toolbox->floating);
+    EXPECT_EQ(main.toolbox->left, 2000);
+    EXPECT_EQ(main.toolbox->top, 3000);
+
+    toolbox.SetVisibleFlag(false);
+    shell.log.clear();
+    toolbox.SetKeepOnTop(true);
+    EXPECT_FALSE(toolbox.KeepOnTop());
+    EXPECT_TRUE(shell.log.empty()) << "a window not wanted on screen does not float";
+}
+
+TEST(AppWindowsTest, KeepOnTopWithoutAFormReportsTheMissingForm) {
+    ShellFixture shell;
+    shell.Start();  // flags on, no main window, so no forms
+    try {
+        shell.app->AppWindows().Item(orvdAppWindowInfo).SetKeepOnTop(true);
+        ADD_FAILURE() << "no error";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Number(), 91u);
+        EXPECT_EQ(error.Source(), "Orvdesk.AppWindow.KeepOnTop (Passed)");
+    }
+    EXPECT_FALSE(shell.app->AppWindows().Item(orvdAppWindowInfo).KeepOnTop());
+}
+
+TEST(AppWindowsTest, ResetDeletesTheFortyTwoKeysAndReopensEveryWindowDocked) {
+    ShellFixture shell;
+    shell.Start();
+    for (const char* name : kStoreNames)
+        for (const char* suffix : {"", "Left", "Top", "Width", "Height", "KeepOnTop"})
+            shell.settings->WriteNumber(1, std::string(name) + suffix, 7);
+    shell.settings->WriteNumber(1, "Unrelated", 7);
+    auto& main = shell.ShowMain();
+    for (int i : {1, 2, 3, 4, 5, 7})
+        main.Form(i)->ShowTool();
+    AppWindow& graph = shell.app->AppWindows().Item(orvdAppWindowGraph);
+    graph.SetKeepOnTop(true);
+    shell.log.clear();
+
+    shell.app->AppWindows().ResetToolPositions();
+
+    for (const char* name : kStoreNames)
+        for (const char* suffix : {"", "Left", "Top", "Width", "Height", "KeepOnTop"})
+            EXPECT_EQ(shell.settings.Raw(1, std::string(name) + suffix), "<absent>")
+                << name << suffix;
+    EXPECT_EQ(shell.settings->ReadNumber(1, "Unrelated", 0), 7);
+    const CallLog expected = {"Overview.Unload",
+                              "Main.UpdateForWindow 3",
+                              "Info.Unload",
+                              "Main.UpdateForWindow 1",
+                              "Toolbox.Unload",
+                              "Main.UpdateForWindow 5",
+                              "Graph.Unload",
+                              "Main.UpdateForWindow 2",
+                              "Results.Unload",
+                              "Main.UpdateForWindow 4",
+                              "Diagram.Unload",
+                              "Main.UpdateForWindow 7",
+                              "Ui.DoEvents",
+                              "Overview.ShowTool",
+                              "Main.UpdateForWindow 3",
+                              "Toolbox.ShowTool",
+                              "Main.UpdateForWindow 5",
+                              "Info.ShowTool",
+                              "Main.UpdateForWindow 1",
+                              "Graph.ShowTool",
+                              "Main.UpdateForWindow 2",
+                              "Results.ShowTool",
+                              "Main.UpdateForWindow 4",
+                              "Diagram.ShowTool",
+                              "Main.UpdateForWindow 7"};
+    EXPECT_EQ(shell.log, expected);
+    // The graph floated before: it still remembers so, and docking moves it back.
+    EXPECT_TRUE(graph.KeepOnTop());
+}
+
+struct PlacedDouble : ToolDouble<ToolForm> {
+    using ToolDouble::ToolDouble;
+};
+
+TEST(AppWindowsTest, RestoredPlacementStaysReachableAtTheRightAndBottom) {
+    struct Case {
+        std::optional<std::int32_t> left, top;  // stored; none: the form's own
+        float expectLeft, expectTop;
+    };
+    // 1024 by 768 pixels at 15 twips: the last reachable place is 14160, 10320.
+    const Case cases[] = {
+        {30000, 30000, 14160, 10320},           {14160, 10319, 14160, 10319},
+        {14159, 10320, 14159, 10320},           {-5000, -200, -5000, -200},
+        {std::nullopt, std::nullopt, 300, 400},
+    };
+    for (const auto& c : cases) {
+        ScratchSettings settings;
+        if (c.left)
+            settings->WriteNumber(1, "InfoLeft", *c.left);
+        if (c.top)
+            settings->WriteNumber(1, "InfoTop", *c.top);
+        settings->WriteNumber(1, "InfoWidth", 2000);
+        CallLog log;
+        PlacedDouble form(log, "Info");
+        form.Move(300.4f, 399.6f, 1000, 1500);
+        RestoreToolPosition(*settings, form, "Info", 1024 * 15, 768 * 15);
+        EXPECT_EQ(form.left, c.expectLeft);
+        EXPECT_EQ(form.top, c.expectTop);
+        EXPECT_EQ(form.width, 2000);
+        EXPECT_EQ(form.height, 1500);
+    }
+}
+
+TEST(AppWindowsTest, SavedPlacementIsRoundedToWholeTwips) {
+    ScratchSettings settings;
+    CallLog log;
+    PlacedDouble form(log, "Graph");
+    form.Move(100.5f, 101.5f, 99.4f, -3.6f);
+    SaveToolPosition(*settings, form, "Graph");
+    EXPECT_EQ(settings->ReadNumber(1, "GraphLeft", 0), 100);
+    EXPECT_EQ(settings->ReadNumber(1, "GraphTop", 0), 102);
+    EXPECT_EQ(settings->ReadNumber(1, "GraphWidth", 0), 99);
+    EXPECT_EQ(settings->ReadNumber(1, "GraphHeight", 0), -4);
+}
+
+}  // namespace
+}  // namespace orvdesk
