@@ -285,8 +285,11 @@ MainWindow& AppClass::mainWindow() const {
     return *mainForm_;
 }
 
+// A flag can be on while its window does not exist (no main window yet, as for an automation
+// client): such a window is not shown, so no step reaches for it.
 bool AppClass::toolShown(std::int32_t index) const {
-    return appWindows_->Item(index).Visible();
+    const AppWindow& window = appWindows_->Item(index);
+    return window.Visible() && window.MyForm() != nullptr;
 }
 
 namespace {
