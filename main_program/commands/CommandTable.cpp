@@ -5,7 +5,7 @@
 
 #include <automation/Error.h>
 
-#include "CommandTexts.h"
+#include "shell/CommandTexts.h"
 #include "shell/basDesign.h"
 
 namespace orvdesk {

@@ -7,7 +7,7 @@
 #include <automation/Error.h>
 
 #include "CommandTable.h"
-#include "CommandTexts.h"
+#include "shell/CommandTexts.h"
 #include "shell/basDesign.h"
 
 namespace orvdesk {

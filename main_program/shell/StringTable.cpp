@@ -6,6 +6,8 @@
 
 #include <automation/Error.h>
 
+#include "CommandTexts.h"
+
 namespace orvdesk {
 
 namespace {
@@ -114,12 +116,14 @@ constexpr std::uint32_t kNoSuchText = 326;
 std::string StringTable::Text(int id) {
     if (const Entry* entry = find(id))
         return entry->text;
+    if (CommandTexts::Has(id))
+        return std::string(CommandTexts::Text(id));
     throw automation::Error(kNoSuchText, "Orvdesk.StringTable",
                             "Resource with identifier '" + std::to_string(id) + "' not found");
 }
 
 bool StringTable::Has(int id) {
-    return find(id) != nullptr;
+    return find(id) != nullptr || CommandTexts::Has(id);
 }
 
 }  // namespace orvdesk

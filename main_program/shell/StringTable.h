@@ -5,7 +5,8 @@
 namespace orvdesk {
 
 // The program's numbered texts: captions, messages, status texts and file-dialog descriptions
-// that the shell and its windows load by number.
+// that the shell and its windows load by number. The command bars' captions and descriptions
+// are kept in their own part of the table (CommandTexts).
 class StringTable {
   public:
     // The text of `id`; an unknown number raises automation::Error 326 with the source

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "commands/CommandTable.h"
-#include "commands/CommandTexts.h"
+#include "shell/CommandTexts.h"
 
 namespace orvdesk {
 namespace {
