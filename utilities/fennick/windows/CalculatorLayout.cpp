@@ -295,8 +295,9 @@ void CalculatorLayout::buildMenus(QMainWindow& window) {
                                   {"C&opy As Text", Qt::CTRL | Qt::Key_T},
                                   {"&Paste", Qt::CTRL | Qt::Key_V},
                                   {"&Delete", QKeyCombination(Qt::Key_Delete)}};
-    const MenuItem helpItems[] = {
-        {"&Calculator Help...", none}, {nullptr, none}, {"&About Calculator...", none}};
+    const MenuItem helpItems[] = {{"&Calculator Help...", QKeyCombination(Qt::Key_F1)},
+                                  {nullptr, none},
+                                  {"&About Calculator...", none}};
     mnuFile = addMenu(window, mnuTop[0], 0, "&File", "mnuFile", fileItems);
     mnuEdit = addMenu(window, mnuTop[1], 1, "&Edit", "mnuEdit", editItems);
     mnuHelp = addMenu(window, mnuTop[2], 2, "&Help", "mnuHelp", helpItems);
