@@ -8,6 +8,10 @@ packages=(
     libsqlite3-dev
     qt6-base-dev dbus-daemon fonts-dejavu-core
     locales
+    # The windows tested on a real X server: the server, a window manager, typed keys and the
+    # clipboard read by another program; Liberation Sans has the widths of the Arial that the
+    # windows' layouts were made for.
+    xvfb openbox xdotool xclip fonts-liberation
 )
 
 as_root() {
