@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -192,6 +196,61 @@ TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {
                 << label->objectName().toStdString() << " \"" << label->text().toStdString() << '"';
         }
     }
+}
+
+// The ids of the top-level X windows whose title is `title`.
+QStringList windowsNamed(const QString& title) {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(DesktopTest, QuitWhoseQuestionOutlivesItsCallerStillEndsTheProcess) {
+    QTemporaryDir folder;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ORVANE_CONFIG_DIR", folder.path());
+    environment.insert("ORVANE_LOG_FILE", folder.filePath("fennick.log"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(FENNICK_PROGRAM, {"--automation"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto serving = [] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            "Fennick.ORVUtilities");
+    };
+    ASSERT_TRUE(waitFor(serving, 10000)) << "the program never served its classes";
+
+    const QString title = "Noise & Distortion Calc";
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "leaver");
+        QDBusInterface utilities("Fennick.ORVUtilities", "/ORVUtilities", "Fennick.ORVUtilities",
+                                 bus);
+        ASSERT_NE(utilities.call("Show", 3).type(), QDBusMessage::ErrorMessage);
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 1; }));
+        // An unsaved change: a model number typed into the window.
+        const QString window = windowsNamed(title).first();
+        QProcess::execute("xdotool", {"windowactivate", "--sync", window});
+        QProcess::execute("xdotool", {"mousemove", "--window", window, "200", "85", "click", "1"});
+        type("7");
+
+        // The question comes up inside the call; the caller leaves before it is answered.
+        utilities.asyncCall("Quit");
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 2; }))
+            << "no question about the unsaved change";
+    }
+    QDBusConnection::disconnectFromBus("leaver");
+    QTest::qWait(500);
+    EXPECT_EQ(program.state(), QProcess::Running) << "the question is still open";
+
+    type("alt+n");  // "No": the change is dropped and the window closes
+    EXPECT_TRUE(program.waitForFinished(10000)) << "the process outlived its client and windows";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    EXPECT_FALSE(serving());
 }
 
 }  // namespace
