@@ -117,6 +117,8 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
     QApplication::clipboard()->setText(pick("1234.5", "1234,5"));
     window->findChild<QAction*>("mnuEdit3")->trigger();
     EXPECT_EQ(readout->text(), pick("1,234.5", "1.234,5"));
+    EXPECT_TRUE(readout->toolTip().startsWith("One Thousand Two Hundred Thirty Four"))
+        << readout->toolTip().toStdString();
     window->findChild<QPushButton*>("Operator201")->click();  // M+
     EXPECT_EQ(window->findChild<QLabel*>("Memory0")->text(), pick("1,234.5 ", "1.234,5 "));
     UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
