@@ -9,6 +9,10 @@ packages=(
     qt6-base-dev dbus-daemon fonts-dejavu-core
     libsecret-1-dev gnome-keyring
     locales
+    # The windows tested on a real X server: the server, a window manager, typed keys and the
+    # clipboard read by another program; Liberation Sans has the widths of the Arial that the
+    # windows' layouts were made for.
+    xvfb openbox xdotool xclip fonts-liberation
 )
 
 as_root() {

@@ -99,9 +99,18 @@ void KallowDialog::HelpWindow() {
     QString page = help.filePath("index.html");
     if (HelpCommand == kHelpContext && !HelpContext.isEmpty()) {
         const QString topic = help.filePath(HelpContext.trimmed() + ".html");
-        if (QFileInfo::exists(topic)) {
+        if (QFileInfo::exists(topic) || !QFileInfo::exists(page)) {
             page = topic;
         }
+    }
+    if (!QFileInfo::exists(page)) {
+        // Without a page the viewer would open nothing, and the user would not know why.
+        PromptService::Current().Message(
+            OwnerWindow, QStringLiteral("Help"),
+            QStringLiteral("The help page \"%1\" cannot be opened: it is not installed.")
+                .arg(QDir::toNativeSeparators(page)),
+            MessageButtons::Ok, MessageIcon::Warning);
+        return;
     }
     PromptService::Current().OpenHelp(OwnerWindow, QUrl::fromLocalFile(page));
 }

@@ -44,7 +44,8 @@ class KallowDialog {
     // Sets up the dialog's printer, which the caller then prints to.
     void PrinterDialog();
     void RunDialog(int kind);
-    // Opens the help page of HelpContext from the help folder of the installed data.
+    // Opens the help page of HelpContext from the help folder of the installed data, or the
+    // folder's index when that topic has no page; says so when there is no page to open.
     void HelpWindow();
 
     QPrinter& Printer();

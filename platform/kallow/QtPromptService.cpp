@@ -114,8 +114,14 @@ void QtPromptService::About(QWidget* owner, const QString& title, const QString&
                        QStringLiteral("<b>%1</b><br>Version %2<br>Orvane").arg(title, version));
 }
 
-void QtPromptService::OpenHelp(QWidget*, const QUrl& page) {
-    QDesktopServices::openUrl(page);
+void QtPromptService::OpenHelp(QWidget* owner, const QUrl& page) {
+    if (!QDesktopServices::openUrl(page)) {
+        Message(owner, QStringLiteral("Help"),
+                QStringLiteral("The help page \"%1\" cannot be opened: no program to show web "
+                               "pages is set up on this computer (xdg-open failed).")
+                    .arg(page.toLocalFile()),
+                MessageButtons::Ok, MessageIcon::Warning);
+    }
 }
 
 }  // namespace kallow

@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include <automation/Error.h>
@@ -220,9 +219,20 @@ Currency ZemtraUtil::ToCurrency(double value) {
 }
 
 std::string ZemtraUtil::ToText(double value) {
+    // to_chars, unlike printf, ignores the process locale: a program whose user has a comma
+    // decimal mark still writes files and settings with a point.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    return buffer;
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    for (char& c : text) {
+        if (c == 'e') {
+            c = 'E';
+        } else if (c == 'n' || c == 'i' || c == 'f' || c == 'a') {
+            c = static_cast<char>(c - 'a' + 'A');  // "NAN", "INF" as printf's %G writes them
+        }
+    }
+    return text;
 }
 
 }  // namespace zemtra

@@ -470,7 +470,7 @@ void CalculatorEngine::SetDisplay(const std::string& text) {
             }
         }
         readout_ = shown;
-        readoutTip_ = NumberWords::NumberToText(shown, 3);
+        readoutTip_ = NumberWords::NumberToText(NumberFormat::Kept(shown), 3);
         conversion_.UpdateConversions(entry_);
     } catch (const automation::Error& error) {
         message(error.Description());
@@ -480,7 +480,7 @@ void CalculatorEngine::SetDisplay(const std::string& text) {
 
 void CalculatorEngine::Paste(const std::string& clipboardText) {
     try {
-        const double value = NumberFormat::ReadDouble(clipboardText);
+        const double value = NumberFormat::ReadShown(clipboardText);
         entryState_ = Entering;
         SetDisplay(NumberFormat::GeneralForm(value));
     } catch (const automation::Error& error) {

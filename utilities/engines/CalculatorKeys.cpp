@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "NumberFormat.h"
+
 namespace fennick {
 namespace {
 
@@ -102,6 +104,10 @@ std::optional<KeypadButton> CalculatorKeys::ButtonOfKey(int key) {
         if (mapping.key == key) {
             return mapping.button;
         }
+    }
+    // Where the decimal mark is the comma, the main keyboard's comma types it too.
+    if (key == 188 && NumberFormat::DecimalSeparator() == ',') {
+        return KeypadButton{false, 9};
     }
     return std::nullopt;
 }

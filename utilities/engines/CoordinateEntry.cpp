@@ -1,11 +1,12 @@
 #include "CoordinateEntry.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
+
+#include "NumberFormat.h"
 
 namespace fennick {
 namespace {
@@ -94,9 +95,7 @@ void CoordinateEntry::SetValue(double value) {
     if (!(value > -180 && value <= 180)) {
         invalidProperty("Value");
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    SetDecimalText(buffer);
+    SetDecimalText(NumberFormat::KeptFixed(value, 6));
 }
 
 void CoordinateEntry::SetMeridian(int value) {

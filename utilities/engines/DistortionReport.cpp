@@ -126,7 +126,8 @@ ReportDocument DistortionReport::Compose(const SNDCalculator& calculator,
     doc.AddLine().spans.push_back(span(1, "Printed: " + printed, Style::Plain));
     doc.AddEmptyLine();
     doc.AddLine().spans.push_back(
-        span(1, "CSO Log: " + NumberFormat::GeneralForm(calculator.CSOLog()), Style::Plain));
+        span(1, "CSO Log: " + NumberFormat::Shown(NumberFormat::GeneralForm(calculator.CSOLog())),
+             Style::Plain));
     doc.AddLine().spans.push_back(span(
         1, std::string("Units: ") + (calculator.Microvolts() ? "dBµV" : "dBmV"), Style::Plain));
     doc.AddEmptyLine();

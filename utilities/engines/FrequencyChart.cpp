@@ -16,7 +16,7 @@ constexpr int kHrc = 2;
 std::string shortest(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return NumberFormat::Shown(std::string(buffer, result.ptr));
 }
 
 std::string frequency(double value) {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include <automation/Error.h>
+
+#include "NumberFormat.h"
 
 namespace fennick {
 namespace {
@@ -48,9 +49,8 @@ double GreatCircle::Distance(double lat1, double lon1, double lat2, double lon2,
 
 std::string GreatCircle::DistanceText(double distance, int unitIndex) {
     const DistanceUnit* unit = unitAt(unitIndex);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", distance);
-    return std::string(buffer) + " " + (unit != nullptr ? unit->abbreviation : "") + " ";
+    return NumberFormat::KeptFixed(distance, 4) + " " +
+           (unit != nullptr ? unit->abbreviation : "") + " ";
 }
 
 namespace {

@@ -1,12 +1,24 @@
 #include "NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <locale>
+#include <stdexcept>
 
 #include <zemtra/ZemtraUtil.h>
 
 namespace fennick {
 namespace {
+
+struct Separators {
+    char decimal = '.';
+    char group = ',';
+};
+
+Separators& separators() {
+    static Separators current;
+    return current;
+}
 
 std::string groupThousands(const std::string& digits) {
     std::string grouped;
@@ -21,13 +33,17 @@ std::string groupThousands(const std::string& digits) {
     return grouped;
 }
 
+std::string toChars(double value, std::chars_format format, int precision) {
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
 std::string exponentForm(double value, int width) {
     // "0.0" followed by width - 7 optional digits: at least one and at most width - 6 decimals.
     const int maxDecimals = width - 6;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*E", maxDecimals, value);
-    std::string text = buffer;
-    const auto e = text.find('E');
+    const std::string text = toChars(value, std::chars_format::scientific, maxDecimals);
+    const auto e = text.find('e');
     std::string mantissa = text.substr(0, e);
     std::string exponent = text.substr(e + 1);  // sign and at least two digits
     while (mantissa.size() > 1 && mantissa.back() == '0' && mantissa[mantissa.size() - 2] != '.') {
@@ -41,10 +57,11 @@ std::string exponentForm(double value, int width) {
     return mantissa + "E" + sign + digits;
 }
 
+// Kept texts may carry "," as a group separator (the display form read back), never as a mark.
 std::string stripBlanksAndGroups(std::string_view text) {
     std::string kept;
     for (const char c : text) {
-        if (c != ' ' && c != ',' && c != '\t') {
+        if (c != ' ' && c != '\t' && c != ',') {
             kept += c;
         }
     }
@@ -56,7 +73,42 @@ bool isStartedNumber(const std::string& text) {
            text == "+.";
 }
 
+double readKept(const std::string& text) {
+    return isStartedNumber(text) ? 0 : zemtra::ZemtraUtil::ToDouble(text);
+}
+
 }  // namespace
+
+bool NumberFormat::FollowLocale(const std::string& name) {
+    try {
+        const std::locale locale(name);  // holds the facet
+        const auto& punct = std::use_facet<std::numpunct<char>>(locale);
+        char group = punct.thousands_sep();
+        const char decimal = punct.decimal_point();
+        // A locale whose group separator is not one plain character (a narrow no-break space,
+        // none at all) groups with a blank, which every reader skips.
+        if (group == decimal || static_cast<unsigned char>(group) < 0x20 ||
+            static_cast<unsigned char>(group) > 0x7E) {
+            group = decimal == ',' ? ' ' : ',';
+        }
+        UseSeparators(decimal, group);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+void NumberFormat::UseSeparators(char decimal, char group) {
+    separators() = Separators{decimal, group};
+}
+
+char NumberFormat::DecimalSeparator() {
+    return separators().decimal;
+}
+
+char NumberFormat::GroupSeparator() {
+    return separators().group;
+}
 
 std::string NumberFormat::GeneralForm(double value) {
     if (value == 0) {
@@ -69,6 +121,12 @@ std::string NumberFormat::SignedBlankForm(double value) {
     return (value < 0 ? "" : " ") + GeneralForm(value);
 }
 
+std::string NumberFormat::KeptFixed(double value, int decimals) {
+    std::string text = toChars(std::fabs(value), std::chars_format::fixed, decimals);
+    const bool zero = text.find_first_not_of("0.") == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + text;
+}
+
 std::string NumberFormat::NumToFixLenString(double value, int width) {
     const double upper = std::pow(10.0, width);
     const double lower = std::pow(10.0, 1 - width);
@@ -76,16 +134,14 @@ std::string NumberFormat::NumToFixLenString(double value, int width) {
                           (value > -1 && value < 0 && value > -lower) ||
                           (value > 0 && value < 1 && value < lower);
     if (exponent) {
-        return exponentForm(value, width);
+        return Shown(exponentForm(value, width));
     }
     const std::string general = GeneralForm(value);
     const auto point = general.find('.');
     const int position = point == std::string::npos ? 0 : static_cast<int>(point) + 1;
     const int decimals = (position > 0 && position < width) ? width - position + 1 : 0;
 
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
-    std::string text = buffer;
+    const std::string text = toChars(std::fabs(value), std::chars_format::fixed, decimals);
     const auto dot = text.find('.');
     std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
@@ -93,32 +149,55 @@ std::string NumberFormat::NumToFixLenString(double value, int width) {
         fraction.pop_back();
     }
     const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.empty();
-    return (value < 0 && !zero ? "-" : "") + groupThousands(whole) + "." + fraction;
+    return Shown((value < 0 && !zero ? "-" : "") + groupThousands(whole) + "." + fraction);
 }
 
 std::string NumberFormat::Fixed(double value, int decimals, int minWholeDigits) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%0*.*f", minWholeDigits + 1 + decimals, decimals,
-                  std::fabs(value));
-    std::string text = buffer;
+    std::string text = KeptFixed(std::fabs(value), decimals);
+    const auto point = text.find('.');
+    const int wholeDigits = static_cast<int>(point == std::string::npos ? text.size() : point);
+    if (wholeDigits < minWholeDigits) {
+        text.insert(0, static_cast<std::size_t>(minWholeDigits - wholeDigits), '0');
+    }
     const bool zero = text.find_first_not_of("0.") == std::string::npos;
-    return (value < 0 && !zero ? "-" : "") + text;
+    return Shown((value < 0 && !zero ? "-" : "") + text);
+}
+
+std::string NumberFormat::Shown(std::string_view keptText) {
+    std::string text(keptText);
+    for (char& c : text) {
+        if (c == '.') {
+            c = separators().decimal;
+        } else if (c == ',') {
+            c = separators().group;
+        }
+    }
+    return text;
+}
+
+std::string NumberFormat::Kept(std::string_view shownText) {
+    std::string text(shownText);
+    for (char& c : text) {
+        if (c == separators().decimal) {
+            c = '.';
+        } else if (c == separators().group) {
+            c = ',';
+        }
+    }
+    return text;
 }
 
 double NumberFormat::ReadDouble(std::string_view text) {
-    const std::string kept = stripBlanksAndGroups(text);
-    if (isStartedNumber(kept)) {
-        return 0;
-    }
-    return zemtra::ZemtraUtil::ToDouble(kept);
+    return readKept(stripBlanksAndGroups(text));
 }
 
 float NumberFormat::ReadSingle(std::string_view text) {
     const std::string kept = stripBlanksAndGroups(text);
-    if (isStartedNumber(kept)) {
-        return 0;
-    }
-    return zemtra::ZemtraUtil::ToSingle(kept);
+    return isStartedNumber(kept) ? 0 : zemtra::ZemtraUtil::ToSingle(kept);
+}
+
+double NumberFormat::ReadShown(std::string_view text) {
+    return readKept(stripBlanksAndGroups(Kept(text)));
 }
 
 }  // namespace fennick

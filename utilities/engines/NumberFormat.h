@@ -5,27 +5,50 @@
 
 namespace fennick {
 
-// The text forms of numbers that the calculators show, and the lenient reading of the texts they
-// keep. The separators are fixed to "," for groups and "." for decimals: the calculators' texts
-// (readout, memory labels, tape) must read back the way they were written.
+// The text forms of numbers that the calculators show and keep, and the reading of them back.
+//
+// Two kinds of text, never mixed up:
+// - kept texts (the calculator's entry, conversion values, files and settings) always use "." as
+//   the decimal mark and no grouping, whatever the user's locale, so they read back anywhere;
+// - shown texts (readout, memory labels, tape, grids, entry fields) use the user's decimal and
+//   group separators, chosen once with FollowLocale or UseSeparators.
+// No text depends on the C library's locale, which Qt sets from the environment at start-up.
 class NumberFormat {
   public:
-    // Up to 15 significant digits, exponent form for large and small magnitudes ("1E+16").
+    // The user's separators from the named locale ("" for the one the environment names).
+    // Answers false and keeps the current separators when the locale is not installed.
+    static bool FollowLocale(const std::string& name);
+    static void UseSeparators(char decimal, char group);
+    static char DecimalSeparator();
+    static char GroupSeparator();
+
+    // Kept forms. Up to 15 significant digits, exponent form for large and small magnitudes
+    // ("1E+16").
     static std::string GeneralForm(double value);
     // The same digits with one leading blank before a value that is not negative (" 3.14").
     static std::string SignedBlankForm(double value);
-    // The calculator's display form: grouped digits, the point always shown, at most `width`
-    // significant digits, and the exponent form beyond 10^width or below 10^(1-width).
+    // A fixed number of decimals, no grouping, "." as the decimal mark.
+    static std::string KeptFixed(double value, int decimals);
+
+    // Shown forms. The calculator's display form: grouped digits, the decimal mark always shown,
+    // at most `width` significant digits, and the exponent form beyond 10^width or below
+    // 10^(1-width).
     static std::string NumToFixLenString(double value, int width);
     // A fixed number of decimals without grouping ("##0.00" for 2, "#00.0" with minWhole 2);
     // a value that rounds to zero never shows a minus sign.
     static std::string Fixed(double value, int decimals, int minWholeDigits = 1);
+    // A kept text ("." decimal, "," groups) with the user's separators, and back.
+    static std::string Shown(std::string_view keptText);
+    static std::string Kept(std::string_view shownText);
 
-    // A calculator text as a number: blanks and grouping commas are ignored, and the texts of a
-    // number being started ("", "-", ".", "-.") read as 0. Anything else that is no number
-    // raises error 13.
+    // A kept text as a number: blanks and "," groups are ignored, and the texts of a number being
+    // started ("",
+    // "-", ".", "-.") read as 0. Anything else that is no number raises error 13.
     static double ReadDouble(std::string_view text);
     static float ReadSingle(std::string_view text);
+    // A shown text, or one the user typed or pasted, as a number: the user's group separators
+    // are ignored and the user's decimal mark is the decimal point.
+    static double ReadShown(std::string_view text);
 };
 
 }  // namespace fennick

@@ -27,10 +27,14 @@ void ORVUtilities::Hide(int Utility) {
 }
 
 void ORVUtilities::Quit() {
+    // The caller is held once, now, while it is surely connected: a window may ask the user a
+    // question while it closes, and a caller that gives up meanwhile must not be taken on again
+    // by the hides that follow, or the process would outlive every client and window.
+    holdForCaller();
     // The Map Stats window goes third: closing it also closes the windows that depend on it.
     for (const int tool : {orvUtilityCalculator, orvUtilityFrequencyChart, orvUtilityMapStat,
                            orvUtilityNoiseDistortionCalc, orvUtilityStreetList}) {
-        Hide(tool);
+        UtilitiesServer::Instance().HideTool(tool);
     }
 }
 

@@ -8,11 +8,14 @@
 #include "Startup.h"
 #include "ToolWindows.h"
 #include "UtilitiesServer.h"
+#include "engines/NumberFormat.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Fennick");
     app.setQuitOnLastWindowClosed(false);  // clients, not windows, decide when the process ends
+    // The windows show numbers with the separators of the locale the user's environment names.
+    fennick::NumberFormat::FollowLocale("");
 
     if (!fennick::Startup(app.arguments())) {
         return 0;

@@ -60,12 +60,14 @@ TEST_F(KallowDialogTest, CancelRaisesOnlyWhenAskedTo) {
     EXPECT_THROW(dialog.RunDialog(3), automation::Error);
 }
 
-TEST_F(KallowDialogTest, HelpOpensTheTopicPageWhenItExists) {
+TEST_F(KallowDialogTest, HelpOpensTheTopicPageOrTheIndexAndSaysWhenThereIsNone) {
     QTemporaryDir data;
     QDir(data.path()).mkpath("help");
-    QFile topic(data.path() + "/help/2000.html");
-    ASSERT_TRUE(topic.open(QIODevice::WriteOnly));
-    topic.close();
+    const auto touch = [&](const QString& name) {
+        QFile file(data.path() + "/help/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch("2000.html");
     ::setenv("ORVANE_DATA_DIR", data.path().toUtf8().constData(), 1);
 
     KallowDialog dialog;
@@ -74,11 +76,20 @@ TEST_F(KallowDialogTest, HelpOpensTheTopicPageWhenItExists) {
     dialog.HelpWindow();
     dialog.HelpContext = "5000";
     dialog.HelpWindow();
+    touch("index.html");
+    dialog.HelpWindow();
     ::unsetenv("ORVANE_DATA_DIR");
 
-    ASSERT_EQ(prompts_->Prompts().size(), 2u);
-    EXPECT_TRUE(prompts_->Prompts()[0].text.endsWith("/help/2000.html"));
-    EXPECT_TRUE(prompts_->Prompts()[1].text.endsWith("/help/index.html"));
+    const auto& prompts = prompts_->Prompts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0].kind, ScriptedPromptService::Kind::Help);
+    EXPECT_TRUE(prompts[0].text.endsWith("/help/2000.html"));
+    EXPECT_EQ(prompts[1].kind, ScriptedPromptService::Kind::Message);
+    EXPECT_EQ(prompts[1].title, "Help");
+    EXPECT_TRUE(prompts[1].text.contains("/help/5000.html")) << prompts[1].text.toStdString();
+    EXPECT_TRUE(prompts[1].text.contains("not installed"));
+    EXPECT_EQ(prompts[2].kind, ScriptedPromptService::Kind::Help);
+    EXPECT_TRUE(prompts[2].text.endsWith("/help/index.html"));
 }
 
 TEST_F(KallowDialogTest, AboutShowsTitleAndVersion) {

@@ -3,7 +3,9 @@
 #include <automation/Error.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
+#include <string>
 
 namespace zemtra {
 namespace {
@@ -93,6 +95,20 @@ TEST(ZemtraUtilTest, NumbersToText) {
     EXPECT_EQ(ZemtraUtil::ToText(-0.0001), "-0.0001");
     EXPECT_EQ(ZemtraUtil::ToText(Currency::FromDouble(2.25)), "2.25");
     EXPECT_EQ(ZemtraUtil::ToText(std::int64_t{-42}), "-42");
+}
+
+// Qt sets the C library's locale from the environment; files and settings written under a
+// comma-decimal locale must still read back anywhere.
+TEST(ZemtraUtilTest, NumbersToTextIgnoreTheProcessLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    }
+    const std::string half = ZemtraUtil::ToText(1.5);
+    const std::string small = ZemtraUtil::ToText(1e-5);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(half, "1.5");
+    EXPECT_EQ(small, "1E-05");
 }
 
 TEST(ZemtraUtilTest, WordHelpers) {

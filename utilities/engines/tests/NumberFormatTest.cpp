@@ -2,6 +2,9 @@
 
 #include <automation/Error.h>
 
+#include <clocale>
+#include <string>
+
 #include "engines/NumberFormat.h"
 
 namespace fennick {
@@ -60,6 +63,57 @@ TEST(NumberFormat, ReadsTheCalculatorsOwnTexts) {
     EXPECT_EQ(NumberFormat::ReadDouble("1,234.5 "), 1234.5);
     EXPECT_EQ(NumberFormat::ReadDouble("1.0E+16"), 1e16);
     EXPECT_THROW(NumberFormat::ReadDouble("abc"), automation::Error);
+}
+
+// The C library's locale is what Qt sets from LANG at start-up; the kept forms must not follow
+// it, and the shown forms follow only the separators chosen for the user.
+class CommaLocale : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr ||
+            !NumberFormat::FollowLocale("de_DE.UTF-8")) {
+            GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+        }
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, saved_.c_str());
+        NumberFormat::UseSeparators('.', ',');
+    }
+    std::string saved_;
+};
+
+TEST_F(CommaLocale, KeptFormsKeepThePointAndShownFormsUseTheUsersSeparators) {
+    EXPECT_EQ(NumberFormat::DecimalSeparator(), ',');
+    EXPECT_EQ(NumberFormat::GroupSeparator(), '.');
+    EXPECT_EQ(NumberFormat::GeneralForm(1.0 / 3), "0.333333333333333");
+    EXPECT_EQ(NumberFormat::GeneralForm(1e16), "1E+16");
+    EXPECT_EQ(NumberFormat::SignedBlankForm(3.5), " 3.5");
+    EXPECT_EQ(NumberFormat::KeptFixed(-48.25, 4), "-48.2500");
+
+    const FixCase shown[] = {
+        {1234.5, 16, "1.234,5"},
+        {1.0 / 3, 16, "0,333333333333333"},
+        {123456789, 16, "123.456.789,"},
+        {1e16, 16, "1,0E+16"},
+    };
+    for (const FixCase& c : shown) {
+        EXPECT_EQ(NumberFormat::NumToFixLenString(c.value, c.width), c.text) << c.value;
+    }
+    EXPECT_EQ(NumberFormat::Fixed(-48.2, 2), "-48,20");
+    EXPECT_EQ(NumberFormat::Fixed(7, 1, 2), "07,0");
+
+    EXPECT_EQ(NumberFormat::ReadShown("1.234,5 "), 1234.5);
+    EXPECT_EQ(NumberFormat::ReadShown("-0,25"), -0.25);
+    EXPECT_EQ(NumberFormat::ReadDouble(" 3.14"), 3.14) << "kept texts read the same everywhere";
+    EXPECT_EQ(NumberFormat::Kept("1.234,5"), "1,234.5");
+}
+
+TEST(NumberFormat, AnUnknownLocaleKeepsTheSeparators) {
+    EXPECT_FALSE(NumberFormat::FollowLocale("xx_NOWHERE.UTF-8"));
+    EXPECT_EQ(NumberFormat::DecimalSeparator(), '.');
+    EXPECT_EQ(NumberFormat::GroupSeparator(), ',');
+    EXPECT_EQ(NumberFormat::ReadShown("1,234.5"), 1234.5);
 }
 
 }  // namespace

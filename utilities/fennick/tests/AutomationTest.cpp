@@ -109,6 +109,22 @@ TEST_F(AutomationTest, AClientThatGoesAwayLetsGoToo) {
     EXPECT_TRUE(process_.waitForFinished(10000));
 }
 
+TEST_F(AutomationTest, ASecondInstanceSaysWhyItCannotServe) {
+    QProcess second;
+    second.setProcessEnvironment(process_.processEnvironment());
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(FENNICK_PROGRAM, {"--automation"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString output = QString::fromLocal8Bit(second.readAll());
+    const QString lead = "cannot serve on the session bus: ";
+    ASSERT_TRUE(output.contains(lead)) << output.toStdString();
+    const QString why = output.mid(output.indexOf(lead) + lead.size()).trimmed();
+    EXPECT_TRUE(why.contains("Fennick.ORVUtilities") && why.contains("already owned"))
+        << why.toStdString();
+    EXPECT_EQ(process_.state(), QProcess::Running) << "the first instance goes on serving";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -101,6 +102,33 @@ std::vector<QAction*> addMenu(QMainWindow& window, QMenu*& menu, int top, const 
 }
 
 }  // namespace
+
+namespace {
+
+// Shrinks the control's inherited font until `text` plus `margin` pixels fits its width.
+void fitFont(QWidget* control, const QString& text, int margin) {
+    QFont font =
+        control->parentWidget() != nullptr ? control->parentWidget()->font() : control->font();
+    constexpr double kSmallest = 6;
+    while (font.pointSizeF() > kSmallest &&
+           QFontMetrics(font).horizontalAdvance(text) + margin > control->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    control->setFont(font);
+}
+
+}  // namespace
+
+void CalculatorLayout::FitCaption(QLabel* label, const QString& text) {
+    fitFont(label, text, 2 * label->margin() + 2 * label->frameWidth() + 2);
+    label->setText(text);
+}
+
+void CalculatorLayout::FitCaption(QPushButton* button, const QString& text) {
+    // Room for the button's frame and a few pixels of air on each side.
+    fitFont(button, text, 10);
+    button->setText(text);
+}
 
 CalculatorLayout::CalculatorLayout(QMainWindow& window, int twipsX, int twipsY)
     : twipsX_(twipsX), twipsY_(twipsY) {
@@ -238,6 +266,9 @@ void CalculatorLayout::buildConversion(QWidget* client) {
     Combo1->setEditable(false);
     place(Combo1, 90, 240, 2310, 315);
     Combo1->setMaxVisibleItems(20);
+    // Styles that pop the list up over the box ignore the count above and fill the screen
+    // height with the 87 units; the plain list keeps to it.
+    Combo1->setStyleSheet("QComboBox { combobox-popup: 0; }");
     for (const auto& [name, code] : UnitConversion::ListEntries()) {
         Combo1->addItem(QString::fromStdString(name), code);
     }
@@ -295,8 +326,9 @@ void CalculatorLayout::buildMenus(QMainWindow& window) {
                                   {"C&opy As Text", Qt::CTRL | Qt::Key_T},
                                   {"&Paste", Qt::CTRL | Qt::Key_V},
                                   {"&Delete", QKeyCombination(Qt::Key_Delete)}};
-    const MenuItem helpItems[] = {
-        {"&Calculator Help...", none}, {nullptr, none}, {"&About Calculator...", none}};
+    const MenuItem helpItems[] = {{"&Calculator Help...", QKeyCombination(Qt::Key_F1)},
+                                  {nullptr, none},
+                                  {"&About Calculator...", none}};
     mnuFile = addMenu(window, mnuTop[0], 0, "&File", "mnuFile", fileItems);
     mnuEdit = addMenu(window, mnuTop[1], 1, "&Edit", "mnuEdit", editItems);
     mnuHelp = addMenu(window, mnuTop[2], 2, "&Help", "mnuHelp", helpItems);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <map>
 #include <vector>
@@ -45,6 +47,11 @@ class CalculatorLayout {
 
     // The controls whose typed keys go to the calculator's keyboard handling.
     std::vector<QWidget*> KeyControls() const;
+
+    // Sets a caption that the control shows whole: the places were made for one font's widths,
+    // so a longer text is drawn smaller rather than cut off at the edges.
+    static void FitCaption(QLabel* label, const QString& text);
+    static void FitCaption(QPushButton* button, const QString& text);
 
   private:
     void buildKeypad(QWidget* client);

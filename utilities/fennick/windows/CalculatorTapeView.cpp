@@ -53,11 +53,9 @@ void CalculatorTapeView::Show(const CalculatorTape& tape, bool everything) {
         cell->setText(QString::fromStdString(line.text));
         cell->setForeground(line.red ? QBrush(Qt::red) : palette().brush(QPalette::Text));
     }
-    fitRows();
-    // The scroll range follows the rows only at the next layout; the view must move now.
-    updateGeometries();
     // TopRow counts from 1: the newest line sits on the bottom row, the blank row below it.
-    verticalScrollBar()->setValue(tape.TopRow() - 1);
+    topRow_ = tape.TopRow() - 1;
+    fitRows();
 }
 
 void CalculatorTapeView::resizeEvent(QResizeEvent* event) {
@@ -65,13 +63,29 @@ void CalculatorTapeView::resizeEvent(QResizeEvent* event) {
     fitRows();
 }
 
+void CalculatorTapeView::showEvent(QShowEvent* event) {
+    QTableWidget::showEvent(event);
+    // The view is made before the window has its final size; the rows are fitted again now.
+    fitRows();
+}
+
 void CalculatorTapeView::fitRows() {
-    // 21 rows fill the view, so the newest line always sits on the bottom row; rounding up
-    // clips at most the blank margin of that row rather than showing the blank row below it.
+    // Exactly 21 rows fill the view, so the newest line sits on the bottom row and the blank row
+    // below it stays out of sight. Rows of whole pixels rarely divide the height: rounding up
+    // would push the bottom row, and with it the newest line, out of sight by up to 20 pixels,
+    // so the rows round down and the few pixels left become a blank margin under the rows.
     const int rows = CalculatorTape::VisibleRows;
-    const int height = std::max(1, (viewport()->height() + rows - 1) / rows);
+    const int available = viewport()->height() + viewportMargins().bottom();
+    const int height = std::max(1, available / rows);
+    const int margin = std::max(0, available - height * rows);
+    if (viewportMargins().bottom() != margin) {
+        setViewportMargins(0, 0, 0, margin);
+    }
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(height);
+    // The scroll range follows the rows only at the next layout; the view must move now.
+    updateGeometries();
+    verticalScrollBar()->setValue(topRow_);
 }
 
 bool CalculatorTapeView::Print(QPrinter& printer, const std::vector<std::string>& lines) {

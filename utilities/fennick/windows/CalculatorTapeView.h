@@ -27,9 +27,12 @@ class CalculatorTapeView : public QTableWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void fitRows();
+
+    int topRow_ = 0;
 };
 
 }  // namespace fennick

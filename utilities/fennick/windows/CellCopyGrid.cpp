@@ -30,6 +30,18 @@ QString CellCopyGrid::SelectedText() const {
     return lines.join('\n');
 }
 
+bool CellCopyGrid::event(QEvent* event) {
+    // Claiming Ctrl+C before the window's shortcuts see it lets the grid copy with its own copy
+    // both when the key is typed here and when the Edit menu passes it on; otherwise the menu's
+    // shortcut would catch the passed-on key again and nothing would be copied.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QTableWidget::event(event);
+}
+
 void CellCopyGrid::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         QApplication::clipboard()->setText(SelectedText());

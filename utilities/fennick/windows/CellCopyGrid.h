@@ -14,6 +14,7 @@ class CellCopyGrid : public QTableWidget {
     QString SelectedText() const;
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 

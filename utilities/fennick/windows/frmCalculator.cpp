@@ -446,9 +446,9 @@ void frmCalculator::refresh(bool wholeTape) {
         const bool used = conversion.RowVisible(i);
         QLabel* label = ui_.lblConv[static_cast<std::size_t>(i)];
         QPushButton* button = ui_.cmdConv[static_cast<std::size_t>(i)];
-        label->setText(QString::fromStdString(row.label));
+        CalculatorLayout::FitCaption(label, QString::fromStdString(row.label));
         label->setVisible(used);
-        button->setText(QString::fromStdString(row.caption));
+        CalculatorLayout::FitCaption(button, QString::fromStdString(row.caption));
         button->setVisible(used && row.buttonVisible);
     }
     ui_.grdTape->Show(engine_.Tape(), wholeTape);

@@ -85,6 +85,7 @@ void frmFreqChart::buildMenus() {
     help->setObjectName("mnuHelp");
     QAction* contents = help->addAction("&Frequency Chart Help...");
     contents->setObjectName("mnuHelpContents");
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
     connect(contents, &QAction::triggered, this, &frmFreqChart::mnuHelpContentsClick);
     QAction* about = help->addAction("&About Frequency Chart...");
     about->setObjectName("mnuHelpAbout");

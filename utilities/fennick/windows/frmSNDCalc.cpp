@@ -408,7 +408,7 @@ void frmSNDCalc::buildMenus() {
          {{0, "Cu&t", "Ctrl+X"}, {1, "&Copy", "Ctrl+C"}, {2, "&Paste", "Ctrl+W"}},
          &frmSNDCalc::mnuEdit_Click);
     menu("mnuHelp", "&Help",
-         {{0, "&Show Help...", nullptr},
+         {{0, "&Show Help...", "F1"},
           {1, nullptr, nullptr},
           {2, "&About Noise && Distortion Calc...", nullptr}},
          &frmSNDCalc::mnuHelp_Click);
@@ -426,6 +426,9 @@ void frmSNDCalc::buildToolbar() {
     for (int button = 1; button <= SNDCalculator::SlotCount; ++button) {
         QAction* action = tbrDevice_->addAction(slotPicture(button), QString());
         action->setObjectName(QString("tbrDevice%1").arg(button));
+        // The pictures only number the slots; the hint names the device the slot stands for.
+        action->setToolTip(
+            QString::fromUtf8(SNDCalculator::SlotNames()[static_cast<std::size_t>(button - 1)]));
         action->setCheckable(true);
         deviceButtons_->addAction(action);
         connect(action, &QAction::triggered, this,
@@ -546,15 +549,26 @@ void frmSNDCalc::txtEntry_LostFocus(int index) {
     updating_ = false;
 }
 
-bool frmSNDCalc::ProcessKey(int key) {
+bool frmSNDCalc::ProcessKey(int key, const QLineEdit& box) {
     try {
         if (key == kEnter) {
             focusNextChild();
             return false;
         }
-        // A "." is always let through; a text that is no number is handled where it is read.
-        return key == kBackspace || key == kPoint || key == kCopy || key == kPaste || key == kCut ||
-               isDigit(key);
+        if (key == kPoint || key == NumberFormat::DecimalSeparator()) {
+            // One decimal mark per number, either the point or the user's own; the selection is
+            // about to be replaced, so a mark inside it does not count.
+            QString kept = box.text();
+            if (box.hasSelectedText()) {
+                kept.remove(box.selectionStart(), box.selectedText().size());
+            }
+            if (kept.contains('.') || kept.contains(QChar(NumberFormat::DecimalSeparator()))) {
+                QApplication::beep();
+                return false;
+            }
+            return true;
+        }
+        return key == kBackspace || key == kCopy || key == kPaste || key == kCut || isDigit(key);
     } catch (...) {
         UtilitiesServer::LogError(source("ProcessKey"));
         return false;
@@ -671,7 +685,7 @@ bool frmSNDCalc::eventFilter(QObject* watched, QEvent* event) {
             if (key < 0) {
                 break;
             }
-            const bool keep = box == Cascade_ ? Cascade_KeyPress(key) : ProcessKey(key);
+            const bool keep = box == Cascade_ ? Cascade_KeyPress(key) : ProcessKey(key, *box);
             return !keep;
         }
         case QEvent::FocusIn:

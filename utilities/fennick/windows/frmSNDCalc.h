@@ -59,7 +59,7 @@ class frmSNDCalc : public QMainWindow {
     void FormatEntries();
     void txtEntry_Change(int index);
     void txtEntry_LostFocus(int index);
-    bool ProcessKey(int keyAscii);
+    bool ProcessKey(int keyAscii, const QLineEdit& box);
     bool Cascade_KeyPress(int keyAscii);
     void Model_Change();
     void Cascade_Change();

@@ -1,0 +1,257 @@
+// The windows on a real X server with a window manager (scripts/with-xvfb.sh starts both): keys
+// typed with xdotool take the path a user's keys take, through the shortcut map and the focus,
+// and the clipboard is the X server's. Each window is also rendered to a PNG for a person to
+// look at (ORVANE_SCREENSHOT_DIR, or the temporary folder).
+#include <ToolWindows.h>
+#include <UtilitiesServer.h>
+
+#include <zemtra/ZemtraSettings.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+
+#include "WindowTestEnvironment.h"
+
+namespace fennick {
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class DesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+        }
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() ||
+            QStandardPaths::findExecutable("xclip").isEmpty()) {
+            GTEST_SKIP() << "needs xdotool and xclip (scripts/install-deps.sh installs them)";
+        }
+        RegisterToolWindows(UtilitiesServer::Instance());
+    }
+    void TearDown() override {
+        for (const int tool :
+             {orvUtilityCalculator, orvUtilityFrequencyChart, orvUtilityNoiseDistortionCalc}) {
+            UtilitiesServer::Instance().HideTool(tool);
+        }
+        WindowTestEnvironment::Settle();
+    }
+
+    QWidget* open(int tool) {
+        UtilitiesServer::Instance().ShowTool(tool);
+        QWidget* window = UtilitiesServer::Instance().Window(tool);
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            QTest::qWait(100);  // the window manager's frame and the first paint
+        }
+        return window;
+    }
+
+    // Keys as a user types them, through the X server to whichever window has the focus.
+    static void type(const QString& keys) {
+        QProcess xdotool;
+        xdotool.start("xdotool",
+                      QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
+        ASSERT_TRUE(xdotool.waitForFinished(5000));
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    }
+
+    // The X clipboard as another program reads it; this process serves it meanwhile.
+    static QString xClipboard() {
+        QProcess xclip;
+        xclip.start("xclip", {"-o", "-selection", "clipboard"});
+        waitFor([&] { return xclip.state() == QProcess::NotRunning; });
+        return QString::fromUtf8(xclip.readAllStandardOutput());
+    }
+
+    static void screenshot(QWidget* window, const QString& name) {
+        const QString folder =
+            qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath() + "/orvane-screens");
+        QDir().mkpath(folder);
+        const QPixmap picture = window->screen()->grabWindow(window->winId());
+        EXPECT_TRUE(picture.save(folder + "/" + name + ".png")) << folder.toStdString();
+    }
+
+    WindowTestEnvironment environment_;
+};
+
+TEST_F(DesktopTest, ChartCellsCopyWithCtrlCAndWithEditCopy) {
+    QWidget* window = open(orvUtilityFrequencyChart);
+    ASSERT_NE(window, nullptr);
+    auto* grid = window->findChild<QTableWidget*>("ssGrdFreq");
+    ASSERT_NE(grid, nullptr);
+    int row = 0;
+    while (row < grid->rowCount() && grid->item(row, 0)->text() != "2") {
+        ++row;
+    }
+    ASSERT_LT(row + 1, grid->rowCount());
+    const QString expected = "2\t 54-60\t55.25\n3\t 60-66\t61.25";
+
+    const struct {
+        const char* how;
+        QString keys;
+    } ways[] = {{"Ctrl+C", "ctrl+c"}, {"Edit > Copy", "alt+e c"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        grid->setFocus();
+        grid->clearSelection();
+        grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row + 1, 2), true);
+        QApplication::clipboard()->setText("nothing copied yet");
+        ASSERT_TRUE(waitFor([] { return xClipboard() == "nothing copied yet"; }));
+        type(way.keys);
+        EXPECT_TRUE(waitFor([&] { return QApplication::clipboard()->text() == expected; }))
+            << QApplication::clipboard()->text().toStdString();
+        EXPECT_EQ(xClipboard(), expected);
+    }
+    screenshot(window, "frmFreqChart");
+}
+
+TEST_F(DesktopTest, CalculatorShowsItsTapeAndEveryLabelWhole) {
+    // The full window: the first opening is compact.
+    zemtra::ZemtraSettings().WriteNumber(8, "Compact", 0, true);
+    QWidget* window = open(orvUtilityCalculator);
+    ASSERT_NE(window, nullptr);
+    auto* tape = window->findChild<QTableWidget*>("grdTape");
+    ASSERT_NE(tape, nullptr);
+    const QList<QTableWidgetItem*> reset = tape->findItems("0. -C-", Qt::MatchExactly);
+    ASSERT_EQ(reset.size(), 1);
+    EXPECT_TRUE(tape->viewport()->rect().contains(tape->visualItemRect(reset[0])))
+        << "the first tape line lies outside the visible rows";
+    screenshot(window, "frmCalculatorAtOpen");
+
+    auto* combo = window->findChild<QComboBox*>("Combo1");
+    ASSERT_NE(combo, nullptr);
+    const int miles = combo->findText("Miles");
+    combo->setCurrentIndex(miles);
+    emit combo->activated(miles);
+    type("1 2 3 4 5 6 period 7 8");
+    QTest::qWait(100);
+    screenshot(window, "frmCalculator");
+    for (int i = 0; i < 8; ++i) {
+        const auto* label = window->findChild<QLabel*>(QString("lblConv%1").arg(i));
+        const auto* button = window->findChild<QPushButton*>(QString("cmdConv%1").arg(i));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 6)
+            << button->text().toStdString();
+    }
+    combo->showPopup();
+    QTest::qWait(200);
+    screenshot(combo->view()->window(), "frmCalculatorUnits");
+    EXPECT_LT(combo->view()->window()->height(), window->screen()->availableGeometry().height() / 2)
+        << "the unit list fills the screen";
+    combo->hidePopup();
+}
+
+TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {
+    QWidget* window = open(orvUtilityNoiseDistortionCalc);
+    ASSERT_NE(window, nullptr);
+    screenshot(window, "frmSNDCalc");
+    for (int slot = 1; slot <= 8; ++slot) {
+        const auto* button = window->findChild<QAction*>(QString("tbrDevice%1").arg(slot));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->toolTip().isEmpty()) << "slot " << slot;
+    }
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty()) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width())
+                << label->objectName().toStdString() << " \"" << label->text().toStdString() << '"';
+        }
+    }
+}
+
+// The ids of the top-level X windows whose title is `title`.
+QStringList windowsNamed(const QString& title) {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(DesktopTest, QuitWhoseQuestionOutlivesItsCallerStillEndsTheProcess) {
+    QTemporaryDir folder;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ORVANE_CONFIG_DIR", folder.path());
+    environment.insert("ORVANE_LOG_FILE", folder.filePath("fennick.log"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(FENNICK_PROGRAM, {"--automation"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto serving = [] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            "Fennick.ORVUtilities");
+    };
+    ASSERT_TRUE(waitFor(serving, 10000)) << "the program never served its classes";
+
+    const QString title = "Noise & Distortion Calc";
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "leaver");
+        QDBusInterface utilities("Fennick.ORVUtilities", "/ORVUtilities", "Fennick.ORVUtilities",
+                                 bus);
+        ASSERT_NE(utilities.call("Show", 3).type(), QDBusMessage::ErrorMessage);
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 1; }));
+        // An unsaved change: a model number typed into the window.
+        const QString window = windowsNamed(title).first();
+        QProcess::execute("xdotool", {"windowactivate", "--sync", window});
+        QProcess::execute("xdotool", {"mousemove", "--window", window, "200", "85", "click", "1"});
+        type("7");
+
+        // The question comes up inside the call; the caller leaves before it is answered.
+        utilities.asyncCall("Quit");
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 2; }))
+            << "no question about the unsaved change";
+    }
+    QDBusConnection::disconnectFromBus("leaver");
+    QTest::qWait(500);
+    EXPECT_EQ(program.state(), QProcess::Running) << "the question is still open";
+
+    type("alt+n");  // "No": the change is dropped and the window closes
+    EXPECT_TRUE(program.waitForFinished(10000)) << "the process outlived its client and windows";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    EXPECT_FALSE(serving());
+}
+
+}  // namespace
+}  // namespace fennick

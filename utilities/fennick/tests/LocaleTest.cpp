@@ -1,0 +1,189 @@
+// The windows under the default locale and under a comma-decimal one. Qt sets the C library's
+// locale from the environment when the program starts, and the program takes the user's
+// separators from the same environment; a test does both for the locale it names.
+#include <ToolWindows.h>
+#include <UtilitiesServer.h>
+#include <windows/frmSNDCalc.h>
+
+#include <engines/NumberFormat.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <clocale>
+#include <string>
+
+#include "WindowTestEnvironment.h"
+
+namespace fennick {
+namespace {
+
+struct UserLocale {
+    const char* name;
+    bool comma;  // the decimal mark is the comma
+};
+
+class LocaleTest : public ::testing::TestWithParam<UserLocale> {
+  protected:
+    void SetUp() override {
+        saved_ = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, GetParam().name) == nullptr ||
+            !NumberFormat::FollowLocale(GetParam().name)) {
+            GTEST_SKIP() << GetParam().name << " is not installed (scripts/install-deps.sh)";
+        }
+        RegisterToolWindows(UtilitiesServer::Instance());
+    }
+    void TearDown() override {
+        for (const int tool : {orvUtilityCalculator, orvUtilityFrequencyChart}) {
+            UtilitiesServer::Instance().HideTool(tool);
+        }
+        WindowTestEnvironment::Settle();
+        std::setlocale(LC_ALL, saved_.c_str());
+        NumberFormat::UseSeparators('.', ',');
+    }
+
+    // The text of the locale: `english` as written, or its comma-decimal twin.
+    QString pick(const char* english, const char* comma) const {
+        return GetParam().comma ? comma : english;
+    }
+    QWidget* open(int tool) {
+        UtilitiesServer::Instance().ShowTool(tool);
+        QWidget* window = UtilitiesServer::Instance().Window(tool);
+        EXPECT_TRUE(window != nullptr && QTest::qWaitForWindowActive(window));
+        return window;
+    }
+
+    WindowTestEnvironment environment_;
+    std::string saved_;
+};
+
+// Keys typed on the calculator's keyboard; "#" is the locale's decimal key, "r" square root and
+// "s" sine, which have no keys of their own and are clicked.
+struct CalculatorCase {
+    const char* keys;
+    const char* english;
+    const char* comma;
+};
+
+TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
+    const CalculatorCase cases[] = {
+        {"1/3\n", "0.333333333333333", "0,333333333333333"},
+        {"2r", "1.4142135623731", "1,4142135623731"},
+        {"30s", "0.5", "0,5"},
+        {"1234#5", "1,234.5", "1.234,5"},
+        {"1#50", "1.50", "1,50"},
+        {"100000000*100000000\n", "1.0E+16", "1,0E+16"},
+        {"7*6\n", "42.", "42,"},
+    };
+    QWidget* window = open(orvUtilityCalculator);
+    ASSERT_NE(window, nullptr);
+    const auto* readout = window->findChild<QLabel*>("Readout");
+    for (const CalculatorCase& c : cases) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        for (const char key : std::string(c.keys)) {
+            QWidget* target = window->focusWidget();
+            switch (key) {
+                case '\n':
+                    QTest::keyClick(target, Qt::Key_Return);
+                    break;
+                case '*':
+                    QTest::keyClick(target, Qt::Key_Asterisk, Qt::ShiftModifier);
+                    break;
+                case '#':
+                    QTest::keyClick(target, GetParam().comma ? Qt::Key_Comma : Qt::Key_Period);
+                    break;
+                case 'r':
+                    window->findChild<QPushButton*>("Operator101")->click();
+                    break;
+                case 's':
+                    window->findChild<QPushButton*>("Operator107")->click();
+                    break;
+                default:
+                    QTest::keyClick(target, key);
+            }
+        }
+        EXPECT_EQ(readout->text(), pick(c.english, c.comma)) << c.keys;
+    }
+
+    // Paste reads the user's form; a memory comes back from the settings as it was shown.
+    QApplication::clipboard()->setText(pick("1234.5", "1234,5"));
+    window->findChild<QAction*>("mnuEdit3")->trigger();
+    EXPECT_EQ(readout->text(), pick("1,234.5", "1.234,5"));
+    EXPECT_TRUE(readout->toolTip().startsWith("One Thousand Two Hundred Thirty Four"))
+        << readout->toolTip().toStdString();
+    window->findChild<QPushButton*>("Operator201")->click();  // M+
+    EXPECT_EQ(window->findChild<QLabel*>("Memory0")->text(), pick("1,234.5 ", "1.234,5 "));
+    UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
+    WindowTestEnvironment::Settle();
+    window = open(orvUtilityCalculator);
+    ASSERT_NE(window, nullptr);
+    window->findChild<QPushButton*>("Operator204")->click();  // MR
+    EXPECT_EQ(window->findChild<QLabel*>("Readout")->text(), pick("1,234.5", "1.234,5"));
+}
+
+TEST_P(LocaleTest, ChartRowsUseOneDecimalMark) {
+    QWidget* window = open(orvUtilityFrequencyChart);
+    ASSERT_NE(window, nullptr);
+    const auto* grid = window->findChild<QTableWidget*>("ssGrdFreq");
+    const auto row = [&](const QString& channel) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (grid->item(r, 0)->text() == channel) {
+                QStringList cells;
+                for (int c = 1; c < 5; ++c) {
+                    cells << grid->item(r, c)->text();
+                }
+                return cells.join('|');
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(row("T-7"), pick(" 5.75-11.75|7.00|11.50|10.58", " 5,75-11,75|7,00|11,50|10,58"));
+    window->findChild<QAction*>("mnuSys9")->trigger();
+    EXPECT_EQ(row("1"), pick("88.1||51|98.1", "88,1||51|98,1"));
+}
+
+TEST_P(LocaleTest, NoiseAndDistortionFieldsTakeOneDecimalMark) {
+    frmSNDCalc window;
+    auto* field = window.findChild<QLineEdit*>("txtEntry1");
+    ASSERT_NE(field, nullptr);
+    const struct {
+        const char* english;
+        const char* comma;
+        const char* shown;  // the field's text as typed; after leaving it
+        const char* englishLeft;
+        const char* commaLeft;
+    } cases[] = {
+        {"46.5", "46,5", nullptr, "46.50", "46,50"},
+        {"12.5.3", "12,5,3", "12#53", "12.53", "12,53"},  // the second mark is refused
+        {"1.5,", "1,5.", "1#5", "1.50", "1,50"},          // the point and the locale's mark
+    };
+    for (const auto& c : cases) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, pick(c.english, c.comma));
+        if (c.shown != nullptr) {
+            EXPECT_EQ(field->text(), QString(c.shown).replace('#', GetParam().comma ? ',' : '.'))
+                << c.english;
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &out);
+        EXPECT_EQ(field->text(), pick(c.englishLeft, c.commaLeft)) << c.english;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
+                         ::testing::Values(UserLocale{"C", false}, UserLocale{"de_DE.UTF-8", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.comma ? "CommaDecimal" : "Default");
+                         });
+
+}  // namespace
+}  // namespace fennick
