@@ -40,6 +40,23 @@ void SetProcessStart(StartInfo start) {
     processStart() = std::move(start);
 }
 
+std::string StartFile(const std::string& commandLine,
+                      const std::function<bool(const std::string&)>& exists) {
+    if (commandLine.empty())
+        return {};
+    // Here a path of its own starts with "/" too, so a leading "/word " counts as a switch only
+    // when the whole text is not a file.
+    if (exists(commandLine))
+        return commandLine;
+    if (commandLine.front() == '/') {
+        if (const auto blank = commandLine.find(' '); blank != std::string::npos) {
+            const std::string file = commandLine.substr(blank + 1);
+            return exists(file) ? file : std::string();
+        }
+    }
+    return {};
+}
+
 Startup::Startup(Steps steps) : steps_(std::move(steps)) {
     if (!steps_.makeErrorLog)
         steps_.makeErrorLog = [] { return std::make_shared<const quorva::QuorvaManager>(); };

@@ -47,6 +47,12 @@ struct StartInfo {
 const StartInfo& ProcessStart();
 void SetProcessStart(StartInfo start);
 
+// The design file the command line names, used as written (blanks and quotation marks kept):
+// a leading "/word " switch is passed over unless the whole text names a file. Empty when there
+// is none or no such file exists.
+std::string StartFile(const std::string& commandLine,
+                      const std::function<bool(const std::string&)>& exists);
+
 // The main program's start, in the order it must run, over the pieces it needs. Every piece is a
 // function so that tests can put in doubles and failures.
 class Startup {

@@ -236,3 +236,29 @@ TEST_F(StartupTest, TheDefaultUpdaterFindsNothingAndStartsNothing) {
 
 }  // namespace
 }  // namespace orvdesk
+
+namespace orvdesk {
+namespace {
+
+TEST(StartFileTest, TheCommandLineNamesTheFileAsWritten) {
+    const auto exists = [](const std::string& file) {
+        return file == "/home/ann/Main Street.dsgn" || file == "/dde";
+    };
+    const struct {
+        const char* commandLine;
+        const char* file;
+    } cases[] = {
+        {"", ""},
+        {"/home/ann/Main Street.dsgn", "/home/ann/Main Street.dsgn"},
+        {"/dde /home/ann/Main Street.dsgn", "/home/ann/Main Street.dsgn"},
+        {"/dde", "/dde"},  // a switch alone is taken whole as the name
+        {"/open", ""},
+        {"\"/home/ann/Main Street.dsgn\"", ""},  // quotation marks are not removed
+        {" /home/ann/Main Street.dsgn", ""},     // nor blanks trimmed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartFile(c.commandLine, exists), c.file) << c.commandLine;
+}
+
+}  // namespace
+}  // namespace orvdesk

@@ -1,6 +1,7 @@
 #include "QtPromptService.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -116,6 +117,10 @@ void QtPromptService::About(QWidget* owner, const QString& title, const QString&
 
 void QtPromptService::OpenHelp(QWidget*, const QUrl& page) {
     QDesktopServices::openUrl(page);
+}
+
+int QtPromptService::RunDialog(QDialog& dialog) {
+    return dialog.exec();
 }
 
 }  // namespace kallow
