@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev
     qt6-base-dev dbus-daemon fonts-dejavu-core
     locales
+    xvfb xdotool
 )
 
 as_root() {
