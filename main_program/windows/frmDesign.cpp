@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <filesystem>
@@ -140,6 +142,10 @@ void frmDesign::load() {
         if (app_->Settings().RestorePlacement(kSection, "")) {
             zemtra::ZemtraWidgets::RestoreFormPosition(app_->Settings(), kSection, this);
         } else {
+            // Filling the screen first makes the window look maximized also where no window
+            // manager honours the state.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                setGeometry(screen->availableGeometry());
             setWindowState(windowState() | Qt::WindowMaximized);
         }
     });
