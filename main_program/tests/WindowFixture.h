@@ -28,7 +28,7 @@ class WindowFixture : public ::testing::Test {
   public:
     // Pictures go beside the test binary, to be looked at.
     static std::filesystem::path picture(const std::string& name) {
-        const auto folder = std::filesystem::current_path() / "window-pictures";
+        const std::filesystem::path folder = ORVDESK_PICTURE_DIR;
         std::filesystem::create_directories(folder);
         return folder / (name + ".png");
     }
