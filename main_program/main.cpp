@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     app.SetController(result.controller.get());
     ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
     const int status = app.exec();
+    // The main window deletes itself late; let it go before the controller does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.SetController(nullptr);
     result.controller.reset();
     orvdesk::basExceptions::RemoveExceptionFilter();
