@@ -1,6 +1,86 @@
-#include <cstdio>
+// orvdesk [--automation] [file]: the main design program.
+#include <QDBusConnection>
+#include <QStringList>
 
-int main() {
-    std::puts("orvdesk: the main window is being built.");
-    return 0;
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <zemtra/ZemtraSettings.h>
+
+#include "shell/AppClass.h"
+#include "shell/Startup.h"
+#include "shell/basExceptions.h"
+#include "windows/OrvdeskApplication.h"
+#include "windows/QtFormRegistry.h"
+#include "windows/QtShellUi.h"
+#include "windows/frmSplash.h"
+
+namespace {
+
+orvdesk::StartInfo startInfo(const QStringList& arguments) {
+    orvdesk::StartInfo start;
+    QStringList rest;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--automation"))
+            start.automation = true;
+        else
+            rest << arguments[i];
+    }
+    start.commandLine = rest.join(QLatin1Char(' ')).toStdString();
+    return start;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    orvdesk::OrvdeskApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Orvane"));
+
+    const orvdesk::StartInfo start = startInfo(app.arguments());
+    orvdesk::SetProcessStart(start);
+
+    zemtra::ZemtraSettings settings;
+    orvdesk::QtShellUi ui;
+    orvdesk::QtFormRegistry forms;
+
+    orvdesk::Startup::Steps steps;
+    steps.settings = &settings;
+    steps.ui = &ui;
+    steps.start = start;
+    steps.dcomBuiltIn = [] { return QDBusConnection::sessionBus().isConnected(); };
+    steps.showSplash = [] { orvdesk::frmSplash::ShowSplash(); };
+    steps.unloadSplash = [] { orvdesk::frmSplash::UnloadSplash(); };
+    steps.makeController = [&] {
+        return std::make_unique<orvdesk::AppClass>(
+            orvdesk::AppClass::Services{&forms, &ui, &settings, nullptr});
+    };
+
+    auto result = orvdesk::Startup(std::move(steps)).Run();
+    switch (result.outcome) {
+        case orvdesk::Startup::Outcome::Shown:
+            break;
+        case orvdesk::Startup::Outcome::Automation:
+            std::fputs(
+                "orvdesk: started for automation, but this version serves no "
+                "Application class yet.\n",
+                stderr);
+            return 0;
+        case orvdesk::Startup::Outcome::Updating:
+            return 0;
+        case orvdesk::Startup::Outcome::Fatal:
+            return 1;
+    }
+
+    // Faults of the whole session are logged, also while no controller has counted itself in.
+    orvdesk::basExceptions::InstallExceptionFilter();
+    app.SetController(result.controller.get());
+    ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
+    const int status = app.exec();
+    // The main window deletes itself late; let it go before the controller does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app.SetController(nullptr);
+    result.controller.reset();
+    orvdesk::basExceptions::RemoveExceptionFilter();
+    return status;
 }

@@ -1,14 +1,82 @@
-// Interim: logs and answers Ignore; the traffic-light dialog comes with error reporting.
 #include "ErrorPrompt.h"
 
+#include <array>
+#include <cstdlib>
+
+#include "AppClass.h"
+#include "Options.h"
 #include "basDesign.h"
+#include "basExceptions.h"
 
 namespace orvdesk {
 
-std::int32_t PromptErrorDialog(AppClass&, const automation::Error& error,
+namespace {
+
+EndProcess& endProcess() {
+    // The designer chose to abandon the session after an error, hence a failure status.
+    static EndProcess end = [] { std::_Exit(EXIT_FAILURE); };
+    return end;
+}
+
+// The names the log gives the answers; Help (6) has none, as it never closes the dialog.
+const std::string& answerName(std::int32_t answer) {
+    static const std::array<std::string, 5> names{"Retry", "Ignore", "Abort", "Save", "End"};
+    if (answer < kPromptRetry || answer > kPromptEnd)
+        throw automation::Error(9, "Orvdesk.AppClass.PromptError", "Subscript out of range");
+    return names[static_cast<std::size_t>(answer - 1)];
+}
+
+}  // namespace
+
+std::string ErrorPromptText(const automation::Error& error) {
+    return "#" + std::to_string(error.SignedNumber()) + ": " + error.Description() + ".";
+}
+
+void SetEndProcess(EndProcess end) {
+    endProcess() = std::move(end);
+}
+
+std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
                                const std::string& source) {
     basDesign::LogError(error, source);
-    return 2;
+    try {
+        const bool crash = error.Number() == basExceptions::kCrashCode;
+        if (!crash && !app.Options().WarnTrafficLights())
+            return kPromptIgnore;
+
+        app.Ui().SetPointer(ShellUi::Pointer::Default);
+        app.Ui().DoEvents();
+
+        std::int32_t answer = kPromptFailed;
+        {
+            auto form = app.Forms().NewErrorForm();
+            if (!form)
+                throw automation::Error(429, "Orvdesk.AppClass.PromptError",
+                                        "The error dialog could not be created");
+            form->SetResponse(kPromptRetry);
+            form->SetRedLight(crash);
+            form->SetCaption(source);
+            form->SetErrorText(ErrorPromptText(error));
+            form->ShowModal();
+            answer = form->Response();
+            basDesign::LogEvent(0, "PromptError Response", answerName(answer));
+        }
+
+        if (answer == kPromptSave)
+            app.PromptSave(nullptr);
+        else if (answer == kPromptEnd)
+            endProcess()();
+        return answer;
+    } catch (...) {
+        const automation::Error failure = basDesign::CurrentError();
+        try {
+            basDesign::LogEvent(static_cast<std::int32_t>(failure.Number()),
+                                "Prompt Error failed (" + source + ")", failure.Description());
+        } catch (...) {
+            // The log itself is gone; the caller still gets its answer.
+        }
+        return kPromptFailed;
+    }
 }
 
 }  // namespace orvdesk

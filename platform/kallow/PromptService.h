@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -42,6 +43,8 @@ class PromptService {
     virtual bool ChoosePrinter(QWidget* owner, QPrinter& printer) = 0;
     virtual void About(QWidget* owner, const QString& title, const QString& version) = 0;
     virtual void OpenHelp(QWidget* owner, const QUrl& page) = 0;
+    // Shows a program's own modal dialog and returns its result code once it is closed.
+    virtual int RunDialog(QDialog& dialog) = 0;
 
     // The service in use: the real dialogs unless a test installed another.
     static PromptService& Current();

@@ -1,6 +1,7 @@
 #include "QtPromptService.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -122,6 +123,10 @@ void QtPromptService::OpenHelp(QWidget* owner, const QUrl& page) {
                     .arg(page.toLocalFile()),
                 MessageButtons::Ok, MessageIcon::Warning);
     }
+}
+
+int QtPromptService::RunDialog(QDialog& dialog) {
+    return dialog.exec();
 }
 
 }  // namespace kallow

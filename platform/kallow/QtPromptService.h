@@ -14,6 +14,7 @@ class QtPromptService : public PromptService {
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
     void About(QWidget* owner, const QString& title, const QString& version) override;
     void OpenHelp(QWidget* owner, const QUrl& page) override;
+    int RunDialog(QDialog& dialog) override;
 };
 
 }  // namespace kallow

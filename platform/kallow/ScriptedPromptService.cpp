@@ -1,5 +1,6 @@
 #include "ScriptedPromptService.h"
 
+#include <QDialog>
 #include <QPrinter>
 
 namespace kallow {
@@ -45,6 +46,18 @@ void ScriptedPromptService::About(QWidget*, const QString& title, const QString&
 
 void ScriptedPromptService::OpenHelp(QWidget*, const QUrl& page) {
     prompts_.push_back({Kind::Help, QString(), page.toString()});
+}
+
+int ScriptedPromptService::RunDialog(QDialog& dialog) {
+    prompts_.push_back({Kind::Dialog, dialog.windowTitle(), dialog.objectName()});
+    dialog.setResult(QDialog::Rejected);
+    if (dialogs_.empty()) {
+        return QDialog::Rejected;
+    }
+    const DialogScript script = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    script(dialog);
+    return dialog.result();
 }
 
 }  // namespace kallow

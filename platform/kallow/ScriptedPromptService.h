@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace kallow {
 // answered as a cancel.
 class ScriptedPromptService : public PromptService {
   public:
-    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help };
+    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help, Dialog };
 
     struct Prompt {
         Kind kind;
@@ -35,6 +36,11 @@ class ScriptedPromptService : public PromptService {
         script_.push_back({MessageAnswer::Ok, QString(), accepted});
     }
     void AnswerCancel() { script_.push_back({MessageAnswer::Cancel, QString(), false}); }
+    // The next dialogs shown are handed to these, in order, instead of running; each plays the
+    // user (clicks, closes) and the dialog's result is returned. An unscripted dialog is closed
+    // as rejected.
+    using DialogScript = std::function<void(QDialog&)>;
+    void AnswerDialog(DialogScript script) { dialogs_.push_back(std::move(script)); }
 
     const std::vector<Prompt>& Prompts() const { return prompts_; }
     bool ScriptUsedUp() const { return script_.empty(); }
@@ -46,12 +52,14 @@ class ScriptedPromptService : public PromptService {
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
     void About(QWidget* owner, const QString& title, const QString& version) override;
     void OpenHelp(QWidget* owner, const QUrl& page) override;
+    int RunDialog(QDialog& dialog) override;
 
   private:
     Answer next();
     std::optional<QString> chosenFile();
 
     std::deque<Answer> script_;
+    std::deque<DialogScript> dialogs_;
     std::vector<Prompt> prompts_;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/Forms.h"
+
+namespace orvdesk {
+
+// Makes the program's Qt windows for the shell. Windows not built yet come back null, which the
+// shell reports as unavailable; the branch-window set is an empty one until the sheets exist.
+class QtFormRegistry : public FormRegistry {
+  public:
+    std::unique_ptr<MainWindow> NewMainWindow() override;
+    std::unique_ptr<BranchWindows> NewBranchWindows() override;
+    std::unique_ptr<ResService> NewResForm() override { return nullptr; }
+    std::unique_ptr<PrintPreview> NewPrintForm() override { return nullptr; }
+    std::unique_ptr<ErrorForm> NewErrorForm() override;
+    std::unique_ptr<StartupForm> NewStartupForm() override { return nullptr; }
+    std::unique_ptr<ModalForm> NewTipForm() override { return nullptr; }
+    std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override { return nullptr; }
+    std::unique_ptr<DAImportForm> NewDAImportForm() override { return nullptr; }
+    std::unique_ptr<EditCommentForm> NewEditCommentForm() override { return nullptr; }
+    std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
+    std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }
+    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override { return nullptr; }
+    std::unique_ptr<SettingsDialog> NewSettingsForm() override { return nullptr; }
+    std::unique_ptr<OptionsDialog> NewOptionsForm() override { return nullptr; }
+};
+
+}  // namespace orvdesk

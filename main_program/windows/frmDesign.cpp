@@ -1,0 +1,491 @@
+#include "frmDesign.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <filesystem>
+#include <type_traits>
+
+#include <zemtra/ZemtraSettings.h>
+#include <zemtra/qt/ZemtraWidgets.h>
+
+#include "frmSplash.h"
+#include "shell/AppClass.h"
+#include "shell/Options.h"
+#include "shell/Startup.h"
+#include "shell/StepRunner.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk {
+
+namespace {
+
+// Preferences and placement of the main window live in section 1.
+constexpr std::int32_t kSection = 1;
+
+// Save reports whether the project was written; a controller whose Save reports nothing counts
+// as saved unless it raised.
+template <typename App>
+bool saveProject(App& app) {
+    if constexpr (std::is_void_v<decltype(app.Save(std::string(), BranchPtr()))>) {
+        app.Save(std::string(), BranchPtr());
+        return true;
+    } else {
+        return static_cast<bool>(app.Save(std::string(), BranchPtr()));
+    }
+}
+
+std::string poweringText(brannoc::orvdResultEnum result) {
+    switch (result) {
+        case brannoc::orvdResultPowerNoPowerSupply:
+            return "A Power Supply could not be found in the current scope.";
+        case brannoc::orvdResultPowerMultipleSupplies:
+            return "More than one Power Supply was found in the current scope.";
+        case brannoc::orvdResultPowerOverload:
+            return "Power Supply overloaded, calculations terminated.";
+        case brannoc::orvdResultPowerOutOfVoltage:
+            return "Voltage drop off, calculations terminated.";
+        case brannoc::orvdResultPowerVoltageTooLow:
+            return "Voltage too low";
+        case brannoc::orvdResultPowerTooMuchCurrent:
+            return "Excessive current";
+        default:
+            return {};
+    }
+}
+
+template <typename Step>
+void ignoringErrors(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+frmDesign::frmDesign() {
+    setObjectName(QStringLiteral("frmDesign"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Design-time place until the load restores the stored one.
+    setGeometry(96, 106, 1080, 510);
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea_->setBackground(QApplication::palette().color(QPalette::Dark));
+    setCentralWidget(mdiArea_);
+    tmrAutoSave_.setInterval(10000);
+    setupMenus();
+    setupStatusBar();
+}
+
+frmDesign::~frmDesign() = default;
+
+// --- Placement ------------------------------------------------------------------------------
+
+float frmDesign::Left() const {
+    return static_cast<float>(frameGeometry().x()) * basDesign::TwipsPerPixelX;
+}
+float frmDesign::Top() const {
+    return static_cast<float>(frameGeometry().y()) * basDesign::TwipsPerPixelY;
+}
+float frmDesign::Width() const {
+    return static_cast<float>(frameGeometry().width()) * basDesign::TwipsPerPixelX;
+}
+float frmDesign::Height() const {
+    return static_cast<float>(frameGeometry().height()) * basDesign::TwipsPerPixelY;
+}
+void frmDesign::Move(float left, float top, float width, float height) {
+    setGeometry(static_cast<int>(left / basDesign::TwipsPerPixelX),
+                static_cast<int>(top / basDesign::TwipsPerPixelY),
+                static_cast<int>(width / basDesign::TwipsPerPixelX),
+                static_cast<int>(height / basDesign::TwipsPerPixelY));
+}
+
+// --- Load, activation -------------------------------------------------------------------------
+
+void frmDesign::SetVisible(bool visible) {
+    if (!visible) {
+        hide();
+        return;
+    }
+    bool maximized = isMaximized();
+    if (!loaded_) {
+        loaded_ = true;
+        load();
+        maximized = isMaximized() || windowState().testFlag(Qt::WindowMaximized);
+    }
+    if (maximized)
+        showMaximized();
+    else
+        show();
+    // A desktop without a window manager never activates the window, and the splash must still
+    // go; whichever comes first runs the first activation.
+    QTimer::singleShot(0, this, [this] { Activate(); });
+}
+
+void frmDesign::load() {
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return app_->PromptError(error, source); },
+                    "Orvdesk.frmDesign.Load");
+    step([this] {
+        // The splash stays above the main window while it builds.
+        frmSplash::ShowSplash(this);
+    });
+    step([this] {
+        if (app_->Settings().RestorePlacement(kSection, "")) {
+            zemtra::ZemtraWidgets::RestoreFormPosition(app_->Settings(), kSection, this);
+        } else {
+            // Filling the screen first makes the window look maximized also where no window
+            // manager honours the state.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                setGeometry(screen->availableGeometry());
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
+    });
+    step([this] { setWindowTitle(QStringLiteral("Orvane Design")); });
+    step([this] { setMinimumSize(350, 170); });
+}
+
+bool frmDesign::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && loaded_)
+        Activate();
+    return QMainWindow::event(event);
+}
+
+void frmDesign::Activate() {
+    if (activated_ || !app_)
+        return;
+    // Set first: a modal dialog shown below activates the window again.
+    activated_ = true;
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return app_->PromptError(error, source); },
+                    "Orvdesk.frmDesign.Activate");
+    step([this] { statusBar()->setVisible(app_->Options().Statusbar()); });
+    step([this] { StatusText(""); });
+    // The tool windows are made and re-shown here once they exist; none does yet.
+    step([this] {
+        if (frmSplash::Current())
+            frmSplash::Current()->setParent(nullptr, frmSplash::Current()->windowFlags());
+        frmSplash::UnloadSplash();
+        app_->Ui().SetPointer(ShellUi::Pointer::Default);
+    });
+
+    const bool automation = ProcessStart().automation;
+    if (!automation) {
+        step([this] {
+            if (app_->Settings().ReadNumber(kSection, "Tip of the Day", 1) == 0)
+                return;
+            if (auto tip = app_->Forms().NewTipForm()) {
+                tip->SetAppObject(app_);
+                tip->ShowModal();
+            }
+        });
+        // A file that cannot be loaded was reported by the load itself; the empty project then
+        // gets its first branch.
+        const auto loadOrNew = [this](const std::string& file) {
+            try {
+                app_->fProjectLoad(file, false);
+                if (!app_->ActiveProject()->File().empty())
+                    return;
+            } catch (...) {
+            }
+            ignoringErrors([this] { app_->CreateNewBranch(); });
+        };
+        step([this, &loadOrNew] {
+            const std::string file = StartFile(ProcessStart().commandLine, [](const auto& name) {
+                std::error_code ignored;
+                return std::filesystem::is_regular_file(name, ignored);
+            });
+            if (!file.empty()) {
+                loadOrNew(file);
+                return;
+            }
+            std::int32_t startOp = app_->Settings().ReadNumber(kSection, "Program Startup", 0);
+            std::string startFile;
+            if (startOp == 0) {
+                if (auto dialog = app_->Forms().NewStartupForm()) {
+                    dialog->SetAppObject(app_);
+                    dialog->ShowModal();
+                    startOp = dialog->StartOp();
+                    startFile = dialog->Filename();
+                    dialog.reset();
+                    app_->Ui().DoEvents();
+                }
+            }
+            switch (startOp) {
+                case 2:
+                    app_->ActiveProject()->LoadEquipment(startFile,
+                                                         brannoc::orvdLoadEquipmentNoMatch);
+                    app_->ActiveProject()->LoadSettings(startFile);
+                    app_->CreateNewBranch();
+                    break;
+                case 3:
+                    loadOrNew(startFile);
+                    break;
+                case 0:
+                case 1:
+                    app_->CreateNewBranch();
+                    break;
+                default:
+                    break;
+            }
+        });
+        // The editing commands are switched off here once the Edit menu exists.
+    }
+    step([this] {
+        app_->ActiveProject()->SetDirty(false);
+        ResetLastAutoSave();
+        SetAutoSaveEnabled(app_->Options().AutoSave());
+        UpdateForAuto(0);
+        UpdateForOptions();
+        SetHotKey();
+    });
+}
+
+// --- Close question, unload -------------------------------------------------------------------
+
+void frmDesign::Unload() {
+    close();
+}
+
+void frmDesign::closeEvent(QCloseEvent* event) {
+    if (unloaded_ || !app_) {
+        event->accept();
+        return;
+    }
+    if (!queryUnload()) {
+        event->ignore();
+        return;
+    }
+    unloadSteps();
+    event->accept();
+}
+
+bool frmDesign::queryUnload() {
+    constexpr const char* kSource = "Orvdesk.frmDesign.QueryUnload";
+    bool ask = true;
+    try {
+        ask = app_->ActiveProject()->Dirty() && app_->Options().WarnSaveProject();
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), kSource);
+    }
+    if (!ask)
+        return true;
+    ShellUi::Answer answer = ShellUi::Answer::No;
+    try {
+        answer = app_->Ui().Message(kExitTitle, kSaveQuestion, ShellUi::Buttons::YesNoCancel,
+                                    ShellUi::Icon::Question);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), kSource);
+        return true;
+    }
+    if (answer == ShellUi::Answer::Cancel)
+        return false;
+    if (answer != ShellUi::Answer::Yes)
+        return true;
+    // A save that was cancelled or failed keeps the window open, so nothing is lost.
+    try {
+        return saveProject(*app_);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), kSource);
+        return false;
+    }
+}
+
+void frmDesign::unloadSteps() {
+    unloaded_ = true;
+    AppClass* app = app_;
+    ignoringErrors([&] { app->Ui().SetPointer(ShellUi::Pointer::Hourglass); });
+    ignoringErrors([] {
+        const std::filesystem::path folder = zemtra::ZemtraSettings::UserFolder();
+        std::filesystem::create_directories(folder);
+    });
+    // From here on the controller's handlers no longer reach this window.
+    ignoringErrors([&] { app->MainFormUnloaded(); });
+    ignoringErrors([&] { tmrAutoSave_.stop(); });
+    ignoringErrors(
+        [&] { zemtra::ZemtraWidgets::SaveFormPosition(app->Settings(), kSection, this); });
+    ignoringErrors([&] {
+        frmSplash::UnloadSplash();
+        for (auto* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow())
+                child->close();
+    });
+    settingsForm_.reset();
+    optionsForm_.reset();
+    modifyBranchesForm_ = nullptr;
+    ignoringErrors([&] { app->Ui().SetPointer(ShellUi::Pointer::Default); });
+    app_ = nullptr;
+}
+
+void frmDesign::Dispose() {
+    deleteLater();
+}
+
+// --- Menus --------------------------------------------------------------------------------------
+
+void frmDesign::setupMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    const auto add = [this, file](const char* name, const QString& text, const QKeySequence& keys,
+                                  std::function<void()> command) {
+        QAction* action = file->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this,
+                [this, name, command] { fileCommand(name, command); });
+    };
+    add("mnuFileNew", QStringLiteral("&New"), QKeySequence::New, [this] { app_->PromptNew(); });
+    add("mnuFileOpen", QStringLiteral("&Open..."), QKeySequence::Open,
+        [this] { app_->PromptOpen(false); });
+    add("mnuFileSave", QStringLiteral("&Save"), QKeySequence::Save, [this] { saveProject(*app_); });
+    add("mnuFileSaveAs", QStringLiteral("Save &As..."), QKeySequence(),
+        [this] { app_->PromptSave(nullptr); });
+    file->addSeparator();
+    add("mnuFileExit", QStringLiteral("E&xit"), QKeySequence(), [this] { app_->Quit(); });
+}
+
+void frmDesign::fileCommand(const char* name, const std::function<void()>& command) {
+    if (!app_)
+        return;
+    StepRunner([this](const automation::Error& error,
+                      const std::string& source) { return app_->PromptError(error, source); },
+               std::string("Orvdesk.frmDesign.") + name)(command);
+}
+
+// --- Status bar ---------------------------------------------------------------------------------
+
+void frmDesign::setupStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    message_ = new QLabel(bar);
+    message_->setObjectName(QStringLiteral("Message"));
+    bar->addWidget(message_, 1);
+    progress_ = new QProgressBar(bar);
+    progress_->setObjectName(QStringLiteral("Progress"));
+    progress_->setRange(0, 100);
+    progress_->setFixedWidth(150);
+    progress_->setFormat(QStringLiteral("%p%"));
+    progress_->hide();
+    bar->addWidget(progress_);
+    insertMode_ = new QLabel(bar);
+    insertMode_->setObjectName(QStringLiteral("Insert"));
+    insertMode_->setAlignment(Qt::AlignCenter);
+    insertMode_->setMinimumWidth(40);
+    bar->addPermanentWidget(insertMode_);
+}
+
+void frmDesign::StatusText(const std::string& text) {
+    message_->setText(text.empty() ? QStringLiteral("  Press [F1] for Help")
+                                   : QStringLiteral(" ") + QString::fromStdString(text));
+    if (statusBar()->isVisible())
+        statusBar()->repaint();
+}
+
+void frmDesign::StatusPercent(std::int32_t percent) {
+    if (percent == percent_)
+        return;
+    percent_ = percent;
+    progress_->setValue(std::clamp(percent, 0, 100));
+}
+
+void frmDesign::StatusProgressVisible(bool visible) {
+    if (visible) {
+        message_->setFixedWidth(130);
+        progress_->show();
+        statusBar()->show();
+        return;
+    }
+    progress_->hide();
+    message_->setMinimumWidth(0);
+    message_->setMaximumWidth(QWIDGETSIZE_MAX);
+    percent_ = -1;
+    if (app_)
+        statusBar()->setVisible(app_->Options().Statusbar());
+}
+
+void frmDesign::SetStatusBarVisible(bool visible) {
+    statusBar()->setVisible(visible);
+}
+
+void frmDesign::InsertModeDisplay(bool insert) {
+    try {
+        insertMode_->setText(insert ? QStringLiteral("INS") : QStringLiteral("OVR"));
+        insertMode_->setFrameStyle(QFrame::Panel | (insert ? QFrame::Raised : QFrame::Sunken));
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmDesign.InsertModeDisplay");
+    }
+}
+
+void frmDesign::SetHotKey() {
+    // The application hot key is registered here once the preferences' key conversion lands.
+}
+
+// --- Auto-save clock, command states, dialogs -------------------------------------------------
+
+void frmDesign::SetAutoSaveEnabled(bool enabled) {
+    if (enabled)
+        tmrAutoSave_.start();
+    else
+        tmrAutoSave_.stop();
+}
+
+void frmDesign::ResetLastAutoSave() {
+    lastAutoSave_ = std::chrono::system_clock::now();
+}
+
+// The command states belong to the full command table; the interim File menu has none to set.
+void frmDesign::UpdateForAuto(std::int32_t) {}
+void frmDesign::UpdateForBranch() {}
+void frmDesign::UpdateForItem(const ItemPtr&) {}
+void frmDesign::UpdateForOptions() {}
+void frmDesign::UpdateForWindow(std::int32_t) {}
+void frmDesign::UpdatePastFiles() {}
+
+void frmDesign::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void frmDesign::SetFocus() {
+    activateWindow();
+    raise();
+}
+
+void frmDesign::SetSettingsForm(std::unique_ptr<SettingsDialog> form) {
+    settingsForm_ = std::move(form);
+}
+
+void frmDesign::SetModifyBranchesForm(ModifyBranchesDialog* form) {
+    modifyBranchesForm_ = form;
+}
+
+void frmDesign::PoweringNotice(brannoc::orvdResultEnum result) {
+    // Shown once the model call that raised it has returned, so a burst of results during one
+    // call gives one box, with the last result.
+    poweringResult_ = result;
+    if (poweringPending_)
+        return;
+    poweringPending_ = true;
+    QTimer::singleShot(0, this, [this] { showPoweringNotice(); });
+}
+
+void frmDesign::showPoweringNotice() {
+    poweringPending_ = false;
+    if (!app_)
+        return;
+    const std::string text = poweringText(poweringResult_);
+    if (text.empty())
+        return;
+    app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+    if (BranchWindow* window = app_->BranchWindows().CurrentWindow())
+        window->SetFocus();
+}
+
+}  // namespace orvdesk

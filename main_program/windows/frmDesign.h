@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+#include "shell/Forms.h"
+
+class QLabel;
+class QMdiArea;
+class QProgressBar;
+
+namespace orvdesk {
+
+// The main window: an MDI frame over the controller. It loads when the controller first makes
+// it visible, runs its first-activation steps once, asks about unsaved changes when closing and
+// hands itself back to the controller when it unloads.
+class frmDesign : public QMainWindow, public MainWindow {
+  public:
+    frmDesign();
+    ~frmDesign() override;
+
+    // --- PlacedForm, in twips -----------------------------------------------------------------
+    float Left() const override;
+    float Top() const override;
+    float Width() const override;
+    float Height() const override;
+    void Move(float left, float top, float width, float height) override;
+    std::string FormName() const override { return "frmDesign"; }
+
+    // --- MainWindow ---------------------------------------------------------------------------
+    void SetAppObject(AppClass* app) override { app_ = app; }
+    void SetVisible(bool visible) override;
+    void SetCaption(const std::string& caption) override;
+    void SetFocus() override;
+    void Unload() override;
+
+    void StatusText(const std::string& text) override;
+    void StatusPercent(std::int32_t percent) override;
+    void StatusProgressVisible(bool visible) override;
+    void SetStatusBarVisible(bool visible) override;
+    void InsertModeDisplay(bool insert) override;
+    void SetHotKey() override;
+
+    void SetAutoSaveEnabled(bool enabled) override;
+    void ResetLastAutoSave() override;
+    std::chrono::system_clock::time_point LastAutoSave() const { return lastAutoSave_; }
+    bool AutoSaveEnabled() const { return tmrAutoSave_.isActive(); }
+
+    void UpdateForAuto(std::int32_t index) override;
+    void UpdateForBranch() override;
+    void UpdateForItem(const ItemPtr& item) override;
+    void UpdateForOptions() override;
+    void UpdateForWindow(std::int32_t index) override;
+    void UpdatePastFiles() override;
+
+    InfoView* ItemDetailForm() override { return nullptr; }
+    GraphView* GraphForm() override { return nullptr; }
+    OverviewView* OverviewForm() override { return nullptr; }
+    ResultsView* ResultsForm() override { return nullptr; }
+    ToolboxView* ToolboxForm() override { return nullptr; }
+    ToolForm* DiagramForm() override { return nullptr; }
+    ToolForm* RecycleBinForm() override { return nullptr; }
+
+    SettingsDialog* SettingsForm() override { return settingsForm_.get(); }
+    void SetSettingsForm(std::unique_ptr<SettingsDialog> form) override;
+    OptionsDialog* OptionsForm() override { return optionsForm_.get(); }
+    ModifyBranchesDialog* ModifyBranchesForm() override { return modifyBranchesForm_; }
+    void SetModifyBranchesForm(ModifyBranchesDialog* form) override;
+
+    void PoweringNotice(brannoc::orvdResultEnum result) override;
+
+    // The window deletes itself once the events under way are done: it may be unloading.
+    void Dispose() override;
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    bool Activated() const { return activated_; }
+    // The first-activation steps; later calls do nothing.
+    void Activate();
+
+    // Texts of the close question.
+    static constexpr const char* kSaveQuestion = "Save changes to Project before proceeding?";
+    static constexpr const char* kExitTitle = "Exit Orvane";
+
+  protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void load();
+    void setupMenus();
+    void setupStatusBar();
+    // True when the window may close.
+    bool queryUnload();
+    void unloadSteps();
+    void fileCommand(const char* name, const std::function<void()>& command);
+    void showPoweringNotice();
+
+    AppClass* app_ = nullptr;
+    bool loaded_ = false;
+    bool activated_ = false;
+    bool unloaded_ = false;
+    QMdiArea* mdiArea_ = nullptr;
+    QLabel* message_ = nullptr;
+    QLabel* insertMode_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    std::int32_t percent_ = -1;
+    QTimer tmrAutoSave_;
+    std::chrono::system_clock::time_point lastAutoSave_{};
+    std::unique_ptr<SettingsDialog> settingsForm_;
+    std::unique_ptr<OptionsDialog> optionsForm_;
+    ModifyBranchesDialog* modifyBranchesForm_ = nullptr;
+    bool poweringPending_ = false;
+    brannoc::orvdResultEnum poweringResult_{};
+};
+
+}  // namespace orvdesk

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the main program and starts it: scripts/run.sh [file].
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" --target orvdesk
+
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "orvdesk needs a graphical desktop: no DISPLAY or WAYLAND_DISPLAY is set." >&2
+    echo "Run it from a desktop session, or under a virtual display:" >&2
+    echo "    xvfb-run -a dbus-run-session -- scripts/run.sh" >&2
+    exit 1
+fi
+
+# The program checks for its object broker on the session bus; start one when the desktop has
+# none, so that it does not warn.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- build/main_program/windows/orvdesk "$@"
+fi
+exec build/main_program/windows/orvdesk "$@"
