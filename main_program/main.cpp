@@ -9,6 +9,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
+#include "shell/SecretStore.h"
 #include "shell/Startup.h"
 #include "shell/basExceptions.h"
 #include "windows/OrvdeskApplication.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     steps.unloadSplash = [] { orvdesk::frmSplash::UnloadSplash(); };
     steps.makeController = [&] {
         return std::make_unique<orvdesk::AppClass>(
-            orvdesk::AppClass::Services{&forms, &ui, &settings, nullptr});
+            orvdesk::AppClass::Services{&forms, &ui, &settings, orvdesk::SecretStore::Open()});
     };
 
     auto result = orvdesk::Startup(std::move(steps)).Run();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FormDoubles.h"
 #include "shell/Forms.h"
 #include "shell/ShellUi.h"
 
@@ -71,7 +72,8 @@ class ScriptErrorForm : public ErrorForm {
     }
 };
 
-class ErrorOnlyForms : public FormRegistry {
+// The recording windows of the controller tests, with an error dialog scripted here.
+class ErrorOnlyForms : public doubles::RecordingRegistry {
   public:
     // Called with each dialog made, before it shows; no maker means no dialog can be made.
     std::function<void(ScriptErrorForm&)> press;
@@ -80,10 +82,6 @@ class ErrorOnlyForms : public FormRegistry {
     ScriptErrorForm last;
     int made = 0;
 
-    std::unique_ptr<MainWindow> NewMainWindow() override { return nullptr; }
-    std::unique_ptr<BranchWindows> NewBranchWindows() override { return nullptr; }
-    std::unique_ptr<ResService> NewResForm() override { return nullptr; }
-    std::unique_ptr<PrintPreview> NewPrintForm() override { return nullptr; }
     std::unique_ptr<ErrorForm> NewErrorForm() override {
         if (!canMakeErrorForm)
             return nullptr;
@@ -92,16 +90,6 @@ class ErrorOnlyForms : public FormRegistry {
         form->press = press;
         return form;
     }
-    std::unique_ptr<StartupForm> NewStartupForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewTipForm() override { return nullptr; }
-    std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override { return nullptr; }
-    std::unique_ptr<DAImportForm> NewDAImportForm() override { return nullptr; }
-    std::unique_ptr<EditCommentForm> NewEditCommentForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }
-    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override { return nullptr; }
-    std::unique_ptr<SettingsDialog> NewSettingsForm() override { return nullptr; }
-    std::unique_ptr<OptionsDialog> NewOptionsForm() override { return nullptr; }
 
   private:
     class Recording : public ScriptErrorForm {

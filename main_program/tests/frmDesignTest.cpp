@@ -4,8 +4,8 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QStatusBar>
+#include <algorithm>
 
-#include <type_traits>
 
 #include "WindowFixture.h"
 #include "shell/Options.h"
@@ -97,13 +97,23 @@ TEST_F(frmDesignTest, TheCloseQuestionFollowsDirtinessAndTheAnswer) {
         app().Options().SetWarnSaveProject(c.warn);
         if (c.answer)
             prompts_->AnswerMessage(*c.answer);
+        // Yes saves the untitled project under the name its file dialog gives.
+        if (c.answer == kallow::MessageAnswer::Yes)
+            prompts_->AnswerFile(QString::fromStdString((folder_ / "closing.dsgn").string()));
         const auto before = messages();
         app().Quit();
         EXPECT_EQ(messages(), before + (c.answer ? 1 : 0));
         if (c.answer) {
-            EXPECT_EQ(prompts_->Prompts().back().title, "Exit Orvane");
-            EXPECT_EQ(prompts_->Prompts().back().text,
-                      "Save changes to Project before proceeding?");
+            const auto question = std::find_if(
+                prompts_->Prompts().rbegin(), prompts_->Prompts().rend(), [](const auto& p) {
+                    return p.kind == kallow::ScriptedPromptService::Kind::Message;
+                });
+            ASSERT_NE(question, prompts_->Prompts().rend());
+            EXPECT_EQ(question->title, "Exit Orvane");
+            EXPECT_EQ(question->text, "Save changes to Project before proceeding?");
+        }
+        if (c.answer == kallow::MessageAnswer::Yes) {
+            EXPECT_TRUE(std::filesystem::exists(folder_ / "closing.dsgn"));
         }
         EXPECT_EQ(app().MainForm() == nullptr, c.closes);
         EXPECT_EQ(app().Visible(), !c.closes);
@@ -115,9 +125,6 @@ TEST_F(frmDesignTest, TheCloseQuestionFollowsDirtinessAndTheAnswer) {
 }
 
 TEST_F(frmDesignTest, YesWithACancelledSaveKeepsTheWindowOpen) {
-    if constexpr (std::is_void_v<decltype(std::declval<AppClass&>().Save("", nullptr))>) {
-        GTEST_SKIP() << "this controller's Save does not report whether it saved";
-    }
     frmDesign& window = shown();
     app().ActiveProject()->SetDirty(true);
     app().Options().SetWarnSaveProject(true);

@@ -1,5 +1,10 @@
 #include "frmDesign.h"
 
+#include <QShortcut>
+
+#include "HotKeySequence.h"
+#include "shell/StringTable.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,7 +16,6 @@
 #include <QStatusBar>
 
 #include <filesystem>
-#include <type_traits>
 
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/qt/ZemtraWidgets.h>
@@ -30,35 +34,11 @@ namespace {
 // Preferences and placement of the main window live in section 1.
 constexpr std::int32_t kSection = 1;
 
-// Save reports whether the project was written; a controller whose Save reports nothing counts
-// as saved unless it raised.
-template <typename App>
-bool saveProject(App& app) {
-    if constexpr (std::is_void_v<decltype(app.Save(std::string(), BranchPtr()))>) {
-        app.Save(std::string(), BranchPtr());
-        return true;
-    } else {
-        return static_cast<bool>(app.Save(std::string(), BranchPtr()));
-    }
-}
-
+// The box's text is string-table text 300 + Result; only results 10 to 15 come here.
 std::string poweringText(brannoc::orvdResultEnum result) {
-    switch (result) {
-        case brannoc::orvdResultPowerNoPowerSupply:
-            return "A Power Supply could not be found in the current scope.";
-        case brannoc::orvdResultPowerMultipleSupplies:
-            return "More than one Power Supply was found in the current scope.";
-        case brannoc::orvdResultPowerOverload:
-            return "Power Supply overloaded, calculations terminated.";
-        case brannoc::orvdResultPowerOutOfVoltage:
-            return "Voltage drop off, calculations terminated.";
-        case brannoc::orvdResultPowerVoltageTooLow:
-            return "Voltage too low";
-        case brannoc::orvdResultPowerTooMuchCurrent:
-            return "Excessive current";
-        default:
-            return {};
-    }
+    const int id = 300 + static_cast<int>(result);
+    return result >= 10 && result <= 15 && StringTable::Has(id) ? StringTable::Text(id)
+                                                                : std::string();
 }
 
 template <typename Step>
@@ -292,7 +272,7 @@ bool frmDesign::queryUnload() {
         return true;
     // A save that was cancelled or failed keeps the window open, so nothing is lost.
     try {
-        return saveProject(*app_);
+        return app_->Save(std::string(), BranchPtr());
     } catch (...) {
         basDesign::LogError(basDesign::CurrentError(), kSource);
         return false;
@@ -345,7 +325,7 @@ void frmDesign::setupMenus() {
     add("mnuFileNew", QStringLiteral("&New"), QKeySequence::New, [this] { app_->PromptNew(); });
     add("mnuFileOpen", QStringLiteral("&Open..."), QKeySequence::Open,
         [this] { app_->PromptOpen(false); });
-    add("mnuFileSave", QStringLiteral("&Save"), QKeySequence::Save, [this] { saveProject(*app_); });
+    add("mnuFileSave", QStringLiteral("&Save"), QKeySequence::Save, [this] { app_->Save(std::string(), BranchPtr()); });
     add("mnuFileSaveAs", QStringLiteral("Save &As..."), QKeySequence(),
         [this] { app_->PromptSave(nullptr); });
     file->addSeparator();
@@ -424,8 +404,27 @@ void frmDesign::InsertModeDisplay(bool insert) {
     }
 }
 
+// No desktop-wide hot key exists for every Linux session, so the key is an application-wide
+// shortcut that brings the main window forward from any of the program's windows.
 void frmDesign::SetHotKey() {
-    // The application hot key is registered here once the preferences' key conversion lands.
+    if (!app_)
+        return;
+    const QKeySequence sequence =
+        HotKeySequence(app_->Options().HotKey(), app_->Options().HotKeyModifier());
+    if (!hotKey_) {
+        hotKey_ = new QShortcut(this);
+        hotKey_->setContext(Qt::ApplicationShortcut);
+        connect(hotKey_, &QShortcut::activated, this, [this] {
+            if (isMinimized())
+                showNormal();
+            SetFocus();
+        });
+    }
+    hotKey_->setKey(sequence);
+    if (sequence.isEmpty()) {
+        app_->Ui().Message("Orvane", "The hot key could not be registered: no such key.",
+                           ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+    }
 }
 
 // --- Auto-save clock, command states, dialogs -------------------------------------------------

@@ -13,6 +13,8 @@ class QLabel;
 class QMdiArea;
 class QProgressBar;
 
+class QShortcut;
+
 namespace orvdesk {
 
 // The main window: an MDI frame over the controller. It loads when the controller first makes
@@ -107,6 +109,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     QLabel* message_ = nullptr;
     QLabel* insertMode_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QShortcut* hotKey_ = nullptr;
     std::int32_t percent_ = -1;
     QTimer tmrAutoSave_;
     std::chrono::system_clock::time_point lastAutoSave_{};
