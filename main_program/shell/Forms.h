@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <brannoc/Brannoc.h>
 
@@ -78,6 +79,8 @@ class ResultsView : public ToolForm {  // frmResults
   public:
     virtual void Clear() = 0;
     virtual void UpdateResults(const BranchPtr& branch, std::int32_t startIndex) = 0;
+    virtual void CopyToClipboard() = 0;
+    virtual void PrintIt() = 0;
 };
 
 class ToolboxView : public ToolForm {  // frmToolbox
@@ -93,6 +96,14 @@ class ToolboxView : public ToolForm {  // frmToolbox
 class OverviewView : public ToolForm {  // frmOverview
   public:
     virtual void SetIcons(bool show) = 0;
+    // The branch chosen in the tree; none while nothing is selected.
+    virtual BranchPtr SelectedBranch() const = 0;
+    virtual void SetSelectedBranch(const BranchPtr& branch) = 0;
+    // 1 expands or collapses the selected node, 2 expands everything below it, 3 the whole
+    // tree; 6 collapses the whole tree.
+    virtual void Expand(std::int32_t mode) = 0;
+    // Starts the in-place rename of the selected branch.
+    virtual void StartNameChange() = 0;
 };
 
 // One open branch sheet.
@@ -125,6 +136,11 @@ class BranchWindow {
     virtual void UpdateBranchReference() = 0;
     virtual void UpdateBranchIcon() = 0;
     virtual void UpdateBranchInput(std::int16_t freqIndex) = 0;
+    // Opens the window of the branch that feeds this one.
+    virtual void ShowParent() = 0;
+    // Opens the windows of the branches fed by this branch's items; of all generations below
+    // when `allGenerations`.
+    virtual void ShowAllChildren(bool allGenerations) = 0;
 };
 
 // The set of open branch sheets. Until the sheets exist the program uses an empty set that
@@ -193,6 +209,8 @@ class ResService {
     virtual void Position(PlacedForm& form, bool size) = 0;
     virtual void SaveMyPos(const PlacedForm& form) = 0;
     virtual void Unload() = 0;
+    // The width of a text in the service's font; the recent-file entries are shortened by it.
+    virtual double TextWidth(std::string_view text) const = 0;
 };
 
 // The start dialog (frmStartup).

@@ -61,6 +61,7 @@ constexpr Entry kTexts[] = {
     {279, "INS"},
     {280, "OVR"},
     {298, "Leg"},
+    {305, "Network Overview"},
     {308, "Modify Branches"},
     // 300 + the powering result of the calculation.
     {310, "A Power Supply could not be found in the current scope."},

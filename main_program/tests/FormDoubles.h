@@ -93,6 +93,8 @@ class RecordingResultsView : public RecordingTool<ResultsView> {
         note("UpdateResults(" + (branch ? branch->Name() : std::string("none")) + "," +
              std::to_string(startIndex) + ")");
     }
+    void CopyToClipboard() override { note("CopyToClipboard"); }
+    void PrintIt() override { note("PrintIt"); }
 };
 
 class RecordingToolboxView : public RecordingTool<ToolboxView> {
@@ -113,6 +115,15 @@ class RecordingOverviewView : public RecordingTool<OverviewView> {
   public:
     using RecordingTool::RecordingTool;
     void SetIcons(bool show) override { note("SetIcons" + args(show)); }
+    BranchPtr SelectedBranch() const override { return selected; }
+    void SetSelectedBranch(const BranchPtr& branch) override {
+        note("SetSelectedBranch(" + (branch ? branch->Name() : std::string("none")) + ")");
+        selected = branch;
+    }
+    void Expand(std::int32_t mode) override { note("Expand" + args(mode)); }
+    void StartNameChange() override { note("StartNameChange"); }
+
+    BranchPtr selected;
 };
 
 // --- Branch windows ---------------------------------------------------------------------------
@@ -150,6 +161,8 @@ class RecordingBranchWindow : public BranchWindow, Recorder {
     void UpdateBranchReference() override { note("UpdateBranchReference"); }
     void UpdateBranchIcon() override { note("UpdateBranchIcon"); }
     void UpdateBranchInput(std::int16_t f) override { note("UpdateBranchInput" + args(f)); }
+    void ShowParent() override { note("ShowParent"); }
+    void ShowAllChildren(bool all) override { note("ShowAllChildren" + args(all)); }
 
     ItemPtr current;
 
@@ -267,6 +280,9 @@ class RecordingResService : public ResService, Recorder {
     }
     void SaveMyPos(const PlacedForm& form) override { note("SaveMyPos(" + form.FormName() + ")"); }
     void Unload() override { note("Unload"); }
+    double TextWidth(std::string_view text) const override {
+        return static_cast<double>(text.size());
+    }
 };
 
 // Answers as scripted: Ignore unless a test says otherwise.

@@ -92,6 +92,8 @@ class ResultsDouble : public ToolDouble<ResultsView> {
     using ToolDouble::ToolDouble;
     void Clear() override {}
     void UpdateResults(const BranchPtr&, std::int32_t) override {}
+    void CopyToClipboard() override {}
+    void PrintIt() override {}
 };
 
 class ToolboxDouble : public ToolDouble<ToolboxView> {
@@ -108,6 +110,10 @@ class OverviewDouble : public ToolDouble<OverviewView> {
   public:
     using ToolDouble::ToolDouble;
     void SetIcons(bool show) override { record(show ? "SetIcons 1" : "SetIcons 0"); }
+    BranchPtr SelectedBranch() const override { return nullptr; }
+    void SetSelectedBranch(const BranchPtr&) override {}
+    void Expand(std::int32_t) override {}
+    void StartNameChange() override {}
 };
 
 class MainDouble : public MainWindow {
@@ -213,6 +219,8 @@ class BranchWindowDouble : public BranchWindow {
     }
     void UpdateBranchIcon() override {}
     void UpdateBranchInput(std::int16_t) override {}
+    void ShowParent() override {}
+    void ShowAllChildren(bool) override {}
 
   private:
     CallLog& log_;

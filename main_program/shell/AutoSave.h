@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace orvdesk {
+
+class AppClass;
+
+// The main window's auto-save. While enabled, a tick every ten seconds saves a changed project
+// once the "AutoSave Min." interval has passed since the last save: a titled project to its own
+// file, an untitled one to a recovery copy in the per-user folder.
+//
+// The frame owns one, drives its QTimer from Enabled and calls Tick on every timeout; the
+// controller's save events reach it through the frame's ResetLastAutoSave.
+class AutoSave {
+  public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    static constexpr int kTickMilliseconds = 10000;
+    static constexpr const char* kSource = "Orvdesk.frmDesign.AutoSave";
+
+    // `recoveryFolder` takes the untitled project's recovery copies; made when first needed.
+    AutoSave(AppClass& app, Clock clock, std::filesystem::path recoveryFolder);
+    // Removes the recovery copy: it is only worth keeping after a crash.
+    ~AutoSave();
+    AutoSave(const AutoSave&) = delete;
+    AutoSave& operator=(const AutoSave&) = delete;
+
+    // The first activation of the main window: the clock starts now, the timer runs when the
+    // preference is on.
+    void Start();
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+    TimePoint LastAutoSave() const { return lastAutoSave_; }
+    void SetLastAutoSave(TimePoint time) { lastAutoSave_ = time; }
+    // Restarts the clock at the present time (after every save, aborted ones included).
+    void ResetLastAutoSave();
+
+    // One timer tick; does nothing while disabled. Failures go to the controller's error prompt.
+    void Tick();
+
+    // Where this process keeps the untitled project's recovery copy. The name ends in "$", so
+    // the model saves it without making it the project's file.
+    std::filesystem::path RecoveryFile() const;
+    void RemoveRecoveryCopy() noexcept;
+
+    // Clock-minute boundaries crossed from `from` to `to`: 10:00:59 to 10:01:00 is one minute.
+    static std::int64_t MinutesBetween(TimePoint from, TimePoint to);
+
+  private:
+    void save();
+
+    AppClass& app_;
+    Clock clock_;
+    std::filesystem::path recoveryFolder_;
+    TimePoint lastAutoSave_{};
+    bool enabled_ = false;
+    bool recoveryWritten_ = false;
+    bool ticking_ = false;
+};
+
+}  // namespace orvdesk

@@ -1,0 +1,42 @@
+#include "DialogPositions.h"
+
+#include "Forms.h"
+#include "basDesign.h"
+
+namespace orvdesk {
+
+void DialogPositions::Position(PlacedForm& form, bool size, float screenWidth,
+                               float screenHeight) noexcept {
+    try {
+        const float width = form.Width();
+        const float height = form.Height();
+        if (const auto rect = Find(form.FormName())) {
+            const auto [left, top, keptWidth, keptHeight] = *rect;
+            form.Move(left, top, size ? keptWidth : width, size ? keptHeight : height);
+            return;
+        }
+        // The whole screen, not its work area: the first place is the same on every desktop.
+        form.Move((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+    } catch (...) {
+        // A misplaced dialog is still usable; the log keeps why.
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.mAppObject.ResForm.Position");
+    }
+}
+
+void DialogPositions::SaveMyPos(const PlacedForm& form) noexcept {
+    try {
+        const Rect rect{form.Left(), form.Top(), form.Width(), form.Height()};
+        table_[form.FormName()] = rect;
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.mAppObject.ResForm.SaveMyPos");
+    }
+}
+
+std::optional<DialogPositions::Rect> DialogPositions::Find(const std::string& formName) const {
+    const auto it = table_.find(formName);
+    if (it == table_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+}  // namespace orvdesk

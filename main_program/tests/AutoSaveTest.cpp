@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <brannoc/Brannoc.h>
+
+#include "ShellFixture.h"
+#include "shell/AutoSave.h"
+#include "shell/Options.h"
+
+namespace orvdesk::doubles {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using TimePoint = AutoSave::TimePoint;
+
+// 2024-03-05 10:00:35: ticks ten seconds apart land at 5 s past the minute boundaries' sides.
+const TimePoint kStart = sys_days{2024y / 3 / 5} + 10h + 35s;
+
+class AutoSaveTest : public ShellFixture {
+  protected:
+    AutoSave& Begin(bool on, int interval) {
+        auto& a = Start();
+        a.Options().SetAutoSave(on);
+        a.Options().SetAutoSaveInterval(interval);
+        a.SetVisible(true);
+        now = kStart;
+        autoSave = std::make_unique<AutoSave>(
+            a, [this] { return now; }, folder / "recovery");
+        autoSave->Start();
+        forms.Take();
+        return *autoSave;
+    }
+
+    // Ticks every ten seconds up to `seconds` after the start, passing the controller's calls
+    // on to the auto-save as the main window does; returns the seconds at which a tick saved.
+    std::vector<int> RunUntil(int seconds) {
+        std::vector<int> saves;
+        while (now + 10s <= kStart + std::chrono::seconds(seconds)) {
+            now += 10s;
+            autoSave->Tick();
+            if (passWindowCalls())
+                saves.push_back(
+                    static_cast<int>(duration_cast<std::chrono::seconds>(now - kStart).count()));
+        }
+        return saves;
+    }
+
+    // True when a save restarted the clock.
+    bool passWindowCalls() {
+        bool saved = false;
+        for (const auto& call : forms.Take()) {
+            calls.push_back(call);
+            if (call == "Main.SetAutoSaveEnabled(1)")
+                autoSave->SetEnabled(true);
+            else if (call == "Main.SetAutoSaveEnabled(0)")
+                autoSave->SetEnabled(false);
+            else if (call == "Main.ResetLastAutoSave")
+                autoSave->ResetLastAutoSave(), saved = true;
+        }
+        return saved;
+    }
+
+    void Titled() {
+        ASSERT_TRUE(app->Save(Path("plant.dsgn"), nullptr));
+        forms.Take();
+        ASSERT_FALSE(app->ActiveProject()->Dirty());
+    }
+    void Change() {
+        app->ActiveProject()->Branches()->Add();
+        ASSERT_TRUE(app->ActiveProject()->Dirty());
+    }
+
+    TimePoint now;
+    std::unique_ptr<AutoSave> autoSave;
+    CallLog calls;
+};
+
+TEST(AutoSaveClockTest, MinutesAreClockMinuteBoundaries) {
+    const TimePoint ten = sys_days{2024y / 3 / 5} + 10h;
+    struct Case {
+        TimePoint from, to;
+        std::int64_t minutes;
+    } cases[] = {
+        {ten + 59s, ten + 60s, 1},        {ten, ten + 59s, 0},   {ten + 1s, ten + 10min, 10},
+        {ten + 59s, ten + 9min + 59s, 9}, {ten + 5min, ten, -5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AutoSave::MinutesBetween(c.from, c.to), c.minutes);
+}
+
+TEST_F(AutoSaveTest, OffNeverSaves) {
+    auto& autoSave = Begin(false, 1);
+    Titled();
+    Change();
+    EXPECT_FALSE(autoSave.Enabled());
+    EXPECT_TRUE(RunUntil(30 * 60).empty());
+    EXPECT_TRUE(app->ActiveProject()->Dirty());
+}
+
+TEST_F(AutoSaveTest, AChangeAtMinuteThreeIsSavedByTheFirstTickPastTenBoundaries) {
+    Begin(true, 10);
+    Titled();
+    autoSave->ResetLastAutoSave();  // the clock runs from 10:00:35
+    EXPECT_TRUE(RunUntil(3 * 60).empty());
+    Change();
+    // Ten boundaries are crossed at 10:10:00; the next tick is at 10:10:05.
+    EXPECT_EQ(RunUntil(25 * 60), (std::vector<int>{9 * 60 + 30}));
+    EXPECT_FALSE(app->ActiveProject()->Dirty());
+    EXPECT_EQ(app->ActiveProject()->File(), Path("plant.dsgn"));
+}
+
+TEST_F(AutoSaveTest, AnUnchangedProjectIsNeverSavedButIsOnceItChanges) {
+    Begin(true, 10);
+    Titled();
+    const auto written = fs::last_write_time(Path("plant.dsgn"));
+    EXPECT_TRUE(RunUntil(60 * 60).empty());
+    EXPECT_EQ(fs::last_write_time(Path("plant.dsgn")), written);
+    Change();
+    EXPECT_EQ(RunUntil(60 * 60 + 10), (std::vector<int>{60 * 60 + 10}));
+}
+
+TEST_F(AutoSaveTest, AnUntitledProjectGetsARecoveryCopyAndStaysUntitledAndChanged) {
+    Begin(true, 1);
+    Change();
+    EXPECT_EQ(RunUntil(60), (std::vector<int>{30}));  // 10:01:05
+    const fs::path copy = autoSave->RecoveryFile();
+    EXPECT_EQ(copy.parent_path(), folder / "recovery");
+    EXPECT_EQ(copy.string().back(), '$');
+    EXPECT_TRUE(fs::exists(copy));
+    // Still untitled, so "Save" asks for a name, and still changed, so closing asks.
+    EXPECT_EQ(app->ActiveProject()->File(), "");
+    EXPECT_TRUE(app->ActiveProject()->Dirty());
+    EXPECT_EQ(app->RecentFile(0), "");
+
+    autoSave.reset();  // the program ends normally
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+// How often the error log names the auto-save.
+std::size_t autoSaveFailures() {
+    std::ifstream in(std::getenv("ORVANE_LOG_FILE"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    std::size_t count = 0;
+    for (auto at = log.find(AutoSave::kSource); at != std::string::npos;
+         at = log.find(AutoSave::kSource, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(AutoSaveTest, AFailedSaveGoesToTheErrorPromptAndIsTriedAgainAtTheNextTick) {
+    Begin(true, 1);
+    // A file where the recovery folder should be.
+    std::ofstream(folder / "recovery") << "in the way";
+    Change();
+    const std::size_t before = autoSaveFailures();
+    EXPECT_TRUE(RunUntil(60).empty());  // the tick at 10:01:05 fails
+    EXPECT_EQ(autoSaveFailures(), before + 1);
+    EXPECT_TRUE(RunUntil(120).empty());  // and the next attempt comes one interval later
+    EXPECT_EQ(autoSaveFailures(), before + 2);
+    EXPECT_TRUE(app->ActiveProject()->Dirty());
+    EXPECT_EQ(app->ActiveProject()->File(), "");
+}
+
+}  // namespace
+}  // namespace orvdesk::doubles

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/DialogPositions.h"
+#include "shell/Forms.h"
+
+namespace orvdesk {
+namespace {
+
+// A dialog with the size its own layout gives it.
+class Dialog : public PlacedForm {
+  public:
+    Dialog(std::string name, float width, float height)
+        : name_(std::move(name)), width_(width), height_(height) {}
+    float Left() const override { return left_; }
+    float Top() const override { return top_; }
+    float Width() const override { return width_; }
+    float Height() const override { return height_; }
+    void Move(float l, float t, float w, float h) override {
+        left_ = l, top_ = t, width_ = w, height_ = h;
+    }
+    std::string FormName() const override { return name_; }
+
+  private:
+    std::string name_;
+    float left_ = 0, top_ = 0, width_, height_;
+};
+
+constexpr float kScreenWidth = 1920 * 15;
+constexpr float kScreenHeight = 1080 * 15;
+
+TEST(DialogPositionsTest, FirstCentredOnTheScreenThenWhereItWasClosedWithItsDesignedSize) {
+    DialogPositions positions;
+    Dialog first("frmFindReplace", 6000, 3000);
+    positions.Position(first, false, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(first.Left(), (kScreenWidth - 6000) / 2);
+    EXPECT_EQ(first.Top(), (kScreenHeight - 3000) / 2);
+    EXPECT_EQ(first.Width(), 6000);
+
+    first.Move(150, 300, 9000, 4500);  // moved and stretched, then closed (OK or Cancel alike)
+    positions.SaveMyPos(first);
+
+    Dialog second("frmFindReplace", 6000, 3000);
+    positions.Position(second, false, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(second.Left(), 150);
+    EXPECT_EQ(second.Top(), 300);
+    EXPECT_EQ(second.Width(), 6000);
+    EXPECT_EQ(second.Height(), 3000);
+
+    // Another dialog is still new.
+    Dialog other("frmStartLevel", 3000, 2000);
+    positions.Position(other, false, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(other.Left(), (kScreenWidth - 3000) / 2);
+}
+
+TEST(DialogPositionsTest, TheCommentEditorComesBackWithItsSizeAndTheLastCloseWins) {
+    DialogPositions positions;
+    Dialog editor("frmEditComment", 5000, 4000);
+    positions.Position(editor, true, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(editor.Width(), 5000);  // centred: the size is its own
+    editor.Move(100, 200, 7000, 6000);
+    positions.SaveMyPos(editor);
+    editor.Move(400, 500, 7500, 6500);
+    positions.SaveMyPos(editor);
+
+    Dialog next("frmEditComment", 5000, 4000);
+    positions.Position(next, true, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(next.Left(), 400);
+    EXPECT_EQ(next.Top(), 500);
+    EXPECT_EQ(next.Width(), 7500);
+    EXPECT_EQ(next.Height(), 6500);
+    // Names are compared exactly.
+    EXPECT_FALSE(positions.Find("frmeditcomment").has_value());
+}
+
+}  // namespace
+}  // namespace orvdesk
