@@ -1,6 +1,7 @@
 #include "basDesign.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -18,8 +19,10 @@ std::shared_ptr<const quorva::QuorvaManager>& log() {
     static std::shared_ptr<const quorva::QuorvaManager> instance;
     return instance;
 }
-// The number an unhandled fault carries when it reaches a trap.
+// The number an unknown throw carries when it reaches a trap: nothing but a fault throws one.
 constexpr std::uint32_t kCrashCode = 0x800403E7;
+// A library failure that names no number of its own.
+constexpr std::uint32_t kUnspecified = 0x80004005;
 }  // namespace
 
 void SetErrorLog(std::shared_ptr<const quorva::QuorvaManager> manager) {
@@ -39,8 +42,11 @@ automation::Error ToError(std::exception_ptr error) {
         return e;
     } catch (const std::bad_alloc&) {
         return automation::Error(7, "Orvdesk", "Out of memory");
+    } catch (const std::filesystem::filesystem_error& e) {
+        // A file that cannot be written or read is an ordinary failure, not a fault.
+        return automation::Error(automation::platform_error::PathFileAccess, "Orvdesk", e.what());
     } catch (const std::exception& e) {
-        return automation::Error(kCrashCode, "Orvdesk", e.what());
+        return automation::Error(kUnspecified, "Orvdesk", e.what());
     } catch (...) {
         return automation::Error(kCrashCode, "Orvdesk", "Unknown exception");
     }

@@ -21,9 +21,10 @@ namespace orvdesk::basDesign {
 void SetErrorLog(std::shared_ptr<const quorva::QuorvaManager> log);
 std::shared_ptr<const quorva::QuorvaManager> ErrorLog();
 
-// The error being handled as an automation error: automation errors as they are, anything else
-// thrown by the standard library as its nearest runtime error (out of memory 7, everything else
-// 0x800403E7 with its text), so every trap reports alike. Call it inside a catch block.
+// The error being handled as an automation error: automation errors as they are, the standard
+// library's as their nearest runtime error (out of memory 7, file access 75, anything else
+// 0x80004005 with its text) and an unknown throw as the crash code 0x800403E7, so every trap
+// reports alike. Call it inside a catch block.
 automation::Error CurrentError();
 automation::Error ToError(std::exception_ptr error);
 

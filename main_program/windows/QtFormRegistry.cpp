@@ -4,12 +4,17 @@
 
 #include "frmDesign.h"
 #include "frmError.h"
+#include "frmRes.h"
 #include "shell/NullBranchWindows.h"
 
 namespace orvdesk {
 
 std::unique_ptr<MainWindow> QtFormRegistry::NewMainWindow() {
     return std::make_unique<frmDesign>();
+}
+
+std::unique_ptr<ResService> QtFormRegistry::NewResForm() {
+    return NewQtResService();
 }
 
 std::unique_ptr<BranchWindows> QtFormRegistry::NewBranchWindows() {

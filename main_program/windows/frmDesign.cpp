@@ -22,6 +22,7 @@
 
 #include "frmSplash.h"
 #include "shell/AppClass.h"
+#include "shell/AutoSave.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
 #include "shell/StepRunner.h"
@@ -60,7 +61,11 @@ frmDesign::frmDesign() {
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     mdiArea_->setBackground(QApplication::palette().color(QPalette::Dark));
     setCentralWidget(mdiArea_);
-    tmrAutoSave_.setInterval(10000);
+    tmrAutoSave_.setInterval(AutoSave::kTickMilliseconds);
+    connect(&tmrAutoSave_, &QTimer::timeout, this, [this] {
+        if (autoSave_)
+            autoSave_->Tick();
+    });
     setupMenus();
     setupStatusBar();
 }
@@ -289,7 +294,7 @@ void frmDesign::unloadSteps() {
     });
     // From here on the controller's handlers no longer reach this window.
     ignoringErrors([&] { app->MainFormUnloaded(); });
-    ignoringErrors([&] { tmrAutoSave_.stop(); });
+    ignoringErrors([&] { SetAutoSaveEnabled(false); });
     ignoringErrors(
         [&] { zemtra::ZemtraWidgets::SaveFormPosition(app->Settings(), kSection, this); });
     ignoringErrors([&] {
@@ -325,7 +330,8 @@ void frmDesign::setupMenus() {
     add("mnuFileNew", QStringLiteral("&New"), QKeySequence::New, [this] { app_->PromptNew(); });
     add("mnuFileOpen", QStringLiteral("&Open..."), QKeySequence::Open,
         [this] { app_->PromptOpen(false); });
-    add("mnuFileSave", QStringLiteral("&Save"), QKeySequence::Save, [this] { app_->Save(std::string(), BranchPtr()); });
+    add("mnuFileSave", QStringLiteral("&Save"), QKeySequence::Save,
+        [this] { app_->Save(std::string(), BranchPtr()); });
     add("mnuFileSaveAs", QStringLiteral("Save &As..."), QKeySequence(),
         [this] { app_->PromptSave(nullptr); });
     file->addSeparator();
@@ -429,7 +435,16 @@ void frmDesign::SetHotKey() {
 
 // --- Auto-save clock, command states, dialogs -------------------------------------------------
 
+void frmDesign::SetAppObject(AppClass* app) {
+    app_ = app;
+    autoSave_ = app ? std::make_unique<AutoSave>(*app, std::chrono::system_clock::now,
+                                                 zemtra::ZemtraSettings::UserFolder())
+                    : nullptr;
+}
+
 void frmDesign::SetAutoSaveEnabled(bool enabled) {
+    if (autoSave_)
+        autoSave_->SetEnabled(enabled);
     if (enabled)
         tmrAutoSave_.start();
     else
@@ -437,7 +452,12 @@ void frmDesign::SetAutoSaveEnabled(bool enabled) {
 }
 
 void frmDesign::ResetLastAutoSave() {
-    lastAutoSave_ = std::chrono::system_clock::now();
+    if (autoSave_)
+        autoSave_->ResetLastAutoSave();
+}
+
+std::chrono::system_clock::time_point frmDesign::LastAutoSave() const {
+    return autoSave_ ? autoSave_->LastAutoSave() : std::chrono::system_clock::time_point{};
 }
 
 // The command states belong to the full command table; the interim File menu has none to set.

@@ -16,6 +16,10 @@ class QProgressBar;
 class QShortcut;
 
 namespace orvdesk {
+class AutoSave;
+}
+
+namespace orvdesk {
 
 // The main window: an MDI frame over the controller. It loads when the controller first makes
 // it visible, runs its first-activation steps once, asks about unsaved changes when closing and
@@ -34,7 +38,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     std::string FormName() const override { return "frmDesign"; }
 
     // --- MainWindow ---------------------------------------------------------------------------
-    void SetAppObject(AppClass* app) override { app_ = app; }
+    void SetAppObject(AppClass* app) override;
     void SetVisible(bool visible) override;
     void SetCaption(const std::string& caption) override;
     void SetFocus() override;
@@ -49,7 +53,7 @@ class frmDesign : public QMainWindow, public MainWindow {
 
     void SetAutoSaveEnabled(bool enabled) override;
     void ResetLastAutoSave() override;
-    std::chrono::system_clock::time_point LastAutoSave() const { return lastAutoSave_; }
+    std::chrono::system_clock::time_point LastAutoSave() const;
     bool AutoSaveEnabled() const { return tmrAutoSave_.isActive(); }
 
     void UpdateForAuto(std::int32_t index) override;
@@ -112,7 +116,8 @@ class frmDesign : public QMainWindow, public MainWindow {
     QShortcut* hotKey_ = nullptr;
     std::int32_t percent_ = -1;
     QTimer tmrAutoSave_;
-    std::chrono::system_clock::time_point lastAutoSave_{};
+    // Counts the minutes and saves; made once the controller is known.
+    std::unique_ptr<AutoSave> autoSave_;
     std::unique_ptr<SettingsDialog> settingsForm_;
     std::unique_ptr<OptionsDialog> optionsForm_;
     ModifyBranchesDialog* modifyBranchesForm_ = nullptr;
