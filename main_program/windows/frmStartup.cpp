@@ -27,6 +27,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <kallow/KallowDialog.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -515,9 +518,15 @@ void frmStartup::fillFileList() {
             item->setText(2, locale.toString(written.date(), QLocale::ShortFormat) + ' ' +
                                  locale.toString(written.time(), QStringLiteral("hh:mm AP")));
             item->setText(3, type);
-            item->setText(
-                4, QString::fromStdString(startup::FileAttributesText(
-                       !file.permission(QFile::WriteUser), file.fileName().startsWith('.'))));
+            // Read-only by the file's mode for its owner, so that it shows the same whoever looks
+            // (root may write anything); another user's file by whether this user may write it.
+            struct stat mode {};
+            const bool readOnly =
+                ::stat(QFile::encodeName(path).constData(), &mode) == 0 && mode.st_uid == ::getuid()
+                    ? (mode.st_mode & S_IWUSR) == 0
+                    : !file.isWritable();
+            item->setText(4, QString::fromStdString(startup::FileAttributesText(
+                                 readOnly, file.fileName().startsWith('.'))));
         }
     }
     lvwMain_->sortItems(sort_.column, sort_.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
