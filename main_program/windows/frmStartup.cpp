@@ -107,7 +107,10 @@ void frmStartup::buildLayout() {
 
     image1_ = new QLabel(this);
     image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setPixmap(banner(QSize(407, 50)));
+    image1_->setPixmap(banner(QSize(520, 50)));
+    image1_->setScaledContents(true);  // across the whole dialog
+    image1_->setFixedHeight(50);
+    image1_->setMinimumWidth(1);
 
     tabStrip_ = new QTabBar(this);
     tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
@@ -147,6 +150,7 @@ void frmStartup::buildLayout() {
     dir1_ = new QListWidget(frame2);
     dir1_->setObjectName(QStringLiteral("Dir1"));
     dir1_->setFixedWidth(153);
+    dir1_->setIconSize(QSize(16, 16));
     lvwMain_ = new QTreeWidget(frame2);
     lvwMain_->setObjectName(QStringLiteral("lvwMain"));
     lvwMain_->setRootIsDecorated(false);
@@ -302,7 +306,9 @@ void frmStartup::load() {
     lvwMain_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"),
                                QStringLiteral("Modified"), QStringLiteral("File Type"),
                                QStringLiteral("Attributes")});
-    const int widths[kMainColumns] = {100, 60, 120, 100, 60};
+    // Wider than the classic 60 and 120 pixels: a grouped size of many gigabytes and a
+    // date with its AM/PM mark need the room in today's fonts.
+    const int widths[kMainColumns] = {100, 85, 135, 100, 60};
     for (int c = 0; c < kMainColumns; ++c)
         lvwMain_->setColumnWidth(c, widths[c]);
     lvwMain_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
