@@ -329,6 +329,8 @@ class QtStartRegistry : public doubles::RecordingRegistry {
 
 class StartupRoadTest : public StartupWindowsTest {
   protected:
+    // The controller goes before the registry whose doubles it still calls while it ends.
+    ~StartupRoadTest() override { app.reset(); }
     AppClass& StartQt() {
         app =
             std::make_unique<AppClass>(AppClass::Services{&qtForms, &ui, settings.get(), nullptr});
