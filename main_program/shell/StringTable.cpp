@@ -21,6 +21,7 @@ struct Entry {
 constexpr Entry kTexts[] = {
     {130, "&Reset"},
     {133, "Are you sure? "},
+    {134, "File does not exist."},
     {135, "New"},
     {136, "Open"},
     {139, "Untitled"},
@@ -92,6 +93,74 @@ constexpr Entry kTexts[] = {
     {897, "Did you know..."},
     {898, "&Next Tip"},
     {899, "&Show Tips at Startup"},
+    {901, "921"},
+    {902,
+     "Welcome to Orvane. Rest the mouse pointer on a button or a box to see what it does. Most "
+     "objects can be dragged to where you want them, and the right mouse button opens a pop-up "
+     "menu with the commands that fit the object under the pointer."},
+    {903,
+     "Press F1 in any window or dialog for help on the area you are working in. The on-line help "
+     "is kept up to date with the program and may be newer than the printed manual."},
+    {904,
+     "Use the Equipment Editor on the Project menu to add amplifiers, taps, couplers and cables to "
+     "a project. A finished project also serves as a template: choose it under New to start a new "
+     "project with its settings and equipment."},
+    {905,
+     "Every element can be entered from the numeric keypad with its key-in code, which is faster "
+     "than picking it from the toolbox. The codes are the same ones the toolbox buttons show."},
+    {906,
+     "Type a single-digit key-in code from 1 to 8 to place a tap with that many ports: the program "
+     "picks the tap value from the tap port levels and the allowance in the Project Settings."},
+    {907,
+     "Each item is one line of the branch sheet. The levels shown are output levels; for taps they "
+     "are usually the port levels. Red marks a level under spec, blue one over spec and yellow a "
+     "marginal one."},
+    {908,
+     "The key-in line has a built-in calculator for cable lengths: with cable type 1 active, "
+     "entering 100+200-50 gives the key-in code 250.1."},
+    {909,
+     "The Item Detail window shows everything about the current item: inputs, outputs and losses, "
+     "tap port levels, coupler legs, the pads and equalizers of actives, the distances from the "
+     "last active and the last split, and the costs."},
+    {910,
+     "In the Network Overview window you can swap branches by drag and drop, create new ones, give "
+     "them new names and delete them. The window also shows how many branches the project has."},
+    {911,
+     "A project can have many starting points. Because a design file is a database, a whole system "
+     "fits in one file, and several designers can work on it."},
+    {912,
+     "The Level Graph window draws the levels along the branch. Hold down the Ctrl key and drag "
+     "with the mouse to rotate the three-dimensional graph."},
+    {913,
+     "The Equipment Toolbox lists all the equipment of the project. Devices that are marked for "
+     "the toolbox in the Equipment Editor get a button of their own."},
+    {914,
+     "You can skip the Modify Branches window by giving the thru leg in the key-in code: \"/3.2\" "
+     "places coupler 3 with leg 2 as its thru leg."},
+    {915,
+     "Name your branches after the places they serve, such as streets and intersections, so that "
+     "the design reads like the map. To rename a branch, use the pop-up menu of the Network "
+     "Overview."},
+    {916,
+     "Comments can be attached to the project, to each branch and to each item. Project and branch "
+     "comments appear in the reports; item comments show in the Item Detail window and on the "
+     "branch sheet."},
+    {917,
+     "A traffic-light error appears when the program meets a situation it is not sure how to "
+     "handle. It is usually not serious. Clear the \"Traffic &Light Errors\" box in the "
+     "Preferences dialog to stop seeing them."},
+    {918,
+     "Start the CAD program from the design window to link the two: changes you make to the design "
+     "then show in the drawing at once."},
+    {919,
+     "Look in the Help menu for the latest information about the program and for program updates."},
+    {920,
+     "Use E-mail to Support on the Help menu to write to support. The message carries the "
+     "program's configuration and the latest error data, so that your question can be answered "
+     "quickly."},
+    {921,
+     "Projects can be sent and received by e-mail. They travel compressed as attachments and load "
+     "straight into the editor when they arrive."},
 };
 
 constexpr bool sorted() {
