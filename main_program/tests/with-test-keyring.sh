@@ -15,5 +15,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 if command -v gnome-keyring-daemon >/dev/null 2>&1; then
     eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
     export ORVDESK_TEST_KEYRING=1
+    # The daemon takes its bus name a moment after it returns; on a loaded machine the tests
+    # would otherwise find no keyring.
+    for _ in $(seq 50); do
+        if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+            grep -q 'boolean true'; then
+            break
+        fi
+        sleep 0.1
+    done
 fi
 "$@"

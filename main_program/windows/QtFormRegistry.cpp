@@ -2,9 +2,13 @@
 
 #include <QApplication>
 
+#include "frmDAGetOptions.h"
+#include "frmDAImport.h"
 #include "frmDesign.h"
 #include "frmError.h"
 #include "frmRes.h"
+#include "frmStartup.h"
+#include "frmTip.h"
 #include "shell/NullBranchWindows.h"
 
 namespace orvdesk {
@@ -24,6 +28,22 @@ std::unique_ptr<BranchWindows> QtFormRegistry::NewBranchWindows() {
 std::unique_ptr<ErrorForm> QtFormRegistry::NewErrorForm() {
     // Centred on the window the failure happened in.
     return std::make_unique<frmError>(QApplication::activeWindow());
+}
+
+std::unique_ptr<StartupForm> QtFormRegistry::NewStartupForm() {
+    return NewQtStartupForm();
+}
+
+std::unique_ptr<ModalForm> QtFormRegistry::NewTipForm() {
+    return NewQtTipForm();
+}
+
+std::unique_ptr<DAGetOptionsForm> QtFormRegistry::NewDAGetOptionsForm() {
+    return NewQtDAGetOptionsForm();
+}
+
+std::unique_ptr<DAImportForm> QtFormRegistry::NewDAImportForm() {
+    return NewQtDAImportForm();
 }
 
 }  // namespace orvdesk

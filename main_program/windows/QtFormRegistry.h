@@ -13,10 +13,10 @@ class QtFormRegistry : public FormRegistry {
     std::unique_ptr<ResService> NewResForm() override;
     std::unique_ptr<PrintPreview> NewPrintForm() override { return nullptr; }
     std::unique_ptr<ErrorForm> NewErrorForm() override;
-    std::unique_ptr<StartupForm> NewStartupForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewTipForm() override { return nullptr; }
-    std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override { return nullptr; }
-    std::unique_ptr<DAImportForm> NewDAImportForm() override { return nullptr; }
+    std::unique_ptr<StartupForm> NewStartupForm() override;
+    std::unique_ptr<ModalForm> NewTipForm() override;
+    std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override;
+    std::unique_ptr<DAImportForm> NewDAImportForm() override;
     std::unique_ptr<EditCommentForm> NewEditCommentForm() override { return nullptr; }
     std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
     std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }

@@ -9,6 +9,7 @@
 
 #include <kallow/KallowDialog.h>
 #include <zemtra/qt/ZemtraWidgets.h>
+#include <kallow/PromptService.h>
 
 #include "presenters/ImportFrequencies.h"
 #include "shell/AppClass.h"
@@ -96,7 +97,7 @@ void frmDAGetOptions::SetAppObject(AppClass* app) {
 
 void frmDAGetOptions::ShowModal() {
     cmdAction_[0]->setFocus();
-    exec();
+    kallow::PromptService::Current().RunDialog(*this);
 }
 
 std::string frmDAGetOptions::FreqText(int index) const {

@@ -32,6 +32,7 @@
 
 #include <kallow/KallowDialog.h>
 #include <zemtra/ZemtraSettings.h>
+#include <kallow/PromptService.h>
 
 #include "DialogPlace.h"
 #include "shell/AppClass.h"
@@ -331,7 +332,7 @@ void frmStartup::load() {
 }
 
 void frmStartup::ShowModal() {
-    exec();
+    kallow::PromptService::Current().RunDialog(*this);
 }
 
 void frmStartup::NonStartupMode() {

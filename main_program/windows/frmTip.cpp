@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <kallow/PromptService.h>
 
 #include "DialogPlace.h"
 #include "shell/AppClass.h"
@@ -110,7 +111,7 @@ void frmTip::SetAppObject(AppClass* app) {
 }
 
 void frmTip::ShowModal() {
-    exec();
+    kallow::PromptService::Current().RunDialog(*this);
 }
 
 void frmTip::unload() {
