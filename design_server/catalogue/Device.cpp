@@ -554,6 +554,14 @@ void Device::SetNumberOfOutputs(std::int16_t value) {
         updateBranchConnections(value, numberOfOutputs_);
     }
     numberOfOutputs_ = value;
+    if (value > 1) {
+        if (const auto project = project_.lock()) {
+            if (const auto settings = project->Settings();
+                settings && settings->LineEQDevice().get() == this) {
+                project->SetAutoEqualize(false);
+            }
+        }
+    }
     announce(orvdDevicePropertyNumberOfOutputs);
 }
 

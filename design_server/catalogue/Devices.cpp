@@ -7,6 +7,7 @@
 
 #include <automation/Error.h>
 
+#include "../model/Branch.h"
 #include "../model/BranchItem.h"
 #include "../model/BranchItems.h"
 #include "../model/ErrorHandler.h"
@@ -309,6 +310,12 @@ void Devices::reassignItems(const DevicePtr& removed, const DevicePtr& replaceme
         }
     }
     for (const auto& item : users) {
+        // Taking one item out takes the branches it feeds with it: an item of those is gone
+        // from the index by the time the loop reaches it, and has nothing left to change.
+        const auto branch = item->Branch();
+        if (!branch || branch->IndexOfItem(*item) == 0) {
+            continue;
+        }
         item->SetDevice(replacement);
     }
 }

@@ -136,7 +136,10 @@ void Project::SetAutoEqualize(bool value) {
     if (value == stored) {
         return;
     }
-    stored = value && settings_ && settings_->LineEQDevice();
+    // Only an equalizer that passes the signal straight on can be inserted and taken out again
+    // without carrying a sub-branch with it.
+    const auto equalizer = settings_ ? settings_->LineEQDevice() : nullptr;
+    stored = value && equalizer && equalizer->NumberOfOutputs() <= 1;
     raise(&ProjectEvents::RecalcAutoChange, orvdRecalcAutoEqualize);
 }
 
