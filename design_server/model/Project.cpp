@@ -12,6 +12,7 @@
 #include "../catalogue/Devices.h"
 #include "../import/DAImporter.h"
 #include "../storage/EquipmentLoader.h"
+#include "../storage/LoadedTree.h"
 #include "../storage/SqliteDesignDB.h"
 #include "Bookmarks.h"
 #include "Branch.h"
@@ -308,6 +309,7 @@ void Project::Load(const std::string& file, bool append) {
         keyMap.emplace();
         std::string loaded = file;
         const bool imported = loadFile(file, append, loaded);
+        LoadedTree::Settle(*this);
         keyMap.reset();
         // An imported design exists in no design file yet: until the designer saves it, closing
         // must ask first, or the imported work would be lost.

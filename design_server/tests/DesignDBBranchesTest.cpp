@@ -7,6 +7,7 @@
 #include <model/Branches.h>
 #include <model/Globals.h>
 
+#include "CatalogueFixture.h"
 #include "DesignFileFixture.h"
 #include "EventRecorder.h"
 #include "TestLog.h"
@@ -284,6 +285,75 @@ TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     EXPECT_EQ(item->Mark(), orvdMarkNone);
     EXPECT_EQ(branchNamed("Sub")->LegNumberOfParent(), 2);
     EXPECT_EQ(log.NewEntries().size(), 4u);
+}
+
+// Appended keys that the project has not reached yet must not collide with the next ones it
+// hands out.
+TEST_F(DesignDBBranchesTest, AfterAnAppendNewBranchesAndItemsTakeKeysPastEveryLoadedOne) {
+    Workspace other;
+    const auto source = other.ActiveProject();
+    source->Devices()->Add("Cable 500", orvdDeviceTypeCable)->SetKeyinCode(3);
+    for (int i = 0; i < 6; ++i) {
+        source->Branches()->Add()->AddItem("150");
+    }
+    for (int i = 0; i < 3; ++i) {
+        source->Branches()->Remove(source->Branches()->Item(1));
+    }
+    const std::string file = path("later.dsgn");
+    source->Save(file);
+    ASSERT_EQ(cell(file, "SELECT min(BranchKey) FROM Branch"), Globals::MakeBranchKey(4));
+
+    project->Load(file, true);
+    ASSERT_EQ(project->Branches()->Count(), 5);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(testing::ErrorOf([&] { project->Branches()->Add()->AddItem("150"); }));
+    }
+    EXPECT_EQ(project->Branches()->Count(), 8);
+    EXPECT_EQ(project->BranchItems()->Count(), 5 + 3 + 3);
+}
+
+// A branch saved alone names a parent item that is not in its file: whatever item of the
+// project has that key now, the branch comes back as a root.
+TEST_F(DesignDBBranchesTest, ABranchSavedAloneAppendsAsARootWhoeverHoldsItsParentKeyNow) {
+    const std::string file = path("sub.dsgn");
+    project->Save(file, sub);
+    ASSERT_EQ(cell(file, "SELECT ParentItem FROM Branch"), main->Item(2)->Key());
+
+    project->Load(file, true);
+    ASSERT_EQ(project->Branches()->Count(), 3);
+    const auto copy = project->Branches()->Item(3);
+    EXPECT_EQ(copy->ParentItem(), nullptr);
+    EXPECT_EQ(sub->ParentItem(), main->Item(2));
+    EXPECT_EQ(main->Item(2)->BranchTo(2), sub);
+
+    // Elsewhere the key belongs to an unrelated cable.
+    Workspace other;
+    const auto elsewhere = other.ActiveProject();
+    elsewhere->Devices()->Add("Cable 500", orvdDeviceTypeCable)->SetKeyinCode(3);
+    const auto cables = elsewhere->Branches()->Add();
+    for (int i = 0; i < 3; ++i) {
+        cables->AddItem("150");
+    }
+    ASSERT_EQ(cables->Item(2)->Key(), main->Item(2)->Key());
+    elsewhere->Load(file, true);
+    ASSERT_EQ(elsewhere->Branches()->Count(), 2);
+    EXPECT_EQ(elsewhere->Branches()->Item(2)->ParentItem(), nullptr);
+}
+
+// A Branch row may name a parent whose leg cannot feed the branch; it loads as a root rather
+// than hanging where no walk reaches it.
+TEST_F(DesignDBBranchesTest, ABranchWhoseStoredParentCannotFeedItLoadsAsARoot) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file, "UPDATE BranchItem SET BranchTo02 = '0' WHERE ItemKey = '" + main->Item(2)->Key() +
+                    "'; UPDATE Branch SET ParentItem = '" + main->Item(1)->Key() +
+                    "' WHERE BranchKey = '" + sub->Key() + "'");
+    project->Load(file);
+    const auto loadedSub = branchNamed("Sub");
+    ASSERT_TRUE(loadedSub);
+    EXPECT_EQ(loadedSub->ParentItem(), nullptr);
+    EXPECT_EQ(project->RootBranches().Count(), 2);
 }
 
 }  // namespace
