@@ -151,6 +151,19 @@ TEST_F(DesignDBBranchesTest, AWholeLoadRebuildsTheTree) {
     EXPECT_NE(std::find(events.begin(), events.end(), "StatusProgressUpdate(100)"), events.end());
 }
 
+TEST_F(DesignDBBranchesTest, APlantThisLibrarySavedLoadsWithoutLogEntries) {
+    const std::string file = path("plant.dsgn");
+    main->Item(1)->SetComment("");
+    project->Frequencies()->Item(0)->SetLabel("");
+    project->Save(file);
+    const testing::LogTail log;
+    project->Load(file);
+    for (const auto& entry : log.NewEntries()) {
+        ADD_FAILURE() << entry.source << ": " << entry.description;
+    }
+    EXPECT_EQ(project->BranchItems()->Count(), 5);
+}
+
 TEST_F(DesignDBBranchesTest, EachSaveTakesTheNextKeysOfBothKinds) {
     const std::int32_t branches = project->Branches()->NextBranchNumber();
     const std::int32_t items = project->BranchItems()->NextItemNumber();
