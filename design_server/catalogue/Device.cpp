@@ -616,8 +616,10 @@ void Device::StoreNumberOfOutputs(std::int16_t count) {
 }
 
 void Device::StoreNumberOfPorts(std::int16_t count) {
-    // A stored 0 is what a new device holds; it reads as 1.
-    if (count < 0 || count > kMaxPorts) {
+    // A tap has 1 to 128 ports; every other device is written with the 1 that a new one reads.
+    const bool possible = deviceType_ == orvdDeviceTypeTap ? count >= 1 && count <= kMaxPorts
+                                                           : count == 0 || count == 1;
+    if (!possible) {
         ErrorHandler::Raise(orvdErrorInvalidPropertyValue, "Brannoc.Device.NumberOfPorts");
     }
     numberOfPorts_ = count;

@@ -2,6 +2,7 @@
 // into branches and items. They store the values as the file holds them, without events or
 // recalculation, and never raise: what cannot be read is logged and skipped.
 
+#include <limits>
 #include <string>
 
 #include "../catalogue/Device.h"
@@ -66,7 +67,14 @@ void Branches::AddByLoad(const DesignRecord& record) {
         branch->SetProject(project);
         std::string key;
         try {
-            key = record.Text("BranchKey");
+            key = record.HasValue("BranchKey") ? record.Text("BranchKey") : std::string();
+            if (key.empty()) {
+                // Without a key the branch could be neither found by its items nor saved again.
+                key = NextBranchKey();
+                remember({}, key);
+                ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+                                         "A branch without a key was loaded as " + key);
+            }
             branches_.Add(branch, key);
             branch->SetKey(key);
         } catch (const automation::Error& error) {
@@ -160,7 +168,10 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
             inRange(record.Long("Mark"), orvdMarkNone, orvdMarkDesign, kSource)));
     });
     ReadLogged(kSource, [&] { cableLength_ = record.Integer("CableLength"); });
-    ReadLogged(kSource, [&] { dropCount_ = record.Integer("DropCount"); });
+    ReadLogged(kSource, [&] {
+        dropCount_ = static_cast<std::int16_t>(inRange(
+            record.Integer("DropCount"), 0, std::numeric_limits<std::int16_t>::max(), kSource));
+    });
     ReadLogged(kSource, [&] { resistance_ = record.FixedPoint("Resistance"); });
     ReadLogged(kSource, [&] { thruLeg_ = inRange(record.Long("ThruLeg"), 1, 8, kSource); });
     ReadLogged(kSource, [&] {

@@ -304,6 +304,7 @@ void Project::Load(const std::string& file, bool append) {
     SetProgressTotal(1000);
     raise(&ProjectEvents::ProjectPreLoad, file);
 
+    const ErrorHandler::SummaryScope summary;
     std::optional<Globals::LoadKeyMapScope> keyMap;
     try {
         keyMap.emplace();
@@ -368,6 +369,7 @@ void Project::importDAProject(const std::string& file) {
 }
 
 void Project::LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags) {
+    const ErrorHandler::SummaryScope summary;
     try {
         loadCatalogue(file, flags);
         SetProgressTotal(0);

@@ -73,13 +73,15 @@ void BranchLoader::LoadBranches() {
 }
 
 // The items of every branch, branch by branch in the Branch table's order and within a branch by
-// ItemNum: one ordered query in place of one per branch keeps a large plant linear.
+// ItemNum (impossible ones last): one ordered query in place of one per branch keeps a large plant
+// linear.
 void BranchLoader::loadItems() {
     constexpr const char* kSource = "Brannoc.DesignDB.LoadItems";
     sqlite::Statement items = openQuery(db_,
                                         "SELECT b.rowid AS BranchRow, i.* FROM Branch AS b "
                                         "JOIN BranchItem AS i ON i.BranchKey = b.BranchKey "
-                                        "ORDER BY b.rowid, i.ItemNum, i.rowid",
+                                        "ORDER BY b.rowid, coalesce(i.ItemNum < 1, 1), "
+                                        "i.ItemNum, i.rowid",
                                         kSource);
     const DesignRow row(items);
     std::optional<std::int64_t> branchRow;
@@ -101,6 +103,12 @@ void BranchLoader::loadItems() {
                        [&] { branch = project_.Branches()->Item(mapped(row.Text("BranchKey"))); });
         }
         ReadLogged(kSource, [&] { cost += row.FixedPoint("Cost"); });
+        // Positions count from 1; an item without one keeps its place after those with one.
+        ReadLogged(kSource, [&] {
+            if (row.Long("ItemNum") < 1) {
+                ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
+            }
+        });
         if (branch) {
             branch->AddByLoad(row);
         }

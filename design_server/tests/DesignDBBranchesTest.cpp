@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <catalogue/Device.h>
 #include <catalogue/Devices.h>
 #include <model/Bookmarks.h>
@@ -297,7 +299,13 @@ TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     EXPECT_EQ(item->PowerMode(), orvdPowerModeThrough);
     EXPECT_EQ(item->Mark(), orvdMarkNone);
     EXPECT_EQ(branchNamed("Sub")->LegNumberOfParent(), 2);
-    EXPECT_EQ(log.NewEntries().size(), 4u);
+    // Each kind of problem once per reader, with its count.
+    Texts entries;
+    for (const auto& entry : log.NewEntries()) {
+        entries.push_back(entry.source + ": " + entry.description);
+    }
+    EXPECT_EQ(entries, (Texts{"Brannoc.Branch.LoadFromDB: Invalid property value",
+                              "Brannoc.BranchItem.LoadFromDB: Invalid property value (3 times)"}));
 }
 
 // Appended keys that the project has not reached yet must not collide with the next ones it
@@ -367,6 +375,56 @@ TEST_F(DesignDBBranchesTest, ABranchWhoseStoredParentCannotFeedItLoadsAsARoot) {
     ASSERT_TRUE(loadedSub);
     EXPECT_EQ(loadedSub->ParentItem(), nullptr);
     EXPECT_EQ(project->RootBranches().Count(), 2);
+}
+
+// A Branch row without a key still holds its items: it gets a fresh key, logged, and the next
+// save keeps it.
+TEST_F(DesignDBBranchesTest, ABranchRowWithAnEmptyKeyKeepsItsItemsUnderAFreshKey) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file, "PRAGMA foreign_keys = OFF; UPDATE Branch SET BranchKey = '' WHERE BranchKey = '" +
+                    sub->Key() + "'; UPDATE BranchItem SET BranchKey = '' WHERE BranchKey = '" +
+                    sub->Key() + "'");
+    const testing::LogTail log;
+    project->Load(file);
+    ASSERT_EQ(project->Branches()->Count(), 2);
+    const auto loadedSub = branchNamed("Sub");
+    ASSERT_TRUE(loadedSub);
+    EXPECT_FALSE(loadedSub->Key().empty());
+    EXPECT_EQ(codesOf(*loadedSub), (Texts{"200.3", "-4.21"}));
+    EXPECT_FALSE(log.NewEntries().empty());
+
+    project->Save(file);
+    project->Load(file);
+    EXPECT_EQ(project->Branches()->Count(), 2);
+    EXPECT_EQ(project->BranchItems()->Count(), 5);
+}
+
+// Values that index nothing can still be impossible; they are skipped like the others, and a
+// file full of them logs each kind once with its count.
+TEST_F(DesignDBBranchesTest, ImpossibleCountsAndPositionsAreLoggedOnceAndSkipped) {
+    device("Amp 2", orvdDeviceTypeActive, 13);
+    const std::string file = path("bad.dsgn");
+    project->Save(file);
+    build(file, "UPDATE BranchItem SET DropCount = -5 WHERE ItemKey = '" + sub->Item(2)->Key() +
+                    "'; UPDATE BranchItem SET ItemNum = -7 WHERE ItemKey = '" +
+                    main->Item(1)->Key() +
+                    "'; UPDATE Device SET NumberOfPorts = 0 WHERE DeviceName = 'Tap4';"
+                    "UPDATE Device SET NumberOfPorts = 99 WHERE DeviceType = 1");
+    const testing::LogTail log;
+    project->Load(file);
+    EXPECT_EQ(branchNamed("Sub")->Item(2)->DropCount(), 0);
+    EXPECT_EQ(codesOf(*branchNamed("Main")), (Texts{"/7.1", "150.3", "*12.1"}));
+    EXPECT_EQ(project->Devices()->Item("Tap4")->NumberOfPorts(), 1);
+    EXPECT_EQ(project->Devices()->Item("Amp")->NumberOfPorts(), 1);
+    Texts entries;
+    for (const auto& entry : log.NewEntries()) {
+        entries.push_back(entry.source + ": " + entry.description);
+    }
+    EXPECT_EQ(entries, (Texts{"Brannoc.Device.NumberOfPorts: Invalid property value (3 times)",
+                              "Brannoc.Device.CreateFromRSet: Invalid property value (3 times)",
+                              "Brannoc.DesignDB.LoadItems: Invalid property value",
+                              "Brannoc.BranchItem.LoadFromDB: Invalid property value"}));
 }
 
 }  // namespace

@@ -292,9 +292,12 @@ TEST_F(DesignDBLoadTest, OutOfRangeSettingsAreLoggedAndSkipped) {
     for (const auto& entry : log.NewEntries()) {
         if (entry.source == "Brannoc.DesignDB.LoadSettingsDB") {
             numbers.push_back(entry.number);
+            if (entry.number == 0x80041C0D) {
+                EXPECT_EQ(entry.description, "Invalid property value (2 times)");
+            }
         }
     }
-    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{6, 380, 0x80041C0D, 0x80041C0D, 13}));
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{6, 380, 0x80041C0D, 13}));
 }
 
 TEST_F(DesignDBLoadTest, AFileThatIsNoDesignFileFailsWithoutTouchingTheProject) {
