@@ -152,7 +152,15 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
     ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
     if (!device_) {
-        ReadLogged(kSource, [&] { SetKeyinCode(record.Text("KeyInCode")); });
+        // Found again through its code when its name is not in the catalogue; a code that
+        // names no device leaves the item without one rather than with the type's default.
+        ReadLogged(kSource, [&] {
+            const std::string code = record.Text("KeyInCode");
+            if (!project->Devices()->NamedByKeyinCode(code, project->TapCutoff())) {
+                ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
+            }
+            SetKeyinCode(code);
+        });
     }
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
     if (record.HasValue("Comment")) {

@@ -286,6 +286,23 @@ TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
     EXPECT_FALSE(project->Dirty());
 }
 
+// A lost device is found again only through a code that names one; any other device would be a
+// silent change of the plant.
+TEST_F(DesignDBBranchesTest, AnItemWhoseLostDeviceNoCodeNamesStaysWithoutOneLogged) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file,
+          "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+          "KeyInCode = '*99' WHERE ItemKey = '" +
+              main->Item(1)->Key() + "'");
+    const testing::LogTail log;
+    project->Load(file);
+    EXPECT_EQ(branchNamed("Main")->Item(1)->Device(), nullptr);
+    const auto entries = log.NewEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].source, "Brannoc.BranchItem.LoadFromDB");
+}
+
 TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     const std::string file = path("bad.dsgn");
     project->Save(file);
