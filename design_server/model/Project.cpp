@@ -41,6 +41,11 @@ std::string extensionOf(const std::string& file) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+// The other vendor's project files end in a version number or "@".
+bool isDAProjectExtension(const std::string& extension) {
+    return !extension.empty() && (extension[0] == '9' || extension[0] == '@');
+}
+
 // The same folder and base name with the extension "dsgn".
 std::string designFileBeside(const std::string& file) {
     const std::filesystem::path path(file);
@@ -299,6 +304,16 @@ void Project::Load(const std::string& file, bool append) {
     if (!std::filesystem::is_regular_file(file, ignored)) {
         ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
     }
+    // An import brings its own frequencies, settings and catalogue, which would change the
+    // meaning of every level of the design it joined; it is refused before anything changes.
+    if (append && isDAProjectExtension(extensionOf(file))) {
+        ErrorHandler::WriteError(
+            orvdErrorLoadProject, kSource,
+            "Another vendor's project cannot be appended to a design: " + file);
+        throw automation::Error(orvdErrorLoadProject, kSource,
+                                "Another vendor's project cannot be appended to a design; open "
+                                "it on its own instead");
+    }
     // Switches the clients' progress display on before anything is read; the reader sets its
     // own count of steps.
     SetProgressTotal(1000);
@@ -346,9 +361,8 @@ bool Project::loadFile(const std::string& file, bool append, std::string& loaded
         storage(orvdErrorLoadProject, kSource).LoadOldFormat(file, append);
         return false;
     }
-    if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
+    if (isDAProjectExtension(extension)) {
         SetStatus(orvdStatusLoadingDAProject);
-        // An import always starts from an empty design, appending or not.
         Clear();
         importDAProject(file);
         SortTapFamilies();
