@@ -24,9 +24,8 @@ class KeyinCode {
 
     // Reads a text; a number above `tapCutoff` (or a sum) is a cable length, else a drop count.
     // An empty text, one that starts with none of "*/+-" or a digit, or a negative drop count
-    // fails with
-    // 0x80041C0D "Invalid property value", logged; a number that cannot be read fails with the
-    // conversion's own error.
+    // fails with 0x80041C0D "Invalid property value", logged; a number that cannot be read fails
+    // with the conversion's own error.
     static Parsed Parse(std::string_view text, std::int32_t tapCutoff);
 
     // The text of an item: by device type, with `separator` as the decimal mark; empty for a type
