@@ -554,6 +554,14 @@ void Device::SetNumberOfOutputs(std::int16_t value) {
         updateBranchConnections(value, numberOfOutputs_);
     }
     numberOfOutputs_ = value;
+    if (value > 1) {
+        if (const auto project = project_.lock()) {
+            if (const auto settings = project->Settings();
+                settings && settings->LineEQDevice().get() == this) {
+                project->SetAutoEqualize(false);
+            }
+        }
+    }
     announce(orvdDevicePropertyNumberOfOutputs);
 }
 
@@ -608,8 +616,10 @@ void Device::StoreNumberOfOutputs(std::int16_t count) {
 }
 
 void Device::StoreNumberOfPorts(std::int16_t count) {
-    // A stored 0 is what a new device holds; it reads as 1.
-    if (count < 0 || count > kMaxPorts) {
+    // A tap has 1 to 128 ports; every other device is written with the 1 that a new one reads.
+    const bool possible = deviceType_ == orvdDeviceTypeTap ? count >= 1 && count <= kMaxPorts
+                                                           : count == 0 || count == 1;
+    if (!possible) {
         ErrorHandler::Raise(orvdErrorInvalidPropertyValue, "Brannoc.Device.NumberOfPorts");
     }
     numberOfPorts_ = count;

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include <automation/Error.h>
 
+#include "../model/Branch.h"
 #include "../model/BranchItem.h"
 #include "../model/BranchItems.h"
 #include "../model/ErrorHandler.h"
+#include "../model/KeyinCode.h"
 #include "../model/Project.h"
 #include "../model/Settings.h"
 #include "../model/orvdErrorEnum.h"
@@ -102,6 +105,21 @@ void Devices::SetDefaultDevice(orvdDeviceTypeEnum deviceType, const DevicePtr& d
 
 Devices::DevicePtr Devices::ItemType(orvdDeviceTypeEnum specType, std::int16_t keyCode) const {
     return TypeCollection(specType).Item(typeKey(keyCode));
+}
+
+Devices::DevicePtr Devices::NamedByKeyinCode(const std::string& text,
+                                             std::int32_t tapCutoff) const {
+    try {
+        const KeyinCode::Parsed parsed = KeyinCode::Parse(text, tapCutoff);
+        if (parsed.code < 1 || parsed.code > std::numeric_limits<std::int16_t>::max()) {
+            return nullptr;
+        }
+        const auto* found =
+            TypeCollection(parsed.deviceType).Find(typeKey(static_cast<std::int16_t>(parsed.code)));
+        return found ? *found : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 long Devices::TypeCount(orvdDeviceTypeEnum specType) const {
@@ -309,6 +327,12 @@ void Devices::reassignItems(const DevicePtr& removed, const DevicePtr& replaceme
         }
     }
     for (const auto& item : users) {
+        // Taking one item out takes the branches it feeds with it: an item of those is gone
+        // from the index by the time the loop reaches it, and has nothing left to change.
+        const auto branch = item->Branch();
+        if (!branch || branch->IndexOfItem(*item) == 0) {
+            continue;
+        }
         item->SetDevice(replacement);
     }
 }

@@ -47,6 +47,9 @@ class Devices {
     DevicePtr Item(long index) const { return names_.Item(index); }
     DevicePtr Item(std::string_view name) const { return names_.Item(name); }
     DevicePtr ItemType(orvdDeviceTypeEnum specType, std::int16_t keyCode) const;
+    // The device whose code a key-in text writes, or none: a text that does not read, writes no
+    // code, or writes one that no device of its type has names none.
+    DevicePtr NamedByKeyinCode(const std::string& text, std::int32_t tapCutoff) const;
     std::shared_ptr<brannoc::Project> Project() const { return project_.lock(); }
     long TypeCount(orvdDeviceTypeEnum specType) const;
     DeviceCollection::const_iterator begin() const { return names_.begin(); }

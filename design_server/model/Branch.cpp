@@ -240,9 +240,7 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
             if (project->AutoCalc()) {
                 Recalc(index == 1 ? 1 : index - 1);
             }
-            if (project->AutoPower()) {
-                project->RecalcPowerI(self, index);
-            }
+            RecalcPowerFrom(*project, item, index);
         }
         return item;
     } catch (...) {
@@ -255,6 +253,7 @@ void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {
     try {
         const auto project = requireProject(kSource);
         const auto item = items_.Item(index);
+        const ItemPtr successor = index < ItemCount() ? items_.Item(index + 1) : nullptr;
         const std::string key = item->Key();
         const auto device = item->Device();
         if (device && device->NumberOfOutputs() > 1) {
@@ -280,9 +279,7 @@ void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {
                 if (project->AutoCalc()) {
                     Recalc(index);
                 }
-                if (project->AutoPower()) {
-                    project->RecalcPowerI(self, index);
-                }
+                RecalcPowerFrom(*project, successor, index);
             }
         }
     } catch (...) {
@@ -315,12 +312,11 @@ void Branch::MoveItem(std::int32_t fromIndex, std::int32_t toIndex) {
         const auto self = shared_from_this();
         project->RaiseItemMove(self, fromIndex, toIndex);
         const std::int32_t start = std::min(fromIndex, toIndex);
+        const auto anchor = items_.Item(start);
         if (project->AutoCalc()) {
             Recalc(start);
         }
-        if (project->AutoPower()) {
-            project->RecalcPowerI(self, start);
-        }
+        RecalcPowerFrom(*project, anchor, start);
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
     }
@@ -356,13 +352,27 @@ void Branch::SwapItems(std::int32_t item1, std::int32_t item2) {
         if (project->AutoCalc()) {
             Recalc(low);
         }
-        if (project->AutoPower()) {
-            project->RecalcPowerI(self, low);
-        }
+        RecalcPowerFrom(*project, highItem, low);
         SetDirty(true);
         project->RaiseItemSwap(self, item1, item2);
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
+    }
+}
+
+// The level walk may take automatic line equalizers out of the branch, so the position taken
+// before it can point past the end or at another item: power from where `anchor` stands now.
+void Branch::RecalcPowerFrom(brannoc::Project& project, const ItemPtr& anchor,
+                             std::int32_t before) {
+    if (!project.AutoPower()) {
+        return;
+    }
+    std::int32_t index = anchor ? IndexOfItem(*anchor) : 0;
+    if (index == 0) {
+        index = std::min(before, ItemCount());
+    }
+    if (index >= 1) {
+        project.RecalcPowerI(shared_from_this(), index);
     }
 }
 

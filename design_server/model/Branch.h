@@ -129,6 +129,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // Chooses the device of the tap at `index` from the running levels; may insert a line
     // equalizer before it, or an amplifier, after which it raises the restart signal.
     void SelectTap(std::int32_t index);
+    // With AutoPower on, recalculates the powering from where `anchor` stands after a level
+    // walk, or from `before` (kept inside the list) when the walk took the anchor out.
+    void RecalcPowerFrom(brannoc::Project& project, const ItemPtr& anchor, std::int32_t before);
 
   private:
     struct Walk;

@@ -268,13 +268,12 @@ void BranchItem::SetDevice(const DevicePtr& device) {
         }
         const auto project = requireProject(kSource);
         DeviceSet(device);
-        project->RaiseItemChange(branch, ItemIndex());
+        const std::int32_t index = ItemIndex();
+        project->RaiseItemChange(branch, index);
         if (project->AutoCalc()) {
-            branch->Recalc(ItemIndex());
+            branch->Recalc(index);
         }
-        if (project->AutoPower()) {
-            project->RecalcPowerI(branch, ItemIndex());
-        }
+        branch->RecalcPowerFrom(*project, shared_from_this(), index);
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
     }
@@ -458,8 +457,10 @@ std::string BranchItem::KeyinCode() const {
     if (!device_) {
         ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, "Brannoc.BranchItem.KeyinCode", false);
     }
+    const auto project = project_.lock();
     return KeyinCode::Format(typeOf(*device_), device_->KeyinCode(), thruLeg_, cableLength_,
-                             dropCount_, Globals::DecimalSeparator());
+                             dropCount_, Globals::DecimalSeparator(),
+                             project ? project->TapCutoff() : 0);
 }
 
 void BranchItem::SetKeyinCode(const std::string& text) {

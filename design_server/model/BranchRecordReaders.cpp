@@ -2,6 +2,7 @@
 // into branches and items. They store the values as the file holds them, without events or
 // recalculation, and never raise: what cannot be read is logged and skipped.
 
+#include <limits>
 #include <string>
 
 #include "../catalogue/Device.h"
@@ -66,7 +67,14 @@ void Branches::AddByLoad(const DesignRecord& record) {
         branch->SetProject(project);
         std::string key;
         try {
-            key = record.Text("BranchKey");
+            key = record.HasValue("BranchKey") ? record.Text("BranchKey") : std::string();
+            if (key.empty()) {
+                // Without a key the branch could be neither found by its items nor saved again.
+                key = NextBranchKey();
+                remember({}, key);
+                ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+                                         "A branch without a key was loaded as " + key);
+            }
             branches_.Add(branch, key);
             branch->SetKey(key);
         } catch (const automation::Error& error) {
@@ -144,7 +152,15 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
     ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
     if (!device_) {
-        ReadLogged(kSource, [&] { SetKeyinCode(record.Text("KeyInCode")); });
+        // Found again through its code when its name is not in the catalogue; a code that
+        // names no device leaves the item without one rather than with the type's default.
+        ReadLogged(kSource, [&] {
+            const std::string code = record.Text("KeyInCode");
+            if (!project->Devices()->NamedByKeyinCode(code, project->TapCutoff())) {
+                ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
+            }
+            SetKeyinCode(code);
+        });
     }
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
     if (record.HasValue("Comment")) {
@@ -160,7 +176,10 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
             inRange(record.Long("Mark"), orvdMarkNone, orvdMarkDesign, kSource)));
     });
     ReadLogged(kSource, [&] { cableLength_ = record.Integer("CableLength"); });
-    ReadLogged(kSource, [&] { dropCount_ = record.Integer("DropCount"); });
+    ReadLogged(kSource, [&] {
+        dropCount_ = static_cast<std::int16_t>(inRange(
+            record.Integer("DropCount"), 0, std::numeric_limits<std::int16_t>::max(), kSource));
+    });
     ReadLogged(kSource, [&] { resistance_ = record.FixedPoint("Resistance"); });
     ReadLogged(kSource, [&] { thruLeg_ = inRange(record.Long("ThruLeg"), 1, 8, kSource); });
     ReadLogged(kSource, [&] {

@@ -6,6 +6,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <quorva/QuorvaManager.h>
 
@@ -62,9 +65,49 @@ const quorva::QuorvaManager* handlerLog() {
     return log.get();
 }
 
+// The entries held back while a summary scope lives, in the order their kinds first came up.
+struct Summary {
+    struct Kind {
+        std::uint32_t number;
+        std::string source;
+        std::string description;
+        bool workspaceLog;  // the workspace's log rather than the handler's own
+        std::size_t count;
+    };
+    int depth = 0;
+    std::vector<Kind> kinds;
+    std::unordered_map<std::string, std::size_t> index;
+};
+
+Summary& summary() {
+    static Summary held;
+    return held;
+}
+
+// True when the entry was held back for the summary.
+bool summarized(std::uint32_t number, const std::string& source, const std::string& description,
+                bool workspaceLog) {
+    Summary& held = summary();
+    if (held.depth == 0) {
+        return false;
+    }
+    std::string key = std::to_string(number) + '\n' + source + '\n' + description +
+                      (workspaceLog ? "\nw" : "\nh");
+    const auto [found, added] = held.index.emplace(std::move(key), held.kinds.size());
+    if (added) {
+        held.kinds.push_back({number, source, description, workspaceLog, 1});
+    } else {
+        ++held.kinds[found->second].count;
+    }
+    return true;
+}
+
 // Writing to the log must never cost the caller the error it is handling, so a failed write is
 // reported on standard error and otherwise ignored.
 void logOrReport(const automation::Error& error, const std::string& source) {
+    if (summarized(error.Number(), source, error.Description(), false)) {
+        return;
+    }
     try {
         if (const auto* log = handlerLog()) {
             log->LogError(error, quorva::CurrentThreadId(), source);
@@ -114,6 +157,9 @@ void ErrorHandler::PassUpError(const std::string& source) {
 
 void ErrorHandler::WriteError(std::uint32_t number, const std::string& source,
                               const std::string& description) {
+    if (summarized(number, source, description, false)) {
+        return;
+    }
     try {
         if (const auto* log = handlerLog()) {
             log->LogEvent(number, source, description, quorva::CurrentThreadId());
@@ -124,7 +170,7 @@ void ErrorHandler::WriteError(std::uint32_t number, const std::string& source,
 
 void ErrorHandler::Raise(std::uint32_t number, const std::string& source, bool log) {
     std::string message = DescribeErr(number);
-    if (log) {
+    if (log && !summarized(number, source, message, true)) {
         try {
             if (const auto errorLog = Globals::ErrorLog()) {
                 errorLog->LogEvent(number, source, message, quorva::CurrentThreadId());
@@ -133,6 +179,32 @@ void ErrorHandler::Raise(std::uint32_t number, const std::string& source, bool l
         }
     }
     throw automation::Error(number, source, std::move(message));
+}
+
+ErrorHandler::SummaryScope::SummaryScope() {
+    ++summary().depth;
+}
+
+ErrorHandler::SummaryScope::~SummaryScope() {
+    Summary& held = summary();
+    if (--held.depth > 0) {
+        return;
+    }
+    std::vector<Summary::Kind> kinds;
+    kinds.swap(held.kinds);
+    held.index.clear();
+    for (const auto& kind : kinds) {
+        const std::string description =
+            kind.count > 1 ? kind.description + " (" + std::to_string(kind.count) + " times)"
+                           : kind.description;
+        try {
+            const auto log = kind.workspaceLog ? Globals::ErrorLog() : nullptr;
+            if (const auto* target = kind.workspaceLog ? log.get() : handlerLog()) {
+                target->LogEvent(kind.number, kind.source, description, quorva::CurrentThreadId());
+            }
+        } catch (...) {
+        }
+    }
 }
 
 }  // namespace brannoc

@@ -31,6 +31,17 @@ class ErrorHandler {
     // The error being handled, whatever was thrown: library and platform errors as they are,
     // anything else as a general failure carrying its text.
     static automation::Error CurrentError();
+
+    // While one lives, every entry goes to the log once per kind (source, number, text), with
+    // how often it came up, when the outermost scope ends: a damaged file read value by value
+    // must not flood the log that every program shares.
+    class SummaryScope {
+      public:
+        SummaryScope();
+        ~SummaryScope();
+        SummaryScope(const SummaryScope&) = delete;
+        SummaryScope& operator=(const SummaryScope&) = delete;
+    };
 };
 
 }  // namespace brannoc

@@ -65,6 +65,9 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
             parsed.deviceType = orvdDeviceTypeTap;
             parsed.code = tail;
             parsed.dropCount = numberAfterFirst(head);
+            if (parsed.dropCount < 0) {
+                invalid();  // "--5": no tap has fewer than no drops
+            }
             break;
         default: {
             if (!isDigit(first)) {
@@ -94,13 +97,23 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
 
 std::string KeyinCode::Format(orvdDeviceTypeEnum deviceType, std::int32_t code,
                               std::int32_t thruLeg, std::int32_t cableLength,
-                              std::int32_t dropCount, std::string_view separator) {
+                              std::int32_t dropCount, std::string_view separator,
+                              std::int32_t tapCutoff) {
     const std::string sep(separator);
     switch (deviceType) {
         case orvdDeviceTypeActive:
             return "*" + optionalNumber(code) + sep + std::to_string(thruLeg);
-        case orvdDeviceTypeCable:
+        case orvdDeviceTypeCable: {
+            // A plain number at or below the cutoff, or one with a sign, reads back as a tap; a
+            // sum always reads back as a cable.
+            if (cableLength < 0 || cableLength <= tapCutoff) {
+                const auto length = static_cast<std::int64_t>(cableLength);
+                return (length < 0 ? "0-" + std::to_string(-length)
+                                   : "0+" + std::to_string(length)) +
+                       sep + optionalNumber(code);
+            }
             return std::to_string(cableLength) + sep + optionalNumber(code);
+        }
         case orvdDeviceTypeCoupler:
             return "/" + optionalNumber(code) + sep + std::to_string(thruLeg);
         case orvdDeviceTypeTap:

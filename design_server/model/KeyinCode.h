@@ -23,16 +23,18 @@ class KeyinCode {
     };
 
     // Reads a text; a number above `tapCutoff` (or a sum) is a cable length, else a drop count.
-    // An empty text or one that starts with none of "*/+-" or a digit fails with
-    // 0x80041C0D "Invalid property value", logged; a number that cannot be read fails with the
-    // conversion's own error.
+    // An empty text, one that starts with none of "*/+-" or a digit, or a negative drop count
+    // fails with 0x80041C0D "Invalid property value", logged; a number that cannot be read fails
+    // with the conversion's own error.
     static Parsed Parse(std::string_view text, std::int32_t tapCutoff);
 
     // The text of an item: by device type, with `separator` as the decimal mark; empty for a type
-    // that has no key-in form.
+    // that has no key-in form. A cable that `Parse` with `tapCutoff` would read as a tap (length
+    // at or below it, or negative) is written as the sum "0+5" or "0-10".
     static std::string Format(orvdDeviceTypeEnum deviceType, std::int32_t code,
                               std::int32_t thruLeg, std::int32_t cableLength,
-                              std::int32_t dropCount, std::string_view separator);
+                              std::int32_t dropCount, std::string_view separator,
+                              std::int32_t tapCutoff);
 
     // The signed sum of the numbers of a cable head: "100+50-20" gives 130. Characters other
     // than digits and signs are skipped.

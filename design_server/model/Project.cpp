@@ -12,6 +12,7 @@
 #include "../catalogue/Devices.h"
 #include "../import/DAImporter.h"
 #include "../storage/EquipmentLoader.h"
+#include "../storage/LoadedTree.h"
 #include "../storage/SqliteDesignDB.h"
 #include "Bookmarks.h"
 #include "Branch.h"
@@ -38,6 +39,11 @@ std::string extensionOf(const std::string& file) {
     const std::string name = std::filesystem::path(file).filename().string();
     const auto dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// The other vendor's project files end in a version number or "@".
+bool isDAProjectExtension(const std::string& extension) {
+    return !extension.empty() && (extension[0] == '9' || extension[0] == '@');
 }
 
 // The same folder and base name with the extension "dsgn".
@@ -136,7 +142,10 @@ void Project::SetAutoEqualize(bool value) {
     if (value == stored) {
         return;
     }
-    stored = value && settings_ && settings_->LineEQDevice();
+    // Only an equalizer that passes the signal straight on can be inserted and taken out again
+    // without carrying a sub-branch with it.
+    const auto equalizer = settings_ ? settings_->LineEQDevice() : nullptr;
+    stored = value && equalizer && equalizer->NumberOfOutputs() <= 1;
     raise(&ProjectEvents::RecalcAutoChange, orvdRecalcAutoEqualize);
 }
 
@@ -295,16 +304,28 @@ void Project::Load(const std::string& file, bool append) {
     if (!std::filesystem::is_regular_file(file, ignored)) {
         ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
     }
+    // An import brings its own frequencies, settings and catalogue, which would change the
+    // meaning of every level of the design it joined; it is refused before anything changes.
+    if (append && isDAProjectExtension(extensionOf(file))) {
+        ErrorHandler::WriteError(
+            orvdErrorLoadProject, kSource,
+            "Another vendor's project cannot be appended to a design: " + file);
+        throw automation::Error(orvdErrorLoadProject, kSource,
+                                "Another vendor's project cannot be appended to a design; open "
+                                "it on its own instead");
+    }
     // Switches the clients' progress display on before anything is read; the reader sets its
     // own count of steps.
     SetProgressTotal(1000);
     raise(&ProjectEvents::ProjectPreLoad, file);
 
+    const ErrorHandler::SummaryScope summary;
     std::optional<Globals::LoadKeyMapScope> keyMap;
     try {
         keyMap.emplace();
         std::string loaded = file;
         const bool imported = loadFile(file, append, loaded);
+        LoadedTree::Settle(*this);
         keyMap.reset();
         // An imported design exists in no design file yet: until the designer saves it, closing
         // must ask first, or the imported work would be lost.
@@ -340,9 +361,8 @@ bool Project::loadFile(const std::string& file, bool append, std::string& loaded
         storage(orvdErrorLoadProject, kSource).LoadOldFormat(file, append);
         return false;
     }
-    if (!extension.empty() && (extension[0] == '9' || extension[0] == '@')) {
+    if (isDAProjectExtension(extension)) {
         SetStatus(orvdStatusLoadingDAProject);
-        // An import always starts from an empty design, appending or not.
         Clear();
         importDAProject(file);
         SortTapFamilies();
@@ -363,6 +383,7 @@ void Project::importDAProject(const std::string& file) {
 }
 
 void Project::LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags) {
+    const ErrorHandler::SummaryScope summary;
     try {
         loadCatalogue(file, flags);
         SetProgressTotal(0);

@@ -34,8 +34,8 @@ WalkSettings::WalkSettings(Project& owner)
     optimizeFrequency = settings->OptimizeFrequency();
     autoTap = owner.AutoTap();
     autoDesign = owner.AutoDesign();
-    autoEqualize = owner.AutoEqualize();
     lineEQDevice = settings->LineEQDevice();
+    autoEqualize = owner.AutoEqualize() && lineEQDevice && lineEQDevice->NumberOfOutputs() <= 1;
     lineEQForwardFreqLow = settings->LineEQForwardFreqLow();
     lineEQForwardFreqHigh = settings->LineEQForwardFreqHigh();
     lineEQTriggerTilt = settings->LineEQTriggerTilt();

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 
+#include "../catalogue/Device.h"
 #include "../model/Branch.h"
 #include "../model/BranchItem.h"
 #include "../model/BranchItems.h"
@@ -58,6 +60,7 @@ BranchLoader::BranchLoader(sqlite::Database& db, Project& project) : db_(db), pr
 void BranchLoader::LoadBranches() {
     constexpr const char* kSource = "Brannoc.DesignDB.LoadBranches";
     project_.SetStatus(orvdStatusLoading);
+    firstLoaded_ = project_.Branches()->Count() + 1;
     sqlite::Statement branches = openQuery(db_, "SELECT * FROM Branch", kSource);
     const DesignRow row(branches);
     while (branches.Step()) {
@@ -70,13 +73,15 @@ void BranchLoader::LoadBranches() {
 }
 
 // The items of every branch, branch by branch in the Branch table's order and within a branch by
-// ItemNum: one ordered query in place of one per branch keeps a large plant linear.
+// ItemNum (impossible ones last): one ordered query in place of one per branch keeps a large plant
+// linear.
 void BranchLoader::loadItems() {
     constexpr const char* kSource = "Brannoc.DesignDB.LoadItems";
     sqlite::Statement items = openQuery(db_,
                                         "SELECT b.rowid AS BranchRow, i.* FROM Branch AS b "
                                         "JOIN BranchItem AS i ON i.BranchKey = b.BranchKey "
-                                        "ORDER BY b.rowid, i.ItemNum, i.rowid",
+                                        "ORDER BY b.rowid, coalesce(i.ItemNum < 1, 1), "
+                                        "i.ItemNum, i.rowid",
                                         kSource);
     const DesignRow row(items);
     std::optional<std::int64_t> branchRow;
@@ -98,6 +103,12 @@ void BranchLoader::loadItems() {
                        [&] { branch = project_.Branches()->Item(mapped(row.Text("BranchKey"))); });
         }
         ReadLogged(kSource, [&] { cost += row.FixedPoint("Cost"); });
+        // Positions count from 1; an item without one keeps its place after those with one.
+        ReadLogged(kSource, [&] {
+            if (row.Long("ItemNum") < 1) {
+                ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
+            }
+        });
         if (branch) {
             branch->AddByLoad(row);
         }
@@ -111,6 +122,14 @@ void BranchLoader::linkParents() {
     sqlite::Statement branches = openQuery(db_, "SELECT * FROM Branch", kSource);
     const DesignRow row(branches);
     const std::int32_t branchCount = project_.Branches()->Count();
+    std::unordered_set<const Branch*> loaded;
+    for (std::int32_t i = firstLoaded_; i <= branchCount; ++i) {
+        loaded.insert(project_.Branches()->Item(i).get());
+    }
+    const auto loadedHere = [&](const BranchItem& item) {
+        const auto holder = item.Branch();
+        return holder && holder->IndexOfItem(item) > 0 && loaded.count(holder.get()) > 0;
+    };
     while (branches.Step()) {
         ReadLogged(kSource, [&] {
             const std::string parentKey = row.Text("ParentItem");
@@ -118,15 +137,24 @@ void BranchLoader::linkParents() {
                 return;
             }
             const auto branch = project_.Branches()->Item(mapped(row.Text("BranchKey")));
-            const auto parent = project_.BranchItems()->Item(mapped(parentKey));
             // A branch that an item's leg connected keeps that connection.
             if (branch->ParentItem()) {
                 return;
             }
+            const auto parent = project_.BranchItems()->Item(mapped(parentKey));
+            // Only an item this file brought can be the parent: after an append, the project's
+            // own item under that key is another one. The branch hangs on the stored leg, and
+            // only where that leg can feed it; anywhere else it stays a root.
+            const std::int32_t leg = branch->LegNumberOfParent();
+            const auto device = parent->Device();
             if (wouldLoop(*branch, *parent, branchCount)) {
                 ErrorHandler::Raise(orvdErrorCannotSwapAmongSameLineage, kSource, false);
             }
-            branch->SetParentItem(parent);
+            if (!loadedHere(*parent) || !device || leg < 1 || leg > device->NumberOfOutputs() ||
+                leg == parent->ThruLeg() || parent->BranchTo(leg)) {
+                ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
+            }
+            parent->SetBranchTo(leg, branch);
         });
     }
 }

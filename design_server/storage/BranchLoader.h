@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace brannoc {
 
 class Project;
@@ -10,7 +12,8 @@ class Database;
 
 // Reads the branches and items of a design file into the project in three passes: every branch
 // first, then the items of each branch in their stored order, then the parent links that no
-// item's leg made. Keys the project already uses are replaced through the load's key map.
+// item's leg made, on the stored leg of an item of the same file. Keys the project already uses are
+// replaced through the load's key map.
 class BranchLoader {
   public:
     BranchLoader(sqlite::Database& db, Project& project);
@@ -23,6 +26,8 @@ class BranchLoader {
 
     sqlite::Database& db_;
     Project& project_;
+    // Position of the first branch this load added; the load appends to the list.
+    std::int32_t firstLoaded_ = 1;
 };
 
 }  // namespace brannoc

@@ -54,6 +54,16 @@ sqlite::Statement firstRecord(sqlite::Database& db, const char* table) {
     ErrorHandler::Raise(orvdErrorInvalidPropertyValue, source, false);
 }
 
+// Every empty text is stored as Null, so a Null reads back as the empty text; a missing column
+// still fails.
+std::string storedText(const DesignRecord& row, const std::string& column) {
+    if (row.HasValue(column)) {
+        return row.Text(column);
+    }
+    row.AsStored(column);
+    return {};
+}
+
 }  // namespace
 
 DesignReader::DesignReader(sqlite::Database& db, Project& project) : db_(db), project_(project) {}
@@ -107,10 +117,16 @@ void DesignReader::loadCadItem(const DesignRecord& row, std::int32_t version) {
             return;
         }
     }
-    // A row changes a symbol of the rebuilt catalogue; a name it does not hold changes nothing.
-    const std::shared_ptr<CadItem> symbol = project_.CadItems()->Item(name);
-    ReadLogged(kSource, [&] { symbol->SetToSend(row.Text("ToSend")); });
-    ReadLogged(kSource, [&] { symbol->SetToScript(row.Text("ToScript")); });
+    // A row changes a symbol of the rebuilt catalogue; a name it does not hold is the designer's
+    // own symbol, which the devices read next may draw with.
+    std::shared_ptr<CadItem> symbol;
+    try {
+        symbol = project_.CadItems()->Item(name);
+    } catch (const automation::Error&) {
+        symbol = project_.CadItems()->Add(name);
+    }
+    ReadLogged(kSource, [&] { symbol->SetToSend(storedText(row, "ToSend")); });
+    ReadLogged(kSource, [&] { symbol->SetToScript(storedText(row, "ToScript")); });
     ReadLogged(kSource, [&] { symbol->SetNative(row.Boolean("Native")); });
     for (int type = 1; type <= 7; ++type) {
         const auto deviceType = static_cast<orvdDeviceTypeEnum>(type);
@@ -183,7 +199,7 @@ void DesignReader::loadFrequency(const DesignRecord& row, std::int32_t f, std::i
     ReadLogged(kSource, [&] { frequency->SetMHz(row.Long(FrequencyColumn("Frequency", f))); });
     ReadLogged(kSource, [&] {
         frequency->SetLabel(version >= kFrequencyLabels
-                                ? row.Text(FrequencyColumn("FrequencyLabel", f))
+                                ? storedText(row, FrequencyColumn("FrequencyLabel", f))
                                 : std::to_string(frequency->MHz()));
     });
     ReadLogged(kSource, [&] {

@@ -6,11 +6,13 @@
 #include <automation/TextCompare.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include "../catalogue/Devices.h"
 #include "../model/Branch.h"
 #include "../model/BranchItem.h"
 #include "../model/Branches.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Globals.h"
+#include "../model/KeyinCode.h"
 #include "../model/Project.h"
 #include "../model/Settings.h"
 #include "../model/orvdErrorEnum.h"
@@ -217,8 +219,24 @@ void OldProjectReader::attach(const References& references, const OldBranchRecor
 void OldProjectReader::addItems(const OldBranchRecord& record,
                                 const std::shared_ptr<Branch>& branch,
                                 DesignOldFileReference& reference) const {
+    const auto devices = project_->Devices();
     for (const OldItemField& field : record.items) {
         std::shared_ptr<BranchItem> item;
+        // A code that names no device of the catalogue leaves the item out rather than giving
+        // it the type's default device; a text without a code takes the default as typed.
+        bool namesNone = false;
+        try {
+            namesNone = KeyinCode::Parse(field.keyinCode, project_->TapCutoff()).code > 0 &&
+                        !devices->NamedByKeyinCode(field.keyinCode, project_->TapCutoff());
+        } catch (...) {
+            // A text that does not read fails in AddItem below, logged there.
+        }
+        if (namesNone) {
+            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+                                     "The item \"" + field.keyinCode +
+                                         "\" names no device of the catalogue; it was left out");
+            continue;
+        }
         try {
             item = branch->AddItem(field.keyinCode);
         } catch (...) {

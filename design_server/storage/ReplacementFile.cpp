@@ -1,10 +1,13 @@
 #include "ReplacementFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,18 +38,50 @@ void syncPath(const std::filesystem::path& path, int flags) {
     }
 }
 
+// The name mkstemp gives the temporary files of `target`: "." + name + "." + six characters.
+std::string temporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".";
+}
+
+constexpr std::size_t kUniqueLength = 6;
+constexpr const char* kJournal = "-journal";
+
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kUniqueLength ||
+        name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(target) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        fail(pattern, errno);
+    for (;;) {
+        std::string pattern = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            fail(pattern, errno);
+        }
+        // Locked as soon as it exists; another save that took it for a leftover in between has
+        // removed it, and a fresh one is made.
+        struct stat made {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        lockFd_ = fd;
+        temporary_ = pattern;
+        break;
     }
-    ::close(fd);
-    temporary_ = pattern;
+    removeStaleTemporaries();
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -54,7 +89,55 @@ ReplacementFile::~ReplacementFile() {
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
         // The engine's journal of an interrupted write, if one was left.
-        std::filesystem::remove(temporary_.string() + "-journal", ignored);
+        std::filesystem::remove(temporary_.string() + kJournal, ignored);
+    }
+    ::close(lockFd_);
+}
+
+// Only a temporary file whose lock can be taken is a leftover: a save that is still running
+// holds the lock on its own, and a killed one released it when it died.
+void ReplacementFile::removeStaleTemporaries() const {
+    const std::filesystem::path folder =
+        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temporaryPrefix(target_);
+    const std::string own = temporary_.filename().string();
+    std::error_code error;
+    std::vector<std::filesystem::path> journals;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name == own || name == own + kJournal) {
+            continue;
+        }
+        const std::size_t journal = name.size() - std::strlen(kJournal);
+        if (name.size() > std::strlen(kJournal) &&
+            name.compare(journal, std::string::npos, kJournal) == 0) {
+            if (isTemporaryOf(name.substr(0, journal), prefix)) {
+                journals.push_back(it->path());
+            }
+            continue;
+        }
+        if (!isTemporaryOf(name, prefix) || !it->is_regular_file(error)) {
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+        ::close(fd);
+    }
+    // A journal goes with its temporary file, or alone when that one is gone.
+    for (const auto& journal : journals) {
+        std::string base = journal.string();
+        base.resize(base.size() - std::strlen(kJournal));
+        std::error_code ignored;
+        if (!std::filesystem::exists(base, ignored)) {
+            std::filesystem::remove(journal, ignored);
+        }
     }
 }
 

@@ -7,6 +7,10 @@ namespace brannoc {
 // The new version of a file, built under a unique temporary name in the target's own folder so
 // that it can take the target's place in one atomic rename. Until Replace succeeds the target is
 // untouched; a replacement that never completes removes its temporary file when it ends.
+//
+// A process killed while it builds one leaves its temporary file behind. Each replacement holds
+// a lock on its own temporary file while it lives, and removes the unlocked temporary files
+// that earlier replacements of the same target left; files of other targets stay.
 class ReplacementFile {
   public:
     explicit ReplacementFile(const std::filesystem::path& target);
@@ -23,9 +27,12 @@ class ReplacementFile {
     void Replace();
 
   private:
+    void removeStaleTemporaries() const;
+
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     bool replaced_ = false;
+    int lockFd_ = -1;  // open on the temporary file, holding its lock
 };
 
 }  // namespace brannoc

@@ -248,10 +248,12 @@ TEST_F(DABranchConversionTest, BrokenRecordsLoseOnlyTheirOwnParts) {
     ASSERT_EQ(project->Branches()->Count(), 1);
     EXPECT_EQ(devicesOf(*branch(1)), (Texts{"T2-2", "QR540"}));  // chosen by the calculation
     EXPECT_EQ(branch(1)->ParentItem(), nullptr);
-    // The early cable, the parent key, the length, the active and the short record.
+    // The early cable, the parent key and the length (one kind, counted), the active and the
+    // short record.
     const Texts log = logged(tail);
-    ASSERT_EQ(log.size(), 5u);
-    EXPECT_EQ(log[4],
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1], "Type mismatch (2 times)");
+    EXPECT_EQ(log[3],
               "Line 5 holds a point record of 7 fields instead of 28; the missing fields count as "
               "empty.");
 }

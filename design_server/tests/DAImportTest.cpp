@@ -99,6 +99,28 @@ TEST_F(DAImportTest, AnImportedDesignIsUnsavedUnderItsDesignFileName) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("MAIN.dsgn")));
 }
 
+// An import brings its own frequencies, settings and catalogue; appended to a design it would
+// change that design's meaning, so it is refused before anything changes.
+TEST_F(DAImportTest, AnAppendOfAnotherVendorsProjectIsRefusedAndKeepsTheDesign) {
+    const std::string path = binaryProject(DASpecSet());
+    project->SetName("Kept");
+    const auto branch = project->Branches()->Add();
+    project->SetDirty(false);
+    EventRecorder recorder(project);
+    try {
+        project->Load(path, true);
+        ADD_FAILURE() << "appended";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.Number(), 0x80041C17u);
+        EXPECT_EQ(e.Source(), "Brannoc.Project.Load");
+    }
+    EXPECT_EQ(recorder.Texts(), Texts{});
+    EXPECT_EQ(project->Name(), "Kept");
+    ASSERT_EQ(project->Branches()->Count(), 1);
+    EXPECT_EQ(project->Branches()->Item(1), branch);
+    EXPECT_FALSE(project->Dirty());
+}
+
 TEST_F(DAImportTest, ParametersBecomeTheTapSettings) {
     DASpecSet specs;
     for (int n = 1; n <= 32; ++n) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <catalogue/Device.h>
 #include <catalogue/Devices.h>
 #include <model/Bookmarks.h>
@@ -7,6 +9,7 @@
 #include <model/Branches.h>
 #include <model/Globals.h>
 
+#include "CatalogueFixture.h"
 #include "DesignFileFixture.h"
 #include "EventRecorder.h"
 #include "TestLog.h"
@@ -150,6 +153,19 @@ TEST_F(DesignDBBranchesTest, AWholeLoadRebuildsTheTree) {
     EXPECT_NE(std::find(events.begin(), events.end(), "StatusProgressUpdate(100)"), events.end());
 }
 
+TEST_F(DesignDBBranchesTest, APlantThisLibrarySavedLoadsWithoutLogEntries) {
+    const std::string file = path("plant.dsgn");
+    main->Item(1)->SetComment("");
+    project->Frequencies()->Item(0)->SetLabel("");
+    project->Save(file);
+    const testing::LogTail log;
+    project->Load(file);
+    for (const auto& entry : log.NewEntries()) {
+        ADD_FAILURE() << entry.source << ": " << entry.description;
+    }
+    EXPECT_EQ(project->BranchItems()->Count(), 5);
+}
+
 TEST_F(DesignDBBranchesTest, EachSaveTakesTheNextKeysOfBothKinds) {
     const std::int32_t branches = project->Branches()->NextBranchNumber();
     const std::int32_t items = project->BranchItems()->NextItemNumber();
@@ -270,6 +286,23 @@ TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
     EXPECT_FALSE(project->Dirty());
 }
 
+// A lost device is found again only through a code that names one; any other device would be a
+// silent change of the plant.
+TEST_F(DesignDBBranchesTest, AnItemWhoseLostDeviceNoCodeNamesStaysWithoutOneLogged) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file,
+          "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+          "KeyInCode = '*99' WHERE ItemKey = '" +
+              main->Item(1)->Key() + "'");
+    const testing::LogTail log;
+    project->Load(file);
+    EXPECT_EQ(branchNamed("Main")->Item(1)->Device(), nullptr);
+    const auto entries = log.NewEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].source, "Brannoc.BranchItem.LoadFromDB");
+}
+
 TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     const std::string file = path("bad.dsgn");
     project->Save(file);
@@ -283,7 +316,132 @@ TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     EXPECT_EQ(item->PowerMode(), orvdPowerModeThrough);
     EXPECT_EQ(item->Mark(), orvdMarkNone);
     EXPECT_EQ(branchNamed("Sub")->LegNumberOfParent(), 2);
-    EXPECT_EQ(log.NewEntries().size(), 4u);
+    // Each kind of problem once per reader, with its count.
+    Texts entries;
+    for (const auto& entry : log.NewEntries()) {
+        entries.push_back(entry.source + ": " + entry.description);
+    }
+    EXPECT_EQ(entries, (Texts{"Brannoc.Branch.LoadFromDB: Invalid property value",
+                              "Brannoc.BranchItem.LoadFromDB: Invalid property value (3 times)"}));
+}
+
+// Appended keys that the project has not reached yet must not collide with the next ones it
+// hands out.
+TEST_F(DesignDBBranchesTest, AfterAnAppendNewBranchesAndItemsTakeKeysPastEveryLoadedOne) {
+    Workspace other;
+    const auto source = other.ActiveProject();
+    source->Devices()->Add("Cable 500", orvdDeviceTypeCable)->SetKeyinCode(3);
+    for (int i = 0; i < 6; ++i) {
+        source->Branches()->Add()->AddItem("150");
+    }
+    for (int i = 0; i < 3; ++i) {
+        source->Branches()->Remove(source->Branches()->Item(1));
+    }
+    const std::string file = path("later.dsgn");
+    source->Save(file);
+    ASSERT_EQ(cell(file, "SELECT min(BranchKey) FROM Branch"), Globals::MakeBranchKey(4));
+
+    project->Load(file, true);
+    ASSERT_EQ(project->Branches()->Count(), 5);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(testing::ErrorOf([&] { project->Branches()->Add()->AddItem("150"); }));
+    }
+    EXPECT_EQ(project->Branches()->Count(), 8);
+    EXPECT_EQ(project->BranchItems()->Count(), 5 + 3 + 3);
+}
+
+// A branch saved alone names a parent item that is not in its file: whatever item of the
+// project has that key now, the branch comes back as a root.
+TEST_F(DesignDBBranchesTest, ABranchSavedAloneAppendsAsARootWhoeverHoldsItsParentKeyNow) {
+    const std::string file = path("sub.dsgn");
+    project->Save(file, sub);
+    ASSERT_EQ(cell(file, "SELECT ParentItem FROM Branch"), main->Item(2)->Key());
+
+    project->Load(file, true);
+    ASSERT_EQ(project->Branches()->Count(), 3);
+    const auto copy = project->Branches()->Item(3);
+    EXPECT_EQ(copy->ParentItem(), nullptr);
+    EXPECT_EQ(sub->ParentItem(), main->Item(2));
+    EXPECT_EQ(main->Item(2)->BranchTo(2), sub);
+
+    // Elsewhere the key belongs to an unrelated cable.
+    Workspace other;
+    const auto elsewhere = other.ActiveProject();
+    elsewhere->Devices()->Add("Cable 500", orvdDeviceTypeCable)->SetKeyinCode(3);
+    const auto cables = elsewhere->Branches()->Add();
+    for (int i = 0; i < 3; ++i) {
+        cables->AddItem("150");
+    }
+    ASSERT_EQ(cables->Item(2)->Key(), main->Item(2)->Key());
+    elsewhere->Load(file, true);
+    ASSERT_EQ(elsewhere->Branches()->Count(), 2);
+    EXPECT_EQ(elsewhere->Branches()->Item(2)->ParentItem(), nullptr);
+}
+
+// A Branch row may name a parent whose leg cannot feed the branch; it loads as a root rather
+// than hanging where no walk reaches it.
+TEST_F(DesignDBBranchesTest, ABranchWhoseStoredParentCannotFeedItLoadsAsARoot) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file, "UPDATE BranchItem SET BranchTo02 = '0' WHERE ItemKey = '" + main->Item(2)->Key() +
+                    "'; UPDATE Branch SET ParentItem = '" + main->Item(1)->Key() +
+                    "' WHERE BranchKey = '" + sub->Key() + "'");
+    project->Load(file);
+    const auto loadedSub = branchNamed("Sub");
+    ASSERT_TRUE(loadedSub);
+    EXPECT_EQ(loadedSub->ParentItem(), nullptr);
+    EXPECT_EQ(project->RootBranches().Count(), 2);
+}
+
+// A Branch row without a key still holds its items: it gets a fresh key, logged, and the next
+// save keeps it.
+TEST_F(DesignDBBranchesTest, ABranchRowWithAnEmptyKeyKeepsItsItemsUnderAFreshKey) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file, "PRAGMA foreign_keys = OFF; UPDATE Branch SET BranchKey = '' WHERE BranchKey = '" +
+                    sub->Key() + "'; UPDATE BranchItem SET BranchKey = '' WHERE BranchKey = '" +
+                    sub->Key() + "'");
+    const testing::LogTail log;
+    project->Load(file);
+    ASSERT_EQ(project->Branches()->Count(), 2);
+    const auto loadedSub = branchNamed("Sub");
+    ASSERT_TRUE(loadedSub);
+    EXPECT_FALSE(loadedSub->Key().empty());
+    EXPECT_EQ(codesOf(*loadedSub), (Texts{"200.3", "-4.21"}));
+    EXPECT_FALSE(log.NewEntries().empty());
+
+    project->Save(file);
+    project->Load(file);
+    EXPECT_EQ(project->Branches()->Count(), 2);
+    EXPECT_EQ(project->BranchItems()->Count(), 5);
+}
+
+// Values that index nothing can still be impossible; they are skipped like the others, and a
+// file full of them logs each kind once with its count.
+TEST_F(DesignDBBranchesTest, ImpossibleCountsAndPositionsAreLoggedOnceAndSkipped) {
+    device("Amp 2", orvdDeviceTypeActive, 13);
+    const std::string file = path("bad.dsgn");
+    project->Save(file);
+    build(file, "UPDATE BranchItem SET DropCount = -5 WHERE ItemKey = '" + sub->Item(2)->Key() +
+                    "'; UPDATE BranchItem SET ItemNum = -7 WHERE ItemKey = '" +
+                    main->Item(1)->Key() +
+                    "'; UPDATE Device SET NumberOfPorts = 0 WHERE DeviceName = 'Tap4';"
+                    "UPDATE Device SET NumberOfPorts = 99 WHERE DeviceType = 1");
+    const testing::LogTail log;
+    project->Load(file);
+    EXPECT_EQ(branchNamed("Sub")->Item(2)->DropCount(), 0);
+    EXPECT_EQ(codesOf(*branchNamed("Main")), (Texts{"/7.1", "150.3", "*12.1"}));
+    EXPECT_EQ(project->Devices()->Item("Tap4")->NumberOfPorts(), 1);
+    EXPECT_EQ(project->Devices()->Item("Amp")->NumberOfPorts(), 1);
+    Texts entries;
+    for (const auto& entry : log.NewEntries()) {
+        entries.push_back(entry.source + ": " + entry.description);
+    }
+    EXPECT_EQ(entries, (Texts{"Brannoc.Device.NumberOfPorts: Invalid property value (3 times)",
+                              "Brannoc.Device.CreateFromRSet: Invalid property value (3 times)",
+                              "Brannoc.DesignDB.LoadItems: Invalid property value",
+                              "Brannoc.BranchItem.LoadFromDB: Invalid property value"}));
 }
 
 }  // namespace

@@ -119,6 +119,30 @@ TEST_F(DesignDBLoadTest, AWholeLoadBringsBackWhatWasSaved) {
     EXPECT_TRUE(symbol->UseWithType(static_cast<orvdDeviceTypeEnum>(3)));
 }
 
+// The designer's own symbols travel with the file, and so does the choice of the devices drawn
+// with them; a file this library wrote, empty labels included, loads without a log entry.
+TEST_F(DesignDBLoadTest, UserSymbolsComeBackWithTheirDevicesAndWithoutLogEntries) {
+    const auto symbol = project->CadItems()->Add("Pole Mount");
+    symbol->SetToSend("pole");
+    symbol->SetUseWithType(orvdDeviceTypeActive, true);
+    const auto amp = project->Devices()->Add("Amp", orvdDeviceTypeActive);
+    amp->SetCadItem(symbol);
+    project->Frequencies()->Item(2)->SetLabel("");
+    const std::string file = path("symbols.dsgn");
+    project->Save(file);
+
+    project->Clear();
+    const testing::LogTail log;
+    project->Load(file);
+    const auto loaded = project->CadItems()->Item("Pole Mount");
+    EXPECT_EQ(loaded->ToSend(), "pole");
+    EXPECT_TRUE(loaded->UseWithType(orvdDeviceTypeActive));
+    ASSERT_TRUE(project->Devices()->Item("Amp")->CadItem());
+    EXPECT_EQ(project->Devices()->Item("Amp")->CadItem(), loaded);
+    EXPECT_EQ(project->Frequencies()->Item(2)->Label(), "");
+    EXPECT_EQ(sourcesOf(log), Texts{});
+}
+
 TEST_F(DesignDBLoadTest, AWholeLoadReportsItsProgressToTheEnd) {
     const std::string file = path("plan.dsgn");
     project->Save(file);
@@ -268,9 +292,12 @@ TEST_F(DesignDBLoadTest, OutOfRangeSettingsAreLoggedAndSkipped) {
     for (const auto& entry : log.NewEntries()) {
         if (entry.source == "Brannoc.DesignDB.LoadSettingsDB") {
             numbers.push_back(entry.number);
+            if (entry.number == 0x80041C0D) {
+                EXPECT_EQ(entry.description, "Invalid property value (2 times)");
+            }
         }
     }
-    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{6, 380, 0x80041C0D, 0x80041C0D, 13}));
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{6, 380, 0x80041C0D, 13}));
 }
 
 TEST_F(DesignDBLoadTest, AFileThatIsNoDesignFileFailsWithoutTouchingTheProject) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +134,24 @@ TEST_F(DesignDBSaveTest, SavingOntoADesignReplacesItAndKeepsItsPermissions) {
 }
 
 // The previous design must survive any failed save whole, and nothing may be left behind.
+// Saves killed before they ended leave their temporary files; the next save of the same design
+// removes them, but not those of a save still running (it holds a lock) or of other designs.
+TEST_F(DesignDBSaveTest, ASaveRemovesTheLeftoverTemporariesOfItsOwnTargetOnly) {
+    const std::string file = path("plan.dsgn");
+    for (const char* name : {".plan.dsgn.a1B2c3", ".plan.dsgn.a1B2c3-journal", ".plan.dsgn.zz9999",
+                             ".plan.dsgn.Orph4n-journal", ".plan.dsgn.RUNNIN", ".other.dsgn.a1B2c3",
+                             ".plan.dsgn.short", ".plan.dsgn.toolong1", "plan.dsgn.a1B2c3"}) {
+        std::ofstream(path(name)) << "left";
+    }
+    const int running = ::open(path(".plan.dsgn.RUNNIN").c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    project->Save(file);
+    ::close(running);
+    EXPECT_EQ(folderEntries(), (Texts{".other.dsgn.a1B2c3", ".plan.dsgn.RUNNIN", ".plan.dsgn.short",
+                                      ".plan.dsgn.toolong1", "plan.dsgn", "plan.dsgn.a1B2c3"}));
+}
+
 TEST_F(DesignDBSaveTest, AFailedSaveKeepsThePreviousFileAndTheDirtyProject) {
     const std::string file = path("plan.dsgn");
     std::ofstream(file) << "the previous design";

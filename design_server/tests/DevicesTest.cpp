@@ -391,6 +391,34 @@ TEST_F(DevicesTest, TheLineEqualizerSettingFindsItsCouplerInTheCatalogue) {
     EXPECT_EQ(project->Settings()->LineEQDevice(), nullptr);
 }
 
+// A line equalizer with more than one output would take the branches it feeds with it when the
+// walk removes it, so the switch stays off whichever comes first.
+TEST_F(DevicesTest, AutoEqualizeStaysOffForAnEqualizerWithSeveralOutputsInEitherOrder) {
+    const auto eq = devices->Add("LEQ", kCoupler);
+    eq->SetKeyinCode(30);
+    eq->SetNumberOfOutputs(2);
+    project->Settings()->SetLineEQKeyinCode(30);
+    project->SetAutoEqualize(true);
+    EXPECT_FALSE(project->AutoEqualize());
+
+    eq->SetNumberOfOutputs(1);
+    project->SetAutoEqualize(true);
+    ASSERT_TRUE(project->AutoEqualize());
+    eq->SetNumberOfOutputs(2);
+    EXPECT_FALSE(project->AutoEqualize());
+
+    // The walk keeps such an item and the branch on its other leg.
+    project->SetAutoEqualize(true);
+    const auto main = project->Branches()->Add();
+    const auto east = project->Branches()->Add();
+    main->AddItem({}, eq)->SetBranchTo(2, east);
+    east->AddItem({}, eq);
+    main->Recalc();
+    EXPECT_EQ(main->ItemCount(), 1);
+    EXPECT_EQ(east->ParentItem(), main->Item(1));
+    EXPECT_EQ(project->Branches()->Count(), 2);
+}
+
 TEST_F(DevicesTest, ListDevicesReadsNamesAndSymbolsOfAnotherDesignFile) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("orvane-list-devices-" + std::to_string(::getpid()) + ".odb");
@@ -419,6 +447,42 @@ TEST_F(DevicesTest, ListDevicesReadsNamesAndSymbolsOfAnotherDesignFile) {
     EXPECT_EQ(missing->Source(), "Brannoc.Devices.ListDevices");
     EXPECT_EQ(missing->Description(), "File does not exist");
     EXPECT_TRUE(log.NewEntries().empty());
+}
+
+// Removing the only splitter reaches an item fed by another splitter after that one has taken
+// the branch holding it away; the removal still ends whole, whether or not a client holds the
+// branch that went.
+TEST_F(DevicesTest, RemovingTheLastSplitterOfCascadedSplittersEndsConsistent) {
+    for (const bool holdBranch : {false, true}) {
+        SCOPED_TRACE(holdBranch ? "branch held" : "branch released");
+        Workspace ws;
+        const auto p = ws.ActiveProject();
+        const auto splitter = p->Devices()->Add("SPL", orvdDeviceTypeCoupler);
+        splitter->SetNumberOfOutputs(2);
+        const auto cable = p->Devices()->Add("C", orvdDeviceTypeCable);
+        const auto main = p->Branches()->Add();
+        auto east = p->Branches()->Add();
+        const auto west = p->Branches()->Add();
+        main->AddItem({}, cable);
+        main->AddItem({}, splitter)->SetBranchTo(2, east);
+        east->AddItem({}, cable);
+        east->AddItem({}, splitter)->SetBranchTo(2, west);
+        west->AddItem({}, cable);
+        if (!holdBranch) {
+            east.reset();
+        }
+        testing::EventRecorder recorder(p);
+        EXPECT_FALSE(ErrorOf([&] { p->Devices()->Remove("SPL"); }));
+        const auto texts = recorder.Texts();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[texts.size() - 2].rfind("DeviceRemove(", 0), 0u) << texts[texts.size() - 2];
+        EXPECT_EQ(texts.back(), "StatusUpdate(0)");
+        EXPECT_EQ(p->Status(), orvdStatusIdle);
+        EXPECT_EQ(p->Branches()->Count(), 1);
+        ASSERT_EQ(main->ItemCount(), 1);
+        EXPECT_EQ(p->BranchItems()->Count(), 1);
+        EXPECT_EQ(p->BranchItems()->Item(main->Item(1)->Key()), main->Item(1));
+    }
 }
 
 }  // namespace

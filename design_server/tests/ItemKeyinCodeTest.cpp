@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <model/Globals.h>
 
 #include "BranchTreeFixture.h"
@@ -121,13 +123,19 @@ TEST_F(ItemKeyinCodeTest, FormatsWithTheUsersDecimalMarkAndReadsItBack) {
     EXPECT_EQ(RaisedBy([] { BranchItem::Create()->KeyinCode(); }).number, 0x80041C0Cu);
 }
 
-TEST_F(ItemKeyinCodeTest, AShortCableReadsBackAsATap) {
+// Clipboard, recycle bin and equipment reloads carry items as text, so a cable at or below the
+// tap cutoff, or summed below zero, must read back as the same cable.
+TEST_F(ItemKeyinCodeTest, ShortAndNegativeCablesReadBackAsTheSameCable) {
     const auto main = NewBranch("Main");
-    const auto shortCable = main->AddItem("100-95.3");
-    EXPECT_EQ(shortCable->KeyinCode(), "5.3");
-    shortCable->SetKeyinCode(shortCable->KeyinCode());
-    EXPECT_EQ(shortCable->Device()->DeviceType(), orvdDeviceTypeTap);
-    EXPECT_EQ(shortCable->DropCount(), 5);
+    for (const auto& [typed, text, length] :
+         {std::tuple{"100-95.3", "0+5.3", 5}, std::tuple{"10-20.3", "0-10.3", -10}}) {
+        SCOPED_TRACE(typed);
+        const auto cable = main->AddItem(typed);
+        EXPECT_EQ(cable->KeyinCode(), text);
+        cable->SetKeyinCode(cable->KeyinCode());
+        EXPECT_EQ(cable->Device()->DeviceType(), orvdDeviceTypeCable);
+        EXPECT_EQ(cable->CableLength(), length);
+    }
 }
 
 }  // namespace

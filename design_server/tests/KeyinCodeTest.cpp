@@ -59,7 +59,7 @@ TEST(KeyinCodeTest, TapCutoffDecidesBetweenDropCountAndLength) {
 }
 
 TEST(KeyinCodeTest, RefusesTextThatStartsWithNoneOfTheForms) {
-    for (const std::string text : {"", " 4", "x4", "#1"}) {
+    for (const std::string text : {"", " 4", "x4", "#1", "--5", "--5.21"}) {
         SCOPED_TRACE(text);
         try {
             KeyinCode::Parse(text, 8);
@@ -78,26 +78,39 @@ TEST(KeyinCodeTest, UnreadableNumbersFailWithTheConversionError) {
 }
 
 TEST(KeyinCodeTest, FormatsEachDeviceTypeWithTheGivenSeparator) {
-    EXPECT_EQ(KeyinCode::Format(A, 12, 2, 0, 0, "."), "*12.2");
-    EXPECT_EQ(KeyinCode::Format(A, 0, 1, 0, 0, "."), "*.1");
-    EXPECT_EQ(KeyinCode::Format(C, 3, 1, 250, 0, "."), "250.3");
-    EXPECT_EQ(KeyinCode::Format(C, 0, 1, 0, 0, "."), "0.");
-    EXPECT_EQ(KeyinCode::Format(K, 7, 3, 0, 0, ","), "/7,3");
-    EXPECT_EQ(KeyinCode::Format(T, 21, 1, 0, 4, ","), "-4,21");
-    EXPECT_EQ(KeyinCode::Format(T, 0, 1, 0, 0, "."), "-0.");
-    EXPECT_EQ(KeyinCode::Format(P, 4, 1, 0, 0, ","), "+4");
-    EXPECT_EQ(KeyinCode::Format(static_cast<orvdDeviceTypeEnum>(0), 4, 1, 0, 0, "."), "");
+    EXPECT_EQ(KeyinCode::Format(A, 12, 2, 0, 0, ".", 8), "*12.2");
+    EXPECT_EQ(KeyinCode::Format(A, 0, 1, 0, 0, ".", 8), "*.1");
+    EXPECT_EQ(KeyinCode::Format(C, 3, 1, 250, 0, ".", 8), "250.3");
+    EXPECT_EQ(KeyinCode::Format(C, 0, 1, 0, 0, ".", 8), "0+0.");
+    EXPECT_EQ(KeyinCode::Format(K, 7, 3, 0, 0, ",", 8), "/7,3");
+    EXPECT_EQ(KeyinCode::Format(T, 21, 1, 0, 4, ",", 8), "-4,21");
+    EXPECT_EQ(KeyinCode::Format(T, 0, 1, 0, 0, ".", 8), "-0.");
+    EXPECT_EQ(KeyinCode::Format(P, 4, 1, 0, 0, ",", 8), "+4");
+    EXPECT_EQ(KeyinCode::Format(static_cast<orvdDeviceTypeEnum>(0), 4, 1, 0, 0, ".", 8), "");
 }
 
-TEST(KeyinCodeTest, FormattedTextReadsBackUnchangedExceptShortCables) {
-    const auto tap = KeyinCode::Parse(KeyinCode::Format(T, 21, 1, 0, 4, ","), 8);
+TEST(KeyinCodeTest, FormattedTextReadsBackUnchanged) {
+    const auto tap = KeyinCode::Parse(KeyinCode::Format(T, 21, 1, 0, 4, ",", 8), 8);
     EXPECT_EQ(tap.deviceType, T);
     EXPECT_EQ(tap.dropCount, 4);
     EXPECT_EQ(tap.code, 21);
-    // A cable no longer than the cutoff reads back as a tap with that many drops.
-    const auto shortCable = KeyinCode::Parse(KeyinCode::Format(C, 3, 1, 5, 0, "."), 8);
-    EXPECT_EQ(shortCable.deviceType, T);
-    EXPECT_EQ(shortCable.dropCount, 5);
+    // Cables that a plain number would turn into taps are written as sums.
+    struct Case {
+        std::int32_t length;
+        std::int32_t cutoff;
+        const char* text;
+    };
+    for (const auto& c :
+         {Case{5, 8, "0+5.3"}, Case{8, 8, "0+8.3"}, Case{0, 8, "0+0.3"}, Case{-10, 8, "0-10.3"},
+          Case{-10, -20, "0-10.3"}, Case{9, 8, "9.3"}, Case{250, 8, "250.3"}, Case{5, -1, "5.3"}}) {
+        SCOPED_TRACE(c.text);
+        const std::string text = KeyinCode::Format(C, 3, 1, c.length, 0, ".", c.cutoff);
+        EXPECT_EQ(text, c.text);
+        const auto cable = KeyinCode::Parse(text, c.cutoff);
+        EXPECT_EQ(cable.deviceType, C);
+        EXPECT_EQ(cable.cableLength, c.length);
+        EXPECT_EQ(cable.code, 3);
+    }
 }
 
 TEST(KeyinCodeTest, SumLengthsAddsAndSubtractsInOrderSkippingLetters) {

@@ -141,6 +141,28 @@ TEST_F(OldProjectBranchesTest, EmptyAndOneCharacterFieldsAndUnknownCodesAreSkipp
     EXPECT_EQ(entries.back().source, "Brannoc.DesignDB.LoadOldFormat");
 }
 
+// A code that names no device leaves its item out, logged, instead of handing it the type's
+// default.
+TEST_F(OldProjectBranchesTest, AnItemWhoseCodeNamesNoDeviceIsLeftOut) {
+    testing::LogTail log;
+    load(projectFile(7, R"(1
+"Main",0,"",0,0,0,0,0,0,0,5,"0*9","1150.7","0*1","1150.1"
+)"));
+    const auto main = branch(1);
+    ASSERT_EQ(main->ItemCount(), 2);
+    EXPECT_EQ(main->Item(1)->Device()->Name(), "A");
+    EXPECT_EQ(main->Item(2)->Device()->Name(), "C");
+    Texts logged;
+    for (const auto& entry : log.NewEntries()) {
+        logged.push_back(entry.source + ": " + entry.description);
+    }
+    EXPECT_EQ(logged,
+              (Texts{"Brannoc.DesignDB.LoadOldFormat: The item \"*9\" names no device of the "
+                     "catalogue; it was left out",
+                     "Brannoc.DesignDB.LoadOldFormat: The item \"150.7\" names no device of the "
+                     "catalogue; it was left out"}));
+}
+
 TEST_F(OldProjectBranchesTest, ParentsThatCannotBeFoundLeaveRootBranches) {
     load(projectFile(7, R"(4
 "Main",0,"",0,0,0,0,0,0,0,2,"0/1~-1"

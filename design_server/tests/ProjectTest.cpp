@@ -483,33 +483,32 @@ class FakeImport : public DAImport {
 TEST_F(ProjectLoadTest, AnImportStartsFromAClearedProjectAndKeepsItsResult) {
     std::vector<std::string> calls;
     project->SetDAImportFactory([&] { return std::make_unique<FakeImport>(calls); });
-    for (const bool append : {false, true}) {
-        calls.clear();
-        project->SetFile("/plans/main.dsgn");
-        const std::string path = file(append ? "clip.@01" : "net.912");
-        EventRecorder recorder(project);
-        project->Load(path, append);
+    project->SetFile("/plans/main.dsgn");
+    // Appending an import would change the design's frequencies and settings: refused untouched.
+    const std::string clip = file("clip.@01");
+    expectError([&] { project->Load(clip, true); }, 0x80041C17, "Brannoc.Project.Load",
+                "Another vendor's project cannot be appended to a design; open it on its own "
+                "instead");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(project->File(), "/plans/main.dsgn");
 
-        EXPECT_EQ(calls, Texts{"Import " + path});
-        const auto imported = std::dynamic_pointer_cast<Imported>(project->ExData().AsObject());
-        ASSERT_NE(imported, nullptr);
-        EXPECT_EQ(imported->file, path);
-        EXPECT_TRUE(project->Dirty());  // an import is in no design file yet
-        const Texts texts = recorder.Texts();
-        ASSERT_GE(texts.size(), 6u);
-        EXPECT_EQ(texts[2], "StatusUpdate(14)");
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "ProjectClear"), texts.end());
-        if (append) {
-            EXPECT_EQ(project->File(), "");  // the import cleared it
-            EXPECT_EQ(texts[texts.size() - 3], "ProjectAppend()");
-        } else {
-            EXPECT_EQ(project->File(), (folder / "net.dsgn").string());
-            EXPECT_EQ(texts[texts.size() - 3],
-                      "ProjectLoad(" + (folder / "net.dsgn").string() + ")");
-        }
-        EXPECT_EQ(texts[texts.size() - 5], "SettingChange(5)");
-        EXPECT_EQ(texts[texts.size() - 4], "DevicesLoad");
-    }
+    const std::string path = file("net.912");
+    EventRecorder recorder(project);
+    project->Load(path);
+
+    EXPECT_EQ(calls, Texts{"Import " + path});
+    const auto imported = std::dynamic_pointer_cast<Imported>(project->ExData().AsObject());
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->file, path);
+    EXPECT_TRUE(project->Dirty());  // an import is in no design file yet
+    const Texts texts = recorder.Texts();
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts[2], "StatusUpdate(14)");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ProjectClear"), texts.end());
+    EXPECT_EQ(project->File(), (folder / "net.dsgn").string());
+    EXPECT_EQ(texts[texts.size() - 3], "ProjectLoad(" + (folder / "net.dsgn").string() + ")");
+    EXPECT_EQ(texts[texts.size() - 5], "SettingChange(5)");
+    EXPECT_EQ(texts[texts.size() - 4], "DevicesLoad");
     EXPECT_TRUE(storage->calls.empty());
 }
 

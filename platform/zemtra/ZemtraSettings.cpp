@@ -35,6 +35,11 @@ std::string withSeparator(std::string folder) {
 // Keys and values are written one per line; these characters would break the line structure.
 std::string escape(std::string_view text, bool isKey) {
     std::string out;
+    // A line that opens with "[" and closes with "]" reads as a section header, so a key never
+    // starts the line with a bare "[".
+    if (isKey && !text.empty() && text.front() == '[') {
+        out += '\\';
+    }
     for (char c : text) {
         if (c == '\\') {
             out += "\\\\";

@@ -46,6 +46,25 @@ TEST_F(ZemtraSettingsTest, ValuesPersistPerSectionAndKeyWithDefaultsForTheRest) 
     EXPECT_EQ(again.ReadText(4, "Odd = key", ""), "line one\nline two \\ end");
 }
 
+// A key that opens with "[" next to a value that ends with "]" once made a line that read as a
+// section header, and the entries after it were lost at the next write.
+TEST_F(ZemtraSettingsTest, AnyKeyAndValueReadBackAndKeepTheEntriesAfterThem) {
+    const std::pair<const char*, const char*> entries[] = {
+        {"[key", "value]"}, {"[7", "]"}, {"[", "]"}, {"a", "b"}, {"[x]", ""}};
+    {
+        ZemtraSettings settings;
+        for (const auto& [key, value] : entries) {
+            settings.WriteText(3, key, value);
+        }
+        settings.WriteText(4, "later", "kept");
+    }
+    const ZemtraSettings again;
+    for (const auto& [key, value] : entries) {
+        EXPECT_EQ(again.ReadText(3, key, "missing"), value) << key;
+    }
+    EXPECT_EQ(again.ReadText(4, "later", ""), "kept");
+}
+
 TEST_F(ZemtraSettingsTest, TwoStoresOnOneFileKeepEachOthersWrites) {
     ZemtraSettings calculator;
     ZemtraSettings chart;
