@@ -14,6 +14,9 @@ class QtPromptService : public PromptService {
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
     void About(QWidget* owner, const QString& title, const QString& version) override;
     void OpenHelp(QWidget* owner, const QUrl& page) override;
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
+    void OpenWebPage(QWidget* owner, const QUrl& page) override;
 };
 
 }  // namespace kallow

@@ -15,26 +15,38 @@ namespace kallow {
 // answered as a cancel.
 class ScriptedPromptService : public PromptService {
   public:
-    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help };
+    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help, Color, Font, Web };
 
     struct Prompt {
         Kind kind;
         QString title;
-        QString text;  // message text, suggested file name, About version or help page
+        QString text;  // message text, suggested file name, About version, help or web page
     };
 
     struct Answer {
         MessageAnswer message = MessageAnswer::Cancel;
         QString file;  // empty: no file chosen
         bool accepted = false;
+        bool hasColor = false;
+        QColor color;
+        bool hasFont = false;
+        FontChoice font;
     };
 
-    void AnswerMessage(MessageAnswer answer) { script_.push_back({answer, QString(), true}); }
-    void AnswerFile(const QString& path) { script_.push_back({MessageAnswer::Ok, path, true}); }
-    void AnswerPrinter(bool accepted) {
-        script_.push_back({MessageAnswer::Ok, QString(), accepted});
+    void AnswerMessage(MessageAnswer answer) { push(answer, QString(), true); }
+    void AnswerFile(const QString& path) { push(MessageAnswer::Ok, path, true); }
+    void AnswerPrinter(bool accepted) { push(MessageAnswer::Ok, QString(), accepted); }
+    void AnswerColor(const QColor& color) {
+        auto& answer = push(MessageAnswer::Ok, QString(), true);
+        answer.hasColor = true;
+        answer.color = color;
     }
-    void AnswerCancel() { script_.push_back({MessageAnswer::Cancel, QString(), false}); }
+    void AnswerFont(const FontChoice& font) {
+        auto& answer = push(MessageAnswer::Ok, QString(), true);
+        answer.hasFont = true;
+        answer.font = font;
+    }
+    void AnswerCancel() { push(MessageAnswer::Cancel, QString(), false); }
 
     const std::vector<Prompt>& Prompts() const { return prompts_; }
     bool ScriptUsedUp() const { return script_.empty(); }
@@ -46,8 +58,19 @@ class ScriptedPromptService : public PromptService {
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
     void About(QWidget* owner, const QString& title, const QString& version) override;
     void OpenHelp(QWidget* owner, const QUrl& page) override;
+    // The prompt's text is the colour's name (#rrggbb) or the font's family.
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
+    void OpenWebPage(QWidget* owner, const QUrl& page) override;
 
   private:
+    Answer& push(MessageAnswer message, const QString& file, bool accepted) {
+        Answer& answer = script_.emplace_back();
+        answer.message = message;
+        answer.file = file;
+        answer.accepted = accepted;
+        return answer;
+    }
     Answer next();
     std::optional<QString> chosenFile();
 
