@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev
     qt6-base-dev dbus-daemon fonts-dejavu-core
     libsecret-1-dev gnome-keyring
+    libcurl4-openssl-dev zlib1g-dev
     locales
 )
 
