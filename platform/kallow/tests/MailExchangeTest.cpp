@@ -1,4 +1,5 @@
 #include <kallow/KallowMail.h>
+#include <kallow/KallowSystemInfo.h>
 #include <kallow/MailComposeWindow.h>
 #include <kallow/MailMessage.h>
 #include <kallow/MailTransport.h>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -247,6 +249,49 @@ TEST(SaveReceivedTest, MailedNamesNeverChooseThePath) {
         }
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+// The two windows as pictures, for a look at their layout: ORVANE_PNG_DIR names the folder.
+TEST_F(MailExchangeTest, ComposeAndInformationWindowsRender) {
+    const QString out = qEnvironmentVariable("ORVANE_PNG_DIR", folder.path());
+    mail.NewMessage();
+    mail.SendProjectFile(WriteFile("Plan.dsgn", designBytes()));
+    mail.ComposeWindow()->SetTo("Bob Miller <bob@example.net>");
+    mail.ComposeWindow()->SetBody("Here is the plan for the east side.\n\nAnn");
+    EXPECT_TRUE(mail.ComposeWindow()->grab().save(out + "/compose.png"));
+    const auto info = KallowSystemInfo::NewWindow();
+    info->show();
+    EXPECT_TRUE(info->grab().save(out + "/systeminfo.png"));
+    const auto facts = SystemFacts();
+    ASSERT_GE(facts.size(), 10);
+    EXPECT_EQ(facts[9].first, "Session bus answers");
+}
+
+TEST_F(MailExchangeTest, SupportMessageCarriesTheConfigurationButNoMailSettings) {
+    QDir().mkpath(folder.filePath("data/mail"));
+    QFile address(folder.filePath("data/mail/support-address"));
+    ASSERT_TRUE(address.open(QIODevice::WriteOnly));
+    address.write("support@orvane.example\n");
+    address.close();
+    qputenv("ORVANE_DATA_DIR", folder.filePath("data/").toUtf8());
+    QDir().mkpath(folder.filePath("user"));
+    QFile settings(folder.filePath("user/settings.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "[1]\nAutoSave=1\nSome Password=hidden1\n[10]\nAddress=ann@example.net\n"
+        "POP Password=hidden2\n");
+    settings.close();
+    qputenv("ORVANE_CONFIG_DIR", folder.filePath("user").toUtf8());
+
+    mail.SupportMessage();
+    qunsetenv("ORVANE_DATA_DIR");
+    ASSERT_NE(mail.ComposeWindow(), nullptr);
+    EXPECT_EQ(mail.ComposeWindow()->To(), "support@orvane.example");
+    const QString body = mail.ComposeWindow()->Body();
+    EXPECT_TRUE(body.contains("Program:"));
+    EXPECT_TRUE(body.contains("AutoSave=1")) << body.toStdString();
+    EXPECT_FALSE(body.contains("hidden"));
+    EXPECT_FALSE(body.contains("ann@example.net"));
 }
 
 }  // namespace
