@@ -25,12 +25,19 @@ std::optional<MailServer> serverOf(const QString& text, bool smtp, QString* erro
     return MailServer::Parse(text, smtp, error);
 }
 
+// The addresses of the To line; nothing when one of them is no plain address (blanks or control
+// characters would end up in the SMTP commands).
 QStringList recipientsOf(const QString& to) {
+    static const QRegularExpression plain(
+        QStringLiteral("^[^\\s<>\\x00-\\x1f]+@[^\\s<>\\x00-\\x1f]+$"));
     QStringList addresses;
     for (const QString& part : to.split(QRegularExpression("[,;]"), Qt::SkipEmptyParts)) {
         const QString address = mime::AddressOf(part);
-        if (!address.isEmpty())
-            addresses << address;
+        if (address.isEmpty())
+            continue;
+        if (!plain.match(address).hasMatch())
+            return {};
+        addresses << address;
     }
     return addresses;
 }
@@ -117,7 +124,7 @@ void KallowMail::send() {
     const auto server = serverOf(account.smtpServer, true, &error);
     const QStringList recipients = recipientsOf(compose_->To());
     if (server && recipients.isEmpty())
-        error = tr("Enter the address to send the message to.");
+        error = tr("Enter the address to send the message to, as name@example.net.");
     if (server && account.address.trimmed().isEmpty())
         error = tr("Enter your e-mail address under Preferences, E-mail.");
     OutgoingMail mail;

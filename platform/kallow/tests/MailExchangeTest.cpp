@@ -152,6 +152,21 @@ TEST_F(MailExchangeTest, PasswordForAPlainRemoteServerIsRefusedBeforeConnecting)
     EXPECT_EQ(mail.ComposeWindow()->Attachment(), file);
 }
 
+TEST_F(MailExchangeTest, ToLineThatIsNoAddressListSendsNothing) {
+    SmtpSink sink;
+    account.smtpServer = sink.Address();
+    for (const char* to : {"", "bob", "bob smith@example.net", "a@b.net, <x y@z.net>"}) {
+        mail.NewMessage();
+        mail.ComposeWindow()->SetTo(to);
+        QSignalSpy finished(&mail, &KallowMail::SendFinished);
+        mail.ComposeWindow()->findChild<QPushButton*>("cmdSend")->click();
+        ASSERT_EQ(finished.size(), 1) << to;  // refused at once
+        EXPECT_FALSE(finished[0][0].toBool());
+        EXPECT_TRUE(LastPrompt().startsWith("Enter the address")) << to;
+    }
+    EXPECT_TRUE(sink.Messages().isEmpty());
+}
+
 class MailCheckTest : public MailExchangeTest {
   protected:
     QList<QByteArray> Mailbox() {
