@@ -14,6 +14,7 @@
 #include "shell/basExceptions.h"
 #include "windows/OrvdeskApplication.h"
 #include "windows/QtFormRegistry.h"
+#include "windows/QtOutsideTools.h"
 #include "windows/QtShellUi.h"
 #include "windows/frmSplash.h"
 
@@ -37,6 +38,7 @@ orvdesk::StartInfo startInfo(const QStringList& arguments) {
 int main(int argc, char** argv) {
     orvdesk::OrvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Orvane"));
+    app.setApplicationVersion(QStringLiteral(ORVDESK_VERSION));
 
     const orvdesk::StartInfo start = startInfo(app.arguments());
     orvdesk::SetProcessStart(start);
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     zemtra::ZemtraSettings settings;
     orvdesk::QtShellUi ui;
     orvdesk::QtFormRegistry forms;
+    // Outlives the controller, which borrows it.
+    const std::unique_ptr<orvdesk::OutsideTools> tools = orvdesk::NewQtOutsideTools();
 
     orvdesk::Startup::Steps steps;
     steps.settings = &settings;
@@ -54,7 +58,8 @@ int main(int argc, char** argv) {
     steps.unloadSplash = [] { orvdesk::frmSplash::UnloadSplash(); };
     steps.makeController = [&] {
         return std::make_unique<orvdesk::AppClass>(
-            orvdesk::AppClass::Services{&forms, &ui, &settings, orvdesk::SecretStore::Open()});
+            orvdesk::AppClass::Services{&forms, &ui, &settings, orvdesk::SecretStore::Open(),
+                                        tools.get()});
     };
 
     auto result = orvdesk::Startup(std::move(steps)).Run();

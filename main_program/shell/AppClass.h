@@ -11,6 +11,7 @@
 
 #include "AppClassEvents.h"
 #include "Forms.h"
+#include "OutsideTools.h"
 #include "ShellUi.h"
 
 namespace zemtra {
@@ -38,6 +39,8 @@ class AppClass {
         ShellUi* ui = nullptr;
         zemtra::ZemtraSettings* settings = nullptr;
         std::shared_ptr<SecretStore> secrets;  // memory only when null
+        // The CAD bridge, reports, equipment editor, mail and help; none available when null.
+        OutsideTools* tools = nullptr;
     };
 
     // Builds every part; a failure raises with "Orvdesk.AppClass.Initialize (Passed)".
@@ -108,6 +111,23 @@ class AppClass {
     void PrintGraph();
     void Printout(std::int32_t actionFlag, std::int32_t optionFlag);
 
+    // --- Outside tools, mail and help ---------------------------------------------------------
+    void ShowCAD();
+    // Report 1..8, passed on unchanged.
+    void ShowReport(std::int32_t report);
+    void ShowEquipEditor();
+    void mEquipEdit_Printout();
+    void mEquipEdit_Terminate();
+    void EmailSend();
+    void EmailCheck();
+    void EmailSupport();
+    void BrowseWebSite(const std::string& url);
+    void ShowAbout();
+    void ShowHelp(bool search, bool index);
+    void ShowSystemInfo();
+    // The About box's title ("About " is put before it).
+    static const char* AboutTitle();
+
     // --- Used by the program's own windows ------------------------------------------------
     // The error prompt: logs the failure and, when the designer wants to see errors or it is
     // a crash, asks Retry (1), Ignore (2), Abort (3), Save (4) or End (5); 0 when the prompt
@@ -156,6 +176,14 @@ class AppClass {
     GraphView& graphForm() const;
     ResultsView& resultsForm() const;
     ToolboxView& toolboxForm() const;
+    OutsideTools& tools() const;
+    MailClient& mail();
+    // The Preferences dialog on its e-mail tab, modeless; raises when there is none.
+    void showEmailPreferences(const char* source);
+
+    struct ReportModuleCloser {
+        void operator()(ReportModule* module) const noexcept;
+    };
 
     Services services_;
     std::unique_ptr<brannoc::Workspace> workspace_;
@@ -176,6 +204,13 @@ class AppClass {
     bool visible_ = false;
     bool loading_ = false;
     std::vector<AppClassEvents*> clients_;
+
+    // The outside objects kept between commands; the equipment editor goes first at the end.
+    std::unique_ptr<OptionsDialog> optionsForm_;  // while the main window keeps none
+    std::unique_ptr<CADTools> cadTools_;
+    std::unique_ptr<ReportModule, ReportModuleCloser> reportModule_;
+    std::unique_ptr<MailClient> email_;
+    std::unique_ptr<PellanEditor> equipEdit_;
 };
 
 }  // namespace orvdesk

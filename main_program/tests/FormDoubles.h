@@ -5,6 +5,7 @@
 // "BW[Trunk].Recalc(3)"), so that a test compares what the shell did, in order, with one list.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "shell/AppClass.h"
 #include "shell/Forms.h"
+#include "shell/OutsideTools.h"
 #include "shell/ShellUi.h"
 
 namespace orvdesk::doubles {
@@ -559,6 +561,125 @@ class ScriptedShellUi : public ShellUi {
     float TwipsPerPixelY() const override { return 15; }
     float ScreenWidth() const override { return 1920 * 15; }
     float ScreenHeight() const override { return 1080 * 15; }
+};
+
+// --- Outside tools ------------------------------------------------------------------------------
+
+// The outside components as scripted switches; every call lands in the shared log ("CAD.New",
+// "Report.ShowReport(3)", "Mail.SendProjectFile(/x.dsgn)"). A component with `missing` set
+// cannot be made; one with `dead` set fails its probe (CAD: ShowInterface).
+class RecordingOutsideTools : public OutsideTools, public ProcessLauncher {
+  public:
+    struct Switches {
+        bool missing = false;
+        bool dead = false;
+    };
+    explicit RecordingOutsideTools(CallLog& log) : log_(log) {}
+
+    Switches cad, report, mail;
+    bool launcherAvailable = true;
+    bool startFails = false;
+    bool reportShowFails = false;
+    // The end of the last started program, as the launcher would report it.
+    std::function<void()> finishLast;
+    std::vector<std::shared_ptr<bool>> running;
+
+    std::unique_ptr<CADTools> NewCADTools() override {
+        note("CAD.New");
+        check(cad, "CAD.New");
+        return std::make_unique<Cad>(*this);
+    }
+    std::unique_ptr<ReportModule> NewReportModule() override {
+        note("Report.New");
+        check(report, "Report.New");
+        return std::make_unique<Report>(*this);
+    }
+    std::unique_ptr<MailClient> NewMail(AppClass&) override {
+        note("Mail.New");
+        check(mail, "Mail.New");
+        return std::make_unique<Mail>(*this);
+    }
+    ProcessLauncher* Processes() override { return launcherAvailable ? this : nullptr; }
+    void ShowAbout(const std::string& title, std::int32_t major, std::int32_t minor,
+                   std::int32_t revision) override {
+        note("About(" + title + "," + std::to_string(major) + "." + std::to_string(minor) + "." +
+             std::to_string(revision) + ")");
+    }
+    void ShowHelp(std::int32_t command) override { note("Help" + args(command)); }
+    void ShowSystemInfo() override { note("SystemInfo"); }
+    void OpenWebAddress(const std::string& address) override { note("Web(" + address + ")"); }
+
+    std::unique_ptr<ChildProcess> Start(const std::string& program,
+                                        const std::vector<std::string>& arguments,
+                                        std::function<void()> finished) override {
+        std::string call = "Start(" + program;
+        for (const auto& a : arguments)
+            call += "," + a;
+        note(call + ")");
+        if (startFails)
+            throw automation::Error(0x80070002, "Start", "The program could not be started.");
+        auto alive = std::make_shared<bool>(true);
+        running.push_back(alive);
+        finishLast = [alive, finished] {
+            *alive = false;
+            finished();
+        };
+        return std::make_unique<Child>(alive);
+    }
+
+  private:
+    void note(const std::string& call) { log_.push_back(call); }
+    static void check(const Switches& s, const std::string& what) {
+        if (s.missing)
+            throw automation::Error(429, what, "ActiveX component can't create object");
+    }
+    struct Cad : CADTools {
+        explicit Cad(RecordingOutsideTools& t) : t(t) {}
+        void SetProject(const std::shared_ptr<brannoc::Project>&) override {
+            t.note("CAD.SetProject");
+        }
+        void ShowInterface() override {
+            t.note("CAD.ShowInterface");
+            if (t.cad.dead)
+                throw automation::Error(0x800706BA, "CAD", "The server is unavailable.");
+        }
+        RecordingOutsideTools& t;
+    };
+    struct Report : ReportModule {
+        explicit Report(RecordingOutsideTools& t) : t(t) {}
+        void SetProject(const std::shared_ptr<brannoc::Project>&) override {
+            t.note("Report.SetProject");
+        }
+        void Probe() override {
+            t.note("Report.Probe");
+            if (t.report.dead)
+                throw automation::Error(0x800706BA, "Report", "The server is unavailable.");
+        }
+        void ShowReport(std::int32_t n) override {
+            t.note("Report.ShowReport" + args(n));
+            if (t.reportShowFails)
+                throw automation::Error(5, "Report", "Invalid procedure call or argument");
+        }
+        void Close() override { t.note("Report.Close"); }
+        RecordingOutsideTools& t;
+    };
+    struct Mail : MailClient {
+        explicit Mail(RecordingOutsideTools& t) : t(t) {}
+        void NewMessage() override { t.note("Mail.NewMessage"); }
+        void SendProjectFile(const std::string& f) override {
+            t.note("Mail.SendProjectFile(" + f + ")");
+        }
+        void CheckMail(bool i) override { t.note("Mail.CheckMail" + args(i)); }
+        void SupportMessage() override { t.note("Mail.SupportMessage"); }
+        RecordingOutsideTools& t;
+    };
+    struct Child : ChildProcess {
+        explicit Child(std::shared_ptr<bool> alive) : alive(std::move(alive)) {}
+        bool Running() const override { return *alive; }
+        std::shared_ptr<bool> alive;
+    };
+
+    CallLog& log_;
 };
 
 }  // namespace orvdesk::doubles

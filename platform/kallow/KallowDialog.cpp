@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -34,11 +35,53 @@ QStringList KallowDialog::NameFilters(const QString& filter) {
     return filters;
 }
 
-void KallowDialog::cancelled() {
-    FileName.clear();
+void KallowDialog::raiseCancel() const {
     if (CancelRaisesError) {
         throw automation::Error(kCancelError, "Kallow.KallowDialog", "Cancel was selected.");
     }
+}
+
+void KallowDialog::cancelled() {
+    FileName.clear();
+    raiseCancel();
+}
+
+QColor KallowDialog::ToQColor(std::int32_t bgr) {
+    const auto value = static_cast<std::uint32_t>(bgr);
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+std::int32_t KallowDialog::FromQColor(const QColor& color) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(color.red()) |
+                                     static_cast<std::uint32_t>(color.green()) << 8 |
+                                     static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+void KallowDialog::ColorDialog() {
+    const QColor initial = (Flags & kColorInit) ? ToQColor(Color) : QColor(Qt::black);
+    if (const auto chosen = PromptService::Current().ChooseColor(OwnerWindow, initial)) {
+        Color = FromQColor(*chosen);
+        return;
+    }
+    raiseCancel();
+}
+
+void KallowDialog::FontDialog() {
+    const FontChoice initial{FontName,       FontSize > 0 ? FontSize : 10,
+                             FontBold,       FontItalic,
+                             FontUnderline,  FontStrikeout,
+                             ToQColor(Color)};
+    if (const auto chosen = PromptService::Current().ChooseFont(OwnerWindow, initial)) {
+        FontName = chosen->name;
+        FontSize = chosen->pointSize;
+        FontBold = chosen->bold;
+        FontItalic = chosen->italic;
+        FontUnderline = chosen->underline;
+        FontStrikeout = chosen->strikeout;
+        Color = FromQColor(chosen->color);
+        return;
+    }
+    raiseCancel();
 }
 
 void KallowDialog::OpenDialog() {
@@ -72,9 +115,7 @@ void KallowDialog::PrinterDialog() {
         Copies = Printer().copyCount();
         return;
     }
-    if (CancelRaisesError) {
-        throw automation::Error(kCancelError, "Kallow.KallowDialog", "Cancel was selected.");
-    }
+    raiseCancel();
 }
 
 void KallowDialog::RunDialog(int kind) {
@@ -96,9 +137,16 @@ void KallowDialog::RunDialog(int kind) {
 
 void KallowDialog::HelpWindow() {
     const QDir help(QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder()) + "help");
-    QString page = help.filePath("index.html");
-    if (HelpCommand == kHelpContext && !HelpContext.isEmpty()) {
-        const QString topic = help.filePath(HelpContext.trimmed() + ".html");
+    QString page = help.filePath(HelpCommand == kHelpIndex    ? "keywords.html"
+                                 : HelpCommand == kHelpSearch ? "search.html"
+                                                              : "index.html");
+    // A topic is a number; anything else could name a file outside the help folder.
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    const QString context = HelpContext.trimmed();
+    if (HelpCommand == kHelpContext && number.match(context).hasMatch()) {
+        const QString topic = help.filePath(context + ".html");
+        // Without the topic's page the index serves, unless it is missing too: then the message
+        // names the topic that was asked for.
         if (QFileInfo::exists(topic) || !QFileInfo::exists(page)) {
             page = topic;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -10,9 +11,9 @@ class QWidget;
 
 namespace kallow {
 
-// The common dialogs of the programs: open, save, printer and help. With CancelRaisesError set a
-// cancelled dialog raises error 0x800407D1, which callers treat as a silent end; otherwise a
-// cancelled file dialog leaves FileName empty.
+// The common dialogs of the programs: open, save, colour, font, printer and help. With
+// CancelRaisesError set a cancelled dialog raises error 0x800407D1, which callers treat as a silent
+// end; otherwise a cancelled file dialog leaves FileName empty.
 class KallowDialog {
   public:
     static constexpr std::uint32_t kCancelError = 0x800407D1;
@@ -20,8 +21,13 @@ class KallowDialog {
     static constexpr int kOpen = 1;
     static constexpr int kSave = 2;
     static constexpr int kPrinter = 5;
-    // HelpCommand that opens a topic by its context number.
+    // HelpCommand values: contents, index, search, and a topic by its context number.
+    static constexpr int kHelpContents = 1;
+    static constexpr int kHelpIndex = 2;
+    static constexpr int kHelpSearch = 3;
     static constexpr int kHelpContext = 15;
+    // The colour dialog's flag that starts it at Color.
+    static constexpr std::int32_t kColorInit = 0x1;
 
     KallowDialog();
     ~KallowDialog();
@@ -38,23 +44,39 @@ class KallowDialog {
     int HelpCommand = 0;
     QString HelpContext;
     int Copies = 1;
+    // 24-bit colour, blue-green-red (0x00BBGGRR), in and out.
+    std::int32_t Color = 0;
+    QString FontName;
+    int FontSize = 0;  // whole points
+    bool FontBold = false;
+    bool FontItalic = false;
+    bool FontUnderline = false;
+    bool FontStrikeout = false;
 
     void OpenDialog();
     void SaveDialog();
     // Sets up the dialog's printer, which the caller then prints to.
     void PrinterDialog();
+    // Cancel leaves the values as they were (or raises with CancelRaisesError).
+    void ColorDialog();
+    void FontDialog();
     void RunDialog(int kind);
-    // Opens the help page of HelpContext from the help folder of the installed data, or the
-    // folder's index when that topic has no page; says so when there is no page to open.
+    // Opens the help folder of the installed data on HelpCommand's page: index.html,
+    // keywords.html, search.html, or the page of HelpContext (index.html when it has none); says
+    // so when there is no page to open.
     void HelpWindow();
 
     QPrinter& Printer();
 
     // "Text Files (*.txt)|*.txt" as Qt name filters.
     static QStringList NameFilters(const QString& filter);
+    // Between the blue-green-red number and Qt's colour.
+    static QColor ToQColor(std::int32_t bgr);
+    static std::int32_t FromQColor(const QColor& color);
 
   private:
     void cancelled();
+    void raiseCancel() const;
 
     std::unique_ptr<QPrinter> printer_;
 };

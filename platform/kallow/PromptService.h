@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -28,6 +29,17 @@ struct FileRequest {
     bool confirmOverwrite = true;
 };
 
+// A font as the font dialog shows and returns it, with the colour of its text.
+struct FontChoice {
+    QString name;
+    int pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    QColor color = Qt::black;
+};
+
 // Every modal interaction of the programs goes through here, so that tests can answer them with a
 // script instead of a window that would block.
 class PromptService {
@@ -45,6 +57,11 @@ class PromptService {
     virtual void OpenHelp(QWidget* owner, const QUrl& page) = 0;
     // Shows a program's own modal dialog and returns its result code once it is closed.
     virtual int RunDialog(QDialog& dialog) = 0;
+    // The chosen colour or font; nothing when the user cancelled.
+    virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
+    virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
+    // Opens a web page in the desktop's browser.
+    virtual void OpenWebPage(QWidget* owner, const QUrl& page) = 0;
 
     // The service in use: the real dialogs unless a test installed another.
     static PromptService& Current();

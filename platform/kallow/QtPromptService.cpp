@@ -1,8 +1,10 @@
 #include "QtPromptService.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -127,6 +129,34 @@ void QtPromptService::OpenHelp(QWidget* owner, const QUrl& page) {
 
 int QtPromptService::RunDialog(QDialog& dialog) {
     return dialog.exec();
+}
+
+std::optional<QColor> QtPromptService::ChooseColor(QWidget* owner, const QColor& initial) {
+    QColorDialog dialog(initial, owner);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.selectedColor();
+}
+
+std::optional<FontChoice> QtPromptService::ChooseFont(QWidget* owner, const FontChoice& initial) {
+    QFont font(initial.name, initial.pointSize);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikeout);
+    QFontDialog dialog(font, owner);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QFont chosen = dialog.selectedFont();
+    // The Qt font dialog has no colour of its own: the text keeps the colour it came with.
+    return FontChoice{chosen.family(),    chosen.pointSize(), chosen.bold(), chosen.italic(),
+                      chosen.underline(), chosen.strikeOut(), initial.color};
+}
+
+void QtPromptService::OpenWebPage(QWidget*, const QUrl& page) {
+    QDesktopServices::openUrl(page);
 }
 
 }  // namespace kallow

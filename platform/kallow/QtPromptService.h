@@ -15,6 +15,9 @@ class QtPromptService : public PromptService {
     void About(QWidget* owner, const QString& title, const QString& version) override;
     void OpenHelp(QWidget* owner, const QUrl& page) override;
     int RunDialog(QDialog& dialog) override;
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
+    void OpenWebPage(QWidget* owner, const QUrl& page) override;
 };
 
 }  // namespace kallow

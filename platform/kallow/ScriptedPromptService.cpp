@@ -60,4 +60,20 @@ int ScriptedPromptService::RunDialog(QDialog& dialog) {
     return dialog.result();
 }
 
+std::optional<QColor> ScriptedPromptService::ChooseColor(QWidget*, const QColor& initial) {
+    prompts_.push_back({Kind::Color, QString(), initial.name()});
+    const Answer answer = next();
+    return answer.hasColor ? std::optional<QColor>(answer.color) : std::nullopt;
+}
+
+std::optional<FontChoice> ScriptedPromptService::ChooseFont(QWidget*, const FontChoice& initial) {
+    prompts_.push_back({Kind::Font, QString(), initial.name});
+    const Answer answer = next();
+    return answer.hasFont ? std::optional<FontChoice>(answer.font) : std::nullopt;
+}
+
+void ScriptedPromptService::OpenWebPage(QWidget*, const QUrl& page) {
+    prompts_.push_back({Kind::Web, QString(), page.toString()});
+}
+
 }  // namespace kallow

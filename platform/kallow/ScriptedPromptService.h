@@ -16,26 +16,38 @@ namespace kallow {
 // answered as a cancel.
 class ScriptedPromptService : public PromptService {
   public:
-    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help, Dialog };
+    enum class Kind { Message, OpenFile, SaveFile, Printer, About, Help, Dialog, Color, Font, Web };
 
     struct Prompt {
         Kind kind;
         QString title;
-        QString text;  // message text, suggested file name, About version or help page
+        QString text;  // message text, suggested file name, About version, help or web page
     };
 
     struct Answer {
         MessageAnswer message = MessageAnswer::Cancel;
         QString file;  // empty: no file chosen
         bool accepted = false;
+        bool hasColor = false;
+        QColor color;
+        bool hasFont = false;
+        FontChoice font;
     };
 
-    void AnswerMessage(MessageAnswer answer) { script_.push_back({answer, QString(), true}); }
-    void AnswerFile(const QString& path) { script_.push_back({MessageAnswer::Ok, path, true}); }
-    void AnswerPrinter(bool accepted) {
-        script_.push_back({MessageAnswer::Ok, QString(), accepted});
+    void AnswerMessage(MessageAnswer answer) { push(answer, QString(), true); }
+    void AnswerFile(const QString& path) { push(MessageAnswer::Ok, path, true); }
+    void AnswerPrinter(bool accepted) { push(MessageAnswer::Ok, QString(), accepted); }
+    void AnswerColor(const QColor& color) {
+        auto& answer = push(MessageAnswer::Ok, QString(), true);
+        answer.hasColor = true;
+        answer.color = color;
     }
-    void AnswerCancel() { script_.push_back({MessageAnswer::Cancel, QString(), false}); }
+    void AnswerFont(const FontChoice& font) {
+        auto& answer = push(MessageAnswer::Ok, QString(), true);
+        answer.hasFont = true;
+        answer.font = font;
+    }
+    void AnswerCancel() { push(MessageAnswer::Cancel, QString(), false); }
     // The next dialogs shown are handed to these, in order, instead of running; each plays the
     // user (clicks, closes) and the dialog's result is returned. An unscripted dialog is closed
     // as rejected.
@@ -53,8 +65,19 @@ class ScriptedPromptService : public PromptService {
     void About(QWidget* owner, const QString& title, const QString& version) override;
     void OpenHelp(QWidget* owner, const QUrl& page) override;
     int RunDialog(QDialog& dialog) override;
+    // The prompt's text is the colour's name (#rrggbb) or the font's family.
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override;
+    void OpenWebPage(QWidget* owner, const QUrl& page) override;
 
   private:
+    Answer& push(MessageAnswer message, const QString& file, bool accepted) {
+        Answer& answer = script_.emplace_back();
+        answer.message = message;
+        answer.file = file;
+        answer.accepted = accepted;
+        return answer;
+    }
     Answer next();
     std::optional<QString> chosenFile();
 

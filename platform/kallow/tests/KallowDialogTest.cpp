@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace kallow {
 namespace {
 
@@ -90,6 +93,70 @@ TEST_F(KallowDialogTest, HelpOpensTheTopicPageOrTheIndexAndSaysWhenThereIsNone) 
     EXPECT_TRUE(prompts[1].text.contains("not installed"));
     EXPECT_EQ(prompts[2].kind, ScriptedPromptService::Kind::Help);
     EXPECT_TRUE(prompts[2].text.endsWith("/help/index.html"));
+}
+
+TEST_F(KallowDialogTest, HelpCommandsOpenContentsIndexAndSearchPages) {
+    QTemporaryDir data;
+    QDir(data.path()).mkpath("help");
+    for (const char* name : {"index.html", "keywords.html", "search.html"}) {
+        QFile page(data.path() + "/help/" + name);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    QFile outside(data.path() + "/secret.html");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    ::setenv("ORVANE_DATA_DIR", data.path().toUtf8().constData(), 1);
+    const std::vector<std::pair<int, QString>> cases = {
+        {KallowDialog::kHelpContents, "/help/index.html"},
+        {KallowDialog::kHelpIndex, "/help/keywords.html"},
+        {KallowDialog::kHelpSearch, "/help/search.html"},
+        {KallowDialog::kHelpContext, "/help/index.html"},  // a context that is no number
+    };
+    for (const auto& [command, page] : cases) {
+        KallowDialog dialog;
+        dialog.HelpCommand = command;
+        dialog.HelpContext = "../secret";
+        dialog.HelpWindow();
+        EXPECT_TRUE(prompts_->Prompts().back().text.endsWith(page)) << command;
+    }
+    ::unsetenv("ORVANE_DATA_DIR");
+}
+
+TEST_F(KallowDialogTest, ColorIsBlueGreenRedInAndOutAndKeptOnCancel) {
+    KallowDialog dialog;
+    dialog.Flags = KallowDialog::kColorInit;
+    dialog.Color = 0x00FF8000;  // blue 255, green 128, red 0
+    prompts_->AnswerColor(QColor(0x12, 0x34, 0x56));
+    dialog.ColorDialog();
+    EXPECT_EQ(prompts_->Prompts().back().kind, ScriptedPromptService::Kind::Color);
+    EXPECT_EQ(prompts_->Prompts().back().text, "#0080ff");
+    EXPECT_EQ(dialog.Color, 0x00563412);
+
+    prompts_->AnswerCancel();
+    dialog.ColorDialog();
+    EXPECT_EQ(dialog.Color, 0x00563412);
+    dialog.CancelRaisesError = true;
+    prompts_->AnswerCancel();
+    EXPECT_THROW(dialog.ColorDialog(), automation::Error);
+}
+
+TEST_F(KallowDialogTest, FontDialogReturnsEveryValue) {
+    KallowDialog dialog;
+    dialog.FontName = "DejaVu Sans";
+    dialog.FontSize = 9;
+    dialog.Color = 0x000000FF;
+    prompts_->AnswerFont({"DejaVu Serif", 14, true, true, true, true, QColor(0, 0, 255)});
+    dialog.FontDialog();
+    EXPECT_EQ(prompts_->Prompts().back().text, "DejaVu Sans");
+    EXPECT_EQ(dialog.FontName, "DejaVu Serif");
+    EXPECT_EQ(dialog.FontSize, 14);
+    EXPECT_TRUE(dialog.FontBold && dialog.FontItalic && dialog.FontUnderline &&
+                dialog.FontStrikeout);
+    EXPECT_EQ(dialog.Color, 0x00FF0000);
+
+    prompts_->AnswerCancel();
+    dialog.FontDialog();
+    EXPECT_EQ(dialog.FontName, "DejaVu Serif");
 }
 
 TEST_F(KallowDialogTest, AboutShowsTitleAndVersion) {
