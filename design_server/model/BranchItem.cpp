@@ -254,6 +254,24 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
     }
 }
 
+bool BranchItem::HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
+                          std::int16_t frequencyCount, std::int16_t optimizeFrequency) const {
+    if (device_.get() != &tap || cost_ != tap.Cost()) {
+        return false;
+    }
+    // A catalogue edit of the tap since it was given leaves the item's copies stale; giving it
+    // again brings them up to date.
+    const bool selfTerminating = tap.SelfTermTapAt(optimizeFrequency);
+    for (std::int16_t f = 0; f < frequencyCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        const Currency loss = selfTerminating ? Currency() : tap.ThruLoss(f);
+        if (active_[i] || thruLoss_[i] != (forward[i] ? -loss : loss)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void BranchItem::SetDevice(const DevicePtr& device) {
     constexpr const char* kSource = "Brannoc.BranchItem.Device.Set";
     try {

@@ -100,6 +100,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // The device change itself: thru values, cost and branch cost, without event or
     // recalculation.
     void DeviceSet(const DevicePtr& device);
+    // Whether the item already holds `tap` with the thru losses and cost DeviceSet would give it
+    // under these frequency directions: choosing it again then changes nothing.
+    bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
+                  std::int16_t frequencyCount, std::int16_t optimizeFrequency) const;
     void SetLockedI(bool locked) { locked_ = locked; }
     // Stores the mark and keeps the project's bookmarks equal to the marked items.
     void SetMarkI(orvdMarkEnum mark);
