@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 namespace brannoc {
 
 class Project;
 
 namespace sqlite {
 class Database;
-}
+class Statement;
+}  // namespace sqlite
 
 // Reads the branches and items of a design file into the project in three passes: every branch
 // first, then the items of each branch in their stored order, then the parent links that no
@@ -18,7 +23,13 @@ class BranchLoader {
     void LoadBranches();
 
   private:
+    using BranchRows = std::unordered_map<std::string, std::int64_t>;
+
     void loadItems();
+    bool itemsStoredInOrder(BranchRows& branchRows);
+    // `branchRowOf` gives the Branch table row of the current item row, or -1 when it has none.
+    template <typename BranchRowOf>
+    void readItems(sqlite::Statement& items, BranchRowOf&& branchRowOf);
     void linkParents();
 
     sqlite::Database& db_;
