@@ -78,40 +78,12 @@ bool BranchItem::forward(std::int16_t f) const {
     return requireProject("Brannoc.BranchItem")->Settings()->FrequencyForward(f);
 }
 
-bool BranchItem::Active(std::int16_t f) const {
-    return active_[FrequencySlot(f, "Brannoc.BranchItem.Active")];
-}
-
-orvdStateEnum BranchItem::State(std::int16_t f) const {
-    return state_[FrequencySlot(f, "Brannoc.BranchItem.State")];
-}
-
-void BranchItem::SetState(std::int16_t f, orvdStateEnum state) {
-    state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = state;
-}
-
-automation::Currency BranchItem::ThruLevel(std::int16_t f) const {
-    return thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")];
-}
-
-void BranchItem::SetThruLevel(std::int16_t f, Currency level) {
-    thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
-}
-
-automation::Currency BranchItem::ThruLoss(std::int16_t f) const {
-    return thruLoss_[FrequencySlot(f, "Brannoc.BranchItem.ThruLoss")];
-}
-
 bool BranchItem::PowerBlockLeg(std::int32_t leg) const {
     return powerBlockLeg_[OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg")];
 }
 
 void BranchItem::SetPowerBlockLeg(std::int32_t leg, bool blocked) {
     powerBlockLeg_[OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg")] = blocked;
-}
-
-BranchItem::BranchPtr BranchItem::BranchTo(std::int32_t leg) const {
-    return branchTo_[OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo")];
 }
 
 std::int16_t BranchItem::NumberOfLegs() const {

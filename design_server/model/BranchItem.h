@@ -9,6 +9,7 @@
 #include <automation/Currency.h>
 #include <automation/Variant.h>
 
+#include "ModelIndex.h"
 #include "orvdLegEnum.h"
 #include "orvdMarkEnum.h"
 #include "orvdPowerModeEnum.h"
@@ -40,17 +41,21 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     const automation::Variant& Tag() const { return tag_; }
     void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
 
-    bool Active(std::int16_t f) const;
+    bool Active(std::int16_t f) const {
+        return active_[FrequencySlot(f, "Brannoc.BranchItem.Active")];
+    }
     BranchPtr Branch() const { return branch_.lock(); }
     // The branch fed by an output leg 1 to 8.
-    BranchPtr BranchTo(std::int32_t leg) const;
+    const BranchPtr& BranchTo(std::int32_t leg) const {
+        return branchTo_[OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo")];
+    }
     void SetBranchTo(std::int32_t leg, const BranchPtr& branch);
     std::int16_t CableLength() const { return cableLength_; }
     const std::string& Comment() const { return comment_; }
     void SetComment(const std::string& comment) { comment_ = comment; }
     Currency Cost() const { return cost_; }
     Currency Current() const { return current_; }
-    DevicePtr Device() const { return device_; }
+    const DevicePtr& Device() const { return device_; }
     // The first device is given silently; later ones raise ItemChange and recalculate; none
     // removes the item from its branch.
     void SetDevice(const DevicePtr& device);
@@ -81,11 +86,17 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool PowerBlockLeg(std::int32_t leg) const;
     void SetPowerBlockLeg(std::int32_t leg, bool blocked);
     std::shared_ptr<brannoc::Project> Project() const;
-    orvdStateEnum State(std::int16_t f) const;
+    orvdStateEnum State(std::int16_t f) const {
+        return state_[FrequencySlot(f, "Brannoc.BranchItem.State")];
+    }
     std::int32_t ThruLeg() const { return thruLeg_; }
     void SetThruLeg(std::int32_t leg);
-    Currency ThruLevel(std::int16_t f) const;
-    Currency ThruLoss(std::int16_t f) const;
+    Currency ThruLevel(std::int16_t f) const {
+        return thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")];
+    }
+    Currency ThruLoss(std::int16_t f) const {
+        return thruLoss_[FrequencySlot(f, "Brannoc.BranchItem.ThruLoss")];
+    }
     Currency Voltage() const { return voltage_; }
     void BumpDown();
     void BumpUp();
@@ -107,8 +118,12 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetLockedI(bool locked) { locked_ = locked; }
     // Stores the mark and keeps the project's bookmarks equal to the marked items.
     void SetMarkI(orvdMarkEnum mark);
-    void SetState(std::int16_t f, orvdStateEnum state);
-    void SetThruLevel(std::int16_t f, Currency level);
+    void SetState(std::int16_t f, orvdStateEnum state) {
+        state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = state;
+    }
+    void SetThruLevel(std::int16_t f, Currency level) {
+        thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
+    }
     // Fills a new item, not yet in its branch, from another one.
     void CopyFrom(const BranchItem& source);
     // Fills the item from a row of the BranchItem table and connects its output legs to the

@@ -54,6 +54,8 @@ struct Branch::Walk {
     std::int32_t k = 1;
     bool terminated = false;
     bool restart = false;
+    // Taken once for the findings and events of the whole branch.
+    std::shared_ptr<Branch> self;
 };
 
 void Branch::Recalc(std::int32_t startItem) {
@@ -117,6 +119,7 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
     }
     recalculating_ = true;
     Walk w;
+    w.self = shared_from_this();
     w.startIndex = startIndex;
     w.k = std::max(startIndex, 1);
     for (std::int16_t f = 0; f < n; ++f) {
@@ -127,12 +130,12 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
     for (;;) {
         if (w.terminated) {
             recalculating_ = false;
-            settings.project->RaiseBranchRecalc(shared_from_this(), startIndex);
+            settings.project->RaiseBranchRecalc(w.self, startIndex);
             return;
         }
         // A copy: the walk may take the item out of the list while it processes it.
         const ItemPtr item = items_.Item(w.k);
-        const auto device = item->Device();
+        const Device* device = item->Device().get();
         switch (device ? device->DeviceType() : static_cast<orvdDeviceTypeEnum>(0)) {
             case orvdDeviceTypePowerSupply:
             case orvdDeviceTypeCable:
@@ -190,7 +193,7 @@ void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings)
     }
 
     const Device& device = *item->Device();
-    const auto self = shared_from_this();
+    const auto& self = w.self;
     for (std::int16_t d = 0; d < settings.designCount; ++d) {
         const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
         const auto i = static_cast<std::size_t>(f);
@@ -270,12 +273,12 @@ void Branch::walkActiveOrCoupler(Walk& w, const ItemPtr& item, const WalkSetting
     if (settings.autoEqualize && settings.lineEQDevice && device == settings.lineEQDevice &&
         !item->Locked()) {
         RemoveItem(w.k, false);
-        settings.project->RaiseItemAutoRemove(shared_from_this(), w.k);
+        settings.project->RaiseItemAutoRemove(w.self, w.k);
         --w.k;
         return;
     }
 
-    const auto self = shared_from_this();
+    const auto& self = w.self;
     for (std::int16_t d = 0; d < settings.designCount; ++d) {
         const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
         const auto i = static_cast<std::size_t>(f);

@@ -78,7 +78,7 @@ void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool af
     bool restart = false;
     try {
         const ItemPtr tap = items_.Item(index);
-        const auto family = settings.devices->TapFamily(tap->Device()->NumberOfPorts());
+        const auto& family = settings.TapFamily(tap->Device()->NumberOfPorts());
         std::shared_ptr<Device> candidate;
         for (const auto& member : *family) {
             if (fits(*member, runningLevel_, settings)) {
