@@ -44,7 +44,7 @@ const Currency kNotAmplifying = Currency::FromInteger(-90);
 }  // namespace
 
 std::shared_ptr<BranchItem> BranchItem::Create() {
-    return std::shared_ptr<BranchItem>(new BranchItem());
+    return std::make_shared<BranchItem>(Token{});
 }
 
 BranchItem::BranchPtr BranchItem::requireBranch(const char* source) const {

@@ -37,6 +37,13 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // Only a branch makes items (adding one, or reading a design file).
     static std::shared_ptr<BranchItem> Create();
 
+  private:
+    struct Token {};
+
+  public:
+    // Only Create can name the token; it lets make_shared place the item beside its count.
+    explicit BranchItem(Token) {}
+
     // Free for the client; the library never reads it.
     const automation::Variant& Tag() const { return tag_; }
     void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
@@ -132,37 +139,39 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void ReleaseLinks();
 
   private:
-    BranchItem() = default;
     BranchPtr requireBranch(const char* source) const;
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
     bool feedsOwnLineage(const brannoc::Branch& branch) const;
     bool forward(std::int16_t f) const;
 
-    automation::Variant tag_;
-    std::string key_;
-    std::weak_ptr<brannoc::Branch> branch_;
-    std::weak_ptr<brannoc::Project> project_;
-    Currency cost_;
-    std::string comment_;
-    Currency current_;
+    // What the level calculation reads and writes at every item first, together, so that a walk
+    // touches as few cache lines per item as it can; rarely used fields follow.
     DevicePtr device_;
-    bool locked_ = false;
-    orvdMarkEnum mark_ = orvdMarkNone;
-    std::string name_;
-    std::array<BranchPtr, kLegCount> branchTo_{};
-    Currency voltage_;
-    std::int16_t cableLength_ = 0;
-    std::int16_t dropCount_ = 0;
-    double mapX_ = 0;
-    double mapY_ = 0;
     std::array<Currency, 5> thruLoss_{};
-    std::array<bool, 5> active_{};
     std::array<Currency, 5> thruLevel_{};
     std::array<orvdStateEnum, 5> state_{};
+    std::array<bool, 5> active_{};
+    bool locked_ = false;
+    orvdMarkEnum mark_ = orvdMarkNone;
+    Currency cost_;
     std::int32_t thruLeg_ = 1;
+    std::int16_t cableLength_ = 0;
+    std::int16_t dropCount_ = 0;
+
+    std::array<BranchPtr, kLegCount> branchTo_{};
+    std::weak_ptr<brannoc::Branch> branch_;
+    std::weak_ptr<brannoc::Project> project_;
+    std::string key_;
+    Currency current_;
+    Currency voltage_;
+    Currency resistance_;
     orvdPowerModeEnum powerMode_ = orvdPowerModeThrough;
     std::array<bool, kLegCount> powerBlockLeg_{};
-    Currency resistance_;
+    double mapX_ = 0;
+    double mapY_ = 0;
+    std::string name_;
+    std::string comment_;
+    automation::Variant tag_;
 };
 
 }  // namespace brannoc

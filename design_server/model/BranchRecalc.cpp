@@ -22,6 +22,7 @@ using automation::Currency;
 
 constexpr const char* kRecalcSource = "Brannoc.Branch.Recalc";
 constexpr const char* kWalkSource = "Brannoc.Branch.Recalc_I";
+constexpr std::int32_t kPrefetchAhead = 4;
 
 struct Judgement {
     orvdStateEnum state;
@@ -135,6 +136,15 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
         }
         // A copy: the walk may take the item out of the list while it processes it.
         const ItemPtr item = items_.Item(w.k);
+        // Items live apart on the heap: asking for the ones ahead early hides most of the wait
+        // for memory, which is most of a large plant's walk.
+        if (w.k + kPrefetchAhead <= ItemCount()) {
+            const auto* ahead =
+                reinterpret_cast<const char*>(items_.Item(w.k + kPrefetchAhead).get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         const Device* device = item->Device().get();
         switch (device ? device->DeviceType() : static_cast<orvdDeviceTypeEnum>(0)) {
             case orvdDeviceTypePowerSupply:
