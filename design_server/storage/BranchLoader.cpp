@@ -76,7 +76,9 @@ void BranchLoader::LoadBranches() {
 void BranchLoader::loadItems() {
     constexpr const char* kSource = "Brannoc.DesignDB.LoadItems";
     BranchRows branchRows;
-    if (itemsStoredInOrder(branchRows)) {
+    std::int32_t itemRows = 0;
+    if (itemsStoredInOrder(branchRows, itemRows)) {
+        project_.BranchItems()->Reserve(itemRows);
         sqlite::Statement items = openQuery(db_, "SELECT * FROM BranchItem", kSource);
         const int keyColumn = items.ColumnIndex("BranchKey");
         std::string lastKey;
@@ -105,7 +107,7 @@ void BranchLoader::loadItems() {
 
 // Reads only the two columns that decide the order. Branch keys that repeat, or an ItemNum that
 // is not a whole number, make the join and sort of the other read the only faithful one.
-bool BranchLoader::itemsStoredInOrder(BranchRows& branchRows) {
+bool BranchLoader::itemsStoredInOrder(BranchRows& branchRows, std::int32_t& itemRows) {
     try {
         sqlite::Statement branches = db_.Prepare("SELECT rowid, BranchKey FROM Branch");
         while (branches.Step()) {
@@ -119,6 +121,7 @@ bool BranchLoader::itemsStoredInOrder(BranchRows& branchRows) {
         std::int64_t lastRow = -1;
         std::int64_t lastNum = 0;
         while (items.Step()) {
+            ++itemRows;
             if (items.IsNull(0)) {
                 continue;
             }

@@ -26,7 +26,8 @@ class BranchLoader {
     using BranchRows = std::unordered_map<std::string, std::int64_t>;
 
     void loadItems();
-    bool itemsStoredInOrder(BranchRows& branchRows);
+    // Also counts the item rows.
+    bool itemsStoredInOrder(BranchRows& branchRows, std::int32_t& itemRows);
     // `branchRowOf` gives the Branch table row of the current item row, or -1 when it has none.
     template <typename BranchRowOf>
     void readItems(sqlite::Statement& items, BranchRowOf&& branchRowOf);
