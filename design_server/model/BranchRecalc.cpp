@@ -134,8 +134,7 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
             settings.project->RaiseBranchRecalc(w.self, startIndex);
             return;
         }
-        // A copy: the walk may take the item out of the list while it processes it.
-        const ItemPtr item = items_.Item(w.k);
+        const ItemPtr& listed = items_.Item(w.k);
         // Items live apart on the heap: asking for the ones ahead early hides most of the wait
         // for memory, which is most of a large plant's walk.
         if (w.k + kPrefetchAhead <= ItemCount()) {
@@ -145,19 +144,32 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
         }
-        const Device* device = item->Device().get();
+        const Device* device = listed->Device().get();
+        // Where the list can change under an item, the walk holds a copy of it: automatic design
+        // inserts before a tap, a design mark let go and a thru leg moved raise events that a
+        // client may answer with any edit, an active's sub-branches raise events too, and an
+        // equalizer is removed. Elsewhere it spares the count, which a threaded process pays
+        // atomically.
         switch (device ? device->DeviceType() : static_cast<orvdDeviceTypeEnum>(0)) {
             case orvdDeviceTypePowerSupply:
             case orvdDeviceTypeCable:
-                walkThrough(*item, settings);
+                walkThrough(*listed, settings);
                 break;
             case orvdDeviceTypeTap:
-                walkTap(w, item, settings);
+                if (settings.autoDesign || settings.autoEqualize ||
+                    listed->Mark() == orvdMarkDesign || device->NumberOfOutputs() > 1) {
+                    const ItemPtr item = listed;
+                    walkTap(w, item, settings);
+                } else {
+                    walkTap(w, listed, settings);
+                }
                 break;
             case orvdDeviceTypeCoupler:
-            case orvdDeviceTypeActive:
+            case orvdDeviceTypeActive: {
+                const ItemPtr item = listed;
                 walkActiveOrCoupler(w, item, settings);
                 break;
+            }
             default:
                 break;
         }
