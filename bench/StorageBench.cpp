@@ -1,40 +1,46 @@
 // Saving and loading a large plant must stay within a small factor of what SQLite itself needs to
-// write and read the same number of item rows: the floor measured beside it.
+// write and read the same item rows: the floors measured beside them, in the same run.
+//   save  beside BM_RawInsertFloor: the same BranchItem rows, values of the same column types,
+//         one prepared insert in one transaction, no model;
+//   load  beside BM_RawScanFloor: every column of every BranchItem row of the saved plant, read
+//         in stored order, no model; BM_RawSortedReadFloor is the sorted join a loader would
+//         need for a file whose rows are not in order.
 #include <benchmark/benchmark.h>
 #include <brannoc/Brannoc.h>
-#include <catalogue/Device.h>
-#include <catalogue/Devices.h>
-#include <model/Branch.h>
-#include <model/Branches.h>
 #include <storage/DesignSchema.h>
 #include <storage/SqliteDatabase.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "BenchSizes.h"
 #include "PlantBuilder.h"
 
 namespace {
 
 using namespace brannoc;
 namespace fs = std::filesystem;
-
-constexpr long kItems = 100'000;
+using ValueType = sqlite::Statement::ValueType;
 
 fs::path benchFile(const std::string& name) {
     return fs::temp_directory_path() / ("orvane-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
-// One workspace and the level calculation's plant for every benchmark of the run: building it is
-// not measured.
+// One workspace and the level calculation's plant per size for every benchmark of the run:
+// building it is not measured.
 struct Plant {
-    Plant() {
+    explicit Plant(long items) {
         project = workspace.ActiveProject();
         plant::Equip(*project);
-        plant::Build(*project, kItems);
-        file = benchFile("plant.dsgn").string();
+        plant::Build(*project, items);
+        file = benchFile("plant-" + std::to_string(items) + ".dsgn").string();
         project->Save(file);
     }
     ~Plant() { fs::remove(file); }
@@ -44,46 +50,85 @@ struct Plant {
     std::string file;
 };
 
-Plant& plant() {
-    static Plant instance;
-    return instance;
+Plant& plantOf(long items) {
+    static std::map<long, std::unique_ptr<Plant>> plants;
+    auto& plant = plants[items];
+    if (!plant) {
+        plant = std::make_unique<Plant>(items);
+    }
+    return *plant;
 }
 
-// The floor stores as many rows as the plant has items.
-int itemCount() {
-    return static_cast<int>(plant().project->BranchItems()->Count());
+long itemCount(const Plant& p) {
+    return p.project->BranchItems()->Count();
 }
 
 void BM_SavePlant(benchmark::State& state) {
-    auto& p = plant();
+    auto& p = plantOf(state.range(0));
     const std::string file = benchFile("save.dsgn").string();
     for (auto _ : state) {
         p.project->Save(file);
     }
     fs::remove(file);
-    state.SetItemsProcessed(state.iterations() * itemCount());
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
+    state.counters["items"] = static_cast<double>(itemCount(p));
 }
-BENCHMARK(BM_SavePlant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePlant)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPlant(benchmark::State& state) {
-    auto& p = plant();
+    auto& p = plantOf(state.range(0));
     for (auto _ : state) {
         p.project->Load(p.file);
     }
-    state.SetItemsProcessed(state.iterations() * itemCount());
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
+    state.counters["items"] = static_cast<double>(itemCount(p));
 }
-BENCHMARK(BM_LoadPlant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlant)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
 
-// The floor: the same number of rows of the BranchItem table, written with one prepared insert
-// in one transaction and read back column by column, without any model.
+// The values of a row as the save stored them, by column position.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+using Row = std::vector<Value>;
+
+// Rows of the saved plant as patterns for the insert floor: each floor row repeats one of them
+// with a key and position of its own, so every column gets a value of the type the save gives it.
+std::vector<Row> sampleRows(const std::string& file) {
+    sqlite::Database db(file, sqlite::Database::Mode::ReadOnly);
+    auto query = db.Prepare("SELECT * FROM BranchItem LIMIT 256");
+    std::vector<Row> rows;
+    while (query.Step()) {
+        Row row;
+        for (int i = 0; i < query.ColumnCount(); ++i) {
+            switch (query.Type(i)) {
+                case ValueType::Integer:
+                    row.emplace_back(query.Int(i));
+                    break;
+                case ValueType::Real:
+                    row.emplace_back(query.Double(i));
+                    break;
+                case ValueType::Text:
+                    row.emplace_back(query.Text(i));
+                    break;
+                default:
+                    row.emplace_back();
+                    break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 const DesignSchema::Table& itemTable() {
     static const auto tables = DesignSchema::Tables(5);
     return tables[3];
 }
 
-void writeRawItems(const fs::path& file) {
+void writeRawItems(const fs::path& file, const std::vector<Row>& samples,
+                   const std::vector<std::string>& keys) {
     sqlite::Database db(file, sqlite::Database::Mode::Create);
     db.Execute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
+    // The table's columns, types and key; without the relation to the Branch table, whose
+    // checks the real save pays on top of this floor.
     db.Execute("CREATE TABLE BranchItem (" + [] {
         std::string columns;
         for (const auto& column : itemTable().columns) {
@@ -99,14 +144,22 @@ void writeRawItems(const fs::path& file) {
     }
     sqlite::Transaction transaction(db);
     auto insert = db.Prepare(sql + ")");
-    char key[16];
-    for (int row = 1; row <= itemCount(); ++row) {
-        std::snprintf(key, sizeof key, "IT%010d", row);
-        insert.Bind(1, std::string_view(key));
-        insert.Bind(2, std::string_view("BR0000000001"));
-        insert.Bind(3, std::int64_t{row});
-        for (int i = 4; i <= count; ++i) {
-            insert.Bind(i, 1.5);
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        const Row& sample = samples[r % samples.size()];
+        insert.Bind(1, std::string_view(keys[r]));
+        for (int i = 2; i <= count; ++i) {
+            const Value& value = sample[static_cast<std::size_t>(i - 1)];
+            if (i == 3) {
+                insert.Bind(i, static_cast<std::int64_t>(r + 1));  // ItemNum
+            } else if (const auto* n = std::get_if<std::int64_t>(&value)) {
+                insert.Bind(i, *n);
+            } else if (const auto* d = std::get_if<double>(&value)) {
+                insert.Bind(i, *d);
+            } else if (const auto* t = std::get_if<std::string>(&value)) {
+                insert.Bind(i, std::string_view(*t));
+            } else {
+                insert.BindNull(i);
+            }
         }
         insert.Step();
         insert.Reset();
@@ -115,34 +168,71 @@ void writeRawItems(const fs::path& file) {
 }
 
 void BM_RawInsertFloor(benchmark::State& state) {
+    auto& p = plantOf(state.range(0));
+    const auto samples = sampleRows(p.file);
+    std::vector<std::string> keys;
+    char key[32];
+    for (long row = 1; row <= itemCount(p); ++row) {
+        std::snprintf(key, sizeof key, "IT%010ld", row);
+        keys.emplace_back(key);
+    }
     const auto file = benchFile("raw.dsgn");
     for (auto _ : state) {
         fs::remove(file);
-        writeRawItems(file);
+        writeRawItems(file, samples, keys);
     }
     fs::remove(file);
-    state.SetItemsProcessed(state.iterations() * itemCount());
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
 }
-BENCHMARK(BM_RawInsertFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInsertFloor)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
 
-void BM_RawReadFloor(benchmark::State& state) {
-    const auto file = benchFile("raw-read.dsgn");
-    fs::remove(file);
-    writeRawItems(file);
-    for (auto _ : state) {
-        sqlite::Database db(file, sqlite::Database::Mode::ReadOnly);
-        auto query = db.Prepare("SELECT * FROM BranchItem ORDER BY BranchKey, ItemNum");
-        double sum = 0;
-        while (query.Step()) {
-            for (int i = 0; i < query.ColumnCount(); ++i) {
-                sum += query.Double(i);
+// Every value of every row, each read as what it is.
+void scan(sqlite::Statement& query) {
+    std::int64_t sum = 0;
+    std::size_t bytes = 0;
+    while (query.Step()) {
+        for (int i = 0; i < query.ColumnCount(); ++i) {
+            switch (query.Type(i)) {
+                case ValueType::Integer:
+                    sum += query.Int(i);
+                    break;
+                case ValueType::Real:
+                    sum += static_cast<std::int64_t>(query.Double(i));
+                    break;
+                case ValueType::Text:
+                    bytes += query.Text(i).size();
+                    break;
+                default:
+                    break;
             }
         }
-        benchmark::DoNotOptimize(sum);
     }
-    fs::remove(file);
-    state.SetItemsProcessed(state.iterations() * itemCount());
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(bytes);
 }
-BENCHMARK(BM_RawReadFloor)->Unit(benchmark::kMillisecond);
+
+void BM_RawScanFloor(benchmark::State& state) {
+    auto& p = plantOf(state.range(0));
+    for (auto _ : state) {
+        sqlite::Database db(p.file, sqlite::Database::Mode::ReadOnly);
+        auto query = db.Prepare("SELECT * FROM BranchItem");
+        scan(query);
+    }
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
+}
+BENCHMARK(BM_RawScanFloor)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
+
+void BM_RawSortedReadFloor(benchmark::State& state) {
+    auto& p = plantOf(state.range(0));
+    for (auto _ : state) {
+        sqlite::Database db(p.file, sqlite::Database::Mode::ReadOnly);
+        auto query = db.Prepare(
+            "SELECT b.rowid AS BranchRow, i.* FROM Branch AS b JOIN BranchItem AS i ON "
+            "i.BranchKey = b.BranchKey ORDER BY b.rowid, i.ItemNum, i.rowid");
+        scan(query);
+    }
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
+}
+BENCHMARK(BM_RawSortedReadFloor)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -124,8 +124,12 @@ Currency Device::cell(std::int32_t leg, std::int32_t freqIndex) const {
 // The matrix has 45 cells; indexes outside it must never reach memory.
 void Device::checkCell(std::int32_t leg, std::int32_t freqIndex, const char* source) {
     if (leg < 0 || leg >= kLegCount || freqIndex < 0 || freqIndex >= kFrequencyCount) {
-        ErrorHandler::Raise(orvdErrorParameterOutOfBounds, source);
+        cellOutOfBounds(source);
     }
+}
+
+void Device::cellOutOfBounds(const char* source) {
+    ErrorHandler::Raise(orvdErrorParameterOutOfBounds, source);
 }
 
 Currency& Device::cellRef(std::int32_t leg, std::int32_t freqIndex, const char* source) {
@@ -182,11 +186,6 @@ void Device::setCellThroughLegData(std::int32_t leg, std::int32_t freqIndex, Cur
 
 // --- Leg data and the values kept in its cells ---------------------------------------------
 
-Currency Device::LegData(std::int32_t legIndex, std::int32_t freqIndex) const {
-    checkCell(legIndex, freqIndex, "Brannoc.Device.LegData");
-    return cell(legIndex, freqIndex);
-}
-
 void Device::SetLegData(std::int32_t legIndex, std::int32_t freqIndex, Currency value) {
     setCell(legIndex, freqIndex, value, orvdDevicePropertyLegData, "Brannoc.Device.LegData.Let");
 }
@@ -237,18 +236,10 @@ void Device::SetLoopResistance(Currency value) {
             "Brannoc.Device.LoopResistance.Let");
 }
 
-Currency Device::MinInputLevel(std::int32_t freqIndex) const {
-    return isType(kActiveCouplerTap) ? LegData(kMinInputLevelLeg, freqIndex) : Currency();
-}
-
 void Device::SetMinInputLevel(std::int32_t freqIndex, Currency value) {
     constexpr const char* kSource = "Brannoc.Device.MinInputLevel.Let";
     checkType(kActiveCouplerTap, kSource);
     setCell(kMinInputLevelLeg, freqIndex, value, orvdDevicePropertyMinInputLevel, kSource);
-}
-
-Currency Device::PortLoss(std::int32_t freqIndex) const {
-    return isType(kTap) ? LegData(kPortLossLeg, freqIndex) : Currency();
 }
 
 void Device::SetPortLoss(std::int32_t freqIndex, Currency value) {
@@ -315,10 +306,6 @@ void Device::SetPSVoltageOut(Currency value) {
     constexpr const char* kSource = "Brannoc.Device.PSVoltageOut.Let";
     checkType(kPowerSupply, kSource);
     setCell(kPSVoltageOut.leg, kPSVoltageOut.freq, value, orvdDevicePropertyPSVoltageOut, kSource);
-}
-
-Currency Device::ThruLoss(std::int32_t freqIndex) const {
-    return isType(kNotPowerSupply) ? LegData(kThruLossLeg, freqIndex) : Currency();
 }
 
 void Device::SetThruLoss(std::int32_t freqIndex, Currency value) {

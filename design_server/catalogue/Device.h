@@ -82,7 +82,13 @@ class Device : public std::enable_shared_from_this<Device> {
     Currency LaborUG() const { return laborUG_; }
     void SetLaborUG(Currency value);
     // Any cell of any type; a leg outside 0 to 8 or a frequency index outside 0 to 4 fails.
-    Currency LegData(std::int32_t legIndex, std::int32_t freqIndex) const;
+    Currency LegData(std::int32_t legIndex, std::int32_t freqIndex) const {
+        if (legIndex < 0 || legIndex >= kLegCount || freqIndex < 0 ||
+            freqIndex >= kFrequencyCount) {
+            cellOutOfBounds("Brannoc.Device.LegData");
+        }
+        return legData_[static_cast<std::size_t>(freqIndex * kLegCount + legIndex)];
+    }
     void SetLegData(std::int32_t legIndex, std::int32_t freqIndex, Currency value);
     Currency LoopResistance() const;
     void SetLoopResistance(Currency value);
@@ -95,7 +101,12 @@ class Device : public std::enable_shared_from_this<Device> {
     Currency MeanTimeBetweenFailure() const { return meanTimeBetweenFailure_; }
     void SetMeanTimeBetweenFailure(Currency value);
     // For an active at least -90 here means it does not amplify at that frequency.
-    Currency MinInputLevel(std::int32_t freqIndex) const;
+    Currency MinInputLevel(std::int32_t freqIndex) const {
+        const bool applies = deviceType_ == orvdDeviceTypeActive ||
+                             deviceType_ == orvdDeviceTypeCoupler ||
+                             deviceType_ == orvdDeviceTypeTap;
+        return applies ? LegData(0, freqIndex) : Currency();
+    }
     void SetMinInputLevel(std::int32_t freqIndex, Currency value);
     Currency MinVoltage() const;
     void SetMinVoltage(Currency value);
@@ -115,7 +126,9 @@ class Device : public std::enable_shared_from_this<Device> {
     void SetPadFwdFormula(const std::string& value) { padFwdFormula_ = value; }
     const std::string& PadRevFormula() const { return padRevFormula_; }
     void SetPadRevFormula(const std::string& value) { padRevFormula_ = value; }
-    Currency PortLoss(std::int32_t freqIndex) const;
+    Currency PortLoss(std::int32_t freqIndex) const {
+        return deviceType_ == orvdDeviceTypeTap ? LegData(2, freqIndex) : Currency();
+    }
     void SetPortLoss(std::int32_t freqIndex, Currency value);
     bool PowerPorts() const;
     void SetPowerPorts(bool value);
@@ -141,7 +154,12 @@ class Device : public std::enable_shared_from_this<Device> {
     const std::string& StockCode() const { return stockCode_; }
     void SetStockCode(const std::string& value);
     // A cable's thru loss is per unit of length.
-    Currency ThruLoss(std::int32_t freqIndex) const;
+    // Every type from 0 to 7 but the power supply.
+    Currency ThruLoss(std::int32_t freqIndex) const {
+        const auto type = static_cast<std::int32_t>(deviceType_);
+        const bool applies = type >= 0 && type <= 7 && deviceType_ != orvdDeviceTypePowerSupply;
+        return applies ? LegData(1, freqIndex) : Currency();
+    }
     void SetThruLoss(std::int32_t freqIndex, Currency value);
     bool InToolbox() const { return inToolbox_; }
     void SetInToolbox(bool value);
@@ -189,6 +207,7 @@ class Device : public std::enable_shared_from_this<Device> {
     bool isType(std::uint8_t types) const;
     void checkType(std::uint8_t types, const char* source) const;
     static void checkCell(std::int32_t leg, std::int32_t freqIndex, const char* source);
+    [[noreturn]] static void cellOutOfBounds(const char* source);
     Currency cell(std::int32_t leg, std::int32_t freqIndex) const;
     Currency& cellRef(std::int32_t leg, std::int32_t freqIndex, const char* source);
     void setCurrency(Currency& field, Currency value, orvdDevicePropertyEnum id);

@@ -44,7 +44,7 @@ const Currency kNotAmplifying = Currency::FromInteger(-90);
 }  // namespace
 
 std::shared_ptr<BranchItem> BranchItem::Create() {
-    return std::shared_ptr<BranchItem>(new BranchItem());
+    return std::make_shared<BranchItem>(Token{});
 }
 
 BranchItem::BranchPtr BranchItem::requireBranch(const char* source) const {
@@ -78,40 +78,12 @@ bool BranchItem::forward(std::int16_t f) const {
     return requireProject("Brannoc.BranchItem")->Settings()->FrequencyForward(f);
 }
 
-bool BranchItem::Active(std::int16_t f) const {
-    return active_[FrequencySlot(f, "Brannoc.BranchItem.Active")];
-}
-
-orvdStateEnum BranchItem::State(std::int16_t f) const {
-    return state_[FrequencySlot(f, "Brannoc.BranchItem.State")];
-}
-
-void BranchItem::SetState(std::int16_t f, orvdStateEnum state) {
-    state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = state;
-}
-
-automation::Currency BranchItem::ThruLevel(std::int16_t f) const {
-    return thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")];
-}
-
-void BranchItem::SetThruLevel(std::int16_t f, Currency level) {
-    thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
-}
-
-automation::Currency BranchItem::ThruLoss(std::int16_t f) const {
-    return thruLoss_[FrequencySlot(f, "Brannoc.BranchItem.ThruLoss")];
-}
-
 bool BranchItem::PowerBlockLeg(std::int32_t leg) const {
     return powerBlockLeg_[OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg")];
 }
 
 void BranchItem::SetPowerBlockLeg(std::int32_t leg, bool blocked) {
     powerBlockLeg_[OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg")] = blocked;
-}
-
-BranchItem::BranchPtr BranchItem::BranchTo(std::int32_t leg) const {
-    return branchTo_[OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo")];
 }
 
 std::int16_t BranchItem::NumberOfLegs() const {
@@ -252,6 +224,24 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
     }
+}
+
+bool BranchItem::HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
+                          std::int16_t frequencyCount, std::int16_t optimizeFrequency) const {
+    if (device_.get() != &tap || cost_ != tap.Cost()) {
+        return false;
+    }
+    // A catalogue edit of the tap since it was given leaves the item's copies stale; giving it
+    // again brings them up to date.
+    const bool selfTerminating = tap.SelfTermTapAt(optimizeFrequency);
+    for (std::int16_t f = 0; f < frequencyCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        const Currency loss = selfTerminating ? Currency() : tap.ThruLoss(f);
+        if (active_[i] || thruLoss_[i] != (forward[i] ? -loss : loss)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void BranchItem::SetDevice(const DevicePtr& device) {

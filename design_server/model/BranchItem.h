@@ -9,6 +9,7 @@
 #include <automation/Currency.h>
 #include <automation/Variant.h>
 
+#include "ModelIndex.h"
 #include "orvdLegEnum.h"
 #include "orvdMarkEnum.h"
 #include "orvdPowerModeEnum.h"
@@ -36,21 +37,32 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // Only a branch makes items (adding one, or reading a design file).
     static std::shared_ptr<BranchItem> Create();
 
+  private:
+    struct Token {};
+
+  public:
+    // Only Create can name the token; it lets make_shared place the item beside its count.
+    explicit BranchItem(Token) {}
+
     // Free for the client; the library never reads it.
     const automation::Variant& Tag() const { return tag_; }
     void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
 
-    bool Active(std::int16_t f) const;
+    bool Active(std::int16_t f) const {
+        return active_[FrequencySlot(f, "Brannoc.BranchItem.Active")];
+    }
     BranchPtr Branch() const { return branch_.lock(); }
     // The branch fed by an output leg 1 to 8.
-    BranchPtr BranchTo(std::int32_t leg) const;
+    const BranchPtr& BranchTo(std::int32_t leg) const {
+        return branchTo_[OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo")];
+    }
     void SetBranchTo(std::int32_t leg, const BranchPtr& branch);
     std::int16_t CableLength() const { return cableLength_; }
     const std::string& Comment() const { return comment_; }
     void SetComment(const std::string& comment) { comment_ = comment; }
     Currency Cost() const { return cost_; }
     Currency Current() const { return current_; }
-    DevicePtr Device() const { return device_; }
+    const DevicePtr& Device() const { return device_; }
     // The first device is given silently; later ones raise ItemChange and recalculate; none
     // removes the item from its branch.
     void SetDevice(const DevicePtr& device);
@@ -81,11 +93,17 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool PowerBlockLeg(std::int32_t leg) const;
     void SetPowerBlockLeg(std::int32_t leg, bool blocked);
     std::shared_ptr<brannoc::Project> Project() const;
-    orvdStateEnum State(std::int16_t f) const;
+    orvdStateEnum State(std::int16_t f) const {
+        return state_[FrequencySlot(f, "Brannoc.BranchItem.State")];
+    }
     std::int32_t ThruLeg() const { return thruLeg_; }
     void SetThruLeg(std::int32_t leg);
-    Currency ThruLevel(std::int16_t f) const;
-    Currency ThruLoss(std::int16_t f) const;
+    Currency ThruLevel(std::int16_t f) const {
+        return thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")];
+    }
+    Currency ThruLoss(std::int16_t f) const {
+        return thruLoss_[FrequencySlot(f, "Brannoc.BranchItem.ThruLoss")];
+    }
     Currency Voltage() const { return voltage_; }
     void BumpDown();
     void BumpUp();
@@ -100,11 +118,19 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // The device change itself: thru values, cost and branch cost, without event or
     // recalculation.
     void DeviceSet(const DevicePtr& device);
+    // Whether the item already holds `tap` with the thru losses and cost DeviceSet would give it
+    // under these frequency directions: choosing it again then changes nothing.
+    bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
+                  std::int16_t frequencyCount, std::int16_t optimizeFrequency) const;
     void SetLockedI(bool locked) { locked_ = locked; }
     // Stores the mark and keeps the project's bookmarks equal to the marked items.
     void SetMarkI(orvdMarkEnum mark);
-    void SetState(std::int16_t f, orvdStateEnum state);
-    void SetThruLevel(std::int16_t f, Currency level);
+    void SetState(std::int16_t f, orvdStateEnum state) {
+        state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = state;
+    }
+    void SetThruLevel(std::int16_t f, Currency level) {
+        thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
+    }
     // Fills a new item, not yet in its branch, from another one.
     void CopyFrom(const BranchItem& source);
     // Fills the item from a row of the BranchItem table and connects its output legs to the
@@ -113,37 +139,39 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void ReleaseLinks();
 
   private:
-    BranchItem() = default;
     BranchPtr requireBranch(const char* source) const;
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
     bool feedsOwnLineage(const brannoc::Branch& branch) const;
     bool forward(std::int16_t f) const;
 
-    automation::Variant tag_;
-    std::string key_;
-    std::weak_ptr<brannoc::Branch> branch_;
-    std::weak_ptr<brannoc::Project> project_;
-    Currency cost_;
-    std::string comment_;
-    Currency current_;
+    // What the level calculation reads and writes at every item first, together, so that a walk
+    // touches as few cache lines per item as it can; rarely used fields follow.
     DevicePtr device_;
-    bool locked_ = false;
-    orvdMarkEnum mark_ = orvdMarkNone;
-    std::string name_;
-    std::array<BranchPtr, kLegCount> branchTo_{};
-    Currency voltage_;
-    std::int16_t cableLength_ = 0;
-    std::int16_t dropCount_ = 0;
-    double mapX_ = 0;
-    double mapY_ = 0;
     std::array<Currency, 5> thruLoss_{};
-    std::array<bool, 5> active_{};
     std::array<Currency, 5> thruLevel_{};
     std::array<orvdStateEnum, 5> state_{};
+    std::array<bool, 5> active_{};
+    bool locked_ = false;
+    orvdMarkEnum mark_ = orvdMarkNone;
+    Currency cost_;
     std::int32_t thruLeg_ = 1;
+    std::int16_t cableLength_ = 0;
+    std::int16_t dropCount_ = 0;
+
+    std::array<BranchPtr, kLegCount> branchTo_{};
+    std::weak_ptr<brannoc::Branch> branch_;
+    std::weak_ptr<brannoc::Project> project_;
+    std::string key_;
+    Currency current_;
+    Currency voltage_;
+    Currency resistance_;
     orvdPowerModeEnum powerMode_ = orvdPowerModeThrough;
     std::array<bool, kLegCount> powerBlockLeg_{};
-    Currency resistance_;
+    double mapX_ = 0;
+    double mapY_ = 0;
+    std::string name_;
+    std::string comment_;
+    automation::Variant tag_;
 };
 
 }  // namespace brannoc

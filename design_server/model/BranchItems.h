@@ -38,6 +38,10 @@ class BranchItems {
     void SetProject(const std::shared_ptr<brannoc::Project>& project) { project_ = project; }
     // A key that is already listed fails with error 457 and changes nothing.
     void Register(const ItemPtr& item);
+    // Room for `count` more items, as a load knows how many are coming.
+    void Reserve(std::int32_t count) {
+        items_.Reserve(static_cast<std::size_t>(items_.Count()) + static_cast<std::size_t>(count));
+    }
     void Remove(std::string_view key);
     // Drops every item's links and the list; the project's end.
     void ReleaseAll();

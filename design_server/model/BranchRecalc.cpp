@@ -22,6 +22,7 @@ using automation::Currency;
 
 constexpr const char* kRecalcSource = "Brannoc.Branch.Recalc";
 constexpr const char* kWalkSource = "Brannoc.Branch.Recalc_I";
+constexpr std::int32_t kPrefetchAhead = 4;
 
 struct Judgement {
     orvdStateEnum state;
@@ -54,6 +55,8 @@ struct Branch::Walk {
     std::int32_t k = 1;
     bool terminated = false;
     bool restart = false;
+    // Taken once for the findings and events of the whole branch.
+    std::shared_ptr<Branch> self;
 };
 
 void Branch::Recalc(std::int32_t startItem) {
@@ -117,6 +120,7 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
     }
     recalculating_ = true;
     Walk w;
+    w.self = shared_from_this();
     w.startIndex = startIndex;
     w.k = std::max(startIndex, 1);
     for (std::int16_t f = 0; f < n; ++f) {
@@ -127,24 +131,45 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
     for (;;) {
         if (w.terminated) {
             recalculating_ = false;
-            settings.project->RaiseBranchRecalc(shared_from_this(), startIndex);
+            settings.project->RaiseBranchRecalc(w.self, startIndex);
             return;
         }
-        // A copy: the walk may take the item out of the list while it processes it.
-        const ItemPtr item = items_.Item(w.k);
-        const auto device = item->Device();
+        const ItemPtr& listed = items_.Item(w.k);
+        // Items live apart on the heap: asking for the ones ahead early hides most of the wait
+        // for memory, which is most of a large plant's walk.
+        if (w.k + kPrefetchAhead <= ItemCount()) {
+            const auto* ahead =
+                reinterpret_cast<const char*>(items_.Item(w.k + kPrefetchAhead).get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        const Device* device = listed->Device().get();
+        // Where the list can change under an item, the walk holds a copy of it: automatic design
+        // inserts before a tap, a design mark let go and a thru leg moved raise events that a
+        // client may answer with any edit, an active's sub-branches raise events too, and an
+        // equalizer is removed. Elsewhere it spares the count, which a threaded process pays
+        // atomically.
         switch (device ? device->DeviceType() : static_cast<orvdDeviceTypeEnum>(0)) {
             case orvdDeviceTypePowerSupply:
             case orvdDeviceTypeCable:
-                walkThrough(*item, settings);
+                walkThrough(*listed, settings);
                 break;
             case orvdDeviceTypeTap:
-                walkTap(w, item, settings);
+                if (settings.autoDesign || settings.autoEqualize ||
+                    listed->Mark() == orvdMarkDesign || device->NumberOfOutputs() > 1) {
+                    const ItemPtr item = listed;
+                    walkTap(w, item, settings);
+                } else {
+                    walkTap(w, listed, settings);
+                }
                 break;
             case orvdDeviceTypeCoupler:
-            case orvdDeviceTypeActive:
+            case orvdDeviceTypeActive: {
+                const ItemPtr item = listed;
                 walkActiveOrCoupler(w, item, settings);
                 break;
+            }
             default:
                 break;
         }
@@ -190,7 +215,7 @@ void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings)
     }
 
     const Device& device = *item->Device();
-    const auto self = shared_from_this();
+    const auto& self = w.self;
     for (std::int16_t d = 0; d < settings.designCount; ++d) {
         const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
         const auto i = static_cast<std::size_t>(f);
@@ -270,12 +295,12 @@ void Branch::walkActiveOrCoupler(Walk& w, const ItemPtr& item, const WalkSetting
     if (settings.autoEqualize && settings.lineEQDevice && device == settings.lineEQDevice &&
         !item->Locked()) {
         RemoveItem(w.k, false);
-        settings.project->RaiseItemAutoRemove(shared_from_this(), w.k);
+        settings.project->RaiseItemAutoRemove(w.self, w.k);
         --w.k;
         return;
     }
 
-    const auto self = shared_from_this();
+    const auto& self = w.self;
     for (std::int16_t d = 0; d < settings.designCount; ++d) {
         const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
         const auto i = static_cast<std::size_t>(f);

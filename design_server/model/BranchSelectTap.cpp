@@ -78,7 +78,7 @@ void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool af
     bool restart = false;
     try {
         const ItemPtr tap = items_.Item(index);
-        const auto family = settings.devices->TapFamily(tap->Device()->NumberOfPorts());
+        const auto& family = settings.TapFamily(tap->Device()->NumberOfPorts());
         std::shared_ptr<Device> candidate;
         for (const auto& member : *family) {
             if (fits(*member, runningLevel_, settings)) {
@@ -99,7 +99,14 @@ void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool af
             }
         }
         if (candidate) {
-            tap->DeviceSet(candidate);
+            // Inside a walk, the tap already in place is left as it is: a recalculation that
+            // confirms every tap changes nothing and leaves the design unchanged. Outside one, a
+            // client asked for the choice and gets the device given anew.
+            if (!recalculating_ ||
+                !tap->HoldsTap(*candidate, settings.forward, settings.frequencyCount,
+                               settings.optimizeFrequency)) {
+                tap->DeviceSet(candidate);
+            }
             insertEqualizer(index, *candidate, settings);
         }
     } catch (...) {

@@ -41,4 +41,14 @@ WalkSettings::WalkSettings(Project& owner)
     lineEQTriggerTilt = settings->LineEQTriggerTilt();
 }
 
+const WalkSettings::TapFamilyPtr& WalkSettings::TapFamily(std::int32_t dropCount) const {
+    // The catalogue clamps the drop count the same way before it looks.
+    const auto slot = static_cast<std::size_t>(std::clamp<std::int32_t>(dropCount, 1, 128));
+    auto& family = tapFamilies_[slot];
+    if (!family) {
+        family = devices->TapFamily(dropCount);
+    }
+    return family;
+}
+
 }  // namespace brannoc

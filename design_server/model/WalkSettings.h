@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <automation/Collection.h>
 #include <automation/Currency.h>
 
 namespace brannoc {
@@ -20,7 +21,13 @@ class Results;
 struct WalkSettings {
     using Currency = automation::Currency;
 
+    using TapFamilyPtr = std::shared_ptr<const automation::Collection<std::shared_ptr<Device>>>;
+
     explicit WalkSettings(Project& project);
+
+    // The catalogue's tap family for a drop count, looked up once per walk and drop count: every
+    // other item of a plant is a tap that asks for it.
+    const TapFamilyPtr& TapFamily(std::int32_t dropCount) const;
 
     std::shared_ptr<brannoc::Project> project;
     std::shared_ptr<brannoc::Results> results;
@@ -47,6 +54,10 @@ struct WalkSettings {
     std::int16_t lineEQForwardFreqLow = 0;
     std::int16_t lineEQForwardFreqHigh = 0;
     Currency lineEQTriggerTilt;
+
+  private:
+    static constexpr std::size_t kCachedFamilies = 129;  // drop counts 1 to 128
+    mutable std::array<TapFamilyPtr, kCachedFamilies> tapFamilies_{};
 };
 
 }  // namespace brannoc

@@ -1,5 +1,6 @@
 #include "BranchLoader.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -73,16 +74,93 @@ void BranchLoader::LoadBranches() {
 }
 
 // The items of every branch, branch by branch in the Branch table's order and within a branch by
-// ItemNum (impossible ones last): one ordered query in place of one per branch keeps a large plant
-// linear.
+// ItemNum (impossible ones last): one pass in place of one query per branch keeps a large plant
+// linear. A file stored in that order is read as it lies; any other is read through a query that
+// sorts it.
 void BranchLoader::loadItems() {
     constexpr const char* kSource = "Brannoc.DesignDB.LoadItems";
+    BranchRows branchRows;
+    std::int32_t itemRows = 0;
+    if (itemsStoredInOrder(branchRows, itemRows)) {
+        project_.BranchItems()->Reserve(itemRows);
+        sqlite::Statement items = openQuery(db_, "SELECT * FROM BranchItem", kSource);
+        const int keyColumn = items.ColumnIndex("BranchKey");
+        std::string lastKey;
+        std::int64_t lastRow = -1;
+        readItems(items, [&]() -> std::int64_t {
+            if (keyColumn < 0 || items.IsNull(keyColumn)) {
+                return -1;
+            }
+            std::string key = items.Text(keyColumn);
+            if (key != lastKey) {
+                const auto found = branchRows.find(key);
+                lastRow = found == branchRows.end() ? -1 : found->second;
+                lastKey = std::move(key);
+            }
+            return lastRow;
+        });
+        return;
+    }
     sqlite::Statement items = openQuery(db_,
                                         "SELECT b.rowid AS BranchRow, i.* FROM Branch AS b "
                                         "JOIN BranchItem AS i ON i.BranchKey = b.BranchKey "
                                         "ORDER BY b.rowid, coalesce(i.ItemNum < 1, 1), "
                                         "i.ItemNum, i.rowid",
                                         kSource);
+    readItems(items, [&]() -> std::int64_t { return items.Int(0); });
+}
+
+// Reads only the two columns that decide the order. Branch keys that repeat, or an ItemNum that
+// is not a whole number, make the join and sort of the other read the only faithful one.
+bool BranchLoader::itemsStoredInOrder(BranchRows& branchRows, std::int32_t& itemRows) {
+    try {
+        sqlite::Statement branches = db_.Prepare("SELECT rowid, BranchKey FROM Branch");
+        while (branches.Step()) {
+            if (branches.IsNull(1) ||
+                !branchRows.emplace(branches.Text(1), branches.Int(0)).second) {
+                return false;
+            }
+        }
+        sqlite::Statement items = db_.Prepare("SELECT BranchKey, ItemNum FROM BranchItem");
+        std::string lastKey;
+        std::int64_t lastRow = -1;
+        std::int64_t lastNum = 0;
+        while (items.Step()) {
+            ++itemRows;
+            if (items.IsNull(0)) {
+                continue;
+            }
+            std::string key = items.Text(0);
+            if (key != lastKey) {
+                const auto found = branchRows.find(key);
+                if (found == branchRows.end()) {
+                    continue;  // no branch: neither read takes the item
+                }
+                if (found->second < lastRow) {
+                    return false;
+                }
+                if (found->second > lastRow) {
+                    lastNum = std::numeric_limits<std::int64_t>::min();
+                }
+                lastRow = found->second;
+                lastKey = std::move(key);
+            }
+            // An impossible position goes last, which only the sorted read does.
+            if (items.Type(1) != sqlite::Statement::ValueType::Integer || items.Int(1) < 1 ||
+                items.Int(1) < lastNum) {
+                return false;
+            }
+            lastNum = items.Int(1);
+        }
+        return true;
+    } catch (...) {
+        return false;  // the sorted read meets and reports whatever is wrong
+    }
+}
+
+template <typename BranchRowOf>
+void BranchLoader::readItems(sqlite::Statement& items, BranchRowOf&& branchRowOf) {
+    constexpr const char* kSource = "Brannoc.DesignDB.LoadItems";
     const DesignRow row(items);
     std::optional<std::int64_t> branchRow;
     std::shared_ptr<Branch> branch;
@@ -93,7 +171,10 @@ void BranchLoader::loadItems() {
         }
     };
     while (items.Step()) {
-        const std::int64_t currentRow = row.Long("BranchRow");
+        const std::int64_t currentRow = branchRowOf();
+        if (currentRow < 0) {
+            continue;
+        }
         if (currentRow != branchRow) {
             finishBranch();
             branchRow = currentRow;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 namespace brannoc {
 
@@ -8,7 +10,8 @@ class Project;
 
 namespace sqlite {
 class Database;
-}
+class Statement;
+}  // namespace sqlite
 
 // Reads the branches and items of a design file into the project in three passes: every branch
 // first, then the items of each branch in their stored order, then the parent links that no
@@ -21,7 +24,14 @@ class BranchLoader {
     void LoadBranches();
 
   private:
+    using BranchRows = std::unordered_map<std::string, std::int64_t>;
+
     void loadItems();
+    // Also counts the item rows.
+    bool itemsStoredInOrder(BranchRows& branchRows, std::int32_t& itemRows);
+    // `branchRowOf` gives the Branch table row of the current item row, or -1 when it has none.
+    template <typename BranchRowOf>
+    void readItems(sqlite::Statement& items, BranchRowOf&& branchRowOf);
     void linkParents();
 
     sqlite::Database& db_;

@@ -1,5 +1,6 @@
 #include "DesignRow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,17 +74,41 @@ bool DesignRow::NoCaseEqual::operator()(std::string_view a, std::string_view b) 
 DesignRow::DesignRow(const sqlite::Statement& statement) : statement_(statement) {
     const int count = statement.ColumnCount();
     fixedPointCount_.resize(static_cast<std::size_t>(count));
+    names_.reserve(static_cast<std::size_t>(count));
     for (int column = 0; column < count; ++column) {
+        names_.push_back(statement.ColumnName(column));
         // The first of two equal names wins, as a lookup by name would find it.
-        columns_.emplace(statement.ColumnName(column), column);
+        columns_.emplace(names_.back(), column);
         fixedPointCount_[static_cast<std::size_t>(column)] =
             automation::EqualsNoCase(statement.DeclaredType(column), "Currency");
     }
 }
 
 int DesignRow::find(std::string_view column) const {
+    // Far enough to pass over the columns a reader reads only when they hold a value.
+    constexpr std::size_t kLookAhead = 4;
+    if (statement_.RowsStepped() != row_) {
+        row_ = statement_.RowsStepped();
+        cursor_ = 0;
+    }
+    const std::size_t last = std::min(order_.size(), cursor_ + kLookAhead);
+    for (std::size_t k = cursor_; k < last; ++k) {
+        const int expected = order_[k];
+        if (NoCaseEqual{}(names_[static_cast<std::size_t>(expected)], column)) {
+            cursor_ = k + 1;
+            return expected;
+        }
+    }
     const auto found = columns_.find(column);
-    return found == columns_.end() ? -1 : found->second;
+    if (found == columns_.end()) {
+        return -1;
+    }
+    // Bounded, so that a reader whose order keeps changing cannot grow it row by row.
+    if (cursor_ == order_.size() && order_.size() < 2 * names_.size()) {
+        order_.push_back(found->second);
+        ++cursor_;
+    }
+    return found->second;
 }
 
 int DesignRow::require(std::string_view column) const {

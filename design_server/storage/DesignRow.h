@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +52,13 @@ class DesignRow : public DesignRecord {
 
     const sqlite::Statement& statement_;
     std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> columns_;
+    std::vector<std::string> names_;
+    // The readers ask for the columns of every row in the same order. That order, learned on the
+    // first row, turns a lookup by name into one comparison with the name expected next; a
+    // column the reader skips on a row is passed over, one it reads out of turn is looked up.
+    mutable std::vector<int> order_;
+    mutable std::size_t cursor_ = 0;
+    mutable std::uint64_t row_ = 0;
     // Fixed-point columns hold the ten-thousandths count itself rather than the value.
     std::vector<bool> fixedPointCount_;
 };

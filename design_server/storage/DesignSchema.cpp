@@ -39,14 +39,32 @@ class TableBuilder {
     Table table_;
 };
 
+// Built for every value of every row a design file load or save moves: appended digits in place
+// of formatting.
+void appendTwoDigits(std::string& name, int value) {
+    if (value < 0 || value > 99) {
+        name += twoDigits(value);
+        return;
+    }
+    name.push_back(static_cast<char>('0' + value / 10));
+    name.push_back(static_cast<char>('0' + value % 10));
+}
+
 }  // namespace
 
-std::string FrequencyColumn(const std::string& family, int frequency) {
-    return family + twoDigits(frequency);
+std::string FrequencyColumn(std::string_view family, int frequency) {
+    std::string name;
+    name.reserve(family.size() + 2);
+    name.append(family);
+    appendTwoDigits(name, frequency);
+    return name;
 }
 
 std::string DeviceDataColumn(int leg, int frequency) {
-    return "DeviceData" + twoDigits(leg) + twoDigits(frequency);
+    std::string name = "DeviceData";
+    appendTwoDigits(name, leg);
+    appendTwoDigits(name, frequency);
+    return name;
 }
 
 std::vector<Table> Tables(int n) {

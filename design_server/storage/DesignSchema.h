@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brannoc {
@@ -40,7 +41,7 @@ std::vector<Table> Tables(int frequencyCount);
 const std::vector<Relation>& Relations();
 
 // Frequency family column name: "Frequency" and 3 give "Frequency03".
-std::string FrequencyColumn(const std::string& family, int frequency);
+std::string FrequencyColumn(std::string_view family, int frequency);
 // Device data column of a leg and a frequency: leg 3, frequency 4 give "DeviceData0304".
 std::string DeviceDataColumn(int leg, int frequency);
 

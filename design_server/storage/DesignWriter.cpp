@@ -65,7 +65,19 @@ DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
       cadItem_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "CadItem")),
       device_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Device")),
       branch_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Branch")),
-      item_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "BranchItem")) {}
+      item_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "BranchItem")) {
+    for (int f = 0; f < 5; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        itemColumns_.thruLoss[i] = FrequencyColumn("ThruLoss", f);
+        itemColumns_.thruLevel[i] = FrequencyColumn("ThruLevel", f);
+        itemColumns_.active[i] = FrequencyColumn("Active", f);
+    }
+    for (int leg = 1; leg <= 8; ++leg) {
+        const auto i = static_cast<std::size_t>(leg);
+        itemColumns_.branchTo[i] = FrequencyColumn("BranchTo", leg);
+        itemColumns_.powerBlockLeg[i] = FrequencyColumn("PowerBlockLeg", leg);
+    }
+}
 
 void DesignWriter::WriteCadItemRecord(const CadItem& symbol) {
     writeRecord("Brannoc.DesignDB.WriteCadItemRecord", [&] {
@@ -164,11 +176,13 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
         w.SetNumber("PowerMode", item.PowerMode());
         w.SetFixedPoint("Current", item.Current());
         w.SetFixedPoint("Voltage", item.Voltage());
+        const ItemColumns& columns = itemColumns_;
         for (std::int32_t f = 0; f < frequencyCount_; ++f) {
             const auto index = static_cast<std::int16_t>(f);
-            w.SetFixedPoint(FrequencyColumn("ThruLoss", f), item.ThruLoss(index));
-            w.SetFixedPoint(FrequencyColumn("ThruLevel", f), item.ThruLevel(index));
-            w.SetBoolean(FrequencyColumn("Active", f), item.Active(index));
+            const auto i = static_cast<std::size_t>(f);
+            w.SetFixedPoint(columns.thruLoss.at(i), item.ThruLoss(index));
+            w.SetFixedPoint(columns.thruLevel.at(i), item.ThruLevel(index));
+            w.SetBoolean(columns.active.at(i), item.Active(index));
         }
         // Only the output legs besides the thru leg can feed a branch; the rest stay Null.
         if (device && device->NumberOfOutputs() > 1) {
@@ -177,8 +191,9 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
                     continue;
                 }
                 const auto fed = item.BranchTo(leg);
-                w.SetText(FrequencyColumn("BranchTo", leg), fed ? fed->Key() : std::string("0"));
-                w.SetBoolean(FrequencyColumn("PowerBlockLeg", leg), item.PowerBlockLeg(leg));
+                const auto i = static_cast<std::size_t>(leg);
+                w.SetText(columns.branchTo.at(i), fed ? fed->Key() : std::string("0"));
+                w.SetBoolean(columns.powerBlockLeg.at(i), item.PowerBlockLeg(leg));
             }
         }
         w.Store();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,15 @@ class DesignWriter {
     RecordWriter device_;
     RecordWriter branch_;
     RecordWriter item_;
+    // The BranchItem table's family column names, made once per save instead of once per row.
+    struct ItemColumns {
+        std::array<std::string, 5> thruLoss;
+        std::array<std::string, 5> thruLevel;
+        std::array<std::string, 5> active;
+        std::array<std::string, 9> branchTo;
+        std::array<std::string, 9> powerBlockLeg;
+    };
+    ItemColumns itemColumns_;
 };
 
 }  // namespace brannoc

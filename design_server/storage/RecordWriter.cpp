@@ -19,19 +19,31 @@ std::string insertSql(const DesignSchema::Table& table) {
 
 RecordWriter::RecordWriter(sqlite::Database& db, const DesignSchema::Table& table)
     : table_(table.name), insert_(db.Prepare(insertSql(table))) {
+    slots_.reserve(table.columns.size());
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        slots_.emplace(table.columns[i].name, Slot{static_cast<int>(i + 1), table.columns[i].type});
+        slots_.push_back(
+            Slot{static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name});
+    }
+    for (const Slot& s : slots_) {
+        byName_.emplace(s.name, &s);
     }
 }
 
 const RecordWriter::Slot& RecordWriter::slot(std::string_view column) const {
-    const auto found = slots_.find(column);
-    if (found == slots_.end()) {
+    if (cursor_ < order_.size() && order_[cursor_]->name == column) {
+        return *order_[cursor_++];
+    }
+    const auto found = byName_.find(column);
+    if (found == byName_.end()) {
         throw automation::Error(
             3265, "Brannoc.RecordWriter",
             "Item not found in this collection: " + table_ + "." + std::string(column));
     }
-    return found->second;
+    if (cursor_ == order_.size() && order_.size() < 2 * slots_.size()) {
+        order_.push_back(found->second);
+        ++cursor_;
+    }
+    return *found->second;
 }
 
 void RecordWriter::SetText(std::string_view column, std::string_view text) {
@@ -65,6 +77,7 @@ void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency v
 }
 
 void RecordWriter::Store() {
+    cursor_ = 0;
     try {
         insert_.Step();
     } catch (...) {

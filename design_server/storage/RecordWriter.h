@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <automation/Currency.h>
 
@@ -35,6 +36,7 @@ class RecordWriter {
     struct Slot {
         int parameter;
         DesignSchema::ColumnType type;
+        std::string name;
     };
     struct NameHash {
         using is_transparent = void;
@@ -45,7 +47,12 @@ class RecordWriter {
     const Slot& slot(std::string_view column) const;
 
     std::string table_;
-    std::unordered_map<std::string, Slot, NameHash, std::equal_to<>> slots_;
+    std::unordered_map<std::string, const Slot*, NameHash, std::equal_to<>> byName_;
+    std::vector<Slot> slots_;
+    // The writers set the columns of every record in the same order. That order, learned on the
+    // first record, turns the lookup by name into one comparison with the name expected next.
+    mutable std::vector<const Slot*> order_;
+    mutable std::size_t cursor_ = 0;
     sqlite::Statement insert_;
 };
 

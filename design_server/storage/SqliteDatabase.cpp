@@ -98,7 +98,8 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), rowsStepped_(other.rowsStepped_) {
     other.stmt_ = nullptr;
 }
 
@@ -139,6 +140,7 @@ Statement& Statement::BindNull(int index) {
 bool Statement::Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
+        ++rowsStepped_;
         return true;
     }
     if (rc == SQLITE_DONE) {

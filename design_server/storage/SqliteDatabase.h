@@ -64,6 +64,9 @@ class Statement {
     bool Step();
     // Makes the statement ready to run again with new values.
     void Reset();
+    // How many rows the statement has stood on so far: tells a reader of the current row that
+    // the statement has moved on.
+    std::uint64_t RowsStepped() const { return rowsStepped_; }
 
     int ColumnCount() const;
     std::string ColumnName(int column) const;
@@ -85,6 +88,7 @@ class Statement {
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::uint64_t rowsStepped_ = 0;
 };
 
 // Begins in its constructor and rolls back in its destructor unless Commit ran.

@@ -101,6 +101,43 @@ TEST_F(DesignDBBranchesTest, TheTreeIsStoredWithItsKeysAndLegs) {
               "1,2,3");
 }
 
+// A file this library wrote is read in the order its rows lie; a file whose rows lie in any
+// other order must load the same, each branch's items by ItemNum.
+TEST_F(DesignDBBranchesTest, ItemsStoredInAnyOrderLoadInItemNumOrder) {
+    const Texts mainCodes = codesOf(*main);
+    const Texts subCodes = codesOf(*sub);
+    const Currency mainCost = main->Cost();
+    const std::string mainKey = main->Key();
+    const std::string subKey = sub->Key();
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    const auto reorder = [](const std::string& table, const std::string& order) {
+        // Only the order of the rows changes; every key still refers where it did.
+        return "PRAGMA foreign_keys = OFF; CREATE TEMP TABLE Copy AS SELECT * FROM " + table +
+               " ORDER BY " + order + "; DELETE FROM " + table + "; INSERT INTO " + table +
+               " SELECT * FROM Copy; DROP TABLE Copy;";
+    };
+    const std::vector<std::string> rewrites = {
+        "",  // as written
+        reorder("BranchItem", "rowid DESC"),
+        reorder("BranchItem", "ItemNum, BranchKey"),
+        reorder("Branch", "rowid DESC"),
+        "UPDATE BranchItem SET ItemNum = 7.5 WHERE ItemNum = 3;",
+    };
+    for (const auto& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite);
+        const std::string copy = path("copy.dsgn");
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite::Database(copy, sqlite::Database::Mode::ReadWrite).Execute(rewrite);
+        project->Clear();
+        project->Load(copy);
+        ASSERT_EQ(project->Branches()->Count(), 2);
+        EXPECT_EQ(codesOf(*project->Branches()->Item(mainKey)), mainCodes);
+        EXPECT_EQ(codesOf(*project->Branches()->Item(subKey)), subCodes);
+        EXPECT_EQ(project->Branches()->Item(mainKey)->Cost(), mainCost);
+    }
+}
+
 TEST_F(DesignDBBranchesTest, AWholeLoadRebuildsTheTree) {
     auto item = sub->Item(2);
     item->SetComment("corner");

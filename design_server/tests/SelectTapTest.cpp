@@ -57,6 +57,34 @@ TEST_F(SelectTapTest, TheFirstMemberOfTheFamilyThatFitsIsChosenWithBoundsInclude
     }
 }
 
+// Only a tap that gets another device (or its device's changed values) marks the design
+// changed; a recalculation that confirms the taps in place leaves an unchanged design unchanged.
+TEST_F(SelectTapTest, OnlyARealChangeOfTapMarksTheDesignChanged) {
+    const auto main = NewBranch("Main", 30);
+    Add(main, "100.3");
+    const auto tap = Add(main, c);
+    project->Recalc();
+    ASSERT_EQ(tap->Device(), b);  // port level 28 - 14
+
+    project->SetDirty(false);  // as a save leaves it
+    project->Recalc();
+    EXPECT_EQ(tap->Device(), b);
+    EXPECT_FALSE(project->Dirty());
+
+    main->SetBranchInput(0, Cur(36));  // port level 34 - 20: the first member fits now
+    project->SetDirty(false);
+    project->Recalc();
+    EXPECT_EQ(tap->Device(), a);
+    EXPECT_TRUE(project->Dirty());
+
+    // The catalogue's tap changed since it was given: the item takes its new thru loss.
+    a->SetThruLoss(0, Cur(3));
+    project->SetDirty(false);
+    project->Recalc();
+    EXPECT_EQ(tap->ThruLoss(0), Cur(-3));
+    EXPECT_TRUE(project->Dirty());
+}
+
 TEST_F(SelectTapTest, ALockedTapKeepsItsDeviceUnlessTheWalkStartsAtIt) {
     project->SetAutoTap(false);
     const auto main = NewBranch("Main", 30);

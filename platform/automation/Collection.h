@@ -72,6 +72,12 @@ class Collection {
         removeSlot(found->second);
     }
 
+    // Room for `count` members, so that filling a large collection does not rehash on the way.
+    void Reserve(std::size_t count) {
+        slots_.reserve(count);
+        keys_.reserve(count);
+    }
+
     void Clear() {
         slots_.clear();
         keys_.clear();
@@ -152,6 +158,15 @@ class Collection {
 
     void insertAt(std::size_t slot, T value, std::string_view key) {
         std::string normalized = normalize(key);
+        // Appending, the common case of a large build or load, looks the key up only once.
+        if (slot == slots_.size()) {
+            if (!normalized.empty() && !keys_.try_emplace(normalized, slot).second) {
+                platform_error::Raise(platform_error::KeyAlreadyAssociated, source_);
+            }
+            slots_.push_back(Slot{std::move(value), std::move(normalized)});
+            ++live_;
+            return;
+        }
         if (!normalized.empty() && keys_.count(normalized) != 0) {
             platform_error::Raise(platform_error::KeyAlreadyAssociated, source_);
         }

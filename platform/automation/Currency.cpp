@@ -52,24 +52,8 @@ std::string Currency::ToString(char decimalMark) const {
     return text;
 }
 
-Currency Currency::operator+(Currency other) const {
-    std::int64_t raw = 0;
-    if (__builtin_add_overflow(raw_, other.raw_, &raw)) {
-        overflow();
-    }
-    return FromRaw(raw);
-}
-
-Currency Currency::operator-(Currency other) const {
-    std::int64_t raw = 0;
-    if (__builtin_sub_overflow(raw_, other.raw_, &raw)) {
-        overflow();
-    }
-    return FromRaw(raw);
-}
-
-Currency Currency::operator-() const {
-    return Currency{} - *this;
+void Currency::Overflow() {
+    overflow();
 }
 
 }  // namespace automation

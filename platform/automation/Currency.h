@@ -29,13 +29,29 @@ class Currency {
     // Shortest plain decimal text: "3", "-1.5", "0.0001".
     std::string ToString(char decimalMark = '.') const;
 
-    Currency operator+(Currency other) const;
-    Currency operator-(Currency other) const;
-    Currency operator-() const;
+    // Inline: the level calculation adds and subtracts at every item and frequency.
+    Currency operator+(Currency other) const {
+        std::int64_t raw = 0;
+        if (__builtin_add_overflow(raw_, other.raw_, &raw)) {
+            Overflow();
+        }
+        return FromRaw(raw);
+    }
+    Currency operator-(Currency other) const {
+        std::int64_t raw = 0;
+        if (__builtin_sub_overflow(raw_, other.raw_, &raw)) {
+            Overflow();
+        }
+        return FromRaw(raw);
+    }
+    Currency operator-() const { return Currency{} - *this; }
     Currency& operator+=(Currency other) { return *this = *this + other; }
     Currency& operator-=(Currency other) { return *this = *this - other; }
 
     constexpr auto operator<=>(const Currency&) const = default;
+
+    // Raises error 6 "Overflow".
+    [[noreturn]] static void Overflow();
 
   private:
     std::int64_t raw_ = 0;
