@@ -377,19 +377,8 @@ void AppClass::AddToRecent(const std::string& file) {
 
 // --- Refresh helpers ----------------------------------------------------------------------------
 
-namespace {
-template <typename Body>
-void orPassUp(const char* source, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), source);
-    }
-}
-}  // namespace
-
 void AppClass::RefreshItem(const BranchPtr& branch, std::int32_t index) {
-    orPassUp("Orvdesk.AppClass.RefreshItem", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.RefreshItem", [&] {
         ItemPtr item;
         if (branch && index >= 1 && index <= branch->ItemCount())
             item = branch->Item(index);
@@ -406,21 +395,21 @@ void AppClass::RefreshItem(const BranchPtr& branch, std::int32_t index) {
 }
 
 void AppClass::SetFocusTopWindow() {
-    orPassUp("Orvdesk.AppClass.SetFocusTopWindow", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.SetFocusTopWindow", [&] {
         if (const auto branch = ActiveBranch())
             existing(branchWindows_->Item(branch)).SetFocus();
     });
 }
 
 void AppClass::SetIcon(const BranchPtr& branch) {
-    orPassUp("Orvdesk.AppClass.SetIcon", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.SetIcon", [&] {
         if (branchWindows_->Visible(branch))
             existing(branchWindows_->Item(branch)).UpdateBranchIcon();
     });
 }
 
 void AppClass::UpdateForFrequenciesChanged() {
-    orPassUp("Orvdesk.AppClass.UpdateForFrequenciesChanged", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.UpdateForFrequenciesChanged", [&] {
         if (visible_) {
             if (ModifyBranchesDialog* dialog = mainWindow().ModifyBranchesForm())
                 dialog->Unload();
@@ -433,7 +422,7 @@ void AppClass::UpdateForFrequenciesChanged() {
 }
 
 void AppClass::UpdateWindowChangeFocus() {
-    orPassUp("Orvdesk.AppClass.UpdateWindowChangeFocus", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.UpdateWindowChangeFocus", [&] {
         if (!visible_)
             return;
         mainWindow().UpdateForBranch();

@@ -9,15 +9,6 @@ namespace orvdesk {
 
 namespace {
 
-template <typename Body>
-void orPassUp(const char* source, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), source);
-    }
-}
-
 template <typename Form>
 Form& made(std::unique_ptr<Form>& form, const char* source) {
     if (!form)
@@ -28,14 +19,14 @@ Form& made(std::unique_ptr<Form>& form, const char* source) {
 }  // namespace
 
 void AppClass::CreateNewBranch() {
-    orPassUp("Orvdesk.AppClass.CreateNewBranch", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.CreateNewBranch", [&] {
         const auto branch = project_->Branches()->Add();
         branchWindows_->SetVisible(branch, true);
     });
 }
 
 void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
-    orPassUp("Orvdesk.AppClass.ClearItemsFromBranch", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.ClearItemsFromBranch", [&] {
         if (!branch)
             return;
         if (options_->WarnDeleteBranch() &&
@@ -55,7 +46,7 @@ void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
 }
 
 void AppClass::WarnTrashBranch(const BranchPtr& branch) {
-    orPassUp("Orvdesk.AppClass.WarnTrashBranch", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.WarnTrashBranch", [&] {
         if (options_->WarnDeleteBranch() &&
             Ui().Message(StringTable::Text(133), StringTable::Text(253), ShellUi::Buttons::OkCancel,
                          ShellUi::Icon::Question, true) != ShellUi::Answer::Ok)
@@ -66,7 +57,7 @@ void AppClass::WarnTrashBranch(const BranchPtr& branch) {
 }
 
 void AppClass::EditCADItems() {
-    orPassUp("Orvdesk.AppClass.EditCADItems", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.EditCADItems", [&] {
         SetVisible(true);
         auto form = Forms().NewCADItemEditorForm();
         auto& editor = made(form, "Orvdesk.AppClass.EditCADItems");
@@ -76,7 +67,7 @@ void AppClass::EditCADItems() {
 }
 
 void AppClass::EditComment(const BranchPtr& designObject) {
-    orPassUp("Orvdesk.AppClass.EditComment", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.EditComment", [&] {
         SetVisible(true);
         auto form = Forms().NewEditCommentForm();
         auto& editor = made(form, "Orvdesk.AppClass.EditComment");
@@ -87,7 +78,7 @@ void AppClass::EditComment(const BranchPtr& designObject) {
 }
 
 void AppClass::EditSettings(std::int32_t tab) {
-    orPassUp("Orvdesk.AppClass.EditSettings", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.EditSettings", [&] {
         SetVisible(true);
         auto& main = mainWindow();
         if (!main.SettingsForm()) {
@@ -103,7 +94,7 @@ void AppClass::EditSettings(std::int32_t tab) {
 }
 
 void AppClass::ModifyBranches(const ItemPtr& item) {
-    orPassUp("Orvdesk.AppClass.ModifyBranches", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.ModifyBranches", [&] {
         const ItemPtr target = item ? item : ActiveItem();
         if (!target)
             return;
@@ -126,7 +117,7 @@ void AppClass::ModifyBranches(const ItemPtr& item) {
 
 void AppClass::ShowBookmarks() {
     // The source keeps its old spelling: logs are searched for it.
-    orPassUp("Orvdesk.AppClass.ShowBookmars", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.ShowBookmars", [&] {
         auto form = Forms().NewBookmarksForm();
         auto& dialog = made(form, "Orvdesk.AppClass.ShowBookmars");
         dialog.SetAppObject(this);
@@ -135,7 +126,7 @@ void AppClass::ShowBookmarks() {
 }
 
 void AppClass::GotoNextMark(bool upstream) {
-    orPassUp("Orvdesk.AppClass.GotoNextMark", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.GotoNextMark", [&] {
         const auto branch = ActiveBranch();
         if (!branch)
             return;
@@ -163,7 +154,7 @@ void AppClass::SetFocus() {
 }
 
 void AppClass::CopyGraphToClipboard() {
-    orPassUp("Orvdesk.AppClass.CopyGraphToClipboard", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.CopyGraphToClipboard", [&] {
         if (toolShown(orvdAppWindowGraph))
             graphForm().CopyToClipboard();
     });
@@ -175,7 +166,7 @@ void AppClass::PrintGraph() {
 }
 
 void AppClass::Printout(std::int32_t actionFlag, std::int32_t optionFlag) {
-    orPassUp("Orvdesk.AppClass.Printout", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.Printout", [&] {
         if (!printForm_)
             automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
                                               "Orvdesk.AppClass.Printout");

@@ -77,15 +77,6 @@ bool endsWithNoCase(const std::string& text, const std::string& tail) {
     return true;
 }
 
-template <typename Body>
-auto orPassUp(const char* source, Body&& body) {
-    try {
-        return body();
-    } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), source);
-    }
-}
-
 }  // namespace
 
 // A file dialog that fails is logged and ends the command like a cancel: the designer has
@@ -115,7 +106,7 @@ bool AppClass::askSave(int titleText) {
 }
 
 void AppClass::NewProject(const std::string& templateFile) {
-    orPassUp("Orvdesk.NewProject", [&] {
+    basDesign::OrPassUp("Orvdesk.NewProject", [&] {
         branchWindows_->CloseAllBranches();
         if (toolShown(orvdAppWindowResults))
             resultsForm().Clear();
@@ -131,7 +122,7 @@ void AppClass::NewProject(const std::string& templateFile) {
 }
 
 void AppClass::PromptNew() {
-    orPassUp("Orvdesk.AppClass.PromptNew", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.PromptNew", [&] {
         if (!askSave(135))
             return;
         auto dialog = Forms().NewStartupForm();
@@ -165,7 +156,7 @@ void AppClass::PromptNew() {
 }
 
 void AppClass::PromptOpen(bool append) {
-    orPassUp("Orvdesk.AppClass.PromptOpen", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.PromptOpen", [&] {
         if (!append && !askSave(136))
             return;
         ShellUi::FileDialog dialog;
@@ -238,7 +229,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
 }
 
 bool AppClass::PromptSave(const BranchPtr& branch) {
-    return orPassUp("Orvdesk.AppClass.PromptSave", [&] {
+    return basDesign::OrPassUp("Orvdesk.AppClass.PromptSave", [&] {
         ShellUi::FileDialog dialog;
         dialog.save = true;
         dialog.filter = saveFilter();
@@ -261,7 +252,7 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
 }
 
 bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
-    return orPassUp("Orvdesk.AppClass.Save", [&] {
+    return basDesign::OrPassUp("Orvdesk.AppClass.Save", [&] {
         std::string path = fileName.empty() ? project_->File() : fileName;
         if (path.empty())
             return PromptSave(nullptr);
@@ -281,7 +272,7 @@ bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
 }
 
 void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
-    orPassUp("Orvdesk.AppClass.PromptSpec", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.PromptSpec", [&] {
         if (!settings && loadEquipFlags <= 0)
             return;
         ShellUi::FileDialog dialog;

@@ -26,15 +26,6 @@ constexpr const char* kTitle = "Orvane";
 constexpr std::int32_t kPrintNoPrompt = 1;
 constexpr std::int32_t kPrintAllDevices = 16128;
 
-template <typename Body>
-void orPassUp(const char* source, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), source);
-    }
-}
-
 [[noreturn]] void notInstalled(const std::string& what, const char* source) {
     throw automation::Error(kCannotCreateObject, source, what + " is not installed.");
 }
@@ -232,7 +223,7 @@ void AppClass::showEmailPreferences(const char* source) {
 
 void AppClass::EmailSend() {
     constexpr const char* source = "Orvdesk.AppClass.EmailSend";
-    orPassUp(source, [&] {
+    basDesign::OrPassUp(source, [&] {
         const auto accountMissing = [&] {
             return options_->EmailUserName().empty() || options_->EmailSMTPServer().empty() ||
                    options_->EmailAddress().empty();
@@ -261,7 +252,7 @@ void AppClass::EmailSend() {
 
 void AppClass::EmailCheck() {
     constexpr const char* source = "Orvdesk.AppClass.EmailCheck";
-    orPassUp(source, [&] {
+    basDesign::OrPassUp(source, [&] {
         const auto accountMissing = [&] {
             return options_->EmailPOPServer().empty() || options_->EmailPOPAccount().empty();
         };
@@ -275,12 +266,12 @@ void AppClass::EmailCheck() {
 }
 
 void AppClass::EmailSupport() {
-    orPassUp("Orvdesk.AppClass.EmailSupport", [&] { mail().SupportMessage(); });
+    basDesign::OrPassUp("Orvdesk.AppClass.EmailSupport", [&] { mail().SupportMessage(); });
 }
 
 void AppClass::BrowseWebSite(const std::string& url) {
     constexpr const char* source = "Orvdesk.AppClass.BrowseWebSite";
-    orPassUp(source, [&] {
+    basDesign::OrPassUp(source, [&] {
         // Only web pages: any other address could start a program or open a local file.
         if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) {
             basDesign::LogError(
@@ -294,7 +285,7 @@ void AppClass::BrowseWebSite(const std::string& url) {
 }
 
 void AppClass::ShowAbout() {
-    orPassUp("Orvdesk.AppClass.ShowAbout", [&] {
+    basDesign::OrPassUp("Orvdesk.AppClass.ShowAbout", [&] {
         tools().ShowAbout(AboutTitle(), ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR,
                           ORVANE_VERSION_PATCH);
     });
@@ -305,7 +296,7 @@ void AppClass::ShowHelp(bool search, bool index) {
 }
 
 void AppClass::ShowSystemInfo() {
-    orPassUp("Orvdesk.AppClass.ShowSystemInfo", [&] { tools().ShowSystemInfo(); });
+    basDesign::OrPassUp("Orvdesk.AppClass.ShowSystemInfo", [&] { tools().ShowSystemInfo(); });
 }
 
 }  // namespace orvdesk

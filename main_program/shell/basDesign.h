@@ -35,6 +35,17 @@ void LogError(const automation::Error& error, const std::string& source);
 [[noreturn]] void PassUpError(const automation::Error& error, const std::string& source);
 void LogEvent(std::int32_t number, const std::string& source, const std::string& text);
 
+// Runs `body` and returns its result; a failure is logged and raised again under `source`, the
+// way commands that callers report through the error prompt trap their errors.
+template <typename Body>
+auto OrPassUp(const std::string& source, Body&& body) {
+    try {
+        return body();
+    } catch (...) {
+        PassUpError(CurrentError(), source);
+    }
+}
+
 // "BR" and the number in ten digits: BR0000000012.
 std::string MakeBranchKey(std::int32_t n);
 // The number after the first two characters of a key; 0 when there is none.

@@ -1,5 +1,5 @@
-// main() of the shell tests: the shared log goes to a file of the test's own, so that a test
-// can read back what was logged.
+// main() of the plain C++ tests of the main program: the shared log goes to a file of the test's
+// own, so that a test can read back what was logged.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("orvdesk-shell-tests-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("orvdesk-tests-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("ORVANE_LOG_FILE", (folder / "orvane.log").c_str(), 0);
     ::setenv("ORVANE_CONFIG_DIR", (folder / "config").c_str(), 0);

@@ -12,6 +12,7 @@
 #include "commands/GatherCommandFacts.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/NullBranchWindows.h"
 
 namespace orvdesk {
 namespace {
@@ -30,20 +31,10 @@ class QuietUi : public ShellUi {
     float ScreenHeight() const override { return 14400; }
 };
 
-class OpenSheets : public BranchWindows {
+// Two sheets open, none of them reachable: only their count matters here.
+class OpenSheets : public NullBranchWindows {
   public:
-    void SetAppObject(AppClass*) override {}
     std::int32_t Count() const override { return 2; }
-    BranchWindow* CurrentWindow() const override { return nullptr; }
-    BranchWindow* Item(const BranchPtr&) const override { return nullptr; }
-    bool Visible(const BranchPtr&) const override { return false; }
-    void SetVisible(const BranchPtr&, bool) override {}
-    void CloseAllBranches() override {}
-    void RefreshAllBranches() override {}
-    void ResizeAllBranches() override {}
-    void RefreshDeviceLists(brannoc::orvdDeviceTypeEnum) override {}
-    void RefreshPower() override {}
-    void DisplayPowering() override {}
 };
 
 // Only the set of branch sheets; every other window does not exist here.
@@ -108,8 +99,9 @@ TEST_F(GatherCommandFactsTest, ReadsTheItemItsLegsAndTheProgramsSwitches) {
     EXPECT_EQ(facts.item->legConnected, (std::array<bool, 8>{false, true}));
     EXPECT_EQ(facts.item->legBlocked, (std::array<bool, 8>{false, true, true}));
     EXPECT_EQ(facts.branchWindowCount, 2);
-    EXPECT_EQ(facts.autoSwitches, (std::array<bool, 5>{false, project->AutoDesign(), project->AutoEqualize(), true,
-                                                       project->AutoTap()}));
+    EXPECT_EQ(facts.autoSwitches,
+              (std::array<bool, 5>{false, project->AutoDesign(), project->AutoEqualize(), true,
+                                   project->AutoTap()}));
     EXPECT_TRUE(facts.toolWindowVisible[orvdAppWindowGraph - 1]);
     EXPECT_EQ(facts.files, 2);
     EXPECT_EQ(facts.recentFiles.size(), 9u);
