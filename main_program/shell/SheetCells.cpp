@@ -112,7 +112,8 @@ void SetThruLevel(SheetRowCells& row, const BranchItem& item, std::int16_t freqI
     const bool port = device && device->DeviceType() == brannoc::orvdDeviceTypeTap &&
                       look.options && look.options->TapsShowPortLevels();
     const Currency value = port ? item.PortLevel(freqIndex) : item.ThruLevel(freqIndex);
-    row[sheetcol::Level + freqIndex].text = FormatLevel(value, look.numberFormat);
+    row[sheetcol::Level + freqIndex].text =
+        FormatLevel(value, look.numberFormat, look.decimalSeparator);
 }
 
 std::optional<std::int32_t> StateColour(const Options& options, brannoc::orvdStateEnum state,
@@ -159,13 +160,15 @@ void SetState(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex
 
 void SetVoltage(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
     const auto device = item.Device();
-    row[sheetcol::Voltage].text = device && device->DeviceType() == brannoc::orvdDeviceTypeCable
-                                      ? std::string()
-                                      : FormatLevel(item.Voltage(), look.numberFormat);
+    row[sheetcol::Voltage].text =
+        device && device->DeviceType() == brannoc::orvdDeviceTypeCable
+            ? std::string()
+            : FormatLevel(item.Voltage(), look.numberFormat, look.decimalSeparator);
 }
 
 void SetCurrent(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
-    row[sheetcol::Current].text = FormatLevel(item.Current(), look.numberFormat);
+    row[sheetcol::Current].text =
+        FormatLevel(item.Current(), look.numberFormat, look.decimalSeparator);
 }
 
 void SetLocked(SheetRowCells& row, const BranchItem& item) {

@@ -67,6 +67,7 @@ using SheetRowCells = std::array<SheetCell, sheetcol::Last + 1>;
 struct SheetLook {
     const Options* options = nullptr;
     std::string numberFormat = "#0.00";
+    std::string decimalSeparator = ".";
     std::int32_t optimizeFrequency = 0;
     std::int32_t lastDisplayedFreq = 0;
 };

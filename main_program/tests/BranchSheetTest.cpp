@@ -47,6 +47,20 @@ using automation::Currency;
 class SheetRegistry : public QtFormRegistry {
   public:
     std::unique_ptr<BranchWindows> NewBranchWindows() override { return NewQtBranchWindows(); }
+    // The start-levels dialog is another window's: a stand-in that records how it was shown.
+    struct StartLevels : StartLevelDialog {
+        std::vector<std::string>* shown;
+        BranchPtr branch;
+        void SetAppObject(AppClass*) override {}
+        void SetFromBranch(const BranchPtr& b) override { branch = b; }
+        void ShowModal() override { shown->push_back(branch ? branch->Name() : "?"); }
+    };
+    std::unique_ptr<StartLevelDialog> NewStartLevelForm() override {
+        auto dialog = std::make_unique<StartLevels>();
+        dialog->shown = &startLevelsShown;
+        return dialog;
+    }
+    std::vector<std::string> startLevelsShown;
 };
 
 // Records which branches the controller reports closed, in order.
@@ -557,6 +571,21 @@ TEST_F(BranchSheetTest, HeaderAndStatusBarOpenTheBranchMenuAndTheCommentEditor) 
     // No comment editor yet: the double click reports it through the error prompt.
     QTest::mouseDClick(status, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(log().empty());
+}
+
+TEST_F(BranchSheetTest, StartLevelDoubleClickEditsARootAndGoesToTheParentOfAChild) {
+    auto main = branch("Main", {"150.7", "/8.1", "150.7"});
+    auto child = branch("Side", {"-4"});
+    main->Item(2)->SetBranchTo(2, child);
+    QtBranchWindow& root = open(main);
+    QTest::mouseDClick(root.Form()->StartLevel(0), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(forms.startLevelsShown, (std::vector<std::string>{"Main"}));
+
+    QtBranchWindow& side = open(child);
+    QTest::mouseDClick(side.Form()->StartLevel(1), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(forms.startLevelsShown.size(), 1u) << "a sub-branch never opens the dialog";
+    EXPECT_EQ(sheets().CurrentWindow(), &root);
+    EXPECT_EQ(root.CurrentItem(), main->Item(2)) << "on the feeding item";
 }
 
 }  // namespace

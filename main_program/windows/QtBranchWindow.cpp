@@ -59,6 +59,8 @@ SheetLook QtBranchWindow::look() const {
     if (app_) {
         look.options = &app_->Options();
         look.numberFormat = app_->NumberFormat();
+        if (!basDesign::DecimalSeparator.empty())
+            look.decimalSeparator = basDesign::DecimalSeparator;
     }
     if (branch_) {
         if (const auto project = branch_->Project())
@@ -181,17 +183,18 @@ void QtBranchWindow::UpdateBranchInput(std::int16_t freqIndex) {
         if (freqIndex < 0 || freqIndex >= kFrequencies)
             automation::platform_error::Raise(automation::platform_error::SubscriptOutOfRange,
                                               "Orvdesk.BranchWindow.UpdateBranchInput");
-        form_->StartLevel(freqIndex)->setText(QString::fromStdString(
-            SheetCells::FormatLevel(branch_->BranchInput(freqIndex), look().numberFormat)));
+        form_->StartLevel(freqIndex)->setText(QString::fromStdString(SheetCells::FormatLevel(
+            branch_->BranchInput(freqIndex), look().numberFormat, look().decimalSeparator)));
     });
 }
 
 void QtBranchWindow::UpdateBranchOutputs() {
     passUp("UpdateBranchOutputs", [&] {
         auto& cells = rows_.At(rows_.KeyInRow()).cells;
+        const SheetLook sheetLook = look();
         for (std::int16_t f = 0; f < kFrequencies; ++f)
-            cells[static_cast<std::size_t>(sheetcol::Level + f)].text =
-                SheetCells::FormatLevel(branch_->BranchOutput(f), look().numberFormat);
+            cells[static_cast<std::size_t>(sheetcol::Level + f)].text = SheetCells::FormatLevel(
+                branch_->BranchOutput(f), sheetLook.numberFormat, sheetLook.decimalSeparator);
         if (model_)
             model_->RowsChanged(rows_.KeyInRow(), rows_.KeyInRow());
     });
