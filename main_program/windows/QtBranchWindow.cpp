@@ -780,7 +780,7 @@ void QtBranchWindow::SetNodeView(bool value) {
         form_->Form_Resize();
         for (int i = 3; i <= 11; ++i)
             form_->Title(i)->setCursor(value ? Qt::SizeVerCursor : Qt::ArrowCursor);
-        form_->NodeViewButton()->setChecked(value);
+        form_->ShowNodeViewButton(value);
     });
 }
 

@@ -147,8 +147,7 @@ void frmSheet::build() {
         ssSheet_->setFocus();
         prompted("Orvdesk.frmSheet.cmdNodeView",
                  [&] { window_->SetNodeView(!window_->NodeView()); });
-        cmdNodeView_->setIcon(nodeViewIcon(window_->NodeView()));
-        cmdNodeView_->setChecked(window_->NodeView());
+        ShowNodeViewButton(window_->NodeView());
     });
 
     ssNodes_ = new QTableWidget(1, 1, body_);
@@ -253,6 +252,11 @@ void frmSheet::UpdateCost() {
 
 void frmSheet::Comment(const std::string& text) {
     prompted("Orvdesk.frmSheet.Comment", [&] { panel1_->setText(QString::fromStdString(text)); });
+}
+
+void frmSheet::ShowNodeViewButton(bool split) {
+    cmdNodeView_->setIcon(nodeViewIcon(split));
+    cmdNodeView_->setChecked(split);
 }
 
 void frmSheet::EditReference() {

@@ -41,6 +41,8 @@ class frmSheet : public QMdiSubWindow {
     // Panel 1 = the text as it is.
     void Comment(const std::string& text);
     void EditReference();
+    // The node-view button's picture and state for the split on or off.
+    void ShowNodeViewButton(bool split);
     // Lays the controls and the grid's columns out for the present size.
     void Form_Resize();
 
