@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev dbus-daemon fonts-dejavu-core
     libsecret-1-dev gnome-keyring
     libcurl4-openssl-dev zlib1g-dev
+    # The branch sheets export spreadsheets through libxlsxwriter.
+    libxlsxwriter-dev
     locales
     # The windows tested on a real X server: the server, a window manager, typed keys and the
     # clipboard read by another program; Liberation Sans has the widths of the Arial that the

@@ -170,6 +170,12 @@ class ModifyBranchesDialog : public ModalForm {
     virtual void Unload() = 0;
 };
 
+// The start-levels dialog (frmStartLevel) of a root branch.
+class StartLevelDialog : public ModalForm {
+  public:
+    virtual void SetFromBranch(const BranchPtr& branch) = 0;
+};
+
 // The comment editor (frmEditComment); a null owner edits the project's comment.
 class EditCommentForm : public ModalForm {
   public:
@@ -331,6 +337,8 @@ class FormRegistry {
     virtual std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() = 0;
     virtual std::unique_ptr<SettingsDialog> NewSettingsForm() = 0;
     virtual std::unique_ptr<OptionsDialog> NewOptionsForm() = 0;
+    // None until the dialog exists; the branch sheets then report it as unavailable.
+    virtual std::unique_ptr<StartLevelDialog> NewStartLevelForm() { return nullptr; }
 };
 
 }  // namespace orvdesk

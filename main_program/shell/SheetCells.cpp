@@ -1,0 +1,270 @@
+#include "SheetCells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Options.h"
+
+namespace orvdesk {
+
+using automation::Currency;
+using brannoc::BranchItem;
+
+namespace SheetCells {
+
+std::string FormatLevel(Currency value, const std::string& numberFormat,
+                        const std::string& decimalSeparator) {
+    int decimals = 0;
+    if (const auto point = numberFormat.find('.'); point != std::string::npos) {
+        for (std::size_t i = point + 1; i < numberFormat.size() && numberFormat[i] == '0'; ++i)
+            ++decimals;
+    }
+    decimals = std::min(decimals, 4);
+    std::int64_t step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    const std::int64_t raw = value.Raw();
+    const bool negative = raw < 0;
+    const std::int64_t magnitude = negative ? -raw : raw;
+    const std::int64_t units = (magnitude + step / 2) / step;  // halves away from zero
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    std::string text = (negative && units != 0 ? "-" : "") + std::to_string(units / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(units % scale);
+        fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += decimalSeparator + fraction;
+    }
+    return text;
+}
+
+void FormatRow(SheetRowCells& row, const SheetLook& look) {
+    const std::int32_t inSpec = look.options ? look.options->ColorInSpec() : sheetcolour::White;
+    for (auto& cell : row)
+        cell = SheetCell{};
+    auto& mark = row[sheetcol::Mark];
+    mark.type = SheetCellType::Picture;
+    mark.borderSides = sheetborder::Left | sheetborder::Bottom;
+    mark.locked = true;
+    auto& code = row[sheetcol::Code];
+    code.borderSides = sheetborder::Right | sheetborder::Top | sheetborder::Bottom;
+    auto& icon = row[sheetcol::Icon];
+    icon.type = SheetCellType::Picture;
+    icon.locked = true;
+    auto& name = row[sheetcol::Name];
+    name.type = SheetCellType::Combo;
+    name.borderSides = sheetborder::Outline;
+    name.foreColor = sheetcolour::Unlocked;
+    for (std::int32_t c = sheetcol::Level; c < sheetcol::Level + 5; ++c) {
+        auto& level = row[c];
+        level.backColor = inSpec;
+        level.locked = true;
+        level.borderSides = sheetborder::Top | sheetborder::Bottom;
+        level.rightAligned = true;
+    }
+    for (std::int32_t c : {sheetcol::Voltage, sheetcol::Current}) {
+        row[c].rightAligned = true;
+        row[c].locked = true;
+    }
+    const std::int32_t last = sheetcol::Level + std::clamp(look.lastDisplayedFreq, 0, 4);
+    row[last].borderSides = sheetborder::Right | sheetborder::Top | sheetborder::Bottom;
+}
+
+void FormatKeyInRow(SheetRowCells& row) {
+    for (auto& cell : row)
+        cell = SheetCell{};
+    row[sheetcol::Mark].backColor = sheetcolour::KeyInMark;
+    row[sheetcol::Code].backColor = sheetcolour::KeyInMark;
+    row[sheetcol::Icon].type = SheetCellType::Picture;
+    row[sheetcol::Icon].picture = sheetpicture::KeyIn;
+    row[sheetcol::Name].backColor = sheetcolour::KeyInCells;
+    for (std::int32_t c = sheetcol::Level; c <= sheetcol::Current; ++c) {
+        row[c].type = SheetCellType::StaticText;
+        row[c].backColor = sheetcolour::KeyInCells;
+        row[c].rightAligned = true;
+        row[c].borderSides = sheetborder::Top;
+    }
+    for (auto& cell : row)
+        cell.locked = true;
+}
+
+void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,
+             const std::string& equipList) {
+    row[sheetcol::Code].text = item.KeyinCode();
+    const auto device = item.Device();
+    row[sheetcol::Name].list = equipList;
+    row[sheetcol::Name].text = device ? device->Name() : std::string();
+    SetLocked(row, item);
+    SetMark(row, item);
+    SetPowerMode(row, item);
+    for (std::int16_t f = 0; f <= 4; ++f)
+        SetThruLevel(row, item, f, look);
+    SetVoltage(row, item, look);
+    SetCurrent(row, item, look);
+    SetIcon(row, item, look.optimizeFrequency);
+}
+
+void SetThruLevel(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex,
+                  const SheetLook& look) {
+    const auto device = item.Device();
+    const bool port = device && device->DeviceType() == brannoc::orvdDeviceTypeTap &&
+                      look.options && look.options->TapsShowPortLevels();
+    const Currency value = port ? item.PortLevel(freqIndex) : item.ThruLevel(freqIndex);
+    row[sheetcol::Level + freqIndex].text =
+        FormatLevel(value, look.numberFormat, look.decimalSeparator);
+}
+
+std::optional<std::int32_t> StateColour(const Options& options, brannoc::orvdStateEnum state,
+                                        brannoc::orvdDeviceTypeEnum deviceType, bool active) {
+    switch (state) {
+        case brannoc::orvdStateInSpec:
+        case brannoc::orvdStateUndetermined:
+            switch (deviceType) {
+                case brannoc::orvdDeviceTypeActive:
+                case brannoc::orvdDeviceTypeCoupler:
+                    return active ? options.ColorInSpecActive() : options.ColorInSpec();
+                case brannoc::orvdDeviceTypeTap:
+                    return options.ColorInSpecTap();
+                case brannoc::orvdDeviceTypePowerSupply:
+                    return options.ColorInSpecPower();
+                default:
+                    return options.ColorInSpec();
+            }
+        case brannoc::orvdStateUnderMarginal:
+            return options.ColorMarginalUnder();
+        case brannoc::orvdStateUnderSpec:
+            return options.ColorUnderSpec();
+        case brannoc::orvdStateOverMarginal:
+            return options.ColorMarginalOver();
+        case brannoc::orvdStateOverSpec:
+            return options.ColorOverSpec();
+        case brannoc::orvdStateOutOfSignal:
+            // A cable carries whatever reaches it; only equipment is flagged.
+            if (deviceType == brannoc::orvdDeviceTypeCable)
+                return std::nullopt;
+            return options.ColorOutOfSignal();
+    }
+    return std::nullopt;
+}
+
+void SetState(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex,
+              const Options& options) {
+    const auto device = item.Device();
+    const auto type = device ? device->DeviceType() : brannoc::orvdDeviceTypeCable;
+    if (const auto colour =
+            StateColour(options, item.State(freqIndex), type, item.Active(freqIndex)))
+        row[sheetcol::Level + freqIndex].backColor = *colour;
+}
+
+void SetVoltage(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
+    const auto device = item.Device();
+    row[sheetcol::Voltage].text =
+        device && device->DeviceType() == brannoc::orvdDeviceTypeCable
+            ? std::string()
+            : FormatLevel(item.Voltage(), look.numberFormat, look.decimalSeparator);
+}
+
+void SetCurrent(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
+    row[sheetcol::Current].text =
+        FormatLevel(item.Current(), look.numberFormat, look.decimalSeparator);
+}
+
+void SetLocked(SheetRowCells& row, const BranchItem& item) {
+    row[sheetcol::Name].foreColor = item.Locked() ? sheetcolour::Locked : sheetcolour::Unlocked;
+}
+
+void SetMark(SheetRowCells& row, const BranchItem& item) {
+    auto& cell = row[sheetcol::Mark];
+    switch (item.Mark()) {
+        case brannoc::orvdMarkUser:
+            cell.type = SheetCellType::Picture;
+            cell.picture = sheetpicture::UserMark;
+            break;
+        case brannoc::orvdMarkDesign:
+            cell.type = SheetCellType::Picture;
+            cell.picture = sheetpicture::DesignMark;
+            break;
+        case brannoc::orvdMarkNone:
+            cell.type = SheetCellType::StaticText;
+            cell.picture.clear();
+            break;
+    }
+}
+
+std::int32_t PowerModeSides(brannoc::orvdPowerModeEnum mode) {
+    switch (mode) {
+        case brannoc::orvdPowerModeInput:
+            return sheetborder::Bottom;
+        case brannoc::orvdPowerModeOutput:
+            return sheetborder::Top;
+        default:
+            return 0;
+    }
+}
+
+void SetPowerMode(SheetRowCells& row, const BranchItem& item) {
+    const std::int32_t sides = PowerModeSides(item.PowerMode());
+    for (std::int32_t c : {sheetcol::Voltage, sheetcol::Current}) {
+        row[c].borderSides = sides;
+        row[c].borderColor = sheetcolour::PowerBorder;
+    }
+}
+
+void SetIcon(SheetRowCells& row, const BranchItem& item, std::int32_t optimizeFrequency) {
+    auto& cell = row[sheetcol::Icon];
+    cell.picture.clear();
+    const auto device = item.Device();
+    const auto cad = device ? device->CadItem() : nullptr;
+    if (!cad)
+        return;
+    if (cad->Symbol() == brannoc::orvdCadItemSymbolDC) {
+        const std::int32_t thru = item.ThruLeg();
+        const std::int32_t other = thru == 1 ? 2 : 1;
+        if (device->LegData(thru, optimizeFrequency) > device->LegData(other, optimizeFrequency)) {
+            cell.picture = sheetpicture::CouplerDown;
+            return;
+        }
+    }
+    cell.picture = cad->Name();
+}
+
+std::string ReferenceText(const brannoc::Branch& branch, const std::string& pathSeparator) {
+    const auto parent = branch.ParentItem();
+    if (!parent)
+        return branch.Reference();
+    const auto parentBranch = parent->Branch();
+    const auto device = parent->Device();
+    const std::string separator = " " + pathSeparator + " ";
+    return (parentBranch ? parentBranch->Name() : std::string()) + separator +
+           (device ? device->Name() : std::string()) + separator + branch.Reference();
+}
+
+std::string ReferenceCaption(const std::string& text) {
+    return "      " + text;
+}
+
+std::string ReferenceToolTip(const std::string& text) {
+    return " " + text + " ";
+}
+
+std::string CommentFirstLine(const std::string& comment) {
+    return comment.substr(0, comment.find('\r'));
+}
+
+}  // namespace SheetCells
+
+SheetColumnWidths SheetColumnLayout(int clientWidth, int rowHeaderWidth, int markWidth,
+                                    int iconWidth, int displayedFrequencies, bool powering) {
+    SheetColumnWidths w;
+    w.shown = displayedFrequencies + (powering ? 2 : 0);
+    w.avail = clientWidth - rowHeaderWidth - iconWidth - markWidth - 3;
+    // Whole pixels, so the grid does not round the columns away from their titles.
+    w.level = std::max(0, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9)));
+    w.name = w.avail - (w.level + 1) * (w.shown + 1);
+    w.firstLevelLeft = rowHeaderWidth + markWidth + w.level + iconWidth + w.name + 4;
+    return w;
+}
+
+}  // namespace orvdesk

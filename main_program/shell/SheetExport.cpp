@@ -1,0 +1,162 @@
+#include "SheetExport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <xlsxwriter.h>
+
+namespace orvdesk::SheetExport {
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string WorksheetName(const std::string& branchName) {
+    std::string name;
+    for (const char c : branchName) {
+        if (name.size() == 31)
+            break;
+        name += std::string_view("[]:*?/\\").find(c) == std::string_view::npos ? c : '_';
+    }
+    // A multi-byte character cut in two would make the workbook unreadable.
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+        name.pop_back();
+    if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0xC0)
+        name.pop_back();
+    if (!name.empty() && (name.front() == '\'' || name.back() == '\''))
+        name = "_" + name.substr(1);
+    return name.empty() ? "Sheet1" : name;
+}
+
+namespace {
+std::string htmlColour(std::int32_t bgr) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF,
+                  (bgr >> 16) & 0xFF);
+    return text;
+}
+}  // namespace
+
+bool WriteHtml(const SheetTable& table, const std::string& caption, const std::string& file) {
+    // Written beside the target and renamed over it, so a failure leaves the old file whole.
+    const std::string temporary = file + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
+            << HtmlEscape(caption) << "</title>\n</head>\n<body>\n<table border=\"1\" "
+            << "cellspacing=\"0\" cellpadding=\"2\">\n<caption>" << HtmlEscape(caption)
+            << "</caption>\n<tr>";
+        for (const auto& title : table.titles)
+            out << "<th>" << HtmlEscape(title) << "</th>";
+        out << "</tr>\n";
+        for (const auto& row : table.rows) {
+            out << "<tr>";
+            for (const auto& cell : row) {
+                out << "<td";
+                if (cell.backColor)
+                    out << " style=\"background-color:" << htmlColour(*cell.backColor) << "\"";
+                if (cell.rightAligned)
+                    out << " align=\"right\"";
+                out << ">" << HtmlEscape(cell.text) << "</td>";
+            }
+            out << "</tr>\n";
+        }
+        out << "</table>\n</body>\n</html>\n";
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool WriteXlsx(const SheetTable& table, const std::string& sheetName, const std::string& file) {
+    const std::string temporary = file + ".part";
+    lxw_workbook* book = workbook_new(temporary.c_str());
+    if (!book)
+        return false;
+    bool ok = true;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, WorksheetName(sheetName).c_str());
+    ok = sheet != nullptr;
+    std::map<std::pair<std::int32_t, bool>, lxw_format*> formats;
+    const auto formatOf = [&](const SheetCell& cell) -> lxw_format* {
+        const auto key = std::make_pair(cell.backColor.value_or(-1), cell.rightAligned);
+        if (auto found = formats.find(key); found != formats.end())
+            return found->second;
+        lxw_format* format = workbook_add_format(book);
+        if (cell.backColor) {
+            const std::int32_t bgr = *cell.backColor;
+            format_set_bg_color(format,
+                                static_cast<lxw_color_t>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) |
+                                                         ((bgr >> 16) & 0xFF)));
+        }
+        if (cell.rightAligned)
+            format_set_align(format, LXW_ALIGN_RIGHT);
+        formats.emplace(key, format);
+        return format;
+    };
+    if (ok) {
+        for (std::size_t c = 0; c < table.titles.size() && ok; ++c)
+            ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
+                                        table.titles[c].c_str(), nullptr) == LXW_NO_ERROR;
+        for (std::size_t r = 0; r < table.rows.size() && ok; ++r) {
+            const auto& row = table.rows[r];
+            for (std::size_t c = 0; c < row.size() && ok; ++c) {
+                const auto& cell = row[c];
+                const auto at_row = static_cast<lxw_row_t>(r + 1);
+                const auto at_col = static_cast<lxw_col_t>(c);
+                ok = (cell.text.empty()
+                          ? worksheet_write_blank(sheet, at_row, at_col, formatOf(cell))
+                          : worksheet_write_string(sheet, at_row, at_col, cell.text.c_str(),
+                                                   formatOf(cell))) == LXW_NO_ERROR;
+            }
+        }
+    }
+    // Closing writes the file; it must run to free the workbook either way.
+    ok = workbook_close(book) == LXW_NO_ERROR && ok;
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, file, error);
+    if (!ok || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvdesk::SheetExport

@@ -1,0 +1,592 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <kallow/PromptService.h>
+#include <kallow/ScriptedPromptService.h>
+#include <quorva/QuorvaManager.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "PlantBuilder.h"
+#include "shell/AppClass.h"
+#include "shell/AppClassEvents.h"
+#include "shell/Options.h"
+#include "shell/basDesign.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/QtBranchWindows.h"
+#include "windows/QtFormRegistry.h"
+#include "windows/QtShellUi.h"
+#include "windows/SheetModel.h"
+#include "windows/frmSheet.h"
+
+namespace orvdesk {
+namespace {
+
+using namespace brannoc;
+using automation::Currency;
+
+// The program's registry with the branch sheets wired in, as the program will have it.
+class SheetRegistry : public QtFormRegistry {
+  public:
+    std::unique_ptr<BranchWindows> NewBranchWindows() override { return NewQtBranchWindows(); }
+    // The start-levels dialog is another window's: a stand-in that records how it was shown.
+    struct StartLevels : StartLevelDialog {
+        std::vector<std::string>* shown;
+        BranchPtr branch;
+        void SetAppObject(AppClass*) override {}
+        void SetFromBranch(const BranchPtr& b) override { branch = b; }
+        void ShowModal() override { shown->push_back(branch ? branch->Name() : "?"); }
+    };
+    std::unique_ptr<StartLevelDialog> NewStartLevelForm() override {
+        auto dialog = std::make_unique<StartLevels>();
+        dialog->shown = &startLevelsShown;
+        return dialog;
+    }
+    std::vector<std::string> startLevelsShown;
+};
+
+// Records which branches the controller reports closed, in order.
+class UnloadLog : public AppClassEvents {
+  public:
+    void UnloadBranch(const BranchPtr& branch) override { closed.push_back(branch->Name()); }
+    std::vector<std::string> closed;
+};
+
+// A shown controller over the plant's catalogue; its first empty branch is closed and removed
+// so each test opens what it needs.
+class BranchSheetTest : public ::testing::Test {
+  public:
+    static std::filesystem::path picture(const std::string& name) {
+        const std::filesystem::path folder = ORVDESK_PICTURE_DIR;
+        std::filesystem::create_directories(folder);
+        return folder / (name + ".png");
+    }
+
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("orvdesk-sheets-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        before = basDesign::ErrorLog();
+        basDesign::SetErrorLog(std::make_shared<const quorva::QuorvaManager>(folder / "log"));
+        auto scripted = std::make_unique<kallow::ScriptedPromptService>();
+        prompts = scripted.get();
+        kallow::PromptService::Install(std::move(scripted));
+        settings = std::make_unique<zemtra::ZemtraSettings>(folder / "settings.ini");
+        app = std::make_unique<AppClass>(AppClass::Services{&forms, &ui, settings.get(), nullptr});
+        app->SetVisible(true);
+        QApplication::processEvents();
+        sheets().CloseAllBranches();
+        project = app->ActiveProject();
+        while (project->Branches()->Count() > 0)
+            project->Branches()->Remove(project->Branches()->Item(1));
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        project->SetDirty(false);
+    }
+    void TearDown() override {
+        app.reset();
+        kallow::PromptService::Install(nullptr);
+        basDesign::SetErrorLog(before);
+        std::filesystem::remove_all(folder);
+    }
+
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app->BranchWindows()); }
+    QtBranchWindow& open(const BranchPtr& branch) {
+        sheets().SetVisible(branch, true);
+        QApplication::processEvents();
+        return *sheets().Window(branch);
+    }
+    BranchPtr branch(const std::string& name, std::vector<std::string> codes = {}) {
+        auto b = project->Branches()->Add();
+        b->SetName(name);
+        for (std::int16_t f = 0; f < 5; ++f)
+            b->SetBranchInput(f, Currency::FromInteger(f < 3 ? 38 : 30));
+        for (const auto& code : codes)
+            b->AddItem(code);
+        return b;
+    }
+    static std::string cell(const QtBranchWindow& w, int row, int column) {
+        return w.Rows().At(row).cells[static_cast<std::size_t>(column)].text;
+    }
+    static std::vector<std::string> codes(const QtBranchWindow& w) {
+        std::vector<std::string> out;
+        for (int r = 1; r <= w.Rows().Count(); ++r)
+            out.push_back(w.Rows().ItemAt(r) ? cell(w, r, sheetcol::Code) : "-");
+        return out;
+    }
+
+    std::vector<quorva::LogEntry> log() const { return quorva::ReadLog(folder / "log"); }
+
+    std::filesystem::path folder;
+    std::shared_ptr<const quorva::QuorvaManager> before;
+    kallow::ScriptedPromptService* prompts = nullptr;
+    std::unique_ptr<zemtra::ZemtraSettings> settings;
+    QtShellUi ui;
+    SheetRegistry forms;
+    std::unique_ptr<AppClass> app;
+    std::shared_ptr<Project> project;
+};
+
+TEST_F(BranchSheetTest, FirstWindowTakesTheMiddleAndFurtherOnesStepDownFromTheActiveOne) {
+    auto a = branch("A"), b = branch("B"), c = branch("C");
+    QtBranchWindow& first = open(a);
+    QMdiArea* area = first.Form()->mdiArea();
+    ASSERT_NE(area, nullptr);
+    const QSize client = area->size();
+    EXPECT_EQ(first.Form()->geometry(), QRect(client.width() / 4, client.height() / 4,
+                                              client.width() / 2, client.height() / 2));
+    QtBranchWindow& second = open(b);
+    EXPECT_EQ(second.Form()->geometry(), first.Form()->geometry().translated(20, 24));
+    // A window that would reach past the client area goes to the top-left corner.
+    second.Form()->setGeometry(client.width() - 360, client.height() - 130, 350, 120);
+    QtBranchWindow& third = open(c);
+    EXPECT_EQ(third.Form()->geometry(), QRect(0, 0, 350, 120));
+    EXPECT_EQ(third.Form()->minimumSize(), QSize(333, 110));
+    EXPECT_FALSE(third.NodeView()) << "a new window starts unsplit";
+}
+
+TEST_F(BranchSheetTest, BranchWithoutItemsShowsTheKeyInRowOnly) {
+    auto empty = branch("Empty");
+    QtBranchWindow& w = open(empty);
+    EXPECT_EQ(w.Rows().Count(), 1);
+    EXPECT_EQ(w.Form()->Sheet()->model()->rowCount(), 1);
+    EXPECT_EQ(w.CurrentItem(), nullptr);
+    EXPECT_EQ(cell(w, 1, sheetcol::Level),
+              SheetCells::FormatLevel(empty->BranchOutput(0), app->NumberFormat()))
+        << "the branch's output level";
+    EXPECT_TRUE(w.Rows().At(1).cells[sheetcol::Code].locked);
+    EXPECT_EQ(w.Rows().At(1).cells[sheetcol::Icon].picture, sheetpicture::KeyIn);
+    EXPECT_EQ(w.Form()->findChild<QLineEdit*>("txtComment")->text(), "");
+    EXPECT_EQ(w.Form()->windowTitle(), "Empty");
+}
+
+TEST_F(BranchSheetTest, ReferenceLinesOfRootAndChildBranches) {
+    auto main = branch("Main", {"150.7", "/8.1"});
+    auto child = branch("Side");
+    main->Item(2)->SetBranchTo(2, child);
+    child->SetReference("Leg 2");
+    main->SetReference("Start Levels");
+    QtBranchWindow& root = open(main);
+    QtBranchWindow& side = open(child);
+    EXPECT_EQ(root.Form()->Reference()->text(), "      Start Levels");
+    EXPECT_EQ(root.Form()->Reference()->toolTip(), " Start Levels ");
+    EXPECT_EQ(side.Form()->Reference()->text(), "      Main : DC-8 : Leg 2");
+    app->Options().SetPathSeparator("/");
+    EXPECT_EQ(side.Form()->Reference()->text(), "      Main / DC-8 / Leg 2")
+        << "the preference rewrites every open window";
+}
+
+TEST_F(BranchSheetTest, SetKeepsActivationOrderAndClosesMostRecentFirst) {
+    auto a = branch("A"), b = branch("B"), c = branch("C");
+    UnloadLog log;
+    app->Advise(&log);
+    open(a);
+    open(b);
+    open(c);
+    sheets().Window(a)->SetFocus();
+    EXPECT_EQ(sheets().CurrentWindow()->Branch(), a);
+    EXPECT_EQ(sheets().Second()->Branch(), c);
+    std::vector<std::string> opened;
+    for (auto* w : sheets().Windows())
+        opened.push_back(w->Branch()->Name());
+    EXPECT_EQ(opened, (std::vector<std::string>{"A", "B", "C"}));
+    open(a);
+    EXPECT_EQ(sheets().Count(), 3) << "showing an open branch opens no second window";
+    sheets().CloseAllBranches();
+    EXPECT_EQ(log.closed, (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(sheets().Count(), 0);
+    EXPECT_EQ(sheets().CurrentWindow(), nullptr);
+    sheets().SetVisible(a, false);  // no window: nothing happens
+    app->Unadvise(&log);
+}
+
+TEST_F(BranchSheetTest, FailedWindowLeavesTheSetAndClosingAllEnds) {
+    auto stray = Branch::Create();  // belongs to no project: filling its window fails
+    EXPECT_THROW(sheets().SetVisible(stray, true), automation::Error);
+    EXPECT_EQ(sheets().Count(), 0);
+    EXPECT_TRUE(sheets().WindowOrder().empty());
+    sheets().CloseAllBranches();
+    EXPECT_EQ(sheets().Count(), 0);
+}
+
+TEST_F(BranchSheetTest, ItemAddedByAutomationGetsItsOwnRow) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+    QtBranchWindow& w = open(trunk);
+    trunk->AddItem("-8", nullptr, 2);  // no pending row: an automation client's call
+    EXPECT_EQ(codes(w), (std::vector<std::string>{
+                            trunk->Item(1)->KeyinCode(), trunk->Item(2)->KeyinCode(),
+                            trunk->Item(3)->KeyinCode(), trunk->Item(4)->KeyinCode(), "-"}));
+    EXPECT_EQ(w.Rows().ItemAt(2), trunk->Item(2));
+    EXPECT_EQ(w.Rows().ItemAt(3), trunk->Item(3)) << "the item that stood there keeps its row";
+}
+
+TEST_F(BranchSheetTest, KeyInThroughThePendingRowFillsIt) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    w.InsertRow(2);
+    EXPECT_EQ(w.PendingInsertRow(), 2);
+    w.GotoItem(2);
+    EXPECT_EQ(w.CurrentItem(), nullptr) << "the pending row holds no item";
+    // The rows below the pending one still name their own items.
+    w.GotoItem(3);
+    EXPECT_EQ(w.CurrentItem(), trunk->Item(2));
+    w.GotoItem(2);
+    ASSERT_TRUE(w.CommitCell(2, sheetcol::Code, "-4"));
+    EXPECT_EQ(w.PendingInsertRow(), 0);
+    EXPECT_EQ(trunk->ItemCount(), 3);
+    EXPECT_EQ(w.Rows().ItemAt(2), trunk->Item(2));
+    EXPECT_EQ(w.Rows().Count(), 4);
+}
+
+TEST_F(BranchSheetTest, CommentLineFollowsTheItemOfTheRowWhileARowIsPending) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+    trunk->Item(1)->SetComment("first");
+    trunk->Item(2)->SetComment("second");
+    trunk->Item(3)->SetComment("third");
+    QtBranchWindow& w = open(trunk);
+    auto* comment = w.Form()->findChild<QLineEdit*>("txtComment");
+    w.InsertRow(2);
+    w.GotoItem(3);
+    EXPECT_EQ(comment->text(), "second") << "row 3 shows item 2 below the pending row";
+    w.GotoItem(2);
+    EXPECT_EQ(comment->text(), "") << "the pending row has no item";
+}
+
+TEST_F(BranchSheetTest, InsertItemBounds) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    for (std::int32_t index : {0, -1, 4}) {
+        try {
+            w.InsertItem(index);
+            ADD_FAILURE() << index;
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.Number(), 5u);
+            EXPECT_EQ(e.Description(), "Invalid Index");
+            EXPECT_EQ(e.Source(), "Orvdesk.BranchWindow.InsertItem");
+        }
+        EXPECT_EQ(w.Rows().Count(), 3) << index;
+    }
+    w.InsertItem(3);
+    EXPECT_EQ(w.PendingInsertRow(), 3) << "just before the key-in row";
+    EXPECT_EQ(w.Rows().At(4).kind, SheetRows::Kind::KeyIn);
+}
+
+TEST_F(BranchSheetTest, RemovingTheLastItemPutsTheCursorOnTheKeyInRow) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    w.GotoItem(2);
+    trunk->RemoveItem(2);
+    EXPECT_EQ(w.Rows().Count(), 2);
+    EXPECT_EQ(w.ActiveRow(), 2);
+    EXPECT_EQ(w.CurrentItem(), nullptr);
+    EXPECT_TRUE(w.Painting());
+}
+
+TEST_F(BranchSheetTest, MoveShowsAtOnceWithoutAutoCalcAndAfterTheRecalcWithIt) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+    QtBranchWindow& w = open(trunk);
+    const auto amp = trunk->Item(1);
+    const auto sameAsModel = [&] {
+        for (std::int32_t r = 1; r <= trunk->ItemCount(); ++r)
+            EXPECT_EQ(w.Rows().ItemAt(r), trunk->Item(r)) << "row " << r;
+    };
+    trunk->MoveItem(1, 3);
+    sameAsModel();
+    EXPECT_EQ(w.ActiveRow(), amp->ItemIndex());
+    EXPECT_TRUE(w.Painting());
+
+    // With AutoCalc the move leaves the sheet unpainted; the recalculation that follows it
+    // paints it once.
+    project->SetAutoCalc(true);
+    struct Watch : ProjectEvents {
+        QtBranchWindow* w = nullptr;
+        bool paintedAfterMove = true;
+        void ItemMove(const BranchPtr&, std::int32_t, std::int32_t) override {
+            paintedAfterMove = w->Painting();
+        }
+    } watch;
+    watch.w = &w;
+    project->Advise(&watch);
+    trunk->MoveItem(amp->ItemIndex(), 1);
+    project->Unadvise(&watch);
+    EXPECT_FALSE(watch.paintedAfterMove);
+    EXPECT_TRUE(w.Painting());
+    sameAsModel();
+}
+
+TEST_F(BranchSheetTest, RecalcBeyondTheLastItemStillRefreshesOutputsAndCost) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    trunk->Recalc();
+    auto* cost = w.Form()->findChild<QLabel*>("panel2");
+    const std::string code = cell(w, 1, sheetcol::Code);
+    w.Recalc(7);
+    EXPECT_EQ(cell(w, 3, sheetcol::Level + 0),
+              SheetCells::FormatLevel(trunk->BranchOutput(0), app->NumberFormat()));
+    EXPECT_EQ(cost->text(), frmSheet::CostText(trunk->Cost()));
+    EXPECT_EQ(cell(w, 1, sheetcol::Code), code);
+    EXPECT_TRUE(w.Painting());
+}
+
+TEST_F(BranchSheetTest, AnErrorInARowOperationLeavesPaintingOn) {
+    auto trunk = branch("Trunk", {"*10.1"});
+    QtBranchWindow& w = open(trunk);
+    EXPECT_THROW(w.RemoveFrom(9), automation::Error);
+    EXPECT_TRUE(w.Painting());
+    // A sequence left unfinished comes back once control returns to the event loop.
+    w.Redraw(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.Painting());
+}
+
+TEST_F(BranchSheetTest, AutomaticAmplifierAboveTheEditedRowKeepsTheCursorOnTheDesignersItem) {
+    // After a long cable no tap fits: the calculation puts a line extender before the tap the
+    // designer keys in.
+    auto trunk = branch("Trunk", {"*10.1", "3000.7"});
+    project->SetAutoCalc(true);
+    project->SetAutoDesign(true);
+    QtBranchWindow& w = open(trunk);
+    w.InsertRow(3);
+    w.GotoItem(3);
+    ASSERT_TRUE(w.CommitCell(3, sheetcol::Code, "-4"));
+    ASSERT_EQ(trunk->ItemCount(), 4) << "the calculation added an amplifier";
+    const auto tap = trunk->Item(4);
+    EXPECT_EQ(tap->Device()->DeviceType(), orvdDeviceTypeTap);
+    EXPECT_EQ(trunk->Item(3)->Device()->Name(), "Line extender");
+    EXPECT_EQ(w.CurrentItem(), tap) << "the cursor stayed on the designer's item";
+    for (std::int32_t r = 1; r <= 4; ++r)
+        EXPECT_EQ(w.Rows().ItemAt(r), trunk->Item(r)) << r;
+    EXPECT_TRUE(w.Painting());
+}
+
+// One row per state colour, both marks, both power borders, a locked name, the coupler's down
+// picture: the sheet as a picture to look at.
+TEST_F(BranchSheetTest, StateColoursMarksAndPowerBordersShowInTheSheet) {
+    project->Settings()->SetDisplayPowering(true);
+    auto trunk = branch("Colours", {"+1", "*10.1", "150.7", "-4", "*12", "/8.1", "150.7", "-8"});
+    auto dcSymbol = project->CadItems()->Add("DCSYM");
+    dcSymbol->SetSymbol(orvdCadItemSymbolDC);
+    dcSymbol->SetUseWithType(orvdDeviceTypeCoupler, true);
+    project->Devices()->Item("DC-8")->SetCadItem(dcSymbol);
+    trunk->Item(6)->SetThruLeg(2);
+    const orvdStateEnum states[] = {
+        orvdStateInSpec,    orvdStateInSpec,       orvdStateOutOfSignal, orvdStateUnderMarginal,
+        orvdStateUnderSpec, orvdStateOverMarginal, orvdStateOverSpec,    orvdStateOutOfSignal};
+    for (std::int32_t i = 1; i <= 8; ++i)
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->Item(i)->SetState(f, states[i - 1]);
+    trunk->Item(2)->SetMark(orvdMarkUser);
+    trunk->Item(4)->SetMark(orvdMarkDesign);
+    trunk->Item(2)->SetLocked(true);
+    trunk->Item(1)->SetPowerMode(orvdPowerModeOutput);
+    trunk->Item(5)->SetPowerMode(orvdPowerModeInput);
+    app->Options().SetBranchShowIcons(true);
+    QtBranchWindow& w = open(trunk);
+    w.Form()->resize(760, 260);
+    w.Form()->Form_Resize();
+    QApplication::processEvents();
+
+    const auto back = [&](int row, int column) {
+        return w.Form()
+            ->Sheet()
+            ->model()
+            ->index(row - 1, column - 1)
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
+    };
+    Options& o = app->Options();
+    const std::pair<int, std::int32_t> expected[] = {
+        {1, o.ColorInSpecPower()}, {3, o.ColorInSpec()},       {4, o.ColorMarginalUnder()},
+        {5, o.ColorUnderSpec()},   {6, o.ColorMarginalOver()}, {7, o.ColorOverSpec()},
+        {8, o.ColorOutOfSignal()}};
+    for (const auto& [row, colour] : expected)
+        EXPECT_EQ(back(row, sheetcol::Level), FromBgr(colour)) << "row " << row;
+    EXPECT_EQ(w.Rows().At(2).cells[sheetcol::Mark].picture, sheetpicture::UserMark);
+    EXPECT_EQ(w.Rows().At(4).cells[sheetcol::Mark].picture, sheetpicture::DesignMark);
+    EXPECT_EQ(w.Rows().At(2).cells[sheetcol::Name].foreColor, sheetcolour::Locked);
+    EXPECT_EQ(w.Rows().At(1).cells[sheetcol::Voltage].borderSides, sheetborder::Top);
+    EXPECT_EQ(w.Rows().At(5).cells[sheetcol::Current].borderSides, sheetborder::Bottom);
+    EXPECT_EQ(w.Rows().At(6).cells[sheetcol::Icon].picture, sheetpicture::CouplerDown);
+    EXPECT_TRUE(w.Form()->VoltageBox(0)->isVisible());
+
+    // A state change after the refill reaches its cell through the relay.
+    trunk->Item(3)->SetState(0, orvdStateOverSpec);
+    app->Relay().ItemStateChange(trunk, 3, 0);
+    EXPECT_EQ(back(3, sheetcol::Level), FromBgr(o.ColorOverSpec()));
+
+    const QImage image = w.Form()->grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(picture("branch-sheet-states").string())));
+}
+
+TEST_F(BranchSheetTest, HtmlExportEscapesTheBranchAndCellTexts) {
+    auto trunk = branch("<b>&\"x\"", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    const std::string file = (folder / "sheet.htm").string();
+    { std::ofstream(file) << "old content"; }
+    w.SaveHTML(file, true);
+    std::stringstream html;
+    html << std::ifstream(file).rdbuf();
+    EXPECT_NE(html.str().find("<title>&lt;b&gt;&amp;&quot;x&quot;</title>"), std::string::npos);
+    EXPECT_EQ(html.str().find("<b>&"), std::string::npos) << "no markup from the name";
+    EXPECT_EQ(html.str().find("old content"), std::string::npos) << "append writes anew";
+    EXPECT_NE(html.str().find(">Bridger<"), std::string::npos);
+    try {
+        w.SaveHTML((folder / "missing" / "sheet.htm").string());
+        ADD_FAILURE();
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.Number(), 5u);
+        EXPECT_EQ(e.Description(), "Could not complete the operation");
+        EXPECT_EQ(e.Source(), "Orvdesk.BranchWindow.SaveHTML (Passed)");
+    }
+}
+
+TEST_F(BranchSheetTest, SpreadsheetExportReadsBackWithTheBranchAsSheetName) {
+    auto trunk = branch("Trunk [east]: a/b*c?d\\e and more text beyond", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    const std::string file = (folder / "sheet.xlsx").string();
+    w.SaveExcel(file);
+    const auto part = [&](const char* name) {
+        const std::string command = "unzip -p '" + file + "' " + name;
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        return out;
+    };
+    const std::string book = part("xl/workbook.xml");
+    EXPECT_NE(book.find("name=\"Trunk _east__ a_b_c_d_e and mor\""), std::string::npos) << book;
+    const std::string strings = part("xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("Bridger"), std::string::npos);
+    EXPECT_NE(
+        strings.find(SheetCells::FormatLevel(trunk->Item(1)->ThruLevel(0), app->NumberFormat())),
+        std::string::npos);
+    try {
+        w.SaveExcel((folder / "missing" / "sheet.xlsx").string());
+        ADD_FAILURE();
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.Number(), 5u);
+        EXPECT_EQ(e.Description(), "Could not complete the operation");
+    }
+}
+
+TEST_F(BranchSheetTest, PrintSheetToAPdfPrinter) {
+    auto trunk = branch("Printed", {"+1", "*10.1", "150.7", "-4", "150.7", "-8"});
+    trunk->Item(2)->SetMark(orvdMarkUser);
+    QtBranchWindow& w = open(trunk);
+    w.Form()->resize(700, 260);
+    w.Form()->Form_Resize();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string pdf = (folder / "sheet.pdf").string();
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    w.PrintSheetTo(printer);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    // The same page drawn on a picture of its size, to be looked at.
+    const QRect page = printer.pageLayout().paintRectPixels(75);
+    QImage image(page.size() + QSize(2 * page.left(), 2 * page.top()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int pages = 1;
+    w.PaintPages(painter, page, [&] { ++pages; });
+    painter.end();
+    EXPECT_EQ(pages, 1);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture("branch-sheet-print").string())));
+}
+
+TEST_F(BranchSheetTest, TypedReferenceAndItemCommentMarkTheProjectChanged) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    trunk->SetReference("Start Levels");
+    project->SetDirty(false);
+    QtBranchWindow& w = open(trunk);
+    auto* editor = w.Form()->findChild<QLineEdit*>("txtEditReference");
+    // Escape puts the stored text back: nothing changed, nothing to save.
+    w.EditReference();
+    editor->setText("Pole 7");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(trunk->Reference(), "Start Levels");
+    EXPECT_FALSE(project->Dirty());
+    EXPECT_FALSE(editor->isVisible());
+
+    w.EditReference();
+    editor->setText("Pole 7");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(trunk->Reference(), "Pole 7");
+    EXPECT_EQ(w.Form()->Reference()->text(), "      Pole 7");
+    EXPECT_TRUE(project->Dirty());
+
+    project->SetDirty(false);
+    w.GotoItem(2);
+    auto* comment = w.Form()->findChild<QLineEdit*>("txtComment");
+    comment->setFocus();
+    QTest::keyClicks(comment, "spliced");
+    EXPECT_EQ(trunk->Item(2)->Comment(), "spliced");
+    EXPECT_TRUE(project->Dirty());
+    // On the key-in row the text stays in the box.
+    w.GotoItem(3);
+    QTest::keyClicks(comment, "x");
+    EXPECT_EQ(trunk->Item(2)->Comment(), "spliced");
+}
+
+TEST_F(BranchSheetTest, HeaderAndStatusBarOpenTheBranchMenuAndTheCommentEditor) {
+    auto trunk = branch("Trunk", {"*10.1"});
+    trunk->SetComment("first line\r\nsecond line");
+    QtBranchWindow& w = open(trunk);
+    int popups = 0;
+    sheets().SetBranchMenu([&](const QPoint&) { ++popups; });
+    auto* status = w.Form()->findChild<QLabel*>("panel1");
+    EXPECT_EQ(status->text(), "first line");
+    for (QWidget* target :
+         std::initializer_list<QWidget*>{w.Form()->Reference(), w.Form()->StartLevel(0),
+                                         w.Form()->VoltageBox(0), w.Form()->Title(5), status})
+        QTest::mouseClick(target, Qt::RightButton, {}, QPoint(3, 3));
+    EXPECT_EQ(popups, 5);
+    // No comment editor yet: the double click reports it through the error prompt.
+    QTest::mouseDClick(status, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(log().empty());
+}
+
+TEST_F(BranchSheetTest, StartLevelDoubleClickEditsARootAndGoesToTheParentOfAChild) {
+    auto main = branch("Main", {"150.7", "/8.1", "150.7"});
+    auto child = branch("Side", {"-4"});
+    main->Item(2)->SetBranchTo(2, child);
+    QtBranchWindow& root = open(main);
+    QTest::mouseDClick(root.Form()->StartLevel(0), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(forms.startLevelsShown, (std::vector<std::string>{"Main"}));
+
+    QtBranchWindow& side = open(child);
+    QTest::mouseDClick(side.Form()->StartLevel(1), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(forms.startLevelsShown.size(), 1u) << "a sub-branch never opens the dialog";
+    EXPECT_EQ(sheets().CurrentWindow(), &root);
+    EXPECT_EQ(root.CurrentItem(), main->Item(2)) << "on the feeding item";
+}
+
+}  // namespace
+}  // namespace orvdesk

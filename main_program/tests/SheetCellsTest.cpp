@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+#include <brannoc/Brannoc.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "PlantBuilder.h"
+#include "shell/Options.h"
+#include "shell/SecretStore.h"
+#include "shell/SheetCells.h"
+
+namespace orvdesk {
+namespace {
+
+using automation::Currency;
+using namespace brannoc;
+
+// Preferences with a colour of their own for every state, so each case shows which one it took.
+class SheetCellsTest : public ::testing::Test {
+  protected:
+    SheetCellsTest()
+        : file(std::filesystem::temp_directory_path() /
+               ("orvdesk-cells-" + std::to_string(::getpid()) + ".ini")),
+          settings(file),
+          options(settings, SecretStore::Memory()) {
+        options.SetColorInSpec(0x000001);
+        options.SetColorInSpecActive(0x000002);
+        options.SetColorInSpecTap(0x000003);
+        options.SetColorInSpecPower(0x000004);
+        options.SetColorMarginalUnder(0x000005);
+        options.SetColorUnderSpec(0x000006);
+        options.SetColorMarginalOver(0x000007);
+        options.SetColorOverSpec(0x000008);
+        options.SetColorOutOfSignal(0x000009);
+        project = workspace.ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        branch = project->Branches()->Add();
+        branch->SetName("Trunk");
+        look.options = &options;
+    }
+    ~SheetCellsTest() override { std::filesystem::remove(file); }
+
+    std::filesystem::path file;
+    zemtra::ZemtraSettings settings;
+    Options options;
+    Workspace workspace;
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> branch;
+    SheetLook look;
+};
+
+TEST_F(SheetCellsTest, StateColourFollowsStateAndDeviceType) {
+    struct Case {
+        orvdStateEnum state;
+        orvdDeviceTypeEnum type;
+        bool active;
+        std::optional<std::int32_t> colour;
+    };
+    const Case cases[] = {
+        {orvdStateInSpec, orvdDeviceTypeActive, true, 0x000002},
+        {orvdStateInSpec, orvdDeviceTypeActive, false, 0x000001},
+        {orvdStateUndetermined, orvdDeviceTypeCoupler, true, 0x000002},
+        {orvdStateInSpec, orvdDeviceTypeCoupler, false, 0x000001},
+        {orvdStateInSpec, orvdDeviceTypeTap, true, 0x000003},
+        {orvdStateInSpec, orvdDeviceTypePowerSupply, false, 0x000004},
+        {orvdStateInSpec, orvdDeviceTypeCable, true, 0x000001},
+        {orvdStateUnderMarginal, orvdDeviceTypeTap, false, 0x000005},
+        {orvdStateUnderSpec, orvdDeviceTypeTap, false, 0x000006},
+        {orvdStateOverMarginal, orvdDeviceTypeActive, false, 0x000007},
+        {orvdStateOverSpec, orvdDeviceTypeActive, false, 0x000008},
+        {orvdStateOutOfSignal, orvdDeviceTypeTap, false, 0x000009},
+        {orvdStateOutOfSignal, orvdDeviceTypeCable, false, std::nullopt},
+        {static_cast<orvdStateEnum>(9), orvdDeviceTypeTap, false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SheetCells::StateColour(options, c.state, c.type, c.active), c.colour)
+            << "state " << c.state << " type " << c.type << " active " << c.active;
+}
+
+TEST_F(SheetCellsTest, CableOutOfSignalKeepsTheBackgroundItHad) {
+    auto cable = branch->AddItem("150.7");
+    cable->SetState(0, orvdStateOutOfSignal);
+    SheetRowCells row;
+    SheetCells::FormatRow(row, look);
+    SheetCells::SetState(row, *cable, 0, options);
+    EXPECT_EQ(row[sheetcol::Level].backColor, 0x000001) << "the in-spec colour of the layout";
+}
+
+TEST_F(SheetCellsTest, LevelFormatRoundsHalvesAwayFromZero) {
+    struct Case {
+        std::int64_t raw;
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {123450, "#0.00", "12.35"},    {-123450, "#0.00", "-12.35"}, {5, "#0.0", "0.0"},
+        {500, "#0.0", "0.1"},          {-4, "#0.00", "0.00"},        {1234567, "#0.", "123"},
+        {1234567, "#0.000", "123.457"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SheetCells::FormatLevel(Currency::FromRaw(c.raw), c.format), c.text)
+            << c.raw << " " << c.format;
+    EXPECT_EQ(SheetCells::FormatLevel(Currency::FromRaw(123450), "#0.00", ","), "12,35");
+}
+
+TEST_F(SheetCellsTest, PowerModeDrawsMagentaLineBelowOrAbove) {
+    auto amp = branch->AddItem("*12");
+    SheetRowCells row;
+    SheetCells::FormatRow(row, look);
+    const std::pair<orvdPowerModeEnum, std::int32_t> cases[] = {
+        {orvdPowerModeInput, sheetborder::Bottom},
+        {orvdPowerModeOutput, sheetborder::Top},
+        {orvdPowerModeThrough, 0},
+        {static_cast<orvdPowerModeEnum>(7), 0}};
+    for (const auto& [mode, sides] : cases) {
+        EXPECT_EQ(SheetCells::PowerModeSides(mode), sides) << mode;
+    }
+    amp->SetPowerMode(orvdPowerModeInput);
+    SheetCells::SetPowerMode(row, *amp);
+    amp->SetPowerMode(orvdPowerModeOutput);
+    SheetCells::SetPowerMode(row, *amp);
+    for (std::int32_t c : {sheetcol::Voltage, sheetcol::Current}) {
+        EXPECT_EQ(row[c].borderSides, sheetborder::Top) << "the line moved from below to above";
+        EXPECT_EQ(row[c].borderColor, sheetcolour::PowerBorder);
+    }
+}
+
+TEST_F(SheetCellsTest, FilledRowShowsMarkLockVoltageAndLevels) {
+    auto amp = branch->AddItem("*12");
+    auto cable = branch->AddItem("150.7");
+    amp->SetMark(orvdMarkUser);
+    amp->SetLocked(true);
+    cable->SetMark(orvdMarkDesign);
+    SheetRowCells ampRow, cableRow;
+    look.lastDisplayedFreq = 2;
+    SheetCells::FormatRow(ampRow, look);
+    SheetCells::FormatRow(cableRow, look);
+    SheetCells::FillRow(ampRow, *amp, look, "Bridger\tLine extender");
+    SheetCells::FillRow(cableRow, *cable, look, "x");
+
+    EXPECT_EQ(ampRow[sheetcol::Code].text, amp->KeyinCode());
+    EXPECT_EQ(ampRow[sheetcol::Name].text, "Line extender");
+    EXPECT_EQ(ampRow[sheetcol::Name].list, "Bridger\tLine extender");
+    EXPECT_EQ(ampRow[sheetcol::Name].foreColor, sheetcolour::Locked);
+    EXPECT_EQ(cableRow[sheetcol::Name].foreColor, sheetcolour::Locked) << "cables stay locked";
+    amp->SetLocked(false);
+    SheetCells::SetLocked(ampRow, *amp);
+    EXPECT_EQ(ampRow[sheetcol::Name].foreColor, sheetcolour::Unlocked);
+    EXPECT_EQ(ampRow[sheetcol::Mark].picture, sheetpicture::UserMark);
+    EXPECT_EQ(cableRow[sheetcol::Mark].picture, sheetpicture::DesignMark);
+    amp->SetMark(orvdMarkNone);
+    SheetCells::SetMark(ampRow, *amp);
+    EXPECT_EQ(ampRow[sheetcol::Mark].picture, "");
+    EXPECT_EQ(ampRow[sheetcol::Mark].type, SheetCellType::StaticText);
+
+    EXPECT_EQ(cableRow[sheetcol::Voltage].text, "") << "a cable shows no voltage";
+    EXPECT_EQ(cableRow[sheetcol::Current].text, "0.00");
+    EXPECT_EQ(ampRow[sheetcol::Voltage].text, "0.00");
+    EXPECT_EQ(ampRow[sheetcol::Level + 2].borderSides,
+              sheetborder::Right | sheetborder::Top | sheetborder::Bottom)
+        << "the last displayed level closes the block";
+    EXPECT_EQ(ampRow[sheetcol::Level + 3].borderSides, sheetborder::Top | sheetborder::Bottom);
+}
+
+TEST_F(SheetCellsTest, TapShowsPortLevelsOnlyWithTheOption) {
+    branch->SetBranchInput(0, Currency::FromInteger(40));
+    auto tap = branch->AddItem("-4");
+    branch->Recalc();
+    SheetRowCells row;
+    options.SetTapsShowPortLevels(true);
+    SheetCells::SetThruLevel(row, *tap, 0, look);
+    EXPECT_EQ(row[sheetcol::Level].text, SheetCells::FormatLevel(tap->PortLevel(0), "#0.00"));
+    options.SetTapsShowPortLevels(false);
+    SheetCells::SetThruLevel(row, *tap, 0, look);
+    EXPECT_EQ(row[sheetcol::Level].text, SheetCells::FormatLevel(tap->ThruLevel(0), "#0.00"));
+    EXPECT_NE(tap->PortLevel(0), tap->ThruLevel(0)) << "the case tells the two apart";
+}
+
+TEST_F(SheetCellsTest, CouplerShowsItsDownPictureWhenItsThruLegCarriesMore) {
+    auto symbol = project->CadItems()->Add("DCSYM");
+    symbol->SetSymbol(orvdCadItemSymbolDC);
+    symbol->SetUseWithType(orvdDeviceTypeCoupler, true);
+    auto device = project->Devices()->Item("DC-8");
+    device->SetCadItem(symbol);
+    auto coupler = branch->AddItem("/8.1");
+    ASSERT_EQ(coupler->Device(), device) << (coupler->Device() ? coupler->Device()->Name() : "");
+    ASSERT_EQ(device->NumberOfOutputs(), 2);
+    SheetRowCells row;
+    // Leg 1 carries 1 dB less than leg 2 (thru loss 1, tap loss 8): leg 1 as thru is "less".
+    const std::pair<std::int32_t, const char*> cases[] = {{1, "DCSYM"},
+                                                          {2, sheetpicture::CouplerDown}};
+    for (const auto& [thru, picture] : cases) {
+        coupler->SetThruLeg(thru);
+        SheetCells::SetIcon(row, *coupler, 0);
+        EXPECT_EQ(row[sheetcol::Icon].picture, picture) << "thru leg " << thru;
+    }
+}
+
+TEST_F(SheetCellsTest, ColumnWidthsForNoAndForAllShownColumns) {
+    // 28 px row header, 10 px mark, 18 px icon; client width 659 px: avail = 600.
+    const auto none = SheetColumnLayout(659, 28, 10, 18, 0, false);
+    EXPECT_EQ(none.avail, 600);
+    EXPECT_EQ(none.level, 270) << "0.45 of avail";
+    EXPECT_EQ(none.name, 600 - 271);
+    const auto all = SheetColumnLayout(659, 28, 10, 18, 5, true);
+    EXPECT_EQ(all.shown, 7);
+    EXPECT_EQ(all.level, 60) << "a tenth of avail";
+    EXPECT_EQ(all.name, 600 - 8 * 61);
+    EXPECT_EQ(all.firstLevelLeft, 28 + 10 + 60 + 18 + all.name + 4);
+    // Whole pixels: 601 px give 60.1 px, cut to 60.
+    EXPECT_EQ(SheetColumnLayout(660, 28, 10, 18, 5, true).level, 60);
+}
+
+TEST_F(SheetCellsTest, ReferenceLineOfRootAndChildBranches) {
+    branch->SetName("Main");
+    auto coupler = branch->AddItem("/8.1");
+    auto child = project->Branches()->Add();
+    coupler->SetBranchTo(2, child);
+    child->SetReference("Leg 2");
+    EXPECT_EQ(SheetCells::ReferenceText(*child, ":"), "Main : DC-8 : Leg 2");
+    branch->SetReference("Start Levels");
+    const std::string root = SheetCells::ReferenceText(*branch, ":");
+    EXPECT_EQ(SheetCells::ReferenceCaption(root), "      Start Levels");
+    EXPECT_EQ(SheetCells::ReferenceToolTip(root), " Start Levels ");
+    branch->SetReference("");
+    EXPECT_EQ(SheetCells::ReferenceCaption(SheetCells::ReferenceText(*branch, ":")), "      ");
+    EXPECT_EQ(SheetCells::ReferenceToolTip(""), "  ");
+    EXPECT_EQ(SheetCells::CommentFirstLine("one\r\ntwo"), "one");
+    EXPECT_EQ(SheetCells::CommentFirstLine("whole"), "whole");
+}
+
+}  // namespace
+}  // namespace orvdesk

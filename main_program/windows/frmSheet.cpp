@@ -1,0 +1,525 @@
+#include "frmSheet.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "shell/AppClass.h"
+#include "shell/Options.h"
+#include "shell/SheetCells.h"
+#include "shell/basDesign.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/QtBranchWindows.h"
+#include "windows/SheetModel.h"
+
+namespace orvdesk {
+
+namespace {
+constexpr int kLabelHeight = 16;    // the reference, start-level and title rows
+constexpr int kCommentHeight = 17;  // one line of the item comment
+constexpr int kRowHeight = 16;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(QFont("Arial", 8));
+    return l;
+}
+
+// The node-view button's two pictures: a frame in two panes (split off) or one (split on).
+QIcon nodeViewIcon(bool split) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(Qt::black);
+    p.drawRect(1, 1, 13, 13);
+    p.fillRect(2, 2, 12, 3, QColor(0, 0, 128));
+    if (!split)
+        p.drawLine(2, 9, 13, 9);
+    return QIcon(picture);
+}
+}  // namespace
+
+template <typename Step>
+void frmSheet::prompted(const char* source, Step&& step) {
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (...) {
+            const auto error = basDesign::CurrentError();
+            if (!app_ || app_->PromptError(error, source) != 1)
+                return;
+        }
+    }
+}
+
+frmSheet::frmSheet(QtBranchWindow* window, AppClass* app, SheetModel* model)
+    : window_(window), app_(app), model_(model) {
+    setObjectName("frmSheet");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    model_->setParent(this);
+    build();
+}
+
+frmSheet::~frmSheet() {
+    if (!unloaded_ && window_) {
+        unloaded_ = true;
+        const std::string key = window_->Branch() ? window_->Branch()->Key() : std::string();
+        QtBranchWindow* window = window_;
+        window_ = nullptr;
+        window->FormUnloaded();
+        window->Set().WindowUnloaded(key);
+    }
+}
+
+void frmSheet::build() {
+    body_ = new QWidget(this);
+    body_->setObjectName("body");
+    body_->setAutoFillBackground(true);
+    setWidget(body_);
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(650, 278);  // 9750 x 4170 twips
+
+    txtComment_ = new QLineEdit(body_);
+    txtComment_->setObjectName("txtComment");
+    txtComment_->setFrame(false);
+    txtComment_->setMaxLength(255);
+    txtComment_->setToolTip("Comments ");
+    txtComment_->setFont(QFont("Arial", 8));
+    txtComment_->setStyleSheet("background: palette(button);");
+    connect(txtComment_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { commentEdited(text); });
+
+    lblReference_ = label(body_, "lblReference");
+    lblReference_->setAutoFillBackground(true);
+    lblReference_->setBackgroundRole(QPalette::Base);
+    imgIcon_ = label(body_, "imgIcon");
+    imgIcon_->setFixedSize(16, 16);
+    txtEditReference_ = new QLineEdit(body_);
+    txtEditReference_->setObjectName("txtEditReference");
+    txtEditReference_->setFont(QFont("Arial", 8));
+    txtEditReference_->hide();
+
+    const QString yellow = "background:#FFFFC0;";
+    for (int i = 0; i < 5; ++i) {
+        auto* l = label(body_, "lblStartLevel");
+        l->setProperty("index", i);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(yellow);
+        lblStartLevel_[static_cast<std::size_t>(i)] = l;
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* l = label(body_, "lblVoltage");
+        l->setProperty("index", i);
+        l->setStyleSheet(yellow);
+        lblVoltage_[static_cast<std::size_t>(i)] = l;
+    }
+    for (int i = 3; i <= 11; ++i) {
+        auto* l = label(body_, "lblTitle");
+        l->setProperty("index", i);
+        l->setAlignment((i == 3 || i == 4 || i == 11 ? Qt::AlignHCenter : Qt::AlignRight) |
+                        Qt::AlignVCenter);
+        lblTitle_[static_cast<std::size_t>(i)] = l;
+    }
+    lblTitle_[3]->setText("Code");
+    lblTitle_[4]->setText("Name");
+    lblTitle_[10]->setText("V  ");
+    lblTitle_[11]->setText("I");
+
+    cmdNodeView_ = new QToolButton(body_);
+    cmdNodeView_->setObjectName("cmdNodeView");
+    cmdNodeView_->setToolTip("Toggle NodeView Mode ");
+    cmdNodeView_->setCheckable(true);
+    cmdNodeView_->setFixedSize(18, 17);
+    cmdNodeView_->setIcon(nodeViewIcon(false));
+    connect(cmdNodeView_, &QToolButton::clicked, this, [this] {
+        ssSheet_->setFocus();
+        prompted("Orvdesk.frmSheet.cmdNodeView",
+                 [&] { window_->SetNodeView(!window_->NodeView()); });
+        ShowNodeViewButton(window_->NodeView());
+    });
+
+    ssNodes_ = new QTableWidget(1, 1, body_);
+    ssNodes_->setObjectName("ssNodes");
+    ssNodes_->horizontalHeader()->hide();
+    ssNodes_->verticalHeader()->hide();
+    ssNodes_->horizontalHeader()->setStretchLastSection(true);
+    ssNodes_->setShowGrid(false);
+    auto* notice = new QTableWidgetItem("This feature is Preview only");
+    notice->setFlags(Qt::ItemIsEnabled);
+    notice->setForeground(Qt::red);
+    notice->setFont(QFont("Arial", 8, QFont::Bold));
+    ssNodes_->setItem(0, 0, notice);
+    ssNodes_->hide();
+
+    ssSheet_ = new QTableView(body_);
+    ssSheet_->setObjectName("ssSheet");
+    ssSheet_->setModel(model_);
+    ssSheet_->setItemDelegate(new SheetDelegate(
+        [this](const QString& key) { return SheetPictureFor(app_, key); }, ssSheet_));
+    ssSheet_->setFont(QFont("Arial", 8));
+    ssSheet_->horizontalHeader()->hide();
+    ssSheet_->verticalHeader()->setFixedWidth(kRowHeaderWidth);
+    ssSheet_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    ssSheet_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ssSheet_->verticalHeader()->setFont(QFont("Arial", 7));
+    ssSheet_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ssSheet_->setShowGrid(false);
+    ssSheet_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ssSheet_->setSelectionMode(QAbstractItemView::SingleSelection);
+    ssSheet_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ssSheet_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ssSheet_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    ssSheet_->setColumnWidth(sheetcol::Mark - 1, kMarkWidth);
+    ssSheet_->setColumnWidth(sheetcol::Icon - 1, kIconWidth);
+    connect(ssSheet_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) {
+                if (window_ && now.isValid())
+                    prompted("Orvdesk.frmSheet.ssSheet_LeaveRow",
+                             [&] { window_->RowEntered(now.row() + 1); });
+            });
+
+    stbBranch_ = new QStatusBar(body_);
+    stbBranch_->setObjectName("stbBranch");
+    stbBranch_->setSizeGripEnabled(false);
+    stbBranch_->setFont(QFont("Arial", 8));
+    panel1_ = label(stbBranch_, "panel1");
+    panel2_ = label(stbBranch_, "panel2");
+    panel2_->setMinimumWidth(20);
+    panel2_->setToolTip("Cost of all devices in this branch ");
+    stbBranch_->addWidget(panel1_, 1);
+    stbBranch_->addPermanentWidget(panel2_);
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblReference_, txtEditReference_, txtComment_, stbBranch_,
+                                         panel1_, panel2_, imgIcon_, body_})
+        w->installEventFilter(this);
+    for (QLabel* l : lblStartLevel_)
+        l->installEventFilter(this);
+    for (QLabel* l : lblVoltage_)
+        l->installEventFilter(this);
+    for (int i = 3; i <= 11; ++i)
+        lblTitle_[static_cast<std::size_t>(i)]->installEventFilter(this);
+
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+        if (window_ && window_->Branch())
+            prompted("Orvdesk.frmSheet.Activate",
+                     [&] { window_->Set().SetTopBranch(window_->Branch()->Key()); });
+    });
+}
+
+// --- Members the branch window calls
+// --------------------------------------------------------------
+
+void frmSheet::ItemComment(const std::string& text) {
+    try {
+        commentFill_ = true;
+        txtComment_->setText(QString::fromStdString(text));
+        commentFill_ = false;
+    } catch (...) {
+        commentFill_ = false;
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.frmSheet.ItemComment");
+    }
+}
+
+void frmSheet::UpdateComment() {
+    prompted("Orvdesk.frmSheet.UpdateComment", [&] {
+        panel1_->setText(
+            QString::fromStdString(SheetCells::CommentFirstLine(window_->Branch()->Comment())));
+    });
+}
+
+QString frmSheet::CostText(automation::Currency cost) {
+    return QLocale::system().toCurrencyString(cost.ToDouble()) + " ";
+}
+
+void frmSheet::UpdateCost() {
+    prompted("Orvdesk.frmSheet.UpdateCost",
+             [&] { panel2_->setText(CostText(window_->Branch()->Cost())); });
+}
+
+void frmSheet::Comment(const std::string& text) {
+    prompted("Orvdesk.frmSheet.Comment", [&] { panel1_->setText(QString::fromStdString(text)); });
+}
+
+void frmSheet::ShowNodeViewButton(bool split) {
+    cmdNodeView_->setIcon(nodeViewIcon(split));
+    cmdNodeView_->setChecked(split);
+}
+
+void frmSheet::EditReference() {
+    prompted("Orvdesk.frmSheet.EditReference", [&] {
+        txtEditReference_->setText(QString::fromStdString(window_->Branch()->Reference()));
+        txtEditReference_->show();
+        txtEditReference_->raise();
+        txtEditReference_->setFocus();
+        txtEditReference_->selectAll();
+    });
+}
+
+void frmSheet::commitReference() {
+    if (!txtEditReference_->isVisible())
+        return;
+    txtEditReference_->hide();
+    prompted("Orvdesk.frmSheet.txtEditReference_LostFocus", [&] {
+        const auto branch = window_->Branch();
+        const std::string text = txtEditReference_->text().toStdString();
+        const bool changed = text != branch->Reference();
+        branch->SetReference(text);
+        // The model does not count a reference as a change of the design; the sheet does, so
+        // that closing the project asks before the new reference is lost.
+        if (changed)
+            branch->SetDirty(true);
+    });
+}
+
+void frmSheet::commentEdited(const QString& text) {
+    if (commentFill_ || !window_)
+        return;
+    prompted("Orvdesk.frmSheet.txtComment", [&] {
+        const std::int32_t row = window_->ActiveRow();
+        const auto item = window_->Rows().ItemAt(row);
+        if (!item)
+            return;  // the pending and key-in rows hold no item: the text stays in the box
+        const std::string comment = text.toStdString();
+        if (comment == item->Comment())
+            return;
+        item->SetComment(comment);
+        window_->Branch()->SetDirty(true);
+    });
+}
+
+void frmSheet::startLevelDoubleClick() {
+    prompted("Orvdesk.frmSheet.lblStartLevel_DblClick", [&] {
+        const auto branch = window_->Branch();
+        if (const auto parent = branch->ParentItem()) {
+            auto& set = window_->Set();
+            const auto parentBranch = parent->Branch();
+            set.SetVisible(parentBranch, true);
+            if (auto* window = set.Window(parentBranch)) {
+                window->GotoItem(parent->ItemIndex());
+                window->SetFocus();
+            }
+            return;
+        }
+        auto dialog = app_->Forms().NewStartLevelForm();
+        if (!dialog)
+            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
+                                              "Orvdesk.frmSheet.lblStartLevel_DblClick");
+        dialog->SetAppObject(app_);
+        dialog->SetFromBranch(branch);
+        dialog->ShowModal();
+    });
+}
+
+void frmSheet::showBranchMenu(QWidget* over, const QPoint& at) {
+    prompted("Orvdesk.frmSheet.ShowPopBranchMenu",
+             [&] { window_->Set().ShowBranchMenu(over->mapToGlobal(at)); });
+}
+
+// --- Events -------------------------------------------------------------------------------------
+
+bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (!window_)
+        return QMdiSubWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const QString name = watched->objectName();
+    const bool header = name == "lblReference" || name == "lblStartLevel" || name == "lblVoltage" ||
+                        name == "lblTitle";
+    const bool statusBar = name == "stbBranch" || name == "panel1" || name == "panel2";
+    switch (event->type()) {
+        case QEvent::Resize:
+            if (watched == body_)
+                Form_Resize();
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (name == "lblReference") {
+                EditReference();
+                return true;
+            }
+            if (name == "lblStartLevel") {
+                startLevelDoubleClick();
+                return true;
+            }
+            if (statusBar) {
+                prompted("Orvdesk.frmSheet.stbBranch_DblClick",
+                         [&] { app_->EditComment(window_->Branch()); });
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (name == "lblTitle") {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton && window_->NodeView())
+                    splitterStartY_ = std::max(1.0, mouse->position().y());
+            }
+            break;
+        case QEvent::MouseMove:
+            if (name == "lblTitle" && splitterStartY_ > 0) {
+                const double y = static_cast<QMouseEvent*>(event)->position().y();
+                prompted("Orvdesk.frmSheet.lblTitle_MouseMove", [&] {
+                    window_->SetNodeViewDelta(
+                        static_cast<float>((ssNodes_->height() + y - splitterStartY_) /
+                                               double(ssSheet_->height() + ssNodes_->height()) -
+                                           0.5));
+                });
+            }
+            break;
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (name == "lblTitle")
+                splitterStartY_ = 0;
+            if ((header || statusBar) && mouse->button() == Qt::RightButton) {
+                showBranchMenu(widget, mouse->position().toPoint());
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            if (watched == txtEditReference_)
+                txtEditReference_->selectAll();
+            break;
+        case QEvent::FocusOut:
+            if (watched == txtEditReference_)
+                commitReference();
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == txtEditReference_) {
+                if (key->key() == Qt::Key_Escape)
+                    txtEditReference_->setText(
+                        QString::fromStdString(window_->Branch()->Reference()));
+                if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+                    key->key() == Qt::Key_Enter) {
+                    commitReference();
+                    window_->SetFocus();
+                    return true;
+                }
+            }
+            if (watched == txtComment_) {
+                if (window_->Branch()->ItemCount() == 0)
+                    return true;  // nothing to comment on
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    ssSheet_->setFocus();
+                    return true;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void frmSheet::closeEvent(QCloseEvent* event) {
+    if (txtEditReference_->isVisible())
+        commitReference();
+    if (!unloaded_ && window_) {
+        unloaded_ = true;
+        const std::string key = window_->Branch() ? window_->Branch()->Key() : std::string();
+        QtBranchWindow* window = window_;
+        window_ = nullptr;
+        window->FormUnloaded();
+        // Takes the window out of the set; errors there are the set's to log.
+        window->Set().WindowUnloaded(key);
+    }
+    event->accept();
+    QMdiSubWindow::closeEvent(event);
+}
+
+// --- Layout -------------------------------------------------------------------------------------
+
+void frmSheet::Form_Resize() {
+    if (!window_ || isMinimized())
+        return;
+    prompted("Orvdesk.frmSheet.Resize", [&] {
+        const bool painting = body_->updatesEnabled();
+        body_->setUpdatesEnabled(false);
+        const int W = body_->width();
+        const int H = body_->height();
+        const bool comments = app_ && app_->Options().BranchShowComments();
+        txtComment_->setGeometry(2, 0, W - 2, kCommentHeight);
+        txtComment_->setVisible(comments);
+        const int Hc = comments ? kCommentHeight : 0;
+        int T = kLabelHeight + Hc;
+        int A = H - T - 17;
+        cmdNodeView_->move(W - cmdNodeView_->width(), Hc);
+        if (window_->NodeView()) {
+            const int h = static_cast<int>(std::lround(A * (window_->NodeViewDelta() + 0.5)));
+            ssNodes_->setGeometry(0, T, W, h);
+            ssNodes_->setColumnWidth(0, W);
+            T += h;
+            A -= h;
+            ssNodes_->show();
+        } else {
+            ssNodes_->hide();
+        }
+        const int statusHeight = stbBranch_->sizeHint().height();
+        stbBranch_->setGeometry(0, H - statusHeight, W, statusHeight);
+        ssSheet_->setGeometry(0, T + 16, W, std::max(0, H - statusHeight - (T + 16)));
+
+        const auto project = window_->Branch()->Project();
+        int displayed = 0;
+        for (std::int16_t f = 0; f < 5; ++f)
+            displayed += !ssSheet_->isColumnHidden(sheetcol::Level + f - 1) ? 1 : 0;
+        const bool powering = project && project->Settings()->DisplayPowering();
+        const int clientWidth = ssSheet_->width() - 2 * ssSheet_->frameWidth() -
+                                ssSheet_->verticalScrollBar()->sizeHint().width() + kRowHeaderWidth;
+        const auto widths = SheetColumnLayout(clientWidth, kRowHeaderWidth, kMarkWidth, kIconWidth,
+                                              displayed, powering);
+        ssSheet_->setColumnWidth(sheetcol::Code - 1, widths.level);
+        ssSheet_->setColumnWidth(sheetcol::Name - 1, std::max(0, widths.name));
+        for (std::int32_t c = sheetcol::Level; c <= sheetcol::Current; ++c)
+            ssSheet_->setColumnWidth(c - 1, widths.level);
+
+        // The titles follow the columns as the view lays them out, so they stay over them
+        // whether or not the icon column is shown.
+        const int left = ssSheet_->x() + ssSheet_->frameWidth() + kRowHeaderWidth;
+        const auto colLeft = [&](std::int32_t c) {
+            return left + ssSheet_->columnViewportPosition(c - 1);
+        };
+        const int x0 = colLeft(sheetcol::Level);
+        const int nameLeft = colLeft(sheetcol::Name);
+        const int nameWidth = ssSheet_->columnWidth(sheetcol::Name - 1);
+        imgIcon_->move(2, Hc + 1);
+        lblReference_->setGeometry(0, Hc, x0, kLabelHeight);
+        txtEditReference_->setGeometry(0, std::max(0, Hc - 2), x0, kLabelHeight + 4);
+        const int Tt = T + 1;
+        lblTitle_[4]->setGeometry(nameLeft, Tt, nameWidth, kLabelHeight);
+        lblTitle_[3]->setGeometry(0, Tt, nameLeft, kLabelHeight);
+        const int p = widths.level;
+        int k = 0;
+        for (std::int16_t f = 0; f < 5; ++f) {
+            if (ssSheet_->isColumnHidden(sheetcol::Level + f - 1))
+                continue;
+            lblStartLevel_[static_cast<std::size_t>(f)]->setGeometry(x0 + p * k, Hc, p,
+                                                                     kLabelHeight);
+            lblTitle_[static_cast<std::size_t>(5 + f)]->setGeometry(x0 + p * k, Tt, p,
+                                                                    kLabelHeight);
+            ++k;
+        }
+        lblVoltage_[0]->setGeometry(x0 + p * k, Hc, p, kLabelHeight);
+        lblVoltage_[1]->setGeometry(x0 + p * (k + 1), Hc, p, kLabelHeight);
+        lblTitle_[10]->setGeometry(x0 + p * k, Tt, p, kLabelHeight);
+        if (powering)
+            lblTitle_[11]->setGeometry(x0 + p * (k + 1), Tt, W - (x0 + p * (k + 1)), kLabelHeight);
+        imgIcon_->raise();
+        cmdNodeView_->raise();
+        body_->setUpdatesEnabled(painting);
+    });
+}
+
+}  // namespace orvdesk
