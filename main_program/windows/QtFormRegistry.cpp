@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "QtBranchWindows.h"
 #include "frmDAGetOptions.h"
 #include "frmDAImport.h"
 #include "frmDesign.h"
@@ -9,7 +10,6 @@
 #include "frmRes.h"
 #include "frmStartup.h"
 #include "frmTip.h"
-#include "shell/NullBranchWindows.h"
 
 namespace orvdesk {
 
@@ -22,7 +22,7 @@ std::unique_ptr<ResService> QtFormRegistry::NewResForm() {
 }
 
 std::unique_ptr<BranchWindows> QtFormRegistry::NewBranchWindows() {
-    return std::make_unique<NullBranchWindows>();
+    return NewQtBranchWindows();
 }
 
 std::unique_ptr<ErrorForm> QtFormRegistry::NewErrorForm() {

@@ -5,7 +5,7 @@
 namespace orvdesk {
 
 // Makes the program's Qt windows for the shell. Windows not built yet come back null, which the
-// shell reports as unavailable; the branch-window set is an empty one until the sheets exist.
+// shell reports as unavailable.
 class QtFormRegistry : public FormRegistry {
   public:
     std::unique_ptr<MainWindow> NewMainWindow() override;
