@@ -25,10 +25,12 @@ void equip(Project& project) {
     auto& settings = *project.Settings();
     // Two forward and two return frequencies, as a small system carries them.
     const int mhz[4] = {750, 54, 40, 5};
+    const char* const labels[4] = {"750 MHz", "54 MHz", "40 MHz", "5 MHz"};
     const double tapMin[4] = {14, 10, 25, 25};
     const double tapMax[4] = {22, 18, 55, 55};
     for (std::int16_t f = 0; f < 4; ++f) {
         settings.SetFrequency(f, mhz[f]);
+        settings.SetFrequencyLabel(f, labels[f]);
         settings.SetFrequencyForward(f, f < 2);
         settings.SetTapMinLevel(f, dB(tapMin[f]));
         settings.SetTapMaxLevel(f, dB(tapMax[f]));
