@@ -350,6 +350,23 @@ TEST_F(frmDesignCommandsTest, ACustomisedToolbarSurvivesARestartAndABadFileGives
     EXPECT_EQ(shownTools(*window.Bars().Toolbar("Auto")).size(), 5u);
 }
 
+TEST_F(frmDesignCommandsTest, AHotKeyACommandUsesWarnsOnceAndTheStartGoesOn) {
+    app().Options().SetHotKey(0x4F, 2);  // Ctrl+O, the Open command's key
+    prompts_->AnswerMessage(MessageAnswer::Ok);
+    frmDesign& window = shown();
+    std::size_t warnings = 0;
+    for (const auto& prompt : prompts_->Prompts())
+        warnings += prompt.text.contains("already taken");
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(prompts_->Prompts().back().title, "Orvane");
+    EXPECT_TRUE(window.Activated());
+    EXPECT_EQ(app().ActiveProject()->Branches()->Count(), 1);
+    // A free key is taken without a word.
+    const std::size_t before = prompts();
+    app().Options().SetHotKey(0x7B, 2);  // Ctrl+F12
+    EXPECT_EQ(prompts(), before);
+}
+
 // --- With branch sheets -------------------------------------------------------------------------
 
 class frmDesignSheetsTest : public frmDesignCommandsTest {
