@@ -19,6 +19,7 @@
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "commands/CommandTable.h"
+#include "shell/FindSettings.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
 #include "shell/StringTable.h"
@@ -215,6 +216,25 @@ TEST_F(frmDesignCommandsTest, StatesReachEveryInstanceAndADisabledCommandLeavesI
     EXPECT_FALSE(window.Bars().Action("Options Menu", "Status Bar")->isChecked());
     app().Options().SetStatusbar(true);
     EXPECT_TRUE(window.Bars().Action("Options Menu", "Status Bar")->isChecked());
+}
+
+TEST_F(frmDesignCommandsTest, TheLoadResetsTheFindSettingsAndAnAutomationStartKeepsEditing) {
+    FindSettings::Shared().scopeIndex = 2;
+    FindSettings::Shared().typeFilters[3] = 0;
+    SetProcessStart({true, ""});
+    frmDesign& window = shown();
+    EXPECT_EQ(FindSettings::Shared().scopeIndex, 0);
+    EXPECT_EQ(FindSettings::Shared().typeFilters[3], 1);
+    EXPECT_TRUE(window.Bars().Action("Edit Menu", "Copy")->isEnabled());
+}
+
+TEST_F(frmDesignCommandsTest, HoverShowsTheDescriptionAndLeavingTheIdleText) {
+    frmDesign& window = shown();
+    window.Bars().Action("Options Menu", "Auto Calc")->hover();
+    EXPECT_EQ(message(window).toStdString(),
+              " " + window.Bars().Table().Tool("Auto Calc")->description);
+    emit window.Bars().Menu("Options Menu")->aboutToHide();
+    EXPECT_EQ(message(window), "  Press [F1] for Help");
 }
 
 TEST_F(frmDesignCommandsTest, AutoCalcTogglesTheProjectAndItsChecks) {

@@ -39,6 +39,12 @@ constexpr const char* kTitle = "Orvane";
 
 enum class Guard { None, Window, Windows, Branch, Item };
 
+// The print preview's actions.
+constexpr std::int32_t kPrintPrompt = 0;
+constexpr std::int32_t kPrintNoPrompt = 1;
+constexpr std::int32_t kPrintPageSetup = 2;
+constexpr std::int32_t kPrintPrintSetup = 3;
+
 // What one dispatch works on, read once before the command runs.
 struct Context {
     AppClass& app;
@@ -105,10 +111,10 @@ const std::vector<Command>& commands() {
         {18, 18, G::None, [](Context& c) { c.app.PromptOpen(true); }},
         {19, 19, G::None, [](Context& c) { c.app.EmailSend(); }},
         {20, 20, G::None, [](Context& c) { c.app.EmailCheck(); }},
-        {21, 21, G::None, [](Context& c) { c.app.Printout(3, 0); }},
-        {199, 199, G::None, [](Context& c) { c.app.Printout(2, 0); }},
-        {200, 200, G::None, [](Context& c) { c.app.Printout(0, 0); }},
-        {22, 22, G::None, [](Context& c) { c.app.Printout(1, 0); }},
+        {21, 21, G::None, [](Context& c) { c.app.Printout(kPrintPrintSetup, 0); }},
+        {199, 199, G::None, [](Context& c) { c.app.Printout(kPrintPageSetup, 0); }},
+        {200, 200, G::None, [](Context& c) { c.app.Printout(kPrintPrompt, 0); }},
+        {22, 22, G::None, [](Context& c) { c.app.Printout(kPrintNoPrompt, 0); }},
         {23, 31, G::None,
          [](Context& c) {
              // A recent file replaces the project like Open does, so it asks first as well.
