@@ -6,7 +6,6 @@
 #include <QStatusBar>
 #include <algorithm>
 
-
 #include "WindowFixture.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
@@ -18,7 +17,13 @@ namespace {
 
 class frmDesignTest : public testing::WindowFixture {
   protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        // The bars' arrangement goes to a user folder of the test's own.
+        ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
+    }
     void TearDown() override {
+        ::unsetenv("ORVANE_CONFIG_DIR");
         frmSplash::UnloadSplash();
         SetProcessStart({});
         WindowFixture::TearDown();
@@ -150,12 +155,12 @@ TEST_F(frmDesignTest, UnloadStoresThePlacementAndLetsTheControllerGo) {
     EXPECT_FALSE(again.isMaximized());
 }
 
-TEST_F(frmDesignTest, TheInterimFileMenuReachesTheController) {
+TEST_F(frmDesignTest, TheFileMenuReachesTheController) {
     frmDesign& window = shown();
-    for (const char* name :
-         {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileExit"})
+    for (const char* name : {"File Menu/New", "File Menu/Open", "File Menu/Save",
+                             "File Menu/SaveAs", "File Menu/Exit"})
         EXPECT_NE(window.findChild<QAction*>(name), nullptr) << name;
-    window.findChild<QAction*>("mnuFileExit")->trigger();
+    window.findChild<QAction*>("File Menu/Exit")->trigger();
     EXPECT_EQ(app().MainForm(), nullptr);
 }
 

@@ -1,31 +1,31 @@
 #include "frmDesign.h"
 
-#include <QShortcut>
-
-#include "HotKeySequence.h"
-#include "shell/StringTable.h"
-
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMdiArea>
-#include <QMenuBar>
-#include <QProgressBar>
 #include <QScreen>
-#include <QStatusBar>
+#include <QShortcut>
 
 #include <filesystem>
 
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
+#include "CommandBars.h"
+#include "DesignStatusBar.h"
+#include "HotKeySequence.h"
+#include "UtilitiesClient.h"
+#include "commands/GatherCommandFacts.h"
 #include "frmSplash.h"
 #include "shell/AppClass.h"
 #include "shell/AutoSave.h"
+#include "shell/FindSettings.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
 #include "shell/StepRunner.h"
+#include "shell/StringTable.h"
 #include "shell/basDesign.h"
 
 namespace orvdesk {
@@ -66,7 +66,16 @@ frmDesign::frmDesign() {
         if (autoSave_)
             autoSave_->Tick();
     });
-    setupMenus();
+    bars_ = new CommandBars(
+        *this,
+        CommandBars::Handlers{[this](std::int32_t id, const std::string& name) { Menu(id, name); },
+                              [this](const std::string& band) { Band_Open(band); },
+                              [this](const std::string& text) {
+                                  try {
+                                      StatusText(text);
+                                  } catch (...) {
+                                  }
+                              }});
     setupStatusBar();
 }
 
@@ -136,6 +145,11 @@ void frmDesign::load() {
     });
     step([this] { setWindowTitle(QStringLiteral("Orvane Design")); });
     step([this] { setMinimumSize(350, 170); });
+    step([] { FindSettings::Shared().Reset(); });
+    step([this] { SetupMenus(); });
+    step([this] { statusBar1_->InsertModeDisplay(app_->Options().InsertMode()); });
+    // The user's arrangement replaces the built one; a missing or unreadable file leaves it.
+    ignoringErrors([this] { RestoreLayout(LayoutFile()); });
 }
 
 bool frmDesign::event(QEvent* event) {
@@ -152,7 +166,7 @@ void frmDesign::Activate() {
     StepRunner step([this](const automation::Error& error,
                            const std::string& source) { return app_->PromptError(error, source); },
                     "Orvdesk.frmDesign.Activate");
-    step([this] { statusBar()->setVisible(app_->Options().Statusbar()); });
+    step([this] { statusBar1_->setVisible(app_->Options().Statusbar()); });
     step([this] { StatusText(""); });
     // The tool windows are made and re-shown here once they exist; none does yet.
     step([this] {
@@ -222,7 +236,11 @@ void frmDesign::Activate() {
                     break;
             }
         });
-        // The editing commands are switched off here once the Edit menu exists.
+        // The sheet does its own undo and clipboard; the main window's entries stay off.
+        step([this] {
+            for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
+                bars_->Apply({{tool, ToolState{false}}});
+        });
     }
     step([this] {
         app_->ActiveProject()->SetDirty(false);
@@ -292,11 +310,16 @@ void frmDesign::unloadSteps() {
         const std::filesystem::path folder = zemtra::ZemtraSettings::UserFolder();
         std::filesystem::create_directories(folder);
     });
+    ignoringErrors([&] { SaveLayout(LayoutFile()); });
     // From here on the controller's handlers no longer reach this window.
     ignoringErrors([&] { app->MainFormUnloaded(); });
     ignoringErrors([&] { SetAutoSaveEnabled(false); });
     ignoringErrors(
         [&] { zemtra::ZemtraWidgets::SaveFormPosition(app->Settings(), kSection, this); });
+    ignoringErrors([&] {
+        if (utilities_)
+            utilities_->Quit();
+    });
     ignoringErrors([&] {
         frmSplash::UnloadSplash();
         for (auto* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -314,100 +337,51 @@ void frmDesign::Dispose() {
     deleteLater();
 }
 
-// --- Menus --------------------------------------------------------------------------------------
-
-void frmDesign::setupMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    const auto add = [this, file](const char* name, const QString& text, const QKeySequence& keys,
-                                  std::function<void()> command) {
-        QAction* action = file->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
-        connect(action, &QAction::triggered, this,
-                [this, name, command] { fileCommand(name, command); });
-    };
-    add("mnuFileNew", QStringLiteral("&New"), QKeySequence::New, [this] { app_->PromptNew(); });
-    add("mnuFileOpen", QStringLiteral("&Open..."), QKeySequence::Open,
-        [this] { app_->PromptOpen(false); });
-    add("mnuFileSave", QStringLiteral("&Save"), QKeySequence::Save,
-        [this] { app_->Save(std::string(), BranchPtr()); });
-    add("mnuFileSaveAs", QStringLiteral("Save &As..."), QKeySequence(),
-        [this] { app_->PromptSave(nullptr); });
-    file->addSeparator();
-    add("mnuFileExit", QStringLiteral("E&xit"), QKeySequence(), [this] { app_->Quit(); });
-}
-
-void frmDesign::fileCommand(const char* name, const std::function<void()>& command) {
-    if (!app_)
-        return;
-    StepRunner([this](const automation::Error& error,
-                      const std::string& source) { return app_->PromptError(error, source); },
-               std::string("Orvdesk.frmDesign.") + name)(command);
-}
-
 // --- Status bar ---------------------------------------------------------------------------------
 
 void frmDesign::setupStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    message_ = new QLabel(bar);
-    message_->setObjectName(QStringLiteral("Message"));
-    bar->addWidget(message_, 1);
-    progress_ = new QProgressBar(bar);
-    progress_->setObjectName(QStringLiteral("Progress"));
-    progress_->setRange(0, 100);
-    progress_->setFixedWidth(150);
-    progress_->setFormat(QStringLiteral("%p%"));
-    progress_->hide();
-    bar->addWidget(progress_);
-    insertMode_ = new QLabel(bar);
-    insertMode_->setObjectName(QStringLiteral("Insert"));
-    insertMode_->setAlignment(Qt::AlignCenter);
-    insertMode_->setMinimumWidth(40);
-    bar->addPermanentWidget(insertMode_);
+    StepRunner step(
+        [this](const automation::Error& error, const std::string& source) {
+            return app_ ? app_->PromptError(error, source) : 0;
+        },
+        "Orvdesk.frmDesign.SetupStatusBar");
+    step([this] {
+        statusBar1_ = new DesignStatusBar(this);
+        setStatusBar(statusBar1_);
+        statusBar1_->SetShownByUser([this] { return !app_ || app_->Options().Statusbar(); });
+        statusBar1_->SetInsertClicked([this] {
+            if (!app_)
+                return;
+            StepRunner(
+                [this](const automation::Error& error, const std::string& source) {
+                    return app_->PromptError(error, source);
+                },
+                "Orvdesk.frmDesign.StatusBar")(
+                [this] { app_->Options().SetInsertMode(!app_->Options().InsertMode()); });
+        });
+    });
 }
 
 void frmDesign::StatusText(const std::string& text) {
-    message_->setText(text.empty() ? QStringLiteral("  Press [F1] for Help")
-                                   : QStringLiteral(" ") + QString::fromStdString(text));
-    if (statusBar()->isVisible())
-        statusBar()->repaint();
+    statusBar1_->StatusText(text);
 }
 
 void frmDesign::StatusPercent(std::int32_t percent) {
-    if (percent == percent_)
-        return;
-    percent_ = percent;
-    progress_->setValue(std::clamp(percent, 0, 100));
+    statusBar1_->StatusPercent(percent);
 }
 
 void frmDesign::StatusProgressVisible(bool visible) {
-    if (visible) {
-        message_->setFixedWidth(130);
-        progress_->show();
-        statusBar()->show();
-        return;
-    }
-    progress_->hide();
-    message_->setMinimumWidth(0);
-    message_->setMaximumWidth(QWIDGETSIZE_MAX);
-    percent_ = -1;
-    if (app_)
-        statusBar()->setVisible(app_->Options().Statusbar());
+    statusBar1_->StatusProgressVisible(visible);
 }
 
 void frmDesign::SetStatusBarVisible(bool visible) {
-    statusBar()->setVisible(visible);
+    statusBar1_->setVisible(visible);
+    // The preference calls only this; the Options menu's check must follow it too.
+    UpdateForOptions();
 }
 
 void frmDesign::InsertModeDisplay(bool insert) {
-    try {
-        insertMode_->setText(insert ? QStringLiteral("INS") : QStringLiteral("OVR"));
-        insertMode_->setFrameStyle(QFrame::Panel | (insert ? QFrame::Raised : QFrame::Sunken));
-    } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmDesign.InsertModeDisplay");
-    }
+    statusBar1_->InsertModeDisplay(insert);
 }
 
 // No desktop-wide hot key exists for every Linux session, so the key is an application-wide
@@ -426,11 +400,30 @@ void frmDesign::SetHotKey() {
             SetFocus();
         });
     }
-    hotKey_->setKey(sequence);
+    hotKey_->setKey(QKeySequence());
     if (sequence.isEmpty()) {
         app_->Ui().Message("Orvane", "The hot key could not be registered: no such key.",
                            ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+        return;
     }
+    // A key one of the commands uses would be ambiguous and reach neither.
+    for (const QAction* action : findChildren<QAction*>()) {
+        const QVariant keys = action->property("orvKeys");
+        if (action->shortcut() == sequence ||
+            (keys.isValid() && keys.value<QKeySequence>() == sequence)) {
+            app_->Ui().Message("Orvane",
+                               "The hot key " + sequence.toString().toStdString() +
+                                   " is already taken by the command \"" +
+                                   action->text()
+                                       .remove(QLatin1Char('&'))
+                                       .section(QLatin1Char('\t'), 0, 0)
+                                       .toStdString() +
+                                   "\".",
+                               ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+            return;
+        }
+    }
+    hotKey_->setKey(sequence);
 }
 
 // --- Auto-save clock, command states, dialogs -------------------------------------------------
@@ -460,13 +453,39 @@ std::chrono::system_clock::time_point frmDesign::LastAutoSave() const {
     return autoSave_ ? autoSave_->LastAutoSave() : std::chrono::system_clock::time_point{};
 }
 
-// The command states belong to the full command table; the interim File menu has none to set.
-void frmDesign::UpdateForAuto(std::int32_t) {}
-void frmDesign::UpdateForBranch() {}
-void frmDesign::UpdateForItem(const ItemPtr&) {}
-void frmDesign::UpdateForOptions() {}
-void frmDesign::UpdateForWindow(std::int32_t) {}
-void frmDesign::UpdatePastFiles() {}
+// --- Command states -------------------------------------------------------------------------
+
+void frmDesign::UpdateForAuto(std::int32_t index) {
+    if (app_)
+        bars_->Apply(CommandStates::UpdateForAuto(GatherCommandFacts(*app_), index));
+}
+void frmDesign::UpdateForBranch() {
+    if (app_)
+        bars_->Apply(CommandStates::UpdateForBranch(GatherCommandFacts(*app_)));
+}
+void frmDesign::UpdateForItem(const ItemPtr& item) {
+    if (app_)
+        bars_->Apply(CommandStates::UpdateForItem(GatherCommandFacts(*app_, item)));
+}
+void frmDesign::UpdateForOptions() {
+    if (app_)
+        bars_->Apply(CommandStates::UpdateForOptions(GatherCommandFacts(*app_)));
+}
+void frmDesign::UpdateForWindow(std::int32_t index) {
+    if (app_)
+        bars_->Apply(CommandStates::UpdateForWindow(GatherCommandFacts(*app_), index));
+}
+void frmDesign::UpdatePastFiles() {
+    if (!app_)
+        return;
+    // The captions are shortened against the width of the shared service's font.
+    const ResService* res = app_->ResForm();
+    bars_->Apply(CommandStates::UpdatePastFiles(
+        GatherCommandFacts(*app_), res ? CommandStates::TextWidth([res](std::string_view text) {
+            return res->TextWidth(text);
+        })
+                                       : CommandStates::TextWidth(CommandStates::CharacterWidth)));
+}
 
 void frmDesign::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));

@@ -5,19 +5,20 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "shell/Forms.h"
 
-class QLabel;
 class QMdiArea;
-class QProgressBar;
-
 class QShortcut;
 
 namespace orvdesk {
 class AutoSave;
-}
+class CommandBars;
+class DesignStatusBar;
+class UtilitiesClient;
+}  // namespace orvdesk
 
 namespace orvdesk {
 
@@ -87,6 +88,35 @@ class frmDesign : public QMainWindow, public MainWindow {
     // The first-activation steps; later calls do nothing.
     void Activate();
 
+    // --- Command bars -----------------------------------------------------------------------
+    // A chosen tool: menu entry, toolbar button, shortcut key or window-list entry (whose name
+    // is the key of its branch).
+    void Menu(std::int32_t id, const std::string& name = {});
+    // Refills the bands that follow the design before they open.
+    void Band_Open(const std::string& band);
+    // A band reset from the customise dialog: built anew as at start.
+    void ActiveBar1_Reset(const std::string& band);
+    // The customise dialog: the toolbars' contents, and their reset.
+    void Customize();
+    CommandBars& Bars() const { return *bars_; }
+    DesignStatusBar& StatusBar1() const { return *statusBar1_; }
+    // The file the command bars' arrangement is kept in, in the per-user folder.
+    static std::filesystem::path LayoutFile();
+    // Reads the arrangement; an unreadable file leaves the bars as built.
+    bool RestoreLayout(const std::filesystem::path& file);
+    void SaveLayout(const std::filesystem::path& file) const;
+    // The utilities program's client; tests give one that starts nothing.
+    void SetUtilities(std::unique_ptr<UtilitiesClient> utilities);
+    UtilitiesClient* Utilities() const { return utilities_.get(); }
+    // Made on first use and kept for the window's life.
+    UtilitiesClient& UtilitiesClientOf();
+    // The Preferences dialog, made once and shown modeless.
+    void ShowPreferences();
+    // Every band and tool built anew after the question.
+    void ResetMenus();
+    // The active branch saved as a web page or a worksheet under a name the user chooses.
+    void ExportBranch(const BranchPtr& branch, bool excel);
+
     // Texts of the close question.
     static constexpr const char* kSaveQuestion = "Save changes to Project before proceeding?";
     static constexpr const char* kExitTitle = "Exit Orvane";
@@ -97,12 +127,13 @@ class frmDesign : public QMainWindow, public MainWindow {
 
   private:
     void load();
-    void setupMenus();
+    void SetupMenus();
     void setupStatusBar();
+    void refillLegs(const std::string& band, const std::string& stem);
+    void refillWindows();
     // True when the window may close.
     bool queryUnload();
     void unloadSteps();
-    void fileCommand(const char* name, const std::function<void()>& command);
     void showPoweringNotice();
 
     AppClass* app_ = nullptr;
@@ -110,11 +141,10 @@ class frmDesign : public QMainWindow, public MainWindow {
     bool activated_ = false;
     bool unloaded_ = false;
     QMdiArea* mdiArea_ = nullptr;
-    QLabel* message_ = nullptr;
-    QLabel* insertMode_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    CommandBars* bars_ = nullptr;
+    DesignStatusBar* statusBar1_ = nullptr;
     QShortcut* hotKey_ = nullptr;
-    std::int32_t percent_ = -1;
+    std::unique_ptr<UtilitiesClient> utilities_;
     QTimer tmrAutoSave_;
     // Counts the minutes and saves; made once the controller is known.
     std::unique_ptr<AutoSave> autoSave_;

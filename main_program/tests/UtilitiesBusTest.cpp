@@ -1,0 +1,169 @@
+// The utilities program reached over the session bus, with a stand-in that records its calls.
+// Runs on a private bus (dbus-run-session).
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDialog>
+#include <QMutex>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <automation/Error.h>
+
+#include "WindowFixture.h"
+#include "shell/Startup.h"
+#include "windows/UtilitiesClient.h"
+#include "windows/frmDesign.h"
+#include "windows/frmSplash.h"
+
+namespace orvdesk {
+namespace {
+
+// Stands in for the utilities program's automation object and notes every call.
+class RecordingUtilities : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "Fennick.ORVUtilities")
+  public:
+    QStringList Calls() const {
+        QMutexLocker lock(&mutex_);
+        return calls_;
+    }
+
+  public slots:
+    Q_SCRIPTABLE void Show(int Utility) { note(QStringLiteral("Show(%1)").arg(Utility)); }
+    Q_SCRIPTABLE void Hide(int Utility) { note(QStringLiteral("Hide(%1)").arg(Utility)); }
+    Q_SCRIPTABLE void Quit() { note(QStringLiteral("Quit")); }
+    Q_SCRIPTABLE void Release() { note(QStringLiteral("Release")); }
+
+  private:
+    void note(const QString& call) {
+        QMutexLocker lock(&mutex_);
+        calls_ << call;
+    }
+    mutable QMutex mutex_;
+    QStringList calls_;
+};
+
+// The stand-in on a bus connection and thread of its own, so the window's blocking calls are
+// answered while the test's thread waits.
+class StandIn {
+  public:
+    StandIn() {
+        thread_.start();
+        utilities_.moveToThread(&thread_);
+    }
+    ~StandIn() {
+        Stop();
+        thread_.quit();
+        thread_.wait();
+    }
+    bool Start() {
+        bool registered = false;
+        QMetaObject::invokeMethod(
+            &utilities_,
+            [&] {
+                QDBusConnection bus =
+                    QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+                registered = bus.registerObject(UtilitiesClient::kUtilitiesPath, &utilities_,
+                                                QDBusConnection::ExportScriptableSlots) &&
+                             bus.registerService(UtilitiesClient::kUtilitiesService);
+            },
+            Qt::BlockingQueuedConnection);
+        started_ = true;
+        return registered;
+    }
+    void Stop() {
+        if (!started_)
+            return;
+        started_ = false;
+        QMetaObject::invokeMethod(
+            &utilities_,
+            [] {
+                QDBusConnection bus(kConnection);
+                bus.unregisterService(UtilitiesClient::kUtilitiesService);
+                bus.unregisterObject(UtilitiesClient::kUtilitiesPath);
+                QDBusConnection::disconnectFromBus(kConnection);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    QStringList Calls() const { return utilities_.Calls(); }
+
+  private:
+    static constexpr const char* kConnection = "utilities-stand-in";
+    bool started_ = false;
+    QThread thread_;
+    RecordingUtilities utilities_;
+};
+
+class UtilitiesBusTest : public testing::WindowFixture {
+  protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus; run under dbus-run-session";
+        WindowFixture::SetUp();
+        ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
+        settings_->WriteNumber(1, "Tip of the Day", 0);
+        settings_->WriteNumber(1, "Program Startup", 1);
+    }
+    void TearDown() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            return;
+        frmSplash::UnloadSplash();
+        app_.reset();
+        ::unsetenv("ORVANE_CONFIG_DIR");
+        WindowFixture::TearDown();
+    }
+
+    // The window with a client whose start of the program is `starter`.
+    frmDesign& shown(UtilitiesClient::Starter starter) {
+        app().SetVisible(true);
+        QApplication::processEvents();
+        auto& window = *dynamic_cast<frmDesign*>(app().MainForm());
+        window.SetUtilities(
+            std::make_unique<UtilitiesClient>(std::move(starter), std::chrono::seconds(5)));
+        return window;
+    }
+
+    StandIn standIn_;
+};
+
+TEST_F(UtilitiesBusTest, CalculatorReachesTheRunningProgramWhichQuitsWithTheWindow) {
+    ASSERT_TRUE(standIn_.Start());
+    int started = 0;
+    frmDesign& window = shown([&] { return ++started, true; });
+    window.Menu(163);
+    window.Menu(147);
+    EXPECT_EQ(started, 0) << "the name was owned: nothing is started";
+    EXPECT_EQ(standIn_.Calls(), (QStringList{"Show(1)", "Show(4)"}));
+    app().Quit();
+    EXPECT_EQ(standIn_.Calls(), (QStringList{"Show(1)", "Show(4)", "Quit", "Release"}));
+}
+
+TEST_F(UtilitiesBusTest, AnUnusedProgramIsNotToldToQuit) {
+    ASSERT_TRUE(standIn_.Start());
+    shown([] { return true; });
+    app().Quit();
+    EXPECT_TRUE(standIn_.Calls().isEmpty());
+}
+
+TEST_F(UtilitiesBusTest, TheProgramIsStartedWhenNoOneOwnsItsName) {
+    frmDesign& window = shown([this] { return standIn_.Start(); });
+    window.Menu(166);
+    EXPECT_EQ(standIn_.Calls(), QStringList{"Show(3)"});
+}
+
+TEST_F(UtilitiesBusTest, AProgramThatCannotStartIsReportedAndNotToldToQuit) {
+    frmDesign& window = shown([] { return false; });
+    prompts_->AnswerDialog([](QDialog& dialog) { dialog.reject(); });  // the error dialog
+    window.Menu(164);
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=164");
+    EXPECT_NE(log().back().description.find("could not be started"), std::string::npos);
+    EXPECT_FALSE(window.Utilities()->Used());
+}
+
+}  // namespace
+}  // namespace orvdesk
+
+#include "UtilitiesBusTest.moc"

@@ -1,0 +1,610 @@
+#include "CommandBars.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <array>
+
+#include <automation/Error.h>
+
+#include "CommandPictures.h"
+#include "HotKeySequence.h"
+#include "shell/CommandTexts.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk {
+
+namespace {
+
+constexpr const char* kAddBtnSource = "Orvdesk.frmDesign.AddBtn";
+constexpr const char* kContentsHeader = "Orvane command bars 1";
+
+// One toolbar button: the first row of each band names it. The tooltip texts are the string
+// table's, trailing blanks included.
+struct Button {
+    std::string_view band;  // "" continues the band named last
+    std::string_view tool;
+    std::int32_t toolTip;
+    std::string_view toolTipText;
+    bool group;
+};
+
+constexpr bool S = true;  // the button begins a group on its toolbar
+
+constexpr std::array kStandard = {
+    Button{"Standard", "New", 511, "New Project", false},
+    Button{"", "Open", 512, "Open", false},
+    Button{"", "Save", 514, "Save", false},
+    Button{"", "Print Preview", 529, "Print Preview", false},
+    Button{"", "Print", 515, "Print", false},
+    Button{"", "Undo", 516, "Undo", S},
+    Button{"", "Cut", 518, "Cut", false},
+    Button{"", "Copy", 519, "Copy", false},
+    Button{"", "Paste", 520, "Paste", false},
+    Button{"", "Delete", 521, "Delete", false},
+    Button{"", "Find", 522, "Find", S},
+    Button{"", "Bookmarks", 562, "Bookmarks", false},
+};
+constexpr std::array kItem = {
+    Button{"Item", "Insert Item", 563, "Insert Item", false},
+    Button{"", "Delete Item", 564, "Delete Item", false},
+    Button{"", "Move Up", 527, "Move Item Up (Shift+Up arrow)", false},
+    Button{"", "Move Down", 528, "Move Item Down (Shift+Down arrow)", false},
+    Button{"", "Lock", 548, "Lock", S},
+    Button{"", "Mark", 549, "Toggle bookmark", false},
+    Button{"", "Mark Go to Next", 550, "Go to next bookmark", false},
+    Button{"", "Mark Go to Previous", 551, "Go to previous bookmark", false},
+    Button{"", "Mark Clear All", 552, "Clear all bookmarks", false},
+};
+constexpr std::array kBranch = {
+    Button{"Branch", "New Branch", 510, "New Branch", false},
+    Button{"", "Rename", 565, "Rename Branch", false},
+    Button{"", "Duplicate", 566, "Duplicate Branch", false},
+    Button{"", "Clear All Items", 567, "Clear All Items", false},
+    Button{"", "Edit Comment", 568, "Edit Comment", S},
+    Button{"", "Save as HTML", 570, "Save Branch as Web Page", false},
+    Button{"", "Save as Excel", 571, "Save Branch as Worksheet", false},
+};
+constexpr std::array kView = {
+    Button{"View", "Network Overview", 305, "Network Overview", false},
+    Button{"", "Item Detail", 306, "Item Detail", false},
+    Button{"", "Level Graph", 307, "Level Graph", false},
+    Button{"", "Equipment Toolbox", 304, "Equipment Toolbox", false},
+    Button{"", "Design Results", 321, "Design Results", false},
+    Button{"", "Diagram", 302, "Diagram", false},
+};
+constexpr std::array kAuto = {
+    Button{"Auto", "Auto Calc", 555, "Auto-recalculate", false},
+    Button{"", "Auto Power", 556, "Auto-power ", false},
+    Button{"", "Auto Design", 557, "Auto-insert actives ", false},
+    Button{"", "Auto Tap", 558, "Auto-select taps ", false},
+    Button{"", "Auto EQ", 559, "Auto placement of EQs", false},
+};
+constexpr std::array kMacro = {
+    Button{"Macro", "Run Macro", 572, "Specify Macro", false},
+    Button{"", "Macro Editor", 573, "Macro Editor", S},
+};
+constexpr std::array kMacros = {
+    Button{"Macros", "Set 1 Macro 1", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 2", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 3", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 4", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 5", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 6", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 7", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 8", 572, "Specify Macro", false},
+    Button{"", "Set 1 Macro 9", 572, "Specify Macro", false},
+};
+constexpr std::array kHelp = {
+    Button{"Help", "Help Contents", 523, "Help", false},
+    Button{"", "Help Search", 524, "Search Help", false},
+    Button{"", "Email Support", 560, "Email Support", S},
+    Button{"", "Web Site", 561, "Orvane Web Site", false},
+};
+constexpr std::array kNews = {
+    Button{"News", "orvane.general", 1451, "", false},
+    Button{"", "orvane.bugs", 1453, "", false},
+    Button{"", "orvane.wishlist", 1455, "", false},
+    Button{"", "orvane.activex", 1457, "", false},
+    Button{"", "orvane.files", 1459, "", false},
+};
+constexpr std::array kWeb = {
+    Button{"Web", "Halvex Site", 1463, "", false},  Button{"", "Telvane Site", 1465, "", false},
+    Button{"", "Cablecraft Site", 1467, "", false}, Button{"", "Broadwave Site", 1469, "", false},
+    Button{"", "Coaxline Site", 1471, "", false},   Button{"", "Headend Site", 1473, "", false},
+};
+
+template <std::size_t N>
+constexpr std::span<const Button> rows(const std::array<Button, N>& buttons) {
+    return {buttons.data(), N};
+}
+constexpr std::array<std::span<const Button>, 11> kAllButtons = {
+    rows(kStandard), rows(kItem),   rows(kBranch), rows(kView), rows(kAuto),
+    rows(kMacro),    rows(kMacros), rows(kHelp),   rows(kNews), rows(kWeb)};
+
+std::string toolTipText(std::int32_t number) {
+    for (const auto& band : kAllButtons)
+        for (const Button& button : band)
+            if (button.toolTip == number && !button.toolTipText.empty())
+                return std::string(button.toolTipText);
+    return std::string(CommandTexts::Text(number));
+}
+
+// The tooltip a tool's button gets when the customise dialog puts it on a toolbar.
+std::string toolTipFor(const CommandTool& tool) {
+    for (const auto& band : kAllButtons)
+        for (const Button& button : band)
+            if (button.tool == tool.name)
+                return toolTipText(button.toolTip);
+    return tool.description;
+}
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void logError(const std::string& message, const char* source) {
+    basDesign::LogError(
+        automation::Error(automation::platform_error::SubscriptOutOfRange, source, message),
+        source);
+}
+
+}  // namespace
+
+CommandBars::CommandBars(QMainWindow& window, Handlers handlers)
+    : QObject(&window), window_(window), handlers_(std::move(handlers)) {}
+
+CommandBars::~CommandBars() = default;
+
+CommandBars::Band* CommandBars::band(std::string_view name) {
+    auto it = std::find_if(bands_.begin(), bands_.end(),
+                           [name](const Band& band) { return band.name == name; });
+    return it == bands_.end() ? nullptr : &*it;
+}
+
+const CommandBars::Band* CommandBars::FindBand(std::string_view name) const {
+    return const_cast<CommandBars*>(this)->band(name);
+}
+
+CommandBars::Band& CommandBars::addBand(std::string_view name, BandType type) {
+    if (Band* existing = band(name))
+        return *existing;
+    Band& made = bands_.emplace_back(Band{std::string(name), type, {}, nullptr, nullptr});
+    if (type == BandType::Popup) {
+        made.menu = makeMenu(name);
+    } else if (type == BandType::Toolbar) {
+        made.toolbar = new QToolBar(qs(name), &window_);
+        made.toolbar->setObjectName(qs(name));
+        made.toolbar->setIconSize(QSize(16, 16));
+        made.toolbar->installEventFilter(this);
+        window_.addToolBar(made.toolbar);
+    }
+    return made;
+}
+
+QMenu* CommandBars::makeMenu(std::string_view name) {
+    auto* menu = new QMenu(&window_);
+    menu->setObjectName(qs(name));
+    const std::string bandName(name);
+    connect(menu, &QMenu::aboutToShow, this, [this, bandName] {
+        if (handlers_.bandOpen)
+            handlers_.bandOpen(bandName);
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        if (handlers_.hover)
+            handlers_.hover(std::string());
+    });
+    return menu;
+}
+
+QWidget* CommandBars::holder(const Band& target) const {
+    if (target.menu)
+        return target.menu;
+    if (target.toolbar)
+        return target.toolbar;
+    return window_.menuBar();
+}
+
+void CommandBars::place(Band& target, Instance& instance) {
+    QWidget* into = holder(target);
+    QAction* action = makeAction(target, instance);
+    const bool first = !target.tools.empty() && &target.tools.front() == &instance;
+    if (instance.beginGroup && !first && target.type != BandType::MenuBar) {
+        auto* separator = new QAction(into);
+        separator->setSeparator(true);
+        into->addAction(separator);
+    }
+    into->addAction(action);
+}
+
+void CommandBars::SetupMenus() {
+    table_ = CommandTable::MainMenu();
+    // Every pop-up band first, so the menu entries that open them find their menus.
+    for (const CommandBand& source : table_.Bands())
+        addBand(source.name, source.type);
+    for (const CommandBand& source : table_.Bands()) {
+        Band& target = *band(source.name);
+        for (const BandTool& tool : source.tools)
+            target.tools.push_back(
+                Instance{tool.name, tool.caption, {}, tool.beginGroup, tool.subBand, nullptr});
+        rebuild(target);
+    }
+    BuilldToolbar("ALL");
+}
+
+void CommandBars::BuilldToolbar(std::string_view name) {
+    const bool all = name == "ALL";
+    const auto build = [this](std::span<const Button> buttons) {
+        for (const Button& button : buttons)
+            AddBtn(button.tool, button.toolTip, button.group, button.band);
+    };
+    if (all || name == "Standard")
+        build(kStandard);
+    if (all || name == "Item")
+        build(kItem);
+    if (all || name == "Branch")
+        build(kBranch);
+    if (all || name == "View")
+        build(kView);
+    if (all || name == "Auto")
+        build(kAuto);
+    if (all || name == "Macro") {
+        build(kMacro);
+        build(kMacros);
+        setPopup("Macros");
+        linkSubBand("Macro", "Run Macro", "Macros");
+    }
+    if (all || name == "Help") {
+        build(kHelp);
+        build(kNews);
+        setPopup("News");
+        linkSubBand("Help", "Email Support", "News");
+        build(kWeb);
+        setPopup("Web");
+        linkSubBand("Help", "Web Site", "Web");
+    }
+}
+
+void CommandBars::AddBtn(std::string_view tool, std::int32_t toolTipText_, bool beginGroup,
+                         std::string_view bandName) {
+    try {
+        if (!bandName.empty()) {
+            currentToolbar_ = std::string(bandName);
+            addBand(bandName, BandType::Toolbar);
+        }
+        const CommandTool* source = table_.Tool(tool);
+        Band* target = band(currentToolbar_);
+        if (!source || !target) {
+            logError("No tool '" + std::string(tool) + "' to put on '" + currentToolbar_ + "'",
+                     kAddBtnSource);
+            return;
+        }
+        // An existing band of the name takes the buttons once: a rebuilt pop-up band holds its
+        // entries a single time.
+        if (std::any_of(target->tools.begin(), target->tools.end(),
+                        [tool](const Instance& i) { return i.tool == tool; }))
+            return;
+        Instance& instance = target->tools.emplace_back(Instance{source->name,
+                                                                 source->caption,
+                                                                 toolTipText(toolTipText_),
+                                                                 source->beginGroup || beginGroup,
+                                                                 {},
+                                                                 nullptr});
+        place(*target, instance);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), kAddBtnSource);
+    }
+}
+
+void CommandBars::setPopup(std::string_view name) {
+    Band* popup = band(name);
+    if (!popup || popup->type == BandType::Popup)
+        return;
+    // Made as a toolbar by its first button; it opens from its button instead.
+    popup->type = BandType::Popup;
+    delete popup->toolbar;
+    popup->toolbar = nullptr;
+    for (Instance& instance : popup->tools)
+        instance.action = nullptr;
+    popup->menu = makeMenu(name);
+    rebuild(*popup);
+}
+
+void CommandBars::linkSubBand(std::string_view bandName, std::string_view tool,
+                              std::string_view subBand) {
+    Band* target = band(bandName);
+    if (!target)
+        return;
+    for (Instance& instance : target->tools)
+        if (instance.tool == tool) {
+            instance.subBand = std::string(subBand);
+            rebuild(*target);
+            return;
+        }
+}
+
+QAction* CommandBars::makeAction(Band& target, Instance& instance) {
+    const CommandTool* tool = table_.Tool(instance.tool);
+    auto* action = new QAction(qs(instance.caption), holder(target));
+    action->setObjectName(qs(target.name + "/" + instance.tool));
+    const std::int32_t id = tool ? tool->id : 0;
+    action->setData(id);
+    if (target.type == BandType::Toolbar) {
+        action->setIcon(CommandPictures::Picture(tool ? tool->picture : 0, instance.tool));
+        action->setToolTip(qs(instance.toolTip));
+    }
+    if (!instance.subBand.empty())
+        if (const Band* sub = band(instance.subBand); sub && sub->menu)
+            action->setMenu(sub->menu);
+    // One instance carries the key, so a shortcut is never ambiguous: the menu entry's.
+    if (target.type == BandType::Popup && tool && !tool->IsMenu())
+        if (auto key = tool->ShortcutKey()) {
+            action->setProperty("orvKeys", QKeySequence(qs(key->Text())));
+            action->setShortcut(QKeySequence(qs(key->Text())));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
+    const std::string name = instance.tool;
+    if (tool && !tool->IsMenu())
+        connect(action, &QAction::triggered, this, [this, id, name] {
+            if (handlers_.tool)
+                handlers_.tool(id, name);
+        });
+    const std::string description = tool ? tool->description : std::string();
+    connect(action, &QAction::hovered, this, [this, description] {
+        if (handlers_.hover)
+            handlers_.hover(description);
+    });
+    instance.action = action;
+    if (auto it = states_.find(instance.tool); it != states_.end())
+        Apply(CommandStateMap{{it->first, it->second}});
+    return action;
+}
+
+void CommandBars::rebuild(Band& target) {
+    QWidget* into = holder(target);
+    for (QAction* action : into->actions()) {
+        into->removeAction(action);
+        if (action->parent() == into)
+            action->deleteLater();
+    }
+    for (Instance& instance : target.tools)
+        place(target, instance);
+}
+
+void CommandBars::Clear() {
+    for (Band& each : bands_) {
+        if (each.type == BandType::MenuBar)
+            window_.menuBar()->clear();
+        delete each.menu;
+        delete each.toolbar;
+    }
+    bands_.clear();
+    // Tools made anew start enabled and unchecked until the states are given again.
+    states_.clear();
+    table_ = CommandTable();
+    currentToolbar_.clear();
+}
+
+void CommandBars::RemoveBand(std::string_view name) {
+    auto it = std::find_if(bands_.begin(), bands_.end(),
+                           [name](const Band& band) { return band.name == name; });
+    if (it == bands_.end())
+        return;
+    if (it->type == BandType::MenuBar)
+        window_.menuBar()->clear();
+    delete it->menu;
+    delete it->toolbar;
+    const std::string removed = it->name;
+    bands_.erase(it);
+    // Entries that opened the band open nothing now.
+    for (Band& each : bands_)
+        for (Instance& instance : each.tools)
+            if (instance.subBand == removed && instance.action)
+                instance.action->setMenu(static_cast<QMenu*>(nullptr));
+}
+
+void CommandBars::ResetBand(std::string_view name) {
+    const CommandBand* source = table_.Band(name);
+    if (!source)
+        return;
+    Band& target = addBand(name, source->type);
+    target.tools.clear();
+    for (const BandTool& tool : source->tools)
+        target.tools.push_back(
+            Instance{tool.name, tool.caption, {}, tool.beginGroup, tool.subBand, nullptr});
+    rebuild(target);
+    // The entry that opens a menu band made anew links to it again.
+    for (Band& each : bands_)
+        for (Instance& instance : each.tools)
+            if (instance.subBand == name && instance.action)
+                instance.action->setMenu(target.menu);
+}
+
+void CommandBars::ClearBand(std::string_view name) {
+    Band* target = band(name);
+    if (!target)
+        return;
+    target->tools.clear();
+    rebuild(*target);
+}
+
+QAction* CommandBars::AppendTool(std::string_view name, std::string_view toolName) {
+    Band* target = band(name);
+    const CommandTool* tool = table_.Tool(toolName);
+    if (!target || !tool)
+        return nullptr;
+    Instance& instance =
+        target->tools.emplace_back(Instance{tool->name, tool->caption, {}, false, {}, nullptr});
+    place(*target, instance);
+    return instance.action;
+}
+
+QAction* CommandBars::AddListTool(std::string_view name, std::int32_t id, const std::string& key,
+                                  const std::string& caption, bool beginGroup) {
+    Band* target = band(name);
+    if (!target || !target->menu)
+        return nullptr;
+    target->tools.push_back(Instance{key, caption, {}, beginGroup, {}, nullptr});
+    if (beginGroup)
+        target->menu->addSeparator();
+    auto* action = new QAction(qs(caption), target->menu);
+    action->setObjectName(qs(name) + QLatin1Char('/') + qs(key));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id, key] {
+        if (handlers_.tool)
+            handlers_.tool(id, key);
+    });
+    connect(action, &QAction::hovered, this, [this] {
+        if (handlers_.hover)
+            handlers_.hover(std::string());
+    });
+    target->tools.back().action = action;
+    target->menu->addAction(action);
+    return action;
+}
+
+void CommandBars::Apply(const CommandStateMap& states) {
+    for (const auto& [name, state] : states) {
+        ToolState& kept = states_[name];
+        if (state.enabled)
+            kept.enabled = state.enabled;
+        if (state.checked)
+            kept.checked = state.checked;
+        if (state.visible)
+            kept.visible = state.visible;
+        if (state.caption)
+            kept.caption = state.caption;
+        for (const Band& each : bands_)
+            for (const Instance& instance : each.tools) {
+                QAction* action = instance.action;
+                if (instance.tool != name || !action)
+                    continue;
+                if (state.enabled) {
+                    action->setEnabled(*state.enabled);
+                    // A disabled command leaves its key to the focused widget: the sheet's
+                    // own Ctrl+C or Delete must still arrive there.
+                    const QVariant keys = action->property("orvKeys");
+                    if (keys.isValid())
+                        action->setShortcut(*state.enabled ? keys.value<QKeySequence>()
+                                                           : QKeySequence());
+                }
+                if (state.checked) {
+                    action->setCheckable(true);
+                    action->setChecked(*state.checked);
+                }
+                if (each.type == BandType::Popup) {
+                    if (state.visible)
+                        action->setVisible(*state.visible);
+                    if (state.caption)
+                        action->setText(qs(*state.caption));
+                }
+            }
+    }
+}
+
+QList<QAction*> CommandBars::Actions(std::string_view tool) const {
+    QList<QAction*> found;
+    for (const Band& each : bands_)
+        for (const Instance& instance : each.tools)
+            if (instance.tool == tool && instance.action)
+                found.append(instance.action);
+    return found;
+}
+
+QAction* CommandBars::Action(std::string_view bandName, std::string_view tool) const {
+    const Band* target = FindBand(bandName);
+    if (!target)
+        return nullptr;
+    for (const Instance& instance : target->tools)
+        if (instance.tool == tool)
+            return instance.action;
+    return nullptr;
+}
+
+QMenu* CommandBars::Menu(std::string_view name) const {
+    const Band* target = FindBand(name);
+    return target ? target->menu : nullptr;
+}
+
+QToolBar* CommandBars::Toolbar(std::string_view name) const {
+    const Band* target = FindBand(name);
+    return target ? target->toolbar : nullptr;
+}
+
+QByteArray CommandBars::SaveContents() const {
+    QByteArray text = kContentsHeader;
+    text += '\n';
+    for (const Band& each : bands_) {
+        if (each.type != BandType::Toolbar)
+            continue;
+        text += QByteArray::fromStdString(each.name);
+        for (const Instance& instance : each.tools) {
+            text += '\t';
+            if (instance.beginGroup)
+                text += '|';
+            text += QByteArray::fromStdString(instance.tool);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool CommandBars::RestoreContents(const QByteArray& contents) {
+    QList<QByteArray> lines = contents.split('\n');
+    if (lines.isEmpty() || lines.front() != kContentsHeader)
+        return false;
+    lines.removeFirst();
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        const std::string name = fields.front().toStdString();
+        if (!FindBand(name) || FindBand(name)->type != BandType::Toolbar)
+            continue;
+        std::vector<std::pair<std::string, bool>> tools;
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            const bool group = fields[i].startsWith('|');
+            const std::string tool = fields[i].mid(group ? 1 : 0).toStdString();
+            if (table_.Tool(tool))
+                tools.emplace_back(tool, group);
+        }
+        SetToolbarTools(name, tools);
+    }
+    return true;
+}
+
+void CommandBars::SetToolbarTools(std::string_view name,
+                                  const std::vector<std::pair<std::string, bool>>& toolsWithGroup) {
+    Band* target = band(name);
+    if (!target || target->type != BandType::Toolbar)
+        return;
+    std::vector<Instance> kept = std::move(target->tools);
+    target->tools.clear();
+    for (const auto& [toolName, group] : toolsWithGroup) {
+        const CommandTool* tool = table_.Tool(toolName);
+        if (!tool)
+            continue;
+        auto old = std::find_if(kept.begin(), kept.end(),
+                                [&](const Instance& i) { return i.tool == toolName; });
+        Instance instance =
+            old != kept.end() ? *old : Instance{tool->name, tool->caption, toolTipFor(*tool), false,
+                                                {},         nullptr};
+        instance.beginGroup = group;
+        instance.action = nullptr;
+        target->tools.push_back(std::move(instance));
+    }
+    rebuild(*target);
+}
+
+bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Leave && handlers_.hover)
+        handlers_.hover(std::string());
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,618 @@
+// The main window's command bars at work: the dispatch of a chosen tool, the bands that follow
+// the design, the band reset, the customise dialog and the bars' arrangement file.
+#include <QAction>
+#include <QDataStream>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSaveFile>
+#include <QToolBar>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+
+#include <automation/Error.h>
+#include <kallow/PromptService.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "CommandBars.h"
+#include "DesignStatusBar.h"
+#include "UtilitiesClient.h"
+#include "frmCustomize.h"
+#include "frmDesign.h"
+#include "shell/AppClass.h"
+#include "shell/AppWindows.h"
+#include "shell/FindSettings.h"
+#include "shell/Options.h"
+#include "shell/StepRunner.h"
+#include "shell/StringTable.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk {
+
+namespace {
+
+constexpr std::int32_t kWindowListBase = 20000;
+constexpr const char* kTitle = "Orvane";
+
+enum class Guard { None, Window, Windows, Branch, Item };
+
+// The print preview's actions.
+constexpr std::int32_t kPrintPrompt = 0;
+constexpr std::int32_t kPrintNoPrompt = 1;
+constexpr std::int32_t kPrintPageSetup = 2;
+constexpr std::int32_t kPrintPrintSetup = 3;
+
+// What one dispatch works on, read once before the command runs.
+struct Context {
+    AppClass& app;
+    frmDesign& window;
+    std::int32_t id;
+    const std::string& name;
+    BranchWindow* current;
+    BranchPtr branch;
+    ItemPtr item;
+    bool& resetStatus;
+};
+
+struct Command {
+    std::int32_t first;
+    std::int32_t last;
+    Guard guard;
+    std::function<void(Context&)> run;
+};
+
+// Commands whose window is still to come say so instead of doing nothing.
+[[noreturn]] void unavailable(const std::string& what) {
+    throw automation::Error(automation::platform_error::ObjectNotSet, "Orvdesk.frmDesign.Menu",
+                            what + " is not available in this version of Orvane.");
+}
+
+void toggleTool(AppClass& app, std::int32_t index) {
+    AppWindow& tool = app.AppWindows().Item(index);
+    tool.SetVisible(!tool.Visible());
+}
+
+void selectInOverview(Context& c) {
+    c.app.AppWindows().Item(orvdAppWindowOverview).SetVisible(true);
+    OverviewView* overview = c.app.MainForm() ? c.app.MainForm()->OverviewForm() : nullptr;
+    if (!overview)
+        unavailable("The network overview");
+    overview->SetSelectedBranch(c.branch);
+}
+
+// True when a branch hangs on one of the item's legs.
+bool feedsBranch(const ItemPtr& item) {
+    for (std::int32_t leg = 1; leg <= 8; ++leg)
+        if (item->BranchTo(leg))
+            return true;
+    return false;
+}
+
+// The news server and web sites behind the Help menu's entries.
+constexpr const char* kNewsServer = "news://news.telvane.net/";
+const std::array<const char*, 7> kWebSites = {
+    "https://www.orvane.com/",     "https://www.halvex.com/",    "https://www.telvane.net/",
+    "https://www.cablecraft.org/", "https://www.broadwave.org/", "https://www.coaxline.org/",
+    "https://www.headend.org/"};
+
+const std::vector<Command>& commands() {
+    using G = Guard;
+    static const std::vector<Command> table = {
+        // File
+        {12, 12, G::None, [](Context& c) { c.app.PromptNew(); }},
+        {13, 13, G::None, [](Context& c) { c.app.PromptOpen(false); }},
+        {14, 14, G::None, [](Context& c) { c.app.Save(std::string(), BranchPtr()); }},
+        {15, 15, G::None, [](Context& c) { c.app.PromptSave(nullptr); }},
+        {16, 16, G::None, [](Context& c) { c.app.PromptSave(c.branch); }},
+        {17, 17, G::None, [](Context& c) { c.app.CreateNewBranch(); }},
+        {18, 18, G::None, [](Context& c) { c.app.PromptOpen(true); }},
+        {19, 19, G::None, [](Context& c) { c.app.EmailSend(); }},
+        {20, 20, G::None, [](Context& c) { c.app.EmailCheck(); }},
+        {21, 21, G::None, [](Context& c) { c.app.Printout(kPrintPrintSetup, 0); }},
+        {199, 199, G::None, [](Context& c) { c.app.Printout(kPrintPageSetup, 0); }},
+        {200, 200, G::None, [](Context& c) { c.app.Printout(kPrintPrompt, 0); }},
+        {22, 22, G::None, [](Context& c) { c.app.Printout(kPrintNoPrompt, 0); }},
+        {23, 31, G::None,
+         [](Context& c) {
+             // A recent file replaces the project like Open does, so it asks first as well.
+             AppClass& app = c.app;
+             if (app.ActiveProject()->Dirty() && app.Options().WarnSaveProject()) {
+                 switch (app.Ui().Message(StringTable::Text(136), StringTable::Text(250),
+                                          ShellUi::Buttons::YesNoCancel,
+                                          ShellUi::Icon::Question)) {
+                     case ShellUi::Answer::Yes:
+                         if (!app.PromptSave(nullptr))
+                             return;
+                         break;
+                     case ShellUi::Answer::No:
+                         break;
+                     default:
+                         return;
+                 }
+             }
+             app.fProjectLoad(app.RecentFile(c.id - 23), false);
+         }},
+        {32, 32, G::None, [](Context& c) { c.window.Unload(); }},
+        // Edit
+        {38, 38, G::Window, [](Context&) { unavailable("Editing in the branch sheet"); }},
+        {81, 81, G::Window,
+         [](Context& c) {
+             c.resetStatus = false;
+             unavailable("Moving rows of the branch sheet");
+         }},
+        {39, 39, G::Item, [](Context& c) { c.item->BumpUp(); }},
+        {40, 40, G::Item, [](Context& c) { c.item->BumpDown(); }},
+        {41, 41, G::None, [](Context& c) { c.app.ShowBookmarks(); }},
+        // View
+        {43, 43, G::None, [](Context& c) { toggleTool(c.app, orvdAppWindowOverview); }},
+        {44, 44, G::None, [](Context& c) { toggleTool(c.app, orvdAppWindowInfo); }},
+        {45, 45, G::None, [](Context& c) { toggleTool(c.app, orvdAppWindowToolbox); }},
+        {46, 46, G::None, [](Context& c) { toggleTool(c.app, orvdAppWindowGraph); }},
+        {47, 47, G::None, [](Context& c) { toggleTool(c.app, orvdAppWindowResults); }},
+        {48, 48, G::None, [](Context& c) { toggleTool(c.app, orvdAppWindowDiagram); }},
+        {49, 49, G::None, [](Context& c) { c.app.AppWindows().ResetToolPositions(); }},
+        // Command
+        {50, 50, G::None, [](Context& c) { c.app.ActiveProject()->Recalc(); }},
+        {51, 51, G::Branch, [](Context& c) { c.branch->Root()->Recalc(0); }},
+        {52, 52, G::Branch, [](Context& c) { c.branch->Recalc(0); }},
+        {53, 53, G::Item,
+         [](Context& c) {
+             if (c.branch)
+                 c.branch->Recalc(c.item->ItemIndex());
+         }},
+        {54, 54, G::Item, [](Context& c) { c.app.ActiveProject()->RecalcPower(c.item); }},
+        {55, 55, G::None, [](Context&) { unavailable("The macro dialog"); }},
+        {57, 65, G::None,
+         [](Context& c) {
+             c.app.Ui().Message(kTitle, "The macro engine is not available in this version.",
+                                ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
+         }},
+        {67, 75, G::None,
+         [](Context& c) {
+             c.app.Ui().Message(kTitle, "The macro engine is not available in this version.",
+                                ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
+         }},
+        {76, 77, G::Windows,
+         [](Context&) {
+             FindSettings::Shared().findOnly = true;
+             unavailable("The Find and Replace dialog");
+         }},
+        {78, 78, G::Windows,
+         [](Context&) {
+             FindSettings::Shared().findOnly = false;
+             unavailable("The Find and Replace dialog");
+         }},
+        // Item
+        {79, 79, G::Branch, [](Context&) { unavailable("Inserting rows in the branch sheet"); }},
+        {80, 80, G::Item,
+         [](Context& c) {
+             // The branches fed from the item go with it: ask as for deleting a branch.
+             if (feedsBranch(c.item) && c.app.Options().WarnDeleteBranch() &&
+                 c.app.Ui().Message(StringTable::Text(133), StringTable::Text(253),
+                                    ShellUi::Buttons::OkCancel, ShellUi::Icon::Question,
+                                    true) != ShellUi::Answer::Ok)
+                 return;
+             const BranchPtr branch = c.item->Branch() ? c.item->Branch() : c.branch;
+             if (branch)
+                 branch->RemoveItem(c.item->ItemIndex(), false);
+         }},
+        {82, 82, G::Item, [](Context& c) { c.item->SetLocked(!c.item->Locked()); }},
+        {84, 84, G::Item,
+         [](Context& c) {
+             c.item->SetMark(c.item->Mark() == brannoc::orvdMarkNone ? brannoc::orvdMarkUser
+                                                                     : brannoc::orvdMarkNone);
+         }},
+        {85, 85, G::None, [](Context& c) { c.app.GotoNextMark(false); }},
+        {86, 86, G::None, [](Context& c) { c.app.GotoNextMark(true); }},
+        {87, 87, G::None, [](Context& c) { c.app.ActiveProject()->Bookmarks()->Clear(); }},
+        {83, 83, G::None, [](Context& c) { c.app.ModifyBranches(nullptr); }},
+        {88, 90, G::Item,
+         [](Context& c) {
+             c.item->SetPowerMode(static_cast<brannoc::orvdPowerModeEnum>(c.id - 88));
+         }},
+        {92, 99, G::Item,
+         [](Context& c) {
+             const std::int32_t leg = c.id - 91;
+             c.item->SetPowerBlockLeg(leg, !c.item->PowerBlockLeg(leg));
+         }},
+        {102, 109, G::Item,
+         [](Context& c) {
+             if (BranchPtr fed = c.item->BranchTo(c.id - 101))
+                 c.app.BranchWindows().SetVisible(fed, true);
+         }},
+        {100, 100, G::Item,
+         [](Context& c) {
+             const ItemPtr supply = c.item->PowerSupply();
+             if (!supply || !supply->Branch())
+                 return;
+             c.app.BranchWindows().SetVisible(supply->Branch(), true);
+             if (BranchWindow* window = c.app.BranchWindows().Item(supply->Branch()))
+                 window->GotoItem(supply->ItemIndex());
+         }},
+        // Branch
+        {110, 110, G::None, [](Context&) { unavailable("The branch start-levels dialog"); }},
+        {111, 111, G::None,
+         [](Context& c) {
+             selectInOverview(c);
+             c.app.MainForm()->OverviewForm()->StartNameChange();
+         }},
+        {112, 113, G::Branch, [](Context& c) { c.branch->Clone(c.id == 113); }},
+        {114, 114, G::Branch, [](Context& c) { c.app.WarnTrashBranch(c.branch); }},
+        {115, 115, G::Branch, [](Context& c) { c.app.ClearItemsFromBranch(c.branch); }},
+        {116, 116, G::Branch, [](Context& c) { c.app.EditComment(c.branch); }},
+        {117, 117, G::Branch, [](Context&) { unavailable("Changing the branch reference"); }},
+        {118, 118, G::Branch, [](Context&) { unavailable("The node view"); }},
+        {119, 119, G::Branch,
+         [](Context& c) {
+             if (c.current)
+                 c.current->ShowParent();
+         }},
+        {120, 120, G::None,
+         [](Context& c) {
+             selectInOverview(c);
+             c.app.AppWindows().Item(orvdAppWindowOverview).SetFocus();
+         }},
+        {121, 121, G::Branch,
+         [](Context& c) {
+             if (c.current)
+                 c.current->ShowAllChildren(false);
+         }},
+        {122, 122, G::Branch, [](Context&) { unavailable("Printing the branch sheet"); }},
+        {123, 123, G::Branch, [](Context& c) { c.window.ExportBranch(c.branch, false); }},
+        {124, 124, G::Branch, [](Context& c) { c.window.ExportBranch(c.branch, true); }},
+        // Project
+        {125, 125, G::None, [](Context& c) { c.app.EditComment(nullptr); }},
+        {126, 128, G::None, [](Context& c) { c.app.EditSettings(c.id - 125); }},
+        {129, 129, G::None, [](Context& c) { c.app.ShowEquipEditor(); }},
+        {130, 130, G::None, [](Context& c) { c.app.EditCADItems(); }},
+        {131, 131, G::None, [](Context& c) { c.app.PromptSpec(true, 0); }},
+        {133, 135, G::None, [](Context& c) { c.app.PromptSpec(false, c.id - 132); }},
+        {137, 139, G::None, [](Context& c) { c.app.PromptSpec(true, c.id - 136); }},
+        // Reports
+        {140, 141, G::None, [](Context& c) { c.app.ShowReport(c.id - 139); }},
+        {196, 196, G::None, [](Context& c) { c.app.ShowReport(3); }},
+        {142, 142, G::None, [](Context& c) { c.app.ShowReport(4); }},
+        {197, 197, G::None, [](Context& c) { c.app.ShowReport(5); }},
+        {143, 143, G::None, [](Context& c) { c.app.ShowReport(6); }},
+        {198, 198, G::None, [](Context& c) { c.app.ShowReport(7); }},
+        {144, 144, G::None, [](Context& c) { c.app.ShowReport(8); }},
+        {146, 146, G::None, [](Context& c) { c.window.UtilitiesClientOf().Show(5); }},
+        {147, 147, G::None, [](Context& c) { c.window.UtilitiesClientOf().Show(4); }},
+        // Options
+        {149, 149, G::None, [](Context& c) { c.window.ShowPreferences(); }},
+        {150, 150, G::None,
+         [](Context& c) { c.app.Options().SetInsertMode(!c.app.Options().InsertMode()); }},
+        {152, 152, G::None,
+         [](Context& c) { c.app.Options().SetStatusbar(!c.app.Options().Statusbar()); }},
+        {153, 153, G::None,
+         [](Context& c) {
+             auto project = c.app.ActiveProject();
+             project->SetAutoCalc(!project->AutoCalc());
+         }},
+        {154, 154, G::None,
+         [](Context& c) {
+             auto project = c.app.ActiveProject();
+             project->SetAutoPower(!project->AutoPower());
+         }},
+        {155, 155, G::None,
+         [](Context& c) {
+             auto project = c.app.ActiveProject();
+             project->SetAutoDesign(!project->AutoDesign());
+         }},
+        {156, 156, G::None,
+         [](Context& c) {
+             auto project = c.app.ActiveProject();
+             project->SetAutoTap(!project->AutoTap());
+         }},
+        {157, 157, G::None,
+         [](Context& c) {
+             auto project = c.app.ActiveProject();
+             project->SetAutoEqualize(!project->AutoEqualize());
+         }},
+        {158, 158, G::None,
+         [](Context& c) {
+             c.app.Options().SetBranchShowComments(!c.app.Options().BranchShowComments());
+         }},
+        // Tools
+        {159, 159, G::None, [](Context& c) { c.app.ShowCAD(); }},
+        {160, 160, G::None,
+         [](Context& c) {
+             c.app.Ui().Message(kTitle, "Script Editor could not be loaded.", ShellUi::Buttons::Ok,
+                                ShellUi::Icon::Critical);
+         }},
+        {161, 161, G::None, [](Context& c) { c.window.Customize(); }},
+        {162, 162, G::None, [](Context& c) { c.window.ResetMenus(); }},
+        {163, 164, G::None, [](Context& c) { c.window.UtilitiesClientOf().Show(c.id - 162); }},
+        {165, 165, G::None, [](Context& c) { c.window.UtilitiesClientOf().ShowGIS(); }},
+        {166, 166, G::None, [](Context& c) { c.window.UtilitiesClientOf().Show(3); }},
+        {167, 167, G::None,
+         [](Context& c) {
+             c.app.Ui().Message(kTitle, "WHIP! viewer failed to load.", ShellUi::Buttons::Ok,
+                                ShellUi::Icon::Critical);
+         }},
+        {168, 168, G::None,
+         [](Context& c) {
+             c.app.Ui().Message("Add-In Manager", "No registered add-ins were found.",
+                                ShellUi::Buttons::Ok, ShellUi::Icon::Information);
+         }},
+        // Window
+        {169, 169, G::None, [](Context& c) { c.app.BranchWindows().CloseAllBranches(); }},
+        {170, 170, G::None, [](Context& c) { c.window.MdiArea()->cascadeSubWindows(); }},
+        {171, 171, G::None, [](Context& c) { c.window.MdiArea()->tileSubWindows(); }},
+        // The MDI area keeps its minimised windows in a row by itself.
+        {172, 172, G::None, [](Context&) {}},
+        // Help
+        {173, 173, G::None, [](Context& c) { c.app.ShowHelp(false, false); }},
+        {174, 174, G::None, [](Context& c) { c.app.ShowHelp(false, true); }},
+        {175, 175, G::None, [](Context& c) { c.app.ShowHelp(true, false); }},
+        {176, 176, G::None,
+         [](Context& c) {
+             auto tip = c.app.Forms().NewTipForm();
+             if (!tip)
+                 unavailable("The tip of the day");
+             tip->SetAppObject(&c.app);
+             tip->ShowModal();
+         }},
+        {177, 177, G::None, [](Context& c) { c.app.ShowSystemInfo(); }},
+        {178, 178, G::None, [](Context& c) { c.app.EmailSupport(); }},
+        {180, 184, G::None,
+         [](Context& c) { c.app.BrowseWebSite(std::string(kNewsServer) + c.name); }},
+        {186, 192, G::None, [](Context& c) { c.app.BrowseWebSite(kWebSites.at(c.id - 186)); }},
+        {195, 195, G::None, [](Context& c) { c.app.ShowAbout(); }},
+    };
+    return table;
+}
+
+bool guardHolds(Guard guard, const Context& c) {
+    switch (guard) {
+        case Guard::None:
+            return true;
+        case Guard::Window:
+            return c.current != nullptr;
+        case Guard::Windows:
+            return c.app.BranchWindows().Count() > 0;
+        case Guard::Branch:
+            return c.branch != nullptr;
+        case Guard::Item:
+            return c.item != nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
+void frmDesign::Menu(std::int32_t id, const std::string& name) {
+    if (!app_)
+        return;
+    AppClass& app = *app_;
+    bool resetStatus = true;
+    StepRunner step([&app](const automation::Error& error,
+                           const std::string& source) { return app.PromptError(error, source); },
+                    "Orvdesk.frmDesign.Menu.Tool=" + std::to_string(id));
+    BranchWindow* current = nullptr;
+    BranchPtr branch;
+    ItemPtr item;
+    step([&] {
+        current = app.BranchWindows().CurrentWindow();
+        branch = app.ActiveBranch();
+        item = app.ActiveItem();
+    });
+    if (step.Left())
+        return;
+    Context context{app, *this, id, name, current, branch, item, resetStatus};
+    step([&] {
+        if (id > kWindowListBase) {
+            if (BranchPtr listed = app.ActiveProject()->Branches()->Item(name))
+                app.BranchWindows().SetVisible(listed, true);
+            return;
+        }
+        const auto& table = commands();
+        const auto found = std::find_if(table.begin(), table.end(), [id](const Command& c) {
+            return id >= c.first && id <= c.last;
+        });
+        if (found != table.end() && guardHolds(found->guard, context))
+            found->run(context);
+    });
+    // Exit has let go of the window, and a command that was left keeps its status text.
+    if (step.Left() || id == 32 || !app_)
+        return;
+    if (resetStatus)
+        StatusText("");
+}
+
+UtilitiesClient& frmDesign::UtilitiesClientOf() {
+    if (!utilities_)
+        utilities_ = std::make_unique<UtilitiesClient>();
+    return *utilities_;
+}
+
+void frmDesign::SetUtilities(std::unique_ptr<UtilitiesClient> utilities) {
+    utilities_ = std::move(utilities);
+}
+
+void frmDesign::ShowPreferences() {
+    if (!optionsForm_)
+        optionsForm_ = app_->Forms().NewOptionsForm();
+    if (!optionsForm_)
+        unavailable("The Preferences dialog");
+    optionsForm_->SetAppObject(app_);
+    optionsForm_->Show();
+}
+
+void frmDesign::ExportBranch(const BranchPtr& branch, bool excel) {
+    ShellUi::FileDialog dialog;
+    dialog.save = true;
+    dialog.filter = excel ? "Excel Workbooks (*.xlsx)|*.xlsx" : "HyperText Documents (*.htm)|*.htm";
+    dialog.fileName = branch->Name();
+    dialog.defaultExt = excel ? "xlsx" : "htm";
+    dialog.flags = 0x80806;
+    const auto file = app_->Ui().ChooseFile(dialog);
+    if (!file)
+        return;
+    // Writing the sheet is the branch window's; until it can, the choice is not lost silently.
+    unavailable(excel ? "Saving a branch as a worksheet" : "Saving a branch as a web page");
+}
+
+// --- Bands --------------------------------------------------------------------------------------
+
+void frmDesign::SetupMenus() {
+    StepRunner step(
+        [this](const automation::Error& error, const std::string& source) {
+            return app_ ? app_->PromptError(error, source) : 0;
+        },
+        "Orvdesk.frmDesign.SetupMenus");
+    step([this] { bars_->SetupMenus(); });
+    step([this] { UpdatePastFiles(); });
+}
+
+void frmDesign::ResetMenus() {
+    const auto answer = app_->Ui().Message(StringTable::Text(133), "Reset all menus and toolbars?",
+                                           ShellUi::Buttons::OkCancel, ShellUi::Icon::Question);
+    if (answer != ShellUi::Answer::Ok)
+        return;
+    bars_->Clear();
+    SetupMenus();
+    UpdateForItem(app_->ActiveItem());
+    UpdateForOptions();
+    UpdateForAuto(0);
+    UpdateForWindow(0);
+}
+
+void frmDesign::Band_Open(const std::string& band) {
+    if (!app_)
+        return;
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return app_->PromptError(error, source); },
+                    "Orvdesk.frmDesign.Band_Open");
+    if (band == "Block Power Leg Menu")
+        step([&] { refillLegs(band, "Block Power Leg "); });
+    else if (band == "Jump To Leg Menu")
+        step([&] { refillLegs(band, "Jump To Leg "); });
+    else if (band == "Window Menu")
+        step([&] { refillWindows(); });
+}
+
+void frmDesign::refillLegs(const std::string& band, const std::string& stem) {
+    bars_->ClearBand(band);
+    const ItemPtr item = app_->ActiveItem();
+    if (!item || !item->Device())
+        return;
+    const std::string prefix = StringTable::Text(298) + " &";
+    for (std::int32_t leg = 1; leg <= item->Device()->NumberOfOutputs() && leg <= 8; ++leg) {
+        QAction* action = bars_->AppendTool(band, stem + std::to_string(leg));
+        if (!action)
+            continue;
+        const BranchPtr fed = item->BranchTo(leg);
+        action->setText(QString::fromStdString(prefix + std::to_string(leg) +
+                                               (fed ? " - " + fed->Name() : " - [None]")));
+    }
+}
+
+void frmDesign::refillWindows() {
+    const std::string band = "Window Menu";
+    bars_->ClearBand(band);
+    for (const char* tool : {"Hide All", "Cascade", "Tile", "Arrange"})
+        bars_->AppendTool(band, tool);
+    BranchWindows& windows = app_->BranchWindows();
+    const auto branches = app_->ActiveProject()->Branches();
+    // The current window first, then back through the order of activation.
+    std::vector<BranchPtr> order;
+    if (BranchWindow* current = windows.CurrentWindow())
+        if (BranchPtr branch = current->Branch())
+            order.push_back(branch);
+    for (std::int32_t i = 1; i <= branches->Count(); ++i) {
+        BranchPtr branch = branches->Item(i);
+        if (branch && windows.Visible(branch) &&
+            std::find(order.begin(), order.end(), branch) == order.end())
+            order.push_back(branch);
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t n = k + 1;
+        const std::string caption =
+            (n < 10 ? "&" : "") + std::to_string(n) + " " + order[k]->Name();
+        bars_->AddListTool(band, kWindowListBase + static_cast<std::int32_t>(n), order[k]->Key(),
+                           caption, n == 1);
+    }
+}
+
+void frmDesign::ActiveBar1_Reset(const std::string& band) {
+    if (!app_)
+        return;
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return app_->PromptError(error, source); },
+                    "Orvdesk.frmDesign.ActiveBar1_Reset");
+    const auto* found = bars_->FindBand(band);
+    const bool toolbar =
+        std::find(std::begin(CommandBars::kToolbars), std::end(CommandBars::kToolbars), band) !=
+        std::end(CommandBars::kToolbars);
+    if (toolbar || !found || found->type == BandType::Toolbar) {
+        step([&] { bars_->RemoveBand(band); });
+        step([&] { bars_->BuilldToolbar(band); });
+        return;
+    }
+    // A menu or pop-up band goes back to its contents as built, instead of vanishing.
+    step([&] { bars_->ResetBand(band); });
+    step([this] {
+        UpdatePastFiles();
+        UpdateForItem(app_->ActiveItem());
+        UpdateForOptions();
+        UpdateForAuto(0);
+        UpdateForWindow(0);
+    });
+}
+
+void frmDesign::Customize() {
+    frmCustomize dialog(*bars_, this);
+    connect(&dialog, &frmCustomize::ResetRequested, this,
+            [this](const QString& band) { ActiveBar1_Reset(band.toStdString()); });
+    kallow::PromptService::Current().RunDialog(dialog);
+}
+
+// --- Arrangement file ---------------------------------------------------------------------------
+
+namespace {
+constexpr quint32 kLayoutMagic = 0x4f52'5642;  // "ORVB"
+constexpr quint32 kLayoutVersion = 1;
+}  // namespace
+
+std::filesystem::path frmDesign::LayoutFile() {
+    return std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / "Design.tbr";
+}
+
+void frmDesign::SaveLayout(const std::filesystem::path& file) const {
+    std::filesystem::create_directories(file.parent_path());
+    QSaveFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly))
+        throw automation::Error(automation::platform_error::PathFileAccess,
+                                "Orvdesk.frmDesign.SaveLayout", out.errorString().toStdString());
+    QDataStream stream(&out);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << kLayoutMagic << kLayoutVersion << bars_->SaveContents() << saveState();
+    if (!out.commit())
+        throw automation::Error(automation::platform_error::PathFileAccess,
+                                "Orvdesk.frmDesign.SaveLayout", out.errorString().toStdString());
+}
+
+bool frmDesign::RestoreLayout(const std::filesystem::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream stream(&in);
+    stream.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, version = 0;
+    QByteArray contents, state;
+    stream >> magic >> version >> contents >> state;
+    // Anything short of a whole file of ours leaves the bars as built.
+    if (stream.status() != QDataStream::Ok || magic != kLayoutMagic || version != kLayoutVersion ||
+        !stream.atEnd())
+        return false;
+    if (!bars_->RestoreContents(contents))
+        return false;
+    restoreState(state);
+    return true;
+}
+
+}  // namespace orvdesk
