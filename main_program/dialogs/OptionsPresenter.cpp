@@ -138,6 +138,7 @@ OptionsValues OptionsPresenter::PrefReset(const OptionsValues& current) const {
                   o.EmailSMTPServer(), o.EmailPOPServer(),    o.EmailPOPAccount(),
                   o.EmailPOPPassword()};
     });
+    step([&] { v.passwordKept = o.EmailPOPPasswordKept(); });
     step([&] { v.compression = o.EmailCompressionLevel(); });
     step([&] { v.deleteRead = o.EmailDeleteFromServer(); });
     step([&] {

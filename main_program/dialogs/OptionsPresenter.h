@@ -59,6 +59,7 @@ struct OptionsValues {
     std::int32_t encoding = 0;
     std::int32_t compression = 0;
     bool deleteRead = false;
+    bool passwordKept = true;  // false: no keyring answers, the password lasts this run only
 };
 
 // The preferences dialog's logic without its widgets: loading every value from the owners and

@@ -351,6 +351,12 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
         field(2, 1, "&POP Server address:", txtMail_[4]);
         field(3, 1, "POP &Account:", txtMail_[5]);
         field(4, 1, "&Login Password:", txtMail_[6]);
+        lblKeyring_ = named(new QLabel(QStringLiteral("No keyring answers: the password is kept "
+                                                      "only until the program ends.")),
+                            QStringLiteral("lblKeyring"));
+        lblKeyring_->setWordWrap(true);
+        lblKeyring_->setVisible(false);
+        grid->addWidget(lblKeyring_, 10, 1);
     }
 
     auto* buttons = new QHBoxLayout;
@@ -498,6 +504,7 @@ void frmOptions::toControls(const OptionsValues& v) {
         txtMail_[i]->setText(QString::fromStdString(v.mail[static_cast<std::size_t>(i)]));
     sldCompression_->setValue(v.compression);
     chkEmailDeleteRead_->setChecked(v.deleteRead);
+    lblKeyring_->setVisible(!v.passwordKept);
     if (v.encoding >= 0 && v.encoding <= 3)
         optEncoding_[v.encoding]->setChecked(true);
     txtPathSeparator_->setText(QString::fromStdString(v.pathSeparator));
@@ -556,6 +563,7 @@ OptionsValues frmOptions::fromControls() const {
             v.encoding = i;
     v.compression = sldCompression_->value();
     v.deleteRead = chkEmailDeleteRead_->isChecked();
+    v.passwordKept = values_.passwordKept;
     return v;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "MacroLanguages.h"
 #include "OptionsPresenter.h"
 #include "shell/Forms.h"
 
@@ -21,7 +22,6 @@ class QFrame;
 
 namespace orvdesk::dialogs {
 
-class MacroLanguages;
 class SpinPair;
 
 // The Preferences dialog: seven pages of user preferences, tool windows, macro languages, the
@@ -107,6 +107,7 @@ class frmOptions : public QDialog, public OptionsDialog {
     QRadioButton* optEncoding_[4];
     QSlider* sldCompression_;
     QCheckBox* chkEmailDeleteRead_;
+    QLabel* lblKeyring_;
     SpinPair* spins_[4];
 };
 
