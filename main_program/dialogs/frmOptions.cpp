@@ -112,6 +112,10 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
     for (int i = 1; i <= 7; ++i) {
         fraOption_[i] = named(new QFrame, QStringLiteral("fraOption%1").arg(i));
         pageStack->addWidget(fraOption_[i], 0, 0);
+        // Every page keeps its room while hidden, so the dialog keeps one size on every tab.
+        QSizePolicy policy = fraOption_[i]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        fraOption_[i]->setSizePolicy(policy);
     }
     outer->addWidget(pages);
 
@@ -343,7 +347,8 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
         sldCompression_->setSingleStep(1);
         sldCompression_->setTickPosition(QSlider::TicksBelow);
         e->addWidget(sldCompression_, 2, 0, 1, 2);
-        grid->addWidget(encoding, 6, 0, 2, 1);
+        grid->addWidget(encoding, 6, 0, 5, 1);
+        grid->setRowStretch(11, 1);
         field(0, 1, "&Organization:", txtMail_[1]);
         chkEmailDeleteRead_ =
             check("&Delete read messages from server", QStringLiteral("chkEmailDeleteRead"));

@@ -85,6 +85,10 @@ frmSettings::frmSettings() {
     for (int n = 1; n <= 4; ++n) {
         fraView_[n] = named(new QFrame, QStringLiteral("fraView%1").arg(n));
         stack->addWidget(fraView_[n], 0, 0);
+        // Every page keeps its room while hidden, so the dialog keeps one size on every tab.
+        QSizePolicy policy = fraView_[n]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        fraView_[n]->setSizePolicy(policy);
     }
     outer->addWidget(pages);
 
@@ -138,7 +142,13 @@ frmSettings::frmSettings() {
         static constexpr int kWidths[6] = {72, 80, 56, 56, 56, 64};
         for (int c = 0; c < 6; ++c)
             ssFreq_->setColumnWidth(c, kWidths[c]);
-        ssFreq_->setFixedSize(420, 160);
+        ssFreq_->verticalHeader()->setDefaultSectionSize(22);
+        ssFreq_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ssFreq_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // All five rows in view: frequencies are never added here.
+        ssFreq_->setFixedSize(
+            ssFreq_->verticalHeader()->sizeHint().width() + 72 + 80 + 56 * 3 + 64 + 4,
+            34 + 5 * 22 + 4);
         grid->addWidget(ssFreq_, 0, 0, 1, 4);
         auto* optimize = new QLabel(QStringLiteral("&Optimize for:"));
         cboOptimize_ = named(new QComboBox, QStringLiteral("cboOptimize"));
@@ -221,6 +231,7 @@ frmSettings::frmSettings() {
         ssTapSelect_->setModel(tapSelect_);
         ssTapSelect_->setItemDelegateForColumn(0, new SpinDelegate(1, 128, 2, ssTapSelect_));
         ssTapSelect_->horizontalHeader()->setFixedHeight(32);
+        ssTapSelect_->verticalHeader()->setDefaultSectionSize(22);
         ssTapSelect_->verticalHeader()->setFixedWidth(40);
         ssTapSelect_->setColumnWidth(0, 40);
         ssTapSelect_->setFixedWidth(101);

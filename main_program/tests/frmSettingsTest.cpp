@@ -170,6 +170,13 @@ TEST_F(frmSettingsTest, ResetAndProjectReplacementReadTheProjectAgain) {
 
 TEST_F(frmSettingsTest, EveryPageAsAPicture) {
     coupler(31, 1);
+    const int plan[5] = {55, 250, 550, 750, 5};
+    for (int i = 0; i < 5; ++i) {
+        auto f = start().ActiveProject()->Frequencies()->Item(i);
+        f->SetMHz(plan[i]);
+        f->SetLabel(i == 4 ? "Ret" : std::to_string(plan[i]));
+        f->SetForward(i != 4);
+    }
     auto& d = opened(1);
     static const char* const kNames[4] = {"General", "Frequencies", "Settings", "TapSelection"};
     for (int tab = 1; tab <= 4; ++tab) {
