@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -537,15 +538,24 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool frmSettings::confirmFrequencies() {
+    // No is the default button: Enter must not throw away the equipment's settings.
+    QMessageBox box(QMessageBox::Warning, text(435), text(436), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setObjectName(QStringLiteral("msgFrequencyWarning"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    kallow::PromptService::Current().RunDialog(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
 bool frmSettings::ApplySettings() {
     try {
         if (!app_)
             return false;
         const auto outcome =
             SettingsPresenter(app_->ActiveProject()).ApplySettings(fromControls(), [this] {
-                return kallow::PromptService::Current().Message(
-                           this, text(435), text(436), kallow::MessageButtons::YesNo,
-                           kallow::MessageIcon::Warning) == kallow::MessageAnswer::Yes;
+                return confirmFrequencies();
             });
         if (outcome.result == SettingsPresenter::Result::Invalid) {
             kallow::PromptService::Current().Message(this, QStringLiteral("Orvane"),

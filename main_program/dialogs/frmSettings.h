@@ -59,6 +59,8 @@ class frmSettings : public QDialog, public SettingsDialog, private brannoc::Proj
     void tabSwitch();
     void updateSettings();
     void freqChange();
+    // The question before changed frequencies invalidate the catalogue's settings at them.
+    bool confirmFrequencies();
     void keyinCheck(QLineEdit* box, bool equalizer);
     void leaveBox(QLineEdit* box);
     void advise(const std::shared_ptr<brannoc::Project>& project);

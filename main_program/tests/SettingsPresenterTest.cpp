@@ -10,6 +10,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "ShellFixture.h"
 #include "dialogs/SettingsPresenter.h"
 
 namespace orvdesk::dialogs {
@@ -226,6 +227,33 @@ TEST_F(SettingsPresenterTest, KeyinCheckFindsOnlyFittingCouplers) {
         EXPECT_EQ(check.found, c.found) << c.text << " " << c.equalizer;
         EXPECT_EQ(check.hasBranches, c.message) << c.text << " " << c.equalizer;
     }
+}
+
+// Applied settings reach the windows through the controller's relay, each as its setter
+// announces it.
+class SettingsApplyRelayTest : public doubles::ShellFixture {};
+
+TEST_F(SettingsApplyRelayTest, DisplayAndPoweringChangesRefreshTheBranchWindows) {
+    Start().SetVisible(true);
+    SettingsPresenter presenter(app->ActiveProject());
+    for (int i = 0; i < 5; ++i)
+        app->ActiveProject()->Frequencies()->Item(i)->SetLabel("F" + std::to_string(i));
+    SettingsValues v;
+    presenter.RestoreSettings(v);
+    v.freq[3].display = v.freq[3].display == "1" ? "0" : "1";
+    v.viewPowering = !v.viewPowering;
+    forms.log.clear();
+    presenter.ApplySettings(v, [] { return true; });
+    std::vector<std::string> windows;
+    for (const auto& call : forms.log)
+        if (call.rfind("Windows.", 0) == 0)
+            windows.push_back(call);
+    // The display change lays the sheets out again before the powering columns change.
+    const auto resize = std::find(windows.begin(), windows.end(), "Windows.ResizeAllBranches");
+    const auto powering = std::find(windows.begin(), windows.end(), "Windows.DisplayPowering");
+    ASSERT_NE(powering, windows.end());
+    EXPECT_LT(resize, powering);
+    EXPECT_EQ(windows.back(), "Windows.ResizeAllBranches");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -22,6 +23,12 @@ class frmSettingsTest : public testing::DialogsFixture {
     }
     QAbstractItemModel* freq(dialogs::frmSettings& d) {
         return child<QTableView>(d, "ssFreq")->model();
+    }
+    std::size_t warnings() const {
+        std::size_t n = 0;
+        for (const auto& p : prompts_->Prompts())
+            n += p.kind == Kind::Dialog && p.title == "Warning!" && p.text == "msgFrequencyWarning";
+        return n;
     }
     QLineEdit* box(dialogs::frmSettings& d, const char* name) { return child<QLineEdit>(d, name); }
     std::shared_ptr<brannoc::Device> coupler(std::int16_t code, std::int16_t outputs) {
@@ -58,11 +65,14 @@ TEST_F(frmSettingsTest, ChangedMHzAsksAndNoKeepsFrequenciesButStoresTheTexts) {
     const std::int32_t mhz = project->Frequencies()->Item(0)->MHz();
     freq(d)->setData(freq(d)->index(0, 0), QString::number(mhz + 50), Qt::EditRole);
     box(d, "txtInfo6")->setText("Harbour");
-    prompts_->AnswerMessage(kallow::MessageAnswer::No);
+    prompts_->AnswerDialog([](QDialog& dialog) {
+        auto& box = static_cast<QMessageBox&>(dialog);
+        EXPECT_TRUE(box.text().startsWith("Changing these fields will invalidate"));
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        box.button(QMessageBox::No)->click();
+    });
     child<QPushButton>(d, "cmdAction0")->click();
-    ASSERT_EQ(messagesTitled("Warning!"), 1u);
-    EXPECT_TRUE(
-        prompts_->Prompts().back().text.startsWith("Changing these fields will invalidate"));
+    ASSERT_EQ(warnings(), 1u);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(project->Frequencies()->Item(0)->MHz(), mhz);
     EXPECT_EQ(project->Name(), "Harbour");
@@ -70,7 +80,7 @@ TEST_F(frmSettingsTest, ChangedMHzAsksAndNoKeepsFrequenciesButStoresTheTexts) {
     freq(d)->setData(freq(d)->index(0, 0), QString::number(mhz), Qt::EditRole);
     freq(d)->setData(freq(d)->index(0, 1), "Low band", Qt::EditRole);
     child<QPushButton>(d, "cmdAction0")->click();
-    EXPECT_EQ(messagesTitled("Warning!"), 1u);
+    EXPECT_EQ(warnings(), 1u);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(project->Frequencies()->Item(0)->Label(), "Low band");
 }
