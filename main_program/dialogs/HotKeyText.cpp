@@ -21,6 +21,8 @@ HotKeyCode HotKeyFromText(const std::string& text) {
             }
         }
     }
+    if (rest.empty())
+        return {};
     // The key names live with HotKeyDescription; walking the codes keeps one table of them.
     for (std::int32_t key = 1; key < 256; ++key) {
         if (HotKeyDescription(key, 0) == rest) {

@@ -396,8 +396,8 @@ void frmSettings::RestoreSettings() {
     }
 }
 
-void frmSettings::projectReplaced() {
-    if (!loaded_ || !app_ || app_->Loading())
+void frmSettings::projectReplaced(bool skipWhileLoading) {
+    if (!loaded_ || !app_ || (skipWhileLoading && app_->Loading()))
         return;
     try {
         RestoreSettings();

@@ -49,10 +49,11 @@ class frmSettings : public QDialog, public SettingsDialog, private brannoc::Proj
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ProjectClear() override { projectReplaced(); }
-    void ProjectLoad(const std::string&) override { projectReplaced(); }
-    void ProjectAppend(const std::string&) override { projectReplaced(); }
-    void projectReplaced();
+    // A load clears the project first: that half-way state is not worth reading.
+    void ProjectClear() override { projectReplaced(true); }
+    void ProjectLoad(const std::string&) override { projectReplaced(false); }
+    void ProjectAppend(const std::string&) override { projectReplaced(false); }
+    void projectReplaced(bool skipWhileLoading);
 
     void formLoad();
     void action(int index);

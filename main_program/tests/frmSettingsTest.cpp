@@ -178,6 +178,18 @@ TEST_F(frmSettingsTest, ResetAndProjectReplacementReadTheProjectAgain) {
     EXPECT_EQ(box(d, "txtInfo6")->text().toStdString(), project->Name());
 }
 
+TEST_F(frmSettingsTest, OpeningAnotherDesignRereadsTheOpenDialog) {
+    auto& d = opened(1);
+    auto project = app_->ActiveProject();
+    project->SetName("Saved design");
+    const std::string file = (folder_ / "saved.dsgn").string();
+    ASSERT_TRUE(app_->Save(file, nullptr));
+    project->SetName("Changed since");
+    box(d, "txtInfo6")->setText("Typed for the old design");
+    app_->fProjectLoad(file, false);
+    EXPECT_EQ(box(d, "txtInfo6")->text(), "Saved design");
+}
+
 TEST_F(frmSettingsTest, EveryPageAsAPicture) {
     coupler(31, 1);
     const int plan[5] = {55, 250, 550, 750, 5};
