@@ -80,7 +80,7 @@ QWidget* spinRow(QLineEdit* box, QScrollBar* bar) {
     bar->setFixedHeight(box->sizeHint().height());
     row->addWidget(box);
     row->addWidget(bar);
-    row->addStretch();
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return w;
 }
 
@@ -291,6 +291,7 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
         lblColorSample_->setAutoFillBackground(true);
         lblColorSample_->setMinimumHeight(40);
         grid->addWidget(lblColorSample_, 4, 0, 1, 2);
+        grid->setRowStretch(3, 1);
         connect(change, &QPushButton::clicked, this, [this] { changeColor(); });
         connect(reset, &QPushButton::clicked, this, [this] { resetColor(); });
         connect(lstColor_, &QListWidget::currentRowChanged, this, [this] {
@@ -300,7 +301,10 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
     }
     // Page 6, Macros
     {
-        auto* row = new QHBoxLayout(fraOption_[6]);
+        auto* page = new QVBoxLayout(fraOption_[6]);
+        auto* row = new QHBoxLayout;
+        page->addLayout(row);
+        page->addStretch();
         static constexpr const char* kCaptions[2][3] = {{"&VBScript", "&JScript", "&PerlScript"},
                                                         {"V&BScript", "J&Script", "P&erlScript"}};
         for (int set = 0; set < 2; ++set) {
