@@ -364,6 +364,10 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
                                                       "only until the program ends.")),
                             QStringLiteral("lblKeyring"));
         lblKeyring_->setWordWrap(true);
+        // It shows only when no keyring answers, and the page keeps room for it either way.
+        QSizePolicy keep = lblKeyring_->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        lblKeyring_->setSizePolicy(keep);
         lblKeyring_->setVisible(false);
         grid->addWidget(lblKeyring_, 10, 1);
     }
@@ -391,6 +395,14 @@ frmOptions::frmOptions(std::unique_ptr<MacroLanguages> macros) : macros_(std::mo
     }
     outer->addLayout(buttons);
     connect(tabOption_, &QTabBar::currentChanged, this, [this](int index) { tabClick(index); });
+    // One size for every page: the dialog must not change size with the tab.
+    QSize largest;
+    for (int i = 1; i <= 7; ++i) {
+        fraOption_[i]->ensurePolished();
+        largest = largest.expandedTo(fraOption_[i]->sizeHint());
+    }
+    for (int i = 1; i <= 7; ++i)
+        fraOption_[i]->setMinimumSize(largest);
 }
 
 frmOptions::~frmOptions() = default;

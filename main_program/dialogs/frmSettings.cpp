@@ -283,6 +283,14 @@ frmSettings::frmSettings() {
                         "Orvdesk.frmSettings.TabStrip");
         step([this] { tabSwitch(); });
     });
+    // One size for every page: the dialog must not change size with the tab.
+    QSize largest;
+    for (int n = 1; n <= 4; ++n) {
+        fraView_[n]->ensurePolished();
+        largest = largest.expandedTo(fraView_[n]->sizeHint());
+    }
+    for (int n = 1; n <= 4; ++n)
+        fraView_[n]->setMinimumSize(largest);
 }
 
 frmSettings::~frmSettings() {
