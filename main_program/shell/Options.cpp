@@ -347,6 +347,10 @@ std::int32_t Options::HotKeyModifier() const {
 std::string Options::EmailPOPPassword() const {
     return values_->EmailPOPPassword;
 }
+bool Options::EmailPOPPasswordKept() const {
+    return secrets_ && secrets_->Persistent();
+}
+
 void Options::SetEmailPOPPassword(const std::string& value) {
     values_->EmailPOPPassword = value;
     if (value.empty())

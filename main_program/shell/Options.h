@@ -87,6 +87,9 @@ class Options {
     // Write-only for automation clients; the program's own dialogs read it.
     std::string EmailPOPPassword() const;
     void SetEmailPOPPassword(const std::string& value);
+    // True when the password outlives the program (a keyring answers); false when it is kept
+    // in memory only, until the program ends.
+    bool EmailPOPPasswordKept() const;
     const std::string& EmailPOPServer() const;
     void SetEmailPOPServer(const std::string& value);
     const std::string& EmailSMTPServer() const;

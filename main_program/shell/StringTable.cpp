@@ -20,6 +20,7 @@ struct Entry {
 // Sorted by number, so that a lookup is a binary search.
 constexpr Entry kTexts[] = {
     {130, "&Reset"},
+    {132, "&Apply"},
     {133, "Are you sure? "},
     {134, "File does not exist."},
     {135, "New"},
@@ -32,6 +33,7 @@ constexpr Entry kTexts[] = {
     {210, "Press [F1] for Help"},
     {211, "Saving Project..."},
     {212, "Loading Project..."},
+    {213, "The Auto EQ device cannot have branches."},
     {216, "Converting from old file format..."},
     {220, "Active"},
     {221, "Cable"},
@@ -62,6 +64,7 @@ constexpr Entry kTexts[] = {
     {279, "INS"},
     {280, "OVR"},
     {298, "Leg"},
+    {300, "Preferences"},
     {305, "Network Overview"},
     {308, "Modify Branches"},
     // 300 + the powering result of the calculation.
@@ -83,10 +86,20 @@ constexpr Entry kTexts[] = {
     {430, "File"},
     {431, "Path"},
     {432, "Startup Options"},
+    {435, "Warning!"},
+    {436,
+     "Changing these fields will invalidate any current settings at the changed frequencies for "
+     "all "
+     "equipment and specifications. Are you sure you want to do this?"},
     {450, "Execute"},
     {451, "Macro"},
     {452, "Parameters"},
     {453, "Execute a macro function"},
+    {502, "Trigger AutoEQ when tap port High level falls below Low level by this amount (dB)"},
+    {503, "Key-in code of coupler to use as Auto EQ device"},
+    {504, "Key-in code of coupler to use as Power Inserter"},
+    {506, "High frequency used for checking line EQ threshold"},
+    {507, "Low frequency used for checking line EQ threshold"},
     {525, "Enter selected % device "},
     {526, "Enter unspecified % device "},
     {896, "Tip of the Day"},

@@ -1,0 +1,78 @@
+#include "NumberText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "shell/basDesign.h"
+
+namespace orvdesk::dialogs {
+
+double LeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        number += text[i++];
+    bool mark = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            number += c;
+            digits = true;
+        } else if ((c == '.' || c == ',') && !mark) {
+            number += '.';
+            mark = true;
+        } else {
+            break;
+        }
+    }
+    return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+}
+
+namespace {
+
+// Ten-thousandths (or finer) as text: `scaled` holds the value times 10^places.
+std::string formatScaled(std::int64_t scaled, int places, int minDecimals) {
+    const bool negative = scaled < 0;
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    std::string digits = std::to_string(magnitude);
+    if (static_cast<int>(digits.size()) <= places)
+        digits.insert(0, static_cast<std::size_t>(places + 1) - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(places));
+    std::string fraction = digits.substr(digits.size() - static_cast<std::size_t>(places));
+    while (static_cast<int>(fraction.size()) > minDecimals && fraction.back() == '0')
+        fraction.pop_back();
+    std::string text = (negative && magnitude != 0) ? "-" + whole : whole;
+    if (!fraction.empty())
+        text += basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+    return text + fraction;
+}
+
+std::int64_t power10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, int minDecimals, int maxDecimals) {
+    const double scaled = std::round(value * static_cast<double>(power10(maxDecimals)));
+    return formatScaled(static_cast<std::int64_t>(scaled), maxDecimals, minDecimals);
+}
+
+std::string FormatNumber(automation::Currency value, int minDecimals, int maxDecimals) {
+    // Round the ten-thousandths half away from zero to the places shown.
+    const std::int64_t drop = power10(4 - maxDecimals);
+    const std::int64_t raw = value.Raw();
+    const std::int64_t half = drop / 2;
+    std::int64_t scaled = drop == 1 ? raw : (raw >= 0 ? (raw + half) / drop : (raw - half) / drop);
+    return formatScaled(scaled, maxDecimals, minDecimals);
+}
+
+}  // namespace orvdesk::dialogs

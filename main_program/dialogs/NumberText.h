@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <automation/Currency.h>
+
+namespace orvdesk::dialogs {
+
+// The number a box holds the way a plain numeric reading of text takes it: the leading number
+// after any blanks (sign, digits, one decimal mark "." or ","), 0 when the text starts with none.
+// Never fails, so an emptied box reads as 0.
+double LeadingNumber(std::string_view text);
+
+// A number rounded half away from zero to at most `maxDecimals` places and shown with at least
+// `minDecimals` ("0.0000" is 4/4, "#0.0#" 1/2, "#0.0" 1/1, "###0" 0/0); the decimal mark is
+// the user's.
+std::string FormatNumber(double value, int minDecimals, int maxDecimals);
+// The same from a fixed-point value, exactly: no pass through floating point.
+std::string FormatNumber(automation::Currency value, int minDecimals, int maxDecimals);
+
+}  // namespace orvdesk::dialogs

@@ -1,0 +1,57 @@
+// How the preference dialogs read typed numbers and keys, and write numbers back.
+
+#include <gtest/gtest.h>
+
+#include "dialogs/HotKeyText.h"
+#include "dialogs/NumberText.h"
+#include "shell/HotKey.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk::dialogs {
+namespace {
+
+using automation::Currency;
+
+TEST(NumberTextTest, LeadingNumberReadsWhatABoxHolds) {
+    const std::pair<const char*, double> cases[] = {
+        {"", 0},        {"abc", 0},     {"12", 12}, {" 7x", 7}, {"-3.5", -3.5},
+        {"2,25", 2.25}, {"1.2.3", 1.2}, {"-", 0},   {"+4", 4},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << '"' << text << '"';
+}
+
+TEST(NumberTextTest, FormatsRoundHalfAwayFromZeroInTheUsersMark) {
+    EXPECT_EQ(FormatNumber(12.5, 4, 4), "12.5000");
+    EXPECT_EQ(FormatNumber(2.0, 1, 2), "2.0");
+    EXPECT_EQ(FormatNumber(2.456, 1, 2), "2.46");
+    EXPECT_EQ(FormatNumber(-2.125, 1, 2), "-2.13");
+    EXPECT_EQ(FormatNumber(7.0, 0, 0), "7");
+    EXPECT_EQ(FormatNumber(-0.0001, 1, 1), "0.0");
+    EXPECT_EQ(FormatNumber(Currency::FromRaw(123456789), 4, 4), "12345.6789");
+    EXPECT_EQ(FormatNumber(Currency::FromRaw(-15), 1, 1), "0.0");
+    EXPECT_EQ(FormatNumber(Currency::FromRaw(-1500), 1, 1), "-0.2");
+    EXPECT_EQ(FormatNumber(Currency::FromRaw(12345), 1, 1), "1.2");
+    const std::string before = basDesign::DecimalSeparator;
+    basDesign::DecimalSeparator = ",";
+    EXPECT_EQ(FormatNumber(Currency::FromRaw(125000), 4, 4), "12,5000");
+    basDesign::DecimalSeparator = before;
+}
+
+TEST(HotKeyTextTest, ReadsBackWhatTheDescriptionWrites) {
+    const std::pair<int, int> keys[] = {{'C', HotKeyCtrl | HotKeyAlt},
+                                        {0x70, 0},
+                                        {0x26, HotKeyShift},
+                                        {0x6B, HotKeyCtrl},
+                                        {'5', HotKeyCtrl | HotKeyAlt | HotKeyShift}};
+    for (const auto& [key, modifier] : keys) {
+        const HotKeyCode code = HotKeyFromText(HotKeyDescription(key, modifier));
+        EXPECT_EQ(code.key, key) << HotKeyDescription(key, modifier);
+        EXPECT_EQ(code.modifier, modifier) << HotKeyDescription(key, modifier);
+    }
+    EXPECT_EQ(HotKeyFromText("Ctrl+Meta+Q").key, 0);
+    EXPECT_EQ(HotKeyFromText("").key, 0);
+}
+
+}  // namespace
+}  // namespace orvdesk::dialogs

@@ -1,0 +1,165 @@
+// The Preferences dialog's logic: what it loads from the preferences, the tool windows, the
+// macro engines and the project, and what Apply writes back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <zemtra/ZemtraSettings.h>
+
+#include "ShellFixture.h"
+#include "dialogs/MacroLanguages.h"
+#include "dialogs/OptionsPresenter.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+
+namespace orvdesk::dialogs {
+namespace {
+
+// Two engines with languages of their own; engine 2 can be missing.
+class EngineDouble : public MacroLanguages {
+  public:
+    bool second = true;
+    std::array<std::int32_t, 2> language{0, 0};
+    bool Exists(int set) const override { return set == 1 || (set == 2 && second); }
+    std::int32_t Language(int set) const override { return language[set - 1]; }
+    void SetLanguage(int set, std::int32_t value) override { language[set - 1] = value; }
+};
+
+class OptionsPresenterTest : public doubles::ShellFixture {
+  protected:
+    OptionsPresenterTest() {
+        Start();
+        app->SetVisible(true);
+    }
+    OptionsPresenter Presenter() { return OptionsPresenter(*app, engines); }
+    OptionsValues Loaded() { return Presenter().PrefReset({}); }
+    bool Stored(const char* key) const { return settings->ReadNumber(1, key, -99, true) != -99; }
+    std::int32_t Number(const char* key) const { return settings->ReadNumber(1, key, -99, true); }
+
+    EngineDouble engines;
+};
+
+TEST_F(OptionsPresenterTest, FirstOpeningShowsTheDefaults) {
+    const OptionsValues v = Loaded();
+    EXPECT_EQ(v.past, "9");  // "Files" never stored reads 8, shown plus one
+    EXPECT_EQ(v.tapCutoff, "8");
+    EXPECT_EQ(v.colors[6], 0xF0FFE0);
+    EXPECT_EQ(v.colors[7], 0xFFF0E0);
+    EXPECT_EQ(v.mail[6], app->Options().EmailPOPPassword());
+}
+
+TEST_F(OptionsPresenterTest, UploadBoxFollowsBothSwitches) {
+    struct Case {
+        bool updates;
+        bool upload;
+        bool checked;
+        bool enabled;
+    };
+    for (const Case c : {Case{true, true, true, true}, Case{true, false, false, true},
+                         Case{false, false, false, false}}) {
+        app->Options().SetCheckUpdates(c.updates);
+        app->Options().SetUploadErrors(c.upload);
+        const OptionsValues v = Loaded();
+        EXPECT_EQ(v.sendErrors, c.checked);
+        EXPECT_EQ(v.sendErrorsEnabled, c.enabled);
+    }
+}
+
+TEST_F(OptionsPresenterTest, ApplyUneditedWritesFilesAndBothLanguagesAgain) {
+    engines.language = {1, 2};
+    const OptionsValues v = Loaded();
+    EXPECT_EQ(v.language, (std::array<std::int32_t, 2>{1, 2}));
+    Presenter().Apply(v);
+    EXPECT_EQ(Number("Files"), 8);
+    EXPECT_EQ(Number("MacroLanguage1"), 1);
+    EXPECT_EQ(Number("MacroLanguage2"), 2);
+    EXPECT_EQ(engines.language, (std::array<std::int32_t, 2>{1, 2}));
+}
+
+TEST_F(OptionsPresenterTest, RecentFilesStoreTheCountMinusOne) {
+    for (const auto& [typed, stored] : {std::pair{"", -1}, std::pair{"5", 4}, std::pair{"9", 8}}) {
+        OptionsValues v = Loaded();
+        v.past = typed;
+        Presenter().Apply(v);
+        EXPECT_EQ(Number("Files"), stored) << '"' << typed << '"';
+    }
+}
+
+TEST_F(OptionsPresenterTest, MissingEngineIsDisabledAndLeftAlone) {
+    engines.second = false;
+    OptionsValues v = Loaded();
+    EXPECT_TRUE(v.engine[0]);
+    EXPECT_FALSE(v.engine[1]);
+    v.language = {1, 1};
+    Presenter().Apply(v);
+    EXPECT_EQ(Number("MacroLanguage1"), 1);
+    EXPECT_FALSE(Stored("MacroLanguage2"));
+}
+
+TEST_F(OptionsPresenterTest, EmptyNameOrSeparatorKeepsTheStoredOne) {
+    app->Options().SetBranchDefaultName("Trunk");
+    app->Options().SetPathSeparator("/");
+    OptionsValues v = Loaded();
+    v.branchName.clear();
+    v.pathSeparator.clear();
+    Presenter().Apply(v);
+    EXPECT_EQ(app->Options().BranchDefaultName(), "Trunk");
+    EXPECT_EQ(app->Options().PathSeparator(), "/");
+    v.branchName = "Feeder";
+    v.pathSeparator = " > ";
+    Presenter().Apply(v);
+    EXPECT_EQ(app->Options().BranchDefaultName(), "Feeder");
+    EXPECT_EQ(app->ActiveProject()->BranchDefaultName(), "Feeder");
+    EXPECT_EQ(app->Options().PathSeparator(), " > ");
+}
+
+TEST_F(OptionsPresenterTest, TypedNumbersAreWrittenAsTyped) {
+    OptionsValues v = Loaded();
+    v.tapCutoff = "200";  // beyond the arrows' reach, still applied
+    v.decimal = "3";
+    v.autoSaveMinutes = "45";
+    Presenter().Apply(v);
+    EXPECT_EQ(app->ActiveProject()->TapCutoff(), 200);
+    EXPECT_EQ(app->Options().Decimals(), 3);
+    EXPECT_EQ(app->NumberFormat(), "#0.000");
+    EXPECT_EQ(app->Options().AutoSaveInterval(), 45);
+}
+
+TEST_F(OptionsPresenterTest, RestoredDefaultColoursReachThePreferencesOnApply) {
+    OptionsValues v = Loaded();
+    v.colors = OptionsPresenter::DefaultColors();
+    Presenter().Apply(v);
+    EXPECT_EQ(app->Options().ColorInSpecTap(), 0xFFF0E0);
+    EXPECT_EQ(app->Options().ColorInSpecActive(), 0xF0FFE0);
+    EXPECT_EQ(app->Options().ColorUnderSpec(), 0x0000FF);
+}
+
+TEST_F(OptionsPresenterTest, ApplyClosesToolWindowsAndHidesTheStatusBar) {
+    app->AppWindows().Item(orvdAppWindowResults).SetVisible(true);
+    OptionsValues v = Loaded();
+    EXPECT_TRUE(v.results);
+    v.results = false;
+    v.statusBar = false;
+    forms.log.clear();
+    Presenter().Apply(v);
+    EXPECT_FALSE(app->AppWindows().Item(orvdAppWindowResults).Visible());
+    const auto& log = forms.log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "Results.Unload"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Main.SetStatusBarVisible(0)"), log.end());
+}
+
+TEST_F(OptionsPresenterTest, TextThatDoesNotFitFailsOnlyItsStep) {
+    // With the traffic lights off the prompt answers Ignore: the step is skipped, the rest runs.
+    app->Options().SetWarnTrafficLights(false);
+    OptionsValues v = Loaded();
+    v.autoSaveMinutes = "";
+    v.statusBar = !v.statusBar;
+    const std::int32_t minutes = app->Options().AutoSaveInterval();
+    Presenter().Apply(v);
+    EXPECT_EQ(app->Options().AutoSaveInterval(), minutes);
+    EXPECT_EQ(app->Options().Statusbar(), v.statusBar);
+}
+
+}  // namespace
+}  // namespace orvdesk::dialogs

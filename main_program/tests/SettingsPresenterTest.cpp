@@ -1,0 +1,260 @@
+// The Project Settings dialog's logic: what it reads from the project, and what Apply writes,
+// asks and refuses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <brannoc/Brannoc.h>
+
+#include "ShellFixture.h"
+#include "dialogs/SettingsPresenter.h"
+
+namespace orvdesk::dialogs {
+namespace {
+
+using automation::Currency;
+
+class EventLog : public brannoc::ProjectEvents {
+  public:
+    std::vector<std::string> events;
+    void SettingChange(brannoc::orvdSettingsEnum s) override {
+        events.push_back("S" + std::to_string(static_cast<int>(s)));
+    }
+    void PropertyChange(brannoc::orvdPropertyEnum p) override {
+        events.push_back("P" + std::to_string(static_cast<int>(p)));
+    }
+};
+
+class SettingsPresenterTest : public ::testing::Test {
+  protected:
+    SettingsPresenterTest() : project(workspace.ActiveProject()), presenter(project) {
+        project->Advise(&log);
+    }
+    ~SettingsPresenterTest() override { project->Unadvise(&log); }
+
+    SettingsValues Restored() const {
+        SettingsValues v;
+        presenter.RestoreSettings(v);
+        return v;
+    }
+    std::shared_ptr<brannoc::Device> AddCoupler(std::int16_t code, std::int16_t outputs) {
+        auto device =
+            project->Devices()->Add("C" + std::to_string(code), brannoc::orvdDeviceTypeCoupler);
+        device->SetKeyinCode(code);
+        device->SetNumberOfOutputs(outputs);
+        return device;
+    }
+
+    brannoc::Workspace workspace;
+    std::shared_ptr<brannoc::Project> project;
+    SettingsPresenter presenter;
+    EventLog log;
+    int asked = 0;
+    std::function<bool()> answer(bool yes) {
+        return [this, yes] {
+            ++asked;
+            return yes;
+        };
+    }
+};
+
+TEST_F(SettingsPresenterTest, RestoreFormatsEachFamilyFromTheExactValue) {
+    auto& s = *project->Settings();
+    s.SetStartLevelDefault(0, Currency::FromRaw(125000));  // 12.5
+    s.SetTapMinLevel(1, Currency::FromRaw(123456789));     // beyond a float's digits
+    s.SetTapMargin(2, Currency::FromRaw(-5));              // -0.0005
+    s.SetLineEQTriggerTilt(Currency::FromRaw(20000));      // 2
+    s.SetPowerInserterKeyinCode(7);
+    const SettingsValues v = Restored();
+    EXPECT_EQ(v.startLev[0], "12.5000");
+    EXPECT_EQ(v.minPort[1], "12345.6789");
+    EXPECT_EQ(v.tapMargin[2], "-0.0005");
+    EXPECT_EQ(v.eqThreshold, "2.0");
+    EXPECT_EQ(v.powIns, "7");
+    EXPECT_EQ(v.tapSelect[4], "5");
+    EXPECT_EQ(v.levelUnits, 0);
+}
+
+TEST_F(SettingsPresenterTest, ApplyUneditedAsksNothingAndRaisesNothing) {
+    AddCoupler(20, 1);
+    // A new project's frequencies have no labels, and Apply labels them with their MHz values.
+    for (int i = 0; i < 5; ++i)
+        project->Frequencies()->Item(i)->SetLabel("F" + std::to_string(i));
+    log.events.clear();
+    const auto outcome = presenter.ApplySettings(Restored(), answer(false));
+    EXPECT_EQ(outcome.result, SettingsPresenter::Result::Applied);
+    EXPECT_EQ(asked, 0);
+    // The two key-in setters announce every write.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"S9", "S12"}));
+}
+
+TEST_F(SettingsPresenterTest, FrequencyWarningOnlyForMHzOrReverseWithDevices) {
+    struct Case {
+        const char* what;
+        bool devices;
+        void (*edit)(SettingsValues&);
+        int asks;
+    };
+    const Case cases[] = {
+        {"label only", true, [](SettingsValues& v) { v.freq[1].label = "New"; }, 0},
+        {"MHz", true, [](SettingsValues& v) { v.freq[1].mhz = "555"; }, 1},
+        {"Reverse", true,
+         [](SettingsValues& v) { v.freq[1].reverse = v.freq[1].reverse == "1" ? "0" : "1"; }, 1},
+        {"MHz, empty catalogue", false, [](SettingsValues& v) { v.freq[1].mhz = "555"; }, 0},
+    };
+    for (const auto& c : cases) {
+        brannoc::Workspace fresh;
+        SettingsPresenter p(fresh.ActiveProject());
+        if (c.devices)
+            fresh.ActiveProject()->Devices()->Add("Any", brannoc::orvdDeviceTypeActive);
+        SettingsValues v;
+        p.RestoreSettings(v);
+        c.edit(v);
+        asked = 0;
+        p.ApplySettings(v, answer(true));
+        EXPECT_EQ(asked, c.asks) << c.what;
+    }
+}
+
+TEST_F(SettingsPresenterTest, AnswerNoKeepsFrequenciesAndSettingsButStoresTheTexts) {
+    project->Devices()->Add("Any", brannoc::orvdDeviceTypeActive);
+    SettingsValues v = Restored();
+    const std::int32_t mhz = project->Settings()->Frequency(0);
+    v.freq[0].mhz = std::to_string(mhz + 50);
+    v.startLev[0] = "33";
+    v.info[6] = "Harbour";
+    v.info[0] = "Ann";
+    const auto outcome = presenter.ApplySettings(v, answer(false));
+    EXPECT_EQ(outcome.result, SettingsPresenter::Result::Refused);
+    EXPECT_EQ(project->Settings()->Frequency(0), mhz);
+    EXPECT_NE(project->Settings()->StartLevelDefault(0), Currency::FromInteger(33));
+    EXPECT_EQ(project->Name(), "Harbour");
+    EXPECT_EQ(project->Author(), "Ann");
+}
+
+TEST_F(SettingsPresenterTest, ApplyWritesInOrderAndRaisesTheModelsEvents) {
+    SettingsValues v = Restored();
+    v.freq[0].label = "Low";           // S5
+    v.freq[0].display = "1";           // S2 (and Calculate, S20, when it was off)
+    v.startLev[0] = "44.25";           // S14
+    v.viewPowering = !v.viewPowering;  // S3
+    v.info[6] = "Harbour";             // P6
+    v.info[5] = "Quay";                // P4
+    v.tapSelect[9] = "12";
+    log.events.clear();
+    presenter.ApplySettings(v, answer(true));
+    // Only the order matters here: labels and flags first, then the levels, the key-in codes,
+    // the powering switch, and the information texts last.
+    auto at = [&](const std::string& e) {
+        return std::find(log.events.begin(), log.events.end(), e) - log.events.begin();
+    };
+    EXPECT_LT(at("S5"), at("S14"));
+    EXPECT_LT(at("S14"), at("S9"));
+    EXPECT_LT(at("S9"), at("S12"));
+    EXPECT_LT(at("S12"), at("S3"));
+    EXPECT_LT(at("S3"), at("P6"));
+    EXPECT_LT(at("P6"), at("P4"));
+    EXPECT_EQ(project->Settings()->StartLevelDefault(0), Currency::FromRaw(442500));
+    EXPECT_EQ(project->Settings()->TapSelect(10), 12);
+    EXPECT_EQ(project->Frequencies()->Item(0)->Label(), "Low");
+}
+
+TEST_F(SettingsPresenterTest, EmptiedLabelBecomesTheMHzValue) {
+    SettingsValues v = Restored();
+    v.freq[2].label = "";
+    v.freq[2].mhz = "550";
+    EXPECT_EQ(SettingsPresenter::GetFreqLabel(v.freq[2]), "550");
+    presenter.ApplySettings(v, answer(true));
+    EXPECT_EQ(project->Frequencies()->Item(2)->Label(), "550");
+}
+
+// A value the model would refuse used to stop Apply halfway, leaving a half-applied project.
+// Now nothing is written and the refused field is named.
+TEST_F(SettingsPresenterTest, RefusedValueWritesNothingAndNamesTheField) {
+    struct Case {
+        void (*edit)(SettingsValues&);
+        const char* field;
+    };
+    const Case cases[] = {
+        {[](SettingsValues& v) { v.tapSelect[4] = ""; }, "Tap Ports for 5 drops"},
+        {[](SettingsValues& v) { v.tapSelect[127] = "129"; }, "Tap Ports for 128 drops"},
+        {[](SettingsValues& v) { v.tapSelect[0] = "0"; }, "Tap Ports for 1 drops"},
+        {[](SettingsValues& v) { v.eqKeyin = "40000"; }, "EQ Key-In"},
+        {[](SettingsValues& v) { v.powIns = ""; }, "Inserter Key-In"},
+        {[](SettingsValues& v) { v.optimize = -1; }, "Optimize for"},
+        {[](SettingsValues& v) { v.eqHigh = 5; }, "High"},
+        {[](SettingsValues& v) { v.measureUnits = -1; }, "Measurement units"},
+        {[](SettingsValues& v) { v.eqThreshold = "-"; }, "Threshold"},
+    };
+    for (const auto& c : cases) {
+        SettingsValues v = Restored();
+        v.freq[0].label = "Edited";
+        v.startLev[1] = "21";
+        v.info[6] = "Edited";
+        c.edit(v);
+        log.events.clear();
+        const auto outcome = presenter.ApplySettings(v, answer(true));
+        EXPECT_EQ(outcome.result, SettingsPresenter::Result::Invalid) << c.field;
+        EXPECT_EQ(outcome.field, c.field);
+        EXPECT_NE(outcome.message.find(c.field), std::string::npos) << outcome.message;
+        EXPECT_TRUE(log.events.empty()) << c.field;
+        EXPECT_NE(project->Frequencies()->Item(0)->Label(), "Edited");
+        EXPECT_NE(project->Name(), "Edited");
+    }
+}
+
+TEST_F(SettingsPresenterTest, KeyinCheckFindsOnlyFittingCouplers) {
+    AddCoupler(31, 1);
+    AddCoupler(32, 2);
+    project->Devices()->Add("Amp", brannoc::orvdDeviceTypeActive)->SetKeyinCode(33);
+    struct Case {
+        const char* text;
+        bool equalizer;
+        bool found;
+        bool message;
+    };
+    const Case cases[] = {
+        {"31", true, true, false},   {"32", true, false, true},  {"33", true, false, false},
+        {"", true, false, false},    {"31", false, true, false}, {"32", false, false, false},
+        {"99", false, false, false},
+    };
+    for (const auto& c : cases) {
+        const KeyinCheck check = presenter.CheckKeyin(c.text, c.equalizer);
+        EXPECT_EQ(check.found, c.found) << c.text << " " << c.equalizer;
+        EXPECT_EQ(check.hasBranches, c.message) << c.text << " " << c.equalizer;
+    }
+}
+
+// Applied settings reach the windows through the controller's relay, each as its setter
+// announces it.
+class SettingsApplyRelayTest : public doubles::ShellFixture {};
+
+TEST_F(SettingsApplyRelayTest, DisplayAndPoweringChangesRefreshTheBranchWindows) {
+    Start().SetVisible(true);
+    SettingsPresenter presenter(app->ActiveProject());
+    for (int i = 0; i < 5; ++i)
+        app->ActiveProject()->Frequencies()->Item(i)->SetLabel("F" + std::to_string(i));
+    SettingsValues v;
+    presenter.RestoreSettings(v);
+    v.freq[3].display = v.freq[3].display == "1" ? "0" : "1";
+    v.viewPowering = !v.viewPowering;
+    forms.log.clear();
+    presenter.ApplySettings(v, [] { return true; });
+    std::vector<std::string> windows;
+    for (const auto& call : forms.log)
+        if (call.rfind("Windows.", 0) == 0)
+            windows.push_back(call);
+    // The display change lays the sheets out again before the powering columns change.
+    const auto resize = std::find(windows.begin(), windows.end(), "Windows.ResizeAllBranches");
+    const auto powering = std::find(windows.begin(), windows.end(), "Windows.DisplayPowering");
+    ASSERT_NE(powering, windows.end());
+    EXPECT_LT(resize, powering);
+    EXPECT_EQ(windows.back(), "Windows.ResizeAllBranches");
+}
+
+}  // namespace
+}  // namespace orvdesk::dialogs
