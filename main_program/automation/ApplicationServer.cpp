@@ -17,6 +17,7 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -96,6 +97,7 @@ class BusTree : public QDBusVirtualObject {
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;
+    void dispatch(const QDBusMessage& message, const QDBusConnection& connection);
 
   private:
     friend class ApplicationServer;
@@ -194,12 +196,12 @@ bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted) const
 
 QDBusMessage BusTree::errorReply(const QDBusMessage& message,
                                  const automation::Error& error) const {
-    const QString description = QString::fromStdString(error.Description());
-    QDBusMessage reply = message.createErrorReply(kErrorName, description);
-    // The number and the source travel as further arguments after the message.
-    reply.setArguments(
-        {description, static_cast<uint>(error.Number()), QString::fromStdString(error.Source())});
-    return reply;
+    // The bus carries one text with an error, so the number goes into the error's name
+    // ("Orvdesk.Error.E0000000D") and the source before the description ("source: description").
+    return message.createErrorReply(
+        QString(kErrorName) + ".E" +
+            QString("%1").arg(error.Number(), 8, 16, QLatin1Char('0')).toUpper(),
+        QString::fromStdString(error.Source() + ": " + error.Description()));
 }
 
 QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
@@ -223,7 +225,7 @@ QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
             continue;
         QVariant result(method.returnMetaType());
         std::vector<void*> argv{method.returnMetaType().id() == QMetaType::Void ? nullptr
-                                                                                 : result.data()};
+                                                                                : result.data()};
         for (QVariant& value : converted)
             argv.push_back(value.data());
         Adaptor::TakeError();
@@ -286,12 +288,8 @@ QDBusMessage BusTree::properties(const QDBusMessage& message, QObject* target) {
             setter.setArguments({arguments[2]});
             QDBusMessage reply = call(setter, target);
             if (reply.type() == QDBusMessage::ErrorMessage)
-                return reply.errorName() == kErrorName
-                           ? errorReply(message,
-                                        automation::Error(
-                                            reply.arguments().value(1).toUInt(),
-                                            reply.arguments().value(2).toString().toStdString(),
-                                            reply.errorMessage().toStdString()))
+                return reply.errorName().startsWith(kErrorName)
+                           ? message.createErrorReply(reply.errorName(), reply.errorMessage())
                            : message.createErrorReply(
                                  QDBusError::PropertyReadOnly,
                                  QString("%1 cannot be set").arg(QString(name)));
@@ -314,6 +312,20 @@ QDBusMessage BusTree::properties(const QDBusMessage& message, QObject* target) {
 bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    // The bus library hands the call over on its own thread; the controllers and their windows
+    // live on the user-interface thread, where every call runs, one at a time.
+    if (QThread::currentThread() != server_.thread()) {
+        QMetaObject::invokeMethod(
+            &server_,
+            [this, message, bus = QDBusConnection(connection)] { dispatch(message, bus); },
+            Qt::QueuedConnection);
+        return true;
+    }
+    dispatch(message, connection);
+    return true;
+}
+
+void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& connection) {
     QDBusMessage reply;
     if (message.path() == ApplicationServer::kPath) {
         if (message.member() == "Create") {
@@ -340,7 +352,6 @@ bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& 
         reply = call(message, target);
     }
     connection.send(reply);
-    return true;
 }
 
 QString BusTree::introspect(const QString& path) const {

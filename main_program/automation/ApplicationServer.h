@@ -23,6 +23,8 @@ class BusTree;
 // new /Application/<n> with a controller of its own; the objects that its members return get
 // paths below it. A client's objects go when it calls `Release` on them or its bus connection
 // ends; when no client holds one and no main window of theirs is shown, the server is idle.
+// A member that fails answers the D-Bus error "Orvdesk.Error.E" followed by the error number in
+// eight hex digits, with the text "<source>: <description>".
 class ApplicationServer : public QObject {
     Q_OBJECT
   public:
