@@ -8,6 +8,8 @@
 
 #include <zemtra/ZemtraSettings.h>
 
+#include "automation/ApplicationServer.h"
+#include "macros/JsMacroEngine.h"
 #include "shell/AppClass.h"
 #include "shell/SecretStore.h"
 #include "shell/Startup.h"
@@ -66,12 +68,27 @@ int main(int argc, char** argv) {
     switch (result.outcome) {
         case orvdesk::Startup::Outcome::Shown:
             break;
-        case orvdesk::Startup::Outcome::Automation:
-            std::fputs(
-                "orvdesk: started for automation, but this version serves no "
-                "Application class yet.\n",
-                stderr);
-            return 0;
+        case orvdesk::Startup::Outcome::Automation: {
+            // Every client that creates an Application gets a controller of its own; the program
+            // ends when the last client lets go and no main window of theirs is shown.
+            app.setQuitOnLastWindowClosed(false);
+            orvdesk::ApplicationServer server(QDBusConnection::sessionBus(), [&] {
+                return std::make_unique<orvdesk::AppClass>(orvdesk::AppClass::Services{
+                    &forms, &ui, &settings, orvdesk::SecretStore::Open(), tools.get(),
+                    orvdesk::NewJsMacroEngine});
+            });
+            QString why;
+            if (!server.Register(&why)) {
+                std::fprintf(stderr, "orvdesk: cannot serve automation: %s\n", qPrintable(why));
+                return 1;
+            }
+            QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
+                             &QCoreApplication::quit);
+            orvdesk::basExceptions::InstallExceptionFilter();
+            const int status = app.exec();
+            orvdesk::basExceptions::RemoveExceptionFilter();
+            return status;
+        }
         case orvdesk::Startup::Outcome::Updating:
             return 0;
         case orvdesk::Startup::Outcome::Fatal:

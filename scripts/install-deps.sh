@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev
-    qt6-base-dev dbus-daemon fonts-dejavu-core
+    qt6-base-dev qt6-declarative-dev dbus-daemon fonts-dejavu-core
     libsecret-1-dev gnome-keyring
     libcurl4-openssl-dev zlib1g-dev
     # The branch sheets export spreadsheets through libxlsxwriter.

@@ -107,10 +107,7 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
         basDesign::PassUpError(error, "Orvdesk.AppClass.Initialize");
     }
     migrateMacroDatabases();
-    // The macro engines (two sets, each with its "MacroLanguage" key and its database
-    // "Macros1.mdb" / "Macros2.mdb" in the per-user folder, the controller added under the name
-    // "Application") plug in here when the macro work brings them; until then both sets are
-    // empty and the macro commands find nothing to run.
+    startMacroEngines();
     basExceptions::InstallExceptionFilter();
 }
 
@@ -140,6 +137,37 @@ void AppClass::migrateMacroDatabases() {
     }
 }
 
+// Every failure is skipped: a program without macros still works. When the first engine cannot
+// be made the second is not tried either.
+void AppClass::startMacroEngines() {
+    for (std::int32_t n = 1; n <= 2; ++n) {
+        std::unique_ptr<MacroEngine> engine;
+        quietly([&] {
+            if (services_.newMacroEngine)
+                engine = services_.newMacroEngine();
+        });
+        if (!engine)
+            return;
+        const std::string number = std::to_string(n);
+        quietly([&] { engine->SetLanguage(Settings().ReadNumber(kSection, "MacroLanguage" + number, 0)); });
+        const std::string file =
+            (std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / ("Macros" + number + ".mdb"))
+                .string();
+        try {
+            engine->Load(file);
+        } catch (...) {
+            quietly([&] { engine->LoadDefaultMacros(); });
+            quietly([&] { engine->SetFilename(file); });
+        }
+        quietly([&] { engine->AddObject("Application", *this, true); });
+        macros_[n - 1] = std::move(engine);
+    }
+}
+
+MacroEngine* AppClass::Macros(std::int32_t setNumber) const {
+    return setNumber == 1 || setNumber == 2 ? macros_[setNumber - 1].get() : nullptr;
+}
+
 void AppClass::writeSettings() noexcept {
     for (const auto& s : kAutoSwitches)
         quietly([&] { Settings().WriteNumber(kSection, s.key, ((*project_).*s.get)() ? -1 : 0); });
@@ -148,6 +176,9 @@ void AppClass::writeSettings() noexcept {
 }
 
 AppClass::~AppClass() {
+    // The engines reach the controller; they go while all of it is still there.
+    for (auto& engine : macros_)
+        quietly([&] { engine.reset(); });
     writeSettings();
     quietly([&] { recycleBin_.reset(); });
     quietly([&] { branchWindows_.reset(); });

@@ -11,6 +11,7 @@
 
 #include "AppClassEvents.h"
 #include "Forms.h"
+#include "MacroEngine.h"
 #include "OutsideTools.h"
 #include "ShellUi.h"
 
@@ -41,6 +42,8 @@ class AppClass {
         std::shared_ptr<SecretStore> secrets;  // memory only when null
         // The CAD bridge, reports, equipment editor, mail and help; none available when null.
         OutsideTools* tools = nullptr;
+        // Makes the two macro engines; none when empty.
+        MacroEngineFactory newMacroEngine = nullptr;
     };
 
     // Builds every part; a failure raises with "Orvdesk.AppClass.Initialize (Passed)".
@@ -63,6 +66,8 @@ class AppClass {
     orvdesk::Options& Options() const { return *options_; }
     orvdesk::RecycleBin& RecycleBin() const { return *recycleBin_; }
     brannoc::Workspace& Workspace() const { return *workspace_; }
+    // Macro engine 1 or 2; nullptr when it could not be created (or for another number).
+    MacroEngine* Macros(std::int32_t setNumber) const;
     // "" outside 0..32.
     std::string RecentFile(std::int32_t index) const;
     const std::string& Status() const { return status_; }
@@ -164,6 +169,7 @@ class AppClass {
     void raiseEvent(const std::function<void(AppClassEvents&)>& raise);
     void readSettings();
     void migrateMacroDatabases();
+    void startMacroEngines();
     void writeSettings() noexcept;
     // The save question before a command replaces the project; false when the command is to
     // end (Cancel, or Yes with a save that did not happen).
@@ -211,6 +217,7 @@ class AppClass {
     std::unique_ptr<ReportModule, ReportModuleCloser> reportModule_;
     std::unique_ptr<MailClient> email_;
     std::unique_ptr<PellanEditor> equipEdit_;
+    std::array<std::unique_ptr<MacroEngine>, 2> macros_;
 };
 
 }  // namespace orvdesk

@@ -1,0 +1,202 @@
+#include "Application.h"
+
+#include <QWidget>
+
+#include "AlertStyle.h"
+#include "ModelAdaptors.h"
+#include "ShellAdaptors.h"
+#include "shell/AppClass.h"
+
+namespace orvdesk {
+
+namespace {
+
+// A branch argument: nothing, or a live branch; any other object is a type mismatch.
+BranchPtr branchArgument(QObject* object, const char* source) {
+    if (object == nullptr)
+        return nullptr;
+    if (!qobject_cast<BranchAdaptor*>(object))
+        automation::platform_error::Raise(automation::platform_error::TypeMismatch, source);
+    const BranchPtr branch = BranchOf(object);
+    if (!branch)
+        RaiseRemoved(source, "branch");
+    return branch;
+}
+
+ItemPtr itemArgument(QObject* object, const char* source) {
+    if (object == nullptr)
+        return nullptr;
+    if (!qobject_cast<BranchItemAdaptor*>(object))
+        automation::platform_error::Raise(automation::platform_error::TypeMismatch, source);
+    const ItemPtr item = ItemOf(object);
+    if (!item)
+        RaiseRemoved(source, "item");
+    return item;
+}
+
+}  // namespace
+
+ApplicationObject::ApplicationObject(AdaptorSet& set, AppClass& app) : Adaptor(set), app_(app) {
+    app_.Advise(this);
+}
+
+ApplicationObject::~ApplicationObject() {
+    app_.Unadvise(this);
+}
+
+QObject* ApplicationObject::ActiveBranch() const {
+    return guarded([&] { return WrapBranch(set(), app_.ActiveBranch()); });
+}
+QObject* ApplicationObject::ActiveItem() const {
+    return guarded([&] { return WrapItem(set(), app_.ActiveItem()); });
+}
+QObject* ApplicationObject::AppWindows() const {
+    return guarded([&] { return WrapAppWindows(set(), app_.AppWindows()); });
+}
+QObject* ApplicationObject::BranchWindows() const {
+    return guarded([&] { return WrapBranchWindows(set(), app_.BranchWindows()); });
+}
+#define ORVDESK_WINDOW_MEASURE(Name)                                      \
+    double ApplicationObject::Name() const {                              \
+        return guarded([&] { return static_cast<double>(app_.Name()); }); \
+    }                                                                     \
+    void ApplicationObject::Set##Name(double value) {                     \
+        guarded([&] { app_.Set##Name(static_cast<float>(value)); });      \
+    }
+ORVDESK_WINDOW_MEASURE(Height)
+ORVDESK_WINDOW_MEASURE(Left)
+ORVDESK_WINDOW_MEASURE(Top)
+ORVDESK_WINDOW_MEASURE(Width)
+#undef ORVDESK_WINDOW_MEASURE
+int ApplicationObject::hwnd() const {
+    return guarded([&] {
+        auto* window = dynamic_cast<QWidget*>(app_.MainForm());
+        if (window == nullptr)
+            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
+                                              "Orvdesk.AppClass.hwnd");
+        return static_cast<int>(window->winId());
+    });
+}
+QObject* ApplicationObject::Macros(int SetNumber) const {
+    return guarded([&]() -> QObject* {
+        MacroEngine* engine = app_.Macros(SetNumber);
+        return engine ? WrapMacroEngine(set(), engine) : nullptr;
+    });
+}
+QObject* ApplicationObject::Options() const {
+    return guarded([&] { return WrapOptions(set(), app_.Options()); });
+}
+QString ApplicationObject::RecentFile(int Index) const {
+    return guarded([&] { return qs(app_.RecentFile(Index)); });
+}
+QObject* ApplicationObject::RecycleBin() const {
+    return guarded([&] { return WrapRecycleBin(set(), app_.RecycleBin()); });
+}
+QString ApplicationObject::Status() const {
+    return qs(app_.Status());
+}
+void ApplicationObject::SetStatus(const QString& value) {
+    guarded([&] { app_.SetStatus(ss(value)); });
+}
+double ApplicationObject::StatusProgress() const {
+    return guarded([&] { return static_cast<double>(app_.StatusProgress()); });
+}
+QString ApplicationObject::Title() const {
+    return guarded([&] { return qs(app_.Title()); });
+}
+QString ApplicationObject::Version() const {
+    return VersionText(ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR, ORVANE_VERSION_PATCH);
+}
+bool ApplicationObject::Visible() const {
+    return app_.Visible();
+}
+void ApplicationObject::SetVisible(bool value) {
+    guarded([&] { app_.SetVisible(value); });
+}
+QObject* ApplicationObject::Workspace() const {
+    return guarded([&] { return WrapWorkspace(set(), app_.Workspace()); });
+}
+
+int ApplicationObject::Alert(const QString& Prompt, int Style, const QString& Title) {
+    return guarded([&] {
+        const AlertStyle style = DecodeAlertStyle(Style);
+        // The prompt service places every box over its default button itself; the default
+        // button of the style code has no counterpart there.
+        const kallow::MessageAnswer answer = kallow::PromptService::Current().Message(
+            dynamic_cast<QWidget*>(app_.MainForm()), Title, Prompt, style.buttons, style.icon);
+        return AlertAnswerCode(answer);
+    });
+}
+void ApplicationObject::CopyGraphToClipboard() {
+    guarded([&] { app_.CopyGraphToClipboard(); });
+}
+void ApplicationObject::CreateNewBranch() {
+    guarded([&] { app_.CreateNewBranch(); });
+}
+void ApplicationObject::EditCADItems() {
+    guarded([&] { app_.EditCADItems(); });
+}
+void ApplicationObject::EditComment(QObject* DesignObject) {
+    guarded(
+        [&] { app_.EditComment(branchArgument(DesignObject, "Orvdesk.Application.EditComment")); });
+}
+void ApplicationObject::EmailCheck() {
+    guarded([&] { app_.EmailCheck(); });
+}
+void ApplicationObject::EmailSend() {
+    guarded([&] { app_.EmailSend(); });
+}
+void ApplicationObject::GotoNextMark(bool Upstream) {
+    guarded([&] { app_.GotoNextMark(Upstream); });
+}
+void ApplicationObject::ModifyBranches(QObject* Item) {
+    guarded([&] { app_.ModifyBranches(itemArgument(Item, "Orvdesk.Application.ModifyBranches")); });
+}
+void ApplicationObject::NewProject(const QString& TemplateFile) {
+    guarded([&] { app_.NewProject(ss(TemplateFile)); });
+}
+void ApplicationObject::PrintGraph() {
+    guarded([&] { app_.PrintGraph(); });
+}
+void ApplicationObject::Printout(int ActionFlag, int OptionFlag) {
+    guarded([&] { app_.Printout(ActionFlag, OptionFlag); });
+}
+void ApplicationObject::PromptNew() {
+    guarded([&] { app_.PromptNew(); });
+}
+void ApplicationObject::PromptOpen(bool Append) {
+    guarded([&] { app_.PromptOpen(Append); });
+}
+void ApplicationObject::PromptSave(QObject* Branch) {
+    guarded([&] { app_.PromptSave(branchArgument(Branch, "Orvdesk.Application.PromptSave")); });
+}
+void ApplicationObject::PromptSpec(bool Settings, int LoadEquipFlags) {
+    guarded([&] { app_.PromptSpec(Settings, LoadEquipFlags); });
+}
+void ApplicationObject::Quit() {
+    guarded([&] { app_.Quit(); });
+}
+void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
+    guarded([&] { app_.Save(ss(Filename), branchArgument(Branch, "Orvdesk.Application.Save")); });
+}
+void ApplicationObject::SetFocus() {
+    guarded([&] { app_.SetFocus(); });
+}
+void ApplicationObject::ShowEquipEditor() {
+    guarded([&] { app_.ShowEquipEditor(); });
+}
+
+void ApplicationObject::ActivateBranch(const BranchPtr& branch) {
+    emit Event("ActivateBranch", {QVariant::fromValue(WrapBranch(set(), branch))});
+}
+void ApplicationObject::ActivateItem(const ItemPtr& item) {
+    emit Event("ActivateItem", {QVariant::fromValue(WrapItem(set(), item))});
+}
+void ApplicationObject::StatusUpdate(const std::string& statusText) {
+    emit Event("StatusUpdate", {qs(statusText)});
+}
+void ApplicationObject::UnloadBranch(const BranchPtr& branch) {
+    emit Event("UnloadBranch", {QVariant::fromValue(WrapBranch(set(), branch))});
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,522 @@
+#include "ApplicationServer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QCoreApplication>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include "Adaptor.h"
+#include "Application.h"
+#include "shell/AppClass.h"
+
+namespace orvdesk {
+
+namespace {
+
+constexpr const char* kErrorName = "Orvdesk.Error";
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+// A client that starts the program and never creates an object does not keep it running.
+constexpr int kFirstClientWaitMs = 60'000;
+
+bool isObjectType(QMetaType type) {
+    return type.flags().testFlag(QMetaType::PointerToQObject);
+}
+
+QString signature(QMetaType type) {
+    if (isObjectType(type))
+        return "o";
+    switch (type.id()) {
+        case QMetaType::Bool:
+            return "b";
+        case QMetaType::Int:
+            return "i";
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return "d";
+        case QMetaType::QString:
+            return "s";
+        case QMetaType::QStringList:
+            return "as";
+        default:
+            return "v";
+    }
+}
+
+QString interfaceOf(const QObject* object) {
+    const QMetaObject* meta = object->metaObject();
+    const int index = meta->indexOfClassInfo("D-Bus Interface");
+    return index >= 0 ? QString::fromLatin1(meta->classInfo(index).value()) : QString();
+}
+
+}  // namespace
+
+// The client's object: its controller and the adaptors that its calls made.
+struct ApplicationServer::ClientObject {
+    QString owner;
+    QString path;
+    bool released = false;
+    std::unique_ptr<AppClass> app;
+    AdaptorSet* set = nullptr;
+    ApplicationObject* object = nullptr;
+    int nextChild = 1;
+
+    ~ClientObject() {
+        // The adaptors reach into the controller, so they go first.
+        delete set;
+        // The main window deletes itself late; let it go before the controller does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+    bool windowShown() const {
+        const auto* window = dynamic_cast<const QWidget*>(app->MainForm());
+        return window != nullptr && window->isVisible();
+    }
+};
+
+// Dispatches the calls under /Application onto the adaptors' members, by name and argument
+// count, through Qt's meta-object system.
+class BusTree : public QDBusVirtualObject {
+  public:
+    explicit BusTree(ApplicationServer& server) : server_(server) {}
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    QString introspect(const QString& path) const override;
+    void dispatch(const QDBusMessage& message, const QDBusConnection& connection);
+
+  private:
+    friend class ApplicationServer;
+
+    ApplicationServer::ClientObject* ownerOf(QObject* object) const;
+    QString pathOf(QObject* object);
+    QObject* objectAt(const QString& path) const { return objects_.value(path).data(); }
+    QVariant toBus(const QVariant& value);
+    bool fromBus(QVariant value, QMetaType type, QVariant& converted) const;
+    QDBusMessage call(const QDBusMessage& message, QObject* target);
+    QDBusMessage properties(const QDBusMessage& message, QObject* target);
+    QDBusMessage errorReply(const QDBusMessage& message, const automation::Error& error) const;
+
+    ApplicationServer& server_;
+    QHash<QString, QPointer<QObject>> objects_;
+    QHash<const QObject*, QString> paths_;
+};
+
+ApplicationServer::ClientObject* BusTree::ownerOf(QObject* object) const {
+    for (const auto& client : server_.objects_) {
+        if (object->parent() == client->set)
+            return client.get();
+    }
+    return nullptr;
+}
+
+QString BusTree::pathOf(QObject* object) {
+    if (object == nullptr)
+        return "/";
+    if (const auto known = paths_.constFind(object); known != paths_.constEnd())
+        return *known;
+    ApplicationServer::ClientObject* owner = ownerOf(object);
+    if (owner == nullptr)
+        return "/";
+    const QString path = object == owner->object
+                             ? owner->path
+                             : owner->path + "/" + QString::number(owner->nextChild++);
+    objects_.insert(path, object);
+    paths_.insert(object, path);
+    QObject::connect(object, &QObject::destroyed, &server_, [this, object, path] {
+        objects_.remove(path);
+        paths_.remove(object);
+    });
+    if (auto* adaptor = qobject_cast<Adaptor*>(object)) {
+        const QString interface = interfaceOf(object);
+        QObject::connect(adaptor, &Adaptor::Event, &server_,
+                         [this, path, interface](const QString& name, const QVariantList& args) {
+                             QDBusMessage signal =
+                                 QDBusMessage::createSignal(path, interface, name);
+                             QVariantList converted;
+                             for (const QVariant& arg : args)
+                                 converted << toBus(arg);
+                             signal.setArguments(converted);
+                             server_.bus_.send(signal);
+                         });
+    }
+    return path;
+}
+
+QVariant BusTree::toBus(const QVariant& value) {
+    if (isObjectType(value.metaType()))
+        return QVariant::fromValue(QDBusObjectPath(pathOf(value.value<QObject*>())));
+    switch (value.typeId()) {
+        case QMetaType::Float:
+            return value.toDouble();
+        case QMetaType::UnknownType:
+            // Nothing in a variant slot travels as an empty text.
+            return QString();
+        default:
+            return value;
+    }
+}
+
+bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted) const {
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    if (isObjectType(type)) {
+        if (value.userType() != qMetaTypeId<QDBusObjectPath>())
+            return false;
+        const QString path = value.value<QDBusObjectPath>().path();
+        QObject* object = path == "/" ? nullptr : objectAt(path);
+        if (path != "/" && object == nullptr)
+            return false;
+        converted = QVariant::fromValue(object);
+        return true;
+    }
+    if (type.id() == QMetaType::QVariant) {
+        converted = value;
+        return true;
+    }
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return false;
+    converted = value;
+    return converted.convert(type);
+}
+
+QDBusMessage BusTree::errorReply(const QDBusMessage& message,
+                                 const automation::Error& error) const {
+    // The bus carries one text with an error, so the number goes into the error's name
+    // ("Orvdesk.Error.E0000000D") and the source before the description ("source: description").
+    return message.createErrorReply(
+        QString(kErrorName) + ".E" +
+            QString("%1").arg(error.Number(), 8, 16, QLatin1Char('0')).toUpper(),
+        QString::fromStdString(error.Source() + ": " + error.Description()));
+}
+
+QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
+    const QMetaObject* meta = target->metaObject();
+    const QVariantList arguments = message.arguments();
+    const QByteArray name = message.member().toUtf8();
+    bool nameKnown = false;
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != name || method.methodType() == QMetaMethod::Signal ||
+            method.access() != QMetaMethod::Public)
+            continue;
+        nameKnown = true;
+        if (method.parameterCount() != arguments.size())
+            continue;
+        std::vector<QVariant> converted(arguments.size());
+        bool fits = true;
+        for (int p = 0; p < method.parameterCount() && fits; ++p)
+            fits = fromBus(arguments[p], method.parameterMetaType(p), converted[p]);
+        if (!fits)
+            continue;
+        QVariant result(method.returnMetaType());
+        std::vector<void*> argv{method.returnMetaType().id() == QMetaType::Void ? nullptr
+                                                                                : result.data()};
+        for (QVariant& value : converted)
+            argv.push_back(value.data());
+        Adaptor::TakeError();
+        QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, i, argv.data());
+        if (const auto error = Adaptor::TakeError())
+            return errorReply(message, *error);
+        if (argv[0] == nullptr)
+            return message.createReply();
+        return message.createReply(toBus(result));
+    }
+    // Property getters may also be called as methods without arguments.
+    if (arguments.isEmpty()) {
+        if (const int index = meta->indexOfProperty(name); index >= 0) {
+            Adaptor::TakeError();
+            const QVariant value = meta->property(index).read(target);
+            if (const auto error = Adaptor::TakeError())
+                return errorReply(message, *error);
+            return message.createReply(toBus(value));
+        }
+    }
+    return message.createErrorReply(
+        nameKnown ? QDBusError::InvalidArgs : QDBusError::UnknownMethod,
+        nameKnown ? QString("%1 does not take these arguments").arg(message.member())
+                  : QString("%1 has no member %2").arg(interfaceOf(target), message.member()));
+}
+
+QDBusMessage BusTree::properties(const QDBusMessage& message, QObject* target) {
+    const QMetaObject* meta = target->metaObject();
+    const QVariantList arguments = message.arguments();
+    if (message.member() == "GetAll") {
+        QVariantMap all;
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            Adaptor::TakeError();
+            const QVariant value = meta->property(i).read(target);
+            // A member that fails now (a window that is not shown) is left out.
+            if (!Adaptor::TakeError())
+                all.insert(meta->property(i).name(), toBus(value));
+        }
+        return message.createReply(QVariant::fromValue(all));
+    }
+    if (arguments.size() < 2)
+        return message.createErrorReply(QDBusError::InvalidArgs, "missing property name");
+    const QByteArray name = arguments[1].toString().toUtf8();
+    const int index = meta->indexOfProperty(name);
+    if (message.member() == "Get") {
+        if (index < 0)
+            return message.createErrorReply(QDBusError::UnknownProperty,
+                                            QString("no property %1").arg(QString(name)));
+        Adaptor::TakeError();
+        const QVariant value = meta->property(index).read(target);
+        if (const auto error = Adaptor::TakeError())
+            return errorReply(message, *error);
+        return message.createReply(QVariant::fromValue(QDBusVariant(toBus(value))));
+    }
+    if (message.member() == "Set" && arguments.size() == 3) {
+        // A write-only property (the mail password) is set through its setter.
+        if (index < 0 || !meta->property(index).isWritable()) {
+            QDBusMessage setter = QDBusMessage::createMethodCall(
+                message.service(), message.path(), message.interface(), "Set" + QString(name));
+            setter.setArguments({arguments[2]});
+            QDBusMessage reply = call(setter, target);
+            if (reply.type() == QDBusMessage::ErrorMessage)
+                return reply.errorName().startsWith(kErrorName)
+                           ? message.createErrorReply(reply.errorName(), reply.errorMessage())
+                           : message.createErrorReply(
+                                 QDBusError::PropertyReadOnly,
+                                 QString("%1 cannot be set").arg(QString(name)));
+            return message.createReply();
+        }
+        const QMetaProperty property = meta->property(index);
+        QVariant value;
+        if (!fromBus(arguments[2], property.metaType(), value))
+            return message.createErrorReply(QDBusError::InvalidArgs,
+                                            QString("wrong type for %1").arg(QString(name)));
+        Adaptor::TakeError();
+        property.write(target, value);
+        if (const auto error = Adaptor::TakeError())
+            return errorReply(message, *error);
+        return message.createReply();
+    }
+    return message.createErrorReply(QDBusError::UnknownMethod, "unknown property call");
+}
+
+bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    // The bus library hands the call over on its own thread; the controllers and their windows
+    // live on the user-interface thread, where every call runs, one at a time.
+    if (QThread::currentThread() != server_.thread()) {
+        QMetaObject::invokeMethod(
+            &server_,
+            [this, message, bus = QDBusConnection(connection)] { dispatch(message, bus); },
+            Qt::QueuedConnection);
+        return true;
+    }
+    dispatch(message, connection);
+    return true;
+}
+
+void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& connection) {
+    QDBusMessage reply;
+    if (message.path() == ApplicationServer::kPath) {
+        if (message.member() == "Create") {
+            std::optional<automation::Error> failure;
+            const QString path = server_.create(message.service(), failure);
+            reply = failure ? errorReply(message, *failure)
+                            : message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
+        } else {
+            reply = message.createErrorReply(QDBusError::UnknownMethod,
+                                             "the class object only has Create");
+        }
+    } else if (QObject* target = objectAt(message.path()); target == nullptr) {
+        reply = message.createErrorReply(QDBusError::UnknownObject,
+                                         QString("no object at %1").arg(message.path()));
+    } else if (message.interface() == kPropertiesInterface) {
+        reply = properties(message, target);
+    } else if (message.member() == "Release" && message.arguments().isEmpty() &&
+               qobject_cast<ApplicationObject*>(target) != nullptr) {
+        reply = server_.release(message.path(), message.service())
+                    ? message.createReply()
+                    : message.createErrorReply(QDBusError::AccessDenied,
+                                               "only the client that created it can release it");
+    } else {
+        reply = call(message, target);
+    }
+    connection.send(reply);
+}
+
+QString BusTree::introspect(const QString& path) const {
+    if (path == ApplicationServer::kPath) {
+        return QString(
+                   "<interface name=\"%1\"><method name=\"Create\"><arg type=\"o\" "
+                   "direction=\"out\"/></method></interface>")
+            .arg(ApplicationServer::kService);
+    }
+    QObject* target = objectAt(path);
+    if (target == nullptr)
+        return {};
+    const QMetaObject* meta = target->metaObject();
+    QString xml = QString("<interface name=\"%1\">").arg(interfaceOf(target));
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        xml += QString("<property name=\"%1\" type=\"%2\" access=\"%3\"/>")
+                   .arg(property.name(), signature(property.metaType()),
+                        property.isWritable() ? "readwrite" : "read");
+    }
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal || method.access() != QMetaMethod::Public)
+            continue;
+        xml += QString("<method name=\"%1\">").arg(QString(method.name()));
+        const QList<QByteArray> names = method.parameterNames();
+        for (int p = 0; p < method.parameterCount(); ++p)
+            xml += QString("<arg name=\"%1\" type=\"%2\" direction=\"in\"/>")
+                       .arg(QString(names.value(p)), signature(method.parameterMetaType(p)));
+        if (method.returnMetaType().id() != QMetaType::Void)
+            xml += QString("<arg type=\"%1\" direction=\"out\"/>")
+                       .arg(signature(method.returnMetaType()));
+        xml += "</method>";
+    }
+    xml += "<method name=\"Release\"/>";
+    return xml + "</interface>";
+}
+
+// --- Server -------------------------------------------------------------------------------------
+
+ApplicationServer::ApplicationServer(QDBusConnection bus, ControllerFactory makeController,
+                                     QObject* parent)
+    : QObject(parent),
+      bus_(std::move(bus)),
+      makeController_(std::move(makeController)),
+      tree_(std::make_unique<BusTree>(*this)),
+      watcher_(QString(), bus_, QDBusServiceWatcher::WatchForUnregistration) {
+    connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+            &ApplicationServer::clientGone);
+    // A controller whose client has gone lives on while its main window is shown.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::lastWindowClosed, this,
+                [this] { QTimer::singleShot(0, this, &ApplicationServer::sweep); });
+}
+
+ApplicationServer::~ApplicationServer() {
+    if (registered_) {
+        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+        bus_.unregisterService(kService);
+    }
+    objects_.clear();
+}
+
+bool ApplicationServer::IsLocalBusAddress(const QString& address) {
+    // Without an address the bus library finds the user's own socket.
+    for (const QString& entry : address.split(';', Qt::SkipEmptyParts)) {
+        const QString transport = entry.section(':', 0, 0).trimmed();
+        if (transport != "unix" && transport != "autolaunch")
+            return false;
+    }
+    return true;
+}
+
+bool ApplicationServer::Register(QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!IsLocalBusAddress(address))
+        return fail(QString("the session bus address %1 is not a local socket; automation is "
+                            "only served on this machine's own session bus")
+                        .arg(address));
+    if (!bus_.isConnected()) {
+        const QString detail = bus_.lastError().message();
+        return fail("there is no session bus to connect to" +
+                    (detail.isEmpty() ? QString() : " (" + detail + ")"));
+    }
+    if (!bus_.registerVirtualObject(kPath, tree_.get(), QDBusConnection::SubPath))
+        return fail(QString("the object path %1 is already in use in this process").arg(kPath));
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus_.interface()->registerService(kService, QDBusConnectionInterface::DontQueueService,
+                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+        return fail(
+            QString("the bus refused the name %1: %2").arg(kService, reply.error().message()));
+    }
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+        return fail(QString("the name %1 is already owned by another process").arg(kService));
+    }
+    registered_ = true;
+    QTimer::singleShot(kFirstClientWaitMs, this, &ApplicationServer::checkIdle);
+    return true;
+}
+
+int ApplicationServer::ObjectCount() const {
+    return static_cast<int>(std::count_if(objects_.begin(), objects_.end(),
+                                          [](const auto& object) { return !object->released; }));
+}
+
+QString ApplicationServer::create(const QString& owner, std::optional<automation::Error>& failure) {
+    auto client = std::make_unique<ClientObject>();
+    client->owner = owner;
+    try {
+        client->app = makeController_();
+    } catch (const automation::Error& error) {
+        failure = error;
+        return {};
+    }
+    client->set = new AdaptorSet;
+    client->object = new ApplicationObject(*client->set, *client->app);
+    client->path = QString("%1/%2").arg(kPath).arg(nextNumber_++);
+    ClientObject& added = *objects_.emplace_back(std::move(client));
+    tree_->pathOf(added.object);
+    watcher_.addWatchedService(owner);
+    // A client that left before its call was served is never reported as leaving.
+    const QDBusReply<bool> connected = bus_.interface()->isServiceRegistered(owner);
+    if (connected.isValid() && !connected.value())
+        QTimer::singleShot(0, this, [this, owner] { clientGone(owner); });
+    return added.path;
+}
+
+bool ApplicationServer::release(const QString& path, const QString& caller) {
+    for (const auto& object : objects_) {
+        if (object->path == path && !object->released) {
+            if (object->owner != caller)
+                return false;
+            object->released = true;
+            QTimer::singleShot(0, this, &ApplicationServer::sweep);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplicationServer::clientGone(const QString& owner) {
+    for (const auto& object : objects_) {
+        if (object->owner == owner)
+            object->released = true;
+    }
+    sweep();
+}
+
+void ApplicationServer::sweep() {
+    std::erase_if(objects_,
+                  [](const auto& object) { return object->released && !object->windowShown(); });
+    checkIdle();
+}
+
+void ApplicationServer::checkIdle() {
+    if (objects_.empty())
+        emit Idle();
+}
+
+}  // namespace orvdesk

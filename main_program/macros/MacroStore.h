@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvdesk {
+
+// One macro set as its database keeps it. The database ("Macros1.mdb", "Macros2.mdb" in the
+// per-user folder; the old names are kept although the files are SQLite now) has three tables:
+//
+//   info(key TEXT PRIMARY KEY, value TEXT)             key "layout", value "1"
+//   functions(name TEXT PRIMARY KEY COLLATE NOCASE,   the function's name as macros call it
+//             code TEXT NOT NULL)                     its source: a function declaration of
+//                                                     that name, in the set's language
+//   shortcuts(number INTEGER PRIMARY KEY              1 to 9, the macro menus' entries
+//               CHECK (number BETWEEN 1 AND 9),
+//             function TEXT NOT NULL)                 the name of a row of functions
+//
+// Functions keep the order of their rows; a shortcut without a row is unassigned.
+struct MacroSet {
+    std::vector<std::pair<std::string, std::string>> functions;  // name, code
+    std::array<std::string, 9> shortcuts;
+
+    // The code of a function, found without regard to letter case; nullptr when none.
+    const std::pair<std::string, std::string>* Find(const std::string& name) const;
+};
+
+// Raises automation::Error when the file is missing or is no macro database.
+MacroSet ReadMacroSet(const std::string& file);
+// Replaces the file's content; raises when it cannot be written.
+void WriteMacroSet(const std::string& file, const MacroSet& set);
+// The small sample set that a new installation starts with.
+MacroSet DefaultMacroSet();
+
+}  // namespace orvdesk

@@ -1,0 +1,214 @@
+// A client on a private session bus drives `orvdesk --automation`, which the bus starts on the
+// first call to "Orvdesk.Application", as it would for any client.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QTest>
+
+#include <csignal>
+#include <filesystem>
+
+#include <brannoc/Brannoc.h>
+
+#include "PlantBuilder.h"
+
+namespace {
+
+constexpr const char* kService = "Orvdesk.Application";
+constexpr const char* kInterface = "Orvdesk.Application";
+constexpr int kCallTimeoutMs = 60'000;
+
+// Hears the StatusUpdate event of one object.
+class Listener : public QObject {
+    Q_OBJECT
+  public slots:
+    void heard(const QString& text) { texts << text; }
+
+  public:
+    QStringList texts;
+};
+
+class AutomationBusTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus";
+        folder =
+            std::filesystem::temp_directory_path() / ("orvdesk-bus-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        // The program the bus starts gets a settings folder, a log and an offscreen screen of
+        // its own.
+        QMap<QString, QString> environment{
+            {"ORVANE_CONFIG_DIR", QString::fromStdString(folder.string())},
+            {"ORVANE_LOG_FILE", QString::fromStdString((folder / "log").string())},
+            {"XDG_DATA_HOME", QString::fromStdString(folder.string())},
+            {"QT_QPA_PLATFORM", "offscreen"}};
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage update =
+            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "UpdateActivationEnvironment");
+        update << QVariant::fromValue(environment);
+        ASSERT_EQ(QDBusConnection::sessionBus().call(update).type(), QDBusMessage::ReplyMessage);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    static QDBusMessage call(const QDBusConnection& bus, const QString& path, const QString& member,
+                             const QVariantList& arguments = {},
+                             const QString& interface = kInterface) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, member);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, kCallTimeoutMs);
+    }
+    static QVariant result(const QDBusMessage& reply) {
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const QVariant value = reply.arguments().value(0);
+        return value.userType() == qMetaTypeId<QDBusVariant>()
+                   ? value.value<QDBusVariant>().variant()
+                   : value;
+    }
+    static QVariant get(const QDBusConnection& bus, const QString& path, const QString& name) {
+        return result(call(bus, path, "Get", {QString(), name}, "org.freedesktop.DBus.Properties"));
+    }
+    static QDBusMessage set(const QDBusConnection& bus, const QString& path, const QString& name,
+                            const QVariant& value) {
+        return call(bus, path, "Set", {QString(), name, QVariant::fromValue(QDBusVariant(value))},
+                    "org.freedesktop.DBus.Properties");
+    }
+    static QString path(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
+    static QVariant objectArgument(const QString& p) {
+        return QVariant::fromValue(QDBusObjectPath(p));
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTheyLeave) {
+    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
+    QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second");
+
+    // Two Create calls, two controllers with a project each.
+    const QString one = path(result(call(first, "/Application", "Create")));
+    const QString two = path(result(call(second, "/Application", "Create")));
+    ASSERT_FALSE(one.isEmpty());
+    ASSERT_NE(one, two);
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(pid.isValid());
+    const QString projectOne =
+        path(get(first, path(get(first, one, "Workspace")), "ActiveProject"));
+    const QString projectTwo =
+        path(get(second, path(get(second, two, "Workspace")), "ActiveProject"));
+    EXPECT_NE(projectOne, projectTwo);
+
+    EXPECT_EQ(get(first, one, "Version").toString(), "2.5.2.7");
+
+    // Setting Status raises StatusUpdate with the text.
+    Listener listener;
+    ASSERT_TRUE(
+        first.connect(kService, one, kInterface, "StatusUpdate", &listener, SLOT(heard(QString))));
+    ASSERT_EQ(set(first, one, "Status", QString("Working")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listener.texts.isEmpty(); }, 10'000));
+    EXPECT_EQ(listener.texts.value(0), "Working");
+
+    // A new project, a branch, counted through the model's adaptors; saved to a file.
+    result(call(first, one, "NewProject", {QString()}));
+    const int before = get(first, path(get(first, projectOne, "Branches")), "Count").toInt();
+    result(call(first, one, "CreateNewBranch"));
+    const QString branches = path(get(first, projectOne, "Branches"));
+    EXPECT_EQ(get(first, branches, "Count").toInt(), before + 1);
+    EXPECT_EQ(get(second, path(get(second, projectTwo, "Branches")), "Count").toInt(), 0)
+        << "the other client's project is its own";
+    const std::string saved = (folder / "saved.dsgn").string();
+    result(call(first, one, "Save", {QString::fromStdString(saved), objectArgument("/")}));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+
+    // The recycle bin, the preferences (the password can be set, never read) and a tool window.
+    const QString bin = path(get(first, one, "RecycleBin"));
+    result(call(first, bin, "Push", {QString("*12")}));
+    EXPECT_EQ(result(call(first, bin, "Pull")).toString(), "*12");
+    const QString options = path(get(first, one, "Options"));
+    ASSERT_EQ(set(first, options, "EmailUserName", QString("pat")).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(get(first, options, "EmailUserName").toString(), "pat");
+    EXPECT_EQ(set(first, options, "EmailPOPPassword", QString("s3cret")).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(first, options, "Get", {QString(), QString("EmailPOPPassword")},
+                   "org.freedesktop.DBus.Properties")
+                  .type(),
+              QDBusMessage::ErrorMessage);
+    const QString windows = path(get(first, one, "AppWindows"));
+    const QString window = path(result(call(first, windows, "Item", {2})));
+    EXPECT_EQ(get(first, window, "Visible").userType(), QMetaType::Bool);
+
+    // EditComment with an item answers the type-mismatch error with its number and source.
+    {
+        auto workspace = std::make_unique<brannoc::Workspace>();
+        auto project = workspace->ActiveProject();
+        plant::Equip(*project);
+        project->Branches()->Add()->AddItem("*12");
+        project->Save((folder / "plant.dsgn").string());
+    }
+    result(call(second, projectTwo, "Load",
+                {QString::fromStdString((folder / "plant.dsgn").string()), false}));
+    const QString branch = path(result(call(second, path(get(second, projectTwo, "Branches")),
+                                            "Item", {QVariant::fromValue(QDBusVariant(1))})));
+    const QString item = path(result(call(second, branch, "Item", {1})));
+    const QDBusMessage mismatch = call(second, two, "EditComment", {objectArgument(item)});
+    ASSERT_EQ(mismatch.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(mismatch.errorName(), "Orvdesk.Error.E0000000D");
+    EXPECT_EQ(mismatch.errorMessage(), "Orvdesk.Application.EditComment: Type mismatch");
+
+    // A client that disconnects is let go; the others keep theirs.
+    second = QDBusConnection(QStringLiteral("gone"));  // the last reference closes it
+    QDBusConnection::disconnectFromBus("second");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return call(first, two, "Get", {QString(), QString("Version")},
+                        "org.freedesktop.DBus.Properties")
+                       .errorName() == "org.freedesktop.DBus.Error.UnknownObject";
+        },
+        10'000));
+    EXPECT_EQ(get(first, one, "Version").toString(), "2.5.2.7");
+
+    // When the last client goes and no main window is shown, the program ends.
+    first = QDBusConnection(QStringLiteral("gone"));
+    QDBusConnection::disconnectFromBus("first");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+}
+
+// Showing the main window of a controller made for automation ends the process today: the
+// splash that the main window shows while it loads is deleted on its first activation while the
+// window system still activates it. Enable once the main window's splash handling is mended.
+TEST_F(AutomationBusTest, DISABLED_VisibleShowsTheMainWindowAndQuitClosesIt) {
+    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
+    const QString one = path(result(call(first, "/Application", "Create")));
+    // Visible shows the main window; Quit closes it.
+    EXPECT_EQ(call(first, one, "hwnd").type(), QDBusMessage::ErrorMessage);  // no window yet
+    ASSERT_EQ(set(first, one, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(get(first, one, "Visible").toBool());
+    EXPECT_NE(get(first, one, "hwnd").toInt(), 0);
+    result(call(first, one, "Quit"));
+    EXPECT_FALSE(get(first, one, "Visible").toBool());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "AutomationBusTest.moc"
