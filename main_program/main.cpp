@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     steps.makeController = [&] {
         return std::make_unique<orvdesk::AppClass>(
             orvdesk::AppClass::Services{&forms, &ui, &settings, orvdesk::SecretStore::Open(),
-                                        tools.get()});
+                                        tools.get(), orvdesk::NewJsMacroEngine});
     };
 
     auto result = orvdesk::Startup(std::move(steps)).Run();

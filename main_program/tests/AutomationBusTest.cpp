@@ -191,7 +191,7 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
 // Showing the main window of a controller made for automation ends the process today: the
 // splash that the main window shows while it loads is deleted on its first activation while the
 // window system still activates it. Enable once the main window's splash handling is mended.
-TEST_F(AutomationBusTest, DISABLED_VisibleShowsTheMainWindowAndQuitClosesIt) {
+TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
     QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
     const QString one = path(result(call(first, "/Application", "Create")));
     // Visible shows the main window; Quit closes it.

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "QtBranchWindows.h"
+#include "dialogs/frmOptions.h"
+#include "dialogs/frmSettings.h"
 #include "frmDAGetOptions.h"
 #include "frmDAImport.h"
 #include "frmDesign.h"
@@ -44,6 +46,14 @@ std::unique_ptr<DAGetOptionsForm> QtFormRegistry::NewDAGetOptionsForm() {
 
 std::unique_ptr<DAImportForm> QtFormRegistry::NewDAImportForm() {
     return NewQtDAImportForm();
+}
+
+std::unique_ptr<SettingsDialog> QtFormRegistry::NewSettingsForm() {
+    return dialogs::NewQtSettingsDialog();
+}
+
+std::unique_ptr<OptionsDialog> QtFormRegistry::NewOptionsForm() {
+    return dialogs::NewQtOptionsDialog();
 }
 
 }  // namespace orvdesk

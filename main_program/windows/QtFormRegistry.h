@@ -21,8 +21,8 @@ class QtFormRegistry : public FormRegistry {
     std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
     std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }
     std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override { return nullptr; }
-    std::unique_ptr<SettingsDialog> NewSettingsForm() override { return nullptr; }
-    std::unique_ptr<OptionsDialog> NewOptionsForm() override { return nullptr; }
+    std::unique_ptr<SettingsDialog> NewSettingsForm() override;
+    std::unique_ptr<OptionsDialog> NewOptionsForm() override;
 };
 
 }  // namespace orvdesk

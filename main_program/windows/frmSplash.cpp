@@ -57,7 +57,10 @@ frmSplash* frmSplash::Current() {
 void frmSplash::UnloadSplash() {
     if (auto& splash = instance()) {
         splash->hide();
-        delete splash.data();
+        // The window system may still be activating the splash when the main window unloads it
+        // from its own activation; deleting it there pulls it from under that call.
+        splash->deleteLater();
+        splash.clear();
     }
 }
 
