@@ -284,12 +284,11 @@ TEST_F(frmDesignCommandsTest, WithoutABranchWindowEveryGuardedCommandDoesNothing
 
 TEST_F(frmDesignCommandsTest, AFailingCommandReachesTheErrorPromptWithItsTool) {
     frmDesign& window = shown();
-    // No Preferences dialog is made yet: a clear error, and the status text stays.
+    // No start-levels dialog is made yet: a clear error, and the status text stays.
     window.StatusText("busy");
-    prompts_->AnswerDialog([](QDialog& dialog) { dialog.reject(); });
-    window.Menu(149);
+    window.Menu(110);
     ASSERT_FALSE(log().empty());
-    EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=149");
+    EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=110");
     EXPECT_NE(log().back().description.find("not available"), std::string::npos);
 }
 

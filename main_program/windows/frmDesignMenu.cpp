@@ -22,6 +22,7 @@
 #include "UtilitiesClient.h"
 #include "frmCustomize.h"
 #include "frmDesign.h"
+#include "frmSpecifyMacro.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/FindSettings.h"
@@ -164,7 +165,12 @@ const std::vector<Command>& commands() {
                  c.branch->Recalc(c.item->ItemIndex());
          }},
         {54, 54, G::Item, [](Context& c) { c.app.ActiveProject()->RecalcPower(c.item); }},
-        {55, 55, G::None, [](Context&) { unavailable("The macro dialog"); }},
+        {55, 55, G::None,
+         [](Context& c) {
+             const auto dialog = NewQtSpecifyMacroForm();
+             dialog->SetAppObject(&c.app);
+             dialog->ShowModal();
+         }},
         {57, 65, G::None,
          [](Context& c) {
              c.app.Ui().Message(kTitle, "The macro engine is not available in this version.",
