@@ -20,6 +20,7 @@
 #include "WindowFixture.h"
 #include "commands/CommandTable.h"
 #include "shell/FindSettings.h"
+#include "shell/MacroEngine.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
 #include "shell/StringTable.h"
@@ -473,6 +474,44 @@ TEST_F(frmDesignSheetsTest, PastFileAsksTheSaveQuestionLikeOpen) {
     window->Menu(23);
     EXPECT_EQ(prompts_->Prompts().back().text, "Save changes to Project before proceeding?");
     EXPECT_EQ(project->Branches()->Count(), 2) << "cancelled: the project stays";
+}
+
+// An engine whose every macro fails as a script error would.
+class FailingMacros : public MacroEngine {
+  public:
+    std::int32_t Language() const override { return JScript; }
+    void SetLanguage(std::int32_t) override {}
+    void Load(const std::string&) override {}
+    void LoadDefaultMacros() override {}
+    const std::string& Filename() const override { return file_; }
+    void SetFilename(const std::string& file) override { file_ = file; }
+    void AddObject(const std::string&, AppClass&, bool) override {}
+    std::string Run(std::int32_t shortcut, const std::string&,
+                    const std::vector<std::string>&) override {
+        message_ = "Shortcut " + std::to_string(shortcut) + " failed";
+        throw automation::Error(0x800A01B6, source_, message_);
+    }
+    const std::string& errMessage() const override { return message_; }
+    const std::string& Source() const override { return source_; }
+
+  private:
+    std::string file_;
+    std::string message_;
+    std::string source_ = "Macro Set";
+};
+
+TEST_F(frmDesignCommandsTest, AFailingMacroShowsTheEnginesMessageTitledWithItsSource) {
+    settings_->WriteNumber(1, "MacroLanguage1", 1);
+    app_ = std::make_unique<AppClass>(AppClass::Services{
+        &forms_, &ui_, settings_.get(), nullptr, nullptr,
+        [] { return std::unique_ptr<MacroEngine>(std::make_unique<FailingMacros>()); }});
+    frmDesign& window = shown();
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    window.Menu(59);  // the third macro of set 1
+    ASSERT_FALSE(prompts_->Prompts().empty());
+    EXPECT_EQ(prompts_->Prompts().back().title, "Macro Set");
+    EXPECT_EQ(prompts_->Prompts().back().text, "Shortcut 3 failed");
+    EXPECT_TRUE(log().empty());
 }
 
 }  // namespace

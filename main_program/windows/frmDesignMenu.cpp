@@ -71,6 +71,23 @@ struct Command {
                             what + " is not available in this version of Orvane.");
 }
 
+// A macro's own failure is shown as the engine reports it, titled with its source, and is no
+// error of the program's: no error prompt follows.
+void runMacro(Context& c, std::int32_t set, std::int32_t shortcut) {
+    MacroEngine* engine = c.app.Macros(set);
+    if (!engine) {
+        c.app.Ui().Message(kTitle, "The macro engine is not available in this version.",
+                           ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
+        return;
+    }
+    try {
+        engine->Run(shortcut);
+    } catch (...) {
+        c.app.Ui().Message(engine->Source(), engine->errMessage(), ShellUi::Buttons::Ok,
+                           ShellUi::Icon::Critical);
+    }
+}
+
 void toggleTool(AppClass& app, std::int32_t index) {
     AppWindow& tool = app.AppWindows().Item(index);
     tool.SetVisible(!tool.Visible());
@@ -171,16 +188,8 @@ const std::vector<Command>& commands() {
              dialog->SetAppObject(&c.app);
              dialog->ShowModal();
          }},
-        {57, 65, G::None,
-         [](Context& c) {
-             c.app.Ui().Message(kTitle, "The macro engine is not available in this version.",
-                                ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
-         }},
-        {67, 75, G::None,
-         [](Context& c) {
-             c.app.Ui().Message(kTitle, "The macro engine is not available in this version.",
-                                ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
-         }},
+        {57, 65, G::None, [](Context& c) { runMacro(c, 1, c.id - 56); }},
+        {67, 75, G::None, [](Context& c) { runMacro(c, 2, c.id - 66); }},
         {76, 77, G::Windows,
          [](Context&) {
              FindSettings::Shared().findOnly = true;
