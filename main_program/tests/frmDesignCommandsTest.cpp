@@ -514,5 +514,17 @@ TEST_F(frmDesignCommandsTest, AFailingMacroShowsTheEnginesMessageTitledWithItsSo
     EXPECT_TRUE(log().empty());
 }
 
+TEST_F(frmDesignCommandsTest, BranchExportsWriteTheOpenSheetToTheChosenFile) {
+    frmDesign& window = shown();  // the first activation opens the first branch's sheet
+    ASSERT_NE(app().BranchWindows().CurrentWindow(), nullptr);
+    for (const auto& [id, name] : {std::pair{123, "branch.htm"}, std::pair{124, "branch.xlsx"}}) {
+        const auto file = folder_ / name;
+        prompts_->AnswerFile(QString::fromStdString(file.string()));
+        window.Menu(id);
+        EXPECT_TRUE(std::filesystem::exists(file)) << name;
+    }
+    EXPECT_TRUE(log().empty());
+}
+
 }  // namespace
 }  // namespace orvdesk

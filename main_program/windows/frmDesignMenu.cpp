@@ -19,6 +19,7 @@
 
 #include "CommandBars.h"
 #include "DesignStatusBar.h"
+#include "QtBranchWindow.h"
 #include "UtilitiesClient.h"
 #include "frmCustomize.h"
 #include "frmDesign.h"
@@ -275,7 +276,13 @@ const std::vector<Command>& commands() {
              if (c.current)
                  c.current->ShowAllChildren(false);
          }},
-        {122, 122, G::Branch, [](Context&) { unavailable("Printing the branch sheet"); }},
+        {122, 122, G::Branch,
+         [](Context& c) {
+             auto* sheet = dynamic_cast<QtBranchWindow*>(c.current);
+             if (!sheet)
+                 unavailable("Printing the branch sheet");
+             sheet->PrintSheet();
+         }},
         {123, 123, G::Branch, [](Context& c) { c.window.ExportBranch(c.branch, false); }},
         {124, 124, G::Branch, [](Context& c) { c.window.ExportBranch(c.branch, true); }},
         // Project
@@ -467,8 +474,14 @@ void frmDesign::ExportBranch(const BranchPtr& branch, bool excel) {
     const auto file = app_->Ui().ChooseFile(dialog);
     if (!file)
         return;
-    // Writing the sheet is the branch window's; until it can, the choice is not lost silently.
-    unavailable(excel ? "Saving a branch as a worksheet" : "Saving a branch as a web page");
+    // The sheet writes what it shows.
+    auto* sheet = dynamic_cast<QtBranchWindow*>(app_->BranchWindows().Item(branch));
+    if (!sheet)
+        unavailable(excel ? "Saving a branch as a worksheet" : "Saving a branch as a web page");
+    if (excel)
+        sheet->SaveExcel(*file);
+    else
+        sheet->SaveHTML(*file);
 }
 
 // --- Bands --------------------------------------------------------------------------------------
