@@ -149,8 +149,9 @@ OptionsValues OptionsPresenter::PrefReset(const OptionsValues& current) const {
     });
     step([&] { v.pathSeparator = o.PathSeparator(); });
     step([&] {
-        for (std::size_t i = 0; i < 9; ++i)
-            v.colors[i] = (o.*kColors[i].get)();
+        std::size_t i = 0;
+        for (const ColorProperty& color : kColors)
+            v.colors[i++] = (o.*color.get)();
     });
     return v;
 }
@@ -187,8 +188,10 @@ void OptionsPresenter::Apply(const OptionsValues& v) const {
     step([&] { o.SetTapsShowPortLevels(v.tapsPortLevels); });
     step([&] { o.SetBranchShowIcons(v.icons); });
     step([&] { o.SetCheckUpdates(v.updates); });
-    for (std::size_t i = 0; i < 9; ++i)
-        step([&] { (o.*kColors[i].set)(v.colors[i]); });
+    for (std::size_t i = 0; i < std::size(kColors); ++i) {
+        const ColorProperty& color = kColors[i];
+        step([&] { (o.*color.set)(v.colors[i]); });
+    }
     step([&] {
         o.SetDecimals(static_cast<orvdDecimalModeEnum>(wholeNumber<std::int32_t>(v.decimal)));
     });
