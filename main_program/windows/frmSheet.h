@@ -7,6 +7,7 @@
 
 #include "shell/Forms.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QStatusBar;
@@ -67,6 +68,9 @@ class frmSheet : public QMdiSubWindow {
   private:
     void build();
     void startLevelDoubleClick();
+    // A key that reached the grid with no cell being edited; true when it is consumed.
+    bool sheetKeyPress(QKeyEvent* key);
+    bool sheetKeyDown(QKeyEvent* key);
     void showBranchMenu(QWidget* over, const QPoint& at);
     void commitReference();
     void commentEdited(const QString& text);
