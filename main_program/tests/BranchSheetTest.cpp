@@ -801,5 +801,69 @@ TEST_F(SheetEditingTest, MultiOutputDeviceWithAThruLegGetsBranchesOnItsFreeLegs)
     }
 }
 
+TEST_F(SheetEditingTest, EmptyCatalogueSwallowsEveryKeyAndOffersTheEquipmentEditor) {
+    auto trunk = branch("Trunk", {"*10.1"});
+    QtBranchWindow& w = open(trunk);
+    project->Devices()->Clear();
+    w.GotoItem(2);
+    prompts->AnswerMessage(kallow::MessageAnswer::No);
+    prompts->AnswerMessage(kallow::MessageAnswer::Yes);
+    const std::size_t before = prompts->Prompts().size();
+    type(w, "*");
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_V, Qt::ControlModifier);
+    const auto& asked = prompts->Prompts();
+    ASSERT_EQ(asked.size(), before + 3);
+    EXPECT_EQ(asked[before].text.toStdString(),
+              "There are no devices available to input. Would you like to open the Equipment "
+              "Editor to add devices?");
+    EXPECT_EQ(asked[before + 1].text, asked[before].text);
+    EXPECT_EQ(asked[before + 2].text.toStdString(), "The equipment editor is not installed.")
+        << "Yes went on to the equipment editor";
+    EXPECT_EQ(w.PendingInsertRow(), 0);
+    EXPECT_EQ(editor(w), nullptr);
+}
+
+TEST_F(SheetEditingTest, ShiftUpAndDownBumpTheCurrentItemAndTheSheetFollows) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+    QtBranchWindow& w = open(trunk);
+    const auto cable = trunk->Item(2);
+    w.GotoItem(2);
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(trunk->Item(1), cable);
+    EXPECT_EQ(w.Rows().ItemAt(1), cable) << "the rows follow the swap";
+    EXPECT_EQ(cell(w, 1, sheetcol::Code), cable->KeyinCode());
+    EXPECT_EQ(cell(w, 2, sheetcol::Code), trunk->Item(2)->KeyinCode());
+    w.GotoItem(1);
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(trunk->Item(2), cable);
+    EXPECT_EQ(w.Rows().ItemAt(2), cable);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, DoubleClicksToggleMarksAndStepPowerModes) {
+    project->Settings()->SetDisplayPowering(true);
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    trunk->Item(1)->SetMark(orvdMarkDesign);
+    QtBranchWindow& w = open(trunk);
+    QTableView* sheet = w.Form()->Sheet();
+    const auto doubleClick = [&](int row, int column) {
+        emit sheet->doubleClicked(sheet->model()->index(row - 1, column - 1));
+    };
+    doubleClick(1, sheetcol::Mark);
+    EXPECT_EQ(trunk->Item(1)->Mark(), orvdMarkNone) << "a design mark is cleared";
+    doubleClick(1, sheetcol::Mark);
+    EXPECT_EQ(trunk->Item(1)->Mark(), orvdMarkUser);
+    const orvdPowerModeEnum steps[] = {orvdPowerModeInput, orvdPowerModeOutput,
+                                       orvdPowerModeThrough};
+    for (const auto mode : steps) {
+        doubleClick(1, sheetcol::Voltage);
+        EXPECT_EQ(trunk->Item(1)->PowerMode(), mode);
+    }
+    doubleClick(2, sheetcol::Current);
+    EXPECT_EQ(trunk->Item(2)->PowerMode(), orvdPowerModeThrough) << "a cable has no power mode";
+    doubleClick(3, sheetcol::Mark);  // the key-in row: nothing
+    EXPECT_TRUE(log().empty());
+}
+
 }  // namespace
 }  // namespace orvdesk

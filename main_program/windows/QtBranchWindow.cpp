@@ -303,8 +303,13 @@ void QtBranchWindow::fillRow(std::int32_t row) {
 void QtBranchWindow::SheetFillRow(std::int32_t index) {
     passUp("SheetFillRow", [&] {
         const std::int32_t row = rows_.RowOfIndex(index);
-        if (row >= 1 && row < rows_.Count())
-            fillRow(row);
+        if (row < 1 || row >= rows_.Count())
+            return;
+        // A swap of two items refills both rows without moving them: the row takes the item
+        // the model now has at that index.
+        if (rows_.At(row).kind == SheetRows::Kind::Item)
+            rows_.At(row).item = branch_->Item(index);
+        fillRow(row);
     });
 }
 
@@ -744,7 +749,6 @@ bool QtBranchWindow::commitName(std::int32_t row, const std::string& text) {
         return false;
     const auto before = item->Device();
     const std::int32_t outputsBefore = before ? before->NumberOfOutputs() : 0;
-    item->SetLocked(true);
     DevicePtr device;
     try {
         device = branch_->Project()->Devices()->Item(text);
@@ -755,6 +759,8 @@ bool QtBranchWindow::commitName(std::int32_t row, const std::string& text) {
         model_->CellChanged(row, sheetcol::Name);
         return false;
     }
+    // Locked first, so that the calculation the new device starts keeps the designer's choice.
+    item->SetLocked(true);
     item->SetDevice(device);
     if (device->NumberOfOutputs() > 1 && before && outputsBefore != device->NumberOfOutputs())
         app_->ModifyBranches(item);

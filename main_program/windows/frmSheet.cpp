@@ -177,6 +177,11 @@ void frmSheet::build() {
         const QModelIndex at = ssSheet_->currentIndex();
         window_->EditorClosed(at.row() + 1, at.column() + 1);
     });
+    connect(ssSheet_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+        if (window_)
+            prompted("Orvdesk.frmSheet.ssSheet_DblClick",
+                     [&] { sheetDoubleClick(at.row() + 1, at.column() + 1); });
+    });
     ssSheet_->setFont(QFont("Arial", 8));
     ssSheet_->horizontalHeader()->hide();
     ssSheet_->verticalHeader()->setFixedWidth(kRowHeaderWidth);
@@ -465,6 +470,31 @@ bool frmSheet::sheetKeyPress(QKeyEvent* key) {
         // The key goes on to the view: it is the first character of the cell's new text.
     });
     return consumed;
+}
+
+void frmSheet::sheetDoubleClick(std::int32_t row, std::int32_t column) {
+    const auto item = window_->Rows().ItemAt(row);
+    if (!item)
+        return;
+    if (column == sheetcol::Mark) {
+        item->SetMark(item->Mark() == brannoc::orvdMarkNone ? brannoc::orvdMarkUser
+                                                            : brannoc::orvdMarkNone);
+    } else if (column == sheetcol::Voltage || column == sheetcol::Current) {
+        const auto device = item->Device();
+        if (device && device->DeviceType() == brannoc::orvdDeviceTypeCable)
+            return;
+        switch (item->PowerMode()) {
+            case brannoc::orvdPowerModeThrough:
+                item->SetPowerMode(brannoc::orvdPowerModeInput);
+                break;
+            case brannoc::orvdPowerModeInput:
+                item->SetPowerMode(brannoc::orvdPowerModeOutput);
+                break;
+            default:
+                item->SetPowerMode(brannoc::orvdPowerModeThrough);
+                break;
+        }
+    }
 }
 
 bool frmSheet::sheetKeyDown(QKeyEvent* key) {

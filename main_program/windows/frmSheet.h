@@ -71,6 +71,8 @@ class frmSheet : public QMdiSubWindow {
     // A key that reached the grid with no cell being edited; true when it is consumed.
     bool sheetKeyPress(QKeyEvent* key);
     bool sheetKeyDown(QKeyEvent* key);
+    // Marks and power modes toggle on a double click of an item row's cell.
+    void sheetDoubleClick(std::int32_t row, std::int32_t column);
     void showBranchMenu(QWidget* over, const QPoint& at);
     void commitReference();
     void commentEdited(const QString& text);
