@@ -767,6 +767,27 @@ TEST_F(SheetEditingTest, NameThatMatchesNoDeviceKeepsTheItemAndItsName) {
     EXPECT_TRUE(log().empty());
 }
 
+TEST_F(SheetEditingTest, NewNameOpensModifyBranchesOnlyWhenTheNumberOfOutputsChanges) {
+    auto trunk = branch("Trunk", {"*10.1", "/8.1", "-4"});
+    QtBranchWindow& w = open(trunk);
+    struct Case {
+        std::int32_t row;
+        const char* name;
+        bool dialogShown;
+    } cases[] = {{2, "SP-2", false}, {3, "DC-8", true}};
+    for (const auto& c : cases) {
+        forms.modifyBranchesShown.clear();
+        EXPECT_TRUE(w.CommitCell(c.row, sheetcol::Name, c.name)) << c.name;
+        EXPECT_EQ(trunk->Item(c.row)->Device()->Name(), c.name);
+        EXPECT_TRUE(trunk->Item(c.row)->Locked()) << "the designer's choice is kept";
+        EXPECT_EQ(cell(w, c.row, sheetcol::Name), c.name);
+        ASSERT_EQ(forms.modifyBranchesShown.size(), c.dialogShown ? 1u : 0u) << c.name;
+        if (c.dialogShown) {
+            EXPECT_EQ(forms.modifyBranchesShown[0], trunk->Item(c.row));
+        }
+    }
+}
+
 TEST_F(SheetEditingTest, MultiOutputDeviceWithAThruLegGetsBranchesOnItsFreeLegs) {
     struct Case {
         const char* text;
