@@ -886,5 +886,24 @@ TEST_F(SheetEditingTest, DoubleClicksToggleMarksAndStepPowerModes) {
     EXPECT_TRUE(log().empty());
 }
 
+TEST_F(SheetEditingTest, RightButtonOnARowShowsTheItemMenuAndElsewhereTheBranchMenu) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    std::vector<std::string> shown;
+    sheets().SetItemMenu([&](const QPoint&) { shown.push_back("item"); });
+    sheets().SetBranchMenu([&](const QPoint&) { shown.push_back("branch"); });
+    QTableView* sheet = w.Form()->Sheet();
+    const auto rowPoint = [&](int row) {
+        return sheet->visualRect(sheet->model()->index(row - 1, sheetcol::Name - 1)).center();
+    };
+    QTest::mouseClick(sheet->viewport(), Qt::RightButton, {}, rowPoint(3));
+    EXPECT_EQ(w.ActiveRow(), 3) << "the key-in row too";
+    QTest::mouseClick(sheet->viewport(), Qt::RightButton, {}, rowPoint(2));
+    EXPECT_EQ(w.CurrentItem(), trunk->Item(2));
+    QTest::mouseClick(sheet->viewport(), Qt::RightButton, {},
+                      QPoint(5, sheet->viewport()->height() - 3));
+    EXPECT_EQ(shown, (std::vector<std::string>{"item", "item", "branch"}));
+}
+
 }  // namespace
 }  // namespace orvdesk

@@ -217,6 +217,8 @@ void frmSheet::build() {
     stbBranch_->addPermanentWidget(panel2_);
 
     ssSheet_->installEventFilter(this);
+    ssSheet_->viewport()->installEventFilter(this);
+    ssSheet_->verticalHeader()->viewport()->installEventFilter(this);
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblReference_, txtEditReference_, txtComment_, stbBranch_,
                                          panel1_, panel2_, imgIcon_, body_})
@@ -394,6 +396,14 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (watched == ssSheet_->viewport() ||
+                watched == ssSheet_->verticalHeader()->viewport()) {
+                if (mouse->button() == Qt::RightButton) {
+                    sheetRightButtonUp(widget, mouse->position().toPoint());
+                    return true;
+                }
+                break;
+            }
             if (name == "lblTitle")
                 splitterStartY_ = 0;
             if ((header || statusBar) && mouse->button() == Qt::RightButton) {
@@ -495,6 +505,21 @@ void frmSheet::sheetDoubleClick(std::int32_t row, std::int32_t column) {
                 break;
         }
     }
+}
+
+void frmSheet::sheetRightButtonUp(QWidget* over, const QPoint& at) {
+    const QPoint screen = over->mapToGlobal(at);
+    const int row = over == ssSheet_->viewport() ? ssSheet_->rowAt(at.y()) + 1 : 0;
+    if (row < 1) {
+        // The header or the empty area below the rows.
+        showBranchMenu(over, at);
+        return;
+    }
+    prompted("Orvdesk.frmSheet.ssSheet_MouseUp", [&] {
+        window_->GotoItem(row);
+        app_->RefreshItem(window_->Branch(), window_->Rows().IndexOfRow(row));
+        window_->Set().ShowItemMenu(screen);
+    });
 }
 
 bool frmSheet::sheetKeyDown(QKeyEvent* key) {

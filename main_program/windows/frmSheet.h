@@ -73,6 +73,8 @@ class frmSheet : public QMdiSubWindow {
     bool sheetKeyDown(QKeyEvent* key);
     // Marks and power modes toggle on a double click of an item row's cell.
     void sheetDoubleClick(std::int32_t row, std::int32_t column);
+    // A row (the key-in row too) pops up the item menu on it; elsewhere the branch menu.
+    void sheetRightButtonUp(QWidget* over, const QPoint& at);
     void showBranchMenu(QWidget* over, const QPoint& at);
     void commitReference();
     void commentEdited(const QString& text);
