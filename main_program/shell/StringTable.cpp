@@ -47,6 +47,9 @@ constexpr Entry kTexts[] = {
     {236, "Cannot Continue"},
     {247, "Same branch selected for multiple legs."},
     {250, "Save changes to Project before proceeding?"},
+    {251,
+     "There are no devices available to input. Would you like to open the Equipment Editor to "
+     "add devices?"},
     {252,
      "This will delete all the items in the branch and all other branches starting in "
      "this branch."},

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,21 @@ class SheetRegistry : public QtFormRegistry {
         return dialog;
     }
     std::vector<std::string> startLevelsShown;
+    // The Modify Branches dialog likewise: it records the item it was shown for.
+    struct ModifyBranches : ModifyBranchesDialog {
+        std::vector<ItemPtr>* shown;
+        ItemPtr item;
+        void SetAppObject(AppClass*) override {}
+        void SetModItem(const ItemPtr& i) override { item = i; }
+        void ShowModal() override { shown->push_back(item); }
+        void Unload() override {}
+    };
+    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override {
+        auto dialog = std::make_unique<ModifyBranches>();
+        dialog->shown = &modifyBranchesShown;
+        return dialog;
+    }
+    std::vector<ItemPtr> modifyBranchesShown;
 };
 
 // Records which branches the controller reports closed, in order.
@@ -586,6 +602,307 @@ TEST_F(BranchSheetTest, StartLevelDoubleClickEditsARootAndGoesToTheParentOfAChil
     EXPECT_EQ(forms.startLevelsShown.size(), 1u) << "a sub-branch never opens the dialog";
     EXPECT_EQ(sheets().CurrentWindow(), &root);
     EXPECT_EQ(root.CurrentItem(), main->Item(2)) << "on the feeding item";
+}
+
+// --- Editing in the sheet, driven by keys as the designer types ---------------------------------
+
+class SheetEditingTest : public BranchSheetTest {
+  protected:
+    // The open cell editor, if any.
+    static QLineEdit* editor(QtBranchWindow& w) {
+        for (auto* edit : w.Form()->Sheet()->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+    // Each character goes where the keyboard would send it: the open editor, else the grid.
+    static void type(QtBranchWindow& w, const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = editor(w);
+            QTest::keyClick(target ? target : w.Form()->Sheet(), c.toLatin1());
+        }
+    }
+    static void press(QtBranchWindow& w, Qt::Key key) {
+        QWidget* target = editor(w);
+        QTest::keyClick(target ? target : w.Form()->Sheet(), key);
+        QApplication::processEvents();  // the editor commits and closes after the key
+    }
+    static QColor background(QtBranchWindow& w, int row, int column) {
+        return w.Form()
+            ->Sheet()
+            ->model()
+            ->index(row - 1, column - 1)
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
+    }
+};
+
+TEST_F(SheetEditingTest, OpenedSheetTakesTheKeyboard) {
+    QtBranchWindow& w = open(branch("Trunk"));
+    EXPECT_EQ(QApplication::focusWidget(), w.Form()->Sheet());
+    EXPECT_EQ(w.ActiveRow(), 1);
+    EXPECT_EQ(w.Form()->Sheet()->currentIndex().column() + 1, sheetcol::Code);
+}
+
+TEST_F(SheetEditingTest, AmplifierKeyedIntoTheKeyInRowIsAddedRecalculatedAndColoured) {
+    project->SetAutoCalc(true);
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    w.GotoItem(3);
+    type(w, "*");
+    EXPECT_EQ(w.PendingInsertRow(), 3) << "the key opened a row above the key-in row";
+    ASSERT_NE(editor(w), nullptr);
+    EXPECT_EQ(editor(w)->text(), "*");
+    type(w, "12");
+    EXPECT_EQ(trunk->ItemCount(), 2) << "nothing is committed while the editor is open";
+    press(w, Qt::Key_Return);
+    ASSERT_EQ(trunk->ItemCount(), 3);
+    const auto amplifier = trunk->Item(3);
+    EXPECT_EQ(amplifier->Device()->DeviceType(), orvdDeviceTypeActive);
+    EXPECT_EQ(w.PendingInsertRow(), 0);
+    EXPECT_EQ(w.Rows().ItemAt(3), amplifier);
+    EXPECT_EQ(w.Rows().At(4).kind, SheetRows::Kind::KeyIn);
+    EXPECT_EQ(w.CurrentItem(), amplifier) << "the cursor stays on the new item";
+    EXPECT_EQ(cell(w, 3, sheetcol::Name), amplifier->Device()->Name());
+    for (std::int16_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(cell(w, 3, sheetcol::Level + f),
+                  SheetCells::FormatLevel(amplifier->ThruLevel(f), app->NumberFormat()))
+            << "recalculated level " << f;
+        const auto colour = SheetCells::StateColour(app->Options(), amplifier->State(f),
+                                                    orvdDeviceTypeActive, amplifier->Active(f));
+        ASSERT_TRUE(colour.has_value());
+        EXPECT_EQ(background(w, 3, sheetcol::Level + f), FromBgr(*colour)) << f;
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, TapTypedAfterALongCableKeepsTheCursorAboveTheAutomaticAmplifier) {
+    auto trunk = branch("Trunk", {"*10.1", "3000.7"});
+    project->SetAutoCalc(true);
+    project->SetAutoDesign(true);
+    QtBranchWindow& w = open(trunk);
+    w.GotoItem(3);
+    type(w, "-4");
+    press(w, Qt::Key_Enter);
+    ASSERT_EQ(trunk->ItemCount(), 4) << "the calculation added an amplifier";
+    EXPECT_EQ(trunk->Item(3)->Device()->Name(), "Line extender");
+    EXPECT_EQ(w.CurrentItem(), trunk->Item(4)) << "the cursor stayed on the designer's tap";
+    EXPECT_EQ(w.Rows().ItemAt(4), trunk->Item(4));
+}
+
+TEST_F(SheetEditingTest, TypingOnAnItemRowReplacesItsCodeOrInsertsInInsertMode) {
+    struct Case {
+        bool insertMode;
+        std::vector<std::string> after;
+    } cases[] = {{false, {"*1", "-8", "-4"}}, {true, {"*1", "-8", "15", "-4"}}};
+    for (const auto& c : cases) {
+        auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+        app->Options().SetInsertMode(c.insertMode);
+        QtBranchWindow& w = open(trunk);
+        w.GotoItem(2);
+        type(w, "-8");
+        press(w, Qt::Key_Return);
+        std::vector<std::string> after;
+        for (std::int32_t i = 1; i <= trunk->ItemCount(); ++i)
+            after.push_back(trunk->Item(i)->KeyinCode().substr(0, 2));  // taps add their loss
+        EXPECT_EQ(after, c.after) << "insert mode " << c.insertMode;
+        EXPECT_EQ(w.CurrentItem(), trunk->Item(2));
+        EXPECT_EQ(w.PendingInsertRow(), 0);
+        sheets().CloseAllBranches();
+    }
+}
+
+TEST_F(SheetEditingTest, EscapeOrAnEmptyEntryTakesThePendingRowAway) {
+    for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Return}) {
+        auto trunk = branch("Trunk", {"*10.1"});
+        QtBranchWindow& w = open(trunk);
+        w.GotoItem(2);
+        type(w, "*");
+        ASSERT_EQ(w.PendingInsertRow(), 2);
+        if (end == Qt::Key_Return)
+            press(w, Qt::Key_Backspace);
+        press(w, end);
+        EXPECT_EQ(w.PendingInsertRow(), 0) << end;
+        EXPECT_EQ(w.Rows().Count(), 2) << end;
+        EXPECT_EQ(trunk->ItemCount(), 1) << end;
+        EXPECT_EQ(editor(w), nullptr);
+        sheets().CloseAllBranches();
+    }
+}
+
+TEST_F(SheetEditingTest, TextThatIsNoKeyInCodeGivesNoMessageAndLeavesTheSheetAsItWas) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    // On an item row the old code comes back; an empty cell does not remove the item.
+    for (const char* text : {"//", ""}) {
+        w.GotoItem(2);
+        type(w, "-");
+        editor(w)->setText(text);
+        press(w, Qt::Key_Return);
+        EXPECT_EQ(trunk->ItemCount(), 2) << text;
+        EXPECT_EQ(trunk->Item(2)->KeyinCode(), "150.7");
+        EXPECT_EQ(w.Form()->Sheet()->model()->index(1, sheetcol::Code - 1).data().toString(),
+                  "150.7");
+    }
+    // On the key-in row the pending row goes.
+    w.GotoItem(3);
+    type(w, "//");
+    press(w, Qt::Key_Return);
+    EXPECT_EQ(trunk->ItemCount(), 2);
+    EXPECT_EQ(w.PendingInsertRow(), 0);
+    EXPECT_EQ(w.Rows().Count(), 3);
+    EXPECT_TRUE(log().empty()) << "no error was reported";
+}
+
+TEST_F(SheetEditingTest, NameThatMatchesNoDeviceKeepsTheItemAndItsName) {
+    auto trunk = branch("Trunk", {"*10.1", "/8.1", "-4"});
+    auto side = branch("Side", {"-8"});
+    trunk->Item(2)->SetBranchTo(2, side);
+    QtBranchWindow& w = open(trunk);
+    const std::string name = cell(w, 2, sheetcol::Name);
+    EXPECT_FALSE(w.CommitCell(2, sheetcol::Name, "No such device"));
+    EXPECT_EQ(trunk->ItemCount(), 3);
+    EXPECT_EQ(trunk->Item(2)->BranchTo(2), side) << "the branch it feeds stays";
+    EXPECT_EQ(cell(w, 2, sheetcol::Name), name);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, NewNameOpensModifyBranchesOnlyWhenTheNumberOfOutputsChanges) {
+    auto trunk = branch("Trunk", {"*10.1", "/8.1", "-4"});
+    QtBranchWindow& w = open(trunk);
+    struct Case {
+        std::int32_t row;
+        const char* name;
+        bool dialogShown;
+    } cases[] = {{2, "SP-2", false}, {3, "DC-8", true}};
+    for (const auto& c : cases) {
+        forms.modifyBranchesShown.clear();
+        EXPECT_TRUE(w.CommitCell(c.row, sheetcol::Name, c.name)) << c.name;
+        EXPECT_EQ(trunk->Item(c.row)->Device()->Name(), c.name);
+        EXPECT_TRUE(trunk->Item(c.row)->Locked()) << "the designer's choice is kept";
+        EXPECT_EQ(cell(w, c.row, sheetcol::Name), c.name);
+        ASSERT_EQ(forms.modifyBranchesShown.size(), c.dialogShown ? 1u : 0u) << c.name;
+        if (c.dialogShown) {
+            EXPECT_EQ(forms.modifyBranchesShown[0], trunk->Item(c.row));
+        }
+    }
+}
+
+TEST_F(SheetEditingTest, MultiOutputDeviceWithAThruLegGetsBranchesOnItsFreeLegs) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> setting;
+        bool branchMade;
+        bool dialogShown;
+    } cases[] = {{"/8.1", std::nullopt, true, false},
+                 {"/8,1", 1, true, false},
+                 {"/8.1", 0, false, false},
+                 {"/8", 0, false, true}};
+    for (const auto& c : cases) {
+        if (c.setting)
+            settings->WriteNumber(1, "Default Create Branch", *c.setting);
+        else
+            settings->DeleteKey(1, "Default Create Branch");
+        forms.modifyBranchesShown.clear();
+        auto trunk = branch("Trunk", {"*10.1"});
+        const long branchesBefore = project->Branches()->Count();
+        QtBranchWindow& w = open(trunk);
+        w.GotoItem(2);
+        type(w, c.text);
+        press(w, Qt::Key_Return);
+        ASSERT_EQ(trunk->ItemCount(), 2) << c.text;
+        const auto coupler = trunk->Item(2);
+        EXPECT_EQ(project->Branches()->Count() - branchesBefore, c.branchMade ? 1 : 0) << c.text;
+        if (c.branchMade) {
+            ASSERT_NE(coupler->BranchTo(2), nullptr);
+            EXPECT_EQ(coupler->BranchTo(2)->Reference(), "Leg 2");
+        }
+        EXPECT_EQ(forms.modifyBranchesShown.size(), c.dialogShown ? 1u : 0u) << c.text;
+        sheets().CloseAllBranches();
+    }
+}
+
+TEST_F(SheetEditingTest, EmptyCatalogueSwallowsEveryKeyAndOffersTheEquipmentEditor) {
+    auto trunk = branch("Trunk", {"*10.1"});
+    QtBranchWindow& w = open(trunk);
+    project->Devices()->Clear();
+    w.GotoItem(2);
+    prompts->AnswerMessage(kallow::MessageAnswer::No);
+    prompts->AnswerMessage(kallow::MessageAnswer::Yes);
+    const std::size_t before = prompts->Prompts().size();
+    type(w, "*");
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_V, Qt::ControlModifier);
+    const auto& asked = prompts->Prompts();
+    ASSERT_EQ(asked.size(), before + 3);
+    EXPECT_EQ(asked[before].text.toStdString(),
+              "There are no devices available to input. Would you like to open the Equipment "
+              "Editor to add devices?");
+    EXPECT_EQ(asked[before + 1].text, asked[before].text);
+    EXPECT_EQ(asked[before + 2].text.toStdString(), "The equipment editor is not installed.")
+        << "Yes went on to the equipment editor";
+    EXPECT_EQ(w.PendingInsertRow(), 0);
+    EXPECT_EQ(editor(w), nullptr);
+}
+
+TEST_F(SheetEditingTest, ShiftUpAndDownBumpTheCurrentItemAndTheSheetFollows) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+    QtBranchWindow& w = open(trunk);
+    const auto cable = trunk->Item(2);
+    w.GotoItem(2);
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(trunk->Item(1), cable);
+    EXPECT_EQ(w.Rows().ItemAt(1), cable) << "the rows follow the swap";
+    EXPECT_EQ(cell(w, 1, sheetcol::Code), cable->KeyinCode());
+    EXPECT_EQ(cell(w, 2, sheetcol::Code), trunk->Item(2)->KeyinCode());
+    w.GotoItem(1);
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(trunk->Item(2), cable);
+    EXPECT_EQ(w.Rows().ItemAt(2), cable);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, DoubleClicksToggleMarksAndStepPowerModes) {
+    project->Settings()->SetDisplayPowering(true);
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    trunk->Item(1)->SetMark(orvdMarkDesign);
+    QtBranchWindow& w = open(trunk);
+    QTableView* sheet = w.Form()->Sheet();
+    const auto doubleClick = [&](int row, int column) {
+        emit sheet->doubleClicked(sheet->model()->index(row - 1, column - 1));
+    };
+    doubleClick(1, sheetcol::Mark);
+    EXPECT_EQ(trunk->Item(1)->Mark(), orvdMarkNone) << "a design mark is cleared";
+    doubleClick(1, sheetcol::Mark);
+    EXPECT_EQ(trunk->Item(1)->Mark(), orvdMarkUser);
+    const orvdPowerModeEnum steps[] = {orvdPowerModeInput, orvdPowerModeOutput,
+                                       orvdPowerModeThrough};
+    for (const auto mode : steps) {
+        doubleClick(1, sheetcol::Voltage);
+        EXPECT_EQ(trunk->Item(1)->PowerMode(), mode);
+    }
+    doubleClick(2, sheetcol::Current);
+    EXPECT_EQ(trunk->Item(2)->PowerMode(), orvdPowerModeThrough) << "a cable has no power mode";
+    doubleClick(3, sheetcol::Mark);  // the key-in row: nothing
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, RightButtonOnARowShowsTheItemMenuAndElsewhereTheBranchMenu) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    std::vector<std::string> shown;
+    sheets().SetItemMenu([&](const QPoint&) { shown.push_back("item"); });
+    sheets().SetBranchMenu([&](const QPoint&) { shown.push_back("branch"); });
+    QTableView* sheet = w.Form()->Sheet();
+    const auto rowPoint = [&](int row) {
+        return sheet->visualRect(sheet->model()->index(row - 1, sheetcol::Name - 1)).center();
+    };
+    QTest::mouseClick(sheet->viewport(), Qt::RightButton, {}, rowPoint(3));
+    EXPECT_EQ(w.ActiveRow(), 3) << "the key-in row too";
+    QTest::mouseClick(sheet->viewport(), Qt::RightButton, {}, rowPoint(2));
+    EXPECT_EQ(w.CurrentItem(), trunk->Item(2));
+    QTest::mouseClick(sheet->viewport(), Qt::RightButton, {},
+                      QPoint(5, sheet->viewport()->height() - 3));
+    EXPECT_EQ(shown, (std::vector<std::string>{"item", "item", "branch"}));
 }
 
 }  // namespace

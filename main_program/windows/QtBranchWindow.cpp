@@ -10,9 +10,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <zemtra/ZemtraSettings.h>
+
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
+#include "shell/StringTable.h"
 #include "shell/basDesign.h"
 #include "windows/QtBranchWindows.h"
 #include "windows/SheetModel.h"
@@ -112,8 +115,11 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
     passUp("Branch.Let", [&] {
         branch_ = branch;
         model_ = new SheetModel(rows_);
+        // The edit is taken to the model once the editor has closed, so that no row the
+        // model's events change is under an open editor.
         model_->SetCommit([this](std::int32_t row, std::int32_t column, const QString& text) {
-            return CommitCell(row, column, text.toStdString());
+            QueueCommit(row, column, text.toStdString());
+            return true;
         });
         form_ = new frmSheet(this, app_, model_);
         if (area)
@@ -125,6 +131,8 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
         form_->Form_Resize();
         if (area)
             area->setActiveSubWindow(form_);
+        // Typing goes to the grid from the start, not to whichever box comes first.
+        form_->Sheet()->setFocus();
     });
 }
 
@@ -295,8 +303,13 @@ void QtBranchWindow::fillRow(std::int32_t row) {
 void QtBranchWindow::SheetFillRow(std::int32_t index) {
     passUp("SheetFillRow", [&] {
         const std::int32_t row = rows_.RowOfIndex(index);
-        if (row >= 1 && row < rows_.Count())
-            fillRow(row);
+        if (row < 1 || row >= rows_.Count())
+            return;
+        // A swap of two items refills both rows without moving them: the row takes the item
+        // the model now has at that index.
+        if (rows_.At(row).kind == SheetRows::Kind::Item)
+            rows_.At(row).item = branch_->Item(index);
+        fillRow(row);
     });
 }
 
@@ -649,58 +662,134 @@ void QtBranchWindow::SetEditMode(bool value) {
     });
 }
 
+namespace {
+// Sets a flag for the length of a scope, on every way out.
+class FlagScope {
+  public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& flag_;
+};
+}  // namespace
+
 bool QtBranchWindow::CommitCell(std::int32_t row, std::int32_t column, const std::string& text) {
     if (!form_ || row < 1 || row >= rows_.Count())
         return false;
+    // Calculations that add rows during the designer's own edit keep the cursor on the item.
+    FlagScope editing(userEdit_);
     try {
-        if (column == sheetcol::Code) {
-            if (row == rows_.PendingRow()) {
-                if (text.empty()) {
-                    // The view is still inside its editor: the row goes once it has let go.
-                    QTimer::singleShot(0, form_, [this] {
-                        if (form_ && rows_.PendingRow() != 0)
-                            RemoveItem(rows_.PendingRow());
-                    });
-                    return false;
-                }
-                userEdit_ = true;
-                try {
-                    branch_->AddItem(text, nullptr,
-                                     rows_.IndexOfRow(row + 1) != 0 ? rows_.IndexOfRow(row + 1)
-                                                                    : branch_->ItemCount() + 1);
-                } catch (...) {
-                    userEdit_ = false;
-                    if (rows_.PendingRow() != 0)
-                        RemoveItem(rows_.PendingRow());
-                    throw;
-                }
-                userEdit_ = false;
-                return true;
-            }
-            if (const auto item = rows_.ItemAt(row)) {
-                userEdit_ = true;
-                item->SetKeyinCode(text);
-                userEdit_ = false;
-                return true;
-            }
-        }
-        if (column == sheetcol::Name) {
-            if (const auto item = rows_.ItemAt(row)) {
-                const auto project = branch_->Project();
-                if (const auto device = project->Devices()->Item(text)) {
-                    userEdit_ = true;
-                    item->SetDevice(device);
-                    userEdit_ = false;
-                    return true;
-                }
-            }
-        }
+        if (column == sheetcol::Code)
+            return commitCode(row, text);
+        if (column == sheetcol::Name)
+            return commitName(row, text);
     } catch (...) {
-        userEdit_ = false;
         if (app_)
             app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_Change");
     }
     return false;
+}
+
+bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
+    const bool pending = row == rows_.PendingRow();
+    ItemPtr item;
+    if (!text.empty()) {
+        if (pending) {
+            try {
+                const std::int32_t before = rows_.IndexOfRow(row + 1) != 0
+                                                ? rows_.IndexOfRow(row + 1)
+                                                : branch_->ItemCount() + 1;
+                item = branch_->AddItem(text, nullptr, before);
+            } catch (...) {
+                // A text the branch cannot add withdraws its row without a word.
+                if (rows_.PendingRow() != 0)
+                    RemoveItem(rows_.PendingRow());
+                return false;
+            }
+        } else if (const auto onRow = rows_.ItemAt(row)) {
+            try {
+                onRow->SetKeyinCode(text);
+                item = onRow;
+            } catch (...) {
+                // Rejected: the old code comes back below, without a message.
+            }
+        }
+    }
+    if (!item) {
+        if (pending)
+            RemoveItem(row);
+        else
+            model_->CellChanged(row, sheetcol::Code);
+        return false;
+    }
+    const auto device = item->Device();
+    if (device && device->NumberOfOutputs() > 1) {
+        const bool thruLegGiven = text.find_first_of(".,") != std::string::npos;
+        if (!thruLegGiven) {
+            app_->ModifyBranches(item);
+        } else if (app_->Settings().ReadNumber(1, "Default Create Branch", -1) != 0) {
+            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg) {
+                if (leg == item->ThruLeg() || item->BranchTo(leg))
+                    continue;
+                const auto created = branch_->Project()->Branches()->Add();
+                item->SetBranchTo(leg, created);
+                created->SetReference(StringTable::Text(298) + " " + std::to_string(leg));
+            }
+        }
+    }
+    return true;
+}
+
+bool QtBranchWindow::commitName(std::int32_t row, const std::string& text) {
+    const auto item = rows_.ItemAt(row);
+    if (!item)
+        return false;
+    const auto before = item->Device();
+    const std::int32_t outputsBefore = before ? before->NumberOfOutputs() : 0;
+    DevicePtr device;
+    try {
+        device = branch_->Project()->Devices()->Item(text);
+    } catch (...) {
+    }
+    if (!device) {
+        // A name that matches no device leaves the item as it was; the old name comes back.
+        model_->CellChanged(row, sheetcol::Name);
+        return false;
+    }
+    // Locked first, so that the calculation the new device starts keeps the designer's choice.
+    item->SetLocked(true);
+    item->SetDevice(device);
+    if (device->NumberOfOutputs() > 1 && before && outputsBefore != device->NumberOfOutputs())
+        app_->ModifyBranches(item);
+    return true;
+}
+
+void QtBranchWindow::QueueCommit(std::int32_t row, std::int32_t column, const std::string& text) {
+    queuedCommit_ = QueuedCommit{row, column, text};
+}
+
+void QtBranchWindow::EditorClosed(std::int32_t row, std::int32_t column) {
+    if (queuedCommit_) {
+        const QueuedCommit commit = *queuedCommit_;
+        queuedCommit_.reset();
+        CommitCell(commit.row, commit.column, commit.text);
+        return;
+    }
+    // Left without a change (Escape): an entry that never began takes its pending row away.
+    try {
+        if (column != sheetcol::Code || row < 1 || row >= rows_.Count())
+            return;
+        if (row == rows_.PendingRow())
+            RemoveItem(row);
+        else
+            model_->CellChanged(row, sheetcol::Code);
+    } catch (...) {
+        if (app_)
+            app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_EditMode");
+    }
 }
 
 void QtBranchWindow::ShowParent() {

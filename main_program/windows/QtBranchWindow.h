@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/Forms.h"
@@ -115,6 +116,11 @@ class QtBranchWindow : public BranchWindow {
     std::int32_t LastDisplayedFreq() const { return lastDisplayedFreq_; }
     // The text typed into an unlocked cell; false when the sheet keeps the old text.
     bool CommitCell(std::int32_t row, std::int32_t column, const std::string& text);
+    // A cell editor handed over its text; it is committed when the editor has closed.
+    void QueueCommit(std::int32_t row, std::int32_t column, const std::string& text);
+    // The cell editor of (row, column) closed: the handed-over text is committed; without one
+    // (Escape) a pending row goes.
+    void EditorClosed(std::int32_t row, std::int32_t column);
     // The cursor moved to another row: the item detail and commands follow the row's item.
     void RowEntered(std::int32_t row);
     // The form is going; the window forgets it.
@@ -128,6 +134,8 @@ class QtBranchWindow : public BranchWindow {
     class PaintGuard;
     SheetLook look() const;
     std::string equipList(const brannoc::BranchItem& item) const;
+    bool commitCode(std::int32_t row, const std::string& text);
+    bool commitName(std::int32_t row, const std::string& text);
     void fillRow(std::int32_t row);
     void insertAt(std::int32_t row);
     void keepCursorRow(std::int32_t row);
@@ -148,6 +156,12 @@ class QtBranchWindow : public BranchWindow {
     float nodeViewDelta_ = 0;
     std::int32_t lastDisplayedFreq_ = 0;
     bool userEdit_ = false;
+    struct QueuedCommit {
+        std::int32_t row;
+        std::int32_t column;
+        std::string text;
+    };
+    std::optional<QueuedCommit> queuedCommit_;
 };
 
 }  // namespace orvdesk

@@ -234,6 +234,11 @@ void QtBranchWindows::ShowBranchMenu(const QPoint& globalPos) const {
         branchMenu_(globalPos);
 }
 
+void QtBranchWindows::ShowItemMenu(const QPoint& globalPos) const {
+    if (itemMenu_)
+        itemMenu_(globalPos);
+}
+
 std::unique_ptr<QtBranchWindows> NewQtBranchWindows(QMdiArea* area) {
     QPointer<QMdiArea> given(area);
     return std::make_unique<QtBranchWindows>(

@@ -55,6 +55,9 @@ class QtBranchWindows : public BranchWindows {
 
     void SetBranchMenu(BranchMenu menu) { branchMenu_ = std::move(menu); }
     void ShowBranchMenu(const QPoint& globalPos) const;
+    // Pops up the main window's "Item Menu" at a screen point; wired like the branch menu.
+    void SetItemMenu(BranchMenu menu) { itemMenu_ = std::move(menu); }
+    void ShowItemMenu(const QPoint& globalPos) const;
     QMdiArea* Area();
 
   private:
@@ -70,6 +73,7 @@ class QtBranchWindows : public BranchWindows {
     std::vector<std::string> order_;
     std::vector<std::unique_ptr<QtBranchWindow>> ended_;
     BranchMenu branchMenu_;
+    BranchMenu itemMenu_;
     bool closingAll_ = false;
 };
 

@@ -17,6 +17,8 @@
 #include "shell/AppClass.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
+#include "shell/ShellUi.h"
+#include "shell/StringTable.h"
 #include "shell/basDesign.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
@@ -168,6 +170,18 @@ void frmSheet::build() {
     ssSheet_->setModel(model_);
     ssSheet_->setItemDelegate(new SheetDelegate(
         [this](const QString& key) { return SheetPictureFor(app_, key); }, ssSheet_));
+    // Connected after the view's own slot: the view has let go of the editor when this runs.
+    connect(ssSheet_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (!window_)
+            return;
+        const QModelIndex at = ssSheet_->currentIndex();
+        window_->EditorClosed(at.row() + 1, at.column() + 1);
+    });
+    connect(ssSheet_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+        if (window_)
+            prompted("Orvdesk.frmSheet.ssSheet_DblClick",
+                     [&] { sheetDoubleClick(at.row() + 1, at.column() + 1); });
+    });
     ssSheet_->setFont(QFont("Arial", 8));
     ssSheet_->horizontalHeader()->hide();
     ssSheet_->verticalHeader()->setFixedWidth(kRowHeaderWidth);
@@ -202,6 +216,9 @@ void frmSheet::build() {
     stbBranch_->addWidget(panel1_, 1);
     stbBranch_->addPermanentWidget(panel2_);
 
+    ssSheet_->installEventFilter(this);
+    ssSheet_->viewport()->installEventFilter(this);
+    ssSheet_->verticalHeader()->viewport()->installEventFilter(this);
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblReference_, txtEditReference_, txtComment_, stbBranch_,
                                          panel1_, panel2_, imgIcon_, body_})
@@ -379,6 +396,14 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (watched == ssSheet_->viewport() ||
+                watched == ssSheet_->verticalHeader()->viewport()) {
+                if (mouse->button() == Qt::RightButton) {
+                    sheetRightButtonUp(widget, mouse->position().toPoint());
+                    return true;
+                }
+                break;
+            }
             if (name == "lblTitle")
                 splitterStartY_ = 0;
             if ((header || statusBar) && mouse->button() == Qt::RightButton) {
@@ -397,6 +422,8 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == ssSheet_)
+                return sheetKeyPress(key);
             if (watched == txtEditReference_) {
                 if (key->key() == Qt::Key_Escape)
                     txtEditReference_->setText(
@@ -422,6 +449,101 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QMdiSubWindow::eventFilter(watched, event);
+}
+
+bool frmSheet::sheetKeyPress(QKeyEvent* key) {
+    // Keys that reach the view itself: no cell is being edited.
+    bool consumed = false;
+    prompted("Orvdesk.frmSheet.ssSheet_KeyDown", [&] { consumed = sheetKeyDown(key); });
+    if (consumed)
+        return true;
+    const QString text = key->text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return false;
+    prompted("Orvdesk.frmSheet.ssSheet_KeyPress", [&] {
+        const std::int32_t active = window_->ActiveRow();
+        const auto project = window_->Branch()->Project();
+        if (project->Devices()->Count() == 0) {
+            consumed = true;
+            if (app_->Ui().Message("Orvane", StringTable::Text(251), ShellUi::Buttons::YesNo,
+                                   ShellUi::Icon::None) == ShellUi::Answer::Yes)
+                app_->ShowEquipEditor();
+            return;
+        }
+        const char16_t c = text.at(0).unicode();
+        const bool keyIn = (c >= 42 && c <= 45) || (c >= 47 && c <= 57) || c == 110;
+        if (!keyIn || active < 1)
+            return;
+        if (active == window_->Rows().Count() || app_->Options().InsertMode())
+            window_->InsertRow(active);
+        ssSheet_->setCurrentIndex(model_->index(active - 1, sheetcol::Code - 1));
+        // The key goes on to the view: it is the first character of the cell's new text.
+    });
+    return consumed;
+}
+
+void frmSheet::sheetDoubleClick(std::int32_t row, std::int32_t column) {
+    const auto item = window_->Rows().ItemAt(row);
+    if (!item)
+        return;
+    if (column == sheetcol::Mark) {
+        item->SetMark(item->Mark() == brannoc::orvdMarkNone ? brannoc::orvdMarkUser
+                                                            : brannoc::orvdMarkNone);
+    } else if (column == sheetcol::Voltage || column == sheetcol::Current) {
+        const auto device = item->Device();
+        if (device && device->DeviceType() == brannoc::orvdDeviceTypeCable)
+            return;
+        switch (item->PowerMode()) {
+            case brannoc::orvdPowerModeThrough:
+                item->SetPowerMode(brannoc::orvdPowerModeInput);
+                break;
+            case brannoc::orvdPowerModeInput:
+                item->SetPowerMode(brannoc::orvdPowerModeOutput);
+                break;
+            default:
+                item->SetPowerMode(brannoc::orvdPowerModeThrough);
+                break;
+        }
+    }
+}
+
+void frmSheet::sheetRightButtonUp(QWidget* over, const QPoint& at) {
+    const QPoint screen = over->mapToGlobal(at);
+    const int row = over == ssSheet_->viewport() ? ssSheet_->rowAt(at.y()) + 1 : 0;
+    if (row < 1) {
+        // The header or the empty area below the rows.
+        showBranchMenu(over, at);
+        return;
+    }
+    prompted("Orvdesk.frmSheet.ssSheet_MouseUp", [&] {
+        window_->GotoItem(row);
+        app_->RefreshItem(window_->Branch(), window_->Rows().IndexOfRow(row));
+        window_->Set().ShowItemMenu(screen);
+    });
+}
+
+bool frmSheet::sheetKeyDown(QKeyEvent* key) {
+    const std::int32_t active = window_->ActiveRow();
+    if (active < 1 || active > window_->Rows().Count())
+        return false;
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier) {
+        window_->SetEditMode(true);
+        return true;
+    }
+    if (modifiers == Qt::ShiftModifier &&
+        (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        const auto item = window_->CurrentItem();
+        if (!item)
+            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
+                                              "Orvdesk.frmSheet.ssSheet_KeyDown");
+        if (key->key() == Qt::Key_Up)
+            item->BumpUp();
+        else
+            item->BumpDown();
+        return true;
+    }
+    return false;
 }
 
 void frmSheet::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "shell/Forms.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QStatusBar;
@@ -67,6 +68,13 @@ class frmSheet : public QMdiSubWindow {
   private:
     void build();
     void startLevelDoubleClick();
+    // A key that reached the grid with no cell being edited; true when it is consumed.
+    bool sheetKeyPress(QKeyEvent* key);
+    bool sheetKeyDown(QKeyEvent* key);
+    // Marks and power modes toggle on a double click of an item row's cell.
+    void sheetDoubleClick(std::int32_t row, std::int32_t column);
+    // A row (the key-in row too) pops up the item menu on it; elsewhere the branch menu.
+    void sheetRightButtonUp(QWidget* over, const QPoint& at);
     void showBranchMenu(QWidget* over, const QPoint& at);
     void commitReference();
     void commentEdited(const QString& text);
