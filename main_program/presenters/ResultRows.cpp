@@ -142,6 +142,23 @@ std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& 
     return rows;
 }
 
+void OpenRow(const std::vector<ResultRow>& rows, long row, BranchWindows& windows) {
+    if (row < 1 || row > static_cast<long>(rows.size())) {
+        throw automation::Error(9, "Orvdesk.frmResults.ssResult_DblClick",
+                                "Subscript out of range");
+    }
+    const ResultRow& shown = rows[static_cast<std::size_t>(row - 1)];
+    if (!shown.branch) {
+        return;
+    }
+    windows.SetVisible(shown.branch, true);
+    BranchWindow* window = windows.Item(shown.branch);
+    // An item moved or removed since the fill is looked for where it is now.
+    if (window && shown.item && shown.item->Branch() == shown.branch) {
+        window->GotoItem(shown.item->ItemIndex());
+    }
+}
+
 std::string ClipboardText(const std::vector<ResultRow>& rows) {
     std::string text;
     for (const auto& row : rows) {

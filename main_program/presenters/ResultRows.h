@@ -10,6 +10,8 @@
 #include <automation/Error.h>
 #include <brannoc/Brannoc.h>
 
+#include "shell/Forms.h"
+
 namespace orvdesk {
 
 // One line of the design results list. It keeps the finding's own branch and item, so a double
@@ -49,6 +51,11 @@ std::uint32_t RowBackColour(long row);
 using ErrorReport = std::function<void(const automation::Error&)>;
 std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
                             const ErrorReport& report);
+
+// Opens the sheet of the branch that row `row` (1-based) shows and puts its cursor on the row's
+// item, wherever that item stands now. A row without a branch opens nothing; a row past the
+// list raises error 9 "Subscript out of range".
+void OpenRow(const std::vector<ResultRow>& rows, long row, BranchWindows& windows);
 
 // The list as the clipboard gets it: each branch heading after an empty line, each device on a
 // line of its own, each finding as " - message: level".

@@ -6,6 +6,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "FormDoubles.h"
 #include "PlantBuilder.h"
 #include "presenters/ResultRows.h"
 
@@ -13,6 +14,8 @@ namespace orvdesk {
 namespace {
 
 using namespace brannoc;
+using doubles::CallLog;
+using doubles::RecordingBranchWindows;
 
 // Two branches of taps whose findings are written by hand, so each case names its own.
 class ResultRowsTest : public ::testing::Test {
@@ -124,6 +127,32 @@ TEST_F(ResultRowsTest, UnknownFindingIsReportedAndLeavesOnlyItsMessageEmpty) {
     EXPECT_EQ(rows[0].branchName, "Trunk");
     EXPECT_EQ(rows[0].level, "4.00   ");
     EXPECT_EQ(rows[1].message, "Tap output too low");
+}
+
+TEST_F(ResultRowsTest, RowOpensTheBranchAndItemItShowsEvenAfterTheListChanged) {
+    results->AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 1.f);
+    results->AddResults(nullptr, nullptr, orvdStateUnderSpec, orvdResultPowerNoPowerSupply);
+    const auto rows = fill();
+    // A recalculation since the fill lists other findings; the row still names its own.
+    results->Reset();
+    results->AddResults(feeder, tapC, orvdStateUnderSpec, orvdResultTapLow, 1.f);
+    trunk->AddItem("150.7", nullptr, 1);
+    CallLog log;
+    RecordingBranchWindows windows(log);
+    ResultRows::OpenRow(rows, 1, windows);
+    EXPECT_EQ(log, (CallLog{"Windows.SetVisible(Trunk,1)", "BW[Trunk].GotoItem(3)"}));
+    log.clear();
+    ResultRows::OpenRow(rows, 2, windows);
+    EXPECT_TRUE(log.empty()) << "a finding without a branch opens nothing";
+    for (long row : {0L, 3L}) {
+        try {
+            ResultRows::OpenRow(rows, row, windows);
+            ADD_FAILURE() << "row " << row << " opened";
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(error.Number(), 9u);
+        }
+    }
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ResultRowsTest, ClipboardTextHasHeadingsDevicesAndFindings) {
