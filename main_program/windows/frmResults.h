@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+
+#include "presenters/ResultRows.h"
+#include "shell/Forms.h"
+
+class QLabel;
+class QStandardItemModel;
+class QTableView;
+
+namespace orvdesk {
+
+// The design results: one row per finding of the last calculation, grouped by branch and
+// item; a double click opens the row's branch sheet at its item.
+class frmResults : public QWidget, public ResultsView {
+  public:
+    explicit frmResults(QWidget* parent = nullptr);
+
+    float Left() const override;
+    float Top() const override;
+    float Width() const override;
+    float Height() const override;
+    void Move(float left, float top, float width, float height) override;
+    std::string FormName() const override { return "frmResults"; }
+
+    void SetAppObject(AppClass* app) override { app_ = app; }
+    void ShowTool() override;
+    void Unload() override;
+    bool Loaded() const override { return loaded_; }
+    void SetFocus() override { setFocus(); }
+    void SetFloating(bool floating) override;
+
+    void Clear() override;
+    void UpdateResults(const BranchPtr& branch, std::int32_t startIndex) override;
+    void CopyToClipboard() override;
+    void PrintIt() override;
+
+    // Opens the branch and item of a 1-based row, as a double click does.
+    void OpenRow(long row);
+    QTableView& Table() { return *table_; }
+    QString StatusText() const;
+    const std::vector<ResultRow>& Rows() const { return rows_; }
+
+  private:
+    void reportError(const automation::Error& error, const char* source);
+    float tppX() const;
+    float tppY() const;
+
+    AppClass* app_ = nullptr;
+    bool loaded_ = false;
+    QTableView* table_;
+    QStandardItemModel* model_;
+    QLabel* status_;
+    std::vector<ResultRow> rows_;
+};
+
+std::unique_ptr<ResultsView> NewQtResultsView(QWidget* parent = nullptr);
+
+}  // namespace orvdesk
