@@ -47,6 +47,7 @@ TEST_F(frmResultsTest, RefillLeavesNothingOfTheEarlierGroupingAndColoursByState)
     results.AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f);
     results.AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, 23.f);
     form.UpdateResults(trunk, 2);
+    QApplication::processEvents();
     EXPECT_EQ(form.StatusText(), "Started Trunk, item #2");
     ASSERT_EQ(form.Table().model()->rowCount(), 2);
     EXPECT_EQ(text(1, 3), QString::fromStdString(tapB->Device()->Name()));
@@ -55,6 +56,7 @@ TEST_F(frmResultsTest, RefillLeavesNothingOfTheEarlierGroupingAndColoursByState)
     results.AddResults(trunk, tapA, orvdStateUnderMarginal, orvdResultTapMarginalLow, 1.f);
     results.AddResults(trunk, tapA, orvdStateUndetermined, orvdResultTapLow, 2.f);
     form.UpdateResults(nullptr, 0);
+    QApplication::processEvents();
     EXPECT_EQ(form.StatusText(), "Started Trunk, item #2") << "kept without a branch";
     ASSERT_EQ(form.Table().model()->rowCount(), 2);
     EXPECT_EQ(text(0, 0), "Trunk");
@@ -78,6 +80,36 @@ TEST_F(frmResultsTest, RefillLeavesNothingOfTheEarlierGroupingAndColoursByState)
     form.Clear();
     EXPECT_EQ(form.Table().model()->rowCount(), 0);
     EXPECT_EQ(form.StatusText(), "");
+}
+
+TEST_F(frmResultsTest, BurstOfCalculationsRefillsOnceAndRowsOpenWhatTheyShow) {
+    project->Results()->AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 1.f);
+    form.UpdateResults(trunk, 1);
+    form.UpdateResults(nullptr, 0);
+    form.UpdateResults(trunk, 2);
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2") << "the status line at once";
+    EXPECT_EQ(form.Refills(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.Refills(), 1);
+    ASSERT_EQ(form.Rows().size(), 1u);
+    EXPECT_EQ(form.Rows()[0].item, tapB);
+}
+
+TEST_F(frmResultsTest, FirstShowingTakesTheDefaultPlaceAndTheNextTheStoredOne) {
+    QWidget area;
+    area.resize(1000, 800);
+    auto first = std::make_unique<frmResults>(&area);
+    first->SetAppObject(&app());
+    first->ShowTool();
+    EXPECT_EQ(first->geometry(), QRect(200, 0, 600, 200));
+    first->Move(first->Left() + 30 * ui_.TwipsPerPixelX(), first->Top(), first->Width(),
+                first->Height());
+    first->Unload();
+    EXPECT_FALSE(first->Loaded());
+    frmResults second(&area);
+    second.SetAppObject(&app());
+    second.ShowTool();
+    EXPECT_EQ(second.geometry(), QRect(230, 0, 600, 200));
 }
 
 }  // namespace

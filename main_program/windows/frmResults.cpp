@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFont>
 #include <QFontDatabase>
@@ -11,11 +12,16 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <zemtra/ZemtraSettings.h>
+
 #include "shell/AppClass.h"
+#include "shell/AppWindows.h"
 #include "shell/ShellUi.h"
 #include "shell/StringTable.h"
 #include "windows/frmRes.h"
@@ -23,6 +29,9 @@
 namespace orvdesk {
 
 namespace {
+
+constexpr std::int32_t kSection = 1;
+constexpr const char* kStem = "Results";
 
 QColor fromBgr(std::uint32_t bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -87,17 +96,49 @@ void frmResults::Move(float left, float top, float width, float height) {
 }
 
 void frmResults::ShowTool() {
-    if (!loaded_) {
+    if (!loaded_ && app_) {
         loaded_ = true;
-        UpdateResults(nullptr, 0);
+        const QSize area =
+            parentWidget() ? parentWidget()->size() : screen()->availableGeometry().size();
+        const float w = static_cast<float>(area.width()) * tppX();
+        const float h = static_cast<float>(area.height()) * tppY();
+        Move(static_cast<float>(kDefaultPlace[0] * w), static_cast<float>(kDefaultPlace[1] * h),
+             static_cast<float>(kDefaultPlace[2] * w), static_cast<float>(kDefaultPlace[3] * h));
+        const QSize screenSize = screen()->size();
+        RestoreToolPosition(app_->Settings(), *this, kStem,
+                            static_cast<float>(screenSize.width()) * tppX(),
+                            static_cast<float>(screenSize.height()) * tppY());
+        if (app_->Settings().ReadNumber(kSection, std::string(kStem) + "KeepOnTop", 0) != 0)
+            app_->AppWindows().Item(orvdAppWindowResults).SetKeepOnTop(true);
+        // A window shown after a calculation lists its findings at once.
+        refill();
     }
     show();
     raise();
 }
 
+void frmResults::storePlace() {
+    if (!app_ || !loaded_)
+        return;
+    SaveToolPosition(app_->Settings(), *this, kStem);
+    app_->Settings().WriteNumber(
+        kSection, std::string(kStem) + "KeepOnTop",
+        app_->AppWindows().Item(orvdAppWindowResults).KeepOnTop() ? -1 : 0);
+}
+
 void frmResults::Unload() {
+    storePlace();
     loaded_ = false;
     hide();
+}
+
+void frmResults::closeEvent(QCloseEvent* event) {
+    // Closed by hand: stays closed at the next start.
+    storePlace();
+    if (app_)
+        app_->AppWindows().Item(orvdAppWindowResults).SetVisibleFlag(false);
+    loaded_ = false;
+    QWidget::closeEvent(event);
 }
 
 void frmResults::SetFloating(bool floating) {
@@ -113,6 +154,7 @@ void frmResults::reportError(const automation::Error& error, const char* source)
 }
 
 void frmResults::Clear() {
+    refillPending_ = false;
     rows_.clear();
     model_->setRowCount(0);
     status_->clear();
@@ -121,8 +163,22 @@ void frmResults::Clear() {
 void frmResults::UpdateResults(const BranchPtr& branch, std::int32_t startIndex) {
     if (branch)
         status_->setText(q("Started " + branch->Name() + ", item #" + std::to_string(startIndex)));
+    // The level and the powering calculation of one edit each announce their findings: one
+    // refill, once both are in, serves them.
+    if (refillPending_)
+        return;
+    refillPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refillPending_)
+            refill();
+    });
+}
+
+void frmResults::refill() {
+    refillPending_ = false;
     if (!app_ || !app_->ActiveProject() || !app_->ActiveProject()->Results())
         return;
+    ++refills_;
     table_->setUpdatesEnabled(false);
     // A new model row by row: nothing of the previous fill survives in a cell left empty now.
     model_->setRowCount(0);

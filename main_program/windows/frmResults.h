@@ -44,8 +44,17 @@ class frmResults : public QWidget, public ResultsView {
     QTableView& Table() { return *table_; }
     QString StatusText() const;
     const std::vector<ResultRow>& Rows() const { return rows_; }
+    // How many times the list was refilled; a burst of calls is merged into one.
+    int Refills() const { return refills_; }
+    // The place of a first showing: fractions of the area the window lives in.
+    static constexpr double kDefaultPlace[4] = {0.2, 0.0, 0.6, 0.25};
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
+    void refill();
+    void storePlace();
     void reportError(const automation::Error& error, const char* source);
     float tppX() const;
     float tppY() const;
@@ -56,6 +65,8 @@ class frmResults : public QWidget, public ResultsView {
     QStandardItemModel* model_;
     QLabel* status_;
     std::vector<ResultRow> rows_;
+    bool refillPending_ = false;
+    int refills_ = 0;
 };
 
 std::unique_ptr<ResultsView> NewQtResultsView(QWidget* parent = nullptr);
