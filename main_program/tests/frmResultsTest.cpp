@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QPrinter>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -110,6 +112,25 @@ TEST_F(frmResultsTest, FirstShowingTakesTheDefaultPlaceAndTheNextTheStoredOne) {
     second.SetAppObject(&app());
     second.ShowTool();
     EXPECT_EQ(second.geometry(), QRect(230, 0, 600, 200));
+}
+
+TEST_F(frmResultsTest, PrintsHeadingAndRowsToAPdfPrinter) {
+    project->Results()->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultPowerMultipleSupplies,
+                                   1.f);
+    form.UpdateResults(trunk, 1);
+    QApplication::processEvents();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const auto file = folder_ / "results.pdf";
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    form.PrintTo(printer);
+    QFile pdf(QString::fromStdString(file.string()));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
+    pdf.close();
+    std::filesystem::copy_file(file, picture("frmResults-print").replace_extension(".pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

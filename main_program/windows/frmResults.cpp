@@ -232,6 +232,10 @@ void frmResults::CopyToClipboard() {
 
 void frmResults::PrintIt() {
     QPrinter printer;
+    PrintTo(printer);
+}
+
+void frmResults::PrintTo(QPrinter& printer) {
     QFont font("Courier New", 10);
     if (!QFontInfo(font).fixedPitch())
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -9,6 +9,7 @@
 #include "shell/Forms.h"
 
 class QLabel;
+class QPrinter;
 class QStandardItemModel;
 class QTableView;
 
@@ -38,6 +39,8 @@ class frmResults : public QWidget, public ResultsView {
     void UpdateResults(const BranchPtr& branch, std::int32_t startIndex) override;
     void CopyToClipboard() override;
     void PrintIt() override;
+    // The list on `printer`: heading, then the rows at fixed character columns.
+    void PrintTo(QPrinter& printer);
 
     // Opens the branch and item of a 1-based row, as a double click does.
     void OpenRow(long row);
