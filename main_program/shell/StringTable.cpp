@@ -69,6 +69,7 @@ constexpr Entry kTexts[] = {
     {298, "Leg"},
     {300, "Preferences"},
     {305, "Network Overview"},
+    {306, "Item Detail"},
     {308, "Modify Branches"},
     // 300 + the powering result of the calculation.
     {310, "A Power Supply could not be found in the current scope."},
@@ -77,6 +78,15 @@ constexpr Entry kTexts[] = {
     {313, "Voltage drop off, calculations terminated."},
     {314, "Voltage too low"},
     {315, "Excessive current"},
+    {321, "Design Results"},
+    // The level findings of the calculation, by result number.
+    {322, "Calculation terminated, out of signal"},
+    {323, "Tap output too low"},
+    {324, "Tap output marginally low"},
+    {325, "Tap output too high"},
+    {326, "Tap output marginally high"},
+    {327, "Active input too low"},
+    {376, "Printed"},
     {420, "Existing"},
     {421, "Recent"},
     {422, "Look &in:"},

@@ -1,0 +1,219 @@
+#include "presenters/ItemDetail.h"
+
+#include <cstdio>
+
+#include "shell/Options.h"
+#include "shell/SheetCells.h"
+#include "shell/StringTable.h"
+
+namespace orvdesk::ItemDetail {
+
+namespace {
+
+using automation::Currency;
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string trimmedDecimals(std::string text) {
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text == "-0" ? "0" : text;
+}
+
+// The frequency indexes a column shows: displayed ones among the first five the project has.
+template <typename Each>
+void eachDisplayed(const brannoc::Settings& settings, std::int16_t frequencyCount, Each&& each) {
+    for (std::int16_t f = 0; f < ItemDetailTexts::kColumns && f < frequencyCount; ++f) {
+        if (settings.DisplayFrequency(f)) {
+            each(f);
+        }
+    }
+}
+
+std::string perFrequency(const brannoc::Settings& settings, std::int16_t frequencyCount,
+                         const std::function<Currency(std::int16_t)>& value,
+                         const std::string& numberFormat) {
+    std::string line;
+    eachDisplayed(settings, frequencyCount, [&](std::int16_t f) {
+        line += " [" + settings.FrequencyLabel(f) + "] " +
+                SheetCells::FormatLevel(value(f), numberFormat);
+    });
+    return line;
+}
+
+std::string formulaText(const automation::Variant& value) {
+    if (const auto* number = value.Get<double>()) {
+        return Plain(*number);
+    }
+    if (const auto* amount = value.Get<Currency>()) {
+        return Plain(*amount);
+    }
+    if (const auto* text = value.Get<std::string>()) {
+        return *text;
+    }
+    if (const auto* flag = value.Get<bool>()) {
+        return *flag ? "True" : "False";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string Plain(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return trimmedDecimals(buffer);
+}
+
+std::string Plain(Currency value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", value.ToDouble());
+    return trimmedDecimals(buffer);
+}
+
+std::uint32_t StateBack(brannoc::orvdStateEnum state, const Options& options) {
+    switch (state) {
+        case brannoc::orvdStateInSpec:
+        case brannoc::orvdStateUndetermined:
+            // Green whatever the in-spec preference says.
+            return kInSpecBack;
+        case brannoc::orvdStateUnderMarginal:
+            return static_cast<std::uint32_t>(options.ColorMarginalUnder());
+        case brannoc::orvdStateUnderSpec:
+            return static_cast<std::uint32_t>(options.ColorUnderSpec());
+        case brannoc::orvdStateOverMarginal:
+            return static_cast<std::uint32_t>(options.ColorMarginalOver());
+        case brannoc::orvdStateOverSpec:
+            return static_cast<std::uint32_t>(options.ColorOverSpec());
+        default:
+            return static_cast<std::uint32_t>(options.ColorOutOfSignal());
+    }
+}
+
+std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTotals& totals,
+                       const brannoc::Settings& settings, std::int16_t frequencyCount,
+                       const std::string& numberFormat, const std::string& legWord,
+                       std::string& nameCaption) {
+    const brannoc::Device& device = *item.Device();
+    std::string text;
+    auto line = [&](const std::string& content) { text += content + kCrLf; };
+    if (!device.StockCode().empty()) {
+        line("Stock Code: " + device.StockCode());
+    }
+    nameCaption = " " + device.Name();
+    switch (device.DeviceType()) {
+        case brannoc::orvdDeviceTypeActive: {
+            const std::pair<const char*, const automation::Variant*> formulas[] = {
+                {"PadFwd = ", &totals.PadFwd},
+                {"EQFwd = ", &totals.EQFwd},
+                {"PadRev = ", &totals.PadRev},
+                {"EQRev = ", &totals.EQRev}};
+            for (const auto& [label, value] : formulas) {
+                if (!value->IsEmpty()) {
+                    line(label + formulaText(*value));
+                }
+            }
+            line("Number of Outputs: " + std::to_string(device.NumberOfOutputs()));
+            break;
+        }
+        case brannoc::orvdDeviceTypeCable:
+            line("Loop Resisitance: " + Plain(device.LoopResistance()));
+            nameCaption = " <" + std::to_string(item.CableLength()) + "> " + device.Name();
+            break;
+        case brannoc::orvdDeviceTypeCoupler:
+            line("Number of Outputs: " + std::to_string(device.NumberOfOutputs()));
+            break;
+        case brannoc::orvdDeviceTypeTap:
+            if (device.SelfTermTap()) {
+                line("Terminating Tap");
+            } else {
+                line(perFrequency(
+                    settings, frequencyCount, [&](std::int16_t f) { return device.PortLoss(f); },
+                    numberFormat));
+            }
+            nameCaption = " <" + std::to_string(item.DropCount()) + "> " + device.Name();
+            break;
+        case brannoc::orvdDeviceTypePowerSupply:
+            line("Amperage: " + Plain(device.PSAmperage()));
+            line("Efficiency: " + Plain(device.PSEfficiency()));
+            line("Max.% Load: " + Plain(device.PSMaxPercentLoad()));
+            line("Input Voltage: " + Plain(device.PSVoltageIn()));
+            line("Output Voltage: " + Plain(device.PSVoltageOut()));
+            break;
+        default:
+            break;
+    }
+    if (device.NumberOfOutputs() > 1) {
+        for (std::int16_t leg = 1; leg <= device.NumberOfOutputs(); ++leg) {
+            line(legWord + std::to_string(leg) + ": " +
+                 perFrequency(
+                     settings, frequencyCount,
+                     [&](std::int16_t f) { return device.LegData(leg, f); }, numberFormat));
+        }
+    }
+    if (device.MinVoltage().Raw() != 0) {
+        line("Min. Voltage: " + Plain(device.MinVoltage()));
+    }
+    if (device.Wattage().Raw() != 0) {
+        line("Wattage: " + Plain(device.Wattage()));
+    }
+    return text;
+}
+
+ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
+                     const brannoc::Settings& settings, std::int16_t frequencyCount,
+                     const Options& options, const std::string& numberFormat,
+                     const CurrencyText& currency) {
+    ItemDetailTexts view;
+    const std::string zero = SheetCells::FormatLevel(Currency(), numberFormat);
+    const auto branch = item ? item->Branch() : nullptr;
+    if (!item || !item->Device() || item->Device()->Name().empty() || !branch) {
+        view.written.fill(true);
+        view.input.fill(zero);
+        view.thru.fill(zero);
+        view.output.fill(zero);
+        view.cableLoss.fill(zero);
+        view.totalLoss.fill(zero);
+        view.toBranch = "0";
+        view.toActive = "0";
+        view.voltage = zero;
+        view.cost = currency ? currency(Currency()) : "0";
+        return view;
+    }
+    view.empty = false;
+    const std::int32_t r = item->ItemIndex();
+    view.row = " " + std::to_string(r) + "/" + std::to_string(branch->ItemCount());
+    view.symbol = item->Device()->CadItem();
+    view.powerMode = static_cast<int>(item->PowerMode());
+    view.voltage = SheetCells::FormatLevel(item->Voltage(), numberFormat);
+    view.cost = currency ? currency(item->Cost()) : Plain(item->Cost());
+    const brannoc::CableTotals totals = branch->CableTotals(r);
+    view.toBranch = std::to_string(totals.ToBranch);
+    view.toActive = std::to_string(totals.ToActive);
+    eachDisplayed(settings, frequencyCount, [&](std::int16_t f) {
+        const auto i = static_cast<std::size_t>(f);
+        view.written[i] = true;
+        view.cableLoss[i] =
+            SheetCells::FormatLevel(Currency::FromDouble(totals.CableLoss[i]), numberFormat);
+        view.totalLoss[i] =
+            SheetCells::FormatLevel(Currency::FromDouble(totals.TotalLoss[i]), numberFormat);
+        view.input[i] = SheetCells::FormatLevel(item->InputLevel(f), numberFormat);
+        view.inputBack[i] = StateBack(item->State(f), options);
+        view.thru[i] = SheetCells::FormatLevel(item->ThruLoss(f), numberFormat);
+        if (item->Active(f)) {
+            view.thruBack[i] = kAmplifiesBack;
+        }
+        view.output[i] = SheetCells::FormatLevel(item->ThruLevel(f), numberFormat);
+    });
+    view.deviceText = DeviceText(*item, totals, settings, frequencyCount, numberFormat,
+                                 StringTable::Text(298), view.name);
+    return view;
+}
+
+}  // namespace orvdesk::ItemDetail

@@ -1,0 +1,195 @@
+#include "presenters/ResultRows.h"
+
+#include <utility>
+
+#include "shell/SheetCells.h"
+#include "shell/StringTable.h"
+
+namespace orvdesk::ResultRows {
+
+namespace {
+
+constexpr const char* kAddResult = "Orvdesk.frmResults.AddResult";
+constexpr const char* kCrLf = "\r\n";
+
+// Runs one cell's step; its failure is reported and the cell stays as it was.
+template <typename Step>
+void cellStep(const ErrorReport& report, Step&& step) {
+    try {
+        step();
+    } catch (const automation::Error& error) {
+        if (report) {
+            report(automation::Error(error.Number(), kAddResult, error.Description()));
+        }
+    } catch (const std::exception& error) {
+        if (report) {
+            report(automation::Error(5, kAddResult, error.what()));
+        }
+    }
+}
+
+// Appends `text` at the 1-based character column `column`; a line already past that column
+// goes on at the column of a new line.
+void printAt(std::vector<std::string>& lines, std::size_t column, const std::string& text) {
+    std::string* line = &lines.back();
+    if (line->size() + 1 > column) {
+        lines.emplace_back();
+        line = &lines.back();
+    }
+    line->append(column - 1 - line->size(), ' ');
+    line->append(text);
+}
+
+}  // namespace
+
+int MessageText(brannoc::orvdResultEnum id) {
+    switch (id) {
+        case brannoc::orvdResultOutOfSignal:
+            return 322;
+        case brannoc::orvdResultTapLow:
+            return 323;
+        case brannoc::orvdResultTapMarginalLow:
+            return 324;
+        case brannoc::orvdResultTapHigh:
+            return 325;
+        case brannoc::orvdResultTapMarginalHigh:
+            return 326;
+        case brannoc::orvdResultActiveTooLow:
+            return 327;
+        case brannoc::orvdResultPowerNoPowerSupply:
+        case brannoc::orvdResultPowerMultipleSupplies:
+        case brannoc::orvdResultPowerOverload:
+        case brannoc::orvdResultPowerOutOfVoltage:
+        case brannoc::orvdResultPowerVoltageTooLow:
+        case brannoc::orvdResultPowerTooMuchCurrent:
+            return 300 + static_cast<int>(id);
+        default:
+            return 0;
+    }
+}
+
+std::optional<std::uint32_t> StateColour(brannoc::orvdStateEnum state) {
+    switch (state) {
+        case brannoc::orvdStateUnderMarginal:
+            return 0x107F7F;
+        case brannoc::orvdStateUnderSpec:
+        case brannoc::orvdStateOutOfSignal:
+            return 0xFF;
+        case brannoc::orvdStateOverMarginal:
+            return 0xFFFF;
+        case brannoc::orvdStateOverSpec:
+            return 0xFF0000;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::uint32_t RowBackColour(long row) {
+    return row % 2 == 1 ? kOddRowBack : kEvenRowBack;
+}
+
+std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
+                            const ErrorReport& report) {
+    std::vector<ResultRow> rows;
+    const auto results = project.Results();
+    if (!results) {
+        return rows;
+    }
+    rows.reserve(static_cast<std::size_t>(results->Count()));
+    // The grouping memory lives for one fill only.
+    std::shared_ptr<brannoc::Branch> lastBranch;
+    std::shared_ptr<brannoc::BranchItem> lastItem;
+    for (const auto& finding : *results) {
+        ResultRow& row = rows.emplace_back();
+        row.branch = finding->Branch();
+        row.item = finding->BranchItem();
+        cellStep(report, [&] {
+            if (row.branch != lastBranch) {
+                lastBranch = row.branch;
+                if (row.branch) {
+                    row.branchName = row.branch->Name();
+                }
+            }
+        });
+        cellStep(report, [&] {
+            if (row.item != lastItem) {
+                lastItem = row.item;
+                row.showsDevice = true;
+                if (row.item && row.item->Device()) {
+                    row.symbol = row.item->Device()->CadItem();
+                    row.deviceName = row.item->Device()->Name();
+                }
+            }
+        });
+        cellStep(report, [&] {
+            const int text = MessageText(finding->ResultID());
+            if (text == 0) {
+                throw automation::Error(
+                    5, kAddResult, "No message for finding " + std::to_string(finding->ResultID()));
+            }
+            row.message = StringTable::Text(text);
+            if (finding->Frequency() != -1) {
+                row.message += " @ " + project.Settings()->FrequencyLabel(finding->Frequency());
+            }
+        });
+        row.messageColour = StateColour(finding->State());
+        cellStep(report, [&] {
+            row.level = SheetCells::FormatLevel(automation::Currency::FromDouble(finding->Level()),
+                                                numberFormat) +
+                        "   ";
+        });
+    }
+    return rows;
+}
+
+void OpenRow(const std::vector<ResultRow>& rows, long row, BranchWindows& windows) {
+    if (row < 1 || row > static_cast<long>(rows.size())) {
+        throw automation::Error(9, "Orvdesk.frmResults.ssResult_DblClick",
+                                "Subscript out of range");
+    }
+    const ResultRow& shown = rows[static_cast<std::size_t>(row - 1)];
+    if (!shown.branch) {
+        return;
+    }
+    windows.SetVisible(shown.branch, true);
+    BranchWindow* window = windows.Item(shown.branch);
+    // An item moved or removed since the fill is looked for where it is now.
+    if (window && shown.item && shown.item->Branch() == shown.branch) {
+        window->GotoItem(shown.item->ItemIndex());
+    }
+}
+
+std::string ClipboardText(const std::vector<ResultRow>& rows) {
+    std::string text;
+    for (const auto& row : rows) {
+        if (!row.branchName.empty()) {
+            text += std::string(kCrLf) + kCrLf + row.branchName + kCrLf;
+        }
+        if (!row.deviceName.empty()) {
+            text += row.deviceName + kCrLf;
+        }
+        text += " - " + row.message + ": " + row.level + kCrLf;
+    }
+    return text;
+}
+
+std::vector<std::string> PrintHeading(const std::string& projectFile,
+                                      const std::string& printedAt) {
+    return {"Calculation Results", projectFile, StringTable::Text(376) + ": " + printedAt,
+            std::string(80, '-'), ""};
+}
+
+std::vector<std::string> PrintLines(const std::vector<ResultRow>& rows) {
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        lines.emplace_back();
+        printAt(lines, 1, row.branchName);
+        printAt(lines, 20, "");
+        printAt(lines, 23, row.deviceName);
+        printAt(lines, 43, row.message);
+        printAt(lines, 73, row.level);
+    }
+    return lines;
+}
+
+}  // namespace orvdesk::ResultRows

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <automation/Error.h>
+#include <brannoc/Brannoc.h>
+
+#include "shell/Forms.h"
+
+namespace orvdesk {
+
+// One line of the design results list. It keeps the finding's own branch and item, so a double
+// click opens what the row shows even when the findings were recalculated since.
+struct ResultRow {
+    std::shared_ptr<brannoc::Branch> branch;
+    std::shared_ptr<brannoc::BranchItem> item;
+    // Empty when the row before names the same branch.
+    std::string branchName;
+    // The device's CAD symbol and name, only on the first row of a run of one item.
+    std::shared_ptr<brannoc::CadItem> symbol;
+    bool showsDevice = false;
+    std::string deviceName;
+    // The message with " @ " and the frequency label; empty for an unknown finding.
+    std::string message;
+    // Blue-green-red text colour of the message; none draws it in the row's black.
+    std::optional<std::uint32_t> messageColour;
+    // The level in the level format, followed by three blanks.
+    std::string level;
+};
+
+// The rows of the design results list, their texts and colours, plain of any widget.
+namespace ResultRows {
+
+inline constexpr std::uint32_t kOddRowBack = 0xFFFFFF;
+inline constexpr std::uint32_t kEvenRowBack = 0xF0F0F0;
+
+// The string number of a finding's message; 0 when the finding has none.
+int MessageText(brannoc::orvdResultEnum id);
+// The message colour of a finding's state.
+std::optional<std::uint32_t> StateColour(brannoc::orvdStateEnum state);
+// Row backgrounds alternate, starting white on row 1.
+std::uint32_t RowBackColour(long row);
+
+// One row per finding of the project, in its order. A failing cell is handed to `report` and
+// left empty; the rest of the row and list are still written.
+using ErrorReport = std::function<void(const automation::Error&)>;
+std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
+                            const ErrorReport& report);
+
+// Opens the sheet of the branch that row `row` (1-based) shows and puts its cursor on the row's
+// item, wherever that item stands now. A row without a branch opens nothing; a row past the
+// list raises error 9 "Subscript out of range".
+void OpenRow(const std::vector<ResultRow>& rows, long row, BranchWindows& windows);
+
+// The list as the clipboard gets it: each branch heading after an empty line, each device on a
+// line of its own, each finding as " - message: level".
+std::string ClipboardText(const std::vector<ResultRow>& rows);
+
+// The printed lines: a bold title, the project's file, the print time, a rule and an empty line,
+// then the rows with their texts at the character columns 1, 20, 23, 43 and 73.
+std::vector<std::string> PrintHeading(const std::string& projectFile, const std::string& printedAt);
+std::vector<std::string> PrintLines(const std::vector<ResultRow>& rows);
+
+}  // namespace ResultRows
+
+}  // namespace orvdesk

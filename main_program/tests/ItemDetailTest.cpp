@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <brannoc/Brannoc.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "PlantBuilder.h"
+#include "presenters/ItemDetail.h"
+#include "shell/Options.h"
+#include "shell/SecretStore.h"
+
+namespace orvdesk {
+namespace {
+
+using automation::Currency;
+using namespace brannoc;
+
+class ItemDetailTest : public ::testing::Test {
+  protected:
+    ItemDetailTest()
+        : file(std::filesystem::temp_directory_path() /
+               ("orvdesk-detail-" + std::to_string(::getpid()) + ".ini")),
+          settings(file),
+          options(settings, SecretStore::Memory()) {
+        options.SetColorInSpec(0x000001);
+        options.SetColorMarginalUnder(0x000005);
+        options.SetColorUnderSpec(0x000006);
+        options.SetColorMarginalOver(0x000007);
+        options.SetColorOverSpec(0x000008);
+        options.SetColorOutOfSignal(0x000009);
+        project = workspace.ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        branch = project->Branches()->Add();
+        branch->SetName("Trunk");
+    }
+    ~ItemDetailTest() override { std::filesystem::remove(file); }
+
+    ItemDetailTexts fill(const std::shared_ptr<BranchItem>& item) {
+        return ItemDetail::Fill(item, *project->Settings(), project->Frequencies()->Count(),
+                                options, "#0.0",
+                                [](Currency value) { return "$" + ItemDetail::Plain(value); });
+    }
+    std::string deviceText(const std::shared_ptr<BranchItem>& item, std::string& name) {
+        return ItemDetail::DeviceText(*item, branch->CableTotals(item->ItemIndex()),
+                                      *project->Settings(), project->Frequencies()->Count(), "#0.0",
+                                      "Leg", name);
+    }
+    std::string label(std::int16_t f) { return project->Settings()->FrequencyLabel(f); }
+
+    std::filesystem::path file;
+    zemtra::ZemtraSettings settings;
+    Options options;
+    Workspace workspace;
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> branch;
+};
+
+TEST_F(ItemDetailTest, NoItemOrNamelessDeviceBlanksTheWindow) {
+    auto tap = branch->AddItem("229");
+    {
+        // The model refuses devices without a name, so only a missing item is left to show.
+        const ItemDetailTexts view = fill(nullptr);
+        EXPECT_TRUE(view.empty);
+        EXPECT_EQ(view.row, "");
+        EXPECT_EQ(view.name, "");
+        EXPECT_EQ(view.deviceText, "");
+        EXPECT_EQ(view.symbol, nullptr);
+        EXPECT_EQ(view.powerMode, 3) << "the empty square";
+        for (int i = 0; i < ItemDetailTexts::kColumns; ++i) {
+            EXPECT_TRUE(view.written[i]) << "hidden columns are blanked too";
+            for (const auto* texts :
+                 {&view.input, &view.thru, &view.output, &view.cableLoss, &view.totalLoss})
+                EXPECT_EQ((*texts)[i], "0.0");
+            EXPECT_FALSE(view.inputBack[i]);
+            EXPECT_FALSE(view.thruBack[i]);
+        }
+        EXPECT_EQ(view.toBranch, "0");
+        EXPECT_EQ(view.toActive, "0");
+        EXPECT_EQ(view.voltage, "0.0");
+        EXPECT_EQ(view.cost, "$0");
+    }
+    EXPECT_FALSE(fill(tap).empty);
+}
+
+TEST_F(ItemDetailTest, RowLevelsAndColoursOfTheDisplayedColumns) {
+    for (int i = 0; i < 11; ++i)
+        branch->AddItem("150.7");
+    auto amp = branch->AddItem("*12");
+    branch->Item(3)->SetState(0, orvdStateInSpec);
+    project->Settings()->SetDisplayFrequency(1, false);
+    project->Settings()->SetDisplayFrequency(3, false);
+    const ItemDetailTexts view = fill(branch->Item(3));
+    EXPECT_EQ(view.row, " 3/12");
+    EXPECT_EQ(view.name, " <" + std::to_string(branch->Item(3)->CableLength()) + "> Trunk 750");
+    EXPECT_EQ(view.written, (std::array<bool, 5>{true, false, true, false, true}));
+    EXPECT_EQ(view.inputBack[0], ItemDetail::kInSpecBack) << "green whatever the preference";
+    EXPECT_EQ(view.input[1], "") << "a hidden column keeps what it showed";
+
+    const std::pair<int, std::uint32_t> states[] = {{-1, 0x00FF00}, {0, 0x00FF00}, {1, 5}, {2, 6},
+                                                    {3, 7},         {4, 8},        {5, 9}, {12, 9}};
+    for (const auto& [state, colour] : states)
+        EXPECT_EQ(ItemDetail::StateBack(static_cast<orvdStateEnum>(state), options), colour)
+            << state;
+
+    const ItemDetailTexts ampView = fill(amp);
+    for (std::int16_t f : {0, 2, 4}) {
+        EXPECT_EQ(ampView.thruBack[f],
+                  amp->Active(f) ? std::optional<std::uint32_t>(ItemDetail::kAmplifiesBack)
+                                 : std::nullopt)
+            << f;
+    }
+}
+
+TEST_F(ItemDetailTest, DeviceTextLinesByDeviceType) {
+    for (std::int16_t f : {1, 2, 3})
+        project->Settings()->SetDisplayFrequency(f, false);
+    const std::string l0 = label(0), l4 = label(4);
+    auto item = branch->AddItem("229");
+    auto& devices = *project->Devices();
+    std::string name;
+
+    auto selfTerm = devices.Add("End tap", orvdDeviceTypeTap);
+    selfTerm->SetSelfTermTap(true);
+    selfTerm->SetStockCode("T-4");
+    item->SetDevice(selfTerm);
+    EXPECT_EQ(deviceText(item, name), "Stock Code: T-4\r\nTerminating Tap\r\n");
+    EXPECT_EQ(name, " <" + std::to_string(item->DropCount()) + "> End tap");
+
+    auto coupler = devices.Add("DC-4", orvdDeviceTypeCoupler);
+    coupler->SetNumberOfOutputs(2);
+    for (std::int16_t f = 0; f < 5; ++f) {
+        coupler->SetLegData(1, f, Currency::FromDouble(1.5));
+        coupler->SetLegData(2, f, Currency::FromDouble(4));
+    }
+    item->SetDevice(coupler);
+    EXPECT_EQ(deviceText(item, name), "Number of Outputs: 2\r\nLeg1:  [" + l0 + "] 1.5 [" + l4 +
+                                          "] 1.5\r\nLeg2:  [" + l0 + "] 4.0 [" + l4 + "] 4.0\r\n");
+    EXPECT_EQ(name, " DC-4");
+
+    auto supply = devices.Add("PS-60", orvdDeviceTypePowerSupply);
+    supply->SetPSAmperage(Currency::FromDouble(15));
+    supply->SetPSEfficiency(Currency::FromDouble(0.85));
+    supply->SetPSMaxPercentLoad(Currency::FromDouble(90));
+    supply->SetPSVoltageIn(Currency::FromDouble(120));
+    supply->SetPSVoltageOut(Currency::FromDouble(60));
+    item->SetDevice(supply);
+    EXPECT_EQ(deviceText(item, name),
+              "Amperage: 15\r\nEfficiency: 0.85\r\nMax.% Load: 90\r\nInput Voltage: "
+              "120\r\nOutput Voltage: 60\r\n");
+
+    auto active = devices.Add("Amp", orvdDeviceTypeActive);
+    active->SetMinVoltage(Currency::FromDouble(40));
+    active->SetWattage(Currency::FromDouble(12.5));
+    item->SetDevice(active);
+    EXPECT_EQ(deviceText(item, name),
+              "Number of Outputs: " + std::to_string(active->NumberOfOutputs()) +
+                  "\r\nMin. Voltage: 40\r\nWattage: 12.5\r\n")
+        << "no formula lines while all four are empty";
+}
+
+TEST_F(ItemDetailTest, PlainNumbersShowOnlyTheirDecimals) {
+    EXPECT_EQ(ItemDetail::Plain(Currency::FromDouble(12.5)), "12.5");
+    EXPECT_EQ(ItemDetail::Plain(Currency::FromDouble(-3)), "-3");
+    EXPECT_EQ(ItemDetail::Plain(0.0), "0");
+    EXPECT_EQ(ItemDetail::Plain(1234567.25), "1234567.25");
+}
+
+}  // namespace
+}  // namespace orvdesk

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPrinter>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <brannoc/Brannoc.h>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "windows/frmResults.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+
+class frmResultsTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        project = app().ActiveProject();
+        ASSERT_TRUE(project);
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        tapA = trunk->AddItem("229");
+        tapB = trunk->AddItem("426");
+        project->Results()->Reset();
+        form.SetAppObject(&app());
+    }
+    QString text(int row, int column) {
+        return form.Table().model()->index(row, column).data().toString();
+    }
+
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> trunk;
+    std::shared_ptr<BranchItem> tapA, tapB;
+    frmResults form;
+};
+
+TEST_F(frmResultsTest, RefillLeavesNothingOfTheEarlierGroupingAndColoursByState) {
+    auto& results = *project->Results();
+    results.AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f);
+    results.AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, 23.f);
+    form.UpdateResults(trunk, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2");
+    ASSERT_EQ(form.Table().model()->rowCount(), 2);
+    EXPECT_EQ(text(1, 3), QString::fromStdString(tapB->Device()->Name()));
+
+    results.Reset();
+    results.AddResults(trunk, tapA, orvdStateUnderMarginal, orvdResultTapMarginalLow, 1.f);
+    results.AddResults(trunk, tapA, orvdStateUndetermined, orvdResultTapLow, 2.f);
+    form.UpdateResults(nullptr, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2") << "kept without a branch";
+    ASSERT_EQ(form.Table().model()->rowCount(), 2);
+    EXPECT_EQ(text(0, 0), "Trunk");
+    EXPECT_EQ(text(1, 0), "") << "no branch name of the earlier fill";
+    EXPECT_EQ(text(1, 3), "") << "no device name of the earlier fill";
+    EXPECT_EQ(text(1, 4), "Tap output too low");
+    EXPECT_EQ(text(1, 5), "2.00   ");
+    const auto* model = form.Table().model();
+    EXPECT_EQ(model->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0x7F, 0x7F, 0x10));
+    EXPECT_EQ(model->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::black));
+    EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(0xF0, 0xF0, 0xF0));
+
+    form.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromStdString("\r\n\r\nTrunk\r\n" + tapA->Device()->Name() +
+                                     "\r\n - Tap output marginally low: 1.00   \r\n"
+                                     " - Tap output too low: 2.00   \r\n"));
+    form.Clear();
+    EXPECT_EQ(form.Table().model()->rowCount(), 0);
+    EXPECT_EQ(form.StatusText(), "");
+}
+
+TEST_F(frmResultsTest, BurstOfCalculationsRefillsOnceAndRowsOpenWhatTheyShow) {
+    project->Results()->AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 1.f);
+    form.UpdateResults(trunk, 1);
+    form.UpdateResults(nullptr, 0);
+    form.UpdateResults(trunk, 2);
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2") << "the status line at once";
+    EXPECT_EQ(form.Refills(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.Refills(), 1);
+    ASSERT_EQ(form.Rows().size(), 1u);
+    EXPECT_EQ(form.Rows()[0].item, tapB);
+}
+
+TEST_F(frmResultsTest, FirstShowingTakesTheDefaultPlaceAndTheNextTheStoredOne) {
+    QWidget area;
+    area.resize(1000, 800);
+    auto first = std::make_unique<frmResults>(&area);
+    first->SetAppObject(&app());
+    first->ShowTool();
+    EXPECT_EQ(first->geometry(), QRect(200, 0, 600, 200));
+    first->Move(first->Left() + 30 * ui_.TwipsPerPixelX(), first->Top(), first->Width(),
+                first->Height());
+    first->Unload();
+    EXPECT_FALSE(first->Loaded());
+    frmResults second(&area);
+    second.SetAppObject(&app());
+    second.ShowTool();
+    EXPECT_EQ(second.geometry(), QRect(230, 0, 600, 200));
+}
+
+TEST_F(frmResultsTest, PrintsHeadingAndRowsToAPdfPrinter) {
+    project->Results()->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultPowerMultipleSupplies,
+                                   1.f);
+    form.UpdateResults(trunk, 1);
+    QApplication::processEvents();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const auto file = folder_ / "results.pdf";
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    form.PrintTo(printer);
+    QFile pdf(QString::fromStdString(file.string()));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
+    pdf.close();
+    std::filesystem::copy_file(file, picture("frmResults-print").replace_extension(".pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+}  // namespace orvdesk::testing
