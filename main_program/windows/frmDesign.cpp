@@ -18,8 +18,10 @@
 #include "HotKeySequence.h"
 #include "UtilitiesClient.h"
 #include "commands/GatherCommandFacts.h"
+#include "frmResults.h"
 #include "frmSplash.h"
 #include "shell/AppClass.h"
+#include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
 #include "shell/FindSettings.h"
 #include "shell/Options.h"
@@ -168,7 +170,19 @@ void frmDesign::Activate() {
                     "Orvdesk.frmDesign.Activate");
     step([this] { statusBar1_->setVisible(app_->Options().Statusbar()); });
     step([this] { StatusText(""); });
-    // The tool windows are made and re-shown here once they exist; none does yet.
+    // The tool windows that exist are made here; every window whose flag was on when the program
+    // last ended shows again (the others keep their flags until their windows exist).
+    step([this] {
+        results_ = NewQtResultsView(mdiArea_);
+        results_->SetAppObject(app_);
+    });
+    for (const std::int32_t n : {3, 1, 5, 2, 4, 7}) {
+        step([this, n] {
+            AppWindow& tool = app_->AppWindows().Item(n);
+            if (tool.Visible() && tool.MyForm())
+                tool.SetVisible(true);
+        });
+    }
     step([this] {
         if (frmSplash::Current())
             frmSplash::Current()->setParent(nullptr, frmSplash::Current()->windowFlags());

@@ -67,7 +67,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     InfoView* ItemDetailForm() override { return nullptr; }
     GraphView* GraphForm() override { return nullptr; }
     OverviewView* OverviewForm() override { return nullptr; }
-    ResultsView* ResultsForm() override { return nullptr; }
+    ResultsView* ResultsForm() override { return results_.get(); }
     ToolboxView* ToolboxForm() override { return nullptr; }
     ToolForm* DiagramForm() override { return nullptr; }
     ToolForm* RecycleBinForm() override { return nullptr; }
@@ -148,6 +148,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     QTimer tmrAutoSave_;
     // Counts the minutes and saves; made once the controller is known.
     std::unique_ptr<AutoSave> autoSave_;
+    std::unique_ptr<ResultsView> results_;
     std::unique_ptr<SettingsDialog> settingsForm_;
     std::unique_ptr<OptionsDialog> optionsForm_;
     ModifyBranchesDialog* modifyBranchesForm_ = nullptr;
