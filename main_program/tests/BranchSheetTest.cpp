@@ -27,6 +27,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "PlantBuilder.h"
+#include "WindowFixture.h"
 #include "shell/AppClass.h"
 #include "shell/AppClassEvents.h"
 #include "shell/Options.h"
@@ -88,26 +89,10 @@ class UnloadLog : public AppClassEvents {
 
 // A shown controller over the plant's catalogue; its first empty branch is closed and removed
 // so each test opens what it needs.
-class BranchSheetTest : public ::testing::Test {
-  public:
-    static std::filesystem::path picture(const std::string& name) {
-        const std::filesystem::path folder = ORVDESK_PICTURE_DIR;
-        std::filesystem::create_directories(folder);
-        return folder / (name + ".png");
-    }
-
+class BranchSheetTest : public testing::WindowFixture {
   protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("orvdesk-sheets-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        before = basDesign::ErrorLog();
-        basDesign::SetErrorLog(std::make_shared<const quorva::QuorvaManager>(folder / "log"));
-        auto scripted = std::make_unique<kallow::ScriptedPromptService>();
-        prompts = scripted.get();
-        kallow::PromptService::Install(std::move(scripted));
-        settings = std::make_unique<zemtra::ZemtraSettings>(folder / "settings.ini");
+        WindowFixture::SetUp();
         app = std::make_unique<AppClass>(AppClass::Services{&forms, &ui, settings.get(), nullptr});
         app->SetVisible(true);
         QApplication::processEvents();
@@ -120,13 +105,6 @@ class BranchSheetTest : public ::testing::Test {
         plant::Equip(*project);
         project->SetDirty(false);
     }
-    void TearDown() override {
-        app.reset();
-        kallow::PromptService::Install(nullptr);
-        basDesign::SetErrorLog(before);
-        std::filesystem::remove_all(folder);
-    }
-
     QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app->BranchWindows()); }
     QtBranchWindow& open(const BranchPtr& branch) {
         sheets().SetVisible(branch, true);
@@ -152,15 +130,13 @@ class BranchSheetTest : public ::testing::Test {
         return out;
     }
 
-    std::vector<quorva::LogEntry> log() const { return quorva::ReadLog(folder / "log"); }
-
-    std::filesystem::path folder;
-    std::shared_ptr<const quorva::QuorvaManager> before;
-    kallow::ScriptedPromptService* prompts = nullptr;
-    std::unique_ptr<zemtra::ZemtraSettings> settings;
-    QtShellUi ui;
+    // The fixture's members under this test's own names.
+    std::filesystem::path& folder = folder_;
+    kallow::ScriptedPromptService*& prompts = prompts_;
+    std::unique_ptr<zemtra::ZemtraSettings>& settings = settings_;
+    QtShellUi& ui = ui_;
+    std::unique_ptr<AppClass>& app = app_;
     SheetRegistry forms;
-    std::unique_ptr<AppClass> app;
     std::shared_ptr<Project> project;
 };
 
