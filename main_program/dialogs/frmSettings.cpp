@@ -28,15 +28,13 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
+#include "windows/DialogLayout.h"
 #include "windows/DialogPlace.h"
 
 namespace orvdesk::dialogs {
 
 namespace {
 
-QString text(int id) {
-    return QString::fromStdString(StringTable::Text(id));
-}
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }

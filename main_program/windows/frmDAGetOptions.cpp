@@ -8,20 +8,15 @@
 #include <QPushButton>
 
 #include <kallow/KallowDialog.h>
-#include <zemtra/qt/ZemtraWidgets.h>
 #include <kallow/PromptService.h>
+#include <zemtra/qt/ZemtraWidgets.h>
 
+#include "DialogLayout.h"
 #include "presenters/ImportFrequencies.h"
 #include "shell/AppClass.h"
 #include "shell/basDesign.h"
 
 namespace orvdesk {
-
-namespace {
-QRect px(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-}  // namespace
 
 frmDAGetOptions::frmDAGetOptions() {
     setObjectName(QStringLiteral("frmDAGetOptions"));

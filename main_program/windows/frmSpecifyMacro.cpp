@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "DialogLayout.h"
 #include "DialogPlace.h"
 #include "presenters/SpecifyMacro.h"
 #include "shell/AppClass.h"
@@ -16,16 +17,6 @@
 #include "shell/basDesign.h"
 
 namespace orvdesk {
-
-namespace {
-QString text(int id) {
-    return QString::fromStdString(StringTable::Text(id));
-}
-// Places in twips at 15 twips a pixel.
-QRect px(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-}  // namespace
 
 frmSpecifyMacro::frmSpecifyMacro() {
     setObjectName(QStringLiteral("frmSpecifyMacro"));

@@ -31,9 +31,10 @@
 #include <unistd.h>
 
 #include <kallow/KallowDialog.h>
-#include <zemtra/ZemtraSettings.h>
 #include <kallow/PromptService.h>
+#include <zemtra/ZemtraSettings.h>
 
+#include "DialogLayout.h"
 #include "DialogPlace.h"
 #include "shell/AppClass.h"
 #include "shell/StepRunner.h"
@@ -43,10 +44,6 @@
 namespace orvdesk {
 
 namespace {
-
-QString text(int id) {
-    return QString::fromStdString(StringTable::Text(id));
-}
 
 bool isFile(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();

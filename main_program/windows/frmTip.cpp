@@ -1,13 +1,14 @@
 #include "frmTip.h"
 
+#include <kallow/PromptService.h>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <kallow/PromptService.h>
 
+#include "DialogLayout.h"
 #include "DialogPlace.h"
 #include "shell/AppClass.h"
 #include "shell/StepRunner.h"
@@ -15,16 +16,6 @@
 #include "shell/basDesign.h"
 
 namespace orvdesk {
-
-namespace {
-QString text(int id) {
-    return QString::fromStdString(StringTable::Text(id));
-}
-// Places in twips at 15 twips a pixel.
-QRect px(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-}  // namespace
 
 frmTip::frmTip() {
     setObjectName(QStringLiteral("frmTip"));
