@@ -14,7 +14,7 @@
 #include <model/orvdErrorEnum.h>
 #include <zemtra/ZemtraUtil.h>
 
-#include "AnsiText.h"
+#include <zemtra/AnsiText.h>
 #include "DAConversionStep.h"
 #include "modDA.h"
 

@@ -12,7 +12,7 @@
 #include <model/orvdErrorEnum.h>
 #include <zemtra/ZemtraUtil.h>
 
-#include "AnsiText.h"
+#include <zemtra/AnsiText.h>
 #include "DASpecPath.h"
 
 namespace brannoc {

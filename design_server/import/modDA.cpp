@@ -9,7 +9,7 @@
 #include <automation/Error.h>
 
 #include <model/orvdErrorEnum.h>
-#include "AnsiText.h"
+#include <zemtra/AnsiText.h>
 
 namespace brannoc {
 namespace {
@@ -119,7 +119,7 @@ std::string modDA_ReadText(DABytes Buffer, std::int32_t Start, std::int32_t Last
     while (length < field.size() && field[length] >= 32) {
         ++length;
     }
-    return trimBlanks(AnsiToUtf8(field.first(length)));
+    return trimBlanks(zemtra::AnsiToUtf8(field.first(length)));
 }
 
 automation::Currency modDA_ReadScaled(DABytes Buffer, std::int32_t Offset, std::int32_t Divisor) {
@@ -178,7 +178,7 @@ std::vector<std::string> modDA_SplitRecord(std::string line) {
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    line = AnsiToUtf8(line);
+    line = zemtra::AnsiToUtf8(line);
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (auto comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace brannoc {
+namespace zemtra {
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F, the only range where Windows-1252 departs from
@@ -27,6 +27,47 @@ void appendUtf8(std::string& text, char32_t code) {
     }
 }
 
+// Decodes one UTF-8 sequence at text[at]; advances at. Returns U+FFFD for a malformed one.
+char32_t nextCode(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = 0;
+    char32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        code = lead & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (at >= text.size())
+            return 0xFFFD;
+        const auto next = static_cast<unsigned char>(text[at]);
+        if ((next & 0xC0) != 0x80)
+            return 0xFFFD;
+        code = (code << 6) | (next & 0x3F);
+        ++at;
+    }
+    return code;
+}
+
+char toAnsi(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<char>(code);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == code)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
 }  // namespace
 
 std::string AnsiToUtf8(std::span<const std::uint8_t> bytes) {
@@ -44,4 +85,12 @@ std::string AnsiToUtf8(std::string_view bytes) {
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-}  // namespace brannoc
+std::string Utf8ToAnsi(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();)
+        bytes += toAnsi(nextCode(text, at));
+    return bytes;
+}
+
+}  // namespace zemtra
