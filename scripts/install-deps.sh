@@ -11,6 +11,10 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev
     # The branch sheets export spreadsheets through libxlsxwriter.
     libxlsxwriter-dev
+    # Level graphs and map statistics charts.
+    qt6-charts-dev
+    # The stand-in CAD host reads and writes its drawings as DXF.
+    libdxflib-dev
     locales
     # The windows tested on a real X server: the server, a window manager, typed keys and the
     # clipboard read by another program; Liberation Sans has the widths of the Arial that the
