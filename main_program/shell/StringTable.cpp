@@ -70,6 +70,7 @@ constexpr Entry kTexts[] = {
     {300, "Preferences"},
     {305, "Network Overview"},
     {306, "Item Detail"},
+    {307, "Level Graph"},
     {308, "Modify Branches"},
     // 300 + the powering result of the calculation.
     {310, "A Power Supply could not be found in the current scope."},
