@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include <automation/Error.h>
+#include <quorva/QuorvaManager.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "drivers/modCADCommon.h"
 #include "platform/FakePlatform.h"
+#include "platform/modCADErrors.h"
 
 namespace welmar {
 namespace {
@@ -57,8 +59,27 @@ TEST_F(WindowSearchTest, MatchesAPrefixOfTitleOrClassRegardlessOfCase) {
     }
 }
 
-TEST_F(WindowSearchTest, AFailingSearchFindsNothing) {
-    EXPECT_EQ(FindWindowSpecial(desktop_, 0x7777, "x", 0, false), 0);
+// A desktop whose windows cannot be read, as when a window closes during the search.
+struct BrokenDesktop : FakePlatform {
+    std::string WindowText(WindowHandle) override {
+        throw automation::Error(0x80070578, "BrokenDesktop", "Invalid window handle.");
+    }
+};
+
+TEST(FindWindowSpecialTest, AFailingSearchIsLoggedAndFindsNothing) {
+    const auto log = std::filesystem::temp_directory_path() /
+                     ("welmar_search_" + std::to_string(::getpid()) + ".log");
+    std::filesystem::remove(log);
+    modCAD::SetErrorLog(std::make_shared<quorva::QuorvaManager>(log));
+    BrokenDesktop desktop;
+    desktop.AddWindow(0, "AutoCAD");
+    EXPECT_EQ(FindWindowSpecial(desktop, 0, "AutoCAD", 0, false), 0);
+    EXPECT_NE(FindWindowSpecial(desktop, 0, "Window", 1, false), 0);  // classes still read
+    const auto entries = quorva::ReadLog(log);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].source, "modCADCommon.FindWindowSpecial");
+    modCAD::SetErrorLog(nullptr);
+    std::filesystem::remove(log);
 }
 
 TEST_F(WindowSearchTest, TitlesAreCutAt254Characters) {
