@@ -12,6 +12,7 @@
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "report/ReportComposer.h"
+#include "windows/QtReportModule.h"
 #include "windows/ReportPreview.h"
 
 namespace orvdesk::testing {
@@ -103,6 +104,25 @@ TEST_F(ReportPreviewTest, ZoomModesAndThePagesInView) {
     preview.SetPreviewPage(4);
     EXPECT_EQ(preview.PreviewPage(), 3) << "pairs start on odd pages";
     preview.grab().save(QString::fromStdString(WindowFixture::picture("report-preview").string()));
+}
+
+TEST_F(ReportPreviewTest, TheReportModuleShowsEachShortReportInOneWindow) {
+    auto module = NewQtReportModule();
+    module->SetProject(project);
+    module->ShowReport(2);
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "frmShortReport" && top->isVisible())
+            window = top;
+    }
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Materials");
+    module->ShowReport(8);
+    EXPECT_EQ(window->windowTitle(), "Connectors") << "the same window, the next report";
+    window->grab().save(QString::fromStdString(WindowFixture::picture("report-module").string()));
+    EXPECT_THROW(module->ShowReport(9), automation::Error);
+    module->Close();
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace
