@@ -120,6 +120,16 @@ TEST_F(frmDiagramTest, FirstShowingBuildsTheMenuAndClosingWritesTheLayoutInANewF
     EXPECT_EQ(entries(again.Band("MainBand")).size(), 10u);
 }
 
+TEST_F(frmDiagramTest, MadeToFloatItComesBackDockedWhenShownAgain) {
+    form->ShowTool();
+    form->SetFloating(true);
+    ASSERT_TRUE(form->Floating());
+    form->Unload();
+    form->ShowTool();
+    EXPECT_FALSE(form->Floating());
+    EXPECT_NE(form->windowType(), Qt::Tool);
+}
+
 TEST_F(frmDiagramTest, ZoomToolsMoveTheOnlyCheckMark) {
     form->ShowTool();
     struct Case {

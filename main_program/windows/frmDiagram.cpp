@@ -17,6 +17,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
+#include "shell/AppWindows.h"
 #include "shell/StepRunner.h"
 #include "shell/basDesign.h"
 #include "windows/frmRes.h"
@@ -184,6 +185,17 @@ QAction* frmDiagram::Tool(const std::string& band, const std::string& tool) cons
 void frmDiagram::loadContents(StepRunner&) {
     // Only logged: a diagram that cannot do all of its set-up still shows.
     constexpr const char* kSource = "Orvdesk.frmDiagram.Load";
+    // Made to float before (by an automation client), it still opens docked; the manager is
+    // told, so that its keep-on-top state says so too.
+    logged(kSource, [this] {
+        if (!Floating())
+            return;
+        AppWindow& window = app()->AppWindows().Item(orvdAppWindowDiagram);
+        if (window.MyForm() == this)
+            window.SetKeepOnTop(false);
+        else
+            setFloating(false);
+    });
     logged(kSource, [this] { buildBands(); });
     // A missing or foreign file leaves the bands as built, without a word.
     try {
