@@ -63,7 +63,7 @@ class BranchTree : private brannoc::ProjectEvents {
     const Node& Top() const { return top_; }
     // The node showing `branch`; none when the tree does not show it.
     const Node* NodeOf(const brannoc::Branch* branch) const;
-    // Every branch node, depth first; for tests and the diagram.
+    // How many branches the tree shows.
     std::size_t Size() const { return index_.size(); }
 
     // The key of the picture beside a branch in the CAD-item pictures: the symbol of the device

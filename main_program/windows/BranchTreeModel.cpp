@@ -1,7 +1,5 @@
 #include "windows/BranchTreeModel.h"
 
-#include <automation/Error.h>
-
 namespace orvdesk {
 
 using Node = BranchTree::Node;

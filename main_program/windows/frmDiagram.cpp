@@ -204,9 +204,11 @@ void frmDiagram::loadContents(StepRunner&) {
     }
     logged(kSource, [this] { ActBarClick(104); });
     logged(kSource, [this] {
-        if (frmRes* res = frmRes::From(*app()))
-            diagram_->SetPictures(
-                [res](const QString& key) { return res->CadItemImages().Picture(key); });
+        // Looked up at each use: the service form may end before this window does.
+        diagram_->SetPictures([this](const QString& key) {
+            frmRes* res = app() ? frmRes::From(*app()) : nullptr;
+            return res ? res->CadItemImages().Picture(key) : QPixmap();
+        });
         diagram_->SetProject(app()->ActiveProject());
     });
 }

@@ -1,5 +1,7 @@
 #include "windows/frmOverview.h"
 
+#include <algorithm>
+
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -42,9 +44,11 @@ void frmOverview::loadContents(StepRunner& step) {
         overview_->SetSwitch(2, true);
     });
     step([this] {
-        if (frmRes* res = frmRes::From(*app()))
-            overview_->SetPictures(
-                [res](const QString& key) { return res->CadItemImages().Picture(key); });
+        // Looked up at each use: the service form may end before this window does.
+        overview_->SetPictures([this](const QString& key) {
+            frmRes* res = app() ? frmRes::From(*app()) : nullptr;
+            return res ? res->CadItemImages().Picture(key) : QPixmap();
+        });
         // Read without storing: the preferences own the key and write it.
         overview_->SetIcons(app()->Settings().ReadNumber(kSection, "Icons Overview", -1, false) !=
                             0);
