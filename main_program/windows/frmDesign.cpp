@@ -18,6 +18,8 @@
 #include "HotKeySequence.h"
 #include "UtilitiesClient.h"
 #include "commands/GatherCommandFacts.h"
+#include "frmDiagram.h"
+#include "frmOverview.h"
 #include "frmResults.h"
 #include "frmSplash.h"
 #include "shell/AppClass.h"
@@ -175,6 +177,14 @@ void frmDesign::Activate() {
     step([this] {
         results_ = NewQtResultsView(mdiArea_);
         results_->SetAppObject(app_);
+    });
+    step([this] {
+        overview_ = NewQtOverviewView(mdiArea_);
+        overview_->SetAppObject(app_);
+    });
+    step([this] {
+        diagram_ = NewQtDiagramForm(mdiArea_);
+        diagram_->SetAppObject(app_);
     });
     for (const std::int32_t n : {3, 1, 5, 2, 4, 7}) {
         step([this, n] {
@@ -348,6 +358,10 @@ void frmDesign::unloadSteps() {
 }
 
 void frmDesign::Dispose() {
+    // The overview and the diagram draw with the service form's pictures, which end with the
+    // controller before this window is deleted.
+    overview_.reset();
+    diagram_.reset();
     deleteLater();
 }
 

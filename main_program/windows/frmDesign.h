@@ -66,10 +66,10 @@ class frmDesign : public QMainWindow, public MainWindow {
 
     InfoView* ItemDetailForm() override { return nullptr; }
     GraphView* GraphForm() override { return nullptr; }
-    OverviewView* OverviewForm() override { return nullptr; }
+    OverviewView* OverviewForm() override { return overview_.get(); }
     ResultsView* ResultsForm() override { return results_.get(); }
     ToolboxView* ToolboxForm() override { return nullptr; }
-    ToolForm* DiagramForm() override { return nullptr; }
+    ToolForm* DiagramForm() override { return diagram_.get(); }
     ToolForm* RecycleBinForm() override { return nullptr; }
 
     SettingsDialog* SettingsForm() override { return settingsForm_.get(); }
@@ -149,6 +149,8 @@ class frmDesign : public QMainWindow, public MainWindow {
     // Counts the minutes and saves; made once the controller is known.
     std::unique_ptr<AutoSave> autoSave_;
     std::unique_ptr<ResultsView> results_;
+    std::unique_ptr<OverviewView> overview_;
+    std::unique_ptr<ToolForm> diagram_;
     std::unique_ptr<SettingsDialog> settingsForm_;
     std::unique_ptr<OptionsDialog> optionsForm_;
     ModifyBranchesDialog* modifyBranchesForm_ = nullptr;

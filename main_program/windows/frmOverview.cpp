@@ -1,0 +1,127 @@
+#include "windows/frmOverview.h"
+
+#include <algorithm>
+
+#include <automation/Error.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "shell/AppClass.h"
+#include "shell/StepRunner.h"
+#include "windows/frmRes.h"
+
+namespace orvdesk {
+
+namespace {
+
+// The overview takes no typed characters for the branch sheet and shows the tree menu.
+const ToolWindowSpec kSpec{orvdAppWindowOverview,
+                           "frmOverview",
+                           "Overview",
+                           305,
+                           "",
+                           QSize(120, 133),
+                           std::array<double, 4>{0.0, 0.0, 0.2, 0.7},
+                           true,
+                           false,
+                           PopupMenuId::Tree};
+
+constexpr std::int32_t kSection = 1;
+
+}  // namespace
+
+frmOverview::frmOverview(QWidget* parent)
+    : ToolWindow<OverviewView>(kSpec, parent), overview_(new orvOverview(this)) {
+    overview_->onClick = [this](const BranchPtr& branch, int button, int shift, int, int) {
+        Overview_Click(branch, button, shift);
+    };
+    overview_->onDblClick = [this](const BranchPtr& branch) { Overview_DblClick(branch); };
+    layOut();
+}
+
+void frmOverview::loadContents(StepRunner& step) {
+    step([this] {
+        overview_->SetSwitch(1, true);
+        overview_->SetSwitch(2, true);
+    });
+    step([this] {
+        // Looked up at each use: the service form may end before this window does.
+        overview_->SetPictures([this](const QString& key) {
+            frmRes* res = app() ? frmRes::From(*app()) : nullptr;
+            return res ? res->CadItemImages().Picture(key) : QPixmap();
+        });
+        // Read without storing: the preferences own the key and write it.
+        overview_->SetIcons(app()->Settings().ReadNumber(kSection, "Icons Overview", -1, false) !=
+                            0);
+    });
+    step([this] { overview_->SetSwitch(3, true); });
+    step([this] { overview_->SetProject(app()->ActiveProject()); });
+}
+
+void frmOverview::unloadContents() {
+    // Hidden, the tree need not follow the project; the next showing builds it afresh.
+    overview_->SetProject(nullptr);
+}
+
+void frmOverview::layOut() {
+    // One pixel narrower than the window, as the tree has always been.
+    overview_->setGeometry(0, 0, std::max(0, width() - 1), height());
+}
+
+void frmOverview::resizeEvent(QResizeEvent* event) {
+    ToolWindow<OverviewView>::resizeEvent(event);
+    try {
+        layOut();
+    } catch (const automation::Error& error) {
+        reportError(error, "Resize");
+    }
+}
+
+void frmOverview::showEvent(QShowEvent* event) {
+    ToolWindow<OverviewView>::showEvent(event);
+    layOut();
+}
+
+void frmOverview::Overview_Click(const BranchPtr& branch, int button, int shift) {
+    // A plain click only selects; Shift brings an open sheet forward. The right button's menu
+    // is the frame's.
+    if (!app() || !branch || button != 1 || (shift & 1) == 0)
+        return;
+    try {
+        if (BranchWindow* window = app()->BranchWindows().Item(branch))
+            window->SetFocus();
+    } catch (const automation::Error& error) {
+        reportError(error, "Overview_Click");
+    }
+}
+
+void frmOverview::Overview_DblClick(const BranchPtr& branch) {
+    if (!app() || !branch)
+        return;
+    try {
+        app()->BranchWindows().SetVisible(branch, true);
+    } catch (const automation::Error& error) {
+        reportError(error, "Overview_DblClick");
+    }
+}
+
+void frmOverview::SetIcons(bool show) {
+    overview_->SetIcons(show);
+}
+BranchPtr frmOverview::SelectedBranch() const {
+    return overview_->SelectedBranch();
+}
+void frmOverview::SetSelectedBranch(const BranchPtr& branch) {
+    overview_->SetSelectedBranch(branch);
+}
+void frmOverview::Expand(std::int32_t mode) {
+    overview_->Expand(mode);
+}
+void frmOverview::StartNameChange() {
+    overview_->StartNameChange();
+}
+
+std::unique_ptr<OverviewView> NewQtOverviewView(QWidget* parent) {
+    return std::make_unique<frmOverview>(parent);
+}
+
+}  // namespace orvdesk
