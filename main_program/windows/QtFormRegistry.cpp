@@ -9,6 +9,7 @@
 #include "frmDAImport.h"
 #include "frmDesign.h"
 #include "frmError.h"
+#include "frmPrint.h"
 #include "frmRes.h"
 #include "frmStartup.h"
 #include "frmTip.h"
@@ -17,6 +18,10 @@ namespace orvdesk {
 
 std::unique_ptr<MainWindow> QtFormRegistry::NewMainWindow() {
     return std::make_unique<frmDesign>();
+}
+
+std::unique_ptr<PrintPreview> QtFormRegistry::NewPrintForm() {
+    return NewQtPrintForm();
 }
 
 std::unique_ptr<ResService> QtFormRegistry::NewResForm() {

@@ -11,7 +11,7 @@ class QtFormRegistry : public FormRegistry {
     std::unique_ptr<MainWindow> NewMainWindow() override;
     std::unique_ptr<BranchWindows> NewBranchWindows() override;
     std::unique_ptr<ResService> NewResForm() override;
-    std::unique_ptr<PrintPreview> NewPrintForm() override { return nullptr; }
+    std::unique_ptr<PrintPreview> NewPrintForm() override;
     std::unique_ptr<ErrorForm> NewErrorForm() override;
     std::unique_ptr<StartupForm> NewStartupForm() override;
     std::unique_ptr<ModalForm> NewTipForm() override;

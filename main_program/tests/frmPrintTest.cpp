@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <fstream>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTest>
+
+#include <brannoc/Brannoc.h>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "windows/QtTreeOpt.h"
+#include "windows/ReportPreview.h"
+#include "windows/frmPrint.h"
+#include "windows/orvOverview.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+using Kind = kallow::ScriptedPromptService::Kind;
+
+class frmPrintTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        project = app().ActiveProject();
+        plant::Equip(*project);
+        project->SetName("North");
+        trunk = project->Branches()->Add();
+        trunk->SetName("<b>&\"x\"");
+        trunk->AddItem("150.7");
+        trunk->AddItem("-4");
+        form = std::make_unique<frmPrint>();
+        form->SetAppObject(&app());
+    }
+    void TearDown() override {
+        form.reset();  // it stores its choices through the controller, which goes next
+        WindowFixture::TearDown();
+    }
+    std::string read(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> trunk;
+    std::unique_ptr<frmPrint> form;
+};
+
+TEST_F(frmPrintTest, FirstUseTicksEveryOptionAndSeparatePages) {
+    TreeOpt& tree = form->Tree().Options();
+    EXPECT_EQ(tree.Count(), 45 + 5 + 3);
+    EXPECT_TRUE(form->IsChecked("Separate Pages"));
+    EXPECT_FALSE(form->IsChecked("Same Page"));
+    EXPECT_TRUE(form->IsChecked("Plug-ins"));
+    EXPECT_TRUE(form->Overview().IncludeMode());
+    EXPECT_EQ(form->ZoomBox().currentText(), "Page Width");
+    EXPECT_EQ(form->Preview().Mode(), ReportPreview::PageWidth);
+    EXPECT_EQ(form->SizeBox().currentText(), "11");
+    EXPECT_EQ(form->FontBox().currentText(), QFontInfo(QFont("Arial")).family());
+
+    tree.SetValue(tree.Find("Author"), 0);
+    tree.SetValue(tree.Find("Same Page"), 1);
+    QLineEdit& size = *form->SizeBox().lineEdit();
+    size.setText("");
+    QTest::keyClicks(&size, "1");
+    EXPECT_EQ(size.text(), "11") << "a size of 5 or less gives way to the current one";
+    size.setText("10");
+    QTest::keyClicks(&size, ".5");
+    form.reset();  // the program ends: the choices are stored
+    frmPrint again;
+    again.SetAppObject(&app());
+    EXPECT_FALSE(again.IsChecked("Author"));
+    EXPECT_EQ(
+        again.Tree().Options().NodeCheckType(again.Tree().Options().Find("Project Information")),
+        2);
+    EXPECT_TRUE(again.IsChecked("Project Information")) << "partly ticked counts";
+    EXPECT_TRUE(again.IsChecked("Same Page"));
+    EXPECT_EQ(again.SizeBox().currentText(), "10") << "10.5 is stored as 10";
+}
+
+TEST_F(frmPrintTest, ShowingComposesTheReportOfTheMarkedBranches) {
+    form->Overview().SetIncluded(trunk, true);
+    form->resize(1000, 700);
+    form->Action(0, 0);
+    ASSERT_TRUE(form->Document());
+    EXPECT_TRUE(form->isVisible());
+    const int pages = form->Preview().PageCount();
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(form->StatusText(), "Previewing page 1 of " + QString::number(pages));
+    form->PageScroller().setValue(2);
+    EXPECT_EQ(form->StatusText(), "Previewing page 2 of " + QString::number(pages));
+    form->grab().save(QString::fromStdString(picture("frmPrint").string()));
+
+    form->close();
+    EXPECT_FALSE(form->isVisible()) << "closing hides";
+    EXPECT_TRUE(form->Overview().Included(trunk)) << "and keeps the marks";
+}
+
+TEST_F(frmPrintTest, PrintGoesToThePrinterAndHtmlIsEscaped) {
+    form->Overview().SetIncluded(trunk, true);
+    const auto pdf = folder_ / "report.pdf";
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    form->Action(1, 16128);
+    EXPECT_FALSE(form->isVisible()) << "printing does not show the window";
+    EXPECT_EQ(read(pdf).substr(0, 5), "%PDF-");
+
+    const auto html = folder_ / "North.htm";
+    prompts_->AnswerFile(QString::fromStdString(html.string()));
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    form->ToolClick(frmPrint::SaveAsHtml);
+    const std::string page = read(html);
+    EXPECT_NE(page.find("&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>&\""), std::string::npos);
+    ASSERT_EQ(prompts_->Prompts().size(), 2u);
+    EXPECT_EQ(prompts_->Prompts()[0].text, "North.htm");
+    EXPECT_EQ(prompts_->Prompts()[1].text, "HTML Generated");
+}
+
+TEST_F(frmPrintTest, OverviewCommandsIncludeAndExclude) {
+    auto feeder = project->Branches()->Add();
+    auto coupler = trunk->AddItem("/8.1");
+    coupler->SetBranchTo(2, feeder);
+    form->ToolClick(frmPrint::ExcludeProject);
+    EXPECT_FALSE(form->Overview().Included(feeder));
+    form->ToolClick(frmPrint::IncludeBranch);
+    EXPECT_FALSE(form->Overview().Included(trunk)) << "nothing selected: nothing happens";
+    form->ToolClick(frmPrint::IncludeProject);
+    EXPECT_TRUE(form->Overview().Included(feeder));
+    form->Overview().SetSelectedBranch(trunk);
+    form->ToolClick(frmPrint::ExcludeDownstream);
+    EXPECT_FALSE(form->Overview().Included(trunk));
+    EXPECT_FALSE(form->Overview().Included(feeder));
+    form->ToolClick(frmPrint::IncludeBranch);
+    EXPECT_TRUE(form->Overview().Included(trunk));
+    EXPECT_FALSE(form->Overview().Included(feeder));
+    EXPECT_TRUE(form->Dirty());
+}
+
+}  // namespace
+}  // namespace orvdesk::testing

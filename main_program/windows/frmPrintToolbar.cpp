@@ -1,0 +1,322 @@
+#include <cmath>
+#include <fstream>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <kallow/KallowDialog.h>
+#include <kallow/PromptService.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "report/ReportHtml.h"
+#include "shell/AppClass.h"
+#include "shell/StepRunner.h"
+#include "shell/StringTable.h"
+#include "windows/CommandPictures.h"
+#include "windows/ReportPreview.h"
+#include "windows/frmPrint.h"
+#include "windows/orvOverview.h"
+
+namespace orvdesk {
+
+namespace {
+
+const QStringList kZoomList = {"25%",        "50%",       "75%",           "100%", "125%",
+                               "150%",       "200%",      "300%",          "400%", "Whole Page",
+                               "Page Width", "Two Pages", "Stretch to Fit"};
+// Zoom list entries 9 to 12.
+const ReportPreview::ZoomMode kZoomModes[] = {ReportPreview::WholePage, ReportPreview::PageWidth,
+                                              ReportPreview::TwoPages, ReportPreview::StretchToFit};
+
+// The number a text starts with, as the old runtime read it: "10.5 pt" gives 10.5, "x" 0.
+double leadingNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    bool point = false;
+    while (end < trimmed.size()) {
+        const QChar c = trimmed[end];
+        if (c.isDigit() || (c == '-' && end == 0) || (c == '.' && !point)) {
+            point = point || c == '.';
+            ++end;
+        } else {
+            break;
+        }
+    }
+    return trimmed.left(end).toDouble();
+}
+
+// The text as a whole is a number ("150", not "150%").
+bool wholeNumber(const QString& text, double& value) {
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+void frmPrint::buildToolbar() {
+    StepRunner step(
+        [this](const automation::Error& e, const std::string& s) { return prompt(e, s); },
+        "Orvdesk.frmPreview.BuildToolbar");
+    const auto addButton = [this](int id, const char* name, const QString& tip, int picture) {
+        QAction* action = toolbar_->addAction(CommandPictures::Picture(picture, name), tip);
+        action->setObjectName(name);
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, [this, id] { ToolClick(id); });
+    };
+    step([&] {
+        addButton(PageSetup, "Page Setup", "Page Setup", 286);
+        addButton(Print, "Print", "Print", 205);
+        addButton(SaveAsHtml, "Save as HTML", "Save as HTML", 285);
+        addButton(Refresh, "Refresh", "Refresh", 300);
+    });
+    const auto& settings = app_->Settings();
+    step([&] {
+        zoom_->setObjectName("Zoom");
+        zoom_->setToolTip("Zoom");
+        zoom_->setEditable(true);
+        zoom_->setInsertPolicy(QComboBox::NoInsert);
+        zoom_->addItems(kZoomList);
+        zoom_->setFixedWidth(90);
+        toolbar_->addWidget(zoom_);
+        const QString text =
+            QString::fromStdString(settings.ReadText(1, "Print Zoom", "Page Width"));
+        zoom_->setCurrentIndex(-1);
+        zoom_->setEditText(text);
+        applyZoomText(text, false);
+        connect(zoom_, &QComboBox::activated, this, [this](int index) {
+            if (index <= 8)
+                vp_->SetZoom(leadingNumber(zoom_->itemText(index)));
+            else
+                vp_->SetMode(kZoomModes[index - 9]);
+        });
+        connect(zoom_->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& text) { applyZoomText(text, false); });
+    });
+    step([&] {
+        font_->setObjectName("Font");
+        font_->setToolTip("Font");
+        font_->addItems(QFontDatabase::families());
+        font_->setFixedWidth(125);
+        toolbar_->addWidget(font_);
+        const QString stored = QString::fromStdString(settings.ReadText(1, "Print Font", "Arial"));
+        // The box shows the family the system draws the stored name with ("Arial" may well be
+        // drawn as a metric twin); a name it cannot draw at all leaves the document's font.
+        const QString drawn = QFontInfo(QFont(stored)).family();
+        if (QFontDatabase::families().contains(drawn))
+            fontName_ = drawn;
+        font_->setCurrentText(fontName_);
+        connect(font_, &QComboBox::activated, this, [this](int index) {
+            const QString name = font_->itemText(index);
+            if (name != fontName_) {
+                fontName_ = name;
+                dirty_ = true;
+            }
+        });
+    });
+    step([&] {
+        size_->setObjectName("Size");
+        size_->setToolTip("Font Size");
+        size_->setEditable(true);
+        size_->setInsertPolicy(QComboBox::NoInsert);
+        size_->addItems({"8", "9", "10", "11", "12", "14", "16", "18", "20"});
+        size_->setFixedWidth(50);
+        toolbar_->addWidget(size_);
+        size_->setCurrentIndex(-1);
+        size_->setEditText(QString::number(settings.ReadNumber(1, "Print Size", 11)));
+        sizeTextChanged(size_->currentText());
+        connect(size_, &QComboBox::activated, this, [this](int index) {
+            // The same size chosen again still marks the document out of date.
+            fontSize_ = static_cast<float>(leadingNumber(size_->itemText(index)));
+            dirty_ = true;
+        });
+        connect(size_->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& text) { sizeTextChanged(text); });
+    });
+    step([&] { addButton(Help, "Help", QString::fromStdString(StringTable::Text(523)), 261); });
+    step([&] {
+        QAction* close = toolbar_->addAction("Close");
+        close->setObjectName("Close");
+        connect(close, &QAction::triggered, this, [this] { ToolClick(Close); });
+    });
+    step([&] {
+        ovPop_->setObjectName("OVPop");
+        const std::pair<int, const char*> entries[] = {
+            {ExpandSelected, "Expand / Collapse"},
+            {ExpandDownstream, "Expand All Downstream"},
+            {ExpandAll, "Expand All"},
+            {CollapseAll, "Collapse All"},
+            {IncludeBranch, "Include Branch"},
+            {IncludeDownstream, "Include Downstream"},
+            {ExcludeDownstream, "Exclude Downstream"},
+            {IncludeProject, "Include Entire Project"},
+            {ExcludeProject, "Exclude Entrie Project"},
+        };
+        for (const auto& [id, caption] : entries) {
+            if (id == IncludeBranch)
+                ovPop_->addSeparator();
+            QAction* action = ovPop_->addAction(caption);
+            connect(action, &QAction::triggered, this, [this, id = id] { ToolClick(id); });
+            if (id == IncludeBranch) {
+                action->setCheckable(true);
+                includeBranch_ = action;
+            }
+        }
+        connect(ovPop_, &QMenu::aboutToShow, this, [this] {
+            if (const auto branch = overview_->SelectedBranch())
+                includeBranch_->setChecked(overview_->Included(branch));
+        });
+    });
+}
+
+void frmPrint::applyZoomText(const QString& text, bool) {
+    double percent = 0;
+    if (wholeNumber(text, percent)) {
+        vp_->SetZoom(percent);
+        return;
+    }
+    const qsizetype mode = kZoomList.indexOf(text);
+    if (mode >= 9)
+        vp_->SetMode(kZoomModes[mode - 9]);
+}
+
+void frmPrint::sizeTextChanged(const QString& text) {
+    const double size = leadingNumber(text);
+    if (size > 5 && size < 100) {
+        if (static_cast<float>(size) != static_cast<float>(fontSize_)) {
+            fontSize_ = static_cast<float>(size);
+            dirty_ = true;
+        }
+        return;
+    }
+    size_->setEditText(QString::number(fontSize_));
+}
+
+void frmPrint::showOverviewMenu(const QPoint& global) {
+    ovPop_->popup(global);
+}
+
+void frmPrint::setAllIncluded(bool included) {
+    for (const auto& branch : *app_->ActiveProject()->Branches())
+        overview_->SetIncluded(branch, included);
+}
+
+void frmPrint::setDownstreamIncluded(bool included) {
+    const auto branch = overview_->SelectedBranch();
+    if (!branch)
+        return;
+    overview_->SetIncluded(branch, included);
+    for (const auto& below : branch->DownstreamBranches())
+        overview_->SetIncluded(below, included);
+}
+
+void frmPrint::ToolClick(int tool) {
+    StepRunner step(
+        [this](const automation::Error& e, const std::string& s) { return prompt(e, s); },
+        "Orvdesk.frmPreview.ActiveBar");
+    step([&] {
+        switch (tool) {
+            case PageSetup: {
+                QPageSetupDialog dialog(printer_.get(), this);
+                if (kallow::PromptService::Current().RunDialog(dialog) == QDialog::Accepted)
+                    updateDocument();
+                break;
+            }
+            case Print: {
+                if (!document_ || document_->Pages().empty() || vp_->PageCount() == 0) {
+                    kallow::PromptService::Current().Message(this, "Print", "No pages to print.",
+                                                             kallow::MessageButtons::Ok,
+                                                             kallow::MessageIcon::Warning);
+                    break;
+                }
+                if (Dirty())
+                    updateDocument();
+                ReportPainter painter(*document_, documentFont(), {});
+                if (!painter.Print(*printer_))
+                    kallow::PromptService::Current().Message(
+                        this, "Printer Error", "Printer is not available.",
+                        kallow::MessageButtons::Ok, kallow::MessageIcon::Information);
+                break;
+            }
+            case SaveAsHtml:
+                saveHtml();
+                break;
+            case Refresh:
+                updateDocument();
+                break;
+            case Help: {
+                kallow::KallowDialog dialog;
+                dialog.OwnerWindow = this;
+                dialog.HelpContext = QStringLiteral("9116");
+                dialog.HelpCommand = kallow::KallowDialog::kHelpContext;
+                dialog.HelpWindow();
+                break;
+            }
+            case Close:
+                hide();
+                break;
+            case ExpandSelected:
+            case ExpandDownstream:
+            case ExpandAll:
+            case CollapseAll: {
+                if (!overview_->SelectedBranch())
+                    break;
+                const std::int32_t modes[] = {0, 2, 3, 6};
+                overview_->Expand(modes[tool - ExpandSelected]);
+                break;
+            }
+            case IncludeBranch:
+                if (const auto branch = overview_->SelectedBranch())
+                    overview_->SetIncluded(branch, !overview_->Included(branch));
+                break;
+            case IncludeDownstream:
+            case ExcludeDownstream:
+                setDownstreamIncluded(tool == IncludeDownstream);
+                break;
+            case IncludeProject:
+            case ExcludeProject:
+                setAllIncluded(tool == IncludeProject);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void frmPrint::saveHtml() {
+    const std::string name = app_->ActiveProject()->Name();
+    kallow::FileRequest request;
+    request.title = "Save As HTML";
+    request.fileName = QString::fromStdString(name.empty() ? "Untitled" : name) + ".htm";
+    request.defaultSuffix = "htm";
+    request.nameFilters = {"HyperText Documents (*.htm)"};
+    const auto file = kallow::PromptService::Current().SaveFile(this, request);
+    if (!file)
+        return;
+    updateDocument();
+    // Written beside and renamed, so a failed write leaves no half page behind.
+    const std::string path = file->toStdString();
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << ReportHtml(*document_);
+        out.close();
+        if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
+            std::remove(part.c_str());
+            throw automation::Error(75, "Orvdesk.frmPreview.ActiveBar",
+                                    "The report could not be written to \"" + path + "\".");
+        }
+    }
+    kallow::PromptService::Current().Message(this, "Print", "HTML Generated",
+                                             kallow::MessageButtons::Ok, kallow::MessageIcon::None);
+}
+
+}  // namespace orvdesk
