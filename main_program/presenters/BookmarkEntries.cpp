@@ -25,8 +25,9 @@ std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project) {
             entry.cadItem = item->Device()->CadItem()->Name();
         entries.push_back(std::move(entry));
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const BookmarkEntry& a, const BookmarkEntry& b) { return a.text < b.text; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const BookmarkEntry& a, const BookmarkEntry& b) { return a.text < b.text; });
     return entries;
 }
 

@@ -56,12 +56,13 @@ ModifyBranchesPlan ModifyBranchesPlan::FromItem(const brannoc::BranchItem& item,
     if (project) {
         for (const auto& branch : *project->Branches())
             if (branch->Depth() == 1 && branch != ownRoot)
-                plan.entries_.push_back({branch->Name(), basDesign::BranchKeyNumber(branch->Key())});
+                plan.entries_.push_back(
+                    {branch->Name(), basDesign::BranchKeyNumber(branch->Key())});
     }
 
     for (std::int32_t leg = 1; leg <= kLegs; ++leg) {
         const auto& fed = item.BranchTo(leg);
-        const std::int32_t value = fed ? basDesign::BranchKeyNumber(fed->Key())
+        const std::int32_t value = fed               ? basDesign::BranchKeyNumber(fed->Key())
                                    : createByDefault ? kCreateNew
                                                      : kNotConnected;
         if (project)
@@ -144,11 +145,11 @@ std::optional<ModifyBranchesPlan::Refusal> ModifyBranchesPlan::Check(
                 return Refusal{title, StringTable::Text(247)};
         const auto branch = branchNumbered(*project, value);
         if (!branch)
-            return Refusal{title, "The branch chosen for " + legText(leg) +
-                                      " is no longer in the design."};
+            return Refusal{
+                title, "The branch chosen for " + legText(leg) + " is no longer in the design."};
         if (feedsItem(item, *branch))
-            return Refusal{title, "The branch " + branch->Name() + " chosen for " +
-                                      legText(leg) + " feeds this item itself."};
+            return Refusal{title, "The branch " + branch->Name() + " chosen for " + legText(leg) +
+                                      " feeds this item itself."};
     }
     return std::nullopt;
 }

@@ -42,9 +42,10 @@ Levels FromSource(const brannoc::Branch& branch, std::size_t index, std::int32_t
         } else {
             const auto devices = actives(*project);
             const auto& device = devices.at(index - 2);
-            level = device->MinInputLevel(f) <= kNoAmplification
-                        ? Currency()
-                        : Currency::FromDouble(static_cast<float>(device->LegData(leg, f).ToDouble()));
+            level =
+                device->MinInputLevel(f) <= kNoAmplification
+                    ? Currency()
+                    : Currency::FromDouble(static_cast<float>(device->LegData(leg, f).ToDouble()));
         }
     }
     return levels;
