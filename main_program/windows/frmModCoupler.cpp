@@ -67,7 +67,10 @@ frmModCoupler::frmModCoupler() {
     for (const auto& h : headings) {
         auto* label = new QLabel(QString::fromLatin1(h.text), frame);
         label->setObjectName(QStringLiteral("Label%1").arg(h.index));
-        label->setGeometry(px(h.x, 255, 1900, 195));
+        // The option column is too narrow for its heading on one line.
+        label->setGeometry(px(h.x, 225, h.index == 0 ? 855 : 1900, 420));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        label->setWordWrap(true);
     }
     auto* thruGroup = new QButtonGroup(this);
     for (int n = 1; n <= 8; ++n) {
