@@ -33,7 +33,9 @@ class frmFindReplaceTest : public testing::EditingDialogsFixture {
         EditingDialogsFixture::TearDown();
     }
     frmFindReplace& dialog() { return *main->findChild<frmFindReplace*>("frmFindReplace"); }
-    std::int32_t row() const { return sheet->CurrentItem() ? sheet->CurrentItem()->ItemIndex() : 0; }
+    std::int32_t row() const {
+        return sheet->CurrentItem() ? sheet->CurrentItem()->ItemIndex() : 0;
+    }
     void direction(int index) { child<QComboBox>(dialog(), "cboDirection").setCurrentIndex(index); }
 
     frmDesign* main = nullptr;
