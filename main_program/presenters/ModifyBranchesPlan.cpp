@@ -130,8 +130,8 @@ std::optional<ModifyBranchesPlan::Refusal> ModifyBranchesPlan::Check(
         if (d->Name() == device_)
             device = d;
     if (!device || device->NumberOfOutputs() < 2)
-        return Refusal{title, "The device " + device_ +
-                                  " is no longer in the catalogue with more than one output."};
+        return Refusal{title,
+                       device_ + " is not a device with more than one output in the catalogue."};
     const std::int32_t outputs = device->NumberOfOutputs();
     if (thruLeg_ < 1 || thruLeg_ > outputs)
         return Refusal{title, "The device " + device_ + " has no output " +

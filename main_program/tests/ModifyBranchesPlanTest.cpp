@@ -227,18 +227,21 @@ TEST_F(ModifyBranchesPlanTest, AnEmptyNameKeepsTheNameAndAnEmptyReferenceClearsI
     EXPECT_EQ(plan.LegAt(2).name, "A");
     EXPECT_EQ(plan.LegAt(2).reference, "ref A");
     plan.SetTexts(2, "", "");
-    project->SetDirty(false);
+    a->SetDirty(false);
     plan.Apply(*item);
     EXPECT_EQ(a->Name(), "A");
     EXPECT_EQ(a->Reference(), "");
-    EXPECT_TRUE(project->Dirty());
+    EXPECT_TRUE(a->Dirty()) << "a changed reference is a change of the branch";
+    a->SetDirty(false);
+    plan.Apply(*item);
+    EXPECT_FALSE(a->Dirty()) << "the same texts are none";
 
     plan = Plan::FromItem(*item, false);
     plan.SetTexts(2, "Renamed", "");
-    project->SetDirty(false);
+    a->SetDirty(false);
     plan.Apply(*item);
     EXPECT_EQ(a->Name(), "Renamed");
-    EXPECT_TRUE(project->Dirty());
+    EXPECT_TRUE(a->Dirty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,15 @@ TEST_F(frmEditCommentTest, SaveStoresAndMarksTheChangeWhileCancelLeavesTheCommen
     edit("changed", "cmdButton1");
     EXPECT_EQ(street->Comment(), "old");
     EXPECT_FALSE(project->Dirty());
+    // Escape is Cancel; Enter starts a new line.
+    prompts_->AnswerDialog([](QDialog& d) {
+        box(d).setPlainText("typed");
+        QTest::keyClick(&d, Qt::Key_Return);
+        EXPECT_EQ(d.result(), 0);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    app().EditComment(street);
+    EXPECT_EQ(street->Comment(), "old");
     edit("old", "cmdButton0");
     EXPECT_FALSE(project->Dirty()) << "the same text is no change";
     edit("", "cmdButton0");
