@@ -99,10 +99,8 @@ frmFindReplace::frmFindReplace(QWidget* owner) : QDialog(owner) {
     connect(txtReplace_, &QLineEdit::textChanged, this, [this] { updateButtons(); });
 }
 
-frmFindReplace::~frmFindReplace() {
-    if (loaded_ && app_)
-        RememberDialog(*app_, *this, kName, "Orvdesk.frmFindReplace.Unload");
-}
+// It goes with the main window, when the places of the run are no longer kept.
+frmFindReplace::~frmFindReplace() = default;
 
 void frmFindReplace::SetAppObject(AppClass* app) {
     app_ = app;
