@@ -94,6 +94,14 @@ TEST_F(frmStartLevelTest, OpensOnTheBranchsLevelsAndPresetsFromDefaultsOrAnActiv
         EXPECT_EQ(box.text(), "3,5") << "no minus sign";
         EXPECT_EQ(source.currentText(), "Current Settings");
         EXPECT_EQ(levels(d)[0], "41.5");
+        // Entering a box selects its whole text, so typing replaces it.
+        d.show();
+        d.activateWindow();
+        QApplication::processEvents();
+        auto& other = child<QLineEdit>(d, "txtStartLev4");
+        other.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(other.selectedText(), other.text());
         click(d, "cmdCancel");
     });
     show();
