@@ -14,6 +14,8 @@ struct FindSettings {
     std::array<std::int32_t, 7> typeFilters{1, 1, 1, 1, 1, 1, 1};  // 1 checked
     bool findOnly = true;  // the dialog lays itself out for searching only
     std::string findText;  // the remembered find text
+    // The remembered replacement, kept by searches that replace.
+    std::string replaceText;
 
     // Searching everywhere in the branch, every device type; the texts stay.
     void Reset() {

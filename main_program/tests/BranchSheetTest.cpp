@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -560,9 +561,11 @@ TEST_F(BranchSheetTest, HeaderAndStatusBarOpenTheBranchMenuAndTheCommentEditor) 
                                          w.Form()->VoltageBox(0), w.Form()->Title(5), status})
         QTest::mouseClick(target, Qt::RightButton, {}, QPoint(3, 3));
     EXPECT_EQ(popups, 5);
-    // No comment editor yet: the double click reports it through the error prompt.
+    // A double click edits the branch's comment.
+    QString editor;
+    prompts->AnswerDialog([&](QDialog& d) { editor = d.windowTitle(); });
     QTest::mouseDClick(status, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_FALSE(log().empty());
+    EXPECT_EQ(editor, "Trunk Comments ");
 }
 
 TEST_F(BranchSheetTest, StartLevelDoubleClickEditsARootAndGoesToTheParentOfAChild) {

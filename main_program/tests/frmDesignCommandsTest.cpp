@@ -284,13 +284,19 @@ TEST_F(frmDesignCommandsTest, WithoutABranchWindowEveryGuardedCommandDoesNothing
 }
 
 TEST_F(frmDesignCommandsTest, AFailingCommandReachesTheErrorPromptWithItsTool) {
+    // A registry without the start-levels dialog: a clear error, and the status text stays.
+    struct NoStartLevels : QtFormRegistry {
+        std::unique_ptr<StartLevelDialog> NewStartLevelForm() override { return nullptr; }
+    } forms;
+    app_ = std::make_unique<AppClass>(AppClass::Services{&forms, &ui_, settings_.get(), nullptr});
     frmDesign& window = shown();
-    // No start-levels dialog is made yet: a clear error, and the status text stays.
     window.StatusText("busy");
     window.Menu(110);
     ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=110");
     EXPECT_NE(log().back().description.find("not available"), std::string::npos);
+    frmSplash::UnloadSplash();
+    app_.reset();
 }
 
 TEST_F(frmDesignCommandsTest, OutsideMessagesOfTheToolsMenu) {

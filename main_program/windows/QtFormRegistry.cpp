@@ -13,6 +13,12 @@
 #include "frmRes.h"
 #include "frmStartup.h"
 #include "frmTip.h"
+// Editing dialogs
+#include "frmBookmarks.h"
+#include "frmCADItemEditor.h"
+#include "frmEditComment.h"
+#include "frmModCoupler.h"
+#include "frmStartLevel.h"
 
 namespace orvdesk {
 
@@ -59,6 +65,28 @@ std::unique_ptr<SettingsDialog> QtFormRegistry::NewSettingsForm() {
 
 std::unique_ptr<OptionsDialog> QtFormRegistry::NewOptionsForm() {
     return dialogs::NewQtOptionsDialog();
+}
+
+// --- Editing dialogs ----------------------------------------------------------------------------
+
+std::unique_ptr<EditCommentForm> QtFormRegistry::NewEditCommentForm() {
+    return NewQtEditCommentForm();
+}
+
+std::unique_ptr<ModalForm> QtFormRegistry::NewBookmarksForm() {
+    return NewQtBookmarksForm();
+}
+
+std::unique_ptr<ModalForm> QtFormRegistry::NewCADItemEditorForm() {
+    return NewQtCADItemEditorForm();
+}
+
+std::unique_ptr<ModifyBranchesDialog> QtFormRegistry::NewModifyBranchesForm() {
+    return NewQtModifyBranchesForm();
+}
+
+std::unique_ptr<StartLevelDialog> QtFormRegistry::NewStartLevelForm() {
+    return NewQtStartLevelForm();
 }
 
 }  // namespace orvdesk

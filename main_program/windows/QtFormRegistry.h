@@ -17,12 +17,14 @@ class QtFormRegistry : public FormRegistry {
     std::unique_ptr<ModalForm> NewTipForm() override;
     std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override;
     std::unique_ptr<DAImportForm> NewDAImportForm() override;
-    std::unique_ptr<EditCommentForm> NewEditCommentForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }
-    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override { return nullptr; }
+    std::unique_ptr<EditCommentForm> NewEditCommentForm() override;
+    std::unique_ptr<ModalForm> NewBookmarksForm() override;
+    std::unique_ptr<ModalForm> NewCADItemEditorForm() override;
+    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override;
     std::unique_ptr<SettingsDialog> NewSettingsForm() override;
     std::unique_ptr<OptionsDialog> NewOptionsForm() override;
+    // Editing dialogs
+    std::unique_ptr<StartLevelDialog> NewStartLevelForm() override;
 };
 
 }  // namespace orvdesk

@@ -23,6 +23,7 @@
 #include "UtilitiesClient.h"
 #include "frmCustomize.h"
 #include "frmDesign.h"
+#include "frmFindReplace.h"
 #include "frmSpecifyMacro.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
@@ -110,6 +111,36 @@ bool feedsBranch(const ItemPtr& item) {
     return false;
 }
 
+// The main window keeps one Find and Replace dialog for its life, as a child that goes with it.
+frmFindReplace& findDialog(Context& c) {
+    auto* dialog = c.window.findChild<frmFindReplace*>(QStringLiteral("frmFindReplace"),
+                                                       Qt::FindDirectChildrenOnly);
+    return dialog ? *dialog : *new frmFindReplace(&c.window);
+}
+
+// Find and Replace: an open dialog keeps its layout and comes to its remembered place.
+void showFindReplace(Context& c) {
+    frmFindReplace& dialog = findDialog(c);
+    dialog.SetAppObject(&c.app);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+// Find Next searches with the open dialog's values, or with the remembered ones without showing
+// anything; with nothing to search for it opens the dialog as Find does.
+void findNext(Context& c) {
+    FindSettings::Shared().findOnly = true;
+    frmFindReplace& dialog = findDialog(c);
+    if (!dialog.Loaded() && FindSettings::Shared().findText.empty()) {
+        showFindReplace(c);
+        return;
+    }
+    dialog.SetAppObject(&c.app);
+    dialog.DoFindNext();
+    dialog.Unload();
+}
+
 // The news server and web sites behind the Help menu's entries.
 constexpr const char* kNewsServer = "news://news.telvane.net/";
 const std::array<const char*, 7> kWebSites = {
@@ -191,15 +222,16 @@ const std::vector<Command>& commands() {
          }},
         {57, 65, G::None, [](Context& c) { runMacro(c, 1, c.id - 56); }},
         {67, 75, G::None, [](Context& c) { runMacro(c, 2, c.id - 66); }},
-        {76, 77, G::Windows,
-         [](Context&) {
+        {76, 76, G::Windows,
+         [](Context& c) {
              FindSettings::Shared().findOnly = true;
-             unavailable("The Find and Replace dialog");
+             showFindReplace(c);
          }},
+        {77, 77, G::Windows, [](Context& c) { findNext(c); }},
         {78, 78, G::Windows,
-         [](Context&) {
+         [](Context& c) {
              FindSettings::Shared().findOnly = false;
-             unavailable("The Find and Replace dialog");
+             showFindReplace(c);
          }},
         // Item
         {79, 79, G::Branch, [](Context&) { unavailable("Inserting rows in the branch sheet"); }},
@@ -249,7 +281,15 @@ const std::vector<Command>& commands() {
                  window->GotoItem(supply->ItemIndex());
          }},
         // Branch
-        {110, 110, G::None, [](Context&) { unavailable("The branch start-levels dialog"); }},
+        {110, 110, G::Branch,
+         [](Context& c) {
+             auto dialog = c.app.Forms().NewStartLevelForm();
+             if (!dialog)
+                 unavailable("The branch start-levels dialog");
+             dialog->SetAppObject(&c.app);
+             dialog->SetFromBranch(c.branch);
+             dialog->ShowModal();
+         }},
         {111, 111, G::None,
          [](Context& c) {
              selectInOverview(c);
