@@ -20,6 +20,7 @@
 #include "commands/GatherCommandFacts.h"
 #include "frmResults.h"
 #include "frmSplash.h"
+#include "frmToolbox.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
@@ -175,6 +176,10 @@ void frmDesign::Activate() {
     step([this] {
         results_ = NewQtResultsView(mdiArea_);
         results_->SetAppObject(app_);
+    });
+    step([this] {
+        toolbox_ = NewQtToolboxView(mdiArea_);
+        toolbox_->SetAppObject(app_);
     });
     for (const std::int32_t n : {3, 1, 5, 2, 4, 7}) {
         step([this, n] {
