@@ -92,6 +92,8 @@ TEST_F(frmToolboxTest, InsertAndListButtonsInsertOrOverwriteAtTheCursor) {
         // A tap row hands over a tap's drop count, a tap even with a cut-off below it.
         {Any, 4, false, 2, 2, orvdDeviceTypeTap, 2, false, 2},
         {Any, 6, true, 2, 2, orvdDeviceTypeTap, 8, false, 3},
+        // The cable row hands over the cable shown in its list, unlocked.
+        {Any, 2, true, 3, 3, orvdDeviceTypeCable, 1, false, 3},
         {List, 7, false, 1, 1, orvdDeviceTypePowerSupply, 1, true, 2},
         {List, 5, true, 1, 1, orvdDeviceTypeTap, 4, true, 3},
     };
@@ -114,7 +116,7 @@ TEST_F(frmToolboxTest, InsertAndListButtonsInsertOrOverwriteAtTheCursor) {
         EXPECT_EQ(item->Device()->DeviceType(), c.type) << label;
         EXPECT_EQ(item->Device()->NumberOfPorts(), c.ports) << label;
         EXPECT_EQ(item->Locked(), c.locked) << label;
-        if (c.button == List) {
+        if (c.button == List || c.type == orvdDeviceTypeCable) {
             EXPECT_EQ(item->Device()->Name(), box.List(c.row)->currentText().toStdString());
         }
         EXPECT_EQ(w.ActiveRow(), c.index + 1) << label << ": the cursor goes on below the item";
