@@ -141,6 +141,18 @@ class BranchWindow {
     // Opens the windows of the branches fed by this branch's items; of all generations below
     // when `allGenerations`.
     virtual void ShowAllChildren(bool allGenerations) = 0;
+
+    // --- What an insertion at the cursor uses (the sheet's paste and the toolbox) -------------
+    // An empty row at `row`, recorded as the pending row the next ItemAdd fills.
+    virtual void InsertRow(std::int32_t /*row*/) {}
+    // The pending row's number; 0 when there is none.
+    virtual std::int32_t PendingInsertRow() const { return 0; }
+    // While set, rows the calculation adds keep the cursor on the designer's item.
+    virtual void SetUserEdit(bool /*value*/) {}
+    // Starts (true) or ends (false) editing the Code cell of the active row.
+    virtual void SetEditMode(bool /*value*/) {}
+    // Picks up the current item to be dropped on another row; nothing without a current item.
+    virtual void SetDragMode(bool /*value*/) {}
 };
 
 // The set of open branch sheets. Until the sheets exist the program uses an empty set that

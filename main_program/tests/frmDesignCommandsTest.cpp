@@ -183,7 +183,7 @@ TEST_F(frmDesignCommandsTest, ToolbarsHoldTheirButtonsWithSeparatorsAndPopupBand
         const QString bar = QString::fromLatin1(tool) == "Run Macro" ? "Macro" : "Help";
         EXPECT_EQ(window.Bars().Action(bar.toStdString(), tool)->menu(), menu) << band;
     }
-    EXPECT_EQ(window.findChildren<QToolBar*>().size(), 7);
+    EXPECT_EQ(window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly).size(), 7);
 }
 
 TEST_F(frmDesignCommandsTest, BuilldToolbarBuildsOnlyTheNamedToolbars) {
@@ -326,7 +326,7 @@ TEST_F(frmDesignCommandsTest, ResetMenusAsksAndOnOkBuildsEverythingAnew) {
     EXPECT_EQ(shownTools(*window.Bars().Toolbar("Standard")).size(), 12u);
     // Made anew, the editing commands start enabled again.
     EXPECT_TRUE(window.Bars().Action("Edit Menu", "Copy")->isEnabled());
-    EXPECT_EQ(window.findChildren<QToolBar*>().size(), 7);
+    EXPECT_EQ(window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly).size(), 7);
 }
 
 TEST_F(frmDesignCommandsTest, ResettingABandRebuildsItAndAMenuBandComesBackFromTheTable) {

@@ -118,6 +118,11 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
         // The edit is taken to the model once the editor has closed, so that no row the
         // model's events change is under an open editor.
         model_->SetCommit([this](std::int32_t row, std::int32_t column, const QString& text) {
+            // An editor that closes with the text it began with changed nothing: the view also
+            // hands over the text when the cursor moves away from an open editor.
+            if (row >= 1 && row <= rows_.Count() && column >= 1 && column <= sheetcol::Last &&
+                rows_.At(row).cells[static_cast<std::size_t>(column)].text == text.toStdString())
+                return true;
             QueueCommit(row, column, text.toStdString());
             return true;
         });
@@ -660,6 +665,18 @@ void QtBranchWindow::SetEditMode(bool value) {
             return;
         view->edit(code);
     });
+}
+
+void QtBranchWindow::SetDragMode(bool value) {
+    passUp("DragMode.Let", [&] {
+        const bool carried = value && CurrentItem() != nullptr;
+        if (form_)
+            form_->SetDragFlag(carried);
+    });
+}
+
+bool QtBranchWindow::DragMode() const {
+    return form_ && form_->DragFlag();
 }
 
 namespace {

@@ -66,7 +66,7 @@ class QtBranchWindow : public BranchWindow {
     void Update();
     void UpdateBranchOutputs();
     void InsertItem(std::int32_t index);
-    void InsertRow(std::int32_t row);
+    void InsertRow(std::int32_t row) override;
     void RefreshPower();
     void UpdatePowerCells();
     void ShowPowerColumns();
@@ -79,14 +79,16 @@ class QtBranchWindow : public BranchWindow {
     float Width() const;
     float Height() const;
     bool EditMode() const;
-    void SetEditMode(bool value);
+    void SetEditMode(bool value) override;
+    void SetDragMode(bool value) override;
+    bool DragMode() const;
     bool NodeView() const { return nodeView_; }
     void SetNodeView(bool value);
     float NodeViewDelta() const { return nodeViewDelta_; }
     void SetNodeViewDelta(float value);
-    void SetUserEdit(bool value) { userEdit_ = value; }
+    void SetUserEdit(bool value) override { userEdit_ = value; }
     bool UserEdit() const { return userEdit_; }
-    std::int32_t PendingInsertRow() const { return rows_.PendingRow(); }
+    std::int32_t PendingInsertRow() const override { return rows_.PendingRow(); }
     void EditReference();
     void SaveHTML(const std::string& filename, bool append = false);
     void SaveExcel(const std::string& filename);

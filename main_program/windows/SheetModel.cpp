@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "windows/frmRes.h"
 
@@ -16,6 +18,15 @@ QColor FromBgr(std::int32_t bgr) {
 
 SheetModel::SheetModel(SheetRows& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {}
+
+void SheetModel::SetShadedRows(std::int32_t first, std::int32_t last) {
+    const std::int32_t oldFirst = shadedFirst_, oldLast = shadedLast_;
+    shadedFirst_ = first;
+    shadedLast_ = last;
+    for (const auto& [a, b] : {std::pair{oldFirst, oldLast}, std::pair{first, last}})
+        if (a >= 1 && b >= a && a <= rows_.Count())
+            RowsChanged(a, std::min(b, rows_.Count()));
+}
 
 int SheetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_.Count();
@@ -36,6 +47,9 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
             return cell.type == SheetCellType::Picture ? QVariant()
                                                        : QString::fromStdString(cell.text);
         case Qt::BackgroundRole:
+            // A row being dragged shows grey over its own colours, which come back after.
+            if (index.row() + 1 >= shadedFirst_ && index.row() + 1 <= shadedLast_)
+                return QColor(0xC0, 0xC0, 0xC0);
             return cell.backColor ? QVariant(FromBgr(*cell.backColor)) : QVariant();
         case Qt::ForegroundRole:
             return FromBgr(cell.foreColor);

@@ -40,10 +40,14 @@ class SheetModel : public QAbstractTableModel {
     void EndReset() { endResetModel(); }
     void RowsChanged(std::int32_t first, std::int32_t last);
     void CellChanged(std::int32_t row, std::int32_t column);
+    // Rows first to last (sheet rows) show light grey while they are dragged; 0, 0 for none.
+    void SetShadedRows(std::int32_t first, std::int32_t last);
 
   private:
     SheetRows& rows_;
     Commit commit_;
+    std::int32_t shadedFirst_ = 0;
+    std::int32_t shadedLast_ = 0;
 };
 
 // Draws a cell as the sheet shows it: background, text, a centred picture, border sides; edits

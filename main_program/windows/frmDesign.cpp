@@ -22,6 +22,7 @@
 #include "frmOverview.h"
 #include "frmResults.h"
 #include "frmSplash.h"
+#include "frmToolbox.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
@@ -177,6 +178,10 @@ void frmDesign::Activate() {
     step([this] {
         results_ = NewQtResultsView(mdiArea_);
         results_->SetAppObject(app_);
+    });
+    step([this] {
+        toolbox_ = NewQtToolboxView(mdiArea_);
+        toolbox_->SetAppObject(app_);
     });
     step([this] {
         overview_ = NewQtOverviewView(mdiArea_);
@@ -358,8 +363,9 @@ void frmDesign::unloadSteps() {
 }
 
 void frmDesign::Dispose() {
-    // The overview and the diagram draw with the service form's pictures, which end with the
-    // controller before this window is deleted.
+    // The tool windows draw with the service form's pictures, which end with the controller
+    // before this window is deleted.
+    toolbox_.reset();
     overview_.reset();
     diagram_.reset();
     deleteLater();

@@ -68,7 +68,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     GraphView* GraphForm() override { return nullptr; }
     OverviewView* OverviewForm() override { return overview_.get(); }
     ResultsView* ResultsForm() override { return results_.get(); }
-    ToolboxView* ToolboxForm() override { return nullptr; }
+    ToolboxView* ToolboxForm() override { return toolbox_.get(); }
     ToolForm* DiagramForm() override { return diagram_.get(); }
     ToolForm* RecycleBinForm() override { return nullptr; }
 
@@ -149,6 +149,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     // Counts the minutes and saves; made once the controller is known.
     std::unique_ptr<AutoSave> autoSave_;
     std::unique_ptr<ResultsView> results_;
+    std::unique_ptr<ToolboxView> toolbox_;
     std::unique_ptr<OverviewView> overview_;
     std::unique_ptr<ToolForm> diagram_;
     std::unique_ptr<SettingsDialog> settingsForm_;

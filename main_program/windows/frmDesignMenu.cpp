@@ -187,11 +187,11 @@ const std::vector<Command>& commands() {
          }},
         {32, 32, G::None, [](Context& c) { c.window.Unload(); }},
         // Edit
-        {38, 38, G::Window, [](Context&) { unavailable("Editing in the branch sheet"); }},
+        {38, 38, G::Window, [](Context& c) { c.current->SetEditMode(true); }},
         {81, 81, G::Window,
          [](Context& c) {
              c.resetStatus = false;
-             unavailable("Moving rows of the branch sheet");
+             c.current->SetDragMode(true);
          }},
         {39, 39, G::Item, [](Context& c) { c.item->BumpUp(); }},
         {40, 40, G::Item, [](Context& c) { c.item->BumpDown(); }},

@@ -1,6 +1,9 @@
 #include "frmSheet.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,9 +18,13 @@
 #include <QToolButton>
 
 #include "shell/AppClass.h"
+#include "shell/ItemClipboard.h"
+#include "shell/ItemInsertion.h"
 #include "shell/Options.h"
+#include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
 #include "shell/ShellUi.h"
+#include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
 #include "windows/QtBranchWindow.h"
@@ -377,6 +384,13 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonPress:
+            if (watched == ssSheet_->viewport()) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton &&
+                    sheetMouseDown(mouse->position().toPoint()))
+                    return true;
+                break;
+            }
             if (name == "lblTitle") {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 if (mouse->button() == Qt::LeftButton && window_->NodeView())
@@ -384,6 +398,10 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseMove:
+            if (watched == ssSheet_->viewport() && dragFlag_) {
+                sheetDragOver(static_cast<QMouseEvent*>(event)->position().toPoint());
+                return true;
+            }
             if (name == "lblTitle" && splitterStartY_ > 0) {
                 const double y = static_cast<QMouseEvent*>(event)->position().y();
                 prompted("Orvdesk.frmSheet.lblTitle_MouseMove", [&] {
@@ -398,6 +416,14 @@ bool frmSheet::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (watched == ssSheet_->viewport() ||
                 watched == ssSheet_->verticalHeader()->viewport()) {
+                // The grid holds the mouse while a row is carried: wherever the button comes
+                // up, the release is the drop.
+                if (dragFlag_ && mouse->button() == Qt::LeftButton) {
+                    sheetDragDrop(watched == ssSheet_->viewport() ? mouse->position().toPoint()
+                                                                  : QPoint(-1, -1));
+                    return true;
+                }
+                SetDragFlag(false);
                 if (mouse->button() == Qt::RightButton) {
                     sheetRightButtonUp(widget, mouse->position().toPoint());
                     return true;
@@ -458,8 +484,32 @@ bool frmSheet::sheetKeyPress(QKeyEvent* key) {
     if (consumed)
         return true;
     const QString text = key->text();
-    if (text.size() != 1 || !text.at(0).isPrint())
+    int clipboardCode = 0;
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::ControlModifier) {
+        switch (key->key()) {
+            case Qt::Key_C:
+                clipboardCode = 3;
+                break;
+            case Qt::Key_X:
+                clipboardCode = 24;
+                break;
+            case Qt::Key_V:
+                clipboardCode = 22;
+                break;
+            case Qt::Key_Z:
+                clipboardCode = 26;
+                break;
+            default:
+                break;
+        }
+    }
+    if (clipboardCode == 0 && (text.size() != 1 || !text.at(0).isPrint()))
         return false;
+    if (dragFlag_) {
+        SetDragFlag(false);
+        return false;
+    }
     prompted("Orvdesk.frmSheet.ssSheet_KeyPress", [&] {
         const std::int32_t active = window_->ActiveRow();
         const auto project = window_->Branch()->Project();
@@ -468,6 +518,11 @@ bool frmSheet::sheetKeyPress(QKeyEvent* key) {
             if (app_->Ui().Message("Orvane", StringTable::Text(251), ShellUi::Buttons::YesNo,
                                    ShellUi::Icon::None) == ShellUi::Answer::Yes)
                 app_->ShowEquipEditor();
+            return;
+        }
+        if (clipboardCode != 0) {
+            consumed = true;
+            ClipboardKeypress(clipboardCode);
             return;
         }
         const char16_t c = text.at(0).unicode();
@@ -544,6 +599,160 @@ bool frmSheet::sheetKeyDown(QKeyEvent* key) {
         return true;
     }
     return false;
+}
+
+// --- Clipboard ----------------------------------------------------------------------------------
+
+namespace {
+bool feedsBranch(const brannoc::BranchItem& item) {
+    for (std::int32_t leg = 1; leg <= 8; ++leg)
+        if (item.BranchTo(leg))
+            return true;
+    return false;
+}
+}  // namespace
+
+void frmSheet::ClipboardKeypress(int characterCode) {
+    if (!window_ || characterCode == 26)
+        return;
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return app_->PromptError(error, source); },
+                    "Orvdesk.frmSheet.ClipboardKeypress");
+    const auto branch = window_->Branch();
+    const std::int32_t active = window_->ActiveRow();
+    // The item of the active row; on the key-in row the branch's last item.
+    ItemPtr chosen = window_->Rows().ItemAt(active);
+    if (!chosen && active == window_->Rows().Count() && branch->ItemCount() > 0)
+        chosen = branch->Item(branch->ItemCount());
+    if (!chosen)
+        return;
+    if (characterCode == 3 || characterCode == 24) {
+        // A cut takes the branches the item feeds with it: asked first, as deleting it does.
+        if (characterCode == 24 && feedsBranch(*chosen) && app_->Options().WarnDeleteBranch() &&
+            app_->Ui().Message(StringTable::Text(133), StringTable::Text(253),
+                               ShellUi::Buttons::OkCancel, ShellUi::Icon::Question,
+                               true) != ShellUi::Answer::Ok)
+            return;
+        step([&] {
+            const std::string separator =
+                basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+            QApplication::clipboard()->clear();
+            QApplication::clipboard()->setText(QString::fromStdString(
+                ItemClipboard::Text(*chosen, app_->NumberFormat(), separator)));
+        });
+        step([&] { app_->RecycleBin().Push(chosen->KeyinCode()); });
+        if (characterCode == 24)
+            step([&] { branch->RemoveItem(chosen->ItemIndex(), false); });
+        return;
+    }
+    if (characterCode != 22 || !app_->RecycleBin().EnablePaste() || window_->EditMode())
+        return;
+    const ItemInsertion::Request request{app_->RecycleBin().PasteData(), nullptr, false};
+    if (app_->Options().InsertMode() || active == window_->Rows().Count()) {
+        ItemPtr added;
+        step([&] { added = ItemInsertion::AtCursor(*window_, request, true); });
+        if (added)
+            step([&] { window_->GotoItem(added->ItemIndex() + 1); });
+        return;
+    }
+    // A code the item rejects leaves it as it was, without a word; the cursor moves on still.
+    try {
+        ItemInsertion::AtCursor(*window_, request, false);
+    } catch (...) {
+    }
+    try {
+        window_->GotoItem(chosen->ItemIndex() + 1);
+    } catch (...) {
+    }
+}
+
+// --- Drag-move ----------------------------------------------------------------------------------
+
+std::function<void()>& frmSheet::Beep() {
+    static std::function<void()> beep = [] { QApplication::beep(); };
+    return beep;
+}
+
+std::int32_t frmSheet::rowAt(const QPoint& at) const {
+    if (!ssSheet_->viewport()->rect().contains(at))
+        return 0;
+    const int row = ssSheet_->rowAt(at.y());
+    return row < 0 ? 0 : row + 1;
+}
+
+void frmSheet::SetDragFlag(bool value) {
+    try {
+        if (!value) {
+            if (dragFlag_) {
+                model_->SetShadedRows(0, 0);
+                ssSheet_->viewport()->unsetCursor();
+            }
+            dragFlag_ = false;
+            return;
+        }
+        const auto item = window_ ? window_->CurrentItem() : nullptr;
+        if (!item)
+            return;  // only an item row is carried
+        const std::int32_t row = window_->ActiveRow();
+        SetDragItem1(row);
+        SetDragItem2(row);
+        model_->SetShadedRows(dragItem1_, dragItem2_);
+        const auto device = item->Device();
+        const auto symbol = device ? device->CadItem() : nullptr;
+        SetDragIcon(symbol ? SheetPictureFor(app_, QString::fromStdString(symbol->Name()))
+                           : QPixmap());
+        if (app_)
+            app_->SetStatus(StringTable::Text(215) + std::to_string(row) + " [" +
+                            (device ? device->Name() : std::string()) + "]");
+        ssSheet_->viewport()->setCursor(dragIcon_.isNull() ? QCursor(Qt::DragMoveCursor)
+                                                           : QCursor(dragIcon_));
+        dragFlag_ = true;
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.frmSheet.DragFlag_Let");
+    }
+}
+
+bool frmSheet::sheetMouseDown(const QPoint& at) {
+    // A row picked up by the Move command is carried until the button comes up.
+    if (dragFlag_)
+        return true;
+    const QModelIndex index = ssSheet_->indexAt(at);
+    const std::int32_t row = index.row() + 1;
+    if (!index.isValid() || index.column() + 1 != sheetcol::Icon || row < 1 ||
+        row >= window_->Rows().Count() || !window_->Rows().ItemAt(row))
+        return false;
+    prompted("Orvdesk.frmSheet.ssSheet_MouseDown", [&] {
+        window_->GotoItem(row);
+        app_->RefreshItem(window_->Branch(), window_->Rows().IndexOfRow(row));
+        SetDragFlag(true);
+    });
+    return true;
+}
+
+void frmSheet::sheetDragOver(const QPoint& at) {
+    prompted("Orvdesk.frmSheet.ssSheet_DragOver", [&] {
+        const bool inside = ssSheet_->viewport()->rect().contains(at);
+        // Over the grid the pointer carries the device; elsewhere nothing can be dropped.
+        ssSheet_->viewport()->setCursor(!inside              ? QCursor(Qt::ForbiddenCursor)
+                                        : dragIcon_.isNull() ? QCursor(Qt::DragMoveCursor)
+                                                             : QCursor(dragIcon_));
+        const std::int32_t row = rowAt(at);
+        if (row >= 1 && row <= window_->Rows().Count() && row != window_->ActiveRow())
+            ssSheet_->setCurrentIndex(model_->index(row - 1, sheetcol::Code - 1));
+    });
+}
+
+void frmSheet::sheetDragDrop(const QPoint& at) {
+    prompted("Orvdesk.frmSheet.ssSheet_DragDrop", [&] {
+        const std::int32_t row = rowAt(at);
+        if (row >= 1 && row <= window_->Rows().Count())
+            window_->Branch()->MoveItem(dragItem1_, row);
+        else
+            Beep()();
+    });
+    SetDragFlag(false);
+    if (app_)
+        app_->SetStatus("");
 }
 
 void frmSheet::closeEvent(QCloseEvent* event) {

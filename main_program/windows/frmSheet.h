@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+
+#include <QPixmap>
 
 #include <QMdiSubWindow>
 
@@ -61,6 +64,23 @@ class frmSheet : public QMdiSubWindow {
     // The cost in the system's currency, with a blank after it.
     static QString CostText(automation::Currency cost);
 
+    // Ctrl+C (3), Ctrl+X (24), Ctrl+V (22) and Ctrl+Z (26) typed while no cell is edited:
+    // the item as text to the clipboard and its key-in code to the recycle bin; the newest
+    // code of the bin pasted at the cursor.
+    void ClipboardKeypress(int characterCode);
+
+    // Dragging a row to another place in the branch: true while the row is carried. Setting
+    // it starts a drag of the current row (grey row, the device's picture under the pointer,
+    // the status text) or ends one.
+    bool DragFlag() const { return dragFlag_; }
+    void SetDragFlag(bool value);
+    void SetDragItem1(std::int32_t row) { dragItem1_ = row; }
+    void SetDragItem2(std::int32_t row) { dragItem2_ = row; }
+    void SetDragIcon(const QPixmap& picture) { dragIcon_ = picture; }
+    const QPixmap& DragIcon() const { return dragIcon_; }
+    // What a drop outside the rows sounds; tests listen here.
+    static std::function<void()>& Beep();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +96,12 @@ class frmSheet : public QMdiSubWindow {
     // A row (the key-in row too) pops up the item menu on it; elsewhere the branch menu.
     void sheetRightButtonUp(QWidget* over, const QPoint& at);
     void showBranchMenu(QWidget* over, const QPoint& at);
+    // The drag's mouse events on the grid; true when consumed.
+    bool sheetMouseDown(const QPoint& at);
+    void sheetDragOver(const QPoint& at);
+    void sheetDragDrop(const QPoint& at);
+    // The row under a point of the grid's viewport; 0 outside the rows.
+    std::int32_t rowAt(const QPoint& at) const;
     void commitReference();
     void commentEdited(const QString& text);
     template <typename Step>
@@ -98,6 +124,10 @@ class frmSheet : public QMdiSubWindow {
     QStatusBar* stbBranch_ = nullptr;
     QLabel* panel1_ = nullptr;
     QLabel* panel2_ = nullptr;
+    bool dragFlag_ = false;
+    std::int32_t dragItem1_ = 0;
+    std::int32_t dragItem2_ = 0;
+    QPixmap dragIcon_;
     bool commentFill_ = false;
     bool unloaded_ = false;
     double splitterStartY_ = 0;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Forms.h"
+
+namespace orvdesk {
+
+// Puts a new item at the cursor of a branch sheet, or changes the item under it: the one road
+// the sheet's paste and the equipment toolbox share.
+class ItemInsertion {
+  public:
+    // A key-in code, else a device.
+    struct Request {
+        std::string keyinCode;
+        DevicePtr device;
+        bool locked = false;
+    };
+
+    // On the key-in row the item is appended; on an item row it goes before that item in insert
+    // mode, else the item itself takes the code (or the device). A new item enters through a
+    // pending row; when the branch refuses it the row is withdrawn before the error goes on.
+    // The window's user-edit flag is on for the length of the call.
+    static ItemPtr AtCursor(BranchWindow& window, const Request& request, bool insertMode);
+
+    // What the toolbox needs of its window.
+    struct ToolboxHooks {
+        std::function<std::string()> cableListText;  // the device shown in the cable list
+        std::function<void()> focusToolbox;
+    };
+    // The toolbox's insert actions: `text` is a device name (list and toolbar buttons, which
+    // lock the item), or with `unspecified` a row word ("*", "c", "/", "t2", "t4", "t8", "+").
+    // Failures are reported under "Orvdesk.frmToolbox.AddDevice" and ".GetItem".
+    static void AddDevice(AppClass& app, const std::string& text, bool unspecified,
+                          const ToolboxHooks& hooks);
+};
+
+}  // namespace orvdesk

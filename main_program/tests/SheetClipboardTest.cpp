@@ -1,0 +1,383 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "SheetFixture.h"
+#include "shell/ItemClipboard.h"
+#include "shell/ItemInsertion.h"
+#include "shell/RecycleBin.h"
+#include "shell/SheetCells.h"
+#include "shell/StringTable.h"
+#include "windows/SheetModel.h"
+#include "windows/frmDesign.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+
+std::string level(automation::Currency value) {
+    return SheetCells::FormatLevel(value, "#0.0");
+}
+
+// --- The item as text ---------------------------------------------------------------------------
+
+class ItemClipboardTest : public SheetFixture {
+  protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        auto frequencies = project->Frequencies();
+        for (std::int16_t f = 0; f < frequencies->Count(); ++f)
+            frequencies->Item(f)->SetDisplay(f == 0 || f == 3);
+        frequencies->Item(0)->SetLabel("Ch 2");
+        frequencies->Item(3)->SetLabel("T7");
+        frequencies->Item(3)->SetReverse(true);
+        trunk = branch("Trunk", {"*10.1", "150.7", "-.229", "/8"});
+        trunk->Recalc();
+    }
+    std::string entries(std::function<automation::Currency(std::int16_t)> of) {
+        const auto frequencies = project->Frequencies();
+        return "  " + level(of(0)) + " [" + frequencies->Item(0)->Label() + "]" + "  " +
+               level(of(3)) + " [" + frequencies->Item(3)->Label() + "]";
+    }
+    BranchPtr trunk;
+};
+
+TEST_F(ItemClipboardTest, ThreeLinesWithTheDisplayedFrequenciesAndTheTapsOwnPortLevels) {
+    const auto tap = trunk->Item(3);
+    const automation::Currency loss = tap->Device()->PortLoss(3);
+    const std::string text = ItemClipboard::Text(*tap, "#0.0");
+    const std::string inputs = entries([&](std::int16_t f) { return tap->InputLevel(f); });
+    const std::string thrus = entries([&](std::int16_t f) { return tap->ThruLevel(f); });
+    const std::string ports = "  " + level(tap->InputLevel(0) - tap->Device()->PortLoss(0)) + " [" +
+                              project->Frequencies()->Item(0)->Label() + "]  " +
+                              level(tap->InputLevel(3) + loss) + " [" +
+                              project->Frequencies()->Item(3)->Label() + "]";
+    EXPECT_EQ(text, tap->Device()->Name() + ":" + ports + "\r\n" + inputs + "\r\n" + thrus + "\r\n")
+        << "a reverse frequency's port level lies above the input by the port loss";
+
+    struct Case {
+        std::int32_t index;
+        std::string line1;
+    } cases[] = {
+        {1, "Bridger"},
+        {2, "Trunk 750 (150) "},
+        {4, "DC-8"},
+    };
+    for (const auto& c : cases) {
+        const auto item = trunk->Item(c.index);
+        EXPECT_EQ(ItemClipboard::Text(*item, "#0.0"),
+                  c.line1 + "\r\n" + entries([&](std::int16_t f) { return item->InputLevel(f); }) +
+                      "\r\n" + entries([&](std::int16_t f) { return item->ThruLevel(f); }) + "\r\n")
+            << c.line1;
+    }
+}
+
+// --- Clipboard keys in the sheet ----------------------------------------------------------------
+
+class SheetClipboardTest : public SheetFixture {};
+
+TEST_F(SheetClipboardTest, CopyOnTheKeyInRowTakesTheLastItemAndAnEmptyBranchIgnoresTheKeys) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    w.GotoItem(3);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Trunk 750 (150) \r\n"));
+    EXPECT_EQ(app_->RecycleBin().PasteData(), trunk->Item(2)->KeyinCode());
+    EXPECT_EQ(trunk->ItemCount(), 2);
+
+    auto empty = branch("Empty");
+    QtBranchWindow& e = open(empty);
+    QApplication::clipboard()->setText("kept");
+    for (const Qt::Key k : {Qt::Key_C, Qt::Key_X, Qt::Key_V})
+        key(e, k, Qt::ControlModifier);
+    EXPECT_EQ(empty->ItemCount(), 0);
+    EXPECT_EQ(app_->RecycleBin().Count(), 1u);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetClipboardTest, CutOfAnItemThatFeedsBranchesAsksFirstAndPasteBringsBackTheCodeAlone) {
+    app_->Options().SetInsertMode(false);
+    auto trunk = branch("Trunk", {"*10.1", "/8.1", "150.7"});
+    auto side = project->Branches()->Add();
+    trunk->Item(2)->SetBranchTo(2, side);
+    QtBranchWindow& w = open(trunk);
+    w.GotoItem(2);
+
+    const std::size_t before = prompts_->Prompts().size();
+    prompts_->AnswerMessage(kallow::MessageAnswer::Cancel);
+    key(w, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(prompts_->Prompts().size(), before + 1);
+    EXPECT_EQ(prompts_->Prompts().back().text.toStdString(), StringTable::Text(253));
+    EXPECT_EQ(trunk->ItemCount(), 3) << "cancelled: nothing cut";
+    EXPECT_EQ(app_->RecycleBin().Count(), 0u) << "nor copied";
+
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    key(w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(names(trunk), (std::vector<std::string>{"Bridger", "Trunk 750"}));
+    EXPECT_EQ(project->Branches()->Count(), 1) << "the fed branch went with the coupler";
+    EXPECT_EQ(app_->RecycleBin().PasteData(), "/8.1");
+    EXPECT_EQ(w.ActiveRow(), 2);
+
+    key(w, Qt::Key_V, Qt::ControlModifier);  // replace mode: the cable becomes the coupler
+    EXPECT_EQ(names(trunk), (std::vector<std::string>{"Bridger", "DC-8"}));
+    EXPECT_EQ(trunk->Item(2)->BranchTo(2), nullptr);
+
+    // Without the warning, and for an item that feeds nothing, no question.
+    app_->Options().SetWarnDeleteBranch(false);
+    trunk->Item(2)->SetBranchTo(2, project->Branches()->Add());
+    w.GotoItem(2);
+    key(w, Qt::Key_X, Qt::ControlModifier);
+    w.GotoItem(1);
+    key(w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(trunk->ItemCount(), 0);
+    EXPECT_EQ(prompts_->Prompts().size(), before + 2);
+    for (const auto& source : reported())
+        EXPECT_EQ(source.rfind("Orvdesk.frmSheet", 0), std::string::npos) << source;
+}
+
+TEST_F(SheetClipboardTest, PasteReplacesOrInsertsAndMovesDownTheBranch) {
+    struct Case {
+        bool insertMode;
+        std::int32_t row;
+        std::vector<std::string> after;
+        std::int32_t cursor;
+    } cases[] = {
+        {false, 2, {"Bridger", "Line extender", "Trunk 750"}, 3},
+        {true, 2, {"Bridger", "Line extender", "Feeder 500", "Trunk 750"}, 3},
+        {false, 4, {"Bridger", "Feeder 500", "Trunk 750", "Line extender"}, 5},
+        {true, 4, {"Bridger", "Feeder 500", "Trunk 750", "Line extender"}, 5},
+    };
+    for (const auto& c : cases) {
+        auto trunk = branch("Trunk", {"*10.1", "80.5", "150.7"});
+        app_->Options().SetInsertMode(c.insertMode);
+        app_->RecycleBin().Push("*12");
+        QtBranchWindow& w = open(trunk);
+        w.GotoItem(c.row);
+        key(w, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(names(trunk), c.after) << c.insertMode << " row " << c.row;
+        EXPECT_EQ(w.ActiveRow(), c.cursor) << c.insertMode << " row " << c.row;
+        EXPECT_EQ(w.PendingInsertRow(), 0);
+        EXPECT_EQ(w.Rows().Count(), trunk->ItemCount() + 1);
+        sheets().CloseAllBranches();
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetClipboardTest, TheTwentySixthCopyDropsTheOldestAndPasteKeepsTakingTheNewest) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    for (int n = 0; n < 26; ++n) {
+        w.GotoItem(n % 2 + 1);
+        key(w, Qt::Key_C, Qt::ControlModifier);
+    }
+    EXPECT_EQ(app_->RecycleBin().Count(), RecycleBin::kCapacity);
+    EXPECT_EQ(app_->RecycleBin().PasteData(), "150.7");
+    w.GotoItem(3);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(names(trunk),
+              (std::vector<std::string>{"Bridger", "Trunk 750", "Trunk 750", "Trunk 750"}));
+    EXPECT_EQ(w.ActiveRow(), 5);
+}
+
+TEST_F(SheetClipboardTest, ACodeTheBranchRefusesIsSilentOnAnItemAndWithdrawsAPastedRow) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    app_->Options().SetInsertMode(false);
+    app_->RecycleBin().Push("//");  // no key-in code
+    w.GotoItem(1);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(names(trunk), (std::vector<std::string>{"Bridger", "Trunk 750"}));
+    EXPECT_EQ(w.ActiveRow(), 2) << "the cursor moves on";
+    EXPECT_TRUE(log().empty()) << "no message";
+
+    w.GotoItem(3);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(trunk->ItemCount(), 2);
+    EXPECT_EQ(w.PendingInsertRow(), 0);
+    EXPECT_EQ(w.Rows().Count(), 3) << "the pending row was withdrawn";
+    EXPECT_EQ(reported(), std::vector<std::string>{"Orvdesk.frmSheet.ClipboardKeypress"});
+}
+
+// The main window's Edit Code command and the sheet's own F2 both open the Code cell.
+TEST_F(SheetClipboardTest, EditCodeAndF2OpenTheCodeCellOfTheActiveRow) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    const auto editing = [&] {
+        for (auto* edit : w.Form()->Sheet()->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                return true;
+        return false;
+    };
+    for (const int row : {1, 2}) {
+        w.GotoItem(row);
+        dynamic_cast<frmDesign*>(app_->MainForm())->Menu(38);
+        EXPECT_TRUE(editing()) << row;
+        w.SetEditMode(false);
+        QApplication::processEvents();
+        ASSERT_FALSE(editing());
+        key(w, Qt::Key_F2);
+        EXPECT_TRUE(editing()) << row;
+        EXPECT_EQ(w.ActiveRow(), row);
+        w.SetEditMode(false);
+        QApplication::processEvents();
+    }
+    w.GotoItem(3);  // the key-in row's cells are locked
+    dynamic_cast<frmDesign*>(app_->MainForm())->Menu(38);
+    key(w, Qt::Key_F2);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(trunk->ItemCount(), 2);
+    EXPECT_TRUE(log().empty());
+}
+
+// --- Dragging a row -----------------------------------------------------------------------------
+
+class SheetDragTest : public SheetFixture {
+  protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        app_->Options().SetBranchShowIcons(true);
+        frmSheet::Beep() = [this] { ++beeps; };
+    }
+    void TearDown() override {
+        frmSheet::Beep() = [] { QApplication::beep(); };
+        SheetFixture::TearDown();
+    }
+    static QPoint cellPoint(QtBranchWindow& w, int row, int column) {
+        QTableView* view = w.Form()->Sheet();
+        return view->visualRect(view->model()->index(row - 1, column - 1)).center();
+    }
+    static void pickUp(QtBranchWindow& w, int row) {
+        QTest::mousePress(w.Form()->Sheet()->viewport(), Qt::LeftButton, {},
+                          cellPoint(w, row, sheetcol::Icon));
+    }
+    static void moveTo(QtBranchWindow& w, const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, at, w.Form()->Sheet()->viewport()->mapToGlobal(at),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w.Form()->Sheet()->viewport(), &move);
+    }
+    static void dropAt(QtBranchWindow& w, const QPoint& at) {
+        QTest::mouseRelease(w.Form()->Sheet()->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    static QColor background(QtBranchWindow& w, int row, int column) {
+        return w.Form()
+            ->Sheet()
+            ->model()
+            ->index(row - 1, column - 1)
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
+    }
+    int beeps = 0;
+};
+
+TEST_F(SheetDragTest, DroppedRowsMoveBeforeTheRowUnderThePointerAndOutsideTheRowsItBeeps) {
+    struct Case {
+        const char* where;
+        int row;  // 0: below the rows
+        std::vector<std::string> after;
+        int beeps;
+    } cases[] = {
+        {"row 5", 5, {"Bridger", "Feeder 500", "Tap2-29", "Trunk 750", "Line extender", "PS60"}, 0},
+        {"row 3", 3, {"Bridger", "Trunk 750", "Feeder 500", "Tap2-29", "Line extender", "PS60"}, 0},
+        {"key-in row",
+         7,
+         {"Bridger", "Feeder 500", "Tap2-29", "Line extender", "PS60", "Trunk 750"},
+         0},
+        {"below the rows",
+         0,
+         {"Bridger", "Trunk 750", "Feeder 500", "Tap2-29", "Line extender", "PS60"},
+         1},
+    };
+    for (const auto& c : cases) {
+        beeps = 0;
+        auto trunk = branch("Trunk", {"*10.1", "150.7", "80.5", "-.229", "*12.1", "+1"});
+        QtBranchWindow& w = open(trunk);
+        w.Form()->resize(700, 400);
+        QApplication::processEvents();
+        pickUp(w, 2);
+        ASSERT_TRUE(w.Form()->DragFlag()) << c.where;
+        EXPECT_EQ(app_->Status(), "Dragging item from #2 [Trunk 750]");
+        EXPECT_EQ(background(w, 2, sheetcol::Name), QColor(0xC0, 0xC0, 0xC0));
+        const QPoint at = c.row ? cellPoint(w, c.row, sheetcol::Name)
+                                : QPoint(40, w.Form()->Sheet()->viewport()->height() - 3);
+        moveTo(w, at);
+        if (c.row) {
+            EXPECT_EQ(w.ActiveRow(), c.row) << "the cursor follows the pointer";
+        }
+        dropAt(w, at);
+        EXPECT_EQ(names(trunk), c.after) << c.where;
+        EXPECT_EQ(beeps, c.beeps) << c.where;
+        EXPECT_FALSE(w.Form()->DragFlag());
+        EXPECT_EQ(app_->Status(), "");
+        for (int r = 1; r < w.Rows().Count(); ++r)
+            EXPECT_NE(background(w, r, sheetcol::Name), QColor(0xC0, 0xC0, 0xC0)) << r;
+        sheets().CloseAllBranches();
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetDragTest, ATypedCharacterEndsTheDragAndLeavesItsStatusText) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    pickUp(w, 1);
+    ASSERT_TRUE(w.Form()->DragFlag());
+    EXPECT_EQ(w.Form()->Sheet()->viewport()->cursor().shape(), Qt::BitmapCursor)
+        << "the device's picture under the pointer";
+    moveTo(w, QPoint(-20, -20));
+    EXPECT_EQ(w.Form()->Sheet()->viewport()->cursor().shape(), Qt::ForbiddenCursor);
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_A);
+    EXPECT_FALSE(w.Form()->DragFlag());
+    EXPECT_NE(background(w, 1, sheetcol::Name), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(app_->Status(), "Dragging item from #1 [Bridger]");
+    EXPECT_EQ(names(trunk), (std::vector<std::string>{"Bridger", "Trunk 750"}));
+}
+
+TEST_F(SheetDragTest, TheMoveCommandPicksUpTheCurrentItemAndAClickOnARowDropsIt) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "80.5"});
+    QtBranchWindow& w = open(trunk);
+    auto& main = *dynamic_cast<frmDesign*>(app_->MainForm());
+    w.GotoItem(4);
+    main.Menu(81);
+    EXPECT_FALSE(w.DragMode()) << "nothing to pick up on the key-in row";
+    w.GotoItem(1);
+    ASSERT_EQ(w.CurrentItem(), trunk->Item(1));
+    ASSERT_EQ(app_->BranchWindows().CurrentWindow(), &w);
+    main.Menu(81);
+    ASSERT_TRUE(w.DragMode());
+    EXPECT_EQ(app_->Status(), "Dragging item from #1 [Bridger]");
+    const QPoint at = cellPoint(w, 3, sheetcol::Name);
+    QTest::mousePress(w.Form()->Sheet()->viewport(), Qt::LeftButton, {}, at);
+    dropAt(w, at);
+    EXPECT_EQ(names(trunk), (std::vector<std::string>{"Trunk 750", "Bridger", "Feeder 500"}));
+    EXPECT_FALSE(w.DragMode());
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetDragTest, PictureOfASheetMidDrag) {
+    project->SetAutoCalc(true);
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-.229", "80.5", "-.426"});
+    QtBranchWindow& w = open(trunk);
+    w.Form()->resize(620, 260);
+    QApplication::processEvents();
+    pickUp(w, 2);
+    moveTo(w, cellPoint(w, 4, sheetcol::Name));
+    QApplication::processEvents();
+    const QImage image = w.Form()->grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(picture("sheet-mid-drag").string())));
+    const QPoint grey = w.Form()->Sheet()->viewport()->mapTo(
+        w.Form(), cellPoint(w, 2, sheetcol::Name) + QPoint(20, 0));
+    EXPECT_EQ(image.pixelColor(grey), QColor(0xC0, 0xC0, 0xC0));
+    dropAt(w, cellPoint(w, 4, sheetcol::Name));
+    EXPECT_EQ(names(trunk)[2], "Trunk 750");
+}
+
+}  // namespace
+}  // namespace orvdesk::testing

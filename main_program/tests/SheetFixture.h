@@ -1,0 +1,101 @@
+#pragma once
+
+// A shown controller over the plant's catalogue with the program's branch sheets, for the tests
+// that edit branches through the sheets and the toolbox.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "shell/Options.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/QtBranchWindows.h"
+#include "windows/frmSheet.h"
+
+namespace orvdesk::testing {
+
+// The program's registry with the branch sheets; the Modify Branches dialog, another window's,
+// is a stand-in that records the items it was shown for.
+class SheetRegistry : public QtFormRegistry {
+  public:
+    std::unique_ptr<BranchWindows> NewBranchWindows() override { return NewQtBranchWindows(); }
+    struct ModifyBranches : ModifyBranchesDialog {
+        std::vector<ItemPtr>* shown = nullptr;
+        ItemPtr item;
+        void SetAppObject(AppClass*) override {}
+        void SetModItem(const ItemPtr& i) override { item = i; }
+        void ShowModal() override { shown->push_back(item); }
+        void Unload() override {}
+    };
+    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override {
+        auto dialog = std::make_unique<ModifyBranches>();
+        dialog->shown = &modifyBranchesShown;
+        return dialog;
+    }
+    std::vector<ItemPtr> modifyBranchesShown;
+};
+
+class SheetFixture : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        app_ =
+            std::make_unique<AppClass>(AppClass::Services{&forms, &ui_, settings_.get(), nullptr});
+        app_->SetVisible(true);
+        QApplication::processEvents();
+        sheets().CloseAllBranches();
+        project = app_->ActiveProject();
+        while (project->Branches()->Count() > 0)
+            project->Branches()->Remove(project->Branches()->Item(1));
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        project->SetDirty(false);
+    }
+
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app_->BranchWindows()); }
+    QtBranchWindow& open(const BranchPtr& branch) {
+        sheets().SetVisible(branch, true);
+        QApplication::processEvents();
+        return *sheets().Window(branch);
+    }
+    BranchPtr branch(const std::string& name, const std::vector<std::string>& codes = {}) {
+        auto b = project->Branches()->Add();
+        b->SetName(name);
+        for (std::int16_t f = 0; f < 5; ++f)
+            b->SetBranchInput(f, automation::Currency::FromInteger(f < 3 ? 38 : 30));
+        for (const auto& code : codes)
+            b->AddItem(code);
+        return b;
+    }
+    // The branch's items by device name, in order.
+    static std::vector<std::string> names(const BranchPtr& b) {
+        std::vector<std::string> out;
+        for (std::int32_t i = 1; i <= b->ItemCount(); ++i)
+            out.push_back(b->Item(i)->Device() ? b->Item(i)->Device()->Name() : "?");
+        return out;
+    }
+    static void key(QtBranchWindow& w, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(w.Form()->Sheet(), k, modifiers);
+        QApplication::processEvents();
+    }
+    // The sources of the errors reported so far.
+    std::vector<std::string> reported() const {
+        std::vector<std::string> out;
+        for (const auto& entry : log())
+            out.push_back(entry.source);
+        return out;
+    }
+
+    SheetRegistry forms;
+    std::shared_ptr<brannoc::Project> project;
+};
+
+}  // namespace orvdesk::testing
