@@ -74,9 +74,10 @@ std::vector<TemplateField> ParseExtractTemplate(const std::string& text) {
         if (!(words >> name))
             continue;
         words >> format;
-        const bool valid = format.size() == 7 && (format[0] == 'C' || format[0] == 'N' ||
-                                                  format[0] == 'c' || format[0] == 'n') &&
-                           digits(format.substr(1));
+        const bool valid =
+            format.size() == 7 &&
+            (format[0] == 'C' || format[0] == 'N' || format[0] == 'c' || format[0] == 'n') &&
+            digits(format.substr(1));
         if (!valid)
             throw automation::Error(automation::platform_error::InvalidProcedureCall, kSource,
                                     "Invalid field specification in template line " +

@@ -28,7 +28,9 @@ std::string trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string upper(const std::string& text) { return AsciiUpper(text); }
+std::string upper(const std::string& text) {
+    return AsciiUpper(text);
+}
 
 std::optional<double> number(const std::string& text) {
     const std::string t = trim(text);
@@ -139,9 +141,13 @@ bool hits(const Drawing& drawing, const Insert& insert, Point at, double toleran
 
 CommandLine::CommandLine(Session& session, HostUi& ui) : session_(session), ui_(ui) {}
 
-std::string CommandLine::Prompt() const { return ask_ ? ask_->prompt : "Command:"; }
+std::string CommandLine::Prompt() const {
+    return ask_ ? ask_->prompt : "Command:";
+}
 
-bool CommandLine::WantsPick() const { return ask_ && ask_->want != Want::Text; }
+bool CommandLine::WantsPick() const {
+    return ask_ && ask_->want != Want::Text;
+}
 
 void CommandLine::TypeText(const std::string& utf8) {
     // Decode UTF-8 to code points; control characters pass as they are.
@@ -419,8 +425,7 @@ void CommandLine::insertScale(const std::string& block, Point at) {
     });
 }
 
-void CommandLine::insertRotation(const std::string& block, Point at, double xScale,
-                                 double yScale) {
+void CommandLine::insertRotation(const std::string& block, Point at, double xScale, double yScale) {
     ask(
         "Specify rotation angle <0>:",
         [this, block, at, xScale, yScale](const Answer& answer) {
@@ -460,8 +465,7 @@ void CommandLine::insertAttributes(std::shared_ptr<Insert> made, std::size_t nex
     }
     const AttributeDefinition& attribute = definition->attributes[next];
     const std::string label = attribute.prompt.empty() ? attribute.tag : attribute.prompt;
-    ask(attribute.defaultValue.empty() ? label + ":"
-                                       : label + " <" + attribute.defaultValue + ">:",
+    ask(attribute.defaultValue.empty() ? label + ":" : label + " <" + attribute.defaultValue + ">:",
         [this, made, next](const Answer& answer) {
             if (!answer.text.empty())
                 made->attributes[next].value = answer.text;
@@ -472,8 +476,7 @@ void CommandLine::insertAttributes(std::shared_ptr<Insert> made, std::size_t nex
 // ---------------------------------------------------------------------------------------------
 // Selecting a block reference: a pick in the view, or "L" for the last one inserted.
 
-std::optional<std::size_t> CommandLine::selectInsert(const Answer& answer,
-                                                     double tolerance) const {
+std::optional<std::size_t> CommandLine::selectInsert(const Answer& answer, double tolerance) const {
     const Drawing& drawing = session_.Active();
     if (!answer.pick) {
         if (upper(trim(answer.text)) == "L" && session_.lastInsert &&
@@ -514,9 +517,9 @@ void CommandLine::attributeEdit() {
 }
 
 void CommandLine::attributeEditOne(std::shared_ptr<std::vector<std::string>> specs) {
-    static const char* const prompts[] = {"Enter block name specification <*>:",
-                                          "Enter attribute tag specification <*>:",
-                                          "Enter attribute value specification <*>:"};
+    static const char* const prompts[] = {
+        "Enter block name specification <*>:", "Enter attribute tag specification <*>:",
+        "Enter attribute value specification <*>:"};
     if (specs->size() < 3) {
         ask(prompts[specs->size()], [this, specs](const Answer& answer) {
             const std::string spec = trim(answer.text);
@@ -612,8 +615,7 @@ void CommandLine::attributeExtract() {
             const std::string templateName = trim(templateAnswer.text);
             if (templateName.empty())
                 return;
-            const std::string base =
-                std::filesystem::path(session_.Active().name).stem().string();
+            const std::string base = std::filesystem::path(session_.Active().name).stem().string();
             ask("Enter extract file name <" + base + ">:",
                 [this, sdf, templateName, base](const Answer& extractAnswer) {
                     const std::string name = trim(extractAnswer.text);

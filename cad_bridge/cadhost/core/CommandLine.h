@@ -44,8 +44,7 @@ class CommandLine {
     void enter();
     void cancel();
     void startCommand(const std::string& word);
-    void ask(std::string prompt, std::function<void(const Answer&)> then,
-             Want want = Want::Text);
+    void ask(std::string prompt, std::function<void(const Answer&)> then, Want want = Want::Text);
     void say(const std::string& line) { history_.push_back(line); }
     std::optional<std::size_t> selectInsert(const Answer& answer, double tolerance) const;
 

@@ -71,7 +71,9 @@ struct HostFixture {
 
     void Type(const std::string& script) {
         for (char c : script)
-            line.Type(c == ';' ? U'\r' : c == '^' ? char32_t(27) : char32_t(static_cast<unsigned char>(c)));
+            line.Type(c == ';'   ? U'\r'
+                      : c == '^' ? char32_t(27)
+                                 : char32_t(static_cast<unsigned char>(c)));
     }
     bool HistoryHas(const std::string& text) const {
         for (const std::string& entry : line.History())
