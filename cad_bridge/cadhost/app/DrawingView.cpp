@@ -30,11 +30,6 @@ DrawingView::DrawingView(HostCore& core, const Drawing& drawing, Handle handle, 
     setMinimumSize(200, 150);
 }
 
-void DrawingView::resizeEvent(QResizeEvent* event) {
-    core_.view().height = height();
-    QWidget::resizeEvent(event);
-}
-
 void DrawingView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         core_.Click(handle_, static_cast<int>(event->position().x()),
@@ -47,7 +42,7 @@ void DrawingView::paintEvent(QPaintEvent*) {
     const ViewTransform& view = core_.view();
     // Drawing units to pixels, y upwards.
     QTransform toPixels;
-    toPixels.translate(-view.origin.x * view.zoom, height() + view.origin.y * view.zoom);
+    toPixels.translate(-view.left * view.zoom, view.top * view.zoom);
     toPixels.scale(view.zoom, -view.zoom);
 
     auto layerColour = [this](const std::string& layerName) {

@@ -43,14 +43,13 @@ class MessageSink {
                         std::int64_t lParam) = 0;
 };
 
-// Window pixels of a view to drawing units: y grows upwards in the drawing.
+// Window pixels of a view to drawing units: pixel (0, 0) is the drawing point (left, top),
+// and y grows upwards in the drawing.
 struct ViewTransform {
     double zoom = 2;  // pixels per drawing unit
-    Point origin;     // the drawing point at the view's bottom left corner
-    int height = 600;
-    Point ToDrawing(int x, int y) const {
-        return {x / zoom + origin.x, (height - y) / zoom + origin.y};
-    }
+    double left = 0;
+    double top = 250;
+    Point ToDrawing(int x, int y) const { return {left + x / zoom, top - y / zoom}; }
 };
 
 // The host without its widgets: personality, window tree, menus, documents, command line,
