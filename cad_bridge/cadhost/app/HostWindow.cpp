@@ -34,6 +34,7 @@ HostWindow::HostWindow(HostCore& core, HostBus& bus) : core_(core), bus_(bus) {
     history_->setReadOnly(true);
     history_->setFocusPolicy(Qt::NoFocus);
     history_->setMaximumBlockCount(500);
+    history_->setFixedHeight(110);
     prompt_ = new QLabel;
     prompt_->setObjectName("lblPrompt");
     prompt_->setTextFormat(Qt::PlainText);
@@ -60,7 +61,7 @@ HostWindow::HostWindow(HostCore& core, HostBus& bus) : core_(core), bus_(bus) {
     bus_.menuBarChanged = [this] { RebuildMenuBar(); };
     bus_.windowFromPoint = [this](int x, int y) { return WindowAt(x, y); };
     setFocusPolicy(Qt::StrongFocus);
-    resize(1000, 760);
+    resize(1100, 900);
     RebuildMenuBar();
     Refresh();
 }
@@ -74,8 +75,7 @@ void HostWindow::Refresh() {
         auto* view = new DrawingView(core_, *documents[i], core_.ViewOf(i));
         QMdiSubWindow* frame = mdi_->addSubWindow(view);
         frame->setObjectName(QString("frame%1").arg(i + 1));
-        frame->resize(760, 520);
-        frame->show();
+        frame->showMaximized();
         frames_.append(frame);
     }
     for (int i = 0; i < frames_.size(); ++i) {

@@ -46,9 +46,9 @@ class MessageSink {
 // Window pixels of a view to drawing units: pixel (0, 0) is the drawing point (left, top),
 // and y grows upwards in the drawing.
 struct ViewTransform {
-    double zoom = 2;  // pixels per drawing unit
-    double left = 0;
-    double top = 250;
+    double zoom = 2.5;  // pixels per drawing unit
+    double left = -5;
+    double top = 175;
     Point ToDrawing(int x, int y) const { return {left + x / zoom, top - y / zoom}; }
 };
 

@@ -309,7 +309,7 @@ TEST_F(HostBusTest, DdatteOnTheTitleBlockTakesFiftyOneTypedValuesInOrder) {
                 QByteArray("_SETVAR\rATTREQ\r0\r_INSERT\r") + CADHOST_DATA_DIR +
                     "/Symbols/ORV_TitleBlk\r0,0\r\r\r\r"});
     host->Call("Input", "Keys", {tree.main, QVariant::fromValue(TextKeys("^^^_DDATTE;"))});
-    host->Call("Test", "Click", {tree.view, 280, 499});  // on the block's lower edge
+    host->Call("Test", "Click", {tree.view, 362, 436});  // on the block's lower edge: 139.8,0.6
     const qlonglong dialog = Handles(host->Call("Windows", "TopWindows")).value(0);
     EXPECT_EQ(host->Call("Windows", "Title", {dialog}).toString(), "Edit Attributes");
     EXPECT_EQ(host->Call("Windows", "Owner", {dialog}).toLongLong(), tree.main);

@@ -154,14 +154,14 @@ TEST(HostCoreTest, ClicksReportPackedPositionsAndAnswerPicks) {
     host.SetSink(&sink);
     host.Watch("c", "/w", host.ViewOf(0));
     host.CopyData(1, "_PLINE\r");
-    host.Click(host.ViewOf(0), 20, 490);  // drawing point 10,5
+    host.Click(host.ViewOf(0), 37, 425);  // drawing point 9.8,5
     host.CopyData(1, "@10,0\r\r");
-    EXPECT_EQ(sink.seen[0], "c notice 513 1 " + std::to_string((490 << 16) | 20));
-    EXPECT_EQ(sink.seen[1], "c notice 514 0 " + std::to_string((490 << 16) | 20));
+    EXPECT_EQ(sink.seen[0], "c notice 513 1 " + std::to_string((425 << 16) | 37));
+    EXPECT_EQ(sink.seen[1], "c notice 514 0 " + std::to_string((425 << 16) | 37));
     const auto& polyline = host.session().Active().polylines.at(0);
-    EXPECT_DOUBLE_EQ(polyline.vertices[0].at.x, 10);
+    EXPECT_DOUBLE_EQ(polyline.vertices[0].at.x, 9.8);
     EXPECT_DOUBLE_EQ(polyline.vertices[0].at.y, 5);
-    EXPECT_DOUBLE_EQ(polyline.vertices[1].at.x, 20);
+    EXPECT_DOUBLE_EQ(polyline.vertices[1].at.x, 19.8);
 }
 
 TEST(HostCoreTest, DdatteDialogIsATopWindowThatTakesTheKeys) {
@@ -169,7 +169,7 @@ TEST(HostCoreTest, DdatteDialogIsATopWindowThatTakesTheKeys) {
     WriteSymbol(folder / "TB.dxf", {{"A", "First", "", {}, 1}, {"B", "Second", "", {}, 1}});
     HostCore host(*FindPersonality("acad14"), 1, {folder.path.string()});
     host.CopyData(1, "_INSERT\rTB\r0,0\r\r\r\rx\ry\r_DDATTE\r");
-    host.Click(host.ViewOf(0), 0, 500);
+    host.Click(host.ViewOf(0), 12, 437);  // drawing point 0,0.2
     ASSERT_NE(host.DialogWindow(), 0);
     EXPECT_EQ(host.windows().TopLevel().front(), host.DialogWindow());
     EXPECT_EQ(host.windows().Find(host.DialogWindow())->title, "Edit Attributes");

@@ -54,7 +54,7 @@ void writeSymbols(const fs::path& source, const fs::path& symbols) {
         words >> name >> code;
         Drawing symbol;
         addShape(symbol, name);
-        double y = -4;
+        double y = -3.5;
         if (code != "-")
             symbol.attributeDefinitions.push_back({"CODE", "Symbol code", code, {3, 1}, 1.5});
         while (words >> tag) {
@@ -66,7 +66,7 @@ void writeSymbols(const fs::path& source, const fs::path& symbols) {
                 definition.defaultValue = tag.substr(equals + 1);
             definition.at = {3, y};
             definition.height = 1.5;
-            y -= 2;
+            y -= 3;
             symbol.attributeDefinitions.push_back(definition);
         }
         WriteDxf(symbol, (symbols / (name + ".dxf")).string());
