@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <kallow/PromptService.h>
 
 #include "AttributeDialogWidget.h"
 #include "DrawingView.h"
@@ -52,11 +53,14 @@ HostWindow::HostWindow(HostCore& core, HostBus& bus) : core_(core), bus_(bus) {
         qApp->quit();
     };
     core_.fileChooser = [this](const std::string& title, bool save) {
-        const QString filter = tr("Drawings (*.dxf *.dwg);;Texts (*.txt);;All files (*)");
-        const QString chosen =
-            save ? QFileDialog::getSaveFileName(this, QString::fromStdString(title), {}, filter)
-                 : QFileDialog::getOpenFileName(this, QString::fromStdString(title), {}, filter);
-        return chosen.toStdString();
+        kallow::FileRequest request;
+        request.title = QString::fromStdString(title);
+        request.nameFilters = {tr("Drawings (*.dxf *.dwg)"), tr("Texts (*.txt)"),
+                               tr("All files (*)")};
+        kallow::PromptService& prompts = kallow::PromptService::Current();
+        const auto chosen =
+            save ? prompts.SaveFile(this, request) : prompts.OpenFile(this, request);
+        return chosen ? chosen->toStdString() : std::string();
     };
     bus_.menuBarChanged = [this] { RebuildMenuBar(); };
     bus_.windowFromPoint = [this](int x, int y) { return WindowAt(x, y); };

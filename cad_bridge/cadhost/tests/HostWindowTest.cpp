@@ -7,7 +7,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <kallow/ScriptedPromptService.h>
+
 #include "AttributeDialogWidget.h"
+#include "DrawingView.h"
 #include "HostBus.h"
 #include "HostCore.h"
 #include "HostWindow.h"
@@ -77,6 +80,30 @@ TEST(HostWindowTest, ShowsAMapWithSymbolsAndTakesTheUsersKeys) {
     QTest::keyClick(dialog->findChild<QLineEdit*>("txtCITY"), Qt::Key_Escape);
     EXPECT_FALSE(core.session().Dialog().has_value());
     EXPECT_EQ(core.session().Active().inserts.back().attributes[0].value, "");
+
+    // The window under a screen point: the view's handle over the drawing, none elsewhere.
+    auto* view = window.findChild<DrawingView*>();
+    ASSERT_NE(view, nullptr);
+    const QPoint onView = view->mapToGlobal(QPoint(20, 20));
+    EXPECT_EQ(window.WindowAt(onView.x(), onView.y()), core.ViewOf(0));
+    EXPECT_EQ(window.WindowAt(-500, -500), 0);
+}
+
+TEST(HostWindowTest, FileCommandsWithFiledia1AskThroughTheFileDialog) {
+    auto prompts = std::make_unique<kallow::ScriptedPromptService>();
+    kallow::ScriptedPromptService& script = *prompts;
+    kallow::PromptService::Install(std::move(prompts));
+    const QString file = QDir::temp().filePath("cadhost-window-saved.dxf");
+    script.AnswerFile(file);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    HostCore core(*FindPersonality("lt98"), 1, {});
+    HostBus hostBus(core, bus, false);
+    HostWindow window(core, hostBus);
+    core.CopyData(1, "_SAVEAS\r");
+    EXPECT_TRUE(script.ScriptUsedUp());
+    EXPECT_EQ(window.windowTitle(), "AutoCAD LT - [cadhost-window-saved.dxf]");
+    QFile::remove(file);
+    kallow::PromptService::Install(nullptr);
 }
 
 }  // namespace
