@@ -23,6 +23,9 @@ class CommandLine {
     // A left click in the view at a drawing point; `tolerance` is the pick box in drawing units.
     void Pick(Point at, double tolerance = 5);
 
+    // A line of the host's own in the history, such as a start-up message.
+    void Note(const std::string& line) { say(line); }
+
     bool WantsPick() const;
     bool Idle() const { return !ask_.has_value(); }
     std::string Prompt() const;

@@ -54,7 +54,7 @@ HostCore::HostCore(const Personality& personality, int hostNumber,
     mdi_ = windows_.Create(kMdiClass, "", main_);
     startupPromptPending_ = personality_.startupPrompt;
     if (startupPromptPending_)
-        log.push_back("Press Enter to start.");
+        line_.Note("Press Enter to start.");
     buildMenuBar();
     DocumentsChanged();
     touch();
