@@ -1,0 +1,432 @@
+#include "DxfFile.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+#include <dxflib/dl_writer_ascii.h>
+
+#include <automation/Error.h>
+#include <zemtra/AnsiText.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+namespace welmar::cadhost {
+
+namespace {
+
+constexpr const char* kReadSource = "cadhost.ReadDxf";
+constexpr const char* kWriteSource = "cadhost.WriteDxf";
+
+std::string ansi(const std::string& text) {
+    return zemtra::Utf8ToAnsi(text);
+}
+std::string utf8(const std::string& text) {
+    return zemtra::AnsiToUtf8(text);
+}
+
+DL_Attributes byLayer(const std::string& layer) {
+    return DL_Attributes(ansi(layer), 256, -1, "BYLAYER", 1.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+class Reader : public DL_CreationAdapter {
+  public:
+    explicit Reader(Drawing& drawing) : drawing_(drawing) {}
+
+    int currentBlock() const { return block_; }
+
+    void addLayer(const DL_LayerData& data) override {
+        const std::string name = utf8(data.name);
+        Layer& layer = drawing_.AddLayer(name);
+        const int color = std::abs(getAttributes().getColor());
+        layer.color = color >= 1 && color <= 255 ? color : 7;
+        const std::string type = utf8(getAttributes().getLinetype());
+        if (!type.empty())
+            layer.lineType = type;
+    }
+    void addLinetype(const DL_LinetypeData& data) override {
+        const std::string name = utf8(data.name);
+        if (name == "BYBLOCK" || name == "BYLAYER" || drawing_.FindLineType(name))
+            return;
+        drawing_.lineTypes.push_back(LineType{name, utf8(data.description), {}});
+    }
+    void setPattern(const std::string& typeName, const std::vector<double>& pattern) {
+        for (LineType& type : drawing_.lineTypes)
+            if (type.name == typeName)
+                type.pattern = pattern;
+    }
+    void addBlock(const DL_BlockData& data) override {
+        const std::string name = utf8(data.name);
+        block_ = -1;
+        if (name.empty() || name[0] == '*')
+            return;
+        Block block;
+        block.name = name;
+        block.base = {data.bpx, data.bpy};
+        drawing_.blocks.push_back(std::move(block));
+        block_ = static_cast<int>(drawing_.blocks.size()) - 1;
+    }
+    void endBlock() override { block_ = -1; }
+
+    void addLine(const DL_LineData& data) override {
+        Polyline line{layer(), {Vertex{{data.x1, data.y1}}, Vertex{{data.x2, data.y2}}}};
+        polylines().push_back(std::move(line));
+    }
+    void addPolyline(const DL_PolylineData&) override {
+        polylines().push_back(Polyline{layer(), {}});
+    }
+    void addVertex(const DL_VertexData& data) override {
+        if (!polylines().empty())
+            polylines().back().vertices.push_back(Vertex{{data.x, data.y}});
+    }
+    void addCircle(const DL_CircleData& data) override {
+        circles().push_back(Circle{layer(), {data.cx, data.cy}, data.radius});
+    }
+    void addInsert(const DL_InsertData& data) override {
+        if (block_ >= 0)
+            return;  // nested blocks are not kept
+        Insert insert;
+        insert.block = utf8(data.name);
+        insert.layer = layer();
+        insert.at = {data.ipx, data.ipy};
+        insert.xScale = data.sx;
+        insert.yScale = data.sy;
+        insert.rotation = data.angle;
+        drawing_.inserts.push_back(std::move(insert));
+    }
+    void addAttribute(const DL_AttributeData& data) override {
+        if (block_ >= 0 || drawing_.inserts.empty())
+            return;
+        drawing_.inserts.back().attributes.push_back({utf8(data.tag), utf8(data.text)});
+    }
+
+    // Entities that dxflib passes over, collected from the same group stream.
+    void addAttributeDefinition(int block, AttributeDefinition definition) {
+        if (block >= 0)
+            drawing_.blocks[block].attributes.push_back(std::move(definition));
+        else
+            drawing_.attributeDefinitions.push_back(std::move(definition));
+    }
+    void setWidths(int block, const std::vector<std::pair<double, double>>& widths) {
+        auto& list = block >= 0 ? drawing_.blocks[block].polylines : drawing_.polylines;
+        if (list.empty())
+            return;
+        auto& vertices = list.back().vertices;
+        for (std::size_t i = 0; i < vertices.size() && i < widths.size(); ++i) {
+            vertices[i].startWidth = widths[i].first;
+            vertices[i].endWidth = widths[i].second;
+        }
+    }
+
+  private:
+    std::string layer() { return utf8(getAttributes().getLayer()); }
+    std::vector<Polyline>& polylines() {
+        return block_ >= 0 ? drawing_.blocks[block_].polylines : drawing_.polylines;
+    }
+    std::vector<Circle>& circles() {
+        return block_ >= 0 ? drawing_.blocks[block_].circles : drawing_.circles;
+    }
+
+    Drawing& drawing_;
+    int block_ = -1;
+};
+
+// The groups of one entity that dxflib does not keep.
+struct RawEntity {
+    std::string type;
+    int block = -1;
+    std::vector<std::pair<int, std::string>> groups;
+
+    double real(int code, double fallback = 0) const {
+        for (const auto& [c, v] : groups)
+            if (c == code)
+                return std::strtod(v.c_str(), nullptr);
+        return fallback;
+    }
+    std::string text(int code) const {
+        for (const auto& [c, v] : groups)
+            if (c == code)
+                return utf8(v);
+        return {};
+    }
+};
+
+void finishRaw(Reader& reader, const RawEntity& raw) {
+    if (raw.type == "ATTDEF") {
+        AttributeDefinition definition;
+        definition.tag = raw.text(2);
+        definition.prompt = raw.text(3);
+        definition.defaultValue = raw.text(1);
+        definition.at = {raw.real(10), raw.real(20)};
+        definition.height = raw.real(40, 2.5);
+        reader.addAttributeDefinition(raw.block, std::move(definition));
+    } else if (raw.type == "LTYPE") {
+        std::vector<double> pattern;
+        for (const auto& [code, value] : raw.groups)
+            if (code == 49)
+                pattern.push_back(std::strtod(value.c_str(), nullptr));
+        reader.setPattern(raw.text(2), pattern);
+    } else if (raw.type == "LWPOLYLINE") {
+        std::vector<std::pair<double, double>> widths;
+        const double constant = raw.real(43);
+        for (const auto& [code, value] : raw.groups) {
+            const double number = std::strtod(value.c_str(), nullptr);
+            if (code == 10)
+                widths.emplace_back(constant, constant);
+            else if (code == 40 && !widths.empty())
+                widths.back().first = number;
+            else if (code == 41 && !widths.empty())
+                widths.back().second = number;
+        }
+        reader.setWidths(raw.block, widths);
+    }
+}
+
+void trimLine(std::string& line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' ||
+                             line.back() == '\t'))
+        line.pop_back();
+    std::size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    line.erase(0, start);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void writeLwPolyline(DL_WriterA& dw, const Polyline& polyline) {
+    dw.entity("LWPOLYLINE");
+    dw.subClass("AcDbEntity");
+    dw.entityAttributes(byLayer(polyline.layer));
+    dw.subClass("AcDbPolyline");
+    dw.dxfInt(90, static_cast<int>(polyline.vertices.size()));
+    dw.dxfInt(70, 0);
+    for (const Vertex& vertex : polyline.vertices) {
+        dw.dxfReal(10, vertex.at.x);
+        dw.dxfReal(20, vertex.at.y);
+        dw.dxfReal(40, vertex.startWidth);
+        dw.dxfReal(41, vertex.endWidth);
+    }
+}
+
+void writeTextBody(DL_WriterA& dw, const std::string& layer, Point at, double height,
+                   const std::string& text) {
+    dw.subClass("AcDbEntity");
+    dw.entityAttributes(byLayer(layer));
+    dw.subClass("AcDbText");
+    dw.coord(10, at.x, at.y);
+    dw.dxfReal(40, height);
+    dw.dxfString(1, ansi(text));
+}
+
+void writeAttributeDefinition(DL_WriterA& dw, const std::string& layer,
+                              const AttributeDefinition& definition) {
+    dw.entity("ATTDEF");
+    writeTextBody(dw, layer, definition.at, definition.height, definition.defaultValue);
+    dw.subClass("AcDbAttributeDefinition");
+    dw.dxfString(3, ansi(definition.prompt));
+    dw.dxfString(2, ansi(definition.tag));
+    dw.dxfInt(70, 0);
+}
+
+void writeGeometry(DL_Dxf& dxf, DL_WriterA& dw, const std::vector<Polyline>& polylines,
+                   const std::vector<Circle>& circles) {
+    for (const Polyline& polyline : polylines)
+        writeLwPolyline(dw, polyline);
+    for (const Circle& circle : circles)
+        dxf.writeCircle(dw, DL_CircleData(circle.centre.x, circle.centre.y, 0, circle.radius),
+                        byLayer(circle.layer));
+}
+
+void writeInsert(DL_WriterA& dw, const Drawing& drawing, const Insert& insert) {
+    const bool withAttributes = !insert.attributes.empty();
+    dw.entity("INSERT");
+    dw.subClass("AcDbEntity");
+    dw.entityAttributes(byLayer(insert.layer));
+    dw.subClass("AcDbBlockReference");
+    if (withAttributes)
+        dw.dxfInt(66, 1);
+    dw.dxfString(2, ansi(insert.block));
+    dw.coord(10, insert.at.x, insert.at.y);
+    dw.dxfReal(41, insert.xScale);
+    dw.dxfReal(42, insert.yScale);
+    dw.dxfReal(43, 1.0);
+    dw.dxfReal(50, insert.rotation);
+    if (!withAttributes)
+        return;
+    const Block* block = drawing.FindBlock(insert.block);
+    const double radians = insert.rotation * M_PI / 180.0;
+    for (std::size_t i = 0; i < insert.attributes.size(); ++i) {
+        Point at = insert.at;
+        double height = 2.5;
+        if (block && i < block->attributes.size()) {
+            const AttributeDefinition& definition = block->attributes[i];
+            const double dx = (definition.at.x - block->base.x) * insert.xScale;
+            const double dy = (definition.at.y - block->base.y) * insert.yScale;
+            at = {insert.at.x + dx * std::cos(radians) - dy * std::sin(radians),
+                  insert.at.y + dx * std::sin(radians) + dy * std::cos(radians)};
+            height = definition.height * insert.yScale;
+        }
+        dw.entity("ATTRIB");
+        writeTextBody(dw, insert.layer, at, height, insert.attributes[i].value);
+        dw.subClass("AcDbAttribute");
+        dw.dxfString(2, ansi(insert.attributes[i].tag));
+        dw.dxfInt(70, 0);
+    }
+    dw.entity("SEQEND");
+    dw.subClass("AcDbEntity");
+    dw.entityAttributes(byLayer(insert.layer));
+}
+
+}  // namespace
+
+Drawing ReadDxf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
+                                "Cannot open \"" + path + "\".");
+    Drawing drawing;
+    drawing.layers.clear();
+    drawing.lineTypes.clear();
+    Reader reader(drawing);
+    DL_Dxf dxf;
+    // dxflib reads the file group by group; a second cursor over the same lines sees each group
+    // as dxflib takes it, for the entities that dxflib does not keep.
+    std::stringstream content;
+    content << in.rdbuf();
+    std::istringstream dxflibStream(content.str());
+    std::istringstream own(content.str());
+    RawEntity raw;
+    std::string codeLine;
+    std::string value;
+    bool sawEnd = false;
+    bool more = true;
+    while (more && !sawEnd) {
+        more = dxf.readDxfGroups(dxflibStream, &reader);
+        if (!std::getline(own, codeLine) || !std::getline(own, value))
+            break;
+        trimLine(codeLine);
+        trimLine(value);
+        char* end = nullptr;
+        const long code = std::strtol(codeLine.c_str(), &end, 10);
+        if (codeLine.empty() || *end != '\0')
+            throw automation::Error(automation::platform_error::InputPastEndOfFile, kReadSource,
+                                    "\"" + path + "\" is not a DXF drawing.");
+        if (code == 0) {
+            finishRaw(reader, raw);
+            raw = RawEntity{value, reader.currentBlock(), {}};
+            if (value == "EOF")
+                sawEnd = true;
+        } else {
+            raw.groups.emplace_back(static_cast<int>(code), value);
+        }
+    }
+    if (!sawEnd)
+        throw automation::Error(automation::platform_error::InputPastEndOfFile, kReadSource,
+                                "\"" + path + "\" is not a complete DXF drawing.");
+    if (!drawing.FindLayer("0"))
+        drawing.layers.insert(drawing.layers.begin(), Layer{"0", 7, "CONTINUOUS"});
+    if (!drawing.FindLineType("CONTINUOUS"))
+        drawing.lineTypes.insert(drawing.lineTypes.begin(),
+                                 LineType{"CONTINUOUS", "Solid line", {}});
+    const std::size_t slash = path.find_last_of('/');
+    drawing.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    drawing.path = path;
+    return drawing;
+}
+
+void WriteDxf(const Drawing& drawing, const std::string& path) {
+    // Written next to the target and renamed over it, so a failed save keeps the old file.
+    const std::string temporary = path + ".part";
+    {
+        DL_Dxf dxf;
+        std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_VERSION_2000));
+        if (!dw)
+            throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
+                                    "Cannot write \"" + path + "\".");
+        dxf.writeHeader(*dw);
+        dw->dxfString(9, "$DWGCODEPAGE");
+        dw->dxfString(3, "ANSI_1252");
+        dw->sectionEnd();
+
+        dw->sectionTables();
+        dxf.writeVPort(*dw);
+        std::vector<const LineType*> types;
+        for (const LineType& type : drawing.lineTypes)
+            if (type.name != "BYBLOCK" && type.name != "BYLAYER")
+                types.push_back(&type);
+        dw->tableLinetypes(static_cast<int>(types.size()) + 2);
+        dxf.writeLinetype(*dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+        dxf.writeLinetype(*dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+        for (const LineType* type : types) {
+            std::vector<double> pattern = type->pattern;
+            double length = 0;
+            for (double dash : pattern)
+                length += std::abs(dash);
+            dxf.writeLinetype(*dw, DL_LinetypeData(ansi(type->name), ansi(type->description), 0,
+                                                   static_cast<int>(pattern.size()), length,
+                                                   pattern.empty() ? nullptr : pattern.data()));
+        }
+        dw->tableEnd();
+        dw->tableLayers(static_cast<int>(drawing.layers.size()));
+        for (const Layer& layer : drawing.layers)
+            dxf.writeLayer(*dw, DL_LayerData(ansi(layer.name), 0),
+                           DL_Attributes("", layer.color, -1, ansi(layer.lineType), 1.0));
+        dw->tableEnd();
+        dw->tableStyle(1);
+        dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+        dw->tableEnd();
+        dxf.writeView(*dw);
+        dxf.writeUcs(*dw);
+        dw->tableAppid(1);
+        dxf.writeAppid(*dw, "ACAD");
+        dw->tableEnd();
+        dxf.writeDimStyle(*dw, 2.5, 0.625, 0.625, 0.625, 2.5);
+        dxf.writeBlockRecord(*dw);
+        for (const Block& block : drawing.blocks)
+            dxf.writeBlockRecord(*dw, ansi(block.name));
+        dw->tableEnd();
+        dw->sectionEnd();
+
+        dw->sectionBlocks();
+        for (const char* space : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
+            dxf.writeBlock(*dw, DL_BlockData(space, 0, 0.0, 0.0, 0.0));
+            dxf.writeEndBlock(*dw, space);
+        }
+        for (const Block& block : drawing.blocks) {
+            dxf.writeBlock(*dw, DL_BlockData(ansi(block.name), 0, block.base.x, block.base.y, 0));
+            writeGeometry(dxf, *dw, block.polylines, block.circles);
+            for (const AttributeDefinition& definition : block.attributes)
+                writeAttributeDefinition(*dw, "0", definition);
+            dxf.writeEndBlock(*dw, ansi(block.name));
+        }
+        dw->sectionEnd();
+
+        dw->sectionEntities();
+        writeGeometry(dxf, *dw, drawing.polylines, drawing.circles);
+        for (const AttributeDefinition& definition : drawing.attributeDefinitions)
+            writeAttributeDefinition(*dw, "0", definition);
+        for (const Insert& insert : drawing.inserts)
+            writeInsert(*dw, drawing, insert);
+        dw->sectionEnd();
+        dxf.writeObjects(*dw);
+        dxf.writeObjectsEnd(*dw);
+        dw->dxfEOF();
+        dw->close();
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
+                                "Cannot write \"" + path + "\".");
+    }
+}
+
+}  // namespace welmar::cadhost

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <automation/Error.h>
+
+#include <fstream>
+
+#include "AttributeExtract.h"
+#include "LibraryFixture.h"
+
+namespace welmar::cadhost::test {
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(CADHOST_TEST_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A small map typed as the bridge types it: a symbol, a tap, a measure, homes, a street name
+// and a pad with its equalizer, then the export script of the bridge's drivers.
+TEST(AttributeExtractTest, ExportScriptWritesTheThreeExtractsOfAFixtureMap) {
+    LibraryHost host;
+    host.Type("^^_INSERT;ORV_TAmp;10,10;1.0;;0;;");
+    host.Type("^^_INSERT;ORV_Tap4;20,10;1.0;;0;;17;");
+    host.Type("^^_INSERT;ORV_AAMeas;30,10;1.0;;0;;250.5;;");
+    host.Type("^^_INSERT;ORV_AHCnt1;40,10;1.0;;0;;12;");
+    host.Type("^^_INSERT;ORV_BaseStName;50,10;1.0;;0;Main St;");
+    host.Type("^^_INSERT;ORV_UGPedTyp;60,10;1.0;;0;;P1;E3;");
+    host.Type("^^_INSERT;ORV_UGPed;70,10;1.0;;0;;;A-12;");
+    ASSERT_EQ(host.session.Active().inserts.size(), 7u);
+
+    const std::string symbols = std::string(CADHOST_DATA_DIR) + "/Symbols/TEMPLT";
+    const std::string extract = host.folder / "ORVExtract_";
+    host.Type("_SETVAR;FILEDIA;0;_ATTEXT;S;" + symbols + "A.TXT;" + extract + "A;");
+    host.Type("_ATTEXT;C;" + symbols + "B.TXT;" + extract + "B;");
+    host.Type("_ATTEXT;C;" + symbols + "D.TXT;" + extract + "D;");
+    host.Type("_SETVAR;FILEDIA;1;");
+
+    EXPECT_EQ(host.folder.Read("ORVExtract_A.txt"), fixture("ORVExtract_A.txt"));
+    EXPECT_EQ(host.folder.Read("ORVExtract_B.txt"), fixture("ORVExtract_B.txt"));
+    EXPECT_EQ(host.folder.Read("ORVExtract_D.txt"), fixture("ORVExtract_D.txt"));
+    EXPECT_TRUE(host.HistoryHas("1 records in extract file."));
+    EXPECT_EQ(host.session.Variable("FILEDIA"), "1");
+}
+
+TEST(AttributeExtractTest, FieldsFormatByTemplate) {
+    Drawing drawing;
+    drawing.inserts.push_back(
+        Insert{"SYM", "POLES", {1.5, -2}, 1, 1, 90, {{"NAME", "Oak"}, {"COUNT", "7.25"}}});
+    drawing.inserts.push_back(Insert{"BARE", "0", {}, 1, 1, 0, {{"OTHER", "x"}}});
+    const auto fields = ParseExtractTemplate(
+        "BL:NAME C006000\nBL:LAYER C004000\nBL:X N008002\nBL:ORIENT N005001\nNAME C002000\n"
+        "COUNT N006001\nMISSING C003000\n");
+    EXPECT_EQ(ExtractRecords(drawing, fields, ExtractFormat::Cdf),
+              "'SYM','POLE',1.50,90.0,'Oa',7.2,''\r\n");
+    EXPECT_EQ(ExtractRecords(drawing, fields, ExtractFormat::Sdf),
+              "SYM   POLE    1.50 90.0Oa   7.2   \r\n");
+}
+
+TEST(AttributeExtractTest, TemplateErrorsAndMissingTemplatesAreReported) {
+    EXPECT_THROW(ParseExtractTemplate("CODE X003000\n"), automation::Error);
+    EXPECT_THROW(ParseExtractTemplate("CODE C03000\n"), automation::Error);
+    HostFixture host;
+    host.Type("_SETVAR;FILEDIA;0;_ATTEXT;C;nowhere.txt;out;");
+    EXPECT_TRUE(host.HistoryHas("Cannot open template file \"nowhere.txt\"."));
+    host.folder.Write("bad.txt", "CODE Q\n");
+    host.Type("_ATTEXT;C;" + host.folder / "bad.txt" + ";out;");
+    EXPECT_TRUE(host.HistoryHas("Invalid field specification in template line 1: CODE Q"));
+}
+
+}  // namespace
+}  // namespace welmar::cadhost::test

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <automation/Error.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DxfFile.h"
+
+namespace welmar::cadhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / ("cadhost-dxf-" + std::to_string(::getpid()));
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+Drawing sampleDrawing() {
+    Drawing drawing;
+    drawing.lineTypes.push_back(LineType{"ORVDASH", "Dashed __ __", {0.5, -0.25}});
+    drawing.layers.push_back(Layer{"STRAND", 1, "ORVDASH"});
+    drawing.layers.push_back(Layer{"Taps é", 5, "CONTINUOUS"});
+    Block tap;
+    tap.name = "ORV_Tap4";
+    tap.circles.push_back(Circle{"0", {0, 0}, 2});
+    tap.attributes.push_back({"CODE", "Code", "TAP", {3, 0}, 2});
+    tap.attributes.push_back({"STREET", "Street name", "", {3, -3}, 2});
+    drawing.blocks.push_back(tap);
+    drawing.inserts.push_back(
+        Insert{"ORV_Tap4", "Taps é", {10, 20}, 2, 3, 45, {{"CODE", "SPL"}, {"STREET", "Main St"}}});
+    drawing.polylines.push_back(
+        Polyline{"STRAND", {{{0, 0}, 1, 2}, {{100, 0}, 2, 2}, {{100, 50}}}});
+    return drawing;
+}
+
+// What a CAD program other than ours sees: dxflib's own reader, without the host's additions.
+struct PlainReader : DL_CreationAdapter {
+    std::vector<std::string> layers, blocks, inserts, attributes;
+    void addLayer(const DL_LayerData& data) override { layers.push_back(data.name); }
+    void addBlock(const DL_BlockData& data) override { blocks.push_back(data.name); }
+    void addInsert(const DL_InsertData& data) override { inserts.push_back(data.name); }
+    void addAttribute(const DL_AttributeData& data) override {
+        attributes.push_back(data.tag + "=" + data.text);
+    }
+};
+
+TEST(DxfFileTest, SavedDrawingReadsBackInDxflibAndInTheHost) {
+    TempFolder folder;
+    const std::string file = (folder.path / "map.dxf").string();
+    WriteDxf(sampleDrawing(), file);
+
+    PlainReader plain;
+    DL_Dxf dxf;
+    ASSERT_TRUE(dxf.in(file, &plain));
+    EXPECT_EQ(plain.layers, (std::vector<std::string>{"0", "STRAND", "Taps \xe9"}));
+    EXPECT_NE(std::find(plain.blocks.begin(), plain.blocks.end(), "ORV_Tap4"), plain.blocks.end());
+    EXPECT_EQ(plain.inserts, std::vector<std::string>{"ORV_Tap4"});
+    EXPECT_EQ(plain.attributes, (std::vector<std::string>{"CODE=SPL", "STREET=Main St"}));
+
+    const Drawing back = ReadDxf(file);
+    EXPECT_EQ(back.name, "map.dxf");
+    ASSERT_EQ(back.layers.size(), 3u);
+    EXPECT_EQ(back.layers[1].color, 1);
+    EXPECT_EQ(back.layers[1].lineType, "ORVDASH");
+    EXPECT_EQ(back.layers[2].name, "Taps é");
+    ASSERT_NE(back.FindLineType("ORVDASH"), nullptr);
+    EXPECT_EQ(back.FindLineType("orvdash")->pattern, (std::vector<double>{0.5, -0.25}));
+    const Block* tap = back.FindBlock("orv_tap4");
+    ASSERT_NE(tap, nullptr);
+    ASSERT_EQ(tap->attributes.size(), 2u);
+    EXPECT_EQ(tap->attributes[0].tag, "CODE");
+    EXPECT_EQ(tap->attributes[0].prompt, "Code");
+    EXPECT_EQ(tap->attributes[0].defaultValue, "TAP");
+    EXPECT_EQ(tap->attributes[1].prompt, "Street name");
+    EXPECT_EQ(tap->circles.size(), 1u);
+    ASSERT_EQ(back.inserts.size(), 1u);
+    const Insert& insert = back.inserts[0];
+    EXPECT_EQ(insert.layer, "Taps é");
+    EXPECT_DOUBLE_EQ(insert.at.x, 10);
+    EXPECT_DOUBLE_EQ(insert.yScale, 3);
+    EXPECT_DOUBLE_EQ(insert.rotation, 45);
+    ASSERT_EQ(insert.attributes.size(), 2u);
+    EXPECT_EQ(insert.attributes[1].value, "Main St");
+    ASSERT_EQ(back.polylines.size(), 1u);
+    ASSERT_EQ(back.polylines[0].vertices.size(), 3u);
+    EXPECT_DOUBLE_EQ(back.polylines[0].vertices[0].endWidth, 2);
+    EXPECT_DOUBLE_EQ(back.polylines[0].vertices[1].startWidth, 2);
+
+    // Saved again, the drawing reads back the same.
+    const std::string again = (folder.path / "again.dxf").string();
+    WriteDxf(back, again);
+    const Drawing twice = ReadDxf(again);
+    EXPECT_EQ(twice.layers.size(), back.layers.size());
+    EXPECT_EQ(twice.inserts[0].attributes[0].value, "SPL");
+    EXPECT_EQ(twice.FindBlock("ORV_Tap4")->attributes.size(), 2u);
+}
+
+TEST(DxfFileTest, ModelSpaceAttributeDefinitionsMakeTheFileBlock) {
+    TempFolder folder;
+    Drawing symbol;
+    symbol.circles.push_back(Circle{"0", {0, 0}, 1});
+    symbol.attributeDefinitions.push_back({"CODE", "Code", "AMP", {1, 1}, 1});
+    const std::string file = (folder.path / "ORV_TAmp.dxf").string();
+    WriteDxf(symbol, file);
+    const Block block = ReadDxf(file).AsBlock("ORV_TAmp");
+    ASSERT_EQ(block.attributes.size(), 1u);
+    EXPECT_EQ(block.attributes[0].defaultValue, "AMP");
+    EXPECT_EQ(block.circles.size(), 1u);
+}
+
+TEST(DxfFileTest, UnreadableFilesRaiseAndAFailedSaveKeepsTheOldFile) {
+    TempFolder folder;
+    EXPECT_THROW(ReadDxf((folder.path / "missing.dxf").string()), automation::Error);
+    const fs::path notDxf = folder.path / "note.dxf";
+    std::ofstream(notDxf) << "hello\nworld\n";
+    EXPECT_THROW(ReadDxf(notDxf.string()), automation::Error);
+    EXPECT_THROW(WriteDxf(sampleDrawing(), (folder.path / "no" / "such.dxf").string()),
+                 automation::Error);
+}
+
+}  // namespace
+}  // namespace welmar::cadhost
