@@ -45,8 +45,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     explicit BranchItem(Token) {}
 
     // Free for the client; the library never reads it.
-    const automation::Variant& Tag() const { return tag_; }
-    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
+    const automation::Variant& Tag() const;
+    void SetTag(automation::Variant tag);
 
     bool Active(std::int16_t f) const {
         return active_[FrequencySlot(f, "Brannoc.BranchItem.Active")];
@@ -54,12 +54,13 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     BranchPtr Branch() const { return branch_.lock(); }
     // The branch fed by an output leg 1 to 8.
     const BranchPtr& BranchTo(std::int32_t leg) const {
-        return branchTo_[OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo")];
+        const std::size_t slot = OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo");
+        return rare_ ? rare_->branchTo[slot] : noBranch();
     }
     void SetBranchTo(std::int32_t leg, const BranchPtr& branch);
     std::int16_t CableLength() const { return cableLength_; }
-    const std::string& Comment() const { return comment_; }
-    void SetComment(const std::string& comment) { comment_ = comment; }
+    const std::string& Comment() const { return rare_ ? rare_->comment : noText(); }
+    void SetComment(const std::string& comment);
     Currency Cost() const { return cost_; }
     Currency Current() const { return current_; }
     const DevicePtr& Device() const { return device_; }
@@ -74,13 +75,13 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetKeyinCode(const std::string& text);
     bool Locked() const { return locked_; }
     void SetLocked(bool locked);
-    double MapX() const { return mapX_; }
-    void SetMapX(double x) { mapX_ = x; }
-    double MapY() const { return mapY_; }
-    void SetMapY(double y) { mapY_ = y; }
+    double MapX() const { return rare_ ? rare_->mapX : 0.0; }
+    void SetMapX(double x);
+    double MapY() const { return rare_ ? rare_->mapY : 0.0; }
+    void SetMapY(double y);
     orvdMarkEnum Mark() const { return mark_; }
     void SetMark(orvdMarkEnum mark);
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return rare_ ? rare_->name : noText(); }
     void SetName(const std::string& name);
     // Legs 1 to 8 that feed a branch.
     std::int16_t NumberOfLegs() const;
@@ -158,7 +159,6 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     std::int16_t cableLength_ = 0;
     std::int16_t dropCount_ = 0;
 
-    std::array<BranchPtr, kLegCount> branchTo_{};
     std::weak_ptr<brannoc::Branch> branch_;
     std::weak_ptr<brannoc::Project> project_;
     std::string key_;
@@ -166,12 +166,23 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     Currency voltage_;
     Currency resistance_;
     orvdPowerModeEnum powerMode_ = orvdPowerModeThrough;
-    std::array<bool, kLegCount> powerBlockLeg_{};
-    double mapX_ = 0;
-    double mapY_ = 0;
-    std::string name_;
-    std::string comment_;
-    automation::Variant tag_;
+
+    // What few items of a plant ever hold (the legs that feed sub-branches, the designer's own
+    // texts, map places) lives apart and only once an item needs it: a large plant is mostly
+    // cables and taps without any of it, and the walk never reads it except at splitting items.
+    struct Rare {
+        std::array<BranchPtr, kLegCount> branchTo{};
+        std::array<bool, kLegCount> powerBlockLeg{};
+        double mapX = 0;
+        double mapY = 0;
+        std::string name;
+        std::string comment;
+        automation::Variant tag;
+    };
+    static const BranchPtr& noBranch();
+    static const std::string& noText();
+    Rare& rare();
+    std::unique_ptr<Rare> rare_;
 };
 
 }  // namespace brannoc

@@ -148,7 +148,7 @@ void Branch::AddByLoad(const DesignRecord& record) {
 void BranchItem::LoadFromDB(const DesignRecord& record) {
     constexpr const char* kSource = "Brannoc.BranchItem.LoadFromDB";
     const auto project = project_.lock();
-    ReadLogged(kSource, [&] { tag_ = record.AsStored("Tag"); });
+    ReadLogged(kSource, [&] { SetTag(record.AsStored("Tag")); });
     ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
     ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
     if (!device_) {
@@ -164,13 +164,17 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     }
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
     if (record.HasValue("Comment")) {
-        ReadSilent([&] { comment_ = record.Text("Comment"); });
+        ReadSilent([&] { SetComment(record.Text("Comment")); });
     }
     if (record.HasValue("ItemName")) {
-        ReadSilent([&] { name_ = record.Text("ItemName"); });
+        ReadSilent([&] {
+            if (auto name = record.Text("ItemName"); !name.empty() || rare_) {
+                rare().name = std::move(name);
+            }
+        });
     }
-    ReadSilent([&] { mapX_ = record.Double("MapX"); });
-    ReadSilent([&] { mapY_ = record.Double("MapY"); });
+    ReadSilent([&] { SetMapX(record.Double("MapX")); });
+    ReadSilent([&] { SetMapY(record.Double("MapY")); });
     ReadLogged(kSource, [&] {
         SetMark(static_cast<orvdMarkEnum>(
             inRange(record.Long("Mark"), orvdMarkNone, orvdMarkDesign, kSource)));
@@ -213,8 +217,7 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
             }
         });
         ReadLogged(kSource, [&] {
-            powerBlockLeg_[static_cast<std::size_t>(leg)] =
-                record.Boolean(FrequencyColumn("PowerBlockLeg", leg));
+            SetPowerBlockLeg(leg, record.Boolean(FrequencyColumn("PowerBlockLeg", leg)));
         });
     }
 }
