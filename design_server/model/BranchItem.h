@@ -124,6 +124,9 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
                   std::int16_t frequencyCount, std::int16_t optimizeFrequency) const;
     void SetLockedI(bool locked) { locked_ = locked; }
+    // The item's 0-based place in its branch's list, kept by that list.
+    std::int32_t ListSlot() const { return listSlot_; }
+    void SetListSlot(std::int32_t slot) { listSlot_ = slot; }
     // Stores the mark and keeps the project's bookmarks equal to the marked items.
     void SetMarkI(orvdMarkEnum mark);
     void SetState(std::int16_t f, orvdStateEnum state) {
@@ -158,6 +161,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     std::int32_t thruLeg_ = 1;
     std::int16_t cableLength_ = 0;
     std::int16_t dropCount_ = 0;
+    std::int32_t listSlot_ = -1;
 
     std::weak_ptr<brannoc::Branch> branch_;
     std::weak_ptr<brannoc::Project> project_;

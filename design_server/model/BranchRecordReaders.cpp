@@ -137,7 +137,7 @@ void Branch::AddByLoad(const DesignRecord& record) {
                 remember(fileKey, key);
             }
         }
-        items_.Add(item, key);
+        items_.Add(item);
         item->SetBranch(shared_from_this());
         item->LoadFromDB(record);
     } catch (...) {
