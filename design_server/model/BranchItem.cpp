@@ -392,10 +392,10 @@ void BranchItem::SetThruLeg(std::int32_t leg) {
 
 void BranchItem::SetPowerMode(orvdPowerModeEnum mode) {
     constexpr const char* kSource = "Brannoc.BranchItem.PowerMode";
-    if (mode == powerMode_) {
+    if (mode == PowerMode()) {
         return;
     }
-    powerMode_ = mode;
+    powerMode_ = static_cast<std::int8_t>(mode);
     const auto branch = requireBranch(kSource);
     const auto project = requireProject(kSource);
     const std::int32_t index = ItemIndex();
@@ -429,7 +429,7 @@ void BranchItem::SetLocked(bool locked) {
 }
 
 void BranchItem::SetMark(orvdMarkEnum mark) {
-    if (mark == mark_) {
+    if (mark == Mark()) {
         return;
     }
     SetMarkI(mark);
@@ -437,8 +437,8 @@ void BranchItem::SetMark(orvdMarkEnum mark) {
 }
 
 void BranchItem::SetMarkI(orvdMarkEnum mark) {
-    const orvdMarkEnum was = mark_;
-    mark_ = mark;
+    const orvdMarkEnum was = Mark();
+    mark_ = static_cast<std::int8_t>(mark);
     // Only a change between marked and unmarked touches the list; an unmarked item is never
     // listed, so unmarking it again must not look for it there.
     if ((was == orvdMarkNone) == (mark == orvdMarkNone)) {
@@ -499,7 +499,7 @@ void BranchItem::CopyFrom(const BranchItem& source) {
     dropCount_ = source.dropCount_;
     powerMode_ = source.powerMode_;
     thruLeg_ = source.thruLeg_;
-    SetMarkI(source.mark_);
+    SetMarkI(source.Mark());
     SetDevice(source.device_);
 }
 

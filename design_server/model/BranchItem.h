@@ -79,7 +79,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetMapX(double x);
     double MapY() const { return rare_ ? rare_->mapY : 0.0; }
     void SetMapY(double y);
-    orvdMarkEnum Mark() const { return mark_; }
+    orvdMarkEnum Mark() const { return static_cast<orvdMarkEnum>(mark_); }
     void SetMark(orvdMarkEnum mark);
     const std::string& Name() const { return rare_ ? rare_->name : noText(); }
     void SetName(const std::string& name);
@@ -87,7 +87,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     std::int16_t NumberOfLegs() const;
     Currency OutputLevel(std::int32_t leg, std::int16_t f) const;
     Currency PortLevel(std::int16_t f) const;
-    orvdPowerModeEnum PowerMode() const { return powerMode_; }
+    orvdPowerModeEnum PowerMode() const { return static_cast<orvdPowerModeEnum>(powerMode_); }
     void SetPowerMode(orvdPowerModeEnum mode);
     // The supply that feeds the item; none when none or more than one does.
     std::shared_ptr<BranchItem> PowerSupply() const;
@@ -95,7 +95,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetPowerBlockLeg(std::int32_t leg, bool blocked);
     std::shared_ptr<brannoc::Project> Project() const;
     orvdStateEnum State(std::int16_t f) const {
-        return state_[FrequencySlot(f, "Brannoc.BranchItem.State")];
+        return static_cast<orvdStateEnum>(state_[FrequencySlot(f, "Brannoc.BranchItem.State")]);
     }
     std::int32_t ThruLeg() const { return thruLeg_; }
     void SetThruLeg(std::int32_t leg);
@@ -130,7 +130,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // Stores the mark and keeps the project's bookmarks equal to the marked items.
     void SetMarkI(orvdMarkEnum mark);
     void SetState(std::int16_t f, orvdStateEnum state) {
-        state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = state;
+        state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = static_cast<std::int8_t>(state);
     }
     void SetThruLevel(std::int16_t f, Currency level) {
         thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
@@ -149,15 +149,18 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool forward(std::int16_t f) const;
 
     // What the level calculation reads and writes at every item first, together, so that a walk
-    // touches as few cache lines per item as it can; rarely used fields follow.
+    // touches as few cache lines per item as it can; rarely used fields follow. The small enums
+    // are kept in a byte each: with the shared count beside it, a plant item then takes one
+    // allocation size class less.
     DevicePtr device_;
     std::array<Currency, 5> thruLoss_{};
     std::array<Currency, 5> thruLevel_{};
-    std::array<orvdStateEnum, 5> state_{};
+    Currency cost_;
+    std::array<std::int8_t, 5> state_{};
     std::array<bool, 5> active_{};
     bool locked_ = false;
-    orvdMarkEnum mark_ = orvdMarkNone;
-    Currency cost_;
+    std::int8_t mark_ = orvdMarkNone;
+    std::int8_t powerMode_ = orvdPowerModeThrough;
     std::int32_t thruLeg_ = 1;
     std::int16_t cableLength_ = 0;
     std::int16_t dropCount_ = 0;
@@ -169,7 +172,6 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     Currency current_;
     Currency voltage_;
     Currency resistance_;
-    orvdPowerModeEnum powerMode_ = orvdPowerModeThrough;
 
     // What few items of a plant ever hold (the legs that feed sub-branches, the designer's own
     // texts, map places) lives apart and only once an item needs it: a large plant is mostly

@@ -187,7 +187,7 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     ReadLogged(kSource, [&] { resistance_ = record.FixedPoint("Resistance"); });
     ReadLogged(kSource, [&] { thruLeg_ = inRange(record.Long("ThruLeg"), 1, 8, kSource); });
     ReadLogged(kSource, [&] {
-        powerMode_ = static_cast<orvdPowerModeEnum>(
+        powerMode_ = static_cast<std::int8_t>(
             inRange(record.Long("PowerMode"), orvdPowerModeThrough, orvdPowerModeOutput, kSource));
     });
     ReadLogged(kSource, [&] { current_ = record.FixedPoint("Current"); });

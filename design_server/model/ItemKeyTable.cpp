@@ -1,5 +1,7 @@
 #include "ItemKeyTable.h"
 
+#include <algorithm>
+
 #include <automation/TextCompare.h>
 
 namespace brannoc {
@@ -24,16 +26,20 @@ std::optional<std::uint32_t> ItemKeyTable::numberOf(std::string_view key) {
 }
 
 std::size_t ItemKeyTable::home(std::uint32_t number) const {
-    // Fibonacci hashing spreads the runs of consecutive numbers a plant is made of.
-    const std::uint64_t mixed = static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(mixed >> 32) & (entries_.size() - 1);
+    // Fibonacci hashing spreads the runs of consecutive numbers a plant is made of; the high
+    // half is scaled to the table, which can then be of any size.
+    const std::uint64_t mixed = (static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ull) >> 32;
+    return static_cast<std::size_t>((mixed * entries_.size()) >> 32);
+}
+
+std::size_t ItemKeyTable::next(std::size_t at) const {
+    return at + 1 == entries_.size() ? 0 : at + 1;
 }
 
 std::size_t ItemKeyTable::probe(std::uint32_t number) const {
-    const std::size_t mask = entries_.size() - 1;
     std::size_t at = home(number);
     while (entries_[at].place != kNone && entries_[at].number != number) {
-        at = (at + 1) & mask;
+        at = next(at);
     }
     return at;
 }
@@ -86,21 +92,19 @@ void ItemKeyTable::Erase(std::string_view key) {
     if (entries_.empty()) {
         return;
     }
-    const std::size_t mask = entries_.size() - 1;
     std::size_t hole = probe(*number);
     if (entries_[hole].place == kNone) {
         return;
     }
     // Linear probing without tombstones: later entries of the run move back into the hole
     // unless that would put them before their home.
-    for (std::size_t next = (hole + 1) & mask; entries_[next].place != kNone;
-         next = (next + 1) & mask) {
-        const std::size_t wanted = home(entries_[next].number);
+    for (std::size_t at = next(hole); entries_[at].place != kNone; at = next(at)) {
+        const std::size_t wanted = home(entries_[at].number);
         const bool stays =
-            hole <= next ? (hole < wanted && wanted <= next) : (hole < wanted || wanted <= next);
+            hole <= at ? (hole < wanted && wanted <= at) : (hole < wanted || wanted <= at);
         if (!stays) {
-            entries_[hole] = entries_[next];
-            hole = next;
+            entries_[hole] = entries_[at];
+            hole = at;
         }
     }
     entries_[hole] = Entry{};
@@ -118,13 +122,12 @@ void ItemKeyTable::Reserve(std::size_t count) {
 }
 
 void ItemKeyTable::grow(std::size_t wanted) {
-    if (wanted * 2 <= entries_.size()) {
+    // At most three quarters full, and half full after growing: short probe runs for about
+    // twelve bytes per key.
+    if (wanted * 4 <= entries_.size() * 3) {
         return;
     }
-    std::size_t size = 16;
-    while (size < wanted * 2) {
-        size *= 2;
-    }
+    const std::size_t size = std::max<std::size_t>(16, wanted * 2);
     std::vector<Entry> old = std::move(entries_);
     entries_.assign(size, Entry{});
     for (const Entry& entry : old) {

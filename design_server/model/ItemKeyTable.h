@@ -37,11 +37,12 @@ class ItemKeyTable {
     // The number of a key the library makes; nothing for any other text.
     static std::optional<std::uint32_t> numberOf(std::string_view key);
     std::size_t home(std::uint32_t number) const;
+    std::size_t next(std::size_t at) const;
     // The entry holding `number`, or the free one where it would go.
     std::size_t probe(std::uint32_t number) const;
     void grow(std::size_t wanted);
 
-    std::vector<Entry> entries_;  // a power of two long, at most half full
+    std::vector<Entry> entries_;
     std::size_t used_ = 0;
     std::unordered_map<std::string, std::uint32_t> others_;
 };
