@@ -220,8 +220,12 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
         const std::int32_t count = std::min<std::int32_t>(frequencies->Count(), 5);
         // Read once: the level calculation gives every tap of a plant its device through here.
         std::array<bool, 5> forward{};
-        for (std::int16_t f = 0; f < count; ++f) {
-            forward[static_cast<std::size_t>(f)] = frequencies->Item(f)->Forward();
+        std::size_t slot = 0;
+        for (const auto& frequency : *frequencies) {
+            if (slot == forward.size()) {
+                break;
+            }
+            forward[slot++] = frequency->Forward();
         }
         const auto signed_ = [&](std::int16_t f, Currency value) {
             return forward[static_cast<std::size_t>(f)] ? -value : value;
