@@ -49,6 +49,8 @@ class Result {
     void SetState(orvdStateEnum state) { state_ = state; }
 
   private:
+    friend class Results;  // compares the links without taking them
+
     // Held apart: a plant's findings are many and their tags few.
     std::unique_ptr<automation::Variant> tag_;
     std::shared_ptr<brannoc::Branch> branch_;
