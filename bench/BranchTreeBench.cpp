@@ -7,6 +7,8 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "BenchSizes.h"
+
 namespace {
 
 using namespace brannoc;
@@ -54,10 +56,13 @@ void BM_BuildPlantFromKeyinCodes(benchmark::State& state) {
         benchmark::DoNotOptimize(buildPlant(*project, branchCount, 100));
     }
     state.SetComplexityN(state.range(0));
+    // Linear when this stays the same from size to size.
+    state.counters["ns_per_item"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildPlantFromKeyinCodes)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->Apply(orvane_bench::PlantSizes)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <automation/Error.h>
+#include <automation/TextCompare.h>
+
 #include "../catalogue/Device.h"
 #include "BranchItem.h"
 #include "BranchItems.h"
@@ -16,7 +19,7 @@
 
 namespace brannoc {
 
-Branch::Branch() : items_(automation::KeyCompare::Text, "Brannoc.Branch") {}
+Branch::Branch() : items_("Brannoc.Branch") {}
 
 Branch::BranchPtr Branch::Create() {
     return BranchPtr(new Branch());
@@ -112,8 +115,26 @@ void Branch::SetParentItem(const ItemPtr& parent) {
 }
 
 std::int32_t Branch::IndexOfItem(const BranchItem& item) const {
-    const long index = items_.IndexOf(item.Key());
-    return index > 0 && items_.Item(index).get() == &item ? static_cast<std::int32_t>(index) : 0;
+    return items_.IndexOf(item);
+}
+
+Branch::ItemPtr Branch::Item(std::string_view key) const {
+    // The project's index finds the item; a branch outside a project, or an item the index
+    // does not list, is looked for in the branch itself.
+    if (const auto project = project_.lock()) {
+        if (const auto index = project->BranchItems()) {
+            if (const ItemPtr* found = index->Find(key); found && items_.IndexOf(**found) != 0) {
+                return *found;
+            }
+        }
+    }
+    for (const auto& item : items_) {
+        if (automation::EqualsNoCase(item->Key(), key) && !key.empty()) {
+            return item;
+        }
+    }
+    automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
+                                      "Brannoc.Branch");
 }
 
 std::int32_t Branch::Depth() const {
@@ -226,10 +247,10 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
         }
         std::int32_t index;
         if (beforeItem >= 1 && beforeItem <= ItemCount()) {
-            items_.AddBefore(item, item->Key(), beforeItem);
+            items_.AddBefore(item, beforeItem);
             index = beforeItem;
         } else {
-            items_.Add(item, item->Key());
+            items_.Add(item);
             index = ItemCount();
         }
         project->BranchItems()->Register(item);
@@ -304,9 +325,9 @@ void Branch::MoveItem(std::int32_t fromIndex, std::int32_t toIndex) {
             --toIndex;  // the numbering has closed up behind the item
         }
         if (toIndex <= ItemCount()) {
-            items_.AddBefore(item, item->Key(), toIndex);
+            items_.AddBefore(item, toIndex);
         } else {
-            items_.Add(item, item->Key());
+            items_.Add(item);
         }
         SetDirty(true);
         const auto self = shared_from_this();
@@ -339,14 +360,14 @@ void Branch::SwapItems(std::int32_t item1, std::int32_t item2) {
         items_.Remove(high);
         items_.Remove(low);
         if (low <= ItemCount()) {
-            items_.AddBefore(highItem, highItem->Key(), low);
+            items_.AddBefore(highItem, low);
         } else {
-            items_.Add(highItem, highItem->Key());
+            items_.Add(highItem);
         }
         if (high <= ItemCount()) {
-            items_.AddBefore(lowItem, lowItem->Key(), high);
+            items_.AddBefore(lowItem, high);
         } else {
-            items_.Add(lowItem, lowItem->Key());
+            items_.Add(lowItem);
         }
         const auto self = shared_from_this();
         if (project->AutoCalc()) {

@@ -12,6 +12,7 @@
 #include <automation/Variant.h>
 
 #include "CableTotals.h"
+#include "ItemList.h"
 
 namespace brannoc {
 
@@ -60,7 +61,7 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // Names from the root down, joined by `separator` ("|" when empty).
     std::string FullPath(std::string_view separator = {}) const;
     ItemPtr Item(std::int32_t index) const { return items_.Item(index); }
-    ItemPtr Item(std::string_view key) const { return items_.Item(key); }
+    ItemPtr Item(std::string_view key) const;
     std::int32_t ItemCount() const { return static_cast<std::int32_t>(items_.Count()); }
     const std::string& Key() const { return key_; }
     std::int32_t LegNumberOfParent() const { return legNumberOfParent_; }
@@ -158,7 +159,7 @@ class Branch : public std::enable_shared_from_this<Branch> {
     std::array<Currency, 5> runningLevel_{};
     std::string comment_;
     bool dirty_ = false;
-    automation::Collection<ItemPtr> items_;
+    ItemList items_;
     std::string key_;
     std::int32_t legNumberOfParent_ = 0;
     std::string name_;

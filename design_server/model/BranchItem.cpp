@@ -47,6 +47,53 @@ std::shared_ptr<BranchItem> BranchItem::Create() {
     return std::make_shared<BranchItem>(Token{});
 }
 
+const BranchItem::BranchPtr& BranchItem::noBranch() {
+    static const BranchPtr none;
+    return none;
+}
+
+const std::string& BranchItem::noText() {
+    static const std::string none;
+    return none;
+}
+
+BranchItem::Rare& BranchItem::rare() {
+    if (!rare_) {
+        rare_ = std::make_unique<Rare>();
+    }
+    return *rare_;
+}
+
+const automation::Variant& BranchItem::Tag() const {
+    static const automation::Variant none;
+    return rare_ ? rare_->tag : none;
+}
+
+// Storing nothing where nothing was held keeps a plain item without its rare part.
+void BranchItem::SetTag(automation::Variant tag) {
+    if (rare_ || !tag.IsEmpty()) {
+        rare().tag = std::move(tag);
+    }
+}
+
+void BranchItem::SetComment(const std::string& comment) {
+    if (rare_ || !comment.empty()) {
+        rare().comment = comment;
+    }
+}
+
+void BranchItem::SetMapX(double x) {
+    if (rare_ || x != 0.0) {
+        rare().mapX = x;
+    }
+}
+
+void BranchItem::SetMapY(double y) {
+    if (rare_ || y != 0.0) {
+        rare().mapY = y;
+    }
+}
+
 BranchItem::BranchPtr BranchItem::requireBranch(const char* source) const {
     auto branch = branch_.lock();
     if (!branch) {
@@ -79,17 +126,24 @@ bool BranchItem::forward(std::int16_t f) const {
 }
 
 bool BranchItem::PowerBlockLeg(std::int32_t leg) const {
-    return powerBlockLeg_[OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg")];
+    const std::size_t slot = OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg");
+    return rare_ && rare_->powerBlockLeg[slot];
 }
 
 void BranchItem::SetPowerBlockLeg(std::int32_t leg, bool blocked) {
-    powerBlockLeg_[OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg")] = blocked;
+    const std::size_t slot = OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg");
+    if (rare_ || blocked) {
+        rare().powerBlockLeg[slot] = blocked;
+    }
 }
 
 std::int16_t BranchItem::NumberOfLegs() const {
     std::int16_t legs = 0;
-    for (std::size_t leg = 1; leg < branchTo_.size(); ++leg) {
-        legs += branchTo_[leg] ? 1 : 0;
+    if (!rare_) {
+        return legs;
+    }
+    for (std::size_t leg = 1; leg < rare_->branchTo.size(); ++leg) {
+        legs += rare_->branchTo[leg] ? 1 : 0;
     }
     return legs;
 }
@@ -153,7 +207,7 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
             }
             if (newOutputs < device_->NumberOfOutputs()) {
                 for (std::int32_t leg = std::max(newOutputs + 1, 1); leg <= 8; ++leg) {
-                    if (branchTo_[static_cast<std::size_t>(leg)]) {
+                    if (BranchTo(leg)) {
                         SetBranchTo(leg, nullptr);
                     }
                 }
@@ -166,8 +220,12 @@ void BranchItem::DeviceSet(const DevicePtr& newDevice) {
         const std::int32_t count = std::min<std::int32_t>(frequencies->Count(), 5);
         // Read once: the level calculation gives every tap of a plant its device through here.
         std::array<bool, 5> forward{};
-        for (std::int16_t f = 0; f < count; ++f) {
-            forward[static_cast<std::size_t>(f)] = frequencies->Item(f)->Forward();
+        std::size_t slot = 0;
+        for (const auto& frequency : *frequencies) {
+            if (slot == forward.size()) {
+                break;
+            }
+            forward[slot++] = frequency->Forward();
         }
         const auto signed_ = [&](std::int16_t f, Currency value) {
             return forward[static_cast<std::size_t>(f)] ? -value : value;
@@ -294,7 +352,7 @@ void BranchItem::SetBranchTo(std::int32_t leg, const BranchPtr& value) {
         if (value && feedsOwnLineage(*value)) {
             ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource);
         }
-        if (branchTo_[slot] == value) {
+        if (BranchTo(leg) == value) {
             return;
         }
         if (value) {
@@ -302,10 +360,12 @@ void BranchItem::SetBranchTo(std::int32_t leg, const BranchPtr& value) {
                 oldParent->SetBranchTo(value->LegNumberOfParent(), nullptr);
             }
         }
-        if (const auto old = branchTo_[slot]) {
+        if (const auto old = BranchTo(leg)) {
             old->SetParentItem(nullptr);
         }
-        branchTo_[slot] = value;
+        if (rare_ || value) {
+            rare().branchTo[slot] = value;
+        }
         if (value) {
             value->SetLegNumberOfParent(leg);
             value->SetParentItem(shared_from_this());
@@ -321,7 +381,7 @@ void BranchItem::SetThruLeg(std::int32_t leg) {
         ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource);
     }
     // The thru leg continues this branch and never feeds another.
-    if (branchTo_[static_cast<std::size_t>(leg)]) {
+    if (BranchTo(leg)) {
         SetBranchTo(leg, nullptr);
     }
     thruLeg_ = leg;
@@ -336,10 +396,10 @@ void BranchItem::SetThruLeg(std::int32_t leg) {
 
 void BranchItem::SetPowerMode(orvdPowerModeEnum mode) {
     constexpr const char* kSource = "Brannoc.BranchItem.PowerMode";
-    if (mode == powerMode_) {
+    if (mode == PowerMode()) {
         return;
     }
-    powerMode_ = mode;
+    powerMode_ = static_cast<std::int8_t>(mode);
     const auto branch = requireBranch(kSource);
     const auto project = requireProject(kSource);
     const std::int32_t index = ItemIndex();
@@ -373,7 +433,7 @@ void BranchItem::SetLocked(bool locked) {
 }
 
 void BranchItem::SetMark(orvdMarkEnum mark) {
-    if (mark == mark_) {
+    if (mark == Mark()) {
         return;
     }
     SetMarkI(mark);
@@ -381,8 +441,8 @@ void BranchItem::SetMark(orvdMarkEnum mark) {
 }
 
 void BranchItem::SetMarkI(orvdMarkEnum mark) {
-    const orvdMarkEnum was = mark_;
-    mark_ = mark;
+    const orvdMarkEnum was = Mark();
+    mark_ = static_cast<std::int8_t>(mark);
     // Only a change between marked and unmarked touches the list; an unmarked item is never
     // listed, so unmarking it again must not look for it there.
     if ((was == orvdMarkNone) == (mark == orvdMarkNone)) {
@@ -397,10 +457,10 @@ void BranchItem::SetMarkI(orvdMarkEnum mark) {
 }
 
 void BranchItem::SetName(const std::string& name) {
-    if (name == name_) {
+    if (name == Name()) {
         return;
     }
-    name_ = name;
+    rare().name = name;
     requireProject("Brannoc.BranchItem.Name")->RaiseItemNameChange(Branch(), ItemIndex());
 }
 
@@ -429,17 +489,21 @@ void BranchItem::BumpUp() {
 }
 
 void BranchItem::CopyFrom(const BranchItem& source) {
-    comment_ = source.comment_;
+    if (source.rare_) {
+        SetComment(source.rare_->comment);
+        if (!source.rare_->name.empty()) {
+            rare().name = source.rare_->name;
+        }
+        for (std::size_t leg = 1; leg < kLegCount; ++leg) {
+            SetPowerBlockLeg(static_cast<std::int32_t>(leg), source.rare_->powerBlockLeg[leg]);
+        }
+    }
     locked_ = source.locked_;
-    name_ = source.name_;
     cableLength_ = source.cableLength_;
     dropCount_ = source.dropCount_;
     powerMode_ = source.powerMode_;
     thruLeg_ = source.thruLeg_;
-    for (std::size_t leg = 1; leg < powerBlockLeg_.size(); ++leg) {
-        powerBlockLeg_[leg] = source.powerBlockLeg_[leg];
-    }
-    SetMarkI(source.mark_);
+    SetMarkI(source.Mark());
     SetDevice(source.device_);
 }
 
@@ -522,7 +586,7 @@ void BranchItem::SetKeyinCode(const std::string& text) {
         }
         // The thru leg never feeds a branch; one hanging on the new thru leg is let go, as the
         // thru leg setter does.
-        if (branchTo_[static_cast<std::size_t>(leg)]) {
+        if (BranchTo(leg)) {
             SetBranchTo(leg, nullptr);
         }
         thruLeg_ = leg;
@@ -533,8 +597,10 @@ void BranchItem::SetKeyinCode(const std::string& text) {
 }
 
 void BranchItem::ReleaseLinks() {
-    for (auto& branch : branchTo_) {
-        branch.reset();
+    if (rare_) {
+        for (auto& branch : rare_->branchTo) {
+            branch.reset();
+        }
     }
     branch_.reset();
     device_.reset();

@@ -45,8 +45,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     explicit BranchItem(Token) {}
 
     // Free for the client; the library never reads it.
-    const automation::Variant& Tag() const { return tag_; }
-    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
+    const automation::Variant& Tag() const;
+    void SetTag(automation::Variant tag);
 
     bool Active(std::int16_t f) const {
         return active_[FrequencySlot(f, "Brannoc.BranchItem.Active")];
@@ -54,12 +54,13 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     BranchPtr Branch() const { return branch_.lock(); }
     // The branch fed by an output leg 1 to 8.
     const BranchPtr& BranchTo(std::int32_t leg) const {
-        return branchTo_[OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo")];
+        const std::size_t slot = OutputLegSlot(leg, "Brannoc.BranchItem.BranchTo");
+        return rare_ ? rare_->branchTo[slot] : noBranch();
     }
     void SetBranchTo(std::int32_t leg, const BranchPtr& branch);
     std::int16_t CableLength() const { return cableLength_; }
-    const std::string& Comment() const { return comment_; }
-    void SetComment(const std::string& comment) { comment_ = comment; }
+    const std::string& Comment() const { return rare_ ? rare_->comment : noText(); }
+    void SetComment(const std::string& comment);
     Currency Cost() const { return cost_; }
     Currency Current() const { return current_; }
     const DevicePtr& Device() const { return device_; }
@@ -74,19 +75,19 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetKeyinCode(const std::string& text);
     bool Locked() const { return locked_; }
     void SetLocked(bool locked);
-    double MapX() const { return mapX_; }
-    void SetMapX(double x) { mapX_ = x; }
-    double MapY() const { return mapY_; }
-    void SetMapY(double y) { mapY_ = y; }
-    orvdMarkEnum Mark() const { return mark_; }
+    double MapX() const { return rare_ ? rare_->mapX : 0.0; }
+    void SetMapX(double x);
+    double MapY() const { return rare_ ? rare_->mapY : 0.0; }
+    void SetMapY(double y);
+    orvdMarkEnum Mark() const { return static_cast<orvdMarkEnum>(mark_); }
     void SetMark(orvdMarkEnum mark);
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return rare_ ? rare_->name : noText(); }
     void SetName(const std::string& name);
     // Legs 1 to 8 that feed a branch.
     std::int16_t NumberOfLegs() const;
     Currency OutputLevel(std::int32_t leg, std::int16_t f) const;
     Currency PortLevel(std::int16_t f) const;
-    orvdPowerModeEnum PowerMode() const { return powerMode_; }
+    orvdPowerModeEnum PowerMode() const { return static_cast<orvdPowerModeEnum>(powerMode_); }
     void SetPowerMode(orvdPowerModeEnum mode);
     // The supply that feeds the item; none when none or more than one does.
     std::shared_ptr<BranchItem> PowerSupply() const;
@@ -94,7 +95,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetPowerBlockLeg(std::int32_t leg, bool blocked);
     std::shared_ptr<brannoc::Project> Project() const;
     orvdStateEnum State(std::int16_t f) const {
-        return state_[FrequencySlot(f, "Brannoc.BranchItem.State")];
+        return static_cast<orvdStateEnum>(state_[FrequencySlot(f, "Brannoc.BranchItem.State")]);
     }
     std::int32_t ThruLeg() const { return thruLeg_; }
     void SetThruLeg(std::int32_t leg);
@@ -123,10 +124,13 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
                   std::int16_t frequencyCount, std::int16_t optimizeFrequency) const;
     void SetLockedI(bool locked) { locked_ = locked; }
+    // The item's 0-based place in its branch's list, kept by that list.
+    std::int32_t ListSlot() const { return listSlot_; }
+    void SetListSlot(std::int32_t slot) { listSlot_ = slot; }
     // Stores the mark and keeps the project's bookmarks equal to the marked items.
     void SetMarkI(orvdMarkEnum mark);
     void SetState(std::int16_t f, orvdStateEnum state) {
-        state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = state;
+        state_[FrequencySlot(f, "Brannoc.BranchItem.State")] = static_cast<std::int8_t>(state);
     }
     void SetThruLevel(std::int16_t f, Currency level) {
         thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
@@ -145,33 +149,46 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool forward(std::int16_t f) const;
 
     // What the level calculation reads and writes at every item first, together, so that a walk
-    // touches as few cache lines per item as it can; rarely used fields follow.
+    // touches as few cache lines per item as it can; rarely used fields follow. The small enums
+    // are kept in a byte each: with the shared count beside it, a plant item then takes one
+    // allocation size class less.
     DevicePtr device_;
     std::array<Currency, 5> thruLoss_{};
     std::array<Currency, 5> thruLevel_{};
-    std::array<orvdStateEnum, 5> state_{};
+    Currency cost_;
+    std::array<std::int8_t, 5> state_{};
     std::array<bool, 5> active_{};
     bool locked_ = false;
-    orvdMarkEnum mark_ = orvdMarkNone;
-    Currency cost_;
+    std::int8_t mark_ = orvdMarkNone;
+    std::int8_t powerMode_ = orvdPowerModeThrough;
     std::int32_t thruLeg_ = 1;
     std::int16_t cableLength_ = 0;
     std::int16_t dropCount_ = 0;
+    std::int32_t listSlot_ = -1;
 
-    std::array<BranchPtr, kLegCount> branchTo_{};
     std::weak_ptr<brannoc::Branch> branch_;
     std::weak_ptr<brannoc::Project> project_;
     std::string key_;
     Currency current_;
     Currency voltage_;
     Currency resistance_;
-    orvdPowerModeEnum powerMode_ = orvdPowerModeThrough;
-    std::array<bool, kLegCount> powerBlockLeg_{};
-    double mapX_ = 0;
-    double mapY_ = 0;
-    std::string name_;
-    std::string comment_;
-    automation::Variant tag_;
+
+    // What few items of a plant ever hold (the legs that feed sub-branches, the designer's own
+    // texts, map places) lives apart and only once an item needs it: a large plant is mostly
+    // cables and taps without any of it, and the walk never reads it except at splitting items.
+    struct Rare {
+        std::array<BranchPtr, kLegCount> branchTo{};
+        std::array<bool, kLegCount> powerBlockLeg{};
+        double mapX = 0;
+        double mapY = 0;
+        std::string name;
+        std::string comment;
+        automation::Variant tag;
+    };
+    static const BranchPtr& noBranch();
+    static const std::string& noText();
+    Rare& rare();
+    std::unique_ptr<Rare> rare_;
 };
 
 }  // namespace brannoc

@@ -284,7 +284,9 @@ void Branch::walkActiveOrCoupler(Walk& w, const ItemPtr& item, const WalkSetting
                 input =
                     settings.forward[i] ? runningLevel_[i] - legValue : runningLevel_[i] + legValue;
             }
-            child->SetBranchInputI(f, input);
+            // As SetBranchInputI, with the project and branch the walk already holds.
+            child->branchInput_[i] = input;
+            settings.project->RaiseBranchInputChange(child, f);
         }
         child->recalcWith(0, settings);
     }

@@ -2,6 +2,8 @@
 // into branches and items. They store the values as the file holds them, without events or
 // recalculation, and never raise: what cannot be read is logged and skipped.
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -51,6 +53,32 @@ std::int32_t inRange(std::int32_t value, std::int32_t low, std::int32_t high, co
         ErrorHandler::Raise(orvdErrorInvalidPropertyValue, source, false);
     }
     return value;
+}
+
+// The per-frequency and per-leg columns of an item row, named once: every item of a load reads
+// them.
+struct ItemColumns {
+    std::array<std::string, 5> thruLoss, thruLevel, active;
+    std::array<std::string, kLegCount> branchTo, powerBlockLeg;
+};
+
+const ItemColumns& itemColumns() {
+    static const ItemColumns columns = [] {
+        ItemColumns named;
+        for (int f = 0; f < 5; ++f) {
+            const auto slot = static_cast<std::size_t>(f);
+            named.thruLoss[slot] = FrequencyColumn("ThruLoss", f);
+            named.thruLevel[slot] = FrequencyColumn("ThruLevel", f);
+            named.active[slot] = FrequencyColumn("Active", f);
+        }
+        for (int leg = 1; leg < kLegCount; ++leg) {
+            const auto slot = static_cast<std::size_t>(leg);
+            named.branchTo[slot] = FrequencyColumn("BranchTo", leg);
+            named.powerBlockLeg[slot] = FrequencyColumn("PowerBlockLeg", leg);
+        }
+        return named;
+    }();
+    return columns;
 }
 
 std::int32_t frequencyCount(const std::shared_ptr<Project>& project) {
@@ -137,7 +165,7 @@ void Branch::AddByLoad(const DesignRecord& record) {
                 remember(fileKey, key);
             }
         }
-        items_.Add(item, key);
+        items_.Add(item);
         item->SetBranch(shared_from_this());
         item->LoadFromDB(record);
     } catch (...) {
@@ -148,7 +176,7 @@ void Branch::AddByLoad(const DesignRecord& record) {
 void BranchItem::LoadFromDB(const DesignRecord& record) {
     constexpr const char* kSource = "Brannoc.BranchItem.LoadFromDB";
     const auto project = project_.lock();
-    ReadLogged(kSource, [&] { tag_ = record.AsStored("Tag"); });
+    ReadLogged(kSource, [&] { SetTag(record.AsStored("Tag")); });
     ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
     ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
     if (!device_) {
@@ -164,13 +192,17 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     }
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
     if (record.HasValue("Comment")) {
-        ReadSilent([&] { comment_ = record.Text("Comment"); });
+        ReadSilent([&] { SetComment(record.Text("Comment")); });
     }
     if (record.HasValue("ItemName")) {
-        ReadSilent([&] { name_ = record.Text("ItemName"); });
+        ReadSilent([&] {
+            if (auto name = record.Text("ItemName"); !name.empty() || rare_) {
+                rare().name = std::move(name);
+            }
+        });
     }
-    ReadSilent([&] { mapX_ = record.Double("MapX"); });
-    ReadSilent([&] { mapY_ = record.Double("MapY"); });
+    ReadSilent([&] { SetMapX(record.Double("MapX")); });
+    ReadSilent([&] { SetMapY(record.Double("MapY")); });
     ReadLogged(kSource, [&] {
         SetMark(static_cast<orvdMarkEnum>(
             inRange(record.Long("Mark"), orvdMarkNone, orvdMarkDesign, kSource)));
@@ -183,19 +215,18 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     ReadLogged(kSource, [&] { resistance_ = record.FixedPoint("Resistance"); });
     ReadLogged(kSource, [&] { thruLeg_ = inRange(record.Long("ThruLeg"), 1, 8, kSource); });
     ReadLogged(kSource, [&] {
-        powerMode_ = static_cast<orvdPowerModeEnum>(
+        powerMode_ = static_cast<std::int8_t>(
             inRange(record.Long("PowerMode"), orvdPowerModeThrough, orvdPowerModeOutput, kSource));
     });
     ReadLogged(kSource, [&] { current_ = record.FixedPoint("Current"); });
     ReadLogged(kSource, [&] { voltage_ = record.FixedPoint("Voltage"); });
-    const std::int32_t count = frequencyCount(project);
+    const ItemColumns& names = itemColumns();
+    const std::int32_t count = std::min(frequencyCount(project), 5);
     for (std::int32_t f = 0; f < count; ++f) {
         const auto slot = static_cast<std::size_t>(f);
-        ReadLogged(kSource,
-                   [&] { thruLoss_[slot] = record.FixedPoint(FrequencyColumn("ThruLoss", f)); });
-        ReadLogged(kSource,
-                   [&] { thruLevel_[slot] = record.FixedPoint(FrequencyColumn("ThruLevel", f)); });
-        ReadLogged(kSource, [&] { active_[slot] = record.Boolean(FrequencyColumn("Active", f)); });
+        ReadLogged(kSource, [&] { thruLoss_[slot] = record.FixedPoint(names.thruLoss[slot]); });
+        ReadLogged(kSource, [&] { thruLevel_[slot] = record.FixedPoint(names.thruLevel[slot]); });
+        ReadLogged(kSource, [&] { active_[slot] = record.Boolean(names.active[slot]); });
     }
     if (!device_) {
         return;
@@ -206,15 +237,15 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
             continue;
         }
         ReadLogged(kSource, [&] {
-            const std::string key = record.Text(FrequencyColumn("BranchTo", leg));
+            const std::string key = record.Text(names.branchTo[static_cast<std::size_t>(leg)]);
             if (key != "0") {
                 // The setter refuses a branch that would hang below itself.
                 SetBranchTo(leg, project->Branches()->Item(mapped(key)));
             }
         });
         ReadLogged(kSource, [&] {
-            powerBlockLeg_[static_cast<std::size_t>(leg)] =
-                record.Boolean(FrequencyColumn("PowerBlockLeg", leg));
+            SetPowerBlockLeg(leg,
+                             record.Boolean(names.powerBlockLeg[static_cast<std::size_t>(leg)]));
         });
     }
 }

@@ -77,6 +77,24 @@ void Branch::SelectTap(std::int32_t index) {
 void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool afterEqualizer) {
     bool restart = false;
     try {
+        // Most picks inside a walk confirm the tap in place, and without automatic equalizers
+        // nothing else happens then: that is answered before the tap or the device is held, so
+        // a confirming walk pays no reference counting per tap.
+        if (recalculating_ && !settings.autoEqualize) {
+            const BranchItem& listed = *items_.Item(index);
+            const auto& family = settings.TapFamily(listed.Device()->NumberOfPorts());
+            for (const auto& member : *family) {
+                if (fits(*member, runningLevel_, settings)) {
+                    if ((!member->SelfTermTapAt(settings.optimizeFrequency) ||
+                         index >= ItemCount()) &&
+                        listed.HoldsTap(*member, settings.forward, settings.frequencyCount,
+                                        settings.optimizeFrequency)) {
+                        return;
+                    }
+                    break;
+                }
+            }
+        }
         const ItemPtr tap = items_.Item(index);
         const auto& family = settings.TapFamily(tap->Device()->NumberOfPorts());
         std::shared_ptr<Device> candidate;

@@ -8,8 +8,18 @@ namespace brannoc::KeyCounter {
 
 std::string MakeKey(std::string_view prefix, std::int32_t number) {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%010d", number);
-    return std::string(prefix) + digits;
+    if (number < 0) {
+        std::snprintf(digits, sizeof digits, "%010d", number);
+        return std::string(prefix) + digits;
+    }
+    // Every item added takes a key: formatted by hand, as the general formatter costs more than
+    // the rest of making the key.
+    std::string key(prefix);
+    key.resize(prefix.size() + 10, '0');
+    for (std::size_t at = key.size(); number > 0 && at > prefix.size(); number /= 10) {
+        key[--at] = static_cast<char>('0' + number % 10);
+    }
+    return key;
 }
 
 std::int32_t NumberOfKey(std::string_view key) {

@@ -18,9 +18,26 @@ bool isDigit(char c) {
     ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
 }
 
+// A number as the platform's conversion reads it. Plain digits, as nearly every code is typed,
+// are read here: the conversion's general path, through floating point, was a fifth of the time
+// of building a plant from codes.
+std::int32_t toLong(std::string_view text) {
+    if (text.empty() || text.size() > 9) {
+        return ZemtraUtil::ToLong(text);
+    }
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (!isDigit(c)) {
+            return ZemtraUtil::ToLong(text);
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // The whole number written after the first character of a head; 0 for the character alone.
 std::int32_t numberAfterFirst(std::string_view head) {
-    return head.size() > 1 ? ZemtraUtil::ToLong(head.substr(1)) : 0;
+    return head.size() > 1 ? toLong(head.substr(1)) : 0;
 }
 
 // "####": no digits at all for 0.
@@ -45,8 +62,7 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
         separator = 1;
     }
     const bool hasTail = separator != std::string::npos && separator + 1 < text.size();
-    const std::int32_t tail =
-        hasTail ? ZemtraUtil::ToLong(std::string_view(text).substr(separator + 1)) : 0;
+    const std::int32_t tail = hasTail ? toLong(std::string_view(text).substr(separator + 1)) : 0;
     const std::string_view head = std::string_view(text).substr(0, separator);
 
     Parsed parsed;
@@ -81,7 +97,7 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
                 parsed.cableLength = SumLengths(head);
                 break;
             }
-            const std::int32_t value = ZemtraUtil::ToLong(head);
+            const std::int32_t value = toLong(head);
             if (value > tapCutoff) {
                 parsed.deviceType = orvdDeviceTypeCable;
                 parsed.cableLength = value;

@@ -20,9 +20,16 @@ class Project;
 // are not updated when the model changes later; they keep their branch and item alive.
 class Result {
   public:
+    Result() = default;
+    Result(const Result& other) { *this = other; }
+    Result(Result&&) noexcept = default;
+    Result& operator=(const Result& other);
+    Result& operator=(Result&&) noexcept = default;
+    ~Result() = default;
+
     // Free for the client; the library never reads it.
-    const automation::Variant& Tag() const { return tag_; }
-    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
+    const automation::Variant& Tag() const;
+    void SetTag(automation::Variant tag);
 
     std::shared_ptr<brannoc::Branch> Branch() const { return branch_; }
     std::shared_ptr<brannoc::BranchItem> BranchItem() const { return branchItem_; }
@@ -42,7 +49,10 @@ class Result {
     void SetState(orvdStateEnum state) { state_ = state; }
 
   private:
-    automation::Variant tag_;
+    friend class Results;  // compares the links without taking them
+
+    // Held apart: a plant's findings are many and their tags few.
+    std::unique_ptr<automation::Variant> tag_;
     std::shared_ptr<brannoc::Branch> branch_;
     std::shared_ptr<brannoc::BranchItem> branchItem_;
     orvdResultEnum resultID_ = orvdResultOutOfSignal;

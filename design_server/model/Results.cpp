@@ -28,15 +28,21 @@ void Results::AddResults(const std::shared_ptr<Branch>& branch,
     try {
         if (count_ == results_.size()) {
             results_.push_back(std::make_shared<Result>());
-        } else if (results_[count_].use_count() == 1) {
-            *results_[count_] = Result();
-        } else {
+        } else if (results_[count_].use_count() != 1) {
             // A client still holds that earlier finding: it stays as it was.
             results_[count_] = std::make_shared<Result>();
         }
         Result& result = *results_[count_];
-        result.SetBranch(branch);
-        result.SetBranchItem(item);
+        // A walk that confirms the last one finds the same things in the same order: the
+        // finding then keeps its branch and item rather than letting go of them and taking
+        // them again, which a threaded process pays atomically, twice per link.
+        if (result.branch_ != branch) {
+            result.SetBranch(branch);
+        }
+        if (result.branchItem_ != item) {
+            result.SetBranchItem(item);
+        }
+        result.SetTag({});
         result.SetState(state);
         result.SetResultID(resultID);
         result.SetLevel(level);

@@ -63,6 +63,10 @@ bool DesignRow::NoCaseEqual::operator()(std::string_view a, std::string_view b) 
     if (a.size() != b.size()) {
         return false;
     }
+    // Readers nearly always spell a column as the file does.
+    if (a == b) {
+        return true;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (lower(a[i]) != lower(b[i])) {
             return false;
@@ -120,9 +124,10 @@ int DesignRow::require(std::string_view column) const {
     return index;
 }
 
-int DesignRow::requireValue(std::string_view column) const {
+int DesignRow::requireValue(std::string_view column, ValueType& type) const {
     const int index = require(column);
-    switch (statement_.Type(index)) {
+    type = statement_.Type(index);
+    switch (type) {
         case ValueType::Null:
             throw automation::Error(kInvalidUseOfNull, kSource,
                                     "Invalid use of Null: " + std::string(column));
@@ -139,8 +144,9 @@ bool DesignRow::HasValue(std::string_view column) const {
 }
 
 std::string DesignRow::Text(std::string_view column) const {
-    const int index = requireValue(column);
-    switch (statement_.Type(index)) {
+    ValueType type;
+    const int index = requireValue(column, type);
+    switch (type) {
         case ValueType::Integer:
             return std::to_string(statement_.Int(index));
         case ValueType::Real:
@@ -151,8 +157,9 @@ std::string DesignRow::Text(std::string_view column) const {
 }
 
 bool DesignRow::Boolean(std::string_view column) const {
-    const int index = requireValue(column);
-    switch (statement_.Type(index)) {
+    ValueType type;
+    const int index = requireValue(column, type);
+    switch (type) {
         case ValueType::Integer:
             return statement_.Int(index) != 0;
         case ValueType::Real:
@@ -163,8 +170,9 @@ bool DesignRow::Boolean(std::string_view column) const {
 }
 
 std::int16_t DesignRow::Integer(std::string_view column) const {
-    const int index = requireValue(column);
-    switch (statement_.Type(index)) {
+    ValueType type;
+    const int index = requireValue(column, type);
+    switch (type) {
         case ValueType::Integer:
             return checkedInt<std::int16_t>(statement_.Int(index));
         case ValueType::Real:
@@ -175,8 +183,9 @@ std::int16_t DesignRow::Integer(std::string_view column) const {
 }
 
 std::int32_t DesignRow::Long(std::string_view column) const {
-    const int index = requireValue(column);
-    switch (statement_.Type(index)) {
+    ValueType type;
+    const int index = requireValue(column, type);
+    switch (type) {
         case ValueType::Integer:
             return checkedInt<std::int32_t>(statement_.Int(index));
         case ValueType::Real:
@@ -187,8 +196,9 @@ std::int32_t DesignRow::Long(std::string_view column) const {
 }
 
 double DesignRow::Double(std::string_view column) const {
-    const int index = requireValue(column);
-    switch (statement_.Type(index)) {
+    ValueType type;
+    const int index = requireValue(column, type);
+    switch (type) {
         case ValueType::Integer:
             return static_cast<double>(statement_.Int(index));
         case ValueType::Real:
@@ -199,8 +209,9 @@ double DesignRow::Double(std::string_view column) const {
 }
 
 Currency DesignRow::FixedPoint(std::string_view column) const {
-    const int index = requireValue(column);
-    switch (statement_.Type(index)) {
+    ValueType type;
+    const int index = requireValue(column, type);
+    switch (type) {
         case ValueType::Integer:
             return fixedPointCount_[static_cast<std::size_t>(index)]
                        ? Currency::FromRaw(statement_.Int(index))

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "../model/DesignRecord.h"
+#include "SqliteDatabase.h"
 
 namespace brannoc {
-
-namespace sqlite {
-class Statement;
-}
 
 // The current row of a query over a design file table, read by column name. Column names are
 // found regardless of letter case, as the older engine found them. The row reads whatever row
@@ -48,7 +45,8 @@ class DesignRow : public DesignRecord {
     // The column's position; error 3265 when the row has none of that name.
     int require(std::string_view column) const;
     // The column's position with a value; error 94 for Null and 13 for binary data.
-    int requireValue(std::string_view column) const;
+    // Its type is handed back, read once.
+    int requireValue(std::string_view column, sqlite::Statement::ValueType& type) const;
 
     const sqlite::Statement& statement_;
     std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> columns_;
