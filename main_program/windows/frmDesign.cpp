@@ -18,6 +18,9 @@
 #include "HotKeySequence.h"
 #include "UtilitiesClient.h"
 #include "commands/GatherCommandFacts.h"
+#include "frmGraph.h"
+#include "frmInfo.h"
+#include "frmRecycleBin.h"
 #include "frmResults.h"
 #include "frmSplash.h"
 #include "shell/AppClass.h"
@@ -173,8 +176,21 @@ void frmDesign::Activate() {
     // The tool windows that exist are made here; every window whose flag was on when the program
     // last ended shows again (the others keep their flags until their windows exist).
     step([this] {
+        graph_ = NewQtGraphView(mdiArea_);
+        graph_->SetAppObject(app_);
+    });
+    step([this] {
+        info_ = NewQtInfoView(mdiArea_);
+        info_->SetAppObject(app_);
+    });
+    step([this] {
         results_ = NewQtResultsView(mdiArea_);
         results_->SetAppObject(app_);
+    });
+    // Shown only by an automation client: it is not among the windows shown again below.
+    step([this] {
+        recycleBin_ = NewQtRecycleBinForm(mdiArea_);
+        recycleBin_->SetAppObject(app_);
     });
     for (const std::int32_t n : {3, 1, 5, 2, 4, 7}) {
         step([this, n] {
@@ -325,6 +341,13 @@ void frmDesign::unloadSteps() {
         std::filesystem::create_directories(folder);
     });
     ignoringErrors([&] { SaveLayout(LayoutFile()); });
+    // The tool windows close with the main window: each stores its place and keep-on-top state
+    // and keeps its visible flag, so the ones open now come back at the next start.
+    for (std::int32_t n = 1; n <= 7; ++n)
+        ignoringErrors([&] {
+            if (ToolForm* tool = app->AppWindows().Item(n).MyForm(); tool && tool->Loaded())
+                tool->Unload();
+        });
     // From here on the controller's handlers no longer reach this window.
     ignoringErrors([&] { app->MainFormUnloaded(); });
     ignoringErrors([&] { SetAutoSaveEnabled(false); });
