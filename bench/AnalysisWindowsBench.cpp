@@ -16,6 +16,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "PlantBuilder.h"
+#include "presenters/ResultRows.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
@@ -54,9 +55,6 @@ struct Plant {
         project->Recalc();
         app->BranchWindows().SetVisible(trunks.front(), true);
         app->RefreshItem(trunks.front(), 1);
-        // Every request rebuilds the graph at the next turn of the event loop, inside the
-        // measured time.
-        app->Options().SetGraphInterval(0);
         QApplication::processEvents();
     }
     ~Plant() {
@@ -84,8 +82,9 @@ Plant& plantOnce() {
     return plant;
 }
 
-void runGlobal(benchmark::State& state, bool shown) {
+void runGlobal(benchmark::State& state, bool shown, int graphInterval = 0) {
     auto& p = plantOnce();
+    p.app->Options().SetGraphInterval(graphInterval);
     p.showAnalysis(shown);
     for (auto _ : state) {
         p.project->Recalc();
@@ -111,6 +110,42 @@ void BM_RunGlobal_WithAnalysisWindows(benchmark::State& state) {
     runGlobal(state, true);
 }
 BENCHMARK(BM_RunGlobal_WithAnalysisWindows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// As the designer has it: the graph waits for the preference's second after the calculation, so
+// only the results' refill follows Run Global at once.
+void BM_RunGlobal_WithAnalysisWindows_GraphLater(benchmark::State& state) {
+    runGlobal(state, true, 1000);
+}
+BENCHMARK(BM_RunGlobal_WithAnalysisWindows_GraphLater)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The parts: the results' rows of the plant's findings, and one rebuild of the graph.
+void BM_ResultRowsFill(benchmark::State& state) {
+    auto& p = plantOnce();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            orvdesk::ResultRows::Fill(*p.project, p.app->NumberFormat(), nullptr));
+}
+BENCHMARK(BM_ResultRowsFill)->Unit(benchmark::kMillisecond);
+
+// What a refill of the shown list does: the rows without their texts.
+void BM_ResultRowsCollect(benchmark::State& state) {
+    auto& p = plantOnce();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orvdesk::ResultRows::Collect(*p.project));
+}
+BENCHMARK(BM_ResultRowsCollect)->Unit(benchmark::kMillisecond);
+
+void BM_GraphRebuild(benchmark::State& state) {
+    auto& p = plantOnce();
+    p.showAnalysis(true);
+    auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
+    for (auto _ : state) {
+        graph->RegenGraph();
+        QApplication::processEvents();
+    }
+    state.counters["points"] = graph->PointCount();
+}
+BENCHMARK(BM_GraphRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

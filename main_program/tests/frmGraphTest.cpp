@@ -48,6 +48,7 @@ class frmGraphTest : public WindowFixture {
         }
         trunk->Recalc();
         app().BranchWindows().SetVisible(trunk, true);
+        QApplication::processEvents();  // the sheet becomes the active branch's
         app().Options().SetGraphInterval(200);
         app().AppWindows().Item(orvdAppWindowGraph).SetVisible(true);
         graph = dynamic_cast<frmGraph*>(app().MainForm()->GraphForm());

@@ -371,6 +371,9 @@ void frmDesign::unloadSteps() {
 }
 
 void frmDesign::Dispose() {
+    // Hidden at once: its windows read the controller when they paint, and the controller goes
+    // before the deferred delete comes.
+    hide();
     deleteLater();
 }
 

@@ -38,6 +38,14 @@ const ToolWindowSpec kSpec{orvdAppWindowGraph,
 
 constexpr int kThreeD = 2;
 
+// The smallest of 1, 2, 5, 10, 20, 50 ... that divides `span` into at most `ticks` steps.
+int wholeStep(int span, int ticks) {
+    for (int scale = 1;; scale *= 10)
+        for (const int step : {1, 2, 5})
+            if (span <= step * scale * ticks)
+                return step * scale;
+}
+
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -152,20 +160,6 @@ void frmGraph::SetShowLegend(bool show) {
 }
 
 void frmGraph::draw() {
-    // The chart's painting waits until every series is in.
-    view_->setUpdatesEnabled(false);
-    chart_->removeAllSeries();
-    for (QAbstractAxis* axis : chart_->axes())
-        chart_->removeAxis(axis);
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setLabelFormat("%d");
-    y->setLabelFormat("%d");
-    x->setLabelsFont(QFont("Arial", 8));
-    y->setLabelsFont(QFont("Arial", 8));
-    chart_->addAxis(x, Qt::AlignBottom);
-    chart_->addAxis(y, Qt::AlignLeft);
-
     int low = 0;
     int high = 0;
     bool any = false;
@@ -184,35 +178,73 @@ void frmGraph::draw() {
     const double stepX = threeD ? std::max(0.25, points / 40.0) : 0;
     const double stepY = threeD ? std::max(0.5, (high - low) / 12.0) : 0;
     const double thick = 0.6;
+    const auto line = [&](const LevelSeries& s, double offset) {
+        QList<QPointF> at;
+        at.reserve(static_cast<qsizetype>(s.points.size()));
+        for (std::size_t r = 0; r < s.points.size(); ++r)
+            at.append(
+                QPointF(static_cast<double>(r + 1) + offset * stepX, s.points[r] + offset * stepY));
+        return at;
+    };
 
-    // Back to front, so nearer ribbons cover those behind them.
-    for (int k = depth - 1; k >= 0; --k) {
-        const LevelSeries& s = series_[static_cast<std::size_t>(k)];
-        auto* front = new QLineSeries;
-        front->setName(q(s.label));
-        for (std::size_t r = 0; r < s.points.size(); ++r)
-            front->append(static_cast<double>(r + 1) + k * stepX, s.points[r] + k * stepY);
-        if (!threeD) {
-            chart_->addSeries(front);
-            front->attachAxis(x);
-            front->attachAxis(y);
-            continue;
+    // The same lines with new points are only moved: building the chart anew costs far more
+    // than the calculation it follows.
+    const auto shown = chart_->series();
+    const bool sameLines = !threeD && x_ && shown.size() == depth &&
+                           std::all_of(shown.begin(), shown.end(), [](QAbstractSeries* s) {
+                               return s->type() == QAbstractSeries::SeriesTypeLine;
+                           });
+    if (sameLines) {
+        for (int k = 0; k < depth; ++k) {
+            auto* series = static_cast<QLineSeries*>(shown[depth - 1 - k]);
+            const LevelSeries& s = series_[static_cast<std::size_t>(k)];
+            series->setName(q(s.label));
+            series->replace(line(s, 0));
         }
-        auto* back = new QLineSeries;
-        for (std::size_t r = 0; r < s.points.size(); ++r)
-            back->append(static_cast<double>(r + 1) + (k + thick) * stepX,
-                         s.points[r] + (k + thick) * stepY);
-        auto* ribbon = new QAreaSeries(back, front);
-        ribbon->setName(q(s.label));
-        chart_->addSeries(ribbon);
-        ribbon->attachAxis(x);
-        ribbon->attachAxis(y);
-        ribbon->setPen(QPen(ribbon->color().darker(150), 1));
+    } else {
+        chart_->removeAllSeries();
+        for (QAbstractAxis* axis : chart_->axes()) {
+            chart_->removeAxis(axis);
+            delete axis;
+        }
+        x_ = new QValueAxis;
+        y_ = new QValueAxis;
+        for (QValueAxis* axis : {x_, y_}) {
+            axis->setLabelFormat("%d");
+            axis->setLabelsFont(QFont("Arial", 8));
+            axis->setTickType(QValueAxis::TicksDynamic);
+        }
+        x_->setTickAnchor(1);
+        y_->setTickAnchor(0);
+        chart_->addAxis(x_, Qt::AlignBottom);
+        chart_->addAxis(y_, Qt::AlignLeft);
+        // Back to front, so nearer ribbons cover those behind them.
+        for (int k = depth - 1; k >= 0; --k) {
+            const LevelSeries& s = series_[static_cast<std::size_t>(k)];
+            auto* front = new QLineSeries;
+            front->setName(q(s.label));
+            front->replace(line(s, k));
+            if (!threeD) {
+                chart_->addSeries(front);
+                front->attachAxis(x_);
+                front->attachAxis(y_);
+                continue;
+            }
+            auto* back = new QLineSeries;
+            back->replace(line(s, k + thick));
+            auto* ribbon = new QAreaSeries(back, front);
+            ribbon->setName(q(s.label));
+            chart_->addSeries(ribbon);
+            ribbon->attachAxis(x_);
+            ribbon->attachAxis(y_);
+            ribbon->setPen(QPen(ribbon->color().darker(150), 1));
+        }
     }
-    x->setRange(1, points + (threeD ? (depth + 1) * stepX : 0));
-    y->setRange(low - 2, high + 2 + (threeD ? (depth + 1) * stepY : 0));
-    x->setTickCount(std::min(points, 10) + 1);
-    view_->setUpdatesEnabled(true);
+    x_->setRange(1, points + (threeD ? (depth + 1) * stepX : 0));
+    y_->setRange(low - 2, high + 2 + (threeD ? (depth + 1) * stepY : 0));
+    // Ticks on whole numbers only: points are numbered and levels are whole.
+    x_->setTickInterval(wholeStep(points - 1, 10));
+    y_->setTickInterval(wholeStep(static_cast<int>(y_->max() - y_->min()), 6));
 }
 
 QImage frmGraph::Picture() const {

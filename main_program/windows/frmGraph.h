@@ -16,6 +16,7 @@ class QChart;
 class QChartView;
 class QPainter;
 class QPrinter;
+class QValueAxis;
 
 namespace orvdesk {
 
@@ -57,6 +58,9 @@ class frmGraph : public ToolWindow<GraphView> {
 
     QChartView* view_;
     QChart* chart_;
+    // The chart's axes, made with its series.
+    QValueAxis* x_ = nullptr;
+    QValueAxis* y_ = nullptr;
     QTimer timer_;
     std::vector<LevelSeries> series_;
     std::int32_t points_ = 0;
