@@ -48,11 +48,15 @@ class frmGraphTest : public WindowFixture {
         }
         trunk->Recalc();
         app().BranchWindows().SetVisible(trunk, true);
-        QApplication::processEvents();  // the sheet becomes the active branch's
+        app().BranchWindows().Item(trunk)->SetFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(app().ActiveBranch(), trunk);
         app().Options().SetGraphInterval(200);
         app().AppWindows().Item(orvdAppWindowGraph).SetVisible(true);
         graph = dynamic_cast<frmGraph*>(app().MainForm()->GraphForm());
         ASSERT_NE(graph, nullptr);
+        // Shown since the program started: it is built for the sheet now opened.
+        graph->RegenGraph();
         QApplication::processEvents();
     }
     int lineCount() const {
@@ -118,6 +122,7 @@ TEST_F(frmGraphTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {
     ASSERT_EQ(graph->Chart().series().size(), 5);
     EXPECT_EQ(graph->Chart().series().front()->type(), QAbstractSeries::SeriesTypeArea);
     graph->Placed()->resize(700, 300);
+    QApplication::processEvents();  // the chart's old axes go at the next turn of the loop
     graph->Picture().save(QString::fromStdString(picture("frmGraph-3d").string()));
     app().Options().SetGraph3D(false);
     EXPECT_EQ(lineCount(), 5);

@@ -64,6 +64,18 @@ frmGraph::frmGraph(QWidget* parent)
     chart_->legend()->setFont(QFont("Arial", 8));
     chart_->legend()->setAlignment(Qt::AlignRight);
     chart_->setMargins(QMargins(2, 2, 2, 2));
+    // One pair of axes for the window's life: the series come and go on them.
+    x_ = new QValueAxis;
+    y_ = new QValueAxis;
+    for (QValueAxis* axis : {x_, y_}) {
+        axis->setLabelFormat("%d");
+        axis->setLabelsFont(QFont("Arial", 8));
+        axis->setTickType(QValueAxis::TicksDynamic);
+    }
+    x_->setTickAnchor(1);
+    y_->setTickAnchor(0);
+    chart_->addAxis(x_, Qt::AlignBottom);
+    chart_->addAxis(y_, Qt::AlignLeft);
     timer_.setObjectName("Timer1");
     timer_.setSingleShot(true);
     timer_.setInterval(1000);
@@ -190,7 +202,7 @@ void frmGraph::draw() {
     // The same lines with new points are only moved: building the chart anew costs far more
     // than the calculation it follows.
     const auto shown = chart_->series();
-    const bool sameLines = !threeD && x_ && shown.size() == depth &&
+    const bool sameLines = !threeD && shown.size() == depth &&
                            std::all_of(shown.begin(), shown.end(), [](QAbstractSeries* s) {
                                return s->type() == QAbstractSeries::SeriesTypeLine;
                            });
@@ -203,21 +215,6 @@ void frmGraph::draw() {
         }
     } else {
         chart_->removeAllSeries();
-        for (QAbstractAxis* axis : chart_->axes()) {
-            chart_->removeAxis(axis);
-            delete axis;
-        }
-        x_ = new QValueAxis;
-        y_ = new QValueAxis;
-        for (QValueAxis* axis : {x_, y_}) {
-            axis->setLabelFormat("%d");
-            axis->setLabelsFont(QFont("Arial", 8));
-            axis->setTickType(QValueAxis::TicksDynamic);
-        }
-        x_->setTickAnchor(1);
-        y_->setTickAnchor(0);
-        chart_->addAxis(x_, Qt::AlignBottom);
-        chart_->addAxis(y_, Qt::AlignLeft);
         // Back to front, so nearer ribbons cover those behind them.
         for (int k = depth - 1; k >= 0; --k) {
             const LevelSeries& s = series_[static_cast<std::size_t>(k)];
@@ -248,6 +245,9 @@ void frmGraph::draw() {
 }
 
 QImage frmGraph::Picture() const {
+    // The chart lays itself out at the next turn of the event loop; a picture taken before
+    // would show the old layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return view_->grab().toImage();
 }
 
@@ -292,6 +292,7 @@ void frmGraph::PaintPage(QPainter& painter, const QRectF& page) {
                      Qt::AlignLeft | Qt::AlignTop, windowTitle());
     const QRectF body(page.left(), page.top() + headerHeight, page.width(),
                       page.height() - headerHeight);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect source = view_->viewport()->rect();
     const PrintPlace place =
         LevelGraph::FitCentred(body.width(), body.height(), source.width(), source.height());

@@ -58,7 +58,7 @@ class frmGraph : public ToolWindow<GraphView> {
 
     QChartView* view_;
     QChart* chart_;
-    // The chart's axes, made with its series.
+    // The chart's axes.
     QValueAxis* x_ = nullptr;
     QValueAxis* y_ = nullptr;
     QTimer timer_;
