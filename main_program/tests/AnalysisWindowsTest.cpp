@@ -16,6 +16,7 @@
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "presenters/ItemDetail.h"
+#include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
 #include "windows/QtBranchWindow.h"
@@ -126,6 +127,26 @@ TEST_F(AnalysisWindowsTest, FirstStartShowsTheAnalysisWindowsDockedInTheMainWind
     }
     ASSERT_NE(main->RecycleBinForm(), nullptr);
     EXPECT_FALSE(main->RecycleBinForm()->Loaded()) << "nothing shows the recycle bin";
+}
+
+TEST_F(AnalysisWindowsTest, RecycleBinShownByAClientSitsInTheCornerAndOpensDockedAgain) {
+    AppWindow& bin = app().AppWindows().Item(orvdAppWindowRecycleBin);
+    bin.SetVisible(true);
+    auto* frame = dynamic_cast<ToolWindowFrame*>(main->RecycleBinForm());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(main->RecycleBinForm()->Loaded());
+    const QSize client = main->MdiArea()->viewport()->size();
+    EXPECT_EQ(frame->Placed()->geometry(),
+              QRect(client.width() - 200, client.height() - 100, 200, 100));
+    EXPECT_EQ(frame->Placed()->windowTitle(), "Recycle Bin");
+
+    // Its keep-on-top state is stored at the close but it opens docked.
+    bin.SetKeepOnTop(true);
+    ASSERT_TRUE(frame->Floating());
+    bin.SetVisible(false);
+    EXPECT_NE(settings_->ReadNumber(1, "Recycle BinKeepOnTop", 0), 0);
+    bin.SetVisible(true);
+    EXPECT_FALSE(frame->isWindow());
 }
 
 TEST_F(AnalysisWindowsTest, KeyedInTapIsListedDetailedAndGraphedOnceAfterABurstOfEdits) {

@@ -136,6 +136,12 @@ void ToolWindowFrame::load() {
                            const std::string& source) { return app_->PromptError(error, source); },
                     std::string("Orvdesk.") + spec_.formName + ".Load");
     step([this] {
+        // A window that does not restore keep-on-top opens docked, however it was closed.
+        AppWindow& entry = app_->AppWindows().Item(spec_.window);
+        if (!spec_.restoresKeepOnTop && entry.KeepOnTop())
+            entry.SetKeepOnTop(false);
+    });
+    step([this] {
         if (!floating_)
             dock();
     });
