@@ -88,56 +88,84 @@ std::uint32_t RowBackColour(long row) {
     return row % 2 == 1 ? kOddRowBack : kEvenRowBack;
 }
 
-std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
-                            const ErrorReport& report) {
-    std::vector<ResultRow> rows;
+Findings Gather(const brannoc::Project& project) {
     const auto results = project.Results();
     if (!results) {
-        return rows;
+        return {};
     }
-    rows.reserve(static_cast<std::size_t>(results->Count()));
-    // The grouping memory lives for one fill only.
-    std::shared_ptr<brannoc::Branch> lastBranch;
-    std::shared_ptr<brannoc::BranchItem> lastItem;
-    for (const auto& finding : *results) {
-        ResultRow& row = rows.emplace_back();
-        row.branch = finding->Branch();
-        row.item = finding->BranchItem();
-        cellStep(report, [&] {
-            if (row.branch != lastBranch) {
-                lastBranch = row.branch;
-                if (row.branch) {
-                    row.branchName = row.branch->Name();
-                }
-            }
-        });
-        cellStep(report, [&] {
-            if (row.item != lastItem) {
-                lastItem = row.item;
-                row.showsDevice = true;
-                if (row.item && row.item->Device()) {
-                    row.symbol = row.item->Device()->CadItem();
-                    row.deviceName = row.item->Device()->Name();
-                }
-            }
-        });
-        cellStep(report, [&] {
-            const int text = MessageText(finding->ResultID());
-            if (text == 0) {
-                throw automation::Error(
-                    5, kAddResult, "No message for finding " + std::to_string(finding->ResultID()));
-            }
-            row.message = StringTable::Text(text);
-            if (finding->Frequency() != -1) {
-                row.message += " @ " + project.Settings()->FrequencyLabel(finding->Frequency());
-            }
-        });
-        row.messageColour = StateColour(finding->State());
-        cellStep(report, [&] {
-            row.level = SheetCells::FormatLevel(automation::Currency::FromDouble(finding->Level()),
-                                                numberFormat) +
-                        "   ";
-        });
+    return Findings(results->begin(), results->end());
+}
+
+ResultRow RowAt(const Findings& findings, std::size_t index) {
+    ResultRow row;
+    const auto& finding = findings[index];
+    row.finding = finding;
+    row.branch = finding->Branch();
+    row.item = finding->BranchItem();
+    // The name and the device are written once per run of rows of one branch or one item.
+    const brannoc::Branch* lastBranch = nullptr;
+    const brannoc::BranchItem* lastItem = nullptr;
+    if (index > 0) {
+        lastBranch = findings[index - 1]->Branch().get();
+        lastItem = findings[index - 1]->BranchItem().get();
+    }
+    row.showsBranch = row.branch.get() != lastBranch;
+    row.showsDevice = row.item.get() != lastItem;
+    return row;
+}
+
+std::vector<ResultRow> Collect(const brannoc::Project& project) {
+    const Findings findings = Gather(project);
+    std::vector<ResultRow> rows;
+    rows.reserve(findings.size());
+    for (std::size_t r = 0; r < findings.size(); ++r) {
+        rows.push_back(RowAt(findings, r));
+    }
+    return rows;
+}
+
+void Complete(ResultRow& row, const brannoc::Project& project, const std::string& numberFormat,
+              const ErrorReport& report) {
+    if (row.complete || !row.finding) {
+        return;
+    }
+    row.complete = true;
+    const auto& finding = row.finding;
+    cellStep(report, [&] {
+        if (row.showsBranch && row.branch) {
+            row.branchName = row.branch->Name();
+        }
+    });
+    cellStep(report, [&] {
+        if (row.showsDevice && row.item && row.item->Device()) {
+            row.symbol = row.item->Device()->CadItem();
+            row.deviceName = row.item->Device()->Name();
+        }
+    });
+    cellStep(report, [&] {
+        const int text = MessageText(finding->ResultID());
+        if (text == 0) {
+            throw automation::Error(
+                5, kAddResult, "No message for finding " + std::to_string(finding->ResultID()));
+        }
+        row.message = StringTable::Text(text);
+        if (finding->Frequency() != -1) {
+            row.message += " @ " + project.Settings()->FrequencyLabel(finding->Frequency());
+        }
+    });
+    row.messageColour = StateColour(finding->State());
+    cellStep(report, [&] {
+        row.level = SheetCells::FormatLevel(automation::Currency::FromDouble(finding->Level()),
+                                            numberFormat) +
+                    "   ";
+    });
+}
+
+std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
+                            const ErrorReport& report) {
+    std::vector<ResultRow> rows = Collect(project);
+    for (ResultRow& row : rows) {
+        Complete(row, project, numberFormat, report);
     }
     return rows;
 }

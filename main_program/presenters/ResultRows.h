@@ -31,6 +31,11 @@ struct ResultRow {
     std::optional<std::uint32_t> messageColour;
     // The level in the level format, followed by three blanks.
     std::string level;
+
+    // The finding the texts are made from; `complete` once they are.
+    std::shared_ptr<brannoc::Result> finding;
+    bool showsBranch = false;
+    bool complete = false;
 };
 
 // The rows of the design results list, their texts and colours, plain of any widget.
@@ -51,6 +56,17 @@ std::uint32_t RowBackColour(long row);
 using ErrorReport = std::function<void(const automation::Error&)>;
 std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
                             const ErrorReport& report);
+
+// The project's findings in their order, as one refill holds them.
+using Findings = std::vector<std::shared_ptr<brannoc::Result>>;
+Findings Gather(const brannoc::Project& project);
+
+// Row `index` (0-based) of the findings with its branch, item and grouping only: a long list
+// shows a screenful, so a row and its texts (`Complete`) are made when it is first shown.
+ResultRow RowAt(const Findings& findings, std::size_t index);
+std::vector<ResultRow> Collect(const brannoc::Project& project);
+void Complete(ResultRow& row, const brannoc::Project& project, const std::string& numberFormat,
+              const ErrorReport& report);
 
 // Opens the sheet of the branch that row `row` (1-based) shows and puts its cursor on the row's
 // item, wherever that item stands now. A row without a branch opens nothing; a row past the

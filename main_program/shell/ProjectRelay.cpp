@@ -434,6 +434,12 @@ void ProjectRelay::PowerSupplyRecalc(const BranchPtr&, std::int32_t,
                                      brannoc::orvdResultEnum result) {
     handle(31, kNoBranch, [&](Run& run) {
         run([&] { app_.BranchWindows().RefreshPower(); });
+        // The powering findings come after the level calculation's: the list is refilled for
+        // them too, keeping the start shown by the level calculation.
+        run([&] {
+            if (app_.toolShown(orvdAppWindowResults))
+                app_.resultsForm().UpdateResults(nullptr, 0);
+        });
         if (static_cast<std::int32_t>(result) == 0)
             return;
         // A modal box here would stop the model call that raised the event (and with it any

@@ -226,7 +226,7 @@ std::vector<EventCase> eventCases() {
         {31,
          [](ProjectEvents& r, F& f) { r.PowerSupplyRecalc(f.trunk, 1, orvdResultEnum{}); },
          false,
-         {"Windows.RefreshPower"},
+         {"Windows.RefreshPower", "Results.UpdateResults(none,0)"},
          {"Windows.RefreshPower"}},
         {32,
          [](ProjectEvents& r, F&) { r.ProjectClear(); },
@@ -383,8 +383,8 @@ TEST_F(RelayFixture, AutoSaveRunsAgainAfterAnAppendOrAFailedLoad) {
 TEST_F(RelayFixture, PoweringFindingIsDeferredWhileShownAndLoggedWhileHidden) {
     Build(true, true, false);
     app->Relay().PowerSupplyRecalc(trunk, 1, orvdResultPowerOverload);
-    EXPECT_EQ(forms.Take(),
-              (CallLog{"Windows.RefreshPower", "Main.PoweringNotice(12)", "BW[Side].SetFocus"}));
+    EXPECT_EQ(forms.Take(), (CallLog{"Windows.RefreshPower", "Results.UpdateResults(none,0)",
+                                     "Main.PoweringNotice(12)", "BW[Side].SetFocus"}));
     EXPECT_TRUE(ui.prompts.empty());
 
     app->Relay().PowerSupplyRecalc(trunk, 1, orvdResultPowerVoltageTooLow);

@@ -6,7 +6,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <zemtra/ZemtraSettings.h>
 
 #include "WindowFixture.h"
 #include "windows/ToolWindowFrame.h"
@@ -27,7 +30,8 @@ const ToolWindowSpec kSpec{orvdAppWindowGraph,
 
 class TestTool : public ToolWindow<ToolForm> {
   public:
-    explicit TestTool(QWidget* parent) : ToolWindow<ToolForm>(kSpec, parent) {
+    explicit TestTool(QWidget* parent, const ToolWindowSpec& spec = kSpec)
+        : ToolWindow<ToolForm>(spec, parent) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(field);
     }
@@ -99,6 +103,51 @@ TEST_F(ToolWindowFrameTest, TypingWithoutABranchWindowStaysInTheTool) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(tool.field, &press);
     EXPECT_EQ(tool.field->text(), "a");
+}
+
+TEST_F(ToolWindowFrameTest, FirstShowingPlacesEachWindowAtItsShareOfTheClientArea) {
+    struct Case {
+        orvdAppWindowEnum window;
+        const char* stem;
+        std::array<double, 4> place;
+    } cases[] = {
+        {orvdAppWindowOverview, "Overview", {0.0, 0.0, 0.2, 0.7}},  // down the left fifth
+        {orvdAppWindowResults, "Results", {0.2, 0.0, 0.6, 0.25}},   // across the top quarter
+        {orvdAppWindowGraph, "Graph", {0.0, 0.7, 0.7, 0.3}},        // along the bottom
+        {orvdAppWindowInfo, "Info", {0.7, 0.6, 0.3, 0.4}},          // the lower right corner
+    };
+    const QSize client = area->viewport()->size();
+    for (const auto& c : cases) {
+        ToolWindowSpec spec = kSpec;
+        spec.window = c.window;
+        spec.stem = c.stem;
+        spec.defaultPlace = c.place;
+        TestTool tool(area, spec);
+        tool.SetAppObject(&app());
+        tool.ShowTool();
+        const auto& p = c.place;
+        // Twips both ways: a pixel may be lost to rounding.
+        EXPECT_NEAR(tool.Placed()->x(), p[0] * client.width(), 1) << c.stem;
+        EXPECT_NEAR(tool.Placed()->y(), p[1] * client.height(), 1) << c.stem;
+        EXPECT_NEAR(tool.Placed()->width(), p[2] * client.width(), 1) << c.stem;
+        EXPECT_NEAR(tool.Placed()->height(), p[3] * client.height(), 1) << c.stem;
+    }
+}
+
+TEST_F(ToolWindowFrameTest, StoredPlaceOffTheScreenIsPulledBackInside) {
+    const QSize screen = main.screen()->size();
+    const float tpp = ui_.TwipsPerPixelX();
+    // Beyond the right edge and beyond the bottom edge: each comes back to 80 pixels inside.
+    settings_->WriteNumber(1, "GraphLeft", qRound((screen.width() + 133) * tpp));
+    settings_->WriteNumber(1, "GraphTop", qRound((screen.height() + 7) * ui_.TwipsPerPixelY()));
+    settings_->WriteNumber(1, "GraphWidth", qRound(300 * tpp));
+    settings_->WriteNumber(1, "GraphHeight", qRound(200 * ui_.TwipsPerPixelY()));
+    TestTool tool(area);
+    tool.SetAppObject(&app());
+    tool.ShowTool();
+    EXPECT_FLOAT_EQ(tool.Left(), (screen.width() - 80) * tpp);
+    EXPECT_FLOAT_EQ(tool.Top(), (screen.height() - 80) * ui_.TwipsPerPixelY());
+    EXPECT_FLOAT_EQ(tool.Width(), 300 * tpp);
 }
 
 }  // namespace

@@ -77,11 +77,13 @@ float ToolWindowFrame::tppY() const {
     return app_ ? app_->Ui().TwipsPerPixelY() : 15.0f;
 }
 
+// The same rectangle that movePlaced sets: a floating window's frame would otherwise move it by
+// the width of its border at every store and restore.
 float ToolWindowFrame::placedLeft() const {
-    return static_cast<float>(Placed()->x()) * tppX();
+    return static_cast<float>(Placed()->geometry().x()) * tppX();
 }
 float ToolWindowFrame::placedTop() const {
-    return static_cast<float>(Placed()->y()) * tppY();
+    return static_cast<float>(Placed()->geometry().y()) * tppY();
 }
 float ToolWindowFrame::placedWidth() const {
     return static_cast<float>(Placed()->width()) * tppX();
@@ -134,8 +136,22 @@ void ToolWindowFrame::load() {
                            const std::string& source) { return app_->PromptError(error, source); },
                     std::string("Orvdesk.") + spec_.formName + ".Load");
     step([this] {
+        // A window that does not restore keep-on-top opens docked, however it was closed.
+        AppWindow& entry = app_->AppWindows().Item(spec_.window);
+        if (!spec_.restoresKeepOnTop && entry.KeepOnTop())
+            entry.SetKeepOnTop(false);
+    });
+    step([this] {
         if (!floating_)
             dock();
+    });
+    step([this] {
+        const auto fixed = fixedDefaultPlace(areaSize());
+        if (!fixed)
+            return;
+        movePlaced(static_cast<float>(fixed->x()) * tppX(), static_cast<float>(fixed->y()) * tppY(),
+                   static_cast<float>(fixed->width()) * tppX(),
+                   static_cast<float>(fixed->height()) * tppY());
     });
     step([this] {
         if (!spec_.defaultPlace)
@@ -156,8 +172,14 @@ void ToolWindowFrame::load() {
     step([this] {
         if (!spec_.restoresKeepOnTop)
             return;
-        if (app_->Settings().ReadNumber(kSection, std::string(spec_.stem) + "KeepOnTop", 0) != 0)
-            app_->AppWindows().Item(spec_.window).SetKeepOnTop(true);
+        if (app_->Settings().ReadNumber(kSection, std::string(spec_.stem) + "KeepOnTop", 0) == 0)
+            return;
+        // The place stored by a floating window is already its place on the screen: floating
+        // shifts it by the main window's offset, which would move it further at every start.
+        const float place[4] = {placedLeft(), placedTop(), placedWidth(), placedHeight()};
+        app_->AppWindows().Item(spec_.window).SetKeepOnTop(true);
+        if (floating_)
+            movePlaced(place[0], place[1], place[2], place[3]);
     });
     loadContents(step);
 }

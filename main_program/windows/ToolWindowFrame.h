@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -72,6 +73,12 @@ class ToolWindowFrame : public QWidget {
     virtual bool keepsHandedOnCharacters() const { return true; }
     // Only while a branch window is current, not just active (item detail).
     virtual bool handsOnOnlyToCurrentWindow() const { return false; }
+    // A first place in pixels of the client area `area`, for a window whose default place is no
+    // share of it (the recycle bin keeps to the bottom right corner).
+    virtual std::optional<QRect> fixedDefaultPlace(const QSize& area) const {
+        (void)area;
+        return std::nullopt;
+    }
 
     AppClass* app() const { return app_; }
     // Reports a failure under "Orvdesk.<form>.<procedure>" through the error prompt.

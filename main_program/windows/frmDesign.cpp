@@ -19,7 +19,10 @@
 #include "UtilitiesClient.h"
 #include "commands/GatherCommandFacts.h"
 #include "frmDiagram.h"
+#include "frmGraph.h"
+#include "frmInfo.h"
 #include "frmOverview.h"
+#include "frmRecycleBin.h"
 #include "frmResults.h"
 #include "frmSplash.h"
 #include "frmToolbox.h"
@@ -176,6 +179,14 @@ void frmDesign::Activate() {
     // The tool windows that exist are made here; every window whose flag was on when the program
     // last ended shows again (the others keep their flags until their windows exist).
     step([this] {
+        graph_ = NewQtGraphView(mdiArea_);
+        graph_->SetAppObject(app_);
+    });
+    step([this] {
+        info_ = NewQtInfoView(mdiArea_);
+        info_->SetAppObject(app_);
+    });
+    step([this] {
         results_ = NewQtResultsView(mdiArea_);
         results_->SetAppObject(app_);
     });
@@ -190,6 +201,11 @@ void frmDesign::Activate() {
     step([this] {
         diagram_ = NewQtDiagramForm(mdiArea_);
         diagram_->SetAppObject(app_);
+    });
+    // Shown only by an automation client: it is not among the windows shown again below.
+    step([this] {
+        recycleBin_ = NewQtRecycleBinForm(mdiArea_);
+        recycleBin_->SetAppObject(app_);
     });
     for (const std::int32_t n : {3, 1, 5, 2, 4, 7}) {
         step([this, n] {
@@ -340,6 +356,13 @@ void frmDesign::unloadSteps() {
         std::filesystem::create_directories(folder);
     });
     ignoringErrors([&] { SaveLayout(LayoutFile()); });
+    // The tool windows close with the main window: each stores its place and keep-on-top state
+    // and keeps its visible flag, so the ones open now come back at the next start.
+    for (std::int32_t n = 1; n <= 7; ++n)
+        ignoringErrors([&] {
+            if (ToolForm* tool = app->AppWindows().Item(n).MyForm(); tool && tool->Loaded())
+                tool->Unload();
+        });
     // From here on the controller's handlers no longer reach this window.
     ignoringErrors([&] { app->MainFormUnloaded(); });
     ignoringErrors([&] { SetAutoSaveEnabled(false); });
@@ -363,8 +386,9 @@ void frmDesign::unloadSteps() {
 }
 
 void frmDesign::Dispose() {
-    // The tool windows draw with the service form's pictures, which end with the controller
-    // before this window is deleted.
+    // Hidden at once, and the tool windows that draw with the service form's pictures let go:
+    // the controller and its service form end before the deferred delete comes.
+    hide();
     toolbox_.reset();
     overview_.reset();
     diagram_.reset();

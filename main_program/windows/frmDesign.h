@@ -64,13 +64,13 @@ class frmDesign : public QMainWindow, public MainWindow {
     void UpdateForWindow(std::int32_t index) override;
     void UpdatePastFiles() override;
 
-    InfoView* ItemDetailForm() override { return nullptr; }
-    GraphView* GraphForm() override { return nullptr; }
+    InfoView* ItemDetailForm() override { return info_.get(); }
+    GraphView* GraphForm() override { return graph_.get(); }
     OverviewView* OverviewForm() override { return overview_.get(); }
     ResultsView* ResultsForm() override { return results_.get(); }
     ToolboxView* ToolboxForm() override { return toolbox_.get(); }
     ToolForm* DiagramForm() override { return diagram_.get(); }
-    ToolForm* RecycleBinForm() override { return nullptr; }
+    ToolForm* RecycleBinForm() override { return recycleBin_.get(); }
 
     SettingsDialog* SettingsForm() override { return settingsForm_.get(); }
     void SetSettingsForm(std::unique_ptr<SettingsDialog> form) override;
@@ -149,9 +149,12 @@ class frmDesign : public QMainWindow, public MainWindow {
     // Counts the minutes and saves; made once the controller is known.
     std::unique_ptr<AutoSave> autoSave_;
     std::unique_ptr<ResultsView> results_;
+    std::unique_ptr<GraphView> graph_;
+    std::unique_ptr<InfoView> info_;
     std::unique_ptr<ToolboxView> toolbox_;
     std::unique_ptr<OverviewView> overview_;
     std::unique_ptr<ToolForm> diagram_;
+    std::unique_ptr<ToolForm> recycleBin_;
     std::unique_ptr<SettingsDialog> settingsForm_;
     std::unique_ptr<OptionsDialog> optionsForm_;
     ModifyBranchesDialog* modifyBranchesForm_ = nullptr;

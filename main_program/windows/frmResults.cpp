@@ -1,6 +1,13 @@
 #include "windows/frmResults.h"
 
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QBrush>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFont>
@@ -11,7 +18,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,11 +55,121 @@ QString q(const std::string& text) {
 
 }  // namespace
 
-frmResults::frmResults(QWidget* parent)
-    : ToolWindow<ResultsView>(kSpec, parent),
-      table_(new QTableView(this)),
-      model_(new QStandardItemModel(0, 6, this)),
-      status_(new QLabel(this)) {
+// The rows of the last refill as the table shows them. Cells are read when painted, so a long
+// list costs its refill only the rows' own texts.
+class frmResults::RowsModel : public QAbstractTableModel {
+  public:
+    // `complete` makes a row's texts; `picture` gives a CAD symbol's picture.
+    RowsModel(std::function<void(ResultRow&)> complete,
+              std::function<QPixmap(const std::string&)> picture, QObject* parent)
+        : QAbstractTableModel(parent),
+          complete_(std::move(complete)),
+          picture_(std::move(picture)) {}
+
+    // Every row with its texts, for the copy, the printout and a double click.
+    const std::vector<ResultRow>& Rows() const {
+        if (all_.size() != findings_.size()) {
+            all_.clear();
+            all_.reserve(findings_.size());
+            for (std::size_t r = 0; r < findings_.size(); ++r)
+                all_.push_back(row(static_cast<int>(r)));
+        }
+        return all_;
+    }
+    void Reset(ResultRows::Findings findings) {
+        beginResetModel();
+        findings_ = std::move(findings);
+        shown_.clear();
+        all_.clear();
+        pictures_.clear();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(findings_.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= static_cast<int>(findings_.size()))
+            return {};
+        const ResultRow& row = this->row(index.row());
+        const int column = index.column();
+        switch (role) {
+            case Qt::DisplayRole:
+                switch (column) {
+                    case 0:
+                        return q(row.branchName);
+                    case 3:
+                        return q(row.deviceName);
+                    case 4:
+                        return q(row.message);
+                    case 5:
+                        return q(row.level);
+                    default:
+                        return QString();
+                }
+            case Qt::DecorationRole:
+                if (column == 2 && row.showsDevice && row.symbol) {
+                    auto picture = pictures_.find(row.symbol.get());
+                    if (picture == pictures_.end())
+                        picture =
+                            pictures_.emplace(row.symbol.get(), picture_(row.symbol->Name())).first;
+                    return picture->second;
+                }
+                return {};
+            case Qt::BackgroundRole:
+                if (column == 2 && row.showsDevice && row.symbol)
+                    return QBrush(Qt::white);
+                return QBrush(fromBgr(ResultRows::RowBackColour(index.row() + 1)));
+            case Qt::ForegroundRole:
+                if (column == 4 && row.messageColour)
+                    return QBrush(fromBgr(*row.messageColour));
+                return QBrush(Qt::black);
+            case Qt::TextAlignmentRole:
+                if (column == 5)
+                    return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+                return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+            default:
+                return {};
+        }
+    }
+
+  private:
+    const ResultRow& row(int r) const {
+        auto made = shown_.find(r);
+        if (made == shown_.end()) {
+            made =
+                shown_.emplace(r, ResultRows::RowAt(findings_, static_cast<std::size_t>(r))).first;
+            complete_(made->second);
+        }
+        return made->second;
+    }
+
+    ResultRows::Findings findings_;
+    // Rows are made, with their texts, when first shown.
+    mutable std::unordered_map<int, ResultRow> shown_;
+    mutable std::vector<ResultRow> all_;
+    std::function<void(ResultRow&)> complete_;
+    std::function<QPixmap(const std::string&)> picture_;
+    mutable std::unordered_map<const brannoc::CadItem*, QPixmap> pictures_;
+};
+
+frmResults::frmResults(QWidget* parent) : ToolWindow<ResultsView>(kSpec, parent) {
+    // Made here, not above: the frame's filters see the children as they are made.
+    table_ = new QTableView(this);
+    model_ = new RowsModel(
+        [this](ResultRow& row) {
+            if (app() && app()->ActiveProject())
+                ResultRows::Complete(
+                    row, *app()->ActiveProject(), app()->NumberFormat(),
+                    [this](const automation::Error& error) { reportError(error, "AddResult"); });
+        },
+        [this](const std::string& name) {
+            frmRes* res = app() ? frmRes::From(*app()) : nullptr;
+            return res ? res->CadItemImages().Picture(q(name)) : QPixmap();
+        },
+        this);
+    status_ = new QLabel(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -68,11 +184,29 @@ frmResults::frmResults(QWidget* parent)
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setFont(QFont("Arial", 8));
     status_->setFont(QFont("Arial"));
+    table_->setWordWrap(false);
     table_->setColumnWidth(1, 30);
     table_->setColumnWidth(2, 12);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->viewport()->installEventFilter(this);
     connect(table_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenRow(index.row() + 1); });
+}
+
+bool frmResults::eventFilter(QObject* watched, QEvent* event) {
+    if (table_ && watched == table_->viewport() && event->type() == QEvent::Resize)
+        layoutColumns();
+    return ToolWindow<ResultsView>::eventFilter(watched, event);
+}
+
+void frmResults::layoutColumns() {
+    // A sixth of the client width, less the two narrow columns, is the unit: the message takes
+    // two, the device and the level one each, the branch name the rest.
+    const int client = table_->viewport()->width();
+    const int u = std::max(0, (client - 42) / 6);
+    table_->setColumnWidth(0, std::max(0, client - 4 * u - 49));
+    table_->setColumnWidth(3, u);
+    table_->setColumnWidth(4, 2 * u);
+    table_->setColumnWidth(5, u);
 }
 
 void frmResults::loadContents(StepRunner& step) {
@@ -82,23 +216,31 @@ void frmResults::loadContents(StepRunner& step) {
 
 void frmResults::Clear() {
     refillPending_ = false;
-    rows_.clear();
-    model_->setRowCount(0);
+    pendingStatus_.reset();
+    model_->Reset({});
     status_->clear();
 }
 
 void frmResults::UpdateResults(const BranchPtr& branch, std::int32_t startIndex) {
+    // A global calculation announces every branch: the status line shows the last of them once
+    // the burst is over.
     if (branch)
-        status_->setText(q("Started " + branch->Name() + ", item #" + std::to_string(startIndex)));
+        pendingStatus_ = Start{branch, startIndex};
     // The level and the powering calculation of one edit each announce their findings: one
     // refill, once both are in, serves them.
     if (refillPending_)
         return;
     refillPending_ = true;
     QTimer::singleShot(0, this, [this] {
+        if (pendingStatus_)
+            status_->setText(startText(*std::exchange(pendingStatus_, std::nullopt)));
         if (refillPending_)
             refill();
     });
+}
+
+QString frmResults::startText(const Start& start) {
+    return q("Started " + start.branch->Name() + ", item #" + std::to_string(start.index));
 }
 
 void frmResults::refill() {
@@ -106,54 +248,30 @@ void frmResults::refill() {
     if (!app() || !app()->ActiveProject() || !app()->ActiveProject()->Results())
         return;
     ++refills_;
-    table_->setUpdatesEnabled(false);
-    // A new model row by row: nothing of the previous fill survives in a cell left empty now.
-    model_->setRowCount(0);
-    rows_ = ResultRows::Fill(
-        *app()->ActiveProject(), app()->NumberFormat(),
-        [this](const automation::Error& error) { reportError(error, "AddResult"); });
-    frmRes* res = frmRes::From(*app());
-    model_->setRowCount(static_cast<int>(rows_.size()));
-    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
-        const ResultRow& row = rows_[static_cast<std::size_t>(r)];
-        const QColor back = fromBgr(ResultRows::RowBackColour(r + 1));
-        const QString texts[6] = {q(row.branchName), {},          {}, q(row.deviceName),
-                                  q(row.message),    q(row.level)};
-        for (int c = 0; c < 6; ++c) {
-            auto* cell = new QStandardItem(texts[c]);
-            cell->setBackground(back);
-            cell->setForeground(Qt::black);
-            model_->setItem(r, c, cell);
-        }
-        if (row.messageColour)
-            model_->item(r, 4)->setForeground(fromBgr(*row.messageColour));
-        model_->item(r, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (row.showsDevice && row.symbol && res) {
-            QStandardItem* picture = model_->item(r, 2);
-            picture->setBackground(Qt::white);
-            picture->setData(res->CadItemImages().Picture(q(row.symbol->Name())),
-                             Qt::DecorationRole);
-        }
-    }
-    table_->setUpdatesEnabled(true);
+    // A new list row by row: nothing of the previous fill survives in a cell left empty now.
+    model_->Reset(ResultRows::Gather(*app()->ActiveProject()));
 }
 
 void frmResults::OpenRow(long row) {
     if (!app())
         return;
     try {
-        ResultRows::OpenRow(rows_, row, app()->BranchWindows());
+        ResultRows::OpenRow(model_->Rows(), row, app()->BranchWindows());
     } catch (const automation::Error& error) {
         reportError(error, "ssResult_DblClick");
     }
 }
 
+const std::vector<ResultRow>& frmResults::Rows() const {
+    return model_->Rows();
+}
+
 QString frmResults::StatusText() const {
-    return status_->text();
+    return pendingStatus_ ? startText(*pendingStatus_) : status_->text();
 }
 
 void frmResults::CopyToClipboard() {
-    QApplication::clipboard()->setText(q(ResultRows::ClipboardText(rows_)));
+    QApplication::clipboard()->setText(q(ResultRows::ClipboardText(model_->Rows())));
 }
 
 void frmResults::PrintIt() {
@@ -176,7 +294,7 @@ void frmResults::PrintTo(QPrinter& printer) {
                                                locale.timeFormat(QLocale::LongFormat)))
             .toStdString();
     auto lines = ResultRows::PrintHeading(file, printedAt);
-    const auto body = ResultRows::PrintLines(rows_);
+    const auto body = ResultRows::PrintLines(model_->Rows());
     lines.insert(lines.end(), body.begin(), body.end());
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     int y = 0;

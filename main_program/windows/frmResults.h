@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QString>
 #include <QWidget>
 
 #include "presenters/ResultRows.h"
@@ -11,7 +13,6 @@
 
 class QLabel;
 class QPrinter;
-class QStandardItemModel;
 class QTableView;
 
 namespace orvdesk {
@@ -33,21 +34,31 @@ class frmResults : public ToolWindow<ResultsView> {
     void OpenRow(long row);
     QTableView& Table() { return *table_; }
     QString StatusText() const;
-    const std::vector<ResultRow>& Rows() const { return rows_; }
+    const std::vector<ResultRow>& Rows() const;
     // How many times the list was refilled; a burst of calls is merged into one.
     int Refills() const { return refills_; }
 
   protected:
     void loadContents(StepRunner& step) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void refill();
+    void layoutColumns();
 
-    QTableView* table_;
-    QStandardItemModel* model_;
-    QLabel* status_;
-    std::vector<ResultRow> rows_;
+    class RowsModel;
+
+    QTableView* table_ = nullptr;
+    RowsModel* model_ = nullptr;
+    QLabel* status_ = nullptr;
     bool refillPending_ = false;
+    // Where the last calculation announced started, shown with the refill it asked for.
+    struct Start {
+        BranchPtr branch;
+        std::int32_t index = 0;
+    };
+    static QString startText(const Start& start);
+    std::optional<Start> pendingStatus_;
     int refills_ = 0;
 };
 

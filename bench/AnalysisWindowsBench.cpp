@@ -1,0 +1,160 @@
+// Run Global on the 100,000-item plant, with the item detail, design results and level graph
+// shown and without them: what following the calculation costs the analysis windows.
+#include <benchmark/benchmark.h>
+#include <brannoc/Brannoc.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <kallow/PromptService.h>
+#include <kallow/ScriptedPromptService.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "PlantBuilder.h"
+#include "presenters/ResultRows.h"
+#include "shell/AppClass.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "windows/QtFormRegistry.h"
+#include "windows/QtShellUi.h"
+#include "windows/frmGraph.h"
+#include "windows/frmResults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr long kItems = 100'000;
+constexpr orvdesk::orvdAppWindowEnum kAnalysis[] = {
+    orvdesk::orvdAppWindowInfo, orvdesk::orvdAppWindowGraph, orvdesk::orvdAppWindowResults};
+
+// The shown program over the plant, with the first trunk's sheet open on its first item.
+struct Plant {
+    Plant() {
+        folder =
+            fs::temp_directory_path() / ("orvane-analysis-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ::setenv("ORVANE_CONFIG_DIR", (folder / "user").c_str(), 1);
+        kallow::PromptService::Install(std::make_unique<kallow::ScriptedPromptService>());
+        settings = std::make_unique<zemtra::ZemtraSettings>(folder / "orvane.ini");
+        settings->WriteNumber(1, "Tip of the Day", 0);
+        app = std::make_unique<orvdesk::AppClass>(
+            orvdesk::AppClass::Services{&forms, &ui, settings.get(), nullptr});
+        app->SetVisible(true);
+        QApplication::processEvents();
+        app->BranchWindows().CloseAllBranches();
+        project = app->ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        trunks = plant::Build(*project, kItems);
+        project->Recalc();
+        app->BranchWindows().SetVisible(trunks.front(), true);
+        app->RefreshItem(trunks.front(), 1);
+        QApplication::processEvents();
+    }
+    ~Plant() {
+        app.reset();
+        kallow::PromptService::Install(nullptr);
+        fs::remove_all(folder);
+    }
+    void showAnalysis(bool shown) {
+        for (auto index : kAnalysis)
+            app->AppWindows().Item(index).SetVisible(shown);
+        QApplication::processEvents();
+    }
+
+    fs::path folder;
+    std::unique_ptr<zemtra::ZemtraSettings> settings;
+    orvdesk::QtShellUi ui;
+    orvdesk::QtFormRegistry forms;
+    std::unique_ptr<orvdesk::AppClass> app;
+    std::shared_ptr<brannoc::Project> project;
+    std::vector<std::shared_ptr<brannoc::Branch>> trunks;
+};
+
+Plant& plantOnce() {
+    static Plant plant;
+    return plant;
+}
+
+void runGlobal(benchmark::State& state, bool shown, int graphInterval = 0) {
+    auto& p = plantOnce();
+    p.app->Options().SetGraphInterval(graphInterval);
+    p.showAnalysis(shown);
+    for (auto _ : state) {
+        p.project->Recalc();
+        // The results' merged refill and the graph's rebuild run here.
+        QApplication::processEvents();
+    }
+    state.counters["items"] = static_cast<double>(kItems);
+    state.counters["findings"] = static_cast<double>(p.project->Results()->Count());
+    if (shown) {
+        auto* results = dynamic_cast<orvdesk::frmResults*>(p.app->MainForm()->ResultsForm());
+        auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
+        state.counters["refills"] = results ? results->Refills() : -1;
+        state.counters["rebuilds"] = graph ? graph->Rebuilds() : -1;
+    }
+}
+
+void BM_RunGlobal_WithoutAnalysisWindows(benchmark::State& state) {
+    runGlobal(state, false);
+}
+BENCHMARK(BM_RunGlobal_WithoutAnalysisWindows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RunGlobal_WithAnalysisWindows(benchmark::State& state) {
+    runGlobal(state, true);
+}
+BENCHMARK(BM_RunGlobal_WithAnalysisWindows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// As the designer has it: the graph waits for the preference's second after the calculation, so
+// only the results' refill follows Run Global at once.
+void BM_RunGlobal_WithAnalysisWindows_GraphLater(benchmark::State& state) {
+    runGlobal(state, true, 1000);
+}
+BENCHMARK(BM_RunGlobal_WithAnalysisWindows_GraphLater)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The parts: the results' rows of the plant's findings, and one rebuild of the graph.
+void BM_ResultRowsFill(benchmark::State& state) {
+    auto& p = plantOnce();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            orvdesk::ResultRows::Fill(*p.project, p.app->NumberFormat(), nullptr));
+}
+BENCHMARK(BM_ResultRowsFill)->Unit(benchmark::kMillisecond);
+
+// What a refill of the shown list does: the rows without their texts.
+void BM_ResultRowsCollect(benchmark::State& state) {
+    auto& p = plantOnce();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orvdesk::ResultRows::Collect(*p.project));
+}
+BENCHMARK(BM_ResultRowsCollect)->Unit(benchmark::kMillisecond);
+
+void BM_GraphRebuild(benchmark::State& state) {
+    auto& p = plantOnce();
+    p.showAnalysis(true);
+    auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
+    for (auto _ : state) {
+        graph->RegenGraph();
+        QApplication::processEvents();
+    }
+    state.counters["points"] = graph->PointCount();
+}
+BENCHMARK(BM_GraphRebuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,298 @@
+// The analysis tool windows in the running program: the main window, its branch sheets and the
+// item detail, design results and level graph following the designer's key-ins.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <brannoc/Brannoc.h>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "presenters/ItemDetail.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "shell/SheetCells.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/QtBranchWindows.h"
+#include "windows/frmDesign.h"
+#include "windows/frmGraph.h"
+#include "windows/frmInfo.h"
+#include "windows/frmResults.h"
+#include "windows/frmSheet.h"
+#include "windows/frmSplash.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+
+QColor fromBgr(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+class AnalysisWindowsTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
+        settings_->WriteNumber(1, "Tip of the Day", 0);
+        start();
+    }
+    void TearDown() override {
+        frmSplash::UnloadSplash();
+        app_.reset();
+        ::unsetenv("ORVANE_CONFIG_DIR");
+        WindowFixture::TearDown();
+    }
+    // A program start: the main window shown and activated, its tool windows made.
+    void start() {
+        app().SetVisible(true);
+        main = dynamic_cast<frmDesign*>(app().MainForm());
+        ASSERT_NE(main, nullptr);
+        main->resize(1200, 800);
+        QApplication::processEvents();
+        ASSERT_TRUE(main->Activated());
+        project = app().ActiveProject();
+    }
+    // The program closed by its user and started again on the same settings.
+    void restart() {
+        project->SetDirty(false);
+        main->close();
+        QApplication::processEvents();
+        app_.reset();
+        QApplication::processEvents();
+        start();
+    }
+    frmResults& results() { return dynamic_cast<frmResults&>(*main->ResultsForm()); }
+    frmInfo& info() { return dynamic_cast<frmInfo&>(*main->ItemDetailForm()); }
+    frmGraph& graph() { return dynamic_cast<frmGraph&>(*main->GraphForm()); }
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
+
+    // A trunk whose signal is too weak for a tap at its end.
+    BranchPtr weakTrunk() {
+        sheets().CloseAllBranches();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        auto trunk = project->Branches()->Add();
+        trunk->SetName("Weak Street");
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->SetBranchInput(f, plant::dB(8));
+        trunk->AddItem("150.7");
+        trunk->Recalc();
+        // The designer keys the taps in by hand: no amplifier is added for them.
+        project->SetAutoDesign(false);
+        project->SetAutoCalc(true);
+        return trunk;
+    }
+    static QLineEdit* editor(QtBranchWindow& w) {
+        for (auto* edit : w.Form()->Sheet()->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+    // Each character where the keyboard would send it: the open editor, else the grid.
+    static void type(QtBranchWindow& w, const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = editor(w);
+            QTest::keyClick(target ? target : w.Form()->Sheet(), c.toLatin1());
+        }
+    }
+    static void enter(QtBranchWindow& w) {
+        QWidget* target = editor(w);
+        QTest::keyClick(target ? target : w.Form()->Sheet(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    frmDesign* main = nullptr;
+    std::shared_ptr<Project> project;
+};
+
+TEST_F(AnalysisWindowsTest, FirstStartShowsTheAnalysisWindowsDockedInTheMainWindow) {
+    for (ToolForm* tool : std::initializer_list<ToolForm*>{&results(), &info(), &graph()}) {
+        EXPECT_TRUE(tool->Loaded()) << tool->FormName();
+        auto* frame = dynamic_cast<ToolWindowFrame*>(tool);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(main->MdiArea()->subWindowList().contains(
+            qobject_cast<QMdiSubWindow*>(frame->Placed())))
+            << tool->FormName();
+    }
+    ASSERT_NE(main->RecycleBinForm(), nullptr);
+    EXPECT_FALSE(main->RecycleBinForm()->Loaded()) << "nothing shows the recycle bin";
+}
+
+TEST_F(AnalysisWindowsTest, RecycleBinShownByAClientSitsInTheCornerAndOpensDockedAgain) {
+    AppWindow& bin = app().AppWindows().Item(orvdAppWindowRecycleBin);
+    bin.SetVisible(true);
+    auto* frame = dynamic_cast<ToolWindowFrame*>(main->RecycleBinForm());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(main->RecycleBinForm()->Loaded());
+    const QSize client = main->MdiArea()->viewport()->size();
+    EXPECT_EQ(frame->Placed()->geometry(),
+              QRect(client.width() - 200, client.height() - 100, 200, 100));
+    EXPECT_EQ(frame->Placed()->windowTitle(), "Recycle Bin");
+
+    // Its keep-on-top state is stored at the close but it opens docked.
+    bin.SetKeepOnTop(true);
+    ASSERT_TRUE(frame->Floating());
+    bin.SetVisible(false);
+    EXPECT_NE(settings_->ReadNumber(1, "Recycle BinKeepOnTop", 0), 0);
+    bin.SetVisible(true);
+    EXPECT_FALSE(frame->isWindow());
+}
+
+TEST_F(AnalysisWindowsTest, KeyedInTapIsListedDetailedAndGraphedOnceAfterABurstOfEdits) {
+    app().Options().SetGraphInterval(400);
+    auto trunk = weakTrunk();
+    sheets().SetVisible(trunk, true);
+    QApplication::processEvents();
+    QtBranchWindow& w = *sheets().Window(trunk);
+    const int rebuilds = graph().Rebuilds();
+    const int refills = results().Refills();
+
+    // Five taps keyed in one after the other at the end of the branch.
+    for (int edit = 0; edit < 5; ++edit) {
+        w.GotoItem(trunk->ItemCount() + 1);
+        type(w, "-4");
+        enter(w);
+    }
+    std::string codes;
+    for (std::int32_t i = 1; i <= trunk->ItemCount(); ++i)
+        codes += trunk->Item(i)->KeyinCode() + " ";
+    ASSERT_EQ(trunk->ItemCount(), 6) << codes;
+    QApplication::processEvents();
+    // The cursor goes up and comes back to the new tap: the item detail follows it.
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Up);
+    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Down);
+    const ItemPtr tap = trunk->Item(6);
+    EXPECT_EQ(tap->Device()->DeviceType(), orvdDeviceTypeTap);
+    EXPECT_EQ(graph().Rebuilds(), rebuilds) << "no rebuild while the edits go on";
+
+    // The sheet recoloured the tap's levels.
+    const auto state = tap->State(0);
+    EXPECT_EQ(state, orvdStateUnderSpec);
+    const auto colour =
+        SheetCells::StateColour(app().Options(), state, orvdDeviceTypeTap, tap->Active(0));
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(w.Form()
+                  ->Sheet()
+                  ->model()
+                  ->index(5, sheetcol::Level - 1)
+                  .data(Qt::BackgroundRole)
+                  .value<QColor>(),
+              fromBgr(*colour));
+
+    // The results list the tap's finding, refilled once per edit at most.
+    const auto& rows = results().Rows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& row) {
+        return row.item == tap && row.message.rfind("Tap output too low", 0) == 0;
+    });
+    std::string listed;
+    for (const auto& row : rows)
+        listed += row.deviceName + "|" + row.message + "; ";
+    ASSERT_NE(found, rows.end()) << listed;
+    EXPECT_LE(results().Refills() - refills, 5);
+    EXPECT_EQ(results().StatusText().left(19), "Started Weak Street");
+
+    // The item detail shows the tap the cursor stands on, in its state colour.
+    EXPECT_EQ(w.CurrentItem(), tap);
+    EXPECT_EQ(info().DisplayedItem(), tap);
+    EXPECT_EQ(info().Level(0)->palette().color(QPalette::Window),
+              fromBgr(ItemDetail::StateBack(state, app().Options())));
+
+    // One rebuild, one interval after the last edit.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph().Rebuilds() > rebuilds; }, 3000));
+    QTest::qWait(500);
+    EXPECT_EQ(graph().Rebuilds(), rebuilds + 1);
+    ASSERT_FALSE(graph().Series().empty());
+    EXPECT_EQ(graph().Series().front().points.size(), 6u);
+    EXPECT_EQ(graph().windowTitle(), "Level Graph - [Weak Street]");
+
+    main->grab().save(QString::fromStdString(picture("AnalysisWindows-keyin").string()));
+    results().Placed()->grab().save(QString::fromStdString(picture("frmResults-keyin").string()));
+    info().Placed()->grab().save(QString::fromStdString(picture("frmInfo-keyin").string()));
+    graph().Placed()->grab().save(QString::fromStdString(picture("frmGraph-keyin").string()));
+
+    // A double click on the finding opens the closed sheet at the tap.
+    sheets().CloseAllBranches();
+    QApplication::processEvents();
+    const int row = static_cast<int>(found - rows.begin());
+    QTableView& table = results().Table();
+    table.scrollTo(table.model()->index(row, 4));
+    const QRect cell = table.visualRect(table.model()->index(row, 4));
+    ASSERT_TRUE(table.viewport()->rect().contains(cell.center()))
+        << cell.center().x() << "," << cell.center().y() << " of " << table.viewport()->width()
+        << "x" << table.viewport()->height();
+    // A double click is a click and a second press, as the window system delivers it.
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    QtBranchWindow* reopened = sheets().Window(trunk);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->CurrentItem(), tap);
+}
+
+TEST_F(AnalysisWindowsTest, TypingInAToolWindowGoesOnToTheActiveSheet) {
+    auto trunk = weakTrunk();
+    for (ToolForm* tool : std::initializer_list<ToolForm*>{&results(), &info()}) {
+        sheets().SetVisible(trunk, true);
+        QApplication::processEvents();
+        QtBranchWindow& w = *sheets().Window(trunk);
+        w.GotoItem(trunk->ItemCount() + 1);
+        QWidget* control =
+            tool == &results() ? static_cast<QWidget*>(&results().Table()) : info().Text();
+        control->setFocus();
+        QTest::keyClick(control, '*');
+        QApplication::processEvents();
+        ASSERT_NE(editor(w), nullptr) << tool->FormName();
+        EXPECT_EQ(editor(w)->text(), "*") << tool->FormName() << ": the marker arrives as typed";
+        QTest::keyClick(editor(w), Qt::Key_Escape);
+        sheets().CloseAllBranches();
+        QApplication::processEvents();
+    }
+    // With no sheet open the character stays in the tool window.
+    results().Table().setFocus();
+    QTest::keyClick(&results().Table(), 'x');
+    EXPECT_EQ(sheets().Count(), 0);
+}
+
+TEST_F(AnalysisWindowsTest, ShortcutKeyRunsItsCommandFromAToolWindow) {
+    const auto branches = project->Branches()->Count();
+    QTableView& table = results().Table();
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(project->Branches()->Count(), branches + 1) << "New Branch ran";
+}
+
+TEST_F(AnalysisWindowsTest, OpenAtExitComesBackAsItWasAndClosedByHandStaysClosed) {
+    // The graph floats at a place of its own; the item detail is closed with its close button.
+    app().AppWindows().Item(orvdAppWindowGraph).SetKeepOnTop(true);
+    ASSERT_TRUE(graph().isWindow());
+    graph().Move(graph().Left() + 450, graph().Top() - 300, graph().Width(), graph().Height());
+    const QRect floatingAt = graph().geometry();
+    info().Placed()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(app().AppWindows().Item(orvdAppWindowInfo).Visible());
+    const QRect resultsAt = results().Placed()->geometry();
+
+    restart();
+    EXPECT_TRUE(graph().Loaded());
+    EXPECT_TRUE(app().AppWindows().Item(orvdAppWindowGraph).KeepOnTop());
+    EXPECT_TRUE(graph().isWindow()) << "floating again";
+    EXPECT_EQ(graph().geometry(), floatingAt);
+    EXPECT_FALSE(info().Loaded()) << "closed by hand: stays closed";
+    EXPECT_TRUE(results().Loaded());
+    EXPECT_EQ(results().Placed()->geometry(), resultsAt);
+}
+
+}  // namespace
+}  // namespace orvdesk::testing

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QChart>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QTest>
+
+#include <brannoc/Brannoc.h>
+#include <zemtra/ZemtraUtil.h>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "shell/Options.h"
+#include "windows/frmGraph.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+
+// A shown controller with one open branch sheet of twelve items and the graph window over it.
+class frmGraphTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        app().SetVisible(true);
+        QApplication::processEvents();
+        app().BranchWindows().CloseAllBranches();
+        project = app().ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->SetBranchInput(f, plant::dB(f < 3 ? 38 : 30));
+        for (int i = 0; i < 6; ++i) {
+            trunk->AddItem("90.5");
+            trunk->AddItem("-4");
+        }
+        trunk->Recalc();
+        app().BranchWindows().SetVisible(trunk, true);
+        app().BranchWindows().Item(trunk)->SetFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(app().ActiveBranch(), trunk);
+        app().Options().SetGraphInterval(200);
+        app().AppWindows().Item(orvdAppWindowGraph).SetVisible(true);
+        graph = dynamic_cast<frmGraph*>(app().MainForm()->GraphForm());
+        ASSERT_NE(graph, nullptr);
+        // Shown since the program started: it is built for the sheet now opened.
+        graph->RegenGraph();
+        QApplication::processEvents();
+    }
+    int lineCount() const {
+        int n = 0;
+        for (auto* s : graph->Chart().series())
+            n += s->type() == QAbstractSeries::SeriesTypeLine;
+        return n;
+    }
+
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> trunk;
+    frmGraph* graph = nullptr;
+};
+
+TEST_F(frmGraphTest, ShowsOneLinePerDisplayedFrequencyAndNamesTheBranch) {
+    project->Settings()->SetDisplayFrequency(1, false);
+    project->Settings()->SetDisplayFrequency(3, false);
+    graph->UpdateFrequencies();
+    graph->RegenGraph();
+    EXPECT_EQ(graph->windowTitle(), "Level Graph - [Trunk]");
+    EXPECT_EQ(graph->Placed()->windowTitle(), "Level Graph - [Trunk]");
+    ASSERT_EQ(graph->Chart().series().size(), 3);
+    const auto* first = dynamic_cast<QLineSeries*>(graph->Chart().series().back());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), QString::fromStdString(project->Settings()->FrequencyLabel(0)));
+    ASSERT_EQ(first->count(), trunk->ItemCount());
+    for (int r = 0; r < trunk->ItemCount(); ++r) {
+        EXPECT_EQ(first->at(r).x(), r + 1);
+        EXPECT_EQ(first->at(r).y(), zemtra::ZemtraUtil::ToInteger(trunk->Item(r + 1)->ThruLevel(0)))
+            << "whole numbers only, point " << r + 1;
+    }
+
+    // Closing the last sheet empties the graph and keeps the caption of the branch shown last.
+    app().BranchWindows().CloseAllBranches();
+    graph->RegenGraph();
+    EXPECT_EQ(graph->PointCount(), 0);
+    EXPECT_EQ(graph->windowTitle(), "Level Graph - [Trunk]");
+    for (const auto& s : graph->Series())
+        EXPECT_TRUE(s.points.empty());
+}
+
+TEST_F(frmGraphTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast) {
+    const int before = graph->Rebuilds();
+    QElapsedTimer clock;
+    for (int i = 0; i < 5; ++i) {
+        graph->UpdateGraph();
+        clock.start();
+        QTest::qWait(60);
+    }
+    EXPECT_EQ(graph->Rebuilds(), before) << "nothing while the edits go on";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph->Rebuilds() > before; }, 2000));
+    EXPECT_GE(clock.elapsed(), 190) << "one interval after the last request";
+    QTest::qWait(300);
+    EXPECT_EQ(graph->Rebuilds(), before + 1);
+    EXPECT_FALSE(graph->Timer().isActive());
+}
+
+TEST_F(frmGraphTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {
+    const int before = graph->Rebuilds();
+    app().Options().SetGraph3D(true);
+    EXPECT_EQ(graph->ChartType(), 2);
+    EXPECT_EQ(lineCount(), 0);
+    ASSERT_EQ(graph->Chart().series().size(), 5);
+    EXPECT_EQ(graph->Chart().series().front()->type(), QAbstractSeries::SeriesTypeArea);
+    graph->Placed()->resize(700, 300);
+    QApplication::processEvents();  // the chart's old axes go at the next turn of the loop
+    graph->Picture().save(QString::fromStdString(picture("frmGraph-3d").string()));
+    app().Options().SetGraph3D(false);
+    EXPECT_EQ(lineCount(), 5);
+    app().Options().SetGraphLegend(false);
+    EXPECT_FALSE(graph->Chart().legend()->isVisible());
+    app().Options().SetGraphLegend(true);
+    EXPECT_TRUE(graph->Chart().legend()->isVisible());
+    EXPECT_EQ(graph->Rebuilds(), before);
+    graph->Picture().save(QString::fromStdString(picture("frmGraph-2d").string()));
+}
+
+TEST_F(frmGraphTest, CopyPutsThePictureOnTheClipboardAndPrintingLeavesTheClipboardAlone) {
+    graph->Placed()->resize(600, 240);
+    QApplication::processEvents();
+    graph->CopyToClipboard();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), graph->Picture().size());
+
+    auto* kept = new QMimeData;
+    kept->setText("kept text");
+    kept->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(kept);
+    prompts_->AnswerPrinter(false);  // the printer set-up cancelled
+    graph->PrintGraph();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept text");
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((folder_ / "graph.pdf").string()));
+    graph->PrintTo(printer);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept text");
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+    EXPECT_GT(std::filesystem::file_size(folder_ / "graph.pdf"), 1000u);
+
+    // The page as it is printed, at A4 portrait proportions: the wide graph fills the width and
+    // sits in the middle.
+    QImage page(595, 842, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        graph->PaintPage(painter, QRectF(0, 0, 595, 842));
+    }
+    page.save(QString::fromStdString(picture("frmGraph-print").string()));
+    auto inked = [&](int y) {
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(200)) << "empty above the centred graph";
+    EXPECT_TRUE(inked(421));
+    EXPECT_FALSE(inked(700)) << "empty below it";
+}
+
+}  // namespace
+}  // namespace orvdesk::testing
