@@ -58,7 +58,7 @@ automation::Variant ScriptedObject::Call(std::string_view name, const Arguments&
 }
 
 FakePlatform::FakePlatform() {
-    windows_[kDesktop].spec = {"", "#32769", 0, 0, 0, 0, 1920, 1080};
+    windows_[kDesktop].traits = {"", "#32769", 0, 0, 0, 0, 1920, 1080};
 }
 
 FakePlatform::Window* FakePlatform::find(WindowHandle window) {
@@ -73,7 +73,7 @@ const FakePlatform::Window& FakePlatform::get(WindowHandle window) const {
     return found->second;
 }
 
-WindowHandle FakePlatform::AddWindow(WindowHandle parent, const WindowSpec& spec) {
+WindowHandle FakePlatform::AddWindow(WindowHandle parent, const WindowTraits& traits) {
     if (parent == 0)
         parent = kDesktop;
     Window* owner = find(parent);
@@ -83,17 +83,17 @@ WindowHandle FakePlatform::AddWindow(WindowHandle parent, const WindowSpec& spec
     nextHandle_ += 0x10;
     owner->children.push_back(handle);
     Window& window = windows_[handle];
-    window.spec = spec;
+    window.traits = traits;
     window.parent = parent;
     return handle;
 }
 
 WindowHandle FakePlatform::AddWindow(WindowHandle parent, const std::string& title,
                                      const std::string& className) {
-    WindowSpec spec;
-    spec.title = title;
-    spec.className = className;
-    return AddWindow(parent, spec);
+    WindowTraits traits;
+    traits.title = title;
+    traits.className = className;
+    return AddWindow(parent, traits);
 }
 
 void FakePlatform::DestroyWindow(WindowHandle handle) {
@@ -171,7 +171,7 @@ void FakePlatform::SetIni(const std::string& file, const std::string& section,
 }
 
 void FakePlatform::AddProgram(const std::string& path, std::int32_t delay,
-                              const WindowSpec& window) {
+                              const WindowTraits& window) {
     programs_[path] = {delay, window};
 }
 
@@ -232,29 +232,29 @@ bool FakePlatform::IsWindow(WindowHandle window) {
 }
 
 std::string FakePlatform::WindowText(WindowHandle window) {
-    return get(window).spec.title;
+    return get(window).traits.title;
 }
 
 void FakePlatform::SetWindowText(WindowHandle window, std::string_view text) {
     if (Window* w = find(window))
-        w->spec.title = std::string(text);
+        w->traits.title = std::string(text);
 }
 
 std::string FakePlatform::ClassName(WindowHandle window) {
-    return get(window).spec.className;
+    return get(window).traits.className;
 }
 
 std::uint32_t FakePlatform::WindowStyle(WindowHandle window) {
-    return get(window).spec.style;
+    return get(window).traits.style;
 }
 
 std::int32_t FakePlatform::ChildId(WindowHandle window) {
-    return get(window).spec.childId;
+    return get(window).traits.childId;
 }
 
 WindowHandle FakePlatform::hit(WindowHandle parent, std::int32_t x, std::int32_t y) {
     for (WindowHandle child : get(parent).children) {
-        const WindowSpec& s = get(child).spec;
+        const WindowTraits& s = get(child).traits;
         if (x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height) {
             const WindowHandle inner = hit(child, x, y);
             return inner != 0 ? inner : child;
@@ -448,7 +448,7 @@ std::int64_t FakePlatform::StartProgram(std::string_view path) {
     if (found == programs_.end())
         return 0;
     started_.emplace_back(path);
-    const WindowSpec window = found->second.window;
+    const WindowTraits window = found->second.window;
     StartTimer(found->second.delay, [this, window] { AddWindow(0, window); });
     return nextId_++;
 }

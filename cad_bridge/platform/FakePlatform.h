@@ -40,7 +40,7 @@ class ScriptedObject : public AutomationObject {
 // time. Pause advances the clock, so a wait returns at once in real time.
 class FakePlatform : public Platform {
   public:
-    struct WindowSpec {
+    struct WindowTraits {
         std::string title;
         std::string className;
         std::uint32_t style = 0;
@@ -66,7 +66,7 @@ class FakePlatform : public Platform {
     FakePlatform();
 
     // Desktop building. A new window goes below its existing siblings in the Z order.
-    WindowHandle AddWindow(WindowHandle parent, const WindowSpec& spec);
+    WindowHandle AddWindow(WindowHandle parent, const WindowTraits& traits);
     WindowHandle AddWindow(WindowHandle parent, const std::string& title,
                            const std::string& className = "Window");
     // Removes the window and its descendants.
@@ -94,7 +94,7 @@ class FakePlatform : public Platform {
 
     // A program file that StartProgram knows: its main window appears `delay` ms after the
     // start. Programs not added here do not start.
-    void AddProgram(const std::string& path, std::int32_t delay, const WindowSpec& window);
+    void AddProgram(const std::string& path, std::int32_t delay, const WindowTraits& window);
     const std::vector<std::string>& Started() const { return started_; }
 
     void AddActiveObject(const std::string& progId, std::shared_ptr<AutomationObject> object);
@@ -164,7 +164,7 @@ class FakePlatform : public Platform {
     static constexpr WindowHandle kDesktop = 0x100000010;
 
     struct Window {
-        WindowSpec spec;
+        WindowTraits traits;
         WindowHandle parent = 0;
         WindowHandle owner = 0;
         MenuHandle menu = 0;
@@ -183,7 +183,7 @@ class FakePlatform : public Platform {
     };
     struct Program {
         std::int32_t delay = 0;
-        WindowSpec window;
+        WindowTraits window;
     };
 
     Window* find(WindowHandle window);

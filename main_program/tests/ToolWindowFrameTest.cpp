@@ -17,7 +17,7 @@
 namespace orvdesk::testing {
 namespace {
 
-const ToolWindowSpec kSpec{orvdAppWindowGraph,
+const ToolWindowTraits kTraits{orvdAppWindowGraph,
                            "frmGraph",
                            "Graph",
                            307,
@@ -30,7 +30,7 @@ const ToolWindowSpec kSpec{orvdAppWindowGraph,
 
 class TestTool : public ToolWindow<ToolForm> {
   public:
-    explicit TestTool(QWidget* parent, const ToolWindowSpec& spec = kSpec)
+    explicit TestTool(QWidget* parent, const ToolWindowTraits& spec = kTraits)
         : ToolWindow<ToolForm>(spec, parent) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(field);
@@ -118,7 +118,7 @@ TEST_F(ToolWindowFrameTest, FirstShowingPlacesEachWindowAtItsShareOfTheClientAre
     };
     const QSize client = area->viewport()->size();
     for (const auto& c : cases) {
-        ToolWindowSpec spec = kSpec;
+        ToolWindowTraits spec = kTraits;
         spec.window = c.window;
         spec.stem = c.stem;
         spec.defaultPlace = c.place;

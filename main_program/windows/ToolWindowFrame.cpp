@@ -43,16 +43,16 @@ void orLog(const std::string& source, Step&& step) {
 
 }  // namespace
 
-ToolWindowFrame::ToolWindowFrame(const ToolWindowSpec& spec, QWidget* parent)
+ToolWindowFrame::ToolWindowFrame(const ToolWindowTraits& traits, QWidget* parent)
     : QWidget(qobject_cast<QMdiArea*>(parent) ? nullptr : parent),
-      spec_(spec),
+      traits_(traits),
       area_(qobject_cast<QMdiArea*>(parent)) {
-    setWindowTitle(spec_.caption ? QString::fromStdString(StringTable::Text(spec_.caption))
-                                 : QString::fromUtf8(spec_.fixedCaption));
-    if (!spec_.minimum.isEmpty())
-        setMinimumSize(spec_.minimum);
+    setWindowTitle(traits_.caption ? QString::fromStdString(StringTable::Text(traits_.caption))
+                                 : QString::fromUtf8(traits_.fixedCaption));
+    if (!traits_.minimum.isEmpty())
+        setMinimumSize(traits_.minimum);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    if (spec_.handsOnTyping)
+    if (traits_.handsOnTyping)
         installEventFilter(this);
 }
 
@@ -108,7 +108,7 @@ std::int32_t ToolWindowFrame::reportError(const automation::Error& error,
                                           const char* procedure) const {
     if (!app_)
         return 0;
-    return app_->PromptError(error, std::string("Orvdesk.") + spec_.formName + "." + procedure);
+    return app_->PromptError(error, std::string("Orvdesk.") + traits_.formName + "." + procedure);
 }
 
 void ToolWindowFrame::dock() {
@@ -134,11 +134,11 @@ void ToolWindowFrame::load() {
     loaded_ = true;
     StepRunner step([this](const automation::Error& error,
                            const std::string& source) { return app_->PromptError(error, source); },
-                    std::string("Orvdesk.") + spec_.formName + ".Load");
+                    std::string("Orvdesk.") + traits_.formName + ".Load");
     step([this] {
         // A window that does not restore keep-on-top opens docked, however it was closed.
-        AppWindow& entry = app_->AppWindows().Item(spec_.window);
-        if (!spec_.restoresKeepOnTop && entry.KeepOnTop())
+        AppWindow& entry = app_->AppWindows().Item(traits_.window);
+        if (!traits_.restoresKeepOnTop && entry.KeepOnTop())
             entry.SetKeepOnTop(false);
     });
     step([this] {
@@ -154,30 +154,30 @@ void ToolWindowFrame::load() {
                    static_cast<float>(fixed->height()) * tppY());
     });
     step([this] {
-        if (!spec_.defaultPlace)
+        if (!traits_.defaultPlace)
             return;
         const QSize area = areaSize();
         const float w = static_cast<float>(area.width()) * tppX();
         const float h = static_cast<float>(area.height()) * tppY();
-        const auto& place = *spec_.defaultPlace;
+        const auto& place = *traits_.defaultPlace;
         movePlaced(static_cast<float>(place[0] * w), static_cast<float>(place[1] * h),
                    static_cast<float>(place[2] * w), static_cast<float>(place[3] * h));
     });
     step([this] {
         const QSize screenSize = screen()->size();
-        RestoreToolPosition(app_->Settings(), *dynamic_cast<PlacedForm*>(this), spec_.stem,
+        RestoreToolPosition(app_->Settings(), *dynamic_cast<PlacedForm*>(this), traits_.stem,
                             static_cast<float>(screenSize.width()) * tppX(),
                             static_cast<float>(screenSize.height()) * tppY());
     });
     step([this] {
-        if (!spec_.restoresKeepOnTop)
+        if (!traits_.restoresKeepOnTop)
             return;
-        if (app_->Settings().ReadNumber(kSection, std::string(spec_.stem) + "KeepOnTop", 0) == 0)
+        if (app_->Settings().ReadNumber(kSection, std::string(traits_.stem) + "KeepOnTop", 0) == 0)
             return;
         // The place stored by a floating window is already its place on the screen: floating
         // shifts it by the main window's offset, which would move it further at every start.
         const float place[4] = {placedLeft(), placedTop(), placedWidth(), placedHeight()};
-        app_->AppWindows().Item(spec_.window).SetKeepOnTop(true);
+        app_->AppWindows().Item(traits_.window).SetKeepOnTop(true);
         if (floating_)
             movePlaced(place[0], place[1], place[2], place[3]);
     });
@@ -189,13 +189,13 @@ void ToolWindowFrame::loadContents(StepRunner&) {}
 void ToolWindowFrame::storePlace() {
     if (!app_ || !loaded_)
         return;
-    const std::string source = std::string("Orvdesk.") + spec_.formName + ".QueryUnload";
+    const std::string source = std::string("Orvdesk.") + traits_.formName + ".QueryUnload";
     orLog(source, [this] {
-        SaveToolPosition(app_->Settings(), *dynamic_cast<const PlacedForm*>(this), spec_.stem);
+        SaveToolPosition(app_->Settings(), *dynamic_cast<const PlacedForm*>(this), traits_.stem);
     });
     orLog(source, [this] {
-        app_->Settings().WriteNumber(kSection, std::string(spec_.stem) + "KeepOnTop",
-                                     app_->AppWindows().Item(spec_.window).KeepOnTop() ? -1 : 0);
+        app_->Settings().WriteNumber(kSection, std::string(traits_.stem) + "KeepOnTop",
+                                     app_->AppWindows().Item(traits_.window).KeepOnTop() ? -1 : 0);
     });
 }
 
@@ -214,7 +214,7 @@ void ToolWindowFrame::closeEvent(QCloseEvent* event) {
         unloadContents();
         storePlace();
         if (app_)
-            app_->AppWindows().Item(spec_.window).SetVisibleFlag(false);
+            app_->AppWindows().Item(traits_.window).SetVisibleFlag(false);
     }
     loaded_ = false;
     QWidget::closeEvent(event);
@@ -256,18 +256,18 @@ void ToolWindowFrame::setFloating(bool floating) {
 }
 
 void ToolWindowFrame::contextMenuEvent(QContextMenuEvent* event) {
-    if (!spec_.popup || !app_) {
+    if (!traits_.popup || !app_) {
         QWidget::contextMenuEvent(event);
         return;
     }
     if (frmRes* res = frmRes::From(*app_))
-        res->ShowPopup(*spec_.popup, event->globalPos());
+        res->ShowPopup(*traits_.popup, event->globalPos());
 }
 
 void ToolWindowFrame::childEvent(QChildEvent* event) {
     // Every control of the window previews its keys through the frame, as the form's own key
     // handlers ran before the focused control's.
-    if (spec_.handsOnTyping && event->added())
+    if (traits_.handsOnTyping && event->added())
         watchTyping(event->child());
     QWidget::childEvent(event);
 }

@@ -26,7 +26,7 @@ namespace orvdesk {
 class StepRunner;
 
 // What sets one tool window apart from the others in the frame they share.
-struct ToolWindowSpec {
+struct ToolWindowTraits {
     orvdAppWindowEnum window;
     const char* formName;  // "frmResults": error sources and remembered places
     const char* stem;      // settings keys: stem + "Left", ..., stem + "KeepOnTop"
@@ -55,10 +55,10 @@ struct ToolWindowSpec {
 // and adds its own set-up in `loadContents`.
 class ToolWindowFrame : public QWidget {
   public:
-    ToolWindowFrame(const ToolWindowSpec& spec, QWidget* parent);
+    ToolWindowFrame(const ToolWindowTraits& traits, QWidget* parent);
     ~ToolWindowFrame() override;
 
-    const ToolWindowSpec& Spec() const { return spec_; }
+    const ToolWindowTraits& Traits() const { return traits_; }
     // The widget that carries the placement: the sub-window while docked, else this.
     QWidget* Placed() const;
     bool Floating() const { return floating_; }
@@ -112,7 +112,7 @@ class ToolWindowFrame : public QWidget {
     float tppX() const;
     float tppY() const;
 
-    ToolWindowSpec spec_;
+    ToolWindowTraits traits_;
     AppClass* app_ = nullptr;
     QPointer<QMdiArea> area_;
     QPointer<QMdiSubWindow> sub_;
@@ -134,7 +134,7 @@ class ToolWindow : public ToolWindowFrame, public View {
     float Width() const override { return placedWidth(); }
     float Height() const override { return placedHeight(); }
     void Move(float l, float t, float w, float h) override { movePlaced(l, t, w, h); }
-    std::string FormName() const override { return Spec().formName; }
+    std::string FormName() const override { return Traits().formName; }
     void SetAppObject(AppClass* app) override { setAppObject(app); }
     void ShowTool() override { showTool(); }
     void Unload() override { unload(); }

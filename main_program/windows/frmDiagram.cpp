@@ -28,7 +28,7 @@ namespace {
 
 // The diagram has no size limit and no default place, opens docked whatever it was, and shows
 // its own menu on a right click.
-const ToolWindowSpec kSpec{
+const ToolWindowTraits kTraits{
     orvdAppWindowDiagram, "frmDiagram", "Diagram", 0,           "Diagram", QSize(),
     std::nullopt,         false,        true,      std::nullopt};
 
@@ -99,7 +99,7 @@ void logged(const char* source, Step&& step) {
 }  // namespace
 
 frmDiagram::frmDiagram(QWidget* parent)
-    : ToolWindow<ToolForm>(kSpec, parent), bar_(new QMenuBar(this)), diagram_(new orvDiagram) {
+    : ToolWindow<ToolForm>(kTraits, parent), bar_(new QMenuBar(this)), diagram_(new orvDiagram) {
     bar_->setObjectName("ActiveBar1");
     // Inside a sub-window the bar belongs to the window, not to the program's menu.
     bar_->setNativeMenuBar(false);

@@ -25,7 +25,7 @@ namespace orvdesk {
 
 namespace {
 
-const ToolWindowSpec kSpec{orvdAppWindowGraph,
+const ToolWindowTraits kTraits{orvdAppWindowGraph,
                            "frmGraph",
                            "Graph",
                            307,
@@ -53,7 +53,7 @@ QString q(const std::string& text) {
 }  // namespace
 
 frmGraph::frmGraph(QWidget* parent)
-    : ToolWindow<GraphView>(kSpec, parent), view_(new QChartView(this)), chart_(new QChart) {
+    : ToolWindow<GraphView>(kTraits, parent), view_(new QChartView(this)), chart_(new QChart) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

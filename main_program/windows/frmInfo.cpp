@@ -18,7 +18,7 @@ namespace orvdesk {
 
 namespace {
 
-const ToolWindowSpec kSpec{orvdAppWindowInfo,
+const ToolWindowTraits kTraits{orvdAppWindowInfo,
                            "frmInfo",
                            "Info",
                            306,
@@ -108,7 +108,7 @@ QPixmap powerModePicture(int mode) {
 }  // namespace
 
 frmInfo::frmInfo(QWidget* parent)
-    : ToolWindow<InfoView>(kSpec, parent),
+    : ToolWindow<InfoView>(kTraits, parent),
       tabStrip_(new QTabBar(this)),
       fraView_(new QWidget(this)) {
     tabStrip_->setObjectName("TabStrip1");

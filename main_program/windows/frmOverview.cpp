@@ -14,7 +14,7 @@ namespace orvdesk {
 namespace {
 
 // The overview takes no typed characters for the branch sheet and shows the tree menu.
-const ToolWindowSpec kSpec{orvdAppWindowOverview,
+const ToolWindowTraits kTraits{orvdAppWindowOverview,
                            "frmOverview",
                            "Overview",
                            305,
@@ -30,7 +30,7 @@ constexpr std::int32_t kSection = 1;
 }  // namespace
 
 frmOverview::frmOverview(QWidget* parent)
-    : ToolWindow<OverviewView>(kSpec, parent), overview_(new orvOverview(this)) {
+    : ToolWindow<OverviewView>(kTraits, parent), overview_(new orvOverview(this)) {
     overview_->onClick = [this](const BranchPtr& branch, int button, int shift, int, int) {
         Overview_Click(branch, button, shift);
     };

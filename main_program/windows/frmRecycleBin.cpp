@@ -8,13 +8,13 @@ constexpr int kWidth = 200;
 constexpr int kHeight = 100;
 
 // Its keep-on-top state is stored at every close but not restored: it opens docked.
-const ToolWindowSpec kSpec{
+const ToolWindowTraits kTraits{
     orvdAppWindowRecycleBin, "frmRecycleBin", "Recycle Bin", 303,  "",
     QSize(kWidth, kHeight),  std::nullopt,    false,         true, PopupMenuId::RecycleBin};
 
 }  // namespace
 
-frmRecycleBin::frmRecycleBin(QWidget* parent) : ToolWindow<ToolForm>(kSpec, parent) {
+frmRecycleBin::frmRecycleBin(QWidget* parent) : ToolWindow<ToolForm>(kTraits, parent) {
     setObjectName("frmRecycleBin");
 }
 

@@ -33,7 +33,7 @@ namespace orvdesk {
 
 namespace {
 
-const ToolWindowSpec kSpec{orvdAppWindowResults,
+const ToolWindowTraits kTraits{orvdAppWindowResults,
                            "frmResults",
                            "Results",
                            321,
@@ -154,7 +154,7 @@ class frmResults::RowsModel : public QAbstractTableModel {
     mutable std::unordered_map<const brannoc::CadItem*, QPixmap> pictures_;
 };
 
-frmResults::frmResults(QWidget* parent) : ToolWindow<ResultsView>(kSpec, parent) {
+frmResults::frmResults(QWidget* parent) : ToolWindow<ResultsView>(kTraits, parent) {
     // Made here, not above: the frame's filters see the children as they are made.
     table_ = new QTableView(this);
     model_ = new RowsModel(

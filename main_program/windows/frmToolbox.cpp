@@ -25,7 +25,7 @@ namespace orvdesk {
 
 namespace {
 
-const ToolWindowSpec kSpec{orvdAppWindowToolbox,
+const ToolWindowTraits kTraits{orvdAppWindowToolbox,
                            "frmToolbox",
                            "Toolbox",
                            304,
@@ -74,7 +74,7 @@ void frmToolbox::reported(const std::string& procedure, Body&& body) {
     step(std::forward<Body>(body));
 }
 
-frmToolbox::frmToolbox(QWidget* parent) : ToolWindow<ToolboxView>(kSpec, parent) {
+frmToolbox::frmToolbox(QWidget* parent) : ToolWindow<ToolboxView>(kTraits, parent) {
     setObjectName("frmToolbox");
     setFont(QFont("Arial", 8));
     for (int row = 1; row <= ToolboxGroups::kRows; ++row) {

@@ -114,9 +114,9 @@ TEST(FakePlatformTest, ScriptedObjectsAreFoundActiveOrCreatedAndRecordEveryAcces
 
 TEST(FakePlatformTest, WindowFromPointFindsTheDeepestWindowUnderThePoint) {
     FakePlatform desktop;
-    FakePlatform::WindowSpec frame{"CAD", "Frame", 0, 0, 100, 100, 400, 300};
+    FakePlatform::WindowTraits frame{"CAD", "Frame", 0, 0, 100, 100, 400, 300};
     const WindowHandle cad = desktop.AddWindow(0, frame);
-    FakePlatform::WindowSpec view{"", "View", 0x50000000, 0xE900, 120, 150, 200, 100};
+    FakePlatform::WindowTraits view{"", "View", 0x50000000, 0xE900, 120, 150, 200, 100};
     const WindowHandle drawing = desktop.AddWindow(cad, view);
 
     EXPECT_EQ(desktop.WindowFromPoint(130, 160), drawing);
