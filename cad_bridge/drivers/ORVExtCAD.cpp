@@ -232,6 +232,9 @@ void ORVExtCAD::DoCommand(const std::string& command, const CadOptions& options,
         return;
     pending_.clear();
     queue_.clear();
+    // A tick still due for the previous command would run this one's pieces early, past an
+    // error word that must stop them.
+    timerNextCmd_.SetInterval(0);
     if (command[0] == '#') {
         if (command == "#ExportData")
             exportData();
