@@ -8,6 +8,8 @@
 #include <kallow/ScriptedPromptService.h>
 
 #include "drivers/NewDriver.h"
+#include "drivers/ORVAutoCADLT.h"
+#include "drivers/qt/PromptTell.h"
 #include "drivers/qt/frmCADSettings.h"
 #include "drivers/tests/DriverFixture.h"
 
@@ -120,6 +122,23 @@ TEST_F(frmCADSettingsTest, BrowsePutsTheChosenFileInThePathBoxAndCancelKeepsIt) 
     Control<QPushButton>(*form, "cmdBrowse")->click();
     EXPECT_EQ(path->text(), "/opt/cad/cadhost.exe");
     EXPECT_EQ(options->CadProgramPath(), "");  // the path box is never stored
+}
+
+TEST_F(frmCADSettingsTest, AFailedExportIsToldThroughThePromptService) {
+    const WindowHandle main = desktop.AddWindow(0, "AutoCAD LT - [Map7.dwg]", "AfxFrame");
+    DriverServices services = Services();
+    services.tell = TellThroughPrompts();
+    ORVAutoCADLT driver(services);
+    driver.Attach(host);
+    ASSERT_EQ(driver.hwnd(), main);
+    host.failCompile = true;
+    Script().AnswerMessage(kallow::MessageAnswer::Ok);
+    driver.DoCommand("#ExportData", *options, nullptr);
+    desktop.Advance(2500);
+    ASSERT_EQ(Script().Prompts().size(), 1u);
+    EXPECT_EQ(Script().Prompts()[0].kind, Kind::Message);
+    EXPECT_EQ(Script().Prompts()[0].title, "Orvane CAD");
+    EXPECT_TRUE(Script().Prompts()[0].text.contains("\"Map7.dwg\""));
 }
 
 }  // namespace
