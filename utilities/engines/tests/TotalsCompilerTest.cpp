@@ -2,6 +2,8 @@
 
 #include <automation/Error.h>
 
+#include <clocale>
+
 #include "MapStatFixtures.h"
 #include "engines/MapStatFile.h"
 #include "engines/TotalsCompiler.h"
@@ -36,6 +38,18 @@ TEST(TotalsCompilerTest, DateLineAndQuantitiesInTheTotalsFileForm) {
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(TotalsCompiler::QuantityText(value), text) << value;
     }
+}
+
+TEST(TotalsCompilerTest, TotalsKeepThePointUnderACommaDecimalLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    const std::string written = TotalsCompiler::QuantityText(1500.25f);
+    const double read = MapStatFile::ReadValue("1500.25");
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(written, " 1500.25 ");
+    EXPECT_DOUBLE_EQ(read, 1500.25);
 }
 
 class TotalsCompilerFiles : public ::testing::Test {

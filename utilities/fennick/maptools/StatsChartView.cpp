@@ -60,6 +60,10 @@ void StatsChartView::rebuild() {
     auto* chart = new QChart();
     chart->setTitle(title_);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Narrow charts still name every series.
+    QFont small = chart->legend()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    chart->legend()->setFont(small);
     if (style_ == Pie) {
         auto* pie = new QPieSeries();
         for (int i = 0; i < names_.size(); ++i) {

@@ -219,8 +219,8 @@ void frmBOM::buildMenus() {
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
-    QAction* contents =
-        entry(help, "mnuHelpContents", "&Map Stat Help...", "Diplay Orvane Map Stat Help.");
+    QAction* contents = entry(help, "mnuHelpContents", "&Map Stat Help...",
+                              "Diplay Orvane Map Stat Help.", QKeySequence(Qt::Key_F1));
     help->addSeparator();
     QAction* about = entry(help, "mnuHelpAbout", "&About Map Stat...",
                            "Show information about Orvane Map Stat.");
@@ -568,6 +568,9 @@ int frmBOM::OpenStat(int slot) {
     if (window.isNull()) {
         window = new frmStats(*this, chartStyle_);
         area_->addSubWindow(window);
+        // Room for the eight view buttons and a useful part of the list.
+        window->resize(std::max(460, area_->width() * 2 / 3),
+                       std::max(320, area_->height() * 2 / 3));
     }
     if (title.size() >= 4) {
         window->setWindowTitle(title.left(title.size() - 4));

@@ -168,6 +168,11 @@ TEST_F(frmBOMTest, AnOpenedFileShowsItsListViewsAndCharts) {
     EXPECT_TRUE(action("mnuFileClose")->isEnabled());
     EXPECT_TRUE(action("Toolbar1Button6")->isEnabled());
     EXPECT_EQ(active()->PressedButton(), 6);
+    openMenu("mnuEdit");
+    EXPECT_TRUE(action("mnuEditUpdate")->isEnabled());
+    // The name column keeps a useful width.
+    active()->Grid().setColumnWidth(0, 2);
+    EXPECT_GT(active()->Grid().columnWidth(0), 2);
     const QStringList all = rows();
     EXPECT_EQ(all.size(), 21);
     EXPECT_EQ(all.first(), "Aerial homes=120");
@@ -308,7 +313,7 @@ TEST_F(frmBOMTest, CompiledTotalsOpenAtOnceAsTheGreyTotalsWindow) {
     QDir(data_.path()).mkdir("BOM");
     a.Write(path("BOM/below.bom"));
 
-    prompts_->AnswerDialog([](QDialog& dialog) {
+    prompts_->AnswerDialog([this](QDialog& dialog) {
         auto* list = dialog.findChild<QListWidget*>("File1");
         QStringList names;
         for (int i = 0; i < list->count(); ++i) {
@@ -316,9 +321,12 @@ TEST_F(frmBOMTest, CompiledTotalsOpenAtOnceAsTheGreyTotalsWindow) {
         }
         EXPECT_EQ(names, QStringList({"a.bom", "b.bom"})) << "only the data folder itself";
         dialog.findChild<QPushButton*>("btnSelectAll")->click();
+        grab(&dialog, "mapstat_total");
         dialog.findChild<QPushButton*>("btnCompile")->click();
     });
+    const auto folder = std::filesystem::current_path();
     trigger("mnuCompile");
+    EXPECT_EQ(std::filesystem::current_path(), folder) << "the current folder is left alone";
     ASSERT_NE(active(), nullptr);
     EXPECT_EQ(active()->Slot(), 0);
     EXPECT_EQ(active()->windowTitle(), "TOTALS");
