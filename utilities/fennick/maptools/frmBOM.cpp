@@ -822,7 +822,7 @@ void frmBOM::mnuFilePrintSetupClick() {
         }
         QApplication::beep();
         message(this, kCaption,
-                QString("Error %1:%2")
+                QString("Error%1:%2")
                     .arg(error.SignedNumber() >= 0 ? " " + QString::number(error.SignedNumber())
                                                    : QString::number(error.SignedNumber()))
                     .arg(QString::fromStdString(error.Description())),
