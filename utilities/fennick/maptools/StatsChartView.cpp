@@ -8,6 +8,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <vector>
 
 namespace fennick {
 namespace {
@@ -111,14 +112,22 @@ void StatsChartView::drawForeground(QPainter* painter, const QRectF& rect) {
     // The bars of the one category share the series' bar width around category 0.
     const qreal groupWidth = bars->barWidth();
     const qreal each = groupWidth / bars->count();
+    // Each bar's top edge on screen, in chart coordinates.
+    std::vector<qreal> tops;
+    for (int i = 0; i < bars->count(); ++i) {
+        const qreal left = -groupWidth / 2 + i * each;
+        tops.push_back(
+            std::min(chart()->mapToPosition(QPointF(left, bars->barSets()[i]->at(0)), bars).y(),
+                     chart()->mapToPosition(QPointF(left, 0), bars).y()));
+    }
+    const QRectF plot = chart()->plotArea().adjusted(0, -kDepth, kDepth, 0);
     painter->save();
-    painter->setClipRect(chart()->plotArea().adjusted(0, -kDepth, kDepth, 0));
     for (int i = 0; i < bars->count(); ++i) {
         QBarSet* set = bars->barSets()[i];
         const qreal left = -groupWidth / 2 + i * each;
         const QPointF topLeft = chart()->mapToPosition(QPointF(left, set->at(0)), bars);
         const QPointF bottomRight = chart()->mapToPosition(QPointF(left + each, 0), bars);
-        const qreal top = std::min(topLeft.y(), bottomRight.y());
+        const qreal top = tops[static_cast<std::size_t>(i)];
         const qreal bottom = std::max(topLeft.y(), bottomRight.y());
         const QPointF depth(kDepth, -kDepth);
         const QPolygonF lid({QPointF(topLeft.x(), top), QPointF(bottomRight.x(), top),
@@ -129,8 +138,15 @@ void StatsChartView::drawForeground(QPainter* painter, const QRectF& rect) {
                               QPointF(bottomRight.x(), top) + depth});
         const QColor colour = set->color();
         painter->setPen(colour.darker(160));
+        painter->setClipRect(chart()->mapRectToScene(plot));
         painter->setBrush(colour.lighter(125));
         painter->drawPolygon(chart()->mapToScene(lid));
+        // The next bar stands beside this one and hides its side below its own top.
+        QRectF sideRoom = plot;
+        if (i + 1 < bars->count()) {
+            sideRoom.setBottom(tops[static_cast<std::size_t>(i) + 1]);
+        }
+        painter->setClipRect(chart()->mapRectToScene(sideRoom));
         painter->setBrush(colour.darker(140));
         painter->drawPolygon(chart()->mapToScene(side));
     }

@@ -173,6 +173,7 @@ TEST_F(frmBOMTest, AnOpenedFileShowsItsListViewsAndCharts) {
     // The name column keeps a useful width.
     active()->Grid().setColumnWidth(0, 2);
     EXPECT_GT(active()->Grid().columnWidth(0), 2);
+    active()->Grid().setColumnWidth(0, 200);
     const QStringList all = rows();
     EXPECT_EQ(all.size(), 21);
     EXPECT_EQ(all.first(), "Aerial homes=120");
