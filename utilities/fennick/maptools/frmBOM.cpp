@@ -743,7 +743,32 @@ void frmBOM::mnuEditCopyClick() {
     });
 }
 
+void frmBOM::listChildWindows() {
+    for (QAction* listed : childEntries_) {
+        mnuWindow_->removeAction(listed);
+        delete listed;
+    }
+    childEntries_.clear();
+    const QList<QMdiSubWindow*> children = area_->subWindowList();
+    if (children.isEmpty()) {
+        return;
+    }
+    childEntries_.push_back(mnuWindow_->addSeparator());
+    for (int i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children[i];
+        QAction* listed =
+            mnuWindow_->addAction(QString("&%1 %2").arg(i + 1).arg(child->windowTitle()));
+        listed->setCheckable(true);
+        listed->setChecked(child == area_->activeSubWindow());
+        connect(listed, &QAction::triggered, this, [this, child] {
+            step("mnuWindow_Click", [this, child] { area_->setActiveSubWindow(child); });
+        });
+        childEntries_.push_back(listed);
+    }
+}
+
 void frmBOM::mnuWindowClick() {
+    step("mnuWindow_Click", [this] { listChildWindows(); });
     step("mnuWindow_Click", [this] {
         mnuWindowToolbar_->setChecked(toolbarVisible_);
         for (int i = 1; i <= 8; ++i) {

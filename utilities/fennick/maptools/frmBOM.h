@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <engines/ListPageModel.h>
 #include <engines/MapStatRecord.h>
@@ -82,6 +83,8 @@ class frmBOM : public QMainWindow {
     void setStatus(const QString& text);
     void setListCommands(bool enabled);
     void setOpenEnabled(bool enabled);
+    // The Window menu ends with the open statistics windows, the active one checked.
+    void listChildWindows();
 
     int OpenStat(int slot);
     void mnuFileOpenClick();
@@ -134,6 +137,7 @@ class frmBOM : public QMainWindow {
     QAction* mnuWindowToolbar_ = nullptr;
     std::array<QAction*, 3> mnuWindowGraphStyle_{};
     std::array<QAction*, 9> mnuWPush_{};  // 1 to 8
+    std::vector<QAction*> childEntries_;
     QPointer<frmTotal> total_;
     QPointer<frmTextAtt> textAtt_;
 };

@@ -238,6 +238,15 @@ TEST_F(frmBOMTest, ShowZerosFollowsTheCheckAndEachWindowKeepsItsOwn) {
 
     open("b.bom", bom);  // takes the check as its own flag
     EXPECT_TRUE(frame->Record(2).showZeros);
+    // The Window menu lists both windows, the active one checked.
+    openMenu("mnuWindow");
+    QStringList listed;
+    for (QAction* entry : frame->findChild<QMenu*>("mnuWindow")->actions()) {
+        if (entry->text().startsWith("&1") || entry->text().startsWith("&2")) {
+            listed << entry->text() + (entry->isChecked() ? "*" : "");
+        }
+    }
+    EXPECT_EQ(listed, QStringList({"&1 a", "&2 b*"}));
     trigger("mnuEditZero");
     EXPECT_FALSE(frame->Record(2).showZeros);
     EXPECT_TRUE(frame->Record(1).showZeros);
