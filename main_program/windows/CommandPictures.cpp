@@ -82,6 +82,9 @@ constexpr Drawing kDrawings[] = {
     {270, Shape::Web, 0x2080c0},       {290, Shape::Web, 0x808080},
     {295, Shape::Insert, 0x208020},    {294, Shape::Remove, 0xc02020},
     {274, Shape::Envelope, 0xf0f0f0},  {275, Shape::Envelope, 0xe0e0ff},
+    // The print preview's own.
+    {286, Shape::Page, 0xffffff},      {300, Shape::Undo, 0x208020},
+    {261, Shape::Help, 0x2060c0},
 };
 
 void page(QPainter& p, const QColor& fill) {

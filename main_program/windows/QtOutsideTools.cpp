@@ -1,4 +1,5 @@
 #include "QtOutsideTools.h"
+#include "windows/QtReportModule.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -97,10 +98,7 @@ class QtOutsideTools : public OutsideTools {
         throw automation::Error(kCannotCreateObject, "Welmar.CADTools",
                                 "The CAD bridge is not available on the session bus.");
     }
-    std::unique_ptr<ReportModule> NewReportModule() override {
-        throw automation::Error(kCannotCreateObject, "ReportModule",
-                                "The report module is not installed.");
-    }
+    std::unique_ptr<ReportModule> NewReportModule() override { return NewQtReportModule(); }
     std::unique_ptr<MailClient> NewMail(AppClass& app) override {
         return std::make_unique<QtMailClient>(app);
     }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QFont>
 #include <QFontDatabase>
@@ -12,17 +11,15 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <zemtra/ZemtraSettings.h>
-
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/ShellUi.h"
+#include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/frmRes.h"
 
@@ -30,8 +27,16 @@ namespace orvdesk {
 
 namespace {
 
-constexpr std::int32_t kSection = 1;
-constexpr const char* kStem = "Results";
+const ToolWindowSpec kSpec{orvdAppWindowResults,
+                           "frmResults",
+                           "Results",
+                           321,
+                           "",
+                           QSize(200, 66),
+                           std::array<double, 4>{0.2, 0.0, 0.6, 0.25},
+                           true,
+                           true,
+                           PopupMenuId::Results};
 
 QColor fromBgr(std::uint32_t bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -45,12 +50,10 @@ QString q(const std::string& text) {
 }  // namespace
 
 frmResults::frmResults(QWidget* parent)
-    : QWidget(parent),
+    : ToolWindow<ResultsView>(kSpec, parent),
       table_(new QTableView(this)),
       model_(new QStandardItemModel(0, 6, this)),
       status_(new QLabel(this)) {
-    setWindowTitle(q(StringTable::Text(321)));
-    setMinimumSize(200, 66);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -72,85 +75,9 @@ frmResults::frmResults(QWidget* parent)
             [this](const QModelIndex& index) { OpenRow(index.row() + 1); });
 }
 
-float frmResults::tppX() const {
-    return app_ ? app_->Ui().TwipsPerPixelX() : 15.0f;
-}
-float frmResults::tppY() const {
-    return app_ ? app_->Ui().TwipsPerPixelY() : 15.0f;
-}
-float frmResults::Left() const {
-    return static_cast<float>(x()) * tppX();
-}
-float frmResults::Top() const {
-    return static_cast<float>(y()) * tppY();
-}
-float frmResults::Width() const {
-    return static_cast<float>(width()) * tppX();
-}
-float frmResults::Height() const {
-    return static_cast<float>(height()) * tppY();
-}
-void frmResults::Move(float left, float top, float width, float height) {
-    setGeometry(qRound(left / tppX()), qRound(top / tppY()), qRound(width / tppX()),
-                qRound(height / tppY()));
-}
-
-void frmResults::ShowTool() {
-    if (!loaded_ && app_) {
-        loaded_ = true;
-        const QSize area =
-            parentWidget() ? parentWidget()->size() : screen()->availableGeometry().size();
-        const float w = static_cast<float>(area.width()) * tppX();
-        const float h = static_cast<float>(area.height()) * tppY();
-        Move(static_cast<float>(kDefaultPlace[0] * w), static_cast<float>(kDefaultPlace[1] * h),
-             static_cast<float>(kDefaultPlace[2] * w), static_cast<float>(kDefaultPlace[3] * h));
-        const QSize screenSize = screen()->size();
-        RestoreToolPosition(app_->Settings(), *this, kStem,
-                            static_cast<float>(screenSize.width()) * tppX(),
-                            static_cast<float>(screenSize.height()) * tppY());
-        if (app_->Settings().ReadNumber(kSection, std::string(kStem) + "KeepOnTop", 0) != 0)
-            app_->AppWindows().Item(orvdAppWindowResults).SetKeepOnTop(true);
-        // A window shown after a calculation lists its findings at once.
-        refill();
-    }
-    show();
-    raise();
-}
-
-void frmResults::storePlace() {
-    if (!app_ || !loaded_)
-        return;
-    SaveToolPosition(app_->Settings(), *this, kStem);
-    app_->Settings().WriteNumber(
-        kSection, std::string(kStem) + "KeepOnTop",
-        app_->AppWindows().Item(orvdAppWindowResults).KeepOnTop() ? -1 : 0);
-}
-
-void frmResults::Unload() {
-    storePlace();
-    loaded_ = false;
-    hide();
-}
-
-void frmResults::closeEvent(QCloseEvent* event) {
-    // Closed by hand: stays closed at the next start.
-    storePlace();
-    if (app_)
-        app_->AppWindows().Item(orvdAppWindowResults).SetVisibleFlag(false);
-    loaded_ = false;
-    QWidget::closeEvent(event);
-}
-
-void frmResults::SetFloating(bool floating) {
-    const bool shown = isVisible();
-    setWindowFlag(Qt::Tool, floating);
-    if (shown)
-        show();
-}
-
-void frmResults::reportError(const automation::Error& error, const char* source) {
-    if (app_)
-        app_->PromptError(error, source);
+void frmResults::loadContents(StepRunner& step) {
+    // A window shown after a calculation lists its findings at once.
+    step([this] { refill(); });
 }
 
 void frmResults::Clear() {
@@ -176,17 +103,16 @@ void frmResults::UpdateResults(const BranchPtr& branch, std::int32_t startIndex)
 
 void frmResults::refill() {
     refillPending_ = false;
-    if (!app_ || !app_->ActiveProject() || !app_->ActiveProject()->Results())
+    if (!app() || !app()->ActiveProject() || !app()->ActiveProject()->Results())
         return;
     ++refills_;
     table_->setUpdatesEnabled(false);
     // A new model row by row: nothing of the previous fill survives in a cell left empty now.
     model_->setRowCount(0);
-    rows_ = ResultRows::Fill(*app_->ActiveProject(), app_->NumberFormat(),
-                             [this](const automation::Error& error) {
-                                 reportError(error, "Orvdesk.frmResults.AddResult");
-                             });
-    frmRes* res = frmRes::From(*app_);
+    rows_ = ResultRows::Fill(
+        *app()->ActiveProject(), app()->NumberFormat(),
+        [this](const automation::Error& error) { reportError(error, "AddResult"); });
+    frmRes* res = frmRes::From(*app());
     model_->setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const ResultRow& row = rows_[static_cast<std::size_t>(r)];
@@ -213,12 +139,12 @@ void frmResults::refill() {
 }
 
 void frmResults::OpenRow(long row) {
-    if (!app_)
+    if (!app())
         return;
     try {
-        ResultRows::OpenRow(rows_, row, app_->BranchWindows());
+        ResultRows::OpenRow(rows_, row, app()->BranchWindows());
     } catch (const automation::Error& error) {
-        reportError(error, "Orvdesk.frmResults.ssResult_DblClick");
+        reportError(error, "ssResult_DblClick");
     }
 }
 
@@ -243,7 +169,7 @@ void frmResults::PrintTo(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw automation::Error(482, "Orvdesk.frmResults.PrintDesign (Passed)", "Printer error");
-    const std::string file = app_ && app_->ActiveProject() ? app_->ActiveProject()->File() : "";
+    const std::string file = app() && app()->ActiveProject() ? app()->ActiveProject()->File() : "";
     const QLocale locale;
     const std::string printedAt =
         (QDateTime::currentDateTime().toString(locale.dateFormat(QLocale::ShortFormat) + " " +

@@ -7,6 +7,7 @@
 
 #include "presenters/ResultRows.h"
 #include "shell/Forms.h"
+#include "windows/ToolWindowFrame.h"
 
 class QLabel;
 class QPrinter;
@@ -17,23 +18,9 @@ namespace orvdesk {
 
 // The design results: one row per finding of the last calculation, grouped by branch and
 // item; a double click opens the row's branch sheet at its item.
-class frmResults : public QWidget, public ResultsView {
+class frmResults : public ToolWindow<ResultsView> {
   public:
     explicit frmResults(QWidget* parent = nullptr);
-
-    float Left() const override;
-    float Top() const override;
-    float Width() const override;
-    float Height() const override;
-    void Move(float left, float top, float width, float height) override;
-    std::string FormName() const override { return "frmResults"; }
-
-    void SetAppObject(AppClass* app) override { app_ = app; }
-    void ShowTool() override;
-    void Unload() override;
-    bool Loaded() const override { return loaded_; }
-    void SetFocus() override { setFocus(); }
-    void SetFloating(bool floating) override;
 
     void Clear() override;
     void UpdateResults(const BranchPtr& branch, std::int32_t startIndex) override;
@@ -49,21 +36,13 @@ class frmResults : public QWidget, public ResultsView {
     const std::vector<ResultRow>& Rows() const { return rows_; }
     // How many times the list was refilled; a burst of calls is merged into one.
     int Refills() const { return refills_; }
-    // The place of a first showing: fractions of the area the window lives in.
-    static constexpr double kDefaultPlace[4] = {0.2, 0.0, 0.6, 0.25};
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    void loadContents(StepRunner& step) override;
 
   private:
     void refill();
-    void storePlace();
-    void reportError(const automation::Error& error, const char* source);
-    float tppX() const;
-    float tppY() const;
 
-    AppClass* app_ = nullptr;
-    bool loaded_ = false;
     QTableView* table_;
     QStandardItemModel* model_;
     QLabel* status_;

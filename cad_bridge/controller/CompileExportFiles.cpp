@@ -1,0 +1,278 @@
+#include "CompileExportFiles.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <locale>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include <automation/Error.h>
+#include <automation/TextCompare.h>
+#include <zemtra/AnsiText.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "AnsiLines.h"
+#include "CadNumber.h"
+
+namespace welmar {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSource = "WelmarclsCAD.CompileExportFiles";
+
+constexpr const char* kBlockCodes[] = {
+    "AIR", "AM1", "AM2", "AM3", "AMP", "ANC", "ANH", "ANK", "ANN", "APT", "BSP", "BUA", "BUI",
+    "CEM", "CHC", "CON", "DCR", "DIR", "DL1", "DL2", "EQ1", "EQ2", "EXT", "FIG", "FUS", "GRO",
+    "HEA", "HOS", "HTT", "HUB", "JOI", "LE1", "LE2", "LIG", "LOC", "MAN", "NOD", "OHG", "PAN",
+    "PEA", "PED", "PIN", "POL", "POW", "PPG", "PSN", "PSP", "PSS", "PUS", "REC", "RIS", "ROA",
+    "ROC", "SCL", "SP2", "SP3", "SPL", "SPM", "STE", "SWA", "SWN", "TER", "TOW", "TRA", "TRE",
+    "TRF", "TVP", "US0", "US1", "US2", "US3", "US4", "US5", "US6", "US7", "US8", "US9", "VLT",
+};
+constexpr const char* kMeasureCodes[] = {"AR", "CO", "UG", "GU", "ST", "RE"};
+constexpr const char* kTotalsCodes[] = {"AHS",  "COMM", "INST", "UHS",  "DFTG", "DLEN",
+                                        "LFTG", "LLEN", "TFTG", "TLEN", "AHSP", "UHSP"};
+
+// Records counted by their text, keys in the order first met.
+class ValueGroup {
+  public:
+    void Add(const std::string& key) {
+        const auto [at, added] = index_.emplace(key, counts_.size());
+        if (added)
+            counts_.emplace_back(key, 0);
+        ++counts_[at->second].second;
+    }
+    const std::vector<std::pair<std::string, long>>& Counts() const { return counts_; }
+
+  private:
+    std::vector<std::pair<std::string, long>> counts_;
+    std::map<std::string, std::size_t> index_;
+};
+
+enum Group { DCVAL, PD, PAD, EQ, T2, T4, T8, GroupCount };
+constexpr const char* kGroupPrefix[GroupCount] = {"DCVAL ", "PD ", "PAD ", "EQ ",
+                                                  "T2 ",    "T4 ", "T8 "};
+
+std::string trimBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string> readExtract(const std::string& path) {
+    std::vector<std::string> lines;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || !ReadAnsiLines(path, lines))
+        throw automation::Error(53, kSource, "File \"" + path + "\" not found.");
+    return lines;
+}
+
+// One record of extract B; reading a field it lacks fails the compilation.
+class Record {
+  public:
+    Record(const std::string& line, std::size_t number, const std::string& path)
+        : number_(number), path_(path) {
+        std::size_t start = 0;
+        for (;;) {
+            const auto comma = line.find(',', start);
+            fields_.push_back(line.substr(start, comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+    const std::string& Field(std::size_t i) const {
+        if (i >= fields_.size())
+            throw automation::Error(automation::platform_error::SubscriptOutOfRange, kSource,
+                                    "Record " + std::to_string(number_) + " of \"" + path_ +
+                                        "\" has no field " + std::to_string(i) +
+                                        "; nothing was written.");
+        return fields_[i];
+    }
+    double Value(std::size_t i) const { return CadNumber::Val(Field(i)); }
+    bool Filled(std::size_t i) const { return Field(i).size() >= 3; }
+
+  private:
+    std::vector<std::string> fields_;
+    std::size_t number_;
+    const std::string& path_;
+};
+
+std::string baseName(const std::string& drawingName) {
+    // Drawing names come from the CAD program, with either kind of separator.
+    const auto slash = drawingName.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? drawingName : drawingName.substr(slash + 1);
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+std::string compileTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::ostringstream out;
+    try {
+        out.imbue(std::locale(""));
+    } catch (const std::runtime_error&) {
+        // An unusable locale setting: the date in the classic form is as good for the readers.
+    }
+    out << std::put_time(&local, "%A, %B %d, %Y") << " at " << std::put_time(&local, "%X");
+    return out.str();
+}
+
+// Removes a half-written output unless it was renamed into place.
+struct TemporaryFile {
+    fs::path path;
+    ~TemporaryFile() {
+        std::error_code ignored;
+        if (!path.empty())
+            fs::remove(path, ignored);
+    }
+};
+
+void makeFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder))
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, kSource,
+            "Cannot create the folder \"" + folder.string() + "\"; nothing was written.");
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        throw automation::Error(automation::platform_error::PathFileAccess, kSource,
+                                "Cannot write \"" + path.string() + "\"; nothing was replaced.");
+}
+
+}  // namespace
+
+std::string ExtractStem() {
+    const fs::path folder = fs::path(zemtra::ZemtraSettings::UserFolder()) / "CADExtracts";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (fs::is_symlink(fs::symlink_status(folder, error)) || !fs::is_directory(folder, error))
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, "Welmar.ExtractStem",
+            "The extract folder \"" + folder.string() + "\" is not a folder of its own.");
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return (folder / "ORVExtract_").string();
+}
+
+void CompileExportFiles(const std::string& drawingName, const std::string& extractStem,
+                        const std::string& dataFolder) {
+    const std::string pathA = extractStem + "A.txt";
+    const std::string pathB = extractStem + "B.txt";
+    const std::string pathD = extractStem + "D.txt";
+    const std::vector<std::string> linesA = readExtract(pathA);
+    const std::vector<std::string> linesB = readExtract(pathB);
+    {
+        std::error_code error;
+        if (!fs::is_regular_file(pathD, error))
+            throw automation::Error(53, kSource, "File \"" + pathD + "\" not found.");
+    }
+
+    std::map<std::string, long> blocks;
+    for (const std::string& line : linesA)
+        ++blocks[trimBlanks(line)];
+
+    std::map<std::string, double> sums;
+    ValueGroup groups[GroupCount];
+    for (std::size_t n = 0; n < linesB.size(); ++n) {
+        const Record r(linesB[n], n + 1, pathB);
+        const std::string& f0 = r.Field(0);
+        if (f0.size() >= 3 && automation::EqualsNoCase(f0.substr(0, 3), "'M-")) {
+            const std::string code = f0.substr(3, 2);
+            if (const double feet = r.Value(1); feet != 0)
+                sums["FM-" + code] += feet;
+            else if (const double metres = r.Value(2); metres != 0)
+                sums["MM-" + code] += metres;
+            continue;
+        }
+        bool done = false;
+        for (std::size_t i = 3; i <= 12 && !done; ++i) {
+            if (const double value = r.Value(i); value != 0) {
+                sums[kTotalsCodes[i - 3]] += value;
+                done = true;
+            }
+        }
+        const std::pair<std::size_t, Group> counted[] = {
+            {13, DCVAL}, {14, PD}, {17, T2}, {18, T4}, {19, T8}};
+        for (const auto& [field, group] : counted) {
+            if (done)
+                break;
+            if (r.Filled(field)) {
+                groups[group].Add(kGroupPrefix[group] + r.Field(field));
+                done = true;
+            }
+        }
+        if (done)
+            continue;
+        if (const double homes = r.Value(20); homes != 0) {
+            sums["AHSP"] += homes;
+        } else if (const double underground = r.Value(21); underground != 0) {
+            sums["UHSP"] += underground;
+        } else {
+            if (r.Filled(15))
+                groups[PAD].Add(kGroupPrefix[PAD] + r.Field(15));
+            if (r.Filled(16))
+                groups[EQ].Add(kGroupPrefix[EQ] + r.Field(16));
+        }
+    }
+
+    std::string bom = "Orvane Map Stat File\r\n" + compileTime() + "\r\n";
+    const auto pair = [&](const std::string& item, const std::string& value) {
+        bom += item + "\r\n" + value + "\r\n";
+    };
+    const auto sum = [&](const std::string& key) {
+        const auto found = sums.find(key);
+        return found == sums.end() ? std::string("0") : CadNumber::Shortest(found->second);
+    };
+    for (const char* code : kBlockCodes) {
+        const auto found = blocks.find(code);
+        pair(code, found == blocks.end() ? "0" : std::to_string(found->second));
+    }
+    for (const char* prefix : {"FM-", "MM-"}) {
+        for (const char* code : kMeasureCodes)
+            pair(std::string(prefix) + code, sum(std::string(prefix) + code));
+    }
+    for (const char* code : kTotalsCodes)
+        pair(code, sum(code));
+    for (const ValueGroup& group : groups) {
+        for (const auto& [key, count] : group.Counts())
+            pair(key, std::to_string(count));
+    }
+
+    const std::string base = baseName(drawingName);
+    const fs::path bomFolder = fs::path(dataFolder) / "BOM";
+    const fs::path streetFolder = fs::path(dataFolder) / "Streets";
+    makeFolder(bomFolder);
+    makeFolder(streetFolder);
+    const std::string unique = "." + std::to_string(::getpid()) + ".part";
+    TemporaryFile bomPart{bomFolder / (base + ".bom" + unique)};
+    TemporaryFile streetPart{streetFolder / (base + ".txt" + unique)};
+    writeFile(bomPart.path, zemtra::Utf8ToAnsi(bom));
+    {
+        std::error_code error;
+        fs::copy_file(pathD, streetPart.path, fs::copy_options::overwrite_existing, error);
+        if (error)
+            throw automation::Error(
+                automation::platform_error::PathFileAccess, kSource,
+                "Cannot copy \"" + pathD + "\": " + error.message() + "; nothing was replaced.");
+    }
+    fs::rename(bomPart.path, bomFolder / (base + ".bom"));
+    bomPart.path.clear();
+    fs::rename(streetPart.path, streetFolder / (base + ".txt"));
+    streetPart.path.clear();
+}
+
+}  // namespace welmar

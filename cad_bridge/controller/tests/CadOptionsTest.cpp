@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <automation/Error.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "BridgeFolders.h"
+#include "controller/CadOptions.h"
+#include "controller/MapOptionsPresenter.h"
+
+namespace welmar {
+namespace {
+
+class CadOptionsTest : public testing_support::BridgeFolders {};
+
+TEST_F(CadOptionsTest, AnEmptySectionGivesTheDefaultsAndLogsTheMissingMenuFile) {
+    CadOptions options;
+    EXPECT_EQ(options.CadInterface(), 0);
+    EXPECT_EQ(options.CadMenuPath(), Data("CADMenu.txt"));
+    EXPECT_EQ(options.CadProgramPath(), "");
+    EXPECT_EQ(options.ConduitWidth(), 4.0f);
+    EXPECT_EQ(options.DistributionWidth(), 4.0f);
+    EXPECT_EQ(options.FiberWidth(), 0.0f);
+    EXPECT_EQ(options.MapScale(), 200.0f);
+    EXPECT_EQ(options.MeasureUnits(), 0);
+    EXPECT_EQ(options.PowerWidth(), 2.0f);
+    EXPECT_EQ(options.RoadWidth(), 50.0f);
+    EXPECT_EQ(options.StrandOffset(), 12.0f);
+    EXPECT_EQ(options.MainWidth(), 8.0f);
+    const auto logged = Logged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].source, "Menu file \"" + Data("CADMenu.txt") + "\" does not exist.");
+}
+
+TEST_F(CadOptionsTest, StoredValuesAreReadAndEveryValueIsWrittenBackOnRelease) {
+    zemtra::ZemtraSettings settings;
+    WriteFile(Data("Mine.txt"), "");
+    settings.WriteNumber(3, "CAD Interface", 2);
+    settings.WriteText(3, "Menu", Data("Mine.txt"));
+    settings.WriteText(3, "Map Scale", "12.5");
+    settings.WriteText(3, "Road Width", "40,5");  // written under a comma locale
+    {
+        CadOptions options;
+        EXPECT_EQ(options.CadInterface(), 2);
+        EXPECT_EQ(options.CadMenuPath(), Data("Mine.txt"));
+        EXPECT_EQ(options.MapScale(), 12.5f);
+        EXPECT_EQ(options.RoadWidth(), 40.5f);
+        options.SetFiberWidth(1.25f);
+        options.SetMeasureUnits(3);
+        options.SetPowerWidth(3.5f);
+        EXPECT_TRUE(Logged().empty());
+        // Nothing reaches the store before the options are released.
+        EXPECT_EQ(settings.ReadText(3, "Fiber Width", "unset"), "unset");
+    }
+    EXPECT_EQ(settings.ReadText(3, "Fiber Width", ""), "1.25");
+    EXPECT_EQ(settings.ReadNumber(3, "Measure Units", -9), 3);
+    EXPECT_EQ(settings.ReadNumber(3, "Power Limit Width", -9), 4);
+    EXPECT_EQ(settings.ReadText(3, "Main Width", ""), "8");
+    EXPECT_EQ(settings.ReadText(3, "CAD Program Path", "unset"), "");
+}
+
+TEST_F(CadOptionsTest, PowerWidthIsAWholeNumberRoundedHalfToEven) {
+    CadOptions options;
+    const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {2.6f, 3}, {-0.5f, 0}};
+    for (const auto& [given, held] : cases) {
+        options.SetPowerWidth(given);
+        EXPECT_EQ(options.PowerWidth(), held) << given;
+    }
+}
+
+TEST_F(CadOptionsTest, AStoredWidthThatIsNoNumberFailsTheCreation) {
+    zemtra::ZemtraSettings().WriteText(3, "Strand Offset", "twelve");
+    try {
+        CadOptions options;
+        FAIL() << "a width that is no number must fail";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.Number(), 13u);
+    }
+}
+
+TEST_F(CadOptionsTest, MapOptionsShowTheValuesAndOkStoresThemBoxByBox) {
+    CadOptions options;
+    options.SetMapScale(12.5f);
+    options.SetMeasureUnits(2);
+    MapOptionsValues values = LoadMapOptions(options);
+    EXPECT_EQ(values.texts,
+              (std::array<std::string, 8>{"12.5", "4", "8", "0", "4", "50", "12", "2"}));
+    EXPECT_EQ(values.unit, 2);
+
+    values.texts[0] = "100";
+    values.texts[2] = "not a number";
+    values.texts[7] = "2.5";
+    values.unit = 3;
+    StoreMapOptions(values, options);
+    EXPECT_EQ(options.MapScale(), 100.0f);
+    EXPECT_EQ(options.MainWidth(), 8.0f);  // the bad box is logged and skipped
+    EXPECT_EQ(options.PowerWidth(), 2.0f);
+    EXPECT_EQ(options.MeasureUnits(), 3);
+    ASSERT_FALSE(Logged().empty());
+    EXPECT_EQ(Logged().back().source, "Welmar.frmMapOptions.Action_Click");
+}
+
+TEST_F(CadOptionsTest, AUnitOutsideTheListShowsNoneAndOkThenStoresMinusOne) {
+    CadOptions options;
+    options.SetMeasureUnits(4);
+    MapOptionsValues values = LoadMapOptions(options);
+    EXPECT_EQ(values.unit, -1);
+    EXPECT_EQ(Logged().back().source, "Welmar.frmMapOptions.Load");
+    StoreMapOptions(values, options);
+    EXPECT_EQ(options.MeasureUnits(), -1);
+}
+
+}  // namespace
+}  // namespace welmar

@@ -1,0 +1,113 @@
+#include "windows/QtReportModule.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QToolBar>
+
+#include <automation/Error.h>
+#include <kallow/PromptService.h>
+
+#include "report/ShortReports.h"
+#include "windows/CommandPictures.h"
+#include "windows/ReportPreview.h"
+
+namespace orvdesk {
+
+namespace {
+
+// One window for all eight reports: showing another report replaces the one shown.
+class frmShortReport : public QMainWindow {
+  public:
+    frmShortReport() : preview_(new ReportPreview), measure_(font()) {
+        setObjectName("frmShortReport");
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setCentralWidget(preview_);
+        auto* bar = addToolBar("Report");
+        bar->setMovable(false);
+        QAction* print = bar->addAction(CommandPictures::Picture(205, "Print"), "Print");
+        print->setObjectName("Print");
+        connect(print, &QAction::triggered, this, [this] { print_(); });
+        QAction* close = bar->addAction("Close");
+        close->setObjectName("Close");
+        connect(close, &QAction::triggered, this, &QWidget::close);
+        resize(900, 700);
+    }
+
+    void Show(std::int32_t report, const brannoc::Project& project) {
+        ShortReports::Format format;
+        format.currency = [](automation::Currency amount) {
+            return QLocale().toCurrencyString(amount.ToDouble()).toStdString();
+        };
+        format.decimalSeparator = QLocale().decimalPoint().toStdString();
+        format.now = [] {
+            const QLocale locale;
+            return QDateTime::currentDateTime()
+                .toString(locale.dateFormat(QLocale::ShortFormat) + " " +
+                          locale.timeFormat(QLocale::LongFormat))
+                .toStdString();
+        };
+        auto document = std::make_unique<ReportDocument>(measure_);
+        ShortReports::Compose(report, project, format, *document);
+        document_ = std::move(document);
+        preview_->SetDocument(document_.get(), reportFont());
+        setWindowTitle(QString::fromStdString(ShortReports::Title(report)));
+        show();
+        raise();
+        activateWindow();
+    }
+
+    ReportPreview& Preview() { return *preview_; }
+
+  private:
+    static QFont reportFont() { return QFont("Arial", 10); }
+    void print_() {
+        if (!document_)
+            return;
+        QPrinter printer;
+        if (!kallow::PromptService::Current().ChoosePrinter(this, printer))
+            return;
+        ReportPainter(*document_, reportFont()).Print(printer);
+    }
+
+    ReportPreview* preview_;
+    QtReportMeasure measure_{reportFont()};
+    std::unique_ptr<ReportDocument> document_;
+};
+
+class QtReportModule : public ReportModule {
+  public:
+    void SetProject(const std::shared_ptr<brannoc::Project>& project) override {
+        project_ = project;
+    }
+    void Probe() override {}
+    void ShowReport(std::int32_t report) override {
+        const auto project = project_.lock();
+        if (!project)
+            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
+                                              "Orvdesk.ReportModule.ShowReport");
+        if (!window_)
+            window_ = new frmShortReport;
+        window_->Show(report, *project);
+    }
+    void Close() override {
+        if (window_)
+            window_->close();
+    }
+    ~QtReportModule() override { delete window_.data(); }
+
+  private:
+    std::weak_ptr<brannoc::Project> project_;
+    QPointer<frmShortReport> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportModule> NewQtReportModule() {
+    return std::make_unique<QtReportModule>();
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,145 @@
+#include "StreetListFiles.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include <automation/Error.h>
+#include <zemtra/AnsiText.h>
+
+namespace fennick::StreetListFiles {
+
+namespace {
+
+constexpr std::uint32_t kBadFileFormat = 321;
+constexpr std::uint32_t kPathFileAccess = 75;
+
+[[noreturn]] void damaged(const std::filesystem::path& file) {
+    throw automation::Error(
+        kBadFileFormat, "Fennicks.frmStreetList.Form_Load",
+        "The street list \"" + file.string() + "\" is damaged; it was not loaded.");
+}
+
+// Reads the cache's fields, refusing any that runs past the end of the file.
+class CacheReader {
+  public:
+    CacheReader(std::string bytes, std::filesystem::path file)
+        : bytes_(std::move(bytes)), file_(std::move(file)) {}
+
+    std::int16_t number() {
+        if (bytes_.size() - at_ < 2)
+            damaged(file_);
+        const auto low = static_cast<unsigned char>(bytes_[at_]);
+        const auto high = static_cast<unsigned char>(bytes_[at_ + 1]);
+        at_ += 2;
+        return static_cast<std::int16_t>(low | (high << 8));
+    }
+    std::string text() {
+        const std::int16_t length = number();
+        if (length < 0 || static_cast<std::size_t>(length) > bytes_.size() - at_)
+            damaged(file_);
+        std::string value = zemtra::AnsiToUtf8(std::string_view(bytes_).substr(at_, length));
+        at_ += static_cast<std::size_t>(length);
+        return value;
+    }
+
+  private:
+    std::string bytes_;
+    std::filesystem::path file_;
+    std::size_t at_ = 0;
+};
+
+void putNumber(std::string& out, std::size_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void putText(std::string& out, const std::string& utf8) {
+    const std::string ansi = zemtra::Utf8ToAnsi(utf8);
+    if (ansi.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
+        throw automation::Error(automation::platform_error::Overflow,
+                                "Fennicks.frmStreetList.Form_QueryUnload",
+                                "A street list entry is too long for the street list file.");
+    putNumber(out, ansi.size());
+    out += ansi;
+}
+
+// Replaces `file` with `bytes` only once they are all written.
+void writeWhole(const std::filesystem::path& file, const std::string& bytes, const char* source) {
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+            throw automation::Error(kPathFileAccess, source,
+                                    "Could not write \"" + file.string() + "\".");
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(part, file, failed);
+    if (failed) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw automation::Error(kPathFileAccess, source,
+                                "Could not write \"" + file.string() + "\".");
+    }
+}
+
+std::string quoted(const std::string& utf8) {
+    std::string field = "\"";
+    for (const char c : zemtra::Utf8ToAnsi(utf8)) {
+        field += c;
+        if (c == '"')
+            field += '"';
+    }
+    return field + "\"";
+}
+
+}  // namespace
+
+std::vector<Street> ReadCache(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw automation::Error(kPathFileAccess, "Fennicks.frmStreetList.Form_Load",
+                                "Could not read \"" + file.string() + "\".");
+    CacheReader reader(std::string(std::istreambuf_iterator<char>(in), {}), file);
+    const std::int16_t count = reader.number();
+    if (count < 0 || static_cast<std::size_t>(count) > StreetList::MaxStreets)
+        damaged(file);
+    std::vector<Street> streets(static_cast<std::size_t>(count));
+    for (Street& street : streets) {
+        street.name = reader.text();
+        street.maps = reader.text();
+    }
+    return streets;
+}
+
+void WriteCache(const std::filesystem::path& file, const std::vector<Street>& streets) {
+    if (streets.size() > StreetList::MaxStreets)
+        throw automation::Error(automation::platform_error::Overflow,
+                                "Fennicks.frmStreetList.Form_QueryUnload",
+                                StreetList::OverflowMessage());
+    std::string bytes;
+    putNumber(bytes, streets.size());
+    for (const Street& street : streets) {
+        putText(bytes, street.name);
+        putText(bytes, street.maps);
+    }
+    writeWhole(file, bytes, "Fennicks.frmStreetList.Form_QueryUnload");
+}
+
+void WriteDelimited(const std::filesystem::path& file, const std::vector<Street>& streets) {
+    std::string bytes;
+    for (const Street& street : streets)
+        bytes += quoted(street.name) + "," + quoted(street.maps) + "\r\n";
+    writeWhole(file, bytes, "Fennicks.frmStreetList.mnuFileDelim_Click");
+}
+
+}  // namespace fennick::StreetListFiles
