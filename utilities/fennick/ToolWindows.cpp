@@ -1,6 +1,7 @@
 #include "ToolWindows.h"
 
 #include "UtilitiesServer.h"
+#include "maptools/frmBOM.h"
 #include "windows/frmCalculator.h"
 #include "windows/frmFreqChart.h"
 #include "windows/frmGIS.h"
@@ -12,6 +13,7 @@ void RegisterToolWindows(UtilitiesServer& server) {
     server.SetWindowFactory(orvUtilityCalculator, [] { return new frmCalculator(); });
     server.SetWindowFactory(orvUtilityFrequencyChart, [] { return new frmFreqChart(); });
     server.SetWindowFactory(orvUtilityNoiseDistortionCalc, [] { return new frmSNDCalc(); });
+    server.SetWindowFactory(orvUtilityMapStat, [] { return new frmBOM(); });
     server.SetWindowFactory(UtilitiesServer::kDistanceTool, [] { return new frmGIS(); });
 }
 

@@ -99,6 +99,21 @@ TEST_F(AutomationTest, HiddenToolWindowsStoreTheirSettingsAndShowAgain) {
     QDBusConnection::disconnectFromBus("hider");
 }
 
+TEST_F(AutomationTest, TheMapStatsWindowShowsOnceAndQuitStoresItsSettings) {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "mapstat");
+    call(bus, kUtilities, "/ORVUtilities", "Show", {5});
+    call(bus, kUtilities, "/ORVUtilities", "Show", {5});
+    call(bus, kUtilities, "/ORVUtilities", "Quit");
+    call(bus, kUtilities, "/ORVUtilities", "Release");
+    EXPECT_TRUE(process_.waitForFinished(10000)) << "Quit closed the window";
+    QFile file(folder_.filePath("settings.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Chart Style"));
+    EXPECT_EQ(text.count("Chart Style"), 1);
+    QDBusConnection::disconnectFromBus("mapstat");
+}
+
 TEST_F(AutomationTest, AClientThatGoesAwayLetsGoToo) {
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "brief");

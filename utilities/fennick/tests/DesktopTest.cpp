@@ -4,6 +4,10 @@
 // look at (ORVANE_SCREENSHOT_DIR, or the temporary folder).
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
+#include <engines/tests/MapStatFixtures.h>
+#include <maptools/frmBOM.h>
+#include <maptools/frmStats.h>
+#include <windows/CellCopyGrid.h>
 
 #include <zemtra/ZemtraSettings.h>
 
@@ -64,8 +68,8 @@ class DesktopTest : public ::testing::Test {
         RegisterToolWindows(UtilitiesServer::Instance());
     }
     void TearDown() override {
-        for (const int tool :
-             {orvUtilityCalculator, orvUtilityFrequencyChart, orvUtilityNoiseDistortionCalc}) {
+        for (const int tool : {orvUtilityCalculator, orvUtilityFrequencyChart,
+                               orvUtilityNoiseDistortionCalc, orvUtilityMapStat}) {
             UtilitiesServer::Instance().HideTool(tool);
         }
         WindowTestEnvironment::Settle();
@@ -140,6 +144,40 @@ TEST_F(DesktopTest, ChartCellsCopyWithCtrlCAndWithEditCopy) {
         EXPECT_EQ(xClipboard(), expected);
     }
     screenshot(window, "frmFreqChart");
+}
+
+TEST_F(DesktopTest, MapStatViewsFollowTheirKeysAndTheListCopiesWithCtrlC) {
+    QTemporaryDir data;
+    testing::BomFixture bom;
+    bom.quantities = {{"AIR", "2"}, {"APT", "5"}, {"ANC", "3"}};
+    bom.Write((data.path() + "/North.bom").toStdString());
+    QWidget* window = open(orvUtilityMapStat);
+    ASSERT_NE(window, nullptr);
+    auto* frame = static_cast<frmBOM*>(window);
+    environment_.Prompts().AnswerFile(data.path() + "/North.bom");
+    type("ctrl+o");
+    ASSERT_TRUE(waitFor([frame] { return frame->ActiveStats() != nullptr; }));
+    frmStats* stats = frame->ActiveStats();
+    type("shift+F1");
+    ASSERT_TRUE(waitFor([stats] { return stats->Grid().rowCount() == 2; }));
+    EXPECT_EQ(stats->PressedButton(), 1);
+
+    const struct {
+        const char* how;
+        QString keys;
+    } ways[] = {{"Ctrl+C", "ctrl+c"}, {"Edit > Copy", "alt+e c"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        stats->Grid().setFocus();
+        stats->Grid().selectAll();
+        QApplication::clipboard()->setText("nothing copied yet");
+        ASSERT_TRUE(waitFor([] { return xClipboard() == "nothing copied yet"; }));
+        type(way.keys);
+        EXPECT_TRUE(waitFor([] {
+            return QApplication::clipboard()->text() == "Airport\t2\nApartment\t5";
+        })) << QApplication::clipboard()->text().toStdString();
+    }
+    screenshot(window, "frmBOM");
 }
 
 TEST_F(DesktopTest, CalculatorShowsItsTapeAndEveryLabelWhole) {

@@ -27,6 +27,7 @@ TEST(HelpPagesTest, EveryHelpCommandOpensItsInstalledPage) {
         {orvUtilityNoiseDistortionCalc, "mnuHelp0", "4000",
          "<title>Noise &amp; Distortion Calc</title>"},
         {orvUtilityFrequencyChart, "mnuHelpContents", "5000", "<title>Frequency Chart</title>"},
+        {orvUtilityMapStat, "mnuHelpContents", "1000", "<title>Map Stat</title>"},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.context);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fennick {
+
+// Writes a text file of the old programs' kind (Windows-1252, CR LF) whole or not at all: the
+// lines go to a temporary file beside the target, which replaces the target only once everything
+// is written. A failure raises error 75 and leaves the target as it was.
+class TextFileWriter {
+  public:
+    TextFileWriter(std::filesystem::path target, std::string source);
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    // One line in UTF-8; the line end is added.
+    void Line(std::string_view text);
+    // Replaces the target with what was written.
+    void Commit();
+
+  private:
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::string source_;
+    std::string bytes_;
+    bool committed_ = false;
+};
+
+}  // namespace fennick

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fennick {
+
+// Adds up map statistics files into the totals file "BOM.TOT": the first 100 entries of every
+// file by position (the CAD bridge writes them in a fixed order), the valued entries after them
+// by name. Files whose first line is not the map statistics header add nothing.
+class TotalsCompiler {
+  public:
+    static constexpr int FixedPositions = 100;
+    static constexpr int MaxPositions = 750;
+    static constexpr const char* Source = "Fennicks.frmTotal.btnCompile_Click";
+
+    // Reads every file first and writes the totals only when all were read, through a temporary
+    // file, so a failure leaves an existing totals file as it was. Raises error 53 for a file
+    // that cannot be read, 62 for a map statistics file of fewer than 100 pairs, 9 for more than
+    // 750 distinct entries, 75 when the totals cannot be written.
+    static void Compile(const std::vector<std::filesystem::path>& files,
+                        const std::filesystem::path& totalsFile, const std::tm& now);
+
+    // The date line: "m/d/yy", blanks up to column 15, "hh:mm:ss".
+    static std::string DateLine(const std::tm& now);
+    // A single-precision quantity as the totals file prints it: a blank or the minus sign, at
+    // most seven significant digits with "." as the decimal mark whatever the locale, so that
+    // totals read back the same everywhere, and a trailing blank.
+    static std::string QuantityText(float value);
+};
+
+}  // namespace fennick

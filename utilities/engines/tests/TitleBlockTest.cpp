@@ -1,0 +1,116 @@
+#include "engines/TitleBlock.h"
+
+#include <automation/Error.h>
+#include <gtest/gtest.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include <unistd.h>
+#include <filesystem>
+
+namespace fennick {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TitleBlockTest : public ::testing::Test {
+  protected:
+    TitleBlockTest()
+        : file(fs::temp_directory_path() / ("titleblock-" + std::to_string(::getpid()) + ".ini")),
+          settings(file) {}
+    ~TitleBlockTest() override { fs::remove(file); }
+
+    MapStatRecord record(std::initializer_list<std::pair<const char*, float>> entries) {
+        MapStatRecord r;
+        for (const auto& [name, quantity] : entries)
+            r.entries.push_back(MapStatEntry{name, quantity});
+        return r;
+    }
+    void offsets(std::array<const char*, 8> texts) {
+        for (int i = 0; i < 8; ++i)
+            settings.WriteText(4, TitleBlockSettings::AdjacentKey(i),
+                               texts[static_cast<std::size_t>(i)]);
+    }
+    std::vector<std::string> neighbours(const std::string& map) {
+        const auto v = TitleBlockValues(settings, map, MapStatRecord{});
+        return {v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+    }
+
+    fs::path file;
+    zemtra::ZemtraSettings settings;
+};
+
+TEST_F(TitleBlockTest, SettingsKeepTheirKeysAndRefuseAScaleThatIsNoNumber) {
+    const TitleBlockSettings first = TitleBlockSettings::Load(settings);
+    EXPECT_EQ(first.mapScale, "0");
+    EXPECT_EQ(first.dialogTitle, "Edit Attributes");
+    EXPECT_EQ(TitleBlockSettings::AdjacentKey(0), "Titlteblock Adjacent");
+    EXPECT_EQ(TitleBlockSettings::AdjacentKey(7), "Titlteblock Adjacent7");
+
+    TitleBlockSettings s = first;
+    s.system = "  North  ";
+    s.mapScale = "12.5";
+    s.adjacent[7] = "-1";
+    s.Save(settings);
+    const TitleBlockSettings back = TitleBlockSettings::Load(settings);
+    EXPECT_EQ(back.system, "  North  ");
+    EXPECT_EQ(back.mapScale, "12") << "halves go to the even number";
+    EXPECT_EQ(settings.ReadText(4, "Titlteblock Adjacent7", ""), "-1");
+
+    s.system = "changed";
+    for (const char* scale : {"1:250", ""}) {
+        s.mapScale = scale;
+        EXPECT_THROW(s.Save(settings), automation::Error) << scale;
+    }
+    EXPECT_EQ(TitleBlockSettings::Load(settings).system, "  North  ") << "nothing written";
+}
+
+TEST_F(TitleBlockTest, NeighboursAreTheMapNumberPlusTheOffsetRoundedDown) {
+    offsets({"-11", "-10", "-9", "-1", "1", "9", "10", "11"});
+    EXPECT_EQ(neighbours("12"),
+              (std::vector<std::string>{"1", "2", "3", "11", "12", "13", "21", "22", "23"}));
+    offsets({"-5", "-10", "1.7", "-1.5", "", "", "", ""});
+    EXPECT_EQ(neighbours("5"), (std::vector<std::string>{"", "-5", "6", "3", "5", "", "", "", ""}));
+    offsets({"1", "", "", "", "", "", "", ""});
+    const auto v = TitleBlockValues(settings, "0102", MapStatRecord{});
+    EXPECT_EQ(v[3], "0102");
+    EXPECT_EQ(v[5], "103");
+    EXPECT_THROW(TitleBlockValues(settings, "TOTALS", MapStatRecord{}), automation::Error);
+    offsets({"", "", "", "", "", "", "", ""});
+    EXPECT_NO_THROW(TitleBlockValues(settings, "TOTALS", MapStatRecord{}))
+        << "no offset: the name is never read as a number";
+    EXPECT_EQ(TitleBlockValues(settings, "TOTALS", MapStatRecord{})[16], "100")
+        << "a scale never saved is typed as 100";
+}
+
+TEST_F(TitleBlockTest, TotalsRoundAfterEachAdditionAndHomesPerMileUseTheRecordsUnit) {
+    const auto empty = TitleBlockValues(settings, "7", MapStatRecord{});
+    ASSERT_EQ(empty.size(), 51u);
+    EXPECT_EQ(empty[21], "0");
+    EXPECT_EQ(empty[37], "0.0");
+
+    EXPECT_EQ(TitleBlockTotals::Of(record({{"Vault", 0.4f}, {"Vault", 0.4f}, {"Vault", 0.4f}}))
+                  .totals[21],
+              0);
+    EXPECT_EQ(TitleBlockTotals::Of(record({{"Riser", 2.5f}})).totals[23], 2);
+    EXPECT_EQ(TitleBlockTotals::Of(record({{"Riser", 3.5f}})).totals[23], 4);
+
+    const auto feet = TitleBlockValues(
+        settings, "7", record({{"Aerial homes", 120}, {"Aerial meas. (ft)", 10560}, {"Riser", 3}}));
+    EXPECT_EQ(feet[21], "10560");
+    EXPECT_EQ(feet[31], "120");
+    EXPECT_EQ(feet[37], "60.0");
+    EXPECT_EQ(feet[50], "3");
+
+    const auto metres =
+        TitleBlockTotals::Of(record({{"Aerial homes", 100}, {"Aerial meas. (m)", 1609.344f}}));
+    EXPECT_TRUE(metres.metres);
+    EXPECT_EQ(metres.HomesPerMile(), "100.0") << "a mile of metres";
+
+    const auto both =
+        TitleBlockTotals::Of(record({{"Aerial meas. (ft)", 1000}, {"Aerial meas. (m)", 100}}));
+    EXPECT_FALSE(both.metres);
+    EXPECT_EQ(both.totals[0], 1328) << "metres turned into feet before adding";
+}
+
+}  // namespace
+}  // namespace fennick

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <automation/Error.h>
+
+#include <clocale>
+
+#include "MapStatFixtures.h"
+#include "engines/MapStatFile.h"
+#include "engines/TotalsCompiler.h"
+
+namespace fennick {
+namespace {
+
+using testing::BomFixture;
+using testing::FixedItemLines;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+std::tm when(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(TotalsCompilerTest, DateLineAndQuantitiesInTheTotalsFileForm) {
+    EXPECT_EQ(TotalsCompiler::DateLine(when(2026, 12, 12, 9, 5, 3)), "12/12/26      09:05:03");
+    EXPECT_EQ(TotalsCompiler::DateLine(when(2027, 1, 2, 23, 0, 0)), "1/2/27        23:00:00");
+    const std::pair<float, const char*> cases[] = {
+        {0, " 0 "},         {2.5f, " 2.5 "},         {-3, "-3 "},
+        {0.5f, " .5 "},     {1234567, " 1234567 "},  {12345678, " 1.234568E+07 "},
+        {1e-5f, " 1E-05 "}, {1500.25f, " 1500.25 "}, {-0.25f, "-.25 "},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(TotalsCompiler::QuantityText(value), text) << value;
+    }
+}
+
+TEST(TotalsCompilerTest, TotalsKeepThePointUnderACommaDecimalLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    const std::string written = TotalsCompiler::QuantityText(1500.25f);
+    const double read = MapStatFile::ReadValue("1500.25");
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(written, " 1500.25 ");
+    EXPECT_DOUBLE_EQ(read, 1500.25);
+}
+
+class TotalsCompilerFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        BomFixture a;
+        a.quantities = {{"AIR", "2"}, {"AHS", "120.5"}, {"FM-AR", "1500.25"}, {"TLEN", "30"}};
+        a.valued = {{"PAD 3", "4"}, {"T2 17", "2"}, {"", "5"}};
+        a.Write(folder / "north.bom");
+        BomFixture b;
+        b.date = "Friday, December 11, 2026 at 4:00:00 PM";
+        b.quantities = {{"AIR", "3"}, {"AHS", ".25"}, {"TLEN", "-10"}};
+        b.valued = {{"T2 17", "1"}, {"EQ 10", "6"}};
+        std::string text = b.Text();
+        text.replace(text.find("\r\nCOMM\r\n"), 8, "\r\nCOMMX\r\n");  // the second file names it
+        BomFixture::WriteBytes(folder / "south.bom", text);
+    }
+
+    std::filesystem::path totals() const { return folder / "BOM.TOT"; }
+
+    TempFolder folder;
+};
+
+TEST_F(TotalsCompilerFiles, TwoFilesAddUpByPositionThenByName) {
+    // A totals file and a file of another kind among the chosen add nothing.
+    BomFixture::WriteBytes(folder / "old.tot", "Orvane Map Stat Total File\r\nx\r\nAIR\r\n100\r\n");
+    BomFixture::WriteBytes(folder / "notes.bom", "Notes\r\n");
+    TotalsCompiler::Compile(
+        {folder / "north.bom", folder / "old.tot", folder / "south.bom", folder / "notes.bom"},
+        totals(), when(2026, 12, 12, 14, 30, 0));
+
+    const std::map<std::string, std::string> sums = {
+        {"AIR", " 5 "}, {"AHS", " 120.75 "}, {"FM-AR", " 1500.25 "}, {"TLEN", " 20 "}};
+    std::string expected = "Orvane Map Stat Total File\r\n12/12/26      14:30:00\r\n";
+    for (std::size_t p = 0; p < 100; ++p) {
+        const std::string& item = FixedItemLines()[p];
+        const auto sum = sums.find(item);
+        expected += (item == "COMM" ? "COMMX" : item) + "\r\n" +
+                    (sum == sums.end() ? " 0 " : sum->second) + "\r\n";
+    }
+    // Only the 101st and 102nd pairs of the files (AHSP, UHSP) open the named part, then the
+    // valued items; the empty name adds to the unwritten position and is lost.
+    expected += "AHSP\r\n 0 \r\nUHSP\r\n 0 \r\nPAD 3\r\n 4 \r\nT2 17\r\n 3 \r\nEQ 10\r\n 6 \r\n";
+    EXPECT_EQ(ReadBytes(totals()), expected);
+
+    const MapStatRecord read = MapStatFile::Read(totals(), "src");
+    EXPECT_EQ(read.EntryCount(), 105);
+    EXPECT_FLOAT_EQ(read.GraphValue(0), 120.75f);
+}
+
+TEST_F(TotalsCompilerFiles, NoFileChosenWritesAHundredEmptyEntries) {
+    TotalsCompiler::Compile({}, totals(), when(2026, 1, 1, 0, 0, 0));
+    std::string expected = "Orvane Map Stat Total File\r\n1/1/26        00:00:00\r\n";
+    for (int p = 0; p < 100; ++p) {
+        expected += "\r\n 0 \r\n";
+    }
+    EXPECT_EQ(ReadBytes(totals()), expected);
+}
+
+TEST_F(TotalsCompilerFiles, AFailedCompileLeavesTheOldTotalsWhole) {
+    BomFixture::WriteBytes(totals(), "old totals");
+    BomFixture::WriteBytes(folder / "short.bom", "Orvane Map Stat File\r\nd\r\nAIR\r\n1\r\n");
+    std::string many = BomFixture().Text();
+    for (int i = 0; i < 649; ++i) {  // with AHSP and UHSP: 651 named entries
+        many += "T2 " + std::to_string(i) + "\r\n1\r\n";
+    }
+    BomFixture::WriteBytes(folder / "many.bom", many);
+    std::filesystem::create_directory(folder / "blocked");
+
+    struct Case {
+        std::vector<std::filesystem::path> files;
+        std::filesystem::path target;
+        std::uint32_t number;
+    };
+    const Case cases[] = {
+        {{folder / "north.bom", folder / "missing.bom"}, totals(), 53},
+        {{folder / "short.bom"}, totals(), automation::platform_error::InputPastEndOfFile},
+        {{folder / "many.bom"}, totals(), automation::platform_error::SubscriptOutOfRange},
+        {{folder / "north.bom"}, folder / "blocked", automation::platform_error::PathFileAccess},
+    };
+    for (const Case& c : cases) {
+        try {
+            TotalsCompiler::Compile(c.files, c.target, when(2026, 1, 1, 0, 0, 0));
+            ADD_FAILURE() << "compiled into " << c.target;
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(error.Number(), c.number);
+            EXPECT_EQ(error.Source(), TotalsCompiler::Source);
+        }
+        EXPECT_EQ(ReadBytes(totals()), "old totals");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "BOM.TOT.tmp"));
+
+    // 650 named entries after the hundred still fit.
+    many.resize(many.rfind("T2 648"));
+    BomFixture::WriteBytes(folder / "many.bom", many);
+    TotalsCompiler::Compile({folder / "many.bom"}, totals(), when(2026, 1, 1, 0, 0, 0));
+    EXPECT_EQ(MapStatFile::Read(totals(), "src").EntryCount(), 750);
+}
+
+}  // namespace
+}  // namespace fennick

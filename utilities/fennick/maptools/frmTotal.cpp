@@ -1,0 +1,126 @@
+#include "frmTotal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <automation/Error.h>
+#include <engines/MapStatFile.h>
+#include <engines/TotalsCompiler.h>
+#include <kallow/PromptService.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "UtilitiesServer.h"
+#include "frmBOM.h"
+
+namespace fennick {
+namespace {
+
+constexpr const char* kSource = "Fennicks.frmTotal.";
+
+void step(const char* procedure, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        UtilitiesServer::LogError(std::string(kSource) + procedure);
+    }
+}
+
+}  // namespace
+
+frmTotal::frmTotal(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmTotal");
+    setWindowTitle("Compile Totals");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* label = new QLabel("&Select files to use:", this);
+    label->setObjectName("Label1");
+    file1_ = new QListWidget(this);
+    file1_->setObjectName("File1");
+    file1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    label->setBuddy(file1_);
+    lblDir_ = new QLabel(this);
+    lblDir_->setObjectName("lblDir");
+    btnCompile_ = new QPushButton("&Compile", this);
+    btnCompile_->setObjectName("btnCompile");
+    btnCompile_->setDefault(true);
+    auto* selectAll = new QPushButton("Select &All", this);
+    selectAll->setObjectName("btnSelectAll");
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("btnCancel");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(file1_, 1, 0, 4, 1);
+    grid->addWidget(lblDir_, 5, 0, 1, 2);
+    grid->addWidget(btnCompile_, 1, 1);
+    grid->addWidget(selectAll, 2, 1);
+    grid->addWidget(cancel, 3, 1);
+    grid->setRowStretch(4, 1);
+    resize(380, 260);
+
+    connect(btnCompile_, &QPushButton::clicked, this, &frmTotal::btnCompileClick);
+    connect(selectAll, &QPushButton::clicked, this,
+            [this] { step("btnSelectAll_Click", [this] { file1_->selectAll(); }); });
+    // Esc and Cancel both end here: the compile command then opens nothing.
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { step("btnCancel_Click", [this] { reject(); }); });
+    connect(file1_, &QListWidget::itemClicked, this,
+            [this] { step("File1_Click", [this] { btnCompile_->setEnabled(true); }); });
+    connect(file1_, &QListWidget::itemDoubleClicked, this,
+            [this] { step("File1_DblClick", [this] { btnCompileClick(); }); });
+    load();
+}
+
+void frmTotal::load() {
+    step("Form_Load", [this] {
+        folder_ = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        QDir dir(folder_);
+        lblDir_->setText(QDir::toNativeSeparators(dir.absolutePath()).toLower());
+        // Only the map statistics files of the data folder itself, not of the folders below.
+        const QStringList files = dir.entryList({"*.bom"}, QDir::Files | QDir::CaseSensitive,
+                                                QDir::Name | QDir::IgnoreCase);
+        file1_->addItems(files);
+    });
+}
+
+void frmTotal::btnCompileClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        std::vector<std::filesystem::path> chosen;
+        for (int row = 0; row < file1_->count(); ++row) {
+            if (file1_->item(row)->isSelected()) {
+                chosen.push_back(std::filesystem::path(folder_.toStdString()) /
+                                 file1_->item(row)->text().toStdString());
+            }
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        TotalsCompiler::Compile(
+            chosen, std::filesystem::path(folder_.toStdString()) / MapStatFile::TotalsName, local);
+        QApplication::restoreOverrideCursor();
+        accept();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        UtilitiesServer::LogError(std::string(kSource) + "btnCompile_Click");
+        QString text = "The totals could not be compiled.";
+        try {
+            throw;
+        } catch (const automation::Error& error) {
+            text = QString::fromStdString(error.Description());
+        } catch (...) {
+        }
+        kallow::PromptService::Current().Message(
+            this, frmBOM::kCaption, text, kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
+    }
+}
+
+}  // namespace fennick

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace fennick {
+
+// The totals compiler: the map statistics files of the data folder, of which the user picks the
+// ones to add up into "BOM.TOT". Compile closes it accepted; Cancel rejects it and keeps the
+// list and selection for the next time it is shown.
+class frmTotal : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmTotal(QWidget* parent = nullptr);
+
+    QListWidget* File1() const { return file1_; }
+
+  private:
+    void load();
+    void btnCompileClick();
+
+    QLabel* lblDir_ = nullptr;
+    QListWidget* file1_ = nullptr;
+    QPushButton* btnCompile_ = nullptr;
+    QString folder_;
+};
+
+}  // namespace fennick
