@@ -1,5 +1,7 @@
 #include "StreetListFiles.h"
 
+#include "TextFileWriter.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -92,9 +94,10 @@ void writeWhole(const std::filesystem::path& file, const std::string& bytes, con
     }
 }
 
-std::string quoted(const std::string& utf8) {
+// A field in double quotes, inner quotes doubled so a name like THE "LOOP" stays one field.
+std::string quoted(const std::string& text) {
     std::string field = "\"";
-    for (const char c : zemtra::Utf8ToAnsi(utf8)) {
+    for (const char c : text) {
         field += c;
         if (c == '"')
             field += '"';
@@ -136,10 +139,10 @@ void WriteCache(const std::filesystem::path& file, const std::vector<Street>& st
 }
 
 void WriteDelimited(const std::filesystem::path& file, const std::vector<Street>& streets) {
-    std::string bytes;
+    TextFileWriter writer(file, "Fennicks.frmStreetList.mnuFileDelim_Click");
     for (const Street& street : streets)
-        bytes += quoted(street.name) + "," + quoted(street.maps) + "\r\n";
-    writeWhole(file, bytes, "Fennicks.frmStreetList.mnuFileDelim_Click");
+        writer.Line(quoted(street.name) + "," + quoted(street.maps));
+    writer.Commit();
 }
 
 }  // namespace fennick::StreetListFiles
