@@ -37,6 +37,7 @@
 #include "UtilitiesServer.h"
 #include "frmPrint.h"
 #include "frmStats.h"
+#include "frmTBlock.h"
 #include "frmTextAtt.h"
 #include "frmTotal.h"
 #include "windows/CellCopyGrid.h"
@@ -155,9 +156,8 @@ void frmBOM::buildMenus() {
                            "Send map border info to AutoCAD drawing.");
     QAction* tblockSet = entry(mnuEdit_, "mnuEditTBlockSet", "&Titleblock Settings...",
                                "Change map border settings for Titleblock update.");
-    // The title block commands come with the title block; the entries are here already.
+    // The title block update comes with the CAD host's title block; the entry is here already.
     mnuEditUpdate_->setProperty("pending", true);
-    tblockSet->setProperty("pending", true);
 
     mnuWindow_ = menuBar()->addMenu("&Window");
     mnuWindow_->setObjectName("mnuWindow");
@@ -239,6 +239,12 @@ void frmBOM::buildMenus() {
     connect(mnuEditCopy_, &QAction::triggered, this, &frmBOM::mnuEditCopyClick);
     connect(mnuWindow_, &QMenu::aboutToShow, this, &frmBOM::mnuWindowClick);
     connect(textAtt, &QAction::triggered, this, &frmBOM::mnuTextAttributesClick);
+    connect(tblockSet, &QAction::triggered, this, [this] {
+        step("mnuEditTBlockSet_Click", [this] {
+            frmTBlock dialog(settings_, this);
+            kallow::PromptService::Current().RunDialog(dialog);
+        });
+    });
     connect(mnuEditZero_, &QAction::triggered, this, &frmBOM::mnuEditZeroClick);
     connect(mnuWindowToolbar_, &QAction::triggered, this, &frmBOM::mnuWindowToolbarClick);
     connect(cascade, &QAction::triggered, this,

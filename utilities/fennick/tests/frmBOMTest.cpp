@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -130,7 +131,7 @@ class frmBOMTest : public ::testing::Test {
             QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
     }
     void grab(QWidget* widget, const QString& name) const {
-        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", "/tmp/wt37");
+        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath() + "/fennick-screenshots");
         QDir().mkpath(folder);
         widget->grab().save(folder + "/" + name + ".png");
     }
@@ -569,6 +570,41 @@ TEST_F(frmBOMTest, ShowTwiceGivesOneFrameAndQuitClosesItWithItsWindows) {
     WindowTestEnvironment::Settle();
     EXPECT_EQ(UtilitiesServer::Instance().Window(orvUtilityMapStat), nullptr);
     EXPECT_TRUE(stats.isNull());
+}
+
+}  // namespace
+}  // namespace fennick
+
+namespace fennick {
+namespace {
+
+TEST_F(frmBOMTest, TitleblockSettingsStoreNothingUntilTheMapScaleIsANumber) {
+    prompts_->AnswerMessage(MessageAnswer::Ok);
+    prompts_->AnswerDialog([](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), "Titleblock Settings");
+        box.findChild<QLineEdit*>("txtSystem")->setText("  North  ");
+        box.findChild<QLineEdit*>("txtMapScale")->setText("1:250");
+        box.findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_EQ(box.result(), QDialog::Rejected) << "a scale that is no number keeps it open";
+        EXPECT_EQ(box.findChild<QLineEdit*>("txtSystem")->text(), "  North  ");
+        box.findChild<QLineEdit*>("txtMapScale")->setText("12.5");
+        box.findChild<QLineEdit*>("txtMap0")->setText("-1");
+        box.findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_EQ(box.result(), QDialog::Accepted);
+    });
+    trigger("mnuEditTBlockSet");
+    ASSERT_FALSE(prompts_->Prompts().empty());
+    EXPECT_EQ(prompts_->Prompts().back().text, "The map scale \"1:250\" is not a number.");
+
+    prompts_->AnswerDialog([this](QDialog& box) {
+        EXPECT_EQ(box.findChild<QLineEdit*>("txtSystem")->text(), "  North  ");
+        EXPECT_EQ(box.findChild<QLineEdit*>("txtMapScale")->text(), "12");
+        EXPECT_EQ(box.findChild<QLineEdit*>("txtMap0")->text(), "-1");
+        EXPECT_EQ(box.findChild<QLineEdit*>("txtDDATTE")->text(), "Edit Attributes");
+        grab(&box, "mapstat_titleblock");
+        box.reject();
+    });
+    trigger("mnuEditTBlockSet");
 }
 
 }  // namespace
