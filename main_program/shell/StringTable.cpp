@@ -228,6 +228,11 @@ constexpr bool sorted() {
 }
 static_assert(sorted(), "the string table must stay sorted by number");
 
+// Looked up by binary search: a text added out of order would silently go missing.
+static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),
+                             [](const Entry& a, const Entry& b) { return a.id < b.id; }),
+              "the string table is kept in ascending order of id");
+
 const Entry* find(int id) {
     const auto* end = std::end(kTexts);
     const auto* it = std::lower_bound(std::begin(kTexts), end, id,
