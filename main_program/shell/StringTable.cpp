@@ -115,8 +115,7 @@ constexpr Entry kTexts[] = {
     {435, "Warning!"},
     {436,
      "Changing these fields will invalidate any current settings at the changed frequencies for "
-     "all "
-     "equipment and specifications. Are you sure you want to do this?"},
+     "all equipment and its data. Are you sure you want to do this?"},
     {450, "Execute"},
     {451, "Macro"},
     {452, "Parameters"},

@@ -80,7 +80,7 @@ std::vector<TemplateField> ParseExtractTemplate(const std::string& text) {
             digits(format.substr(1));
         if (!valid)
             throw automation::Error(automation::platform_error::InvalidProcedureCall, kSource,
-                                    "Invalid field specification in template line " +
+                                    "Invalid field in template line " +
                                         std::to_string(number) + ": " + line);
         TemplateField field;
         field.name = name;

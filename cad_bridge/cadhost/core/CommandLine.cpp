@@ -79,8 +79,8 @@ std::string formatReal(double value) {
 }
 
 // "*" and "?" wildcards, case ignored; a "," separates alternatives.
-bool matchesSpec(const std::string& text, const std::string& spec) {
-    std::stringstream alternatives(spec.empty() ? "*" : spec);
+bool matchesPattern(const std::string& text, const std::string& wanted) {
+    std::stringstream alternatives(wanted.empty() ? "*" : wanted);
     std::string pattern;
     while (std::getline(alternatives, pattern, ',')) {
         const std::string p = upper(pattern);
@@ -516,31 +516,30 @@ void CommandLine::attributeEdit() {
     });
 }
 
-void CommandLine::attributeEditOne(std::shared_ptr<std::vector<std::string>> specs) {
+void CommandLine::attributeEditOne(std::shared_ptr<std::vector<std::string>> patterns) {
     static const char* const prompts[] = {
-        "Enter block name specification <*>:", "Enter attribute tag specification <*>:",
-        "Enter attribute value specification <*>:"};
-    if (specs->size() < 3) {
-        ask(prompts[specs->size()], [this, specs](const Answer& answer) {
-            const std::string spec = trim(answer.text);
-            specs->push_back(spec.empty() ? "*" : spec);
-            attributeEditOne(specs);
+        "Enter block name <*>:", "Enter attribute tag <*>:", "Enter attribute value <*>:"};
+    if (patterns->size() < 3) {
+        ask(prompts[patterns->size()], [this, patterns](const Answer& answer) {
+            const std::string pattern = trim(answer.text);
+            patterns->push_back(pattern.empty() ? "*" : pattern);
+            attributeEditOne(patterns);
         });
         return;
     }
     ask(
         "Select Attributes:",
-        [this, specs](const Answer& answer) {
+        [this, patterns](const Answer& answer) {
             if (!answer.pick && trim(answer.text).empty())
                 return;
             const auto chosen = selectInsert(answer, lastPickTolerance_);
             const Drawing& drawing = session_.Active();
             std::vector<std::size_t> tags;
-            if (chosen && matchesSpec(drawing.inserts[*chosen].block, (*specs)[0])) {
+            if (chosen && matchesPattern(drawing.inserts[*chosen].block, (*patterns)[0])) {
                 const auto& values = drawing.inserts[*chosen].attributes;
                 for (std::size_t i = 0; i < values.size(); ++i)
-                    if (matchesSpec(values[i].tag, (*specs)[1]) &&
-                        matchesSpec(values[i].value, (*specs)[2]))
+                    if (matchesPattern(values[i].tag, (*patterns)[1]) &&
+                        matchesPattern(values[i].value, (*patterns)[2]))
                         tags.push_back(i);
             }
             say(std::to_string(tags.size()) + " attributes selected.");

@@ -61,7 +61,7 @@ class CommandLine {
     void insertRotation(const std::string& block, Point at, double xScale, double yScale);
     void insertAttributes(std::shared_ptr<Insert> insert, std::size_t next);
     void attributeEdit();
-    void attributeEditOne(std::shared_ptr<std::vector<std::string>> specs);
+    void attributeEditOne(std::shared_ptr<std::vector<std::string>> patterns);
     void attributeEditNext(std::size_t insert, std::vector<std::size_t> tags, std::size_t at);
     void attributeExtract();
     void attributeExtractRun(bool sdf, const std::string& templateName,

@@ -64,7 +64,7 @@ TEST(AttributeExtractTest, TemplateErrorsAndMissingTemplatesAreReported) {
     EXPECT_TRUE(host.HistoryHas("Cannot open template file \"nowhere.txt\"."));
     host.folder.Write("bad.txt", "CODE Q\n");
     host.Type("_ATTEXT;C;" + host.folder / "bad.txt" + ";out;");
-    EXPECT_TRUE(host.HistoryHas("Invalid field specification in template line 1: CODE Q"));
+    EXPECT_TRUE(host.HistoryHas("Invalid field in template line 1: CODE Q"));
 }
 
 }  // namespace
