@@ -2,40 +2,27 @@
 
 #include <cstdio>
 
+#include "shell/SheetExport.h"
+
 namespace orvdesk {
 
 namespace {
 
+// The sheet export's escaping, line by line: a line end in a text becomes a line break.
 std::string escaped(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '\n':
-                out += "<br>";
-                break;
-            case '\r':
-                break;
-            default:
-                out += c;
-        }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        std::string line(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out += SheetExport::HtmlEscape(line);
+        if (end == std::string_view::npos)
+            return out;
+        out += "<br>";
+        start = end + 1;
     }
-    return out;
 }
 
 std::string colour(std::uint32_t bgr) {
