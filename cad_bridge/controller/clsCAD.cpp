@@ -1,0 +1,411 @@
+#include "clsCAD.h"
+
+#include <automation/Error.h>
+#include <automation/TextCompare.h>
+#include <brannoc/Brannoc.h>
+
+#include "BrannocItemValues.h"
+#include "CadOptions.h"
+#include "CadVersion.h"
+#include "CompileExportFiles.h"
+#include "drivers/NewDriver.h"
+#include "platform/UsKeyboard.h"
+#include "platform/modCADErrors.h"
+
+namespace welmar {
+namespace {
+
+const char* const kTitle = "Orvane CAD";
+const char* const kStartupSource = "WelmarclsCAD.Startup";
+const char* const kTimerSource = "WelmarclsCAD.Timer";
+
+template <typename Body>
+void logged(const char* source, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        modCAD::LogError(source);
+    }
+}
+
+template <typename Body>
+void quietly(Body&& body) {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+std::int16_t loWord(std::int64_t value) {
+    return static_cast<std::int16_t>(value & 0xFFFF);
+}
+std::int16_t hiWord(std::int64_t value) {
+    return static_cast<std::int16_t>((value >> 16) & 0xFFFF);
+}
+
+}  // namespace
+
+clsCAD::clsCAD(Services services)
+    : platform_(*services.platform),
+      ui_(*services.ui),
+      newDriver_(std::move(services.newDriver)),
+      menu_(platform_) {
+    driverServices_.platform = &platform_;
+    driverServices_.settings = services.settings;
+    driverServices_.tell = [this](const std::string& title, const std::string& text) {
+        ui_.Tell(title, text, CadUi::Icon::Exclamation);
+    };
+    if (!newDriver_) {
+        newDriver_ = [this](std::int32_t cadInterface) {
+            return NewDriver(cadInterface, driverServices_);
+        };
+    }
+    ui_.SetBusy(true);
+    try {
+        options_ = std::make_unique<CadOptions>(services.settings);
+        toolbar_ = ui_.NewToolbar();
+        welmar::LoadCommands(commands_);
+        welmar::LoadLayers(layers_);
+        toolbar_->Load();
+        toolbar_->SetCad(this);
+    } catch (...) {
+        // The creator hears of the failure; the cursor must not stay busy over nothing.
+        ui_.SetBusy(false);
+        throw;
+    }
+    PostAction("Startup");
+}
+
+clsCAD::~clsCAD() {
+    timer_.reset();
+    quietly([&] {
+        if (toolbar_) {
+            toolbar_->SetCad(nullptr);
+            toolbar_->Unload();
+        }
+    });
+    toolbar_.reset();
+    ownWorkspace_.reset();
+    quietly([&] {
+        if (driver_)
+            driver_->Quit();
+    });
+    driver_.reset();
+    // Releasing the options stores them.
+    quietly([&] { options_.reset(); });
+}
+
+void clsCAD::PostAction(const std::string& action) {
+    pendingAction_ = action;
+    timer_ = std::make_unique<OneShotTimer>(platform_, [this] { timerFired(); });
+    timer_->SetInterval(200);
+}
+
+void clsCAD::timerFired() {
+    firedTimer_ = std::move(timer_);
+    const auto is = [&](const char* name) {
+        return automation::EqualsNoCase(pendingAction_, name);
+    };
+    if (is("SendCommand")) {
+        logged(kTimerSource, [&] { SendCommand(pendingCommand_, nullptr); });
+    } else if (is("Startup")) {
+        logged(kTimerSource, [&] { Startup(); });
+    } else if (is("About")) {
+        logged(kTimerSource, [&] { ShowAbout(); });
+    } else if (is("Quit")) {
+        quit();
+    }
+}
+
+void clsCAD::quit() {
+    logged(kTimerSource, [&] {
+        if (toolbar_) {
+            toolbar_->SetCad(nullptr);
+            toolbar_->Unload();
+        }
+    });
+    logged(kTimerSource, [&] { toolbar_.reset(); });
+    logged(kTimerSource, [&] {
+        if (driver_)
+            driver_->Quit();
+    });
+    logged(kTimerSource, [&] { driver_.reset(); });
+    logged(kTimerSource, [&] { ui_.SetBusy(false); });
+    // Last: the holder may release this controller once it hears of the end.
+    if (OnTerminate)
+        OnTerminate();
+}
+
+bool clsCAD::retry(const std::string& message) {
+    modCAD::LogError(kStartupSource);
+    ui_.SetBusy(false);
+    if (!ui_.AskRetry(kTitle, message))
+        return false;
+    ShowSelectInterface();
+    ui_.SetBusy(true);
+    return true;
+}
+
+void clsCAD::Startup() {
+    if (options_->CadInterface() == 0) {
+        ui_.SetBusy(false);
+        ShowSelectInterface();
+        if (options_->CadInterface() == 0) {
+            Shutdown();
+            return;
+        }
+    }
+    ui_.SetBusy(true);
+    for (;;) {
+        try {
+            LoadMenu(options_->CadMenuPath());
+            break;
+        } catch (...) {
+            if (!retry("Error reading menu file.")) {
+                Shutdown();
+                return;
+            }
+        }
+    }
+    for (;;) {
+        try {
+            getCADProgram();
+            break;
+        } catch (...) {
+            if (!retry("Error locating / starting CAD program.")) {
+                Shutdown();
+                return;
+            }
+        }
+    }
+    if (!driver_) {
+        options_->SetCadInterface(0);  // so that the choice comes again at the next start
+        Shutdown();
+        return;
+    }
+    logged(kStartupSource, [&] { setCaption(); });
+    logged(kStartupSource, [&] { menu_.AddMenuToCAD(menuTree_, CADhWnd()); });
+    logged(kStartupSource, [&] { toolbar_->SubClassControl().SetTargetWindow(CADhWnd()); });
+    logged(kStartupSource, [&] { toolbar_->Show(); });
+    logged(kStartupSource,
+           [&] { oldToolbarOwner_ = platform_.SetOwner(toolbar_->Handle(), CADhWnd()); });
+    ui_.SetBusy(false);
+}
+
+// The drawing's name stays in the caption: the export reads it from the bracketed part, and a
+// bare "Orvane CAD" would name every map "Untitled".
+void clsCAD::setCaption() {
+    const WindowHandle cad = CADhWnd();
+    const std::string title = platform_.WindowText(cad);
+    std::string caption = kTitle;
+    if (const std::size_t open = title.find('['); open != std::string::npos) {
+        const std::size_t close = title.find(']', open);
+        if (close != std::string::npos)
+            caption += " - " + title.substr(open, close - open + 1);
+    }
+    platform_.SetWindowText(cad, caption);
+}
+
+void clsCAD::getCADProgram() {
+    try {
+        if (auto driver = newDriver_(options_->CadInterface()))
+            driver_ = std::move(driver);
+        WindowHandle window = 0;
+        if (driver_) {
+            driver_->Attach(*this);
+            window = driver_->hwnd();
+        }
+        if (window == 0) {
+            driver_.reset();
+            ui_.Tell(kTitle, "Error locating / starting CAD program.", CadUi::Icon::Critical);
+        }
+    } catch (...) {
+        modCAD::PassUpError("WelmarclsCAD.GetCADProgram");
+    }
+}
+
+void clsCAD::Shutdown() {
+    quietly([&] {
+        if (toolbar_)
+            platform_.SetOwner(toolbar_->Handle(), oldToolbarOwner_);
+    });
+    quietly([&] { menu_.RemoveFromCAD(CADhWnd()); });
+    PostAction("Quit");
+}
+
+void clsCAD::LoadMenu(const std::string& fileName) {
+    menuTree_ = std::make_shared<MenuItem>();
+    menu_.Clear();
+    try {
+        ReadMenuFile(fileName, *menuTree_);
+    } catch (...) {
+        const automation::Error error = modCAD::CurrentError();
+        quietly([&] {
+            ui_.Tell(kTitle, error.Description() + ": " + fileName, CadUi::Icon::Exclamation);
+        });
+        modCAD::PassUpError("WelmarclsCAD.LoadMenu");
+    }
+}
+
+void clsCAD::WndMessageX(WindowHandle window, std::uint32_t message, std::int64_t wParam,
+                         std::int64_t lParam, bool& nodef) {
+    if (!driver_)
+        return;
+    if (window != driver_->hwnd()) {
+        switch (message) {
+            case WM_CHAR: {
+                // The drivers act on Enter and Escape, which the translation would lose.
+                std::int32_t key = static_cast<std::int32_t>(wParam);
+                if (key != 13 && key != 27)
+                    key = static_cast<std::int32_t>(
+                        UsKeyboard::CharacterOf(static_cast<std::uint32_t>(wParam)));
+                driver_->DoKeyPress(key);
+                break;
+            }
+            case WM_LBUTTONDOWN:
+                clickButton_ = wParam;
+                clickPosition_ = lParam;
+                break;
+            case WM_LBUTTONUP:
+                driver_->DoClick(static_cast<std::int32_t>(clickButton_), loWord(clickPosition_),
+                                 hiWord(clickPosition_));
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    switch (message) {
+        case WM_CLOSE:
+            Shutdown();
+            break;
+        case WM_COMMAND:
+            if (wParam == menu_.AboutMenuID() && menu_.AboutMenuID() != 0) {
+                nodef = true;
+                PostAction("About");
+            } else if (auto entry = menu_.EntryOfId(wParam); entry && loWord(lParam) == 0) {
+                nodef = true;
+                pendingCommand_ = entry->Key();
+                PostAction("SendCommand");
+            }
+            break;
+        case WM_INITMENUPOPUP:
+            if (menu_.IsOwnPopup(wParam))
+                nodef = true;
+            break;
+        case WM_MENUSELECT: {
+            const std::int16_t id = loWord(wParam);
+            const bool popupHead = (static_cast<std::uint16_t>(hiWord(wParam)) & MF_POPUP) != 0;
+            std::string status;
+            if (menu_.IsOwnPopup(lParam)) {
+                if (!popupHead && id != 0) {
+                    try {
+                        if (auto entry = menu_.EntryOfId(id))
+                            status = entry->HelpString();
+                    } catch (...) {
+                    }
+                    nodef = true;
+                }
+            } else if (!popupHead && id != 0 && id == menu_.AboutMenuID()) {
+                status = "Show information about Orvane CAD";
+                nodef = true;
+            }
+            if (toolbar_)
+                toolbar_->SetStatus(status);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void clsCAD::SendCommand(const std::string& code, const ItemValues* item) {
+    welmar::SendCommand(*this, code, item);
+}
+
+void clsCAD::CompileExportFiles(const std::string& drawingName) {
+    welmar::CompileExportFiles(drawingName, ExtractStem(), zemtra::ZemtraSettings::ProgramFolder());
+}
+
+void clsCAD::RefreshTargets() {
+    if (!driver_ || !toolbar_)
+        return;
+    targets_.RefreshTargets(toolbar_->SubClassControl(), driver_->ActionHWnds());
+}
+
+void clsCAD::DoConfigSubclass(WindowHandle window) {
+    if (toolbar_)
+        targets_.DoConfigSubclass(toolbar_->SubClassControl(), window);
+}
+
+void clsCAD::ShowConfigSubclass() {
+    if (toolbar_)
+        ui_.Tell("Welmar", TargetWindows::ListText(toolbar_->SubClassControl()), CadUi::Icon::None);
+}
+
+void clsCAD::ConfigSubclass() {
+    quietly([&] { ui_.ShowWindowSpy(*this); });
+}
+
+void clsCAD::ShowSetOptions() {
+    ui_.ShowSetOptions(*options_);
+}
+
+void clsCAD::ShowSelectInterface() {
+    ui_.ShowSelectInterface(*options_);
+}
+
+void clsCAD::ShowAbout() {
+    logged("WelmarclsCAD.ShowAbout", [&] {
+        const BuildVersion version = ProgramVersion();
+        ui_.ShowAbout(kTitle, version.major, version.minor, version.revision);
+    });
+}
+
+void clsCAD::LoadCommands() {
+    welmar::LoadCommands(commands_);
+}
+
+void clsCAD::LoadLayers() {
+    welmar::LoadLayers(layers_);
+}
+
+std::shared_ptr<brannoc::Project> clsCAD::Project() const {
+    return toolbar_ ? toolbar_->Project() : nullptr;
+}
+
+void clsCAD::SetProject(std::shared_ptr<brannoc::Project> project) {
+    ui_.SetBusy(true);
+    try {
+        toolbar_->SetProject(std::move(project));
+    } catch (...) {
+        ui_.SetBusy(false);
+        throw;
+    }
+    ui_.SetBusy(false);
+}
+
+std::shared_ptr<brannoc::BranchItem> clsCAD::SelectedItem() const {
+    return toolbar_ ? toolbar_->Item() : nullptr;
+}
+
+void clsCAD::PromptProject() {
+    const std::string file = ui_.OpenDesignFile(CADhWnd());
+    if (file.empty())
+        return;
+    // The shown project stays until the new file has loaded: a file that fails leaves the
+    // designer where they were, and says why.
+    auto workspace = std::make_unique<brannoc::Workspace>();
+    try {
+        workspace->ActiveProject()->Load(file, false);
+    } catch (...) {
+        const automation::Error error = modCAD::CurrentError();
+        modCAD::LogError(error, "WelmarclsCAD.PromptProject");
+        ui_.Tell(kTitle, error.Description(), CadUi::Icon::Exclamation);
+        return;
+    }
+    SetProject(workspace->ActiveProject());
+    ownWorkspace_ = std::move(workspace);
+}
+
+}  // namespace welmar
