@@ -1,0 +1,497 @@
+#include "frmToolbar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+
+#include <cmath>
+
+#include <brannoc/Brannoc.h>
+#include <kallow/KallowDialog.h>
+#include <zemtra/ZemtraSettings.h>
+#include <zemtra/qt/ZemtraWidgets.h>
+
+#include "ProjectView.h"
+#include "controller/BrannocItemValues.h"
+#include "controller/CadOptions.h"
+#include "controller/CodeForItem.h"
+#include "platform/modCADErrors.h"
+
+namespace welmar {
+namespace {
+
+const char* const kLoadSource = "WelmarfrmToolbar.Load";
+
+template <typename Body>
+void logged(const char* source, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        modCAD::LogError(source);
+    }
+}
+
+template <typename Body>
+void quietly(Body&& body) {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+struct PaletteEntry {
+    const char* shortName;
+    const char* caption;
+};
+constexpr PaletteEntry kPalettes[] = {
+    {"Base", "Base"},      {"Anchor", "Anchor"},          {"Aerial", "Aerial"},
+    {"UG", "Underground"}, {"Dist", "Distribution"},      {"DistDB", "Distribution data block"},
+    {"Main", "Main"},      {"MainDB", "Main data block"}, {"Fiber", "Fiber"},
+    {"Power", "Power"},
+};
+
+const char* const kBandWords[] = {"Base", "Strand", "Design", "Project"};
+
+// Simple stand-ins for the Main band's pictures: a letter on a light tile.
+QIcon drawnPicture(int resource) {
+    const char* letter = "?";
+    switch (resource) {
+        case 229:
+            letter = "B";
+            break;
+        case 230:
+            letter = "S";
+            break;
+        case 231:
+            letter = "D";
+            break;
+        case 232:
+            letter = "P";
+            break;
+        case 233:
+            letter = "\u25BE";
+            break;
+        case 234:
+            letter = "?";
+            break;
+        case 235:
+            letter = "O";
+            break;
+        default:
+            break;
+    }
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    painter.setBrush(QColor(0xE8, 0xEE, 0xF6));
+    painter.drawRect(0, 0, 15, 15);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x10, 0x30, 0x80));
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(letter));
+    return QIcon(picture);
+}
+
+}  // namespace
+
+frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palette, QWidget* parent)
+    : QWidget(parent),
+      platform_(platform),
+      m_cMTB(palette ? std::move(palette) : std::make_unique<IdlePalette>()),
+      pictures_(drawnPicture) {
+    setObjectName(QStringLiteral("frmToolbar"));
+    setWindowTitle(QStringLiteral("Orvane"));
+    // A small caption and no close box: the toolbar ends with the CAD window, not by hand.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(7.5);
+    setFont(arial);
+    setGeometry(4560 / 15, 3300 / 15, 5895 / 15, 2655 / 15);
+
+    ISubclass& watcher = *this;
+    subClass_ = std::make_unique<SubClass>(platform_, watcher);
+
+    bar_ = new BandBar(this);
+    bar_->ToolClick = [this](BarTool& tool) { ToolClick(tool); };
+    bar_->ToolHover = [this](BarTool& tool) { ToolHover(tool); };
+    bar_->ToolLeave = [this](BarTool& tool) { ToolLeave(tool); };
+    bar_->Reset = [this](const std::string& band) { ResetBand(band); };
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    view_ = new ProjectView(client_);
+    view_->ItemClick = [this](const std::shared_ptr<brannoc::BranchItem>& item) {
+        ItemClick(item);
+    };
+    statusBar_ = new QStatusBar(client_);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setSizeGripEnabled(false);
+    statusBar_->setFixedHeight(255 / 15);
+    panel_ = new QLabel(statusBar_);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    statusBar_->addWidget(panel_, 1);
+
+    picDropDown_ = new QWidget(this);
+    picDropDown_->setObjectName(QStringLiteral("picDropDown"));
+    picDropDown_->resize(2532 / 15, 2112 / 15);
+    picDropDown_->hide();
+    picDropDown_->installEventFilter(this);
+
+    // Key preview: the window sees the keys typed into any of its controls first.
+    view_->installEventFilter(this);
+    installEventFilter(this);
+}
+
+frmToolbar::~frmToolbar() {
+    m_Timer.reset();
+    firedTimer_.reset();
+}
+
+WindowHandle frmToolbar::Handle() {
+    // Seam: the platform makes this window a transient of the CAD window (X11) by this id.
+    return static_cast<WindowHandle>(winId());
+}
+
+void frmToolbar::Load() {
+    logged(kLoadSource, [&] { setMinimumSize(100, 50); });
+    logged(kLoadSource, [&] {
+        zemtra::ZemtraSettings settings;
+        zemtra::ZemtraWidgets::RestoreFormPosition(settings, CadOptions::kSection, this);
+    });
+    viewShown_ = true;
+    logged(kLoadSource, [&] { m_cMTB->Create(picDropDown_); });
+    toolCodes_.clear();
+    logged(kLoadSource, [&] { BuildToolbar("ALL"); });
+    toolsBuilt_ = true;
+    quietly([&] { bar_->LoadLayout(zemtra::ZemtraSettings::UserFolder() + "CADTools.tbr"); });
+    quietly([&] {
+        for (int i = 0; i < 3; ++i) {
+            const BarBand* band = bar_->Band(kBandWords[i]);
+            bar_->SetChecked(kShowBase + i, band && band->visible);
+        }
+        bar_->SetChecked(kShowProject, viewShown_);
+    });
+    quietly([&] {
+        const char* rows[] = {"Main", "Base", "Strand", "Design"};
+        for (int row = 0; row < 4; ++row) {
+            if (BarBand* band = bar_->Band(rows[row]))
+                band->dockRow = row;
+        }
+    });
+    quietly([&] {
+        bar_->RecalcLayout();
+        layoutClient();
+    });
+}
+
+void frmToolbar::Unload() {
+    quietly([&] {
+        zemtra::ZemtraSettings settings;
+        zemtra::ZemtraWidgets::SaveFormPosition(settings, CadOptions::kSection, this);
+    });
+    quietly([&] { m_cMTB->Destroy(); });
+    m_cMTB = std::make_unique<IdlePalette>();
+    toolCodes_.clear();
+    m_Timer.reset();
+    hide();
+}
+
+void frmToolbar::BuildToolbar(const std::string& which) {
+    const bool all = which == "ALL";
+    if (all || which == "Main")
+        logged(kLoadSource, [&] { buildMain(); });
+    for (const char* name : {"Base", "Strand", "Design"}) {
+        if (all || which == name)
+            logged(kLoadSource, [&] { buildSymbolBand(name); });
+    }
+}
+
+void frmToolbar::buildMain() {
+    BarBand& main = bar_->AddBand("Main");
+    main.flags = 256;
+    for (int i = 1; i <= 4; ++i) {
+        BarTool tool;
+        tool.id = 9000 + i;
+        tool.name = std::string("Show") + kBandWords[i - 1];
+        tool.pictureOnly = true;
+        tool.picture = pictures_(228 + i);
+        tool.toolTip = std::string("Show ") + kBandWords[i - 1];
+        tool.description = tool.toolTip;
+        bar_->AddTool(main, tool);
+    }
+    // Tools of "Main" and "Symbols" are made anew with their band.
+    logged(kLoadSource, [&] {
+        BarBand& symbols = bar_->AddBand("Symbols", true);
+        for (int i = 1; i <= 10; ++i) {
+            BarTool tool;
+            tool.id = 10000 + i;
+            tool.name = std::string("Menu") + kPalettes[i - 1].shortName;
+            tool.caption = kPalettes[i - 1].caption;
+            tool.description = tool.caption;
+            bar_->AddTool(symbols, tool);
+        }
+    });
+    BarTool menu;
+    menu.id = kSymbolMenu;
+    menu.name = "SymbolMenu";
+    menu.picture = pictures_(233);
+    menu.pictureOnly = true;
+    menu.separatorBefore = true;
+    menu.subBand = "Symbols";
+    bar_->AddTool(main, menu);
+    BarTool open;
+    open.id = kOpen;
+    open.name = "Open";
+    open.picture = pictures_(235);
+    open.pictureOnly = true;
+    open.toolTip = "Open Design File";
+    open.description = open.toolTip;
+    open.separatorBefore = true;
+    bar_->AddTool(main, open);
+    BarTool help;
+    help.id = kHelp;
+    help.name = "Help";
+    help.picture = pictures_(234);
+    help.pictureOnly = true;
+    help.toolTip = "Help";
+    help.description = help.toolTip;
+    bar_->AddTool(main, help);
+}
+
+void frmToolbar::buildSymbolBand(const std::string& name) {
+    BarBand& band = bar_->AddBand(name);
+    band.caption = name;
+    band.flags = 767;
+    // Seam: the symbol buttons of this band (and the catalogue groups of "Design") are added
+    // here by the next issue, filling ToolCodes and ToolCount on the first build and reusing the
+    // tools afterwards; until then the band stays empty.
+}
+
+void frmToolbar::ToolClick(BarTool& tool) {
+    const int id = tool.id;
+    if (id > 10000) {
+        quietly([&] { m_cMTB->SizePalette(picDropDown_); });
+        quietly([&] { m_cMTB->SetIndex(id - 10000); });
+        quietly([&] { m_cMTB->SetPicture(picDropDown_, id - 9911); });
+        quietly([&] { m_cMTB->Show(QPoint(x() + 35, y() + 45)); });
+        quietly([&] { m_cMTB->PaintPalette(QPoint(0, 0), 0); });
+    } else if (id > 9000) {
+        const std::string& name = tool.name;
+        if (name == "ShowBase" || name == "ShowStrand" || name == "ShowDesign") {
+            quietly([&] {
+                bar_->SetChecked(id, !tool.checked);
+                if (BarBand* band = bar_->Band(name.substr(4)))
+                    band->visible = tool.checked;
+                bar_->RecalcLayout();
+                layoutClient();
+            });
+        } else if (name == "ShowProject") {
+            quietly([&] {
+                bar_->SetChecked(id, !tool.checked);
+                viewShown_ = tool.checked;
+                ResizeView();
+            });
+        } else if (name == "Open") {
+            quietly([&] {
+                if (objCAD)
+                    objCAD->PromptProject();
+            });
+        } else if (name == "Help") {
+            quietly([&] {
+                kallow::KallowDialog dialog;
+                dialog.OwnerWindow = this;
+                dialog.HelpContext = QStringLiteral("11000");
+                dialog.HelpCommand = kallow::KallowDialog::kHelpContext;
+                dialog.HelpWindow();
+            });
+        }
+    } else if (objCAD) {
+        quietly([&] {
+            const auto found = toolCodes_.find(ToolKey(id));
+            DelayCommand(found == toolCodes_.end() ? std::string() : found->second, nullptr);
+        });
+    }
+    quietly([&] { SetStatus(""); });
+}
+
+void frmToolbar::ToolHover(BarTool& tool) {
+    quietly([&] { SetStatus(tool.description); });
+}
+
+void frmToolbar::ToolLeave(BarTool&) {
+    quietly([&] { SetStatus(""); });
+}
+
+void frmToolbar::ResetBand(const std::string& band) {
+    bar_->RemoveBand(band);
+    BuildToolbar(band);
+    bar_->RecalcLayout();
+    layoutClient();
+}
+
+void frmToolbar::ItemClick(const std::shared_ptr<brannoc::BranchItem>& item) {
+    if (!objCAD || !item)
+        return;
+    // An item without a device, or a device without a CAD symbol, has nothing to draw.
+    const auto& device = item->Device();
+    if (!device || !device->CadItem())
+        return;
+    DelayCommand(modCAD::CodeForItem(static_cast<std::int32_t>(device->CadItem()->Symbol())),
+                 std::make_shared<BrannocItemValues>(item));
+}
+
+void frmToolbar::DelayCommand(const std::string& code, std::shared_ptr<const ItemValues> item) {
+    pendingCode_ = code;
+    pendingItem_ = std::move(item);
+    m_Timer = std::make_unique<OneShotTimer>(platform_, [this] { sendPending(); });
+    m_Timer->SetInterval(100);
+}
+
+void frmToolbar::sendPending() {
+    // Released at the next event, never inside its own.
+    firedTimer_ = std::move(m_Timer);
+    quietly([&] {
+        if (objCAD)
+            objCAD->SendCommand(pendingCode_, pendingItem_.get());
+    });
+}
+
+void frmToolbar::MouseDown(int button, int, QPoint point) {
+    logged("WelmarfrmToolbar.MouseDown", [&] {
+        if (!m_cMTB->IsShown())
+            return;
+        if (m_cMTB->InRect(point))
+            m_cMTB->PaintPalette(point, button);
+        else
+            m_cMTB->Hide();  // a press outside the palette closes it
+    });
+}
+
+void frmToolbar::MouseMove(int button, int, QPoint point) {
+    logged("WelmarfrmToolbar.MouseMove", [&] { m_cMTB->PaintPalette(point, button); });
+}
+
+void frmToolbar::MouseUp(int button, int, QPoint point) {
+    ToolbarPalette::Cell cell;
+    logged("WelmarfrmToolbar.MouseUp", [&] { cell = m_cMTB->PaintPalette(point, button); });
+    logged("WelmarfrmToolbar.MouseUp", [&] { m_cMTB->Hide(); });
+    logged("WelmarfrmToolbar.MouseUp", [&] {
+        if (cell.column > 0)
+            DelayCommand(m_cMTB->Command(cell.column, cell.row), nullptr);
+    });
+}
+
+void frmToolbar::KeyDown(int keyCode, int) {
+    const char* const source = "WelmarfrmToolbar.KeyDown";
+    bool shown = false;
+    logged(source, [&] { shown = m_cMTB->IsShown(); });
+    if (!shown)
+        return;
+    ToolbarPalette::Key key;
+    logged(source, [&] { key = m_cMTB->PaletteKey(keyCode); });
+    if (!key.handled)
+        return;
+    if (key.pick)
+        MouseUp(key.button, 0, key.point);
+    else if (key.escape)
+        MouseUp(key.button, 0, QPoint(-1, -1));
+    else
+        MouseMove(key.button, 0, key.point);
+}
+
+void frmToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutClient();
+}
+
+void frmToolbar::layoutClient() {
+    const int barHeight = bar_->sizeHint().height();
+    bar_->setGeometry(0, 0, width(), barHeight);
+    client_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
+    statusBar_->setGeometry(0, client_->height() - statusBar_->height(), client_->width(),
+                            statusBar_->height());
+    ResizeView();
+}
+
+void frmToolbar::ResizeView() {
+    logged("WelmarfrmToolbar.Resize", [&] {
+        const int clientHeight = client_->height();
+        if (statusBar_->height() + 4 < clientHeight) {
+            view_->setVisible(viewShown_);
+            view_->setGeometry(0, 0, client_->width(), clientHeight - statusBar_->height());
+        } else {
+            view_->hide();
+        }
+    });
+}
+
+bool frmToolbar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picDropDown_) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint point = mouse->position().toPoint();
+            const int button = static_cast<int>(mouse->buttons() | mouse->button());
+            const int shift = static_cast<int>(mouse->modifiers() >> 25);
+            if (type == QEvent::MouseButtonPress)
+                MouseDown(button, shift, point);
+            else if (type == QEvent::MouseMove)
+                MouseMove(button, shift, point);
+            else
+                MouseUp(button, shift, point);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && (watched == this || watched == view_)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool shown = false;
+        quietly([&] { shown = m_cMTB->IsShown(); });
+        if (shown) {
+            KeyDown(key->key(), static_cast<int>(key->modifiers() >> 25));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmToolbar::WndMessageX(WindowHandle window, std::uint32_t message, std::int64_t wParam,
+                             std::int64_t lParam, bool& nodef) {
+    if (!objCAD)
+        return;
+    quietly([&] { objCAD->WndMessageX(window, message, wParam, lParam, nodef); });
+}
+
+void frmToolbar::SetStatus(const std::string& text) {
+    panel_->setText(QString::fromStdString(text));
+}
+
+QString frmToolbar::StatusText() const {
+    return panel_->text();
+}
+
+std::shared_ptr<brannoc::Project> frmToolbar::Project() const {
+    return view_->Project();
+}
+
+void frmToolbar::SetProject(std::shared_ptr<brannoc::Project> project) {
+    view_->SetProject(std::move(project));
+}
+
+std::shared_ptr<brannoc::BranchItem> frmToolbar::Item() const {
+    return view_->Item();
+}
+
+void frmToolbar::ShowItem(std::shared_ptr<brannoc::BranchItem> item) {
+    if (!view_->Project() && item)
+        view_->SetProject(item->Project());
+    view_->SetItem(std::move(item));
+}
+
+}  // namespace welmar
