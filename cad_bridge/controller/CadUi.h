@@ -38,8 +38,10 @@ class CadUi {
     // The file-open dialog over the design files, owned by the CAD main window when there is
     // one; empty when cancelled.
     virtual std::string OpenDesignFile(WindowHandle owner) = 0;
-    // The "Add Target Window" picker, not modal.
+    // The "Add Target Window" picker, not modal; closed without a word when its controller
+    // ends first.
     virtual void ShowWindowSpy(WindowSpyHost& cad) = 0;
+    virtual void CloseWindowSpy(WindowSpyHost&) {}
 
     virtual std::unique_ptr<ToolbarWindow> NewToolbar() = 0;
 };

@@ -78,6 +78,7 @@ clsCAD::clsCAD(Services services)
 
 clsCAD::~clsCAD() {
     timer_.reset();
+    quietly([&] { ui_.CloseWindowSpy(*this); });
     quietly([&] {
         if (toolbar_) {
             toolbar_->SetCad(nullptr);

@@ -190,6 +190,13 @@ void frmToolbar::Load() {
     });
 }
 
+void frmToolbar::Show() {
+    // The desktop may not tie this window to the CAD window as its owner (another program, no
+    // shared window system): staying on top keeps it above the drawing all the same.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show();
+}
+
 void frmToolbar::Unload() {
     quietly([&] {
         zemtra::ZemtraSettings settings;

@@ -38,7 +38,7 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass {
     // ToolbarWindow
     void Load() override;
     void SetCad(ToolbarHost* cad) override { objCAD = cad; }
-    void Show() override { show(); }
+    void Show() override;
     void Unload() override;
     WindowHandle Handle() override;
     SubClass& SubClassControl() override { return *subClass_; }
