@@ -1,12 +1,15 @@
 #include "RegistryFile.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/ZemtraSettings.h>
-#include <zemtra/ZemtraUtil.h>
+
+#include "IniText.h"
 
 namespace welmar {
 namespace {
@@ -42,13 +45,47 @@ std::string fullPath(RegistryRoot root, std::string_view key) {
     return path;
 }
 
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Reads a quoted text at `pos`, leaving `pos` after the closing quote.
+std::optional<std::string> unquote(const std::string& line, std::size_t& pos) {
+    if (pos >= line.size() || line[pos] != '"')
+        return std::nullopt;
+    std::string out;
+    for (++pos; pos < line.size(); ++pos) {
+        if (line[pos] == '\\' && pos + 1 < line.size()) {
+            out += line[++pos];
+        } else if (line[pos] == '"') {
+            ++pos;
+            return out;
+        } else {
+            out += line[pos];
+        }
+    }
+    return std::nullopt;
+}
+
 std::string valueName(std::string_view name) {
     return name.empty() ? std::string("@") : std::string(name);
 }
 
 }  // namespace
 
-RegistryFile::RegistryFile() : file_(zemtra::ZemtraSettings::UserFolder() + "Registry.ini") {}
+std::string RegistryFile::DefaultPath() {
+    if (const char* own = std::getenv("ORVANE_REGISTRY_FILE"); own && *own)
+        return own;
+    return zemtra::ZemtraSettings::UserFolder() + "registry.reg";
+}
+
+RegistryFile::RegistryFile() : file_(DefaultPath()) {}
 
 RegistryFile::RegistryFile(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -57,30 +94,53 @@ RegistryFile::Keys RegistryFile::load() const {
         return memory_;
     Keys keys;
     std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+        std::error_code error;
+        if (std::filesystem::exists(file_, error))
+            throw automation::Error(automation::platform_error::PathFileAccess,
+                                    "Welmar.RegistryFile.Read",
+                                    "Cannot read \"" + file_.string() + "\".");
+        return keys;  // no file yet: an empty registry
+    }
     std::string line;
     Key* current = nullptr;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             const std::string path = line.substr(1, line.size() - 2);
             current = &keys[automation::FoldCase(path)];
             current->path = path;
             continue;
         }
-        const auto equals = line.find('=');
-        if (!current || equals == std::string::npos || line.size() < equals + 3 ||
-            line[equals + 2] != ':')
+        if (!current || line.empty())
             continue;
-        const std::string name = line.substr(0, equals);
-        const std::string text = line.substr(equals + 3);
-        automation::Variant value = text;
-        if (line[equals + 1] == 'd') {
-            try {
-                value = zemtra::ZemtraUtil::ToLong(text);
-            } catch (const automation::Error&) {
+        std::size_t pos = 0;
+        std::string name = "@";
+        if (line[0] == '@') {
+            pos = 1;
+        } else {
+            const auto quoted = unquote(line, pos);
+            if (!quoted)
+                continue;
+            name = *quoted;
+        }
+        if (pos >= line.size() || line[pos] != '=')
+            continue;
+        ++pos;
+        automation::Variant value;
+        if (line.compare(pos, 6, "dword:") == 0) {
+            char* end = nullptr;
+            const unsigned long number = std::strtoul(line.c_str() + pos + 6, &end, 16);
+            if (end == line.c_str() + pos + 6)
                 continue;  // a hand-edited number that does not read is no value
-            }
+            // A number reads back signed, as the programs that keep these values read them.
+            value =
+                static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
+        } else if (const auto text = unquote(line, pos)) {
+            value = *text;
+        } else {
+            continue;
         }
         current->values[automation::FoldCase(name)] = {name, value};
     }
@@ -89,26 +149,23 @@ RegistryFile::Keys RegistryFile::load() const {
 
 void RegistryFile::save(const Keys& keys) const {
     std::ostringstream out;
+    out << "REGEDIT4\r\n";
     for (const auto& [folded, key] : keys) {
-        out << '[' << key.path << "]\n";
+        out << "\r\n[" << key.path << "]\r\n";
         for (const auto& [foldedName, value] : key.values) {
-            if (const auto* number = value.value.Get<double>())
-                out << value.name << "=d:" << static_cast<std::int64_t>(*number) << '\n';
-            else if (const auto* text = value.value.Get<std::string>())
-                out << value.name << "=s:" << *text << '\n';
+            out << (value.name == "@" ? std::string("@") : quote(value.name)) << '=';
+            if (const auto* number = value.value.Get<double>()) {
+                char buffer[16];
+                std::snprintf(buffer, sizeof buffer, "dword:%08x",
+                              static_cast<std::uint32_t>(static_cast<std::int64_t>(*number)));
+                out << buffer;
+            } else if (const auto* text = value.value.Get<std::string>()) {
+                out << quote(*text);
+            }
+            out << "\r\n";
         }
     }
-    std::filesystem::create_directories(file_.parent_path());
-    const std::filesystem::path temporary = file_.string() + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        if (!file.flush())
-            throw automation::Error(automation::platform_error::PathFileAccess,
-                                    "Welmar.RegistryFile.Write",
-                                    "Cannot write \"" + temporary.string() + "\".");
-    }
-    std::filesystem::rename(temporary, file_);
+    ReplaceFile(file_.string(), out.str(), "Welmar.RegistryFile.Write");
 }
 
 std::optional<automation::Variant> RegistryFile::Read(RegistryRoot root, std::string_view key,

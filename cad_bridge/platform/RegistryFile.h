@@ -12,16 +12,27 @@
 
 namespace welmar {
 
-// The registry of the desktop the bridge runs on: keys and values kept in one file in the
-// per-user configuration folder ("Registry.ini"), which the stand-in CAD programs read and write
-// as their own registry. Keys and value names match regardless of letter case, as the registry's
-// do. Every write re-reads the file and replaces it whole, so a crash never leaves half a file.
+// The registry of the desktop the bridge runs on, shared with the stand-in CAD hosts (which read
+// and write it as their own registry, and whose "--install" fills it): one text file in the
+// layout of a registry export, so that one can read and edit it by hand:
 //
-// File layout: a "[ROOT\key path]" line opens a key; "name=s:text" and "name=d:number" are its
-// values, "@" naming the unnamed value.
+//   REGEDIT4
+//
+//   [HKEY_LOCAL_MACHINE\Software\Autodesk\AutoCAD LT]
+//   "CurVer"="R3"
+//   @="the unnamed value"
+//   "Window Open"=dword:00000000
+//
+// Keys and value names match regardless of letter case, as the registry's do. Numbers are 32-bit
+// ("dword"). Every write re-reads the file and replaces it whole, so that two programs writing
+// in turn lose nothing of each other's and a crash never leaves half a file.
 class RegistryFile {
   public:
-    // The file in the per-user folder.
+    // ORVANE_REGISTRY_FILE when set, else "registry.reg" in the per-user folder
+    // (zemtra::ZemtraSettings::UserFolder()).
+    static std::string DefaultPath();
+
+    // The file at DefaultPath().
     RegistryFile();
     // Kept in memory only when `file` is empty.
     explicit RegistryFile(std::filesystem::path file);

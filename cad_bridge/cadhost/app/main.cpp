@@ -20,7 +20,7 @@
 #include "HostCore.h"
 #include "HostWindow.h"
 #include "Personality.h"
-#include "RegistryFile.h"
+#include "platform/RegistryFile.h"
 
 using namespace welmar::cadhost;
 
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             return fail("unknown personality " + arguments[1] + " (" + personalityList() + ")");
         try {
             InstallPersonality(*p, std::filesystem::absolute(arguments[2].toStdString()).string(),
-                               RegistryFile::DefaultPath(), zemtra::ZemtraSettings::ProgramFolder(),
+                               welmar::RegistryFile::DefaultPath(),
+                               zemtra::ZemtraSettings::ProgramFolder(),
                                std::filesystem::read_symlink("/proc/self/exe").string());
         } catch (const automation::Error& error) {
             return fail(QString::fromStdString(error.Description()));
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     try {
         supportPath = ConfiguredSupportPath(
             *personality, std::filesystem::path(programPath).parent_path().string(),
-            RegistryFile::DefaultPath());
+            welmar::RegistryFile::DefaultPath());
     } catch (const automation::Error& error) {
         fail(QString::fromStdString(error.Description()));
     }

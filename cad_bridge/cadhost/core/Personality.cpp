@@ -7,7 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "RegistryFile.h"
+#include "platform/IniText.h"
+#include "platform/RegistryFile.h"
 
 namespace welmar::cadhost {
 
@@ -15,9 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMachine = "HKEY_LOCAL_MACHINE\\";
-constexpr const char* kUser = "HKEY_CURRENT_USER\\";
-constexpr const char* kClasses = "HKEY_CLASSES_ROOT\\";
+constexpr RegistryRoot kMachine = RegistryRoot::LocalMachine;
+constexpr RegistryRoot kUser = RegistryRoot::CurrentUser;
+constexpr RegistryRoot kClasses = RegistryRoot::ClassesRoot;
 constexpr const char* kLtFamily = "Software\\Autodesk\\AutoCAD LT";
 constexpr const char* kAcadFamily = "Software\\Autodesk\\AutoCAD";
 constexpr const char* kR13 = "Software\\Autodesk\\AutoCAD R13";
@@ -41,6 +42,16 @@ std::string supportValue(const Personality& p) {
 }
 std::string programPath(const Personality& p, const std::string& folder) {
     return (fs::path(folder) / p.programFile).string();
+}
+
+std::optional<std::string> text(const RegistryFile& registry, RegistryRoot root,
+                                const std::string& key, const std::string& name) {
+    const auto value = registry.Read(root, key, name);
+    if (!value)
+        return std::nullopt;
+    if (const auto* t = value->Get<std::string>())
+        return *t;
+    return std::to_string(static_cast<std::int64_t>(*value->Get<double>()));
 }
 
 std::vector<std::string> split(const std::string& path) {
@@ -97,53 +108,52 @@ std::string MainTitle(const Personality& personality, const std::string& drawing
 void InstallPersonality(const Personality& p, const std::string& folder,
                         const std::string& registryPath, const std::string& dataFolder,
                         const std::string& hostProgram) {
-    RegistryFile registry = RegistryFile::Load(registryPath);
+    RegistryFile registry{std::filesystem::path(registryPath)};
     const std::string program = programPath(p, folder);
     auto registerDrawings = [&](const std::string& className) {
-        registry.Set(std::string(kClasses) + ".dwg", "", className);
-        registry.Set(std::string(kClasses) + className + "\\Shell\\Open\\Command", "",
-                     "\"" + program + "\" \"%1\"");
+        registry.Write(kClasses, ".dwg", "", className);
+        registry.Write(kClasses, className + "\\Shell\\Open\\Command", "",
+                       "\"" + program + "\" \"%1\"");
     };
-    auto keepOrSet = [&](const std::string& key, const std::string& name,
+    auto keepOrSet = [&](RegistryRoot root, const std::string& key, const std::string& name,
                          const std::string& value) {
-        if (!registry.Get(key, name))
-            registry.Set(key, name, value);
+        if (!registry.Read(root, key, name))
+            registry.Write(root, key, name, value);
     };
     switch (p.config) {
         case ConfigStyle::LtIni:
-            registry.Set(std::string(kMachine) + kLtFamily, "CurVer", p.release);
+            registry.Write(kMachine, kLtFamily, "CurVer", p.release);
             registerDrawings("AutoCADLT.Drawing");
             break;
         case ConfigStyle::AcadIni:
-            registry.Set(std::string(kMachine) + kR13, "Location", folder);
+            registry.Write(kMachine, kR13, "Location", folder);
             registerDrawings("AutoCAD.Drawing.13");
             break;
         case ConfigStyle::LtRegistry:
         case ConfigStyle::AcadRegistry: {
-            const std::string machine = std::string(kMachine) + family(p);
-            registry.Set(machine, "CurVer", p.release);
-            registry.Set(machine + "\\" + p.release, "CurVer", p.productKey);
-            registry.Set(std::string(kMachine) + productKey(p), p.locationValue, folder);
-            registry.Set(std::string(kMachine) + productKey(p), "ProductName", p.productName);
-            const std::string profiles = std::string(kUser) + productKey(p) + "\\Profiles";
-            keepOrSet(profiles, "", kProfile);
-            const std::string profile = *registry.Text(profiles, "");
-            keepOrSet(profiles + "\\" + profile + "\\General", supportValue(p), "");
+            const std::string machine = family(p);
+            registry.Write(kMachine, machine, "CurVer", p.release);
+            registry.Write(kMachine, machine + "\\" + p.release, "CurVer", p.productKey);
+            registry.Write(kMachine, productKey(p), p.locationValue, folder);
+            registry.Write(kMachine, productKey(p), "ProductName", p.productName);
+            const std::string profiles = productKey(p) + "\\Profiles";
+            keepOrSet(kUser, profiles, "", kProfile);
+            const std::string profile = text(registry, kUser, profiles, "").value_or(kProfile);
+            keepOrSet(kUser, profiles + "\\" + profile + "\\General", supportValue(p), "");
             break;
         }
         case ConfigStyle::Icad:
-            registry.Set(std::string(kMachine) + kIcad, p.locationValue, folder);
-            keepOrSet(std::string(kMachine) + kIcad, "SupportPath",
+            registry.Write(kMachine, kIcad, p.locationValue, folder);
+            keepOrSet(kMachine, kIcad, "SupportPath",
                       dataFolder + ";" + (fs::path(dataFolder) / "Symbols").string());
             break;
     }
     if (!p.progId.empty())
-        registry.Set(std::string(kClasses) + p.progId + "\\LocalServer32", "", program);
+        registry.Write(kClasses, p.progId + "\\LocalServer32", "", program);
     if (p.config == ConfigStyle::LtIni || p.config == ConfigStyle::AcadIni) {
         if (!ReadIniValue(iniFile(p, folder), "General", supportValue(p)))
             WriteIniValue(iniFile(p, folder), "General", supportValue(p), "");
     }
-    registry.Save(registryPath);
 
     std::error_code error;
     fs::create_directories(folder, error);
@@ -164,20 +174,21 @@ std::string InstalledPersonality(const std::string& programPath) {
 
 std::vector<std::string> ConfiguredSupportPath(const Personality& p, const std::string& folder,
                                                const std::string& registryPath) {
-    RegistryFile registry = RegistryFile::Load(registryPath);
+    const RegistryFile registry{std::filesystem::path(registryPath)};
     switch (p.config) {
         case ConfigStyle::LtIni:
         case ConfigStyle::AcadIni:
             return split(ReadIniValue(iniFile(p, folder), "General", supportValue(p)).value_or(""));
         case ConfigStyle::LtRegistry:
         case ConfigStyle::AcadRegistry: {
-            const std::string profiles = std::string(kUser) + productKey(p) + "\\Profiles";
-            const std::string profile = registry.Text(profiles, "").value_or(kProfile);
-            return split(registry.Text(profiles + "\\" + profile + "\\General", supportValue(p))
-                             .value_or(""));
+            const std::string profiles = productKey(p) + "\\Profiles";
+            const std::string profile = text(registry, kUser, profiles, "").value_or(kProfile);
+            return split(
+                text(registry, kUser, profiles + "\\" + profile + "\\General", supportValue(p))
+                    .value_or(""));
         }
         case ConfigStyle::Icad:
-            return split(registry.Text(std::string(kMachine) + kIcad, "SupportPath").value_or(""));
+            return split(text(registry, kMachine, kIcad, "SupportPath").value_or(""));
     }
     return {};
 }

@@ -2,12 +2,36 @@
 
 #include <filesystem>
 
+#include <automation/TextCompare.h>
 #include "HostFixture.h"
 #include "Personality.h"
-#include "RegistryFile.h"
+
+#include "platform/IniText.h"
+#include "platform/RegistryFile.h"
 
 namespace welmar::cadhost::test {
 namespace {
+
+// A registry value named by its full key path, root first, as the registry file shows it.
+std::optional<automation::Variant> Value(const std::string& registryPath,
+                                         const std::string& fullKey, const std::string& name) {
+    const std::pair<const char*, RegistryRoot> roots[] = {
+        {"HKEY_LOCAL_MACHINE\\", RegistryRoot::LocalMachine},
+        {"HKEY_CURRENT_USER\\", RegistryRoot::CurrentUser},
+        {"HKEY_CLASSES_ROOT\\", RegistryRoot::ClassesRoot}};
+    for (const auto& [prefix, root] : roots)
+        if (automation::FoldCase(fullKey).rfind(automation::FoldCase(prefix), 0) == 0)
+            return RegistryFile(std::filesystem::path(registryPath))
+                .Read(root, fullKey.substr(std::string(prefix).size()), name);
+    return std::nullopt;
+}
+
+std::string Text(const std::string& registryPath, const std::string& fullKey,
+                 const std::string& name) {
+    const auto value = Value(registryPath, fullKey, name);
+    const std::string* text = value ? value->Get<std::string>() : nullptr;
+    return text ? *text : "<missing>";
+}
 
 // The values the drivers read, per personality: key, value name, text.
 struct InstallCase {
@@ -45,12 +69,11 @@ TEST(PersonalityTest, InstallWritesTheDriversValuesAndLinksTheProgramFile) {
         folder.Write("cadhost", "#!/bin/sh\n");
         const Personality& p = *FindPersonality(c.personality);
         InstallPersonality(p, programs, registryPath, "/data/", folder / "cadhost");
-        const RegistryFile registry = RegistryFile::Load(registryPath);
         for (const auto& [key, name, expected] : c.values) {
             std::string value = expected;
             if (const auto at = value.find("$F"); at != std::string::npos)
                 value.replace(at, 2, programs);
-            EXPECT_EQ(registry.Text(key, name).value_or("<missing>"), value)
+            EXPECT_EQ(Text(registryPath, key, name), value)
                 << c.personality << " " << key << " " << name;
         }
         const std::string program = programs + "/" + p.programFile;
@@ -66,19 +89,20 @@ TEST(PersonalityTest, SupportPathIsReadWhereTheDriverWritesIt) {
     folder.Write("cadhost", "");
     const Personality& lt4 = *FindPersonality("lt4");
     InstallPersonality(lt4, folder / "lt", registryPath, "/data/", folder / "cadhost");
-    RegistryFile registry = RegistryFile::Load(registryPath);
-    registry.Set(
-        "HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD LT\\4\\ACLT-4001:409\\Profiles"
-        "\\ORVANE\\General",
-        "Support", ";/data/;/data/Symbols");
-    registry.Set("HKEY_CURRENT_USER\\Software\\x", "Window Open", std::uint32_t{0});
-    registry.Save(registryPath);
+    RegistryFile registry{std::filesystem::path(registryPath)};
+    registry.Write(RegistryRoot::CurrentUser,
+                   "Software\\Autodesk\\AutoCAD LT\\4\\ACLT-4001:409\\Profiles\\ORVANE\\General",
+                   "Support", ";/data/;/data/Symbols");
+    registry.Write(RegistryRoot::CurrentUser, "Software\\x", "Window Open", 0);
     EXPECT_EQ(ConfiguredSupportPath(lt4, folder / "lt", registryPath),
               (std::vector<std::string>{"/data/", "/data/Symbols"}));
-    EXPECT_EQ(
-        std::get<std::uint32_t>(
-            *RegistryFile::Load(registryPath).Get("hkey_current_user\\software\\X", "window open")),
-        0u);
+    EXPECT_EQ(Value(registryPath, "hkey_current_user\\software\\X", "window open"),
+              automation::Variant(0));
+    // The file is the registry export the host's install writes and a person can edit.
+    const std::string file = folder.Read("registry.reg");
+    EXPECT_EQ(file.rfind("REGEDIT4\r\n", 0), 0u);
+    EXPECT_NE(file.find("\"Window Open\"=dword:00000000\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\"Support\"=\";/data/;/data/Symbols\"\r\n"), std::string::npos);
 
     const Personality& r13 = *FindPersonality("r13");
     InstallPersonality(r13, folder / "r13", registryPath, "/data/", folder / "cadhost");

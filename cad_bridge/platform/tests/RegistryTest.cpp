@@ -23,6 +23,7 @@ class RegistryFileTest : public testing::Test {
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         ::setenv("ORVANE_CONFIG_DIR", folder_.c_str(), 1);
+        ::unsetenv("ORVANE_REGISTRY_FILE");
     }
     void TearDown() override {
         ::unsetenv("ORVANE_CONFIG_DIR");
@@ -33,7 +34,7 @@ class RegistryFileTest : public testing::Test {
 
 TEST_F(RegistryFileTest, ValuesLiveInTheConfigurationFolderAndMatchRegardlessOfCase) {
     RegistryFile registry;
-    EXPECT_EQ(registry.File(), folder_ / "Registry.ini");
+    EXPECT_EQ(registry.File(), folder_ / "registry.reg");
     registry.Write(RegistryRoot::LocalMachine, "Software\\Autodesk\\AutoCAD", "CurVer", "R15.0");
     registry.Write(RegistryRoot::ClassesRoot, ".dwg", "", "AutoCAD.Drawing");
     registry.Write(RegistryRoot::CurrentUser, "Software\\Orvane", "Count", 5);
@@ -50,6 +51,37 @@ TEST_F(RegistryFileTest, ValuesLiveInTheConfigurationFolderAndMatchRegardlessOfC
     EXPECT_TRUE(again.KeyExists(RegistryRoot::LocalMachine, "Software\\Autodesk"));
     EXPECT_FALSE(again.KeyExists(RegistryRoot::LocalMachine, "Software\\Visio"));
     EXPECT_THROW(again.Write(RegistryRoot::CurrentUser, "K", "V", "two\nlines"), automation::Error);
+}
+
+TEST_F(RegistryFileTest, ReadsTheRegistryExportTheCadHostWritesAndKeepsItsLayout) {
+    const fs::path file = folder_ / "own.reg";
+    ::setenv("ORVANE_REGISTRY_FILE", file.c_str(), 1);
+    fs::create_directories(folder_);
+    std::ofstream(file, std::ios::binary)
+        << "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\AutoCAD.Application\\LocalServer32]\r\n"
+           "@=\"/opt/acad/Acad.exe\"\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n"
+           "\"Window Open\"=dword:0000000a\r\n\"Quoted \\\"name\\\"\"=\"C:\\\\ACAD\"\r\n"
+           "\"Broken\"=dword:zz\r\n";
+    RegistryFile registry;
+    EXPECT_EQ(registry.File(), file);
+    EXPECT_EQ(registry.Read(RegistryRoot::ClassesRoot, "AutoCAD.Application\\LocalServer32", ""),
+              automation::Variant("/opt/acad/Acad.exe"));
+    EXPECT_EQ(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "window open"),
+              automation::Variant(10));
+    EXPECT_EQ(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "Quoted \"name\""),
+              automation::Variant("C:\\ACAD"));
+    EXPECT_FALSE(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "Broken"));
+
+    registry.Write(RegistryRoot::CurrentUser, "Software\\X", "Count", -1);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text.rfind("REGEDIT4\r\n", 0), 0u);
+    EXPECT_NE(text.find("\"Count\"=dword:ffffffff\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Quoted \\\"name\\\"\"=\"C:\\\\ACAD\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("@=\"/opt/acad/Acad.exe\""), std::string::npos);
+    EXPECT_EQ(RegistryFile().Read(RegistryRoot::CurrentUser, "Software\\X", "Count"),
+              automation::Variant(-1));
+    ::unsetenv("ORVANE_REGISTRY_FILE");
 }
 
 TEST(RegistryKeyTest, ReadsAndWritesTextAndNumbersAndNamesAMissingValue) {
