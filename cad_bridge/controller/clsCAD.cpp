@@ -78,6 +78,8 @@ clsCAD::clsCAD(Services services)
 
 clsCAD::~clsCAD() {
     timer_.reset();
+    if (closeTimer_ != 0)
+        platform_.StopTimer(closeTimer_);
     quietly([&] { ui_.CloseWindowSpy(*this); });
     quietly([&] {
         if (toolbar_) {
@@ -278,7 +280,10 @@ void clsCAD::WndMessageX(WindowHandle window, std::uint32_t message, std::int64_
     }
     switch (message) {
         case WM_CLOSE:
-            Shutdown();
+            // The CAD program waits for this answer before it closes; the menu it is asked to
+            // give back right after, as soon as it listens again.
+            if (closeTimer_ == 0)
+                closeTimer_ = platform_.StartTimer(0, [this] { Shutdown(); });
             break;
         case WM_COMMAND:
             if (wParam == menu_.AboutMenuID() && menu_.AboutMenuID() != 0) {

@@ -117,6 +117,7 @@ class clsCAD : public DriverHost, public CommandHost, public ToolbarHost, public
     std::unique_ptr<OneShotTimer> timer_;
     // The timer whose event is running: released at the next post, never inside its own event.
     std::unique_ptr<OneShotTimer> firedTimer_;
+    TimerId closeTimer_ = 0;
     std::int64_t clickButton_ = 0;
     std::int64_t clickPosition_ = 0;
 };

@@ -163,11 +163,15 @@ TEST_F(ClsCadTest, ClosingTheCadWindowRemovesThePopupAndEndsBothObjects200MsLate
     const WindowHandle toolbar = ui.toolbar->Handle();
     events.clear();
     EXPECT_FALSE(desktop.Deliver(cadWindow, WM_CLOSE));
+    // Not inside the message: the CAD program waits for its answer.
+    EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "Orvane CAD", "Help"}));
+    desktop.Advance(0);
     EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "Help"}));
     EXPECT_EQ(desktop.Owner(toolbar), 0);
     EXPECT_TRUE(events.empty());
     // A second close must not take out the CAD program's own menu.
     desktop.Deliver(cadWindow, WM_CLOSE);
+    desktop.Advance(0);
     EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "Help"}));
 
     desktop.Advance(199);
