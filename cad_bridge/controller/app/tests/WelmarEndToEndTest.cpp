@@ -93,6 +93,10 @@ class WelmarEndToEndTest : public ::testing::TestWithParam<Personality> {
     QVariant Designer(const QString& member, const QVariantList& arguments = {}) {
         return host_->Call("Test", member, arguments, designer_);
     }
+    std::string ReadLog() {
+        QFile log(folder_.filePath("errors.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+    }
     QJsonArray Inserts() { return host_->State()["inserts"].toArray(); }
     QString InsertedBlocks() {
         QStringList blocks;
@@ -224,20 +228,23 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostCloses) {
                                          GetParam().ltNote ? 2 : 1);
     QProcess welmar;
     welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    welmar.setProcessChannelMode(QProcess::ForwardedChannels);
+    welmar.setProcessChannelMode(QProcess::MergedChannels);
     welmar.start(WELMAR_PROGRAM, {});
     ASSERT_TRUE(welmar.waitForStarted(5000));
     // The bridge has attached once the host's window carries its caption.
-    DBusPlatform probe(designer_, folder_.filePath("registry.reg").toStdString());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const WindowHandle main = probe.FirstChild(probe.DesktopWindow());
-            return main != 0 && probe.WindowText(main).rfind("Orvane CAD", 0) == 0;
-        },
-        15000));
+    const auto caption = [&] {
+        const QList<qlonglong> top =
+            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
+        return !top.isEmpty() && host_->Call("Windows", "Title", {top.front()}, designer_)
+                                     .toString()
+                                     .startsWith("Orvane CAD");
+    };
+    QTest::qWait(4000);
+    EXPECT_TRUE(caption());
     QTest::qWait(500);
     Designer("Close");
-    EXPECT_TRUE(welmar.waitForFinished(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
+        << welmar.readAll().toStdString() << ReadLog();
     EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(welmar.exitCode(), 0);
 }
