@@ -43,7 +43,7 @@ void CADTools::controllerEnded() {
     std::weak_ptr<bool> alive = alive_;
     services_.platform->StartTimer(0, [this, ended, alive]() mutable {
         ended.reset();
-        if (auto living = alive.lock(); living && *living && OnTerminate)
+        if (alive.lock() && OnTerminate)
             OnTerminate();
     });
 }

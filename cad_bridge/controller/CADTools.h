@@ -37,7 +37,7 @@ class CADTools {
     clsCAD::Services services_;
     std::unique_ptr<clsCAD> cad_;
     std::shared_ptr<brannoc::Project> lentProject_;
-    // Alive while this object is; a deferred release checks it.
+    // Expires with this object; a deferred release checks it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
