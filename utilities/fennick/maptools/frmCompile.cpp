@@ -43,7 +43,8 @@ frmCompile::frmCompile(QWidget* parent) : QDialog(parent) {
     const auto place = [tx, ty](QWidget* control, int left, int top, int width, int height) {
         control->setGeometry(left / tx, top / ty, width / tx, height / ty);
     };
-    setFixedSize(3345 / tx, 5190 / ty);
+    // The designed height less the title bar, which Qt does not count.
+    setFixedSize(3345 / tx, 4770 / ty);
     QFont arial("Arial");
     arial.setPointSizeF(8.25);
 

@@ -298,6 +298,7 @@ TEST_F(frmStreetListTest, FifteenThousandCompileAndAnOverflowKeepsTheListGridAnd
     prompts_->AnswerDialog([this](QDialog& dialog) {
         dialog.show();
         dialog.findChild<QPushButton*>("btnSelectAll")->click();
+        grab(&dialog, "streetlist_compile");
         dialog.findChild<QPushButton*>("btnCompile")->click();
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
         ASSERT_FALSE(messages().empty());
