@@ -515,8 +515,9 @@ ListPageModel frmStreetList::PrintModel() const {
     const QDateTime now = QDateTime::currentDateTime();
     model.header = {
         "Orvane Street List",
+        // The system's short date and its time, as the Map Stats list prints them.
         ("Printed: " + locale.toString(now.date(), QLocale::ShortFormat) + " " +
-         locale.toString(now.time(), QLocale::ShortFormat))
+         now.time().toString(locale.timeFormat(QLocale::LongFormat).remove('t').trimmed()))
             .toStdString(),
         "",
     };
