@@ -183,8 +183,8 @@ void frmStreetList::buildToolbar() {
         {1, "open", QStyle::SP_DialogOpenButton, mnuFileCompile_},
         {2, "save", QStyle::SP_DialogSaveButton, mnuFileSave_},
         {3, "print", QStyle::SP_FileDialogDetailedView, mnuFilePrint_},
-        {5, "copy", QStyle::SP_FileDialogContentsView, mnuEditCopy_},
-        {6, "find", QStyle::SP_FileDialogContentsView, mnuEditFind_},
+        {5, "copy", QStyle::SP_FileIcon, mnuEditCopy_},
+        {6, "find", QStyle::SP_FileIcon, mnuEditFind_},
         {8, "help", QStyle::SP_DialogHelpButton, mnuHelpContents_},
     };
     int position = 1;
@@ -201,17 +201,26 @@ void frmStreetList::buildToolbar() {
         toolButton_[static_cast<std::size_t>(button.position)] = action;
         ++position;
     }
-    // The find button draws a magnifier of its own: the style has none.
-    QPixmap magnifier(16, 16);
-    magnifier.fill(Qt::transparent);
-    {
-        QPainter paint(&magnifier);
+    // The style has no copy or find pictures: two sheets and a magnifier, drawn here.
+    const auto drawn = [this](const std::function<void(QPainter&)>& draw) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter paint(&picture);
         paint.setRenderHint(QPainter::Antialiasing);
-        paint.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        paint.setPen(QPen(palette().color(QPalette::WindowText), 1.5));
+        draw(paint);
+        return QIcon(picture);
+    };
+    toolButton_[5]->setIcon(drawn([](QPainter& paint) {
+        paint.setBrush(Qt::white);
+        paint.drawRect(QRectF(1.5, 1.5, 8, 10));
+        paint.drawRect(QRectF(6.5, 4.5, 8, 10));
+    }));
+    toolButton_[6]->setIcon(drawn([](QPainter& paint) {
         paint.drawEllipse(QRectF(2, 2, 8, 8));
+        paint.setPen(QPen(paint.pen().color(), 2.5));
         paint.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
-    }
-    toolButton_[6]->setIcon(QIcon(magnifier));
+    }));
 }
 
 void frmStreetList::buildGrid() {
