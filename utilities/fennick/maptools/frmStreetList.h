@@ -64,6 +64,8 @@ class frmStreetList : public QMainWindow {
     void setListCommands(bool enabled);
     kallow::KallowDialog& dialog();
 
+    void ssListColWidthChange(int column, int oldWidth, int width);
+    void mnuFileExitClick();
     void mnuFileCompileClick();
     void showCompile();
     void mnuFileSaveClick();
@@ -81,6 +83,10 @@ class frmStreetList : public QMainWindow {
     void mnuHelpAboutClick();
 
     static std::filesystem::path streetsFolder();
+
+    // The grid's widths are counted in characters of its font.
+    static constexpr int kNameColumnChars = 25;
+    static constexpr int kLeastNameColumnChars = 5;
 
     zemtra::ZemtraSettings settings_;
     std::unique_ptr<kallow::KallowDialog> dialog_;
