@@ -64,7 +64,7 @@ QString cellText(const QTableWidget& grid, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
-// Runs a file dialog's command; the dialog's Cancel is a silent end.
+// The Cancel of a file or printer dialog, which every command takes as a silent end.
 bool cancelled(const automation::Error& error) {
     return error.Number() == kallow::KallowDialog::kCancelError;
 }

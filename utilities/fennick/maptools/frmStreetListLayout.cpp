@@ -17,8 +17,8 @@
 namespace fennick {
 
 void frmStreetList::buildMenus() {
-    const auto entry = [this](QMenu* menu, const char* name, const QString& caption,
-                              const QString& hint, const QKeySequence& shortcut = {}) {
+    const auto entry = [](QMenu* menu, const char* name, const QString& caption,
+                          const QString& hint, const QKeySequence& shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
         action->setStatusTip(hint);
