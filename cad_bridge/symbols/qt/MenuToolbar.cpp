@@ -134,14 +134,13 @@ void MenuToolbar::Show(int x, int y) {
     // Claiming a palette shown with nothing to show would leave the toolbar routing its keys to
     // a window that is not there.
     if (!surface_) {
-        try {
-            throw automation::Error(automation::platform_error::ObjectNotSet, Source("Show"),
-                                    "The palette has no surface to show");
-        } catch (...) {
-            modCAD::LogError(Source("Show"));
-        }
+        modCAD::LogError(automation::Error(automation::platform_error::ObjectNotSet, Source("Show"),
+                                           "The palette has no surface to show"),
+                         Source("Show"));
         return;
     }
+    // Showing again while shown moves the popup; its passing hide is no close.
+    surface_->removeEventFilter(this);
     paletteWindow_ = surface_;
     QWidget* form = home_ ? home_->window() : nullptr;
     Run("Show", [&] {

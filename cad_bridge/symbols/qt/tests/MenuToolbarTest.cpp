@@ -104,7 +104,11 @@ TEST_F(MenuToolbarTest, ResizeEndsAtTheWorkArea) {
     Palette().Resize(206, 196);
     EXPECT_EQ(surface->size(), QSize(100, 50));
 
+    // Shown again elsewhere without closing in between: still one palette, never closed.
+    QSignalSpy hidden(&Palette(), &MenuToolbar::Hidden);
     Palette().Show(work.x() + 10, work.y() + 10);
+    EXPECT_TRUE(Palette().IsShown());
+    EXPECT_EQ(hidden.count(), 0);
     Palette().Resize(150, 120);
     EXPECT_EQ(surface->size(), QSize(150, 120));
     EXPECT_EQ(surface->pos(), work.topLeft() + QPoint(10, 10));
