@@ -198,9 +198,7 @@ class HostRig : public DesktopRig {
         return HostTook(main, HostMenuCommands().at(id));
     }
     bool HostTook(WindowHandle main, const std::string& command) override {
-        const QDBusMessage reply = userCall(main, "State", {});
-        const QJsonObject state =
-            QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).object();
+        const QJsonObject state = State(main);
         for (const auto& line : state["history"].toArray())
             if (line.toString().toStdString() == "Command: " + command)
                 return true;
@@ -219,6 +217,22 @@ class HostRig : public DesktopRig {
             while (clock.elapsed() < 5000 && bus->isServiceRegistered(name).value())
                 QThread::msleep(20);
         }
+    }
+
+    // The user's hand on a host: a click in one of its windows, keys typed (";" Enter, "^"
+    // Escape), and the host's drawing state.
+    void UserClicks(WindowHandle window, int x, int y) {
+        userCall(window, "Click", {qlonglong(window), x, y});
+    }
+    void UserTypes(WindowHandle anyWindow, const std::string& text) {
+        QList<uint> keys;
+        for (const char c : text)
+            keys.append(0x40000000u | (c == ';' ? 13u : c == '^' ? 27u : uint(uchar(c))));
+        userCall(anyWindow, "UserKeys", {QVariant::fromValue(keys)});
+    }
+    QJsonObject State(WindowHandle anyWindow) {
+        const QDBusMessage reply = userCall(anyWindow, "State", {});
+        return QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).object();
     }
 
   private:
