@@ -6,10 +6,13 @@
 #include <fstream>
 
 #include "DesktopRigs.h"
+#include "DxfFile.h"
 #include "controller/CadOptions.h"
 #include "controller/CommandTables.h"
 #include "controller/CompileExportFiles.h"
 #include "drivers/NewDriver.h"
+#include "engines/MapStatFile.h"
+#include "engines/StreetList.h"
 #include "platform/SubClass.h"
 
 namespace welmar::testing_support {
@@ -181,14 +184,35 @@ TEST_P(DriverInsertTest, ATapInsertsOnItsLayerWhereTheDesignerClicksAndTheExport
         Settle(250);
     ASSERT_EQ(controller.compiled.size(), 1u) << (told.empty() ? "" : told.front());
     const std::string drawing = fs::path(controller.compiled[0]).stem().string();
-    const std::string bom = ReadFile(folders.Folder("data/BOM/" + drawing + ".bom"));
+    const std::string bomFile = folders.Folder("data/BOM/" + drawing + ".bom");
+    const std::string bom = ReadFile(bomFile);
     EXPECT_NE(bom.find("\r\nT4 '17'\r\n1\r\n"), std::string::npos) << bom;
-    EXPECT_TRUE(fs::exists(folders.Folder("data/Streets/" + drawing + ".txt")));
+    // The map statistics and street list readers take what the export wrote.
+    const fennick::MapStatRecord record = fennick::MapStatFile::Read(bomFile, "test");
+    EXPECT_GT(record.EntryCount(), 100);
+    EXPECT_TRUE(
+        fennick::StreetList::Compile(folders.Folder("data/Streets"), {drawing + ".txt"}).readAFile);
+
+    // The drawing saved as DXF holds the tap. (No "_" in the name: the automation driver starts
+    // a new command word at every "_".)
+    const std::string saved = (fs::temp_directory_path() /
+                               ("welmarsaved" + std::to_string(::getpid()) + GetParam() + ".dxf"))
+                                  .string();
+    driver->DoCommand("_SETVAR;FILEDIA;0;_SAVEAS;" + saved + ";", options, nullptr);
+    Settle();
+    const cadhost::Drawing read = cadhost::ReadDxf(saved);
+    fs::remove(saved);
+    int taps = 0;
+    for (const cadhost::Insert& insert : read.inserts)
+        if (insert.block == "ORV_Tap4" && insert.layer == "PASSIVE") {
+            ++taps;
+            ASSERT_FALSE(insert.attributes.empty());
+            EXPECT_EQ(insert.attributes.back().value, "17");
+        }
+    EXPECT_EQ(taps, 1);
     EXPECT_TRUE(told.empty()) << told.front();
 }
 
-// LT releases before 2000 keep the view they found at attach, and the host opens the blank map
-// in a window of its own, so only 2000 is driven through a drawing opened later.
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverInsertTest,
                          ::testing::Values("lt2000", "acad14", "acad2000", "icad98"));
 
