@@ -10,7 +10,9 @@
 #include "controller/CadOptions.h"
 #include "controller/CommandTables.h"
 #include "controller/CompileExportFiles.h"
+#include "drivers/CadSettingsPresenter.h"
 #include "drivers/NewDriver.h"
+#include "drivers/RegisteredDWGPath.h"
 #include "engines/MapStatFile.h"
 #include "engines/StreetList.h"
 #include "platform/SubClass.h"
@@ -133,6 +135,29 @@ TEST_F(DriversOnHostTest, EachPersonalityIsFoundStartedAndAttachedWithItsViewAnd
         fs::remove(rig.RegistryPath());
     }
     EXPECT_TRUE(told.empty()) << told.front();
+}
+
+TEST_F(DriversOnHostTest, TheChoiceShowsEachInstalledProgramsNameVersionAndPath) {
+    for (const char* key : {"acad2000", "lt2000", "icad98"})
+        Driver(*cadhost::FindPersonality(key));
+    CadOptions stored;
+    CadSettingsPresenter::ForgetDetection();
+    CadSettingsPresenter choice(
+        stored,
+        [this](std::int32_t kind) {
+            DriverServices services;
+            services.platform = &rig.desktop();
+            return NewDriver(kind, services);
+        },
+        [this] { return modCAD::RegisteredDWGPath(rig.desktop()); });
+    choice.Activate();
+    EXPECT_EQ(choice.Option(1).caption, "AutoCAD 2000 (R15.0):");
+    EXPECT_EQ(choice.Option(1).path, folders.Folder("acad2000") + "/Acad.exe");
+    EXPECT_EQ(choice.Option(2).caption, "AutoCAD LT 2000 (R2000):");
+    EXPECT_EQ(choice.Option(2).path, folders.Folder("lt2000") + "/Aclt.exe");
+    EXPECT_EQ(choice.Option(3).caption, "IntelliCAD 98 (1.0):");
+    EXPECT_EQ(choice.Option(3).path, folders.Folder("icad98") + "/Icad.exe");
+    CadSettingsPresenter::ForgetDetection();
 }
 
 // Inserting a tap the designer places, then the export, through each kind of driver.
