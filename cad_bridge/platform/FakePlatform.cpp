@@ -6,6 +6,8 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 
+#include "UsKeyboard.h"
+
 namespace welmar {
 namespace {
 
@@ -171,8 +173,8 @@ void FakePlatform::SetIni(const std::string& file, const std::string& section,
 }
 
 void FakePlatform::AddProgram(const std::string& path, std::int32_t delay,
-                              const WindowTraits& window) {
-    programs_[path] = {delay, window};
+                              const WindowTraits& window, std::function<void(WindowHandle)> shown) {
+    programs_[path] = {delay, window, std::move(shown)};
 }
 
 void FakePlatform::AddActiveObject(const std::string& progId,
@@ -397,10 +399,31 @@ void FakePlatform::StopWatching(WatchId watch) {
     watches_.erase(watch);
 }
 
+void FakePlatform::echo(WindowHandle window, const KeyEvent& event) {
+    if (event.virtualKey == UsKeyboard::VK_SHIFT && event.kind != KeyEvent::Kind::Character) {
+        echoShift_ = event.kind == KeyEvent::Kind::Down;
+        return;
+    }
+    char32_t typed = 0;
+    if (event.kind == KeyEvent::Kind::Character) {
+        typed = event.character;
+    } else if (event.kind == KeyEvent::Kind::Down) {
+        for (char32_t c = 1; c < 127 && !typed; ++c) {
+            const auto key = UsKeyboard::KeyFor(c);
+            if (key && key->virtualKey == event.virtualKey && key->shift == echoShift_)
+                typed = c;
+        }
+    }
+    if (typed)
+        Deliver(window, WM_CHAR, static_cast<std::int64_t>(typed));
+}
+
 bool FakePlatform::SendKeyEvent(WindowHandle window, const KeyEvent& event) {
     if (!IsWindow(window))
         return false;
     keys_.push_back({window, event});
+    if (echo_)
+        echo(window, event);
     return true;
 }
 
@@ -449,7 +472,11 @@ std::int64_t FakePlatform::StartProgram(std::string_view path) {
         return 0;
     started_.emplace_back(path);
     const WindowTraits window = found->second.window;
-    StartTimer(found->second.delay, [this, window] { AddWindow(0, window); });
+    StartTimer(found->second.delay, [this, window, shown = found->second.shown] {
+        const WindowHandle main = AddWindow(0, window);
+        if (shown)
+            shown(main);
+    });
     return nextId_++;
 }
 

@@ -85,6 +85,10 @@ class FakePlatform : public Platform {
     std::int32_t WatcherCount(WindowHandle window) const;
 
     const std::vector<SentKey>& Keys() const { return keys_; }
+    // With echo on, each character that sent keys type (on the United States layout, Shift
+    // followed) reaches the target window's watchers as WM_CHAR before SendKeyEvent returns,
+    // as a CAD program's command line reports what it is typed.
+    void SetCharacterEcho(bool echo) { echo_ = echo; }
     const std::vector<SentCopyData>& CopyData() const { return copyData_; }
     void ClearInput();
 
@@ -93,8 +97,10 @@ class FakePlatform : public Platform {
                 const std::string& value);
 
     // A program file that StartProgram knows: its main window appears `delay` ms after the
-    // start. Programs not added here do not start.
-    void AddProgram(const std::string& path, std::int32_t delay, const WindowTraits& window);
+    // start, and `shown` (when given) builds the rest of its windows then. Programs not added
+    // here do not start.
+    void AddProgram(const std::string& path, std::int32_t delay, const WindowTraits& window,
+                    std::function<void(WindowHandle)> shown = {});
     const std::vector<std::string>& Started() const { return started_; }
 
     void AddActiveObject(const std::string& progId, std::shared_ptr<AutomationObject> object);
@@ -184,12 +190,14 @@ class FakePlatform : public Platform {
     struct Program {
         std::int32_t delay = 0;
         WindowTraits window;
+        std::function<void(WindowHandle)> shown;
     };
 
     Window* find(WindowHandle window);
     const Window& get(WindowHandle window) const;
     std::int32_t menuIndex(const Menu& menu, std::uint32_t item, std::uint32_t flags) const;
     WindowHandle hit(WindowHandle parent, std::int32_t x, std::int32_t y);
+    void echo(WindowHandle window, const KeyEvent& event);
 
     std::map<WindowHandle, Window> windows_;
     std::map<MenuHandle, Menu> menus_;
@@ -210,6 +218,8 @@ class FakePlatform : public Platform {
     WindowHandle foreground_ = 0;
     std::int32_t drawMenuBarCount_ = 0;
     std::int32_t desktopWalks_ = 0;
+    bool echo_ = false;
+    bool echoShift_ = false;
     std::string tempFolder_ = "/tmp/";
 };
 

@@ -162,3 +162,12 @@ std::optional<std::size_t> FindRow(const std::vector<Street>& rows, std::size_t 
 }
 
 }  // namespace fennick::StreetList
+
+namespace fennick {
+
+StreetListState& StreetListState::Current() {
+    static StreetListState state;
+    return state;
+}
+
+}  // namespace fennick

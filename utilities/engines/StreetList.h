@@ -58,4 +58,14 @@ std::optional<std::size_t> FindRow(const std::vector<Street>& rows, std::size_t 
 
 }  // namespace StreetList
 
+// The street list of the process and the last search: the street list window comes and goes,
+// these stay for the life of the program.
+struct StreetListState {
+    std::vector<Street> streets;
+    std::string findText;
+    bool findMatchCase = false;
+
+    static StreetListState& Current();
+};
+
 }  // namespace fennick

@@ -5,7 +5,8 @@
 //
 // Started through a program file that --install linked, the host takes that file's
 // personality. --automation starts it hidden until its automation object is made visible;
-// --test switches the bus test interface on.
+// --test (or CADHOST_TEST_INTERFACE=1 in the environment, for hosts that the bridge starts by
+// their program file under a test) switches the bus test interface on.
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
 
     std::string personalityKey;
     bool automationStart = false;
-    bool testInterface = false;
+    bool testInterface = qEnvironmentVariableIntValue("CADHOST_TEST_INTERFACE") == 1;
     QString drawing;
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--personality" && i + 1 < arguments.size())

@@ -112,5 +112,61 @@ TEST_F(TitleBlockTest, TotalsRoundAfterEachAdditionAndHomesPerMileUseTheRecordsU
     EXPECT_EQ(both.totals[0], 1328) << "metres turned into feet before adding";
 }
 
+TEST_F(TitleBlockTest, AWholeRecordGivesTheFiftyOneValuesWorkedOutByHand) {
+    settings.WriteText(4, "Titlteblock System", "North");
+    settings.WriteText(4, "Titlteblock City", "Lakeside");
+    settings.WriteText(4, "Titlteblock State", "ON");
+    settings.WriteText(4, "Titlteblock DrawnBy", "JD");
+    settings.WriteText(4, "Titlteblock Date", "2026-12-01");
+    settings.WriteNumber(4, "Titlteblock Map Scale", 250);
+    settings.WriteText(4, "Titlteblock D-Cable1", "500 QR");
+    settings.WriteText(4, "Titlteblock T-Cable1", "750 P3");
+    offsets({"-11", "-10", "-9", "-1", "1", "", "10", "11"});
+    const MapStatRecord r = record({{"Aerial meas. (ft)", 1000.4f},
+                                    {"Strand meas. (ft)", 200.4f},
+                                    {"Guy measure (ft)", 50},
+                                    {"UG measure (ft)", 300},
+                                    {"Conduit meas. (ft)", 140},
+                                    {"Distribution (ft)", 900},
+                                    {"Trunk (ft)", 400},
+                                    {"Fiber (ft)", 120},
+                                    {"Aerial homes", 100},
+                                    {"Underground homes", 32},
+                                    {"Commercial units", 4},
+                                    {"Institutional units", 1},
+                                    {"Anchor-3", 2},
+                                    {"Tree anchor", 1},
+                                    {"Pole-to-pole guy", 5},
+                                    {"Overhead guy", 6},
+                                    {"Joint-use pole", 7},
+                                    {"Telephone pole", 0},
+                                    {"Power pole", 8},
+                                    {"Cable pole", 9},
+                                    {"Steel pole", 1},
+                                    {"Concrete pole", 2},
+                                    {"Pedestal - /\\", 3},
+                                    {"Pedestal", 4},
+                                    {"Vault", 2.5f},
+                                    {"Lockbox", 1},
+                                    {"Riser", 3},
+                                    {"Amplifier", 9}});
+    // Aerial and strand: 1000.4 rounds to 1000, then 1200.4 to 1200. Homes per mile:
+    // 132 homes over 1200 + 300 + 140 = 1640 ft, 132 / (1640 / 5280) = 424.98.
+    const std::vector<std::string>
+        expected =
+            {
+                "North", "Lakeside",   "ON",  "12",     "",  // 1-5
+                "1",     "2",          "3",   "11",     "12",  "13",     "",
+                "22",    "23",                                                // 6-14 neighbours
+                "JD",    "2026-12-01", "250", "500 QR", "",    "750 P3", "",  // 15-21
+                "1200",  "50",         "300", "140",    "900", "0",      "400",
+                "0",     "120",        "0",                                        // 22-31
+                "100",   "32",         "0",   "0",      "4",   "1",      "425.0",  // 32-38
+                "3",     "5",          "6",   "7",      "0",   "8",      "9",
+                "1",     "2",          "7",   "2",      "1",   "3",  // 39-51
+            };
+    EXPECT_EQ(TitleBlockValues(settings, "12", r), expected);
+}
+
 }  // namespace
 }  // namespace fennick

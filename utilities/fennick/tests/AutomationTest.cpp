@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +27,7 @@ class AutomationTest : public ::testing::Test {
         // Closing a window stores its settings; keep them and any logged error out of the user's.
         environment.insert("ORVANE_CONFIG_DIR", folder_.path());
         environment.insert("ORVANE_LOG_FILE", folder_.filePath("fennick.log"));
+        environment.insert("ORVANE_DATA_DIR", folder_.filePath("data") + "/");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(FENNICK_PROGRAM, {"--automation"});
@@ -112,6 +114,37 @@ TEST_F(AutomationTest, TheMapStatsWindowShowsOnceAndQuitStoresItsSettings) {
     EXPECT_TRUE(text.contains("Chart Style"));
     EXPECT_EQ(text.count("Chart Style"), 1);
     QDBusConnection::disconnectFromBus("mapstat");
+}
+
+TEST_F(AutomationTest, TheStreetListShownAgainAfterHideHasTheSameRows) {
+    ASSERT_TRUE(QDir().mkpath(folder_.filePath("data/Streets")));
+    // Two streets, then the tail of an older list that is no part of it.
+    const QByteArray list(
+        "\x02\x00\x03\x00"
+        "ELM\x01\x00"
+        "A\x06\x00"
+        "OAK ST\x04\x00"
+        "A, B",
+        24);
+    QFile cache(folder_.filePath("data/Streets/Street2.lst"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write(list + "old tail");
+    cache.close();
+
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "streets");
+    call(bus, kUtilities, "/ORVUtilities", "Show", {4});
+    call(bus, kUtilities, "/ORVUtilities", "Hide", {4});
+    call(bus, kUtilities, "/ORVUtilities", "Show", {4});
+    call(bus, kUtilities, "/ORVUtilities", "Quit");
+    call(bus, kUtilities, "/ORVUtilities", "Release");
+    EXPECT_TRUE(process_.waitForFinished(10000)) << "Quit closed the window";
+    // Each close writes the rows the window showed: both times the two streets of the file.
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), list);
+    QFile settings(folder_.filePath("settings.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("Toolbars"));
+    QDBusConnection::disconnectFromBus("streets");
 }
 
 TEST_F(AutomationTest, AClientThatGoesAwayLetsGoToo) {

@@ -7,6 +7,7 @@
 #include <engines/tests/MapStatFixtures.h>
 #include <maptools/frmBOM.h>
 #include <maptools/frmStats.h>
+#include <maptools/frmStreetList.h>
 #include <windows/CellCopyGrid.h>
 
 #include <zemtra/ZemtraSettings.h>
@@ -21,9 +22,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -68,8 +71,9 @@ class DesktopTest : public ::testing::Test {
         RegisterToolWindows(UtilitiesServer::Instance());
     }
     void TearDown() override {
-        for (const int tool : {orvUtilityCalculator, orvUtilityFrequencyChart,
-                               orvUtilityNoiseDistortionCalc, orvUtilityMapStat}) {
+        for (const int tool :
+             {orvUtilityCalculator, orvUtilityFrequencyChart, orvUtilityNoiseDistortionCalc,
+              orvUtilityMapStat, orvUtilityStreetList}) {
             UtilitiesServer::Instance().HideTool(tool);
         }
         WindowTestEnvironment::Settle();
@@ -178,6 +182,57 @@ TEST_F(DesktopTest, MapStatViewsFollowTheirKeysAndTheListCopiesWithCtrlC) {
         })) << QApplication::clipboard()->text().toStdString();
     }
     screenshot(window, "frmBOM");
+}
+
+TEST_F(DesktopTest, StreetListFindsWithCtrlFAndF3AndCopiesWithCtrlC) {
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath("Streets"));
+    QFile cache(data.path() + "/Streets/Street2.lst");
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    // ELM on A; OAK ST on A, B; OAK AVE on C.
+    cache.write(
+        QByteArray("\x03\x00\x03\x00"
+                   "ELM\x01\x00"
+                   "A\x06\x00"
+                   "OAK ST\x04\x00"
+                   "A, B\x07\x00"
+                   "OAK AVE\x01\x00"
+                   "C",
+                   36));
+    cache.close();
+    ::setenv("ORVANE_DATA_DIR", (data.path() + "/").toLocal8Bit().constData(), 1);
+    QWidget* window = open(orvUtilityStreetList);
+    ASSERT_NE(window, nullptr);
+    auto* list = static_cast<frmStreetList*>(window);
+    CellCopyGrid& grid = list->Grid();
+    ASSERT_EQ(grid.rowCount(), 3);
+
+    environment_.Prompts().AnswerDialog([](QDialog& box) {
+        box.findChild<QLineEdit*>("Text1")->setText("oak");
+        box.findChild<QPushButton*>("cmdFind")->click();
+    });
+    type("ctrl+f");
+    EXPECT_TRUE(waitFor([&] { return grid.currentRow() == 1; })) << grid.currentRow();
+    EXPECT_EQ(QApplication::focusWidget(), &grid) << "the search leaves the focus on the list";
+    type("F3");
+    EXPECT_TRUE(waitFor([&] { return grid.currentRow() == 2; })) << grid.currentRow();
+    type("F3");
+    EXPECT_TRUE(waitFor([&] { return grid.currentRow() == 1; })) << "round to the top";
+
+    grid.setFocus();
+    grid.clearSelection();
+    grid.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+    QApplication::clipboard()->setText("nothing copied yet");
+    ASSERT_TRUE(waitFor([] { return xClipboard() == "nothing copied yet"; }));
+    type("ctrl+c");
+    const QString expected = "OAK ST\tA, B\nOAK AVE\tC";
+    EXPECT_TRUE(waitFor([&] { return QApplication::clipboard()->text() == expected; }))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(xClipboard(), expected);
+    screenshot(window, "frmStreetList");
+    UtilitiesServer::Instance().HideTool(orvUtilityStreetList);
+    WindowTestEnvironment::Settle();
+    ::unsetenv("ORVANE_DATA_DIR");
 }
 
 TEST_F(DesktopTest, CalculatorShowsItsTapeAndEveryLabelWhole) {

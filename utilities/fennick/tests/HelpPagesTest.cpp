@@ -28,6 +28,7 @@ TEST(HelpPagesTest, EveryHelpCommandOpensItsInstalledPage) {
          "<title>Noise &amp; Distortion Calc</title>"},
         {orvUtilityFrequencyChart, "mnuHelpContents", "5000", "<title>Frequency Chart</title>"},
         {orvUtilityMapStat, "mnuHelpContents", "1000", "<title>Map Stat</title>"},
+        {orvUtilityStreetList, "mnuHelpContents", "7000", "<title>Street List</title>"},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.context);

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "LibraryFixture.h"
+#include "controller/CompileExportFiles.h"
+
+namespace welmar::cadhost::test {
+namespace {
+
+// The second line of a map statistics file is the time it was compiled.
+std::string withoutCompileTime(std::string bom) {
+    const auto first = bom.find("\r\n");
+    const auto second = first == std::string::npos ? first : bom.find("\r\n", first + 2);
+    if (second != std::string::npos)
+        bom.replace(first + 2, second - first - 2, "<compiled>");
+    return bom;
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(CADHOST_TEST_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The host's extracts of a fixture map, typed and exported as the bridge's drivers do, are what
+// the bridge compiles into the map statistics and the street export.
+TEST(ExtractCompileTest, TheHostsExtractsOfAFixtureMapCompileIntoItsMapStatistics) {
+    LibraryHost host;
+    host.Type("^^_INSERT;ORV_TAmp;10,10;1.0;;0;;");
+    host.Type("^^_INSERT;ORV_Tap4;20,10;1.0;;0;;17;");
+    host.Type("^^_INSERT;ORV_Tap4;25,10;1.0;;0;;20;");
+    host.Type("^^_INSERT;ORV_AAMeas;30,10;1.0;;0;;250.5;;");
+    host.Type("^^_INSERT;ORV_AAMeas;35,10;1.0;;0;;100;;");
+    host.Type("^^_INSERT;ORV_AHCnt1;40,10;1.0;;0;;12;");
+    host.Type("^^_INSERT;ORV_BaseStName;50,10;1.0;;0;Main St;");
+    host.Type("^^_INSERT;ORV_BaseStName;55,10;1.0;;0;Elm Rd;");
+    host.Type("^^_INSERT;ORV_UGPedTyp;60,10;1.0;;0;;P1;E3;");
+    host.Type("^^_INSERT;ORV_UGPed;70,10;1.0;;0;;;A-12;");
+
+    const std::string templates = std::string(CADHOST_DATA_DIR) + "/Symbols/TEMPLT";
+    const std::string stem = host.folder / "ORVExtract_";
+    host.Type("_SETVAR;FILEDIA;0;_ATTEXT;S;" + templates + "A.TXT;" + stem + "A;");
+    host.Type("_ATTEXT;C;" + templates + "B.TXT;" + stem + "B;");
+    host.Type("_ATTEXT;C;" + templates + "D.TXT;" + stem + "D;");
+
+    const std::string data = host.folder / "data/";
+    CompileExportFiles("Town.dxf", stem, data);
+    EXPECT_EQ(withoutCompileTime(host.folder.Read("data/BOM/Town.bom")), fixture("Town.bom"));
+    EXPECT_EQ(host.folder.Read("data/Streets/Town.txt"), fixture("Town-streets.txt"));
+}
+
+}  // namespace
+}  // namespace welmar::cadhost::test

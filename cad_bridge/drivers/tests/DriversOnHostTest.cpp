@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <automation/Error.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include <fstream>
+
+#include "DesktopRigs.h"
+#include "DxfFile.h"
+#include "controller/CadOptions.h"
+#include "controller/CommandTables.h"
+#include "controller/CompileExportFiles.h"
+#include "drivers/CadSettingsPresenter.h"
+#include "drivers/NewDriver.h"
+#include "drivers/RegisteredDWGPath.h"
+#include "engines/MapStatFile.h"
+#include "engines/StreetList.h"
+#include "platform/SubClass.h"
+
+namespace welmar::testing_support {
+namespace {
+
+// The CAD controller as far as the drivers reach it: the layer table of the data folder, and
+// the export compiled into a data folder of the test's own.
+class Controller : public DriverHost {
+  public:
+    explicit Controller(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {
+        LoadLayers(layers_, WELMAR_CADHOST_DATA "/Layers.txt");
+    }
+    const LayerTable* Layers() const override { return layers_.get(); }
+    void CompileExportFiles(const std::string& drawingName) override {
+        welmar::CompileExportFiles(drawingName, ExtractStem(), dataFolder_);
+        compiled.push_back(drawingName);
+    }
+    std::vector<std::string> compiled;
+
+  private:
+    std::string dataFolder_;
+    std::unique_ptr<LayerTable> layers_;
+};
+
+// What the controller does with the driver's windows: their typed characters and clicks go to
+// the driver.
+class DriverWatch : public ISubclass {
+  public:
+    DriverWatch(Platform& platform, ICADProgram& driver)
+        : watch_(platform, *this), driver_(driver) {
+        for (WindowHandle window : driver.ActionHWnds())
+            if (window)
+                watch_.AddTargetWindow(window);
+    }
+    void WndMessageX(WindowHandle, std::uint32_t message, std::int64_t wParam, std::int64_t lParam,
+                     bool&) override {
+        if (message == WM_CHAR)
+            driver_.DoKeyPress(static_cast<std::int32_t>(wParam));
+        else if (message == WM_LBUTTONUP)
+            driver_.DoClick(1, static_cast<std::int16_t>(lParam & 0xFFFF),
+                            static_cast<std::int16_t>(lParam >> 16));
+    }
+
+  private:
+    SubClass watch_;
+    ICADProgram& driver_;
+};
+
+std::int32_t InterfaceOf(const cadhost::Personality& p) {
+    return p.progId == "AutoCAD.Application" ? 1 : p.progId == "Icad.Application" ? 3 : 2;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DriversOnHostTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<ICADProgram> Driver(const cadhost::Personality& p) {
+        rig.Install(p, folders.Folder(p.key));
+        DriverServices services;
+        services.platform = &rig.desktop();
+        services.settings = zemtra::ZemtraSettings(fs::path(folders.Folder("config/settings.ini")));
+        services.tell = [this](const std::string& title, const std::string& text) {
+            told.push_back(title + ": " + text);
+        };
+        return NewDriver(InterfaceOf(p), services);
+    }
+    // The user's hand and the driver's timers take turns until the host has settled.
+    void Settle(int milliseconds = 400) { rig.desktop().Pause(milliseconds); }
+    QJsonObject LastInsert(WindowHandle main) {
+        const QJsonArray inserts = rig.State(main)["inserts"].toArray();
+        return inserts.isEmpty() ? QJsonObject() : inserts.last().toObject();
+    }
+    QStringList History(WindowHandle main) {
+        QStringList lines;
+        for (const auto& line : rig.State(main)["history"].toArray())
+            lines.append(line.toString());
+        return lines;
+    }
+
+    RigFolders folders;
+    HostRig rig{folders};
+    Controller controller{folders.Folder("data") + "/"};
+    CadOptions options;
+    std::vector<std::string> told;
+};
+
+TEST_F(DriversOnHostTest, EachPersonalityIsFoundStartedAndAttachedWithItsViewAndCommandLine) {
+    for (const cadhost::Personality& p : cadhost::Personalities()) {
+        SCOPED_TRACE(p.key);
+        auto driver = Driver(p);
+        ASSERT_TRUE(driver);
+        EXPECT_FALSE(driver->Version().empty());
+        EXPECT_FALSE(driver->Name().empty());
+        driver->Attach(controller);
+        const WindowHandle main = driver->hwnd();
+        ASSERT_NE(main, 0);
+        Platform& d = rig.desktop();
+        // IntelliCAD is given a drawing of its own at attach.
+        EXPECT_EQ(d.WindowText(main),
+                  cadhost::MainTitle(p, InterfaceOf(p) == 3 ? "Drawing2.dxf" : "Drawing1.dxf"));
+        const auto windows = driver->ActionHWnds();
+        ASSERT_EQ(windows.size(), InterfaceOf(p) == 3 ? 1u : 2u);
+        EXPECT_EQ(d.ClassName(windows[0]), p.viewClass);
+        if (windows.size() == 2) {
+            EXPECT_EQ(d.WindowText(windows[1]), cadhost::kCommandLineTitle);
+        }
+        // A second driver finds the running program instead of starting another.
+        auto again = Driver(p);
+        again->Attach(controller);
+        EXPECT_EQ(again->hwnd(), main);
+        driver->Quit();
+        again->Quit();
+        rig.EndPrograms();
+        // Each program alone on the machine: discovery reads what is installed.
+        fs::remove(rig.RegistryPath());
+    }
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+TEST_F(DriversOnHostTest, TheChoiceShowsEachInstalledProgramsNameVersionAndPath) {
+    for (const char* key : {"acad2000", "lt2000", "icad98"})
+        Driver(*cadhost::FindPersonality(key));
+    CadOptions stored;
+    CadSettingsPresenter::ForgetDetection();
+    CadSettingsPresenter choice(
+        stored,
+        [this](std::int32_t kind) {
+            DriverServices services;
+            services.platform = &rig.desktop();
+            return NewDriver(kind, services);
+        },
+        [this] { return modCAD::RegisteredDWGPath(rig.desktop()); });
+    choice.Activate();
+    EXPECT_EQ(choice.Option(1).caption, "AutoCAD 2000 (R15.0):");
+    EXPECT_EQ(choice.Option(1).path, folders.Folder("acad2000") + "/Acad.exe");
+    EXPECT_EQ(choice.Option(2).caption, "AutoCAD LT 2000 (R2000):");
+    EXPECT_EQ(choice.Option(2).path, folders.Folder("lt2000") + "/Aclt.exe");
+    EXPECT_EQ(choice.Option(3).caption, "IntelliCAD 98 (1.0):");
+    EXPECT_EQ(choice.Option(3).path, folders.Folder("icad98") + "/Icad.exe");
+    CadSettingsPresenter::ForgetDetection();
+}
+
+// Inserting a tap the designer places, then the export, through each kind of driver.
+class DriverInsertTest : public DriversOnHostTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DriverInsertTest, ATapInsertsOnItsLayerWhereTheDesignerClicksAndTheExportCountsIt) {
+    const cadhost::Personality& p = *cadhost::FindPersonality(GetParam());
+    auto driver = Driver(p);
+    driver->Attach(controller);
+    const WindowHandle main = driver->hwnd();
+    ASSERT_NE(main, 0);
+    if (InterfaceOf(p) == 2) {
+        // The keystroke driver cannot make layers: its maps start from the blank map.
+        driver->DoCommand("_SETVAR;FILEDIA;0;_OPEN;" WELMAR_CADHOST_DATA "/Symbols/BLANKMAP.dxf;",
+                          options, nullptr);
+        Settle();
+    }
+    DriverWatch watch(rig.desktop(), *driver);
+    const WindowHandle view = driver->ActionHWnds()[0];
+
+    driver->DoCommand("[LAYER,PASSIVE][INSERT,ORV_Tap4,,,];17;", options, nullptr);
+    Settle();
+    rig.UserClicks(view, 200, 150);  // the insertion point
+    Settle();
+    rig.UserTypes(view, ";");  // the rotation as offered
+    Settle();
+
+    const QJsonObject tap = LastInsert(main);
+    EXPECT_EQ(tap["block"].toString(), "ORV_Tap4") << History(main).join("\n").toStdString();
+    EXPECT_EQ(tap["layer"].toString(), "PASSIVE");
+    EXPECT_TRUE(tap["values"].toArray().contains("17")) << History(main).join("\n").toStdString();
+    for (const QString& line : History(main)) {
+        EXPECT_FALSE(line.contains("Unknown command")) << line.toStdString();
+        EXPECT_FALSE(line.contains("not found")) << line.toStdString();
+    }
+    // The layer comes from the blank map, or the automation driver makes it from the layer table.
+    int passive = 0;
+    for (const auto& layer : rig.State(main)["layers"].toArray())
+        if (layer.toObject()["name"].toString() == "PASSIVE") {
+            ++passive;
+            EXPECT_EQ(layer.toObject()["color"].toInt(), 5);  // blue
+            EXPECT_EQ(layer.toObject()["lineType"].toString(), "CONTINUOUS");
+        }
+    EXPECT_EQ(passive, 1);
+
+    driver->DoCommand("#ExportData", options, nullptr);
+    for (int i = 0; i < 40 && controller.compiled.empty(); ++i)
+        Settle(250);
+    ASSERT_EQ(controller.compiled.size(), 1u) << (told.empty() ? "" : told.front());
+    const std::string drawing = fs::path(controller.compiled[0]).stem().string();
+    const std::string bomFile = folders.Folder("data/BOM/" + drawing + ".bom");
+    const std::string bom = ReadFile(bomFile);
+    EXPECT_NE(bom.find("\r\nT4 '17'\r\n1\r\n"), std::string::npos) << bom;
+    // The map statistics and street list readers take what the export wrote.
+    const fennick::MapStatRecord record = fennick::MapStatFile::Read(bomFile, "test");
+    EXPECT_GT(record.EntryCount(), 100);
+    EXPECT_TRUE(
+        fennick::StreetList::Compile(folders.Folder("data/Streets"), {drawing + ".txt"}).readAFile);
+
+    // The drawing saved as DXF holds the tap. (No "_" in the name: the automation driver starts
+    // a new command word at every "_".)
+    const std::string saved = (fs::temp_directory_path() /
+                               ("welmarsaved" + std::to_string(::getpid()) + GetParam() + ".dxf"))
+                                  .string();
+    driver->DoCommand("_SETVAR;FILEDIA;0;_SAVEAS;" + saved + ";", options, nullptr);
+    Settle();
+    const cadhost::Drawing read = cadhost::ReadDxf(saved);
+    fs::remove(saved);
+    int taps = 0;
+    for (const cadhost::Insert& insert : read.inserts)
+        if (insert.block == "ORV_Tap4" && insert.layer == "PASSIVE") {
+            ++taps;
+            ASSERT_FALSE(insert.attributes.empty());
+            EXPECT_EQ(insert.attributes.back().value, "17");
+        }
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverInsertTest,
+                         ::testing::Values("lt2000", "acad14", "acad2000", "icad98"));
+
+}  // namespace
+}  // namespace welmar::testing_support

@@ -1,0 +1,127 @@
+#include "PaletteHost.h"
+
+#include <QWidget>
+
+#include "PaletteSurface.h"
+#include "SymbolPictures.h"
+#include "modMenuToolbar.h"
+#include "platform/modCADErrors.h"
+
+namespace welmar {
+namespace {
+
+template <typename Step>
+void Run(const char* source, Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        modCAD::LogError(source);
+    }
+}
+
+// Opening a palette is part of a tool click, which goes on quietly past a failing step.
+template <typename Step>
+void Quietly(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+PaletteHost::PaletteHost(QWidget* toolbarWindow, PaletteSurface* surface, CommandSink command,
+                         QObject* parent)
+    : QObject(parent), window_(toolbarWindow), command_(std::move(command)) {
+    palette_.Create(surface);
+    if (!surface)
+        return;
+    connect(surface, &PaletteSurface::Pressed, this,
+            [this](QPoint position, Qt::MouseButton) { MouseDown(position); });
+    connect(surface, &PaletteSurface::Moved, this,
+            [this](QPoint position, Qt::MouseButtons) { MouseMove(position); });
+    connect(surface, &PaletteSurface::Released, this,
+            [this](QPoint position, Qt::MouseButton) { MouseUp(position); });
+    connect(surface, &PaletteSurface::KeyPressed, this, [this](int key, Qt::KeyboardModifiers) {
+        KeyDown(modMenuToolbar::PaletteKeyCode(key));
+    });
+}
+
+PaletteHost::~PaletteHost() {
+    Quietly([&] { palette_.Destroy(); });
+}
+
+void PaletteHost::OpenPalette(int index) {
+    Quietly([&] { modMenuToolbar::SizePalette(palette_); });
+    palette_.SetIndex(index);
+    Quietly([&] {
+        if (PaletteSurface* surface = palette_.DropDownObject())
+            surface->SetPicture(BridgePicture(89 + index));
+    });
+    Quietly([&] {
+        const QPoint corner = window_ ? window_->frameGeometry().topLeft() : QPoint();
+        palette_.Show(corner.x() + kDropOffset.x(), corner.y() + kDropOffset.y());
+    });
+    Quietly([&] {
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+        modMenuToolbar::PaintPalette(palette_, 0, 0, column, row);
+    });
+}
+
+void PaletteHost::MouseDown(QPoint position) {
+    if (!palette_.IsShown())
+        return;
+    Run("WelmarfrmToolbar.MouseDown", [&] {
+        if (palette_.InRect(position.x(), position.y())) {
+            std::int32_t column = 0;
+            std::int32_t row = 0;
+            modMenuToolbar::PaintPalette(palette_, position.x(), position.y(), column, row);
+        } else {
+            palette_.Hide();
+        }
+    });
+}
+
+void PaletteHost::MouseMove(QPoint position) {
+    Run("WelmarfrmToolbar.MouseMove", [&] {
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+        modMenuToolbar::PaintPalette(palette_, position.x(), position.y(), column, row);
+    });
+}
+
+void PaletteHost::MouseUp(QPoint position) {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    Run("WelmarfrmToolbar.MouseUp",
+        [&] { modMenuToolbar::PaintPalette(palette_, position.x(), position.y(), column, row); });
+    Run("WelmarfrmToolbar.MouseUp", [&] { palette_.Hide(); });
+    Run("WelmarfrmToolbar.MouseUp", [&] {
+        if (column > 0 && command_)
+            command_(palette_.Command(column, row));
+    });
+}
+
+void PaletteHost::KeyDown(int keyCode) {
+    if (!palette_.IsShown())
+        return;
+    const modMenuToolbar::KeyAction action = [&] {
+        try {
+            return modMenuToolbar::PaletteKey(palette_, keyCode);
+        } catch (...) {
+            modCAD::LogError("WelmarfrmToolbar.KeyDown");
+            return modMenuToolbar::KeyAction{};
+        }
+    }();
+    if (!action.handled)
+        return;
+    if (action.pick)
+        MouseUp(QPoint(action.x, action.y));
+    else if (action.escape)
+        MouseUp(QPoint(-1, -1));
+    else
+        MouseMove(QPoint(action.x, action.y));
+}
+
+}  // namespace welmar

@@ -1,0 +1,527 @@
+#include "frmStreetList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTableWidgetItem>
+#include <QToolBar>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <automation/Error.h>
+#include <engines/StreetList.h>
+#include <engines/StreetListFiles.h>
+#include <engines/TextAttributes.h>
+#include <engines/TextFileWriter.h>
+#include <kallow/KallowDialog.h>
+#include <kallow/PromptService.h>
+#include <zemtra/qt/ZemtraWidgets.h>
+
+#include "ListPrintJob.h"
+#include "UtilitiesServer.h"
+#include "frmCompile.h"
+#include "frmFind.h"
+#include "frmPrint.h"
+#include "frmTextAtt.h"
+#include "windows/CellCopyGrid.h"
+
+namespace fennick {
+namespace {
+
+constexpr const char* kSource = "Fennicks.frmStreetList.";
+constexpr const char* kHelpStatus = "Press [F1] for Help.";
+
+void step(const char* procedure, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        UtilitiesServer::LogError(std::string(kSource) + procedure);
+    }
+}
+
+kallow::MessageAnswer message(QWidget* owner, const QString& title, const QString& text,
+                              kallow::MessageIcon icon,
+                              kallow::MessageButtons buttons = kallow::MessageButtons::Ok) {
+    return kallow::PromptService::Current().Message(owner, title, text, buttons, icon);
+}
+
+std::vector<Street>& streets() {
+    return StreetListState::Current().streets;
+}
+
+QString cellText(const QTableWidget& grid, int row, int column) {
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+// The Cancel of a file or printer dialog, which every command takes as a silent end.
+bool cancelled(const automation::Error& error) {
+    return error.Number() == kallow::KallowDialog::kCancelError;
+}
+
+}  // namespace
+
+frmStreetList::frmStreetList(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("frmStreetList");
+    buildMenus();
+    buildToolbar();
+    message_ = new QLabel(this);
+    message_->setObjectName("StatusBarMessage");
+    statusBar()->addWidget(message_, 1);
+    for (const char* state : {"Caps", "Num", "Ins"}) {
+        auto* panel = new QLabel(QString(state).toUpper(), this);
+        panel->setObjectName(QString("StatusBar%1").arg(state));
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setMinimumWidth(20);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(panel);
+    }
+    buildGrid();
+    load();
+}
+
+frmStreetList::~frmStreetList() = default;
+
+void frmStreetList::load() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const UtilitiesServer& server = UtilitiesServer::Instance();
+    step("Form_Load", [this, &server] {
+        setWindowTitle(kCaption);
+        setMinimumSize(250, 150);
+        resize(7680 / server.ScreenTwipsX(), 4365 / server.ScreenTwipsY());
+        compiled_ = false;
+        toolbarVisible_ = settings_.ReadNumber(kSection, "Toolbars", -1, true) != 0;
+        toolbar1_->setVisible(toolbarVisible_);
+        setListCommands(false);
+        message_->setText(kHelpStatus);
+    });
+    step("Form_Load", [this] { TextAttributes::Current().Load(settings_, kSection); });
+    loadCache();
+    step("Form_Load",
+         [this] { zemtra::ZemtraWidgets::RestoreFormPosition(settings_, kSection, this); });
+    QApplication::restoreOverrideCursor();
+}
+
+std::filesystem::path frmStreetList::streetsFolder() {
+    return std::filesystem::path(zemtra::ZemtraSettings::ProgramFolder()) /
+           StreetList::SourceFolderName;
+}
+
+void frmStreetList::loadCache() {
+    const std::filesystem::path cache = streetsFolder() / StreetList::CacheFileName;
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(streetsFolder(), ignored) ||
+        !std::filesystem::exists(cache, ignored)) {
+        // The grid stays empty and the list in memory keeps what it held.
+        return;
+    }
+    try {
+        // Read whole and checked before anything is taken: a damaged file gives nothing.
+        streets() = StreetListFiles::ReadCache(cache);
+        showList();
+        setListCommands(true);
+    } catch (const automation::Error& error) {
+        keepCacheFile_ = true;
+        UtilitiesServer::LogError(std::string(kSource) + "Form_Load");
+        QApplication::restoreOverrideCursor();
+        message(this, kCaption,
+                QString::fromStdString(error.Description()) +
+                    " It is kept as it is until a new list is compiled.",
+                kallow::MessageIcon::Warning);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void frmStreetList::showList() {
+    const std::vector<Street>& list = streets();
+    ssList_->setUpdatesEnabled(false);
+    ssList_->clearContents();
+    ssList_->setRowCount(static_cast<int>(list.size()));
+    for (int r = 0; r < static_cast<int>(list.size()); ++r) {
+        const Street& street = list[static_cast<std::size_t>(r)];
+        ssList_->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(street.name)));
+        ssList_->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(street.maps)));
+    }
+    ssList_->setUpdatesEnabled(true);
+    UpdateTextAtts();
+}
+
+void frmStreetList::UpdateTextAtts() {
+    step("UpdateTextAtts", [this] {
+        const FontSetting& first = TextAttributes::Current().Font(0);
+        const FontSetting& second = TextAttributes::Current().Font(1);
+        const QFont font1 = frmTextAtt::ToQFont(first);
+        const QFont font2 = frmTextAtt::ToQFont(second);
+        const QColor colour1 = frmTextAtt::ToQColor(first);
+        const QColor colour2 = frmTextAtt::ToQColor(second);
+        ssList_->setUpdatesEnabled(false);
+        for (int r = 0; r < ssList_->rowCount(); ++r) {
+            if (QTableWidgetItem* name = ssList_->item(r, 0)) {
+                name->setFont(font1);
+                name->setForeground(colour1);
+            }
+            if (QTableWidgetItem* maps = ssList_->item(r, 1)) {
+                maps->setFont(font2);
+                maps->setForeground(colour2);
+            }
+        }
+        // One height for every row, from the larger font: measuring 15000 rows one by one
+        // would cost more than the list itself.
+        const int height = std::max(QFontMetrics(font1).height(), QFontMetrics(font2).height()) + 4;
+        ssList_->verticalHeader()->setMinimumSectionSize(1);
+        ssList_->verticalHeader()->setDefaultSectionSize(height);
+        ssList_->setUpdatesEnabled(true);
+    });
+}
+
+QString frmStreetList::StatusText() const {
+    return message_->text();
+}
+
+void frmStreetList::setListCommands(bool enabled) {
+    for (QAction* action : {mnuFilePrint_, mnuFileSave_, mnuFileDelim_, mnuEditCopy_, mnuEditFind_,
+                            mnuFindNext_, mnuSettingsFont_, mnuWindowToolbar_}) {
+        // The entries too, so that their keys follow their menus.
+        action->setEnabled(enabled);
+    }
+    mnuEdit_->menuAction()->setEnabled(enabled);
+    mnuSettings_->menuAction()->setEnabled(enabled);
+    for (int position : {2, 3, 5, 6}) {
+        toolButton_[static_cast<std::size_t>(position)]->setEnabled(enabled);
+    }
+}
+
+void frmStreetList::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized()) {
+        step("Form_Activate", [this] { showNormal(); });
+    }
+}
+
+void frmStreetList::closeEvent(QCloseEvent* event) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step("Form_QueryUnload", [this] {
+        settings_.WriteNumber(kSection, "Toolbars", toolbarVisible_ ? -1 : 0, true);
+        TextAttributes::Current().Save(settings_, kSection);
+        zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
+    });
+    step("Form_QueryUnload", [this] {
+        delete compile_;
+        delete find_;
+        delete textAtt_;
+    });
+    step("Form_QueryUnload", [this] {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(streetsFolder(), ignored) && !keepCacheFile_) {
+            // Written beside and renamed: a failed write keeps the previous list.
+            StreetListFiles::WriteCache(streetsFolder() / StreetList::CacheFileName, streets());
+        }
+    });
+    QApplication::restoreOverrideCursor();
+    event->accept();
+}
+
+kallow::KallowDialog& frmStreetList::dialog() {
+    if (!dialog_) {
+        dialog_ = std::make_unique<kallow::KallowDialog>();
+    }
+    dialog_->OwnerWindow = this;
+    return *dialog_;
+}
+
+void frmStreetList::ssListColWidthChange(int column, int, int width) {
+    step("ssList_ColWidthChange", [this, column, width] {
+        const int least = ssList_->fontMetrics().averageCharWidth() * kLeastNameColumnChars;
+        if (column == 0 && width < least) {
+            ssList_->setColumnWidth(0, least);
+        }
+    });
+}
+
+void frmStreetList::mnuFileExitClick() {
+    step("mnuFileExit_Click", [this] { close(); });
+}
+
+void frmStreetList::mnuFileCompileClick() {
+    step("mnuFileCompile_Click", [this] {
+        if (compiled_) {
+            const auto answer =
+                message(this, "Save", "Save the current street list?",
+                        kallow::MessageIcon::Question, kallow::MessageButtons::YesNoCancel);
+            if (answer == kallow::MessageAnswer::Yes) {
+                compileAfterSave_ = true;
+                mnuFileSaveClick();
+                return;
+            }
+            if (answer != kallow::MessageAnswer::No) {
+                return;
+            }
+        }
+        showCompile();
+    });
+}
+
+void frmStreetList::showCompile() {
+    delete compile_;
+    compile_ = new frmCompile(this);
+    const int result = kallow::PromptService::Current().RunDialog(*compile_);
+    if (result == QDialog::Accepted && compile_ != nullptr) {
+        compiled_ = compiled_ || compile_->ReadAFile();
+        // A new list replaces whatever the cache held, damaged or not.
+        keepCacheFile_ = false;
+        showList();
+        setListCommands(true);
+    }
+    delete compile_;
+}
+
+void frmStreetList::mnuFileSaveClick() {
+    const bool thenCompile = compileAfterSave_;
+    compileAfterSave_ = false;
+    try {
+        kallow::KallowDialog& save = dialog();
+        save.FileName = "Strtlist.txt";
+        save.InitialDir = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        save.DefaultExt = "TXT";
+        save.Filter = "Text Files (*.txt)|*.txt";
+        save.Flags = 0x280806;
+        save.CancelRaisesError = true;
+        save.RunDialog(kallow::KallowDialog::kSave);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The grid's own text: its cells, tab between the columns.
+        TextFileWriter out(save.FileName.toStdString(), std::string(kSource) + "mnuFileSave_Click");
+        for (int r = 0; r < ssList_->rowCount(); ++r) {
+            out.Line((cellText(*ssList_, r, 0) + '\t' + cellText(*ssList_, r, 1)).toStdString());
+        }
+        out.Commit();
+        QApplication::restoreOverrideCursor();
+    } catch (const automation::Error& error) {
+        if (QApplication::overrideCursor() != nullptr) {
+            QApplication::restoreOverrideCursor();
+        }
+        if (!cancelled(error)) {
+            UtilitiesServer::LogError(std::string(kSource) + "mnuFileSave_Click");
+            message(this, kCaption, QString::fromStdString(error.Description()),
+                    kallow::MessageIcon::Warning);
+        }
+        return;
+    }
+    if (thenCompile) {
+        step("mnuFileSave_Click", [this] { showCompile(); });
+    }
+}
+
+void frmStreetList::mnuFileDelimClick() {
+    try {
+        kallow::KallowDialog& save = dialog();
+        save.FileName = "Strtlist.del";
+        save.InitialDir = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        save.DefaultExt = "DEL";
+        save.Filter = "Deliminated files (*.del)|*.del";
+        save.Flags = 0x280806;
+        save.CancelRaisesError = true;
+        save.RunDialog(kallow::KallowDialog::kSave);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        StreetListFiles::WriteDelimited(save.FileName.toStdString(), streets());
+        QApplication::restoreOverrideCursor();
+    } catch (const automation::Error& error) {
+        if (QApplication::overrideCursor() != nullptr) {
+            QApplication::restoreOverrideCursor();
+        }
+        if (!cancelled(error)) {
+            message(this, kCaption, QString::fromStdString(error.Description()),
+                    kallow::MessageIcon::Warning);
+        }
+    }
+}
+
+void frmStreetList::mnuFilePrintSetupClick() {
+    try {
+        kallow::KallowDialog& setup = dialog();
+        setup.Flags = 0x40;
+        setup.CancelRaisesError = true;
+        setup.RunDialog(kallow::KallowDialog::kPrinter);
+    } catch (const automation::Error& error) {
+        if (!cancelled(error)) {
+            message(this, kCaption,
+                    QString("Error%1:%2")
+                        .arg(error.SignedNumber())
+                        .arg(QString::fromStdString(error.Description())),
+                    kallow::MessageIcon::Warning);
+        }
+    }
+}
+
+ListPageModel frmStreetList::PrintModel() const {
+    ListPageModel model;
+    model.jobName = kCaption;
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    model.header = {
+        "Orvane Street List",
+        // The system's short date and its time, as the Map Stats list prints them.
+        ("Printed: " + locale.toString(now.date(), QLocale::ShortFormat) + " " +
+         now.time().toString(locale.timeFormat(QLocale::LongFormat).remove('t').trimmed()))
+            .toStdString(),
+        "",
+    };
+    for (int r = 0; r < ssList_->rowCount(); ++r) {
+        model.rows.push_back(
+            {cellText(*ssList_, r, 0).toStdString(), cellText(*ssList_, r, 1).toStdString()});
+    }
+    return model;
+}
+
+void frmStreetList::mnuFilePrintClick() {
+    try {
+        kallow::KallowDialog& printer = dialog();
+        printer.Flags = 0x10000C;
+        printer.CancelRaisesError = true;
+        printer.PrinterDialog();
+        QPrinter* target = &printer.Printer();
+        target->setCopyCount(printer.Copies);
+        printCancelled_ = false;
+        const int firstColumnTwips =
+            ssList_->columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX();
+        const ListPageModel model = PrintModel();
+        frmPrint box(
+            this, "Sending street list to printer...",
+            [target, model, firstColumnTwips] {
+                const FontSetting& first = TextAttributes::Current().Font(0);
+                const FontSetting& second = TextAttributes::Current().Font(1);
+                return std::make_unique<ListPrintJob>(
+                    *target, model,
+                    ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
+                    ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
+                    firstColumnTwips);
+            },
+            printCancelled_,
+            [this] {
+                message(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
+            });
+        box.setWindowTitle(kCaption);
+        box.move(geometry().center() - box.rect().center());
+        kallow::PromptService::Current().RunDialog(box);
+    } catch (const automation::Error& error) {
+        if (!cancelled(error)) {
+            message(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
+        }
+    }
+}
+
+void frmStreetList::mnuEditCopyClick() {
+    step("mnuEditCopy_Click", [this] {
+        ssList_->setFocus();
+        QApplication::clipboard()->setText(ssList_->SelectedText());
+    });
+}
+
+void frmStreetList::mnuEditFindClick() {
+    step("mnuEditFind_Click", [this] {
+        // The grid's cells are not edited, so no text is ever selected inside one.
+        StreetListState::Current().findText.clear();
+        delete find_;
+        find_ = new frmFind(this);
+        kallow::PromptService::Current().RunDialog(*find_);
+        const bool requested = find_ != nullptr && find_->FindRequested();
+        delete find_;
+        if (requested) {
+            findIt();
+        }
+    });
+}
+
+void frmStreetList::mnuFindNextClick() {
+    step("mnuFindNext_Click", [this] {
+        if (StreetListState::Current().findText.empty()) {
+            mnuEditFindClick();
+        } else {
+            findIt();
+        }
+    });
+}
+
+void frmStreetList::findIt() {
+    step("FindIt", [this] {
+        StreetListState& state = StreetListState::Current();
+        ssList_->setFocus();
+        // The search runs over the grid, which is what the user sees.
+        std::vector<Street> rows;
+        rows.reserve(static_cast<std::size_t>(ssList_->rowCount()));
+        for (int r = 0; r < ssList_->rowCount(); ++r) {
+            rows.push_back(
+                {cellText(*ssList_, r, 0).toStdString(), cellText(*ssList_, r, 1).toStdString()});
+        }
+        const std::size_t active =
+            ssList_->currentRow() < 0 ? 0 : static_cast<std::size_t>(ssList_->currentRow()) + 1;
+        const auto found = StreetList::FindRow(rows, active, state.findText, state.findMatchCase);
+        if (found) {
+            const int row = static_cast<int>(*found) - 1;
+            ssList_->setCurrentCell(row, 0);
+            ssList_->scrollToItem(ssList_->item(row, 0));
+            return;
+        }
+        message(this, "Find",
+                "List has been searched. Cannot find \"" + QString::fromStdString(state.findText) +
+                    "\"",
+                kallow::MessageIcon::Information);
+        state.findText.clear();
+    });
+}
+
+void frmStreetList::mnuSettingsClick() {
+    step("mnuSettings_Click", [this] { mnuWindowToolbar_->setChecked(toolbarVisible_); });
+}
+
+void frmStreetList::mnuSettingsFontClick() {
+    step("mnuSettingsFont_Click", [this] {
+        delete textAtt_;
+        textAtt_ = new frmTextAtt(this);
+        textAtt_->SetLabels("Street Name Field", "Map Name Field");
+        kallow::PromptService::Current().RunDialog(*textAtt_);
+        delete textAtt_;
+        UpdateTextAtts();
+    });
+}
+
+void frmStreetList::mnuWindowToolbarClick() {
+    step("mnuWindowToolbar_Click", [this] {
+        toolbarVisible_ = !toolbarVisible_;
+        toolbar1_->setVisible(toolbarVisible_);
+        mnuWindowToolbar_->setChecked(toolbarVisible_);
+    });
+}
+
+void frmStreetList::mnuHelpContentsClick() {
+    step("mnuHelpContents_Click", [this] {
+        kallow::KallowDialog& help = dialog();
+        help.HelpCommand = kallow::KallowDialog::kHelpContext;
+        help.HelpContext = "7000";
+        help.HelpWindow();
+    });
+}
+
+void frmStreetList::mnuHelpAboutClick() {
+    step("mnuHelpAbout_Click", [this] {
+        kallow::KallowAbout about;
+        about.OwnerWindow = this;
+        about.Title = kCaption;
+        about.Major = FENNICK_VERSION_MAJOR;
+        about.Minor = FENNICK_VERSION_MINOR;
+        about.Revision = FENNICK_VERSION_REVISION;
+        about.Show();
+    });
+}
+
+}  // namespace fennick
