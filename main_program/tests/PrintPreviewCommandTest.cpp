@@ -16,6 +16,7 @@
 
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
+#include "windows/CommandBars.h"
 #include "windows/ReportPainter.h"
 #include "windows/ReportPreview.h"
 #include "windows/frmDesign.h"
@@ -26,9 +27,6 @@ namespace orvdesk::testing {
 namespace {
 
 using namespace brannoc;
-
-constexpr std::int32_t kOpen = 13;
-constexpr std::int32_t kPrintPreview = 200;
 
 std::string read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -96,10 +94,10 @@ class PrintPreviewCommandTest : public WindowFixture {
 
 TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAndSavesIt) {
     prompts_->AnswerFile(QString::fromStdString(design.string()));
-    main->Menu(kOpen);
+    main->Bars().Action("File Menu", "Open")->trigger();
     ASSERT_EQ(app().ActiveProject()->Name(), "North");
 
-    main->Menu(kPrintPreview);
+    main->Bars().Action("File Menu", "Print Preview")->trigger();
     frmPrint& form = preview();
     ASSERT_TRUE(form.isVisible());
     form.resize(1100, 800);
