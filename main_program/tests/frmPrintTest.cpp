@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include <brannoc/Brannoc.h>
 
@@ -199,6 +202,41 @@ TEST_F(frmPrintTest, PrintGoesToThePrinterAndHtmlIsEscaped) {
     ASSERT_EQ(prompts_->Prompts().size(), 2u);
     EXPECT_EQ(prompts_->Prompts()[0].text, "North.htm");
     EXPECT_EQ(prompts_->Prompts()[1].text, "HTML Generated");
+}
+
+// The report is laid out on the paper chosen in Page Setup: turned to landscape, its pages are
+// wider than high, fewer rows fit on each, and the printer gets those pages.
+TEST_F(frmPrintTest, PageSetupLaysTheReportOutOnTheChosenPaper) {
+    for (int i = 0; i < 40; ++i)
+        trunk->AddItem("150.7");
+    form->Action(0, 0);
+    ASSERT_TRUE(form->Document());
+    const double width = form->Document()->PageWidth();
+    const double height = form->Document()->PageHeight();
+    EXPECT_LT(width, height);
+    EXPECT_DOUBLE_EQ(form->Document()->Setup().marginLeft, 1440) << "one inch until chosen";
+    const int portraitPages = form->Preview().PageCount();
+
+    // What the dialog leaves on the printer when the user turns the paper and confirms.
+    prompts_->AnswerDialog([](QDialog& dialog) {
+        auto& setup = dynamic_cast<QPageSetupDialog&>(dialog);
+        setup.printer()->setPageOrientation(QPageLayout::Landscape);
+        setup.accept();
+    });
+    form->ToolClick(frmPrint::PageSetup);
+    EXPECT_DOUBLE_EQ(form->Document()->PageWidth(), height);
+    EXPECT_DOUBLE_EQ(form->Document()->PageHeight(), width);
+    EXPECT_GT(form->Preview().PageCount(), portraitPages);
+
+    const auto pdf = folder_ / "landscape.pdf";
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    form->ToolClick(frmPrint::Print);
+    const std::string printed = read(pdf);
+    std::smatch box;
+    ASSERT_TRUE(
+        std::regex_search(printed, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+    EXPECT_GT(std::stod(box[1]), std::stod(box[2])) << "printed on landscape paper";
 }
 
 TEST_F(frmPrintTest, OverviewCommandsIncludeAndExclude) {
