@@ -109,12 +109,15 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
     EXPECT_EQ(form.StatusText(), "Previewing page 1 of " + QString::number(pages));
     EXPECT_EQ(form.Preview().PreviewPage(), 1);
     form.grab().save(QString::fromStdString(picture("PrintPreviewCommand").string()));
-    QImage page1(1224, 1584, QImage::Format_RGB32);
+    // Page 1 at a tenth of a twip per pixel, on whatever paper the system gives.
+    const ReportDocument& report = *form.Document();
+    QImage page1(qRound(report.PageWidth() / 10), qRound(report.PageHeight() / 10),
+                 QImage::Format_RGB32);
     page1.fill(Qt::white);
     {
         QPainter painter(&page1);
         painter.scale(0.1, 0.1);
-        ReportPainter(*form.Document(), QFont("Arial", 11)).PaintPage(painter, 0);
+        ReportPainter(report, QFont("Arial", 11)).PaintPage(painter, 0);
     }
     page1.save(QString::fromStdString(picture("PrintPreviewCommandPage1").string()));
 
