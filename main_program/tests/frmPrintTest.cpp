@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
-#include <QFontInfo>
-#include <QScrollBar>
-#include <fstream>
+#include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <fstream>
+#include <functional>
+#include <regex>
 
 #include <brannoc/Brannoc.h>
 
@@ -84,6 +90,81 @@ TEST_F(frmPrintTest, FirstUseTicksEveryOptionAndSeparatePages) {
     EXPECT_EQ(again.SizeBox().currentText(), "10") << "10.5 is stored as 10";
 }
 
+// What each way of zooming leaves in the Zoom box, what is stored from it, and what the next
+// start makes of the stored text: a bare number or a mode name is applied, any other text is
+// only shown while the preview keeps its first zoom.
+TEST_F(frmPrintTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAsNumberOrMode) {
+    using Zoom = std::function<void(frmPrint&)>;
+    const auto fromList = [](int index) {
+        return Zoom([index](frmPrint& form) {
+            form.ZoomBox().setCurrentIndex(index);
+            emit form.ZoomBox().activated(index);
+        });
+    };
+    const auto typed = [](const char* text) {
+        return Zoom([text](frmPrint& form) {
+            form.ZoomBox().lineEdit()->clear();
+            QTest::keyClicks(form.ZoomBox().lineEdit(), text);
+        });
+    };
+    // Ctrl and the wheel on the pages, after a zoom from the list.
+    const auto byMouse = [fromList](int index, int delta) {
+        return Zoom([=](frmPrint& form) {
+            fromList(index)(form);
+            QWidget* pages = form.Preview().viewport();
+            QWheelEvent wheel(QPointF(50, 50), pages->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pages, &wheel);
+        });
+    };
+    using Mode = ReportPreview::ZoomMode;
+    struct Case {
+        const char* what;
+        Zoom zoom;
+        Mode mode;
+        double percent;  // in mode Percent
+        const char* stored;
+        Mode modeAfter;
+        double percentAfter;
+    } const cases[] = {
+        {"150% from the list", fromList(5), Mode::Percent, 150, "150%", Mode::PageWidth, 0},
+        {"Two Pages from the list", fromList(11), Mode::TwoPages, 0, "Two Pages", Mode::TwoPages,
+         0},
+        {"150 typed", typed("150"), Mode::Percent, 150, "150", Mode::Percent, 150},
+        {"a typed % keeps the zoom", typed("75%"), Mode::Percent, 75, "75%", Mode::PageWidth, 0},
+        {"a text of no zoom", typed("big"), Mode::PageWidth, 0, "big", Mode::PageWidth, 0},
+        // 50 % times 1.25 is 62.5, shown with the half rounded to the even number.
+        {"mouse zoom in from 50%", byMouse(1, 120), Mode::Percent, 62.5, "62%", Mode::PageWidth, 0},
+        {"mouse zoom out from 100%", byMouse(3, -120), Mode::Percent, 80, "80%", Mode::PageWidth,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.reset();  // the last start stores its zoom as it goes
+        settings_->DeleteKey(1, "Print Zoom");
+        form = std::make_unique<frmPrint>();
+        form->SetAppObject(&app());
+        ASSERT_EQ(form->Preview().Mode(), Mode::PageWidth);
+        c.zoom(*form);
+        EXPECT_EQ(form->Preview().Mode(), c.mode);
+        if (c.mode == Mode::Percent) {
+            EXPECT_DOUBLE_EQ(form->Preview().Zoom(), c.percent);
+        }
+        EXPECT_EQ(form->ZoomBox().currentText(), c.stored);
+
+        form.reset();  // the program ends
+        EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), c.stored);
+        form = std::make_unique<frmPrint>();
+        form->SetAppObject(&app());
+        EXPECT_EQ(form->ZoomBox().currentText(), c.stored) << "shown back as stored";
+        EXPECT_EQ(form->Preview().Mode(), c.modeAfter);
+        if (c.modeAfter == Mode::Percent) {
+            EXPECT_DOUBLE_EQ(form->Preview().Zoom(), c.percentAfter);
+        }
+    }
+}
+
 TEST_F(frmPrintTest, ShowingComposesTheReportOfTheMarkedBranches) {
     form->Overview().SetIncluded(trunk, true);
     form->resize(1000, 700);
@@ -121,6 +202,41 @@ TEST_F(frmPrintTest, PrintGoesToThePrinterAndHtmlIsEscaped) {
     ASSERT_EQ(prompts_->Prompts().size(), 2u);
     EXPECT_EQ(prompts_->Prompts()[0].text, "North.htm");
     EXPECT_EQ(prompts_->Prompts()[1].text, "HTML Generated");
+}
+
+// The report is laid out on the paper chosen in Page Setup: turned to landscape, its pages are
+// wider than high, fewer rows fit on each, and the printer gets those pages.
+TEST_F(frmPrintTest, PageSetupLaysTheReportOutOnTheChosenPaper) {
+    for (int i = 0; i < 40; ++i)
+        trunk->AddItem("150.7");
+    form->Action(0, 0);
+    ASSERT_TRUE(form->Document());
+    const double width = form->Document()->PageWidth();
+    const double height = form->Document()->PageHeight();
+    EXPECT_LT(width, height);
+    EXPECT_DOUBLE_EQ(form->Document()->Setup().marginLeft, 1440) << "one inch until chosen";
+    const int portraitPages = form->Preview().PageCount();
+
+    // What the dialog leaves on the printer when the user turns the paper and confirms.
+    prompts_->AnswerDialog([](QDialog& dialog) {
+        auto& setup = dynamic_cast<QPageSetupDialog&>(dialog);
+        setup.printer()->setPageOrientation(QPageLayout::Landscape);
+        setup.accept();
+    });
+    form->ToolClick(frmPrint::PageSetup);
+    EXPECT_DOUBLE_EQ(form->Document()->PageWidth(), height);
+    EXPECT_DOUBLE_EQ(form->Document()->PageHeight(), width);
+    EXPECT_GT(form->Preview().PageCount(), portraitPages);
+
+    const auto pdf = folder_ / "landscape.pdf";
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    form->ToolClick(frmPrint::Print);
+    const std::string printed = read(pdf);
+    std::smatch box;
+    ASSERT_TRUE(
+        std::regex_search(printed, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+    EXPECT_GT(std::stod(box[1]), std::stod(box[2])) << "printed on landscape paper";
 }
 
 TEST_F(frmPrintTest, OverviewCommandsIncludeAndExclude) {

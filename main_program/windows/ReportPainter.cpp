@@ -41,17 +41,34 @@ QFont inTwips(QFont font) {
 
 }  // namespace
 
-QtReportMeasure::QtReportMeasure(const QFont& font) : font_(font), bold_(font) {
-    bold_.setBold(true);
+namespace {
+
+QFont bolder(QFont font) {
+    font.setBold(true);
+    return font;
 }
 
+}  // namespace
+
+QtReportMeasure::QtReportMeasure(const QFont& font)
+    : font_(font),
+      bold_(bolder(font)),
+      metrics_(font_, &twipDevice()),
+      boldMetrics_(bold_, &twipDevice()) {}
+
 double QtReportMeasure::TextWidth(std::string_view text, bool bold) const {
-    const QFontMetricsF metrics(bold ? bold_ : font_, &twipDevice());
-    return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    Widths& widths = widths_[bold ? 1 : 0];
+    if (const auto known = widths.find(text); known != widths.end())
+        return known->second;
+    const double width =
+        (bold ? boldMetrics_ : metrics_)
+            .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    widths.emplace(text, width);
+    return width;
 }
 
 double QtReportMeasure::LineHeight() const {
-    return QFontMetricsF(font_, &twipDevice()).lineSpacing();
+    return metrics_.lineSpacing();
 }
 
 ReportPainter::ReportPainter(const ReportDocument& document, QFont font, Pictures pictures)

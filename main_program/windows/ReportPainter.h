@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPixmap>
 
 #include "report/ReportDocument.h"
@@ -22,8 +25,21 @@ class QtReportMeasure : public ReportMeasure {
     const QFont& Font() const { return font_; }
 
   private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using Widths = std::unordered_map<std::string, double, TextHash, std::equal_to<>>;
+
     QFont font_;
     QFont bold_;
+    QFontMetricsF metrics_;
+    QFontMetricsF boldMetrics_;
+    // A report repeats the same texts (levels, headings, device names) on thousands of rows,
+    // and shaping a text is nearly all that measuring costs: each is shaped once per weight.
+    mutable Widths widths_[2];
 };
 
 // Draws the pages of a composed report.

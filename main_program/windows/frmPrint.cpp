@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -80,6 +81,22 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The paper and margins chosen in Page Setup, in twips, turned as the paper is turned.
+ReportPageSetup pageSetupOf(const QPrinter& printer) {
+    constexpr double kTwipsPerPoint = 20;
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    ReportPageSetup setup;
+    setup.pageWidth = paper.width() * kTwipsPerPoint;
+    setup.pageHeight = paper.height() * kTwipsPerPoint;
+    setup.marginLeft = margins.left() * kTwipsPerPoint;
+    setup.marginRight = margins.right() * kTwipsPerPoint;
+    setup.marginTop = margins.top() * kTwipsPerPoint;
+    setup.marginBottom = margins.bottom() * kTwipsPerPoint;
+    return setup;
+}
+
 }  // namespace
 
 frmPrint::frmPrint()
@@ -104,6 +121,8 @@ frmPrint::frmPrint()
     vp_->setObjectName("vp");
     splitV_->setObjectName("picSplitV");
     splitH_->setObjectName("picSplitH");
+    // The report's margins until Page Setup says otherwise; the paper is the system's.
+    printer_->setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
 
     // Left: the options above, the branches and the page scroller below.
     auto* lower = new QWidget;
@@ -275,7 +294,8 @@ bool frmPrint::updateDocument() {
         return false;
     app_->Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);
     measure_ = std::make_unique<QtReportMeasure>(documentFont());
-    auto document = std::make_unique<ReportDocument>(*measure_);
+    // Composed for the paper it will be printed on.
+    auto document = std::make_unique<ReportDocument>(*measure_, pageSetupOf(*printer_));
     composer_ = std::make_unique<ReportComposer>(app_->ActiveProject(), choices());
     const bool finished = composer_->UpdateDocument(*document);
     if (finished)
