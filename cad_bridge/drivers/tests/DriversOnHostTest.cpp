@@ -239,6 +239,33 @@ TEST_P(DriverInsertTest, ATapInsertsOnItsLayerWhereTheDesignerClicksAndTheExport
     EXPECT_TRUE(told.empty()) << told.front();
 }
 
+// The automation drivers make a missing layer from the layer table, with its line type loaded
+// from the bridge's line type file.
+class MissingLayerTest : public DriversOnHostTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingLayerTest, AMissingLayerIsMadeWithItsColourAndLineTypeAndMadeCurrent) {
+    auto driver = Driver(*cadhost::FindPersonality(GetParam()));
+    driver->Attach(controller);
+    const WindowHandle main = driver->hwnd();
+    ASSERT_NE(main, 0);
+    driver->DoCommand("[LAYER,STRAND]", options, nullptr);
+    Settle();
+    const QJsonObject state = rig.State(main);
+    EXPECT_EQ(state["currentLayer"].toString(), "STRAND");
+    int found = 0;
+    for (const auto& layer : state["layers"].toArray())
+        if (layer.toObject()["name"].toString() == "STRAND") {
+            ++found;
+            EXPECT_EQ(layer.toObject()["color"].toInt(), 1);  // red
+            EXPECT_EQ(layer.toObject()["lineType"].toString(), "ORVSTRAND");
+        }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, MissingLayerTest, ::testing::Values("acad2000", "icad98"));
+
 // Commands of the bridge's command file, typed through the driver with no item picked, the
 // designer answering each wait: a pick for a point, Enter for anything else. Every twelfth
 // command and the two kinds of line tools: the whole file takes minutes over the bus.
