@@ -114,6 +114,12 @@ TYPED_TEST(DesktopConformanceTest, WaitingForAProgramThatNeverStartsGivesUpAfter
     EXPECT_EQ(WaitForWindow(d, this->settings, "AutoCAD", 0), 0);
     EXPECT_GE(d.NowMilliseconds() - before, 1000);
     EXPECT_EQ(d.StartProgram(this->folders.Folder("no such program")), 0);
+    // A program path is a file name, never a command line for a shell.
+    const std::string marker = this->folders.Folder("started");
+    EXPECT_EQ(d.StartProgram("/bin/true; touch " + marker), 0);
+    EXPECT_EQ(d.StartProgram("$(touch " + marker + ")"), 0);
+    d.Pause(200);
+    EXPECT_FALSE(fs::exists(marker));
 }
 
 TYPED_TEST(DesktopConformanceTest, TypedKeysComeBackInOrderBeforeTheCallReturnsAndCopyDataHasRun) {

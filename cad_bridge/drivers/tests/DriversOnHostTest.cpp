@@ -10,6 +10,7 @@
 #include "controller/CadOptions.h"
 #include "controller/CommandTables.h"
 #include "controller/CompileExportFiles.h"
+#include "controller/ExpandMacros.h"
 #include "drivers/CadSettingsPresenter.h"
 #include "drivers/NewDriver.h"
 #include "drivers/RegisteredDWGPath.h"
@@ -237,6 +238,98 @@ TEST_P(DriverInsertTest, ATapInsertsOnItsLayerWhereTheDesignerClicksAndTheExport
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(told.empty()) << told.front();
 }
+
+// The automation drivers make a missing layer from the layer table, with its line type loaded
+// from the bridge's line type file.
+class MissingLayerTest : public DriversOnHostTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingLayerTest, AMissingLayerIsMadeWithItsColourAndLineTypeAndMadeCurrent) {
+    auto driver = Driver(*cadhost::FindPersonality(GetParam()));
+    driver->Attach(controller);
+    const WindowHandle main = driver->hwnd();
+    ASSERT_NE(main, 0);
+    driver->DoCommand("[LAYER,STRAND]", options, nullptr);
+    Settle();
+    const QJsonObject state = rig.State(main);
+    EXPECT_EQ(state["currentLayer"].toString(), "STRAND");
+    int found = 0;
+    for (const auto& layer : state["layers"].toArray())
+        if (layer.toObject()["name"].toString() == "STRAND") {
+            ++found;
+            EXPECT_EQ(layer.toObject()["color"].toInt(), 1);  // red
+            EXPECT_EQ(layer.toObject()["lineType"].toString(), "ORVSTRAND");
+        }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, MissingLayerTest, ::testing::Values("acad2000", "icad98"));
+
+// Commands of the bridge's command file, typed through the driver with no item picked, the
+// designer answering each wait: a pick for a point, Enter for anything else. Every twelfth
+// command and the two kinds of line tools: the whole file takes minutes over the bus.
+class CommandsFileOnHostTest : public DriversOnHostTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommandsFileOnHostTest, CommandsInsertTheirBlocksWithNoUnknownWordOrMissingBlockOrLayer) {
+    const cadhost::Personality& p = *cadhost::FindPersonality(GetParam());
+    std::unique_ptr<CommandTable> commands;
+    LoadCommands(commands, WELMAR_DATA_SOURCE "/Commands.txt");
+    ASSERT_NE(commands, nullptr);
+    auto driver = Driver(p);
+    driver->Attach(controller);
+    const WindowHandle main = driver->hwnd();
+    ASSERT_NE(main, 0);
+    if (InterfaceOf(p) == 2) {
+        driver->DoCommand("_SETVAR;FILEDIA;0;_OPEN;" WELMAR_CADHOST_DATA "/Symbols/BLANKMAP.dxf;",
+                          options, nullptr);
+        Settle();
+    }
+    DriverWatch watch(rig.desktop(), *driver);
+    const WindowHandle view = driver->ActionHWnds()[0];
+
+    std::size_t commandCount = 0;
+    std::size_t index = 0;
+    for (const auto& [key, text] : commands->Entries()) {
+        if (key == "#ExportData" ||
+            (index++ % 12 != 0 && key != "ORV_BaseCity" && key != "ORV_BaseCtRd"))
+            continue;
+        ++commandCount;
+        driver->DoCommand(ExpandMacros(text, options, nullptr), options, nullptr);
+        bool lineDrawn = false;
+        for (int round = 0; round < 20; ++round) {
+            Settle(80);
+            const QString prompt = rig.State(main)["prompt"].toString();
+            if (prompt == "Command:")
+                break;
+            const int x = 100 + 3 * static_cast<int>(commandCount % 50);
+            if (prompt.startsWith("Specify insertion point") ||
+                prompt.startsWith("Specify start point")) {
+                rig.UserClicks(view, x, 200);
+            } else if (prompt.startsWith("Specify next point") && !lineDrawn) {
+                rig.UserClicks(view, x, 250);
+                lineDrawn = true;
+            } else {
+                rig.UserTypes(view, ";");
+            }
+        }
+    }
+    const QJsonObject state = rig.State(main);
+    for (const auto& line : state["history"].toArray()) {
+        const QString text = line.toString();
+        EXPECT_FALSE(text.startsWith("Unknown command") || text.startsWith("Cannot find layer") ||
+                     (text.startsWith("Block ") && text.endsWith("not found.")))
+            << text.toStdString();
+    }
+    std::size_t inserts = 0;
+    for (const auto& insert : state["inserts"].toArray())
+        inserts += insert.toObject()["block"].toString().startsWith("ORV_") ? 1 : 0;
+    EXPECT_EQ(inserts, commandCount);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, CommandsFileOnHostTest, ::testing::Values("lt2000", "acad2000"));
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverInsertTest,
                          ::testing::Values("lt2000", "acad14", "acad2000", "icad98"));
