@@ -107,6 +107,7 @@ void frmAcad::showEvent(QShowEvent* event) {
     // The command goes to AutoCAD once the box is up, as it would on activation.
     QTimer::singleShot(0, this, [this] {
         if (isVisible()) {
+            placeBox();
             activate();
         }
     });
@@ -121,7 +122,10 @@ void frmAcad::placeBox() {
         const QRect area = screen->geometry();
         // 360 twips above the bottom, where the task bar is.
         const int gap = 360 / UtilitiesServer::Instance().ScreenTwipsY();
-        move(area.left() + area.width() - width(), area.top() + area.height() - height() - gap);
+        // The outer size, frame included, once the window manager has framed the box.
+        const QSize outer = frameGeometry().size();
+        move(area.left() + area.width() - outer.width(),
+             area.top() + area.height() - outer.height() - gap);
     } catch (...) {
         UtilitiesServer::LogError(std::string(kSource) + "Form_Load");
     }
