@@ -209,7 +209,7 @@ TEST_F(TitleBlockUpdateBusTest, UpdateTitleblockFillsTheHostsBlockWithTheSetting
     EXPECT_TRUE(prompts_->ScriptUsedUp());
 }
 
-TEST_F(TitleBlockUpdateBusTest, TheWindowsOfTheHostAreFoundFrontFirstAndNoHostIsNone) {
+TEST_F(TitleBlockUpdateBusTest, TheWindowsOfEveryHostComeLastActivatedFirstAndNoHostIsNone) {
     const auto cad = CadWindows::OnSessionBus();
     const auto windows = cad->TopWindows();
     ASSERT_FALSE(windows.empty());
@@ -217,7 +217,23 @@ TEST_F(TitleBlockUpdateBusTest, TheWindowsOfTheHostAreFoundFrontFirstAndNoHostIs
     EXPECT_EQ(windows.front().title, "AutoCAD LT - [MAP12.dwg]");
     EXPECT_EQ(map->GetAcadDrawingName(), "MAP12");
 
+    // A second host started later is in front; bringing the first forward puts it back there.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ORVANE_CONFIG_DIR", host_.path());
+    environment.insert("ORVANE_REGISTRY_FILE", host_.filePath("registry.reg"));
+    auto second = std::make_unique<HostProcess>(
+        CADHOST_PROGRAM, QStringList{"--personality", "acad14", "--test"}, environment, 2);
+    ASSERT_TRUE(second->Running());
+    const auto secondMain = Handles(second->Call("Windows", "TopWindows")).value(0);
+    EXPECT_EQ(cad->TopWindows().front().id, secondMain);
+    EXPECT_TRUE(cad->BringForward(main));
+    EXPECT_EQ(cad->TopWindows().front().id, main);
+    EXPECT_EQ(map->GetAcadDrawingName(), "MAP12");
+
     host.reset();
+    second.reset();
+    EXPECT_FALSE(cad->BringForward(main)) << "a window of a host that has ended";
     EXPECT_TRUE(cad->TopWindows().empty());
     EXPECT_EQ(map->GetAcadDrawingName(), "");
 }
