@@ -99,8 +99,9 @@ QDBusMessage DBusCadWindows::call(const QString& service, const QString& interfa
 }
 
 std::vector<CadTopWindow> DBusCadWindows::TopWindows() {
+    // Without a session bus no host can run.
     if (!connection_.isConnected()) {
-        throw automation::Error(kFailed, kSource, "There is no session bus.");
+        return {};
     }
     const QDBusReply<QStringList> names = connection_.interface()->registeredServiceNames();
     if (!names.isValid()) {
