@@ -41,13 +41,9 @@ CadWindowId FindAcadWHandle(CadWindows& cad) {
     }
 }
 
-std::string AcadMainTitle(CadWindows& cad, const std::string& source) {
-    try {
-        const CadTopWindow main = findMain(cad);
-        return main.id == 0 ? std::string() : readTitle(main).toStdString();
-    } catch (...) {
-        UtilitiesServer::PassUpError(source);
-    }
+std::string AcadMainTitle(CadWindows& cad) {
+    const CadTopWindow main = findMain(cad);
+    return main.id == 0 ? std::string() : readTitle(main).toStdString();
 }
 
 std::string DrawingNameOfTitle(const std::string& title, const std::string& source) {

@@ -12,8 +12,8 @@ namespace fennick {
 // "Fennicks.basORVUtils.FindAcadWHandle".
 CadWindowId FindAcadWHandle(CadWindows& cad);
 
-// The title of that window, empty when there is none. Errors pass up under `source`.
-std::string AcadMainTitle(CadWindows& cad, const std::string& source);
+// The title of that window as it is read (254 characters at most), empty when there is none.
+std::string AcadMainTitle(CadWindows& cad);
 
 // The drawing's name in a main window's title: of its first 100 characters, the text between
 // the first "[" and the first "]", cut before ".DWG" in any case. A "]" beyond the first 100

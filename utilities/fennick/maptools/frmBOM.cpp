@@ -770,7 +770,7 @@ void frmBOM::mnuEditCopyClick() {
 QString frmBOM::GetAcadDrawingName() {
     const std::string source = std::string(kSource) + "GetAcadDrawingName";
     try {
-        const std::string title = AcadMainTitle(Cad(), source);
+        const std::string title = AcadMainTitle(Cad());
         return QString::fromStdString(title.empty() ? title : DrawingNameOfTitle(title, source));
     } catch (...) {
         UtilitiesServer::PassUpError(source);
