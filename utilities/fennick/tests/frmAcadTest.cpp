@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "FakeCadWindows.h"
 #include "WindowTestFolder.h"
@@ -145,6 +146,10 @@ struct UpdateCase {
     CadWindowId commandTo;  // the main window the command goes to; 0 when the box never shows
     int values;             // values that reach the attribute dialog
 };
+
+void PrintTo(const UpdateCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class UpdateCases : public TitleBlockUpdateTest,
                     public ::testing::WithParamInterface<UpdateCase> {};
@@ -344,6 +349,10 @@ struct BadValues {
     const char* map;
     const char* why;
 };
+
+void PrintTo(const BadValues& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class BadValueCases : public TitleBlockUpdateTest,
                       public ::testing::WithParamInterface<BadValues> {};
