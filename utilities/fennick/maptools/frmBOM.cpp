@@ -29,12 +29,15 @@
 #include <engines/MapStatList.h>
 #include <engines/TextAttributes.h>
 #include <engines/TextFileWriter.h>
+#include <engines/TitleBlock.h>
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
 #include "ListPrintJob.h"
 #include "UtilitiesServer.h"
+#include "cad/AcadWindows.h"
+#include "frmAcad.h"
 #include "frmPrint.h"
 #include "frmStats.h"
 #include "frmTBlock.h"
@@ -113,6 +116,18 @@ frmBOM::~frmBOM() {
     closing_ = true;
 }
 
+void frmBOM::SetCadWindows(std::shared_ptr<CadWindows> cad) {
+    acad_.reset();
+    cad_ = std::move(cad);
+}
+
+CadWindows& frmBOM::Cad() {
+    if (!cad_) {
+        cad_ = CadWindows::OnSessionBus();
+    }
+    return *cad_;
+}
+
 QAction* frmBOM::entry(QMenu* menu, const char* name, const QString& caption, const QString& hint,
                        const QKeySequence& shortcut) {
     QAction* action = menu->addAction(caption);
@@ -156,8 +171,6 @@ void frmBOM::buildMenus() {
                            "Send map border info to AutoCAD drawing.");
     QAction* tblockSet = entry(mnuEdit_, "mnuEditTBlockSet", "&Titleblock Settings...",
                                "Change map border settings for Titleblock update.");
-    // The title block update comes with the CAD host's title block; the entry is here already.
-    mnuEditUpdate_->setProperty("pending", true);
 
     mnuWindow_ = menuBar()->addMenu("&Window");
     mnuWindow_->setObjectName("mnuWindow");
@@ -237,6 +250,7 @@ void frmBOM::buildMenus() {
             [this] { step("mnuFileExit_Click", [this] { close(); }); });
     connect(mnuEdit_, &QMenu::aboutToShow, this, &frmBOM::mnuEditClick);
     connect(mnuEditCopy_, &QAction::triggered, this, &frmBOM::mnuEditCopyClick);
+    connect(mnuEditUpdate_, &QAction::triggered, this, &frmBOM::mnuEditUpdateClick);
     connect(mnuWindow_, &QMenu::aboutToShow, this, &frmBOM::mnuWindowClick);
     connect(textAtt, &QAction::triggered, this, &frmBOM::mnuTextAttributesClick);
     connect(tblockSet, &QAction::triggered, this, [this] {
@@ -361,6 +375,10 @@ void frmBOM::closeEvent(QCloseEvent* event) {
     step("MDIForm_QueryUnload", [this] {
         delete total_;
         delete textAtt_;
+        // A box still up ends here; the box itself goes with the frame.
+        if (acad_ && acad_->isVisible()) {
+            acad_->reject();
+        }
     });
     step("MDIForm_QueryUnload", [this] {
         zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
@@ -747,6 +765,70 @@ void frmBOM::mnuEditCopyClick() {
         grid.setFocus();
         QApplication::clipboard()->setText(grid.SelectedText());
     });
+}
+
+QString frmBOM::GetAcadDrawingName() {
+    const std::string source = std::string(kSource) + "GetAcadDrawingName";
+    try {
+        const std::string title = AcadMainTitle(Cad());
+        return QString::fromStdString(title.empty() ? title : DrawingNameOfTitle(title, source));
+    } catch (...) {
+        UtilitiesServer::PassUpError(source);
+    }
+}
+
+std::vector<std::string> frmBOM::TitleBlockValues() const {
+    const frmStats* window = ActiveStats();
+    if (window == nullptr) {
+        throw automation::Error(automation::platform_error::ObjectNotSet,
+                                std::string(kSource) + "TitleBlockValues",
+                                "There is no active statistics window.");
+    }
+    return fennick::TitleBlockValues(settings_, window->windowTitle().toStdString(),
+                                     Record(window->Slot()));
+}
+
+void frmBOM::mnuEditUpdateClick() {
+    const std::string procedure = "mnuEditUpdate_Click";
+    try {
+        if (FindAcadWHandle(Cad()) == 0) {
+            frmAcad::SayAcadNotOpen(this);
+            return;
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(kSource + procedure);
+        return;
+    }
+    // From here on a failing step is logged and the next one runs.
+    QString name;
+    step(procedure.c_str(), [this, &name] { name = GetAcadDrawingName(); });
+    bool proceed = true;
+    step(procedure.c_str(), [this, &name, &proceed] {
+        const frmStats* window = ActiveStats();
+        const QString caption = window ? window->windowTitle() : QString();
+        if (name.compare(caption, Qt::CaseInsensitive) != 0) {
+            proceed = kallow::PromptService::Current().Message(
+                          this, "Drawing Name Mismatch",
+                          "The active drawing name, \"" + name +
+                              "\", does not match the Stat file name, \"" + caption +
+                              "\", proceed anyway?",
+                          kallow::MessageButtons::YesNo,
+                          kallow::MessageIcon::Question) != kallow::MessageAnswer::No;
+        }
+    });
+    if (!proceed) {
+        return;
+    }
+    step(procedure.c_str(), [this] { hide(); });
+    step(procedure.c_str(), [this] {
+        if (!acad_) {
+            Cad();
+            acad_ =
+                std::make_unique<frmAcad>(cad_, settings_, [this] { return TitleBlockValues(); });
+        }
+        kallow::PromptService::Current().RunDialog(*acad_);
+    });
+    step(procedure.c_str(), [this] { show(); });
 }
 
 void frmBOM::listChildWindows() {

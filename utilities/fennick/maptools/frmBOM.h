@@ -11,6 +11,8 @@
 #include <engines/MapStatRecord.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "cad/CadWindows.h"
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -23,6 +25,7 @@ class KallowDialog;
 
 namespace fennick {
 
+class frmAcad;
 class frmStats;
 class frmTextAtt;
 class frmTotal;
@@ -63,6 +66,15 @@ class frmBOM : public QMainWindow {
     QString StatusText() const;
     QMdiArea* Area() const { return area_; }
 
+    // The name of the drawing open in AutoCAD, without ".dwg"; empty when none is open. Errors
+    // pass up.
+    QString GetAcadDrawingName();
+    // The CAD program the title block update talks to: the session bus's unless set.
+    void SetCadWindows(std::shared_ptr<CadWindows> cad);
+    CadWindows& Cad();
+    // The title block values of the active statistics window; raises when there is none.
+    std::vector<std::string> TitleBlockValues() const;
+
     // Called by the statistics windows.
     void StatsActivated(int slot);
     void StatsClosing(int slot);
@@ -97,6 +109,7 @@ class frmBOM : public QMainWindow {
     void mnuFilePrintClick();
     void mnuEditClick();
     void mnuEditCopyClick();
+    void mnuEditUpdateClick();
     void mnuWindowClick();
     void mnuTextAttributesClick();
     void mnuEditZeroClick();
@@ -140,6 +153,9 @@ class frmBOM : public QMainWindow {
     std::vector<QAction*> childEntries_;
     QPointer<frmTotal> total_;
     QPointer<frmTextAtt> textAtt_;
+    std::shared_ptr<CadWindows> cad_;
+    // Kept from one update to the next; it has no parent, as it stays up while the frame hides.
+    std::unique_ptr<frmAcad> acad_;
 };
 
 }  // namespace fennick

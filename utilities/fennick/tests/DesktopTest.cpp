@@ -5,6 +5,7 @@
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
 #include <engines/tests/MapStatFixtures.h>
+#include <maptools/frmAcad.h>
 #include <maptools/frmBOM.h>
 #include <maptools/frmStats.h>
 #include <maptools/frmStreetList.h>
@@ -41,6 +42,7 @@
 
 #include <functional>
 
+#include "FakeCadWindows.h"
 #include "WindowTestEnvironment.h"
 
 namespace fennick {
@@ -233,6 +235,52 @@ TEST_F(DesktopTest, StreetListFindsWithCtrlFAndF3AndCopiesWithCtrlC) {
     UtilitiesServer::Instance().HideTool(orvUtilityStreetList);
     WindowTestEnvironment::Settle();
     ::unsetenv("ORVANE_DATA_DIR");
+}
+
+// The box of the title block update: Enter presses "Continue", Escape "Cancel", both typed on
+// the X server into the box that has the focus.
+TEST_F(DesktopTest, CadInterfaceContinuesOnEnterAndCancelsOnEscape) {
+    QTemporaryDir data;
+    testing::BomFixture().Write((data.path() + "/MAP12.bom").toStdString());
+    auto* frame = static_cast<frmBOM*>(open(orvUtilityMapStat));
+    ASSERT_NE(frame, nullptr);
+    auto cad = std::make_shared<testing::FakeCadWindows>();
+    cad->windows = {{1, "AutoCAD LT - [MAP12.dwg]"}};
+    frame->SetCadWindows(cad);
+    environment_.Prompts().AnswerFile(data.path() + "/MAP12.bom");
+    frame->findChild<QAction*>("mnuFileOpen")->trigger();
+    ASSERT_NE(frame->ActiveStats(), nullptr);
+
+    const struct {
+        const char* key;
+        int result;
+        int sent;
+    } presses[] = {{"Return", QDialog::Accepted, 51}, {"Escape", QDialog::Rejected, 0}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.key);
+        cad->log.clear();
+        cad->windows = {{99, "Edit Attributes"}, {1, "AutoCAD LT - [MAP12.dwg]"}};
+        environment_.Prompts().AnswerDialog([&](QDialog& box) {
+            box.show();
+            box.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            ASSERT_TRUE(waitFor([&] { return cad->Count("command 1 _DDATTE") == 1; }));
+            QTest::qWait(100);
+            if (press.result == QDialog::Accepted) {
+                // Bottom right, give or take the window manager's border.
+                const QRect screen = box.screen()->geometry();
+                EXPECT_NEAR(box.frameGeometry().right(), screen.right(), 2);
+                EXPECT_NEAR(box.frameGeometry().bottom(),
+                            screen.bottom() - 360 / UtilitiesServer::Instance().ScreenTwipsY(), 2);
+                screenshot(&box, "frmAcad");
+            }
+            type(press.key);
+            EXPECT_TRUE(waitFor([&] { return !box.isVisible(); }));
+            EXPECT_EQ(box.result(), press.result);
+        });
+        frame->findChild<QAction*>("mnuEditUpdate")->trigger();
+        EXPECT_EQ(cad->Count("enter 99") + cad->Count("confirm 99"), press.sent);
+    }
 }
 
 TEST_F(DesktopTest, CalculatorShowsItsTapeAndEveryLabelWhole) {
