@@ -4,6 +4,7 @@
 // that edit branches through the sheets and the toolbox.
 
 #include <QApplication>
+#include <QColor>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -21,11 +22,24 @@
 
 namespace orvdesk::testing {
 
-// The program's registry with the branch sheets; the Modify Branches dialog, another window's,
-// is a stand-in that records the items it was shown for.
+// The program's registry with the branch sheets; the Start Levels and Modify Branches dialogs,
+// other windows', are stand-ins that record what they were shown for.
 class SheetRegistry : public QtFormRegistry {
   public:
     std::unique_ptr<BranchWindows> NewBranchWindows() override { return NewQtBranchWindows(); }
+    struct StartLevels : StartLevelDialog {
+        std::vector<std::string>* shown = nullptr;
+        BranchPtr branch;
+        void SetAppObject(AppClass*) override {}
+        void SetFromBranch(const BranchPtr& b) override { branch = b; }
+        void ShowModal() override { shown->push_back(branch ? branch->Name() : "?"); }
+    };
+    std::unique_ptr<StartLevelDialog> NewStartLevelForm() override {
+        auto dialog = std::make_unique<StartLevels>();
+        dialog->shown = &startLevelsShown;
+        return dialog;
+    }
+    std::vector<std::string> startLevelsShown;
     struct ModifyBranches : ModifyBranchesDialog {
         std::vector<ItemPtr>* shown = nullptr;
         ItemPtr item;
@@ -81,6 +95,14 @@ class SheetFixture : public WindowFixture {
         for (std::int32_t i = 1; i <= b->ItemCount(); ++i)
             out.push_back(b->Item(i)->Device() ? b->Item(i)->Device()->Name() : "?");
         return out;
+    }
+    static QColor background(QtBranchWindow& w, int row, int column) {
+        return w.Form()
+            ->Sheet()
+            ->model()
+            ->index(row - 1, column - 1)
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
     }
     static void key(QtBranchWindow& w, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(w.Form()->Sheet(), k, modifiers);
