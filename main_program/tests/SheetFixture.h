@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "PlantBuilder.h"
-#include "WindowFixture.h"
+#include "PlantWindowFixture.h"
 #include "shell/Options.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
@@ -56,39 +55,15 @@ class SheetRegistry : public QtFormRegistry {
     std::vector<ItemPtr> modifyBranchesShown;
 };
 
-class SheetFixture : public WindowFixture {
+class SheetFixture : public PlantWindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
         app_ =
             std::make_unique<AppClass>(AppClass::Services{&forms, &ui_, settings_.get(), nullptr});
-        app_->SetVisible(true);
-        QApplication::processEvents();
-        sheets().CloseAllBranches();
-        project = app_->ActiveProject();
-        while (project->Branches()->Count() > 0)
-            project->Branches()->Remove(project->Branches()->Item(1));
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        project->SetDirty(false);
+        showEmptyPlant();
     }
 
-    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app_->BranchWindows()); }
-    QtBranchWindow& open(const BranchPtr& branch) {
-        sheets().SetVisible(branch, true);
-        QApplication::processEvents();
-        return *sheets().Window(branch);
-    }
-    BranchPtr branch(const std::string& name, const std::vector<std::string>& codes = {}) {
-        auto b = project->Branches()->Add();
-        b->SetName(name);
-        for (std::int16_t f = 0; f < 5; ++f)
-            b->SetBranchInput(f, automation::Currency::FromInteger(f < 3 ? 38 : 30));
-        for (const auto& code : codes)
-            b->AddItem(code);
-        return b;
-    }
     // The branch's items by device name, in order.
     static std::vector<std::string> names(const BranchPtr& b) {
         std::vector<std::string> out;
@@ -117,7 +92,6 @@ class SheetFixture : public WindowFixture {
     }
 
     SheetRegistry forms;
-    std::shared_ptr<brannoc::Project> project;
 };
 
 }  // namespace orvdesk::testing
