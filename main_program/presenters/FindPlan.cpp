@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/ToolboxGroups.h"
+
 namespace orvdesk::FindPlan {
 
 std::vector<std::int32_t> RowsToExamine(std::int32_t count, std::int32_t current,
@@ -24,22 +26,8 @@ std::vector<std::int32_t> RowsToExamine(std::int32_t count, std::int32_t current
 }
 
 int DeviceGroup(const brannoc::Device* device) {
-    if (!device)
-        return 0;
-    switch (device->DeviceType()) {
-        case brannoc::orvdDeviceTypeActive:
-            return 1;
-        case brannoc::orvdDeviceTypeCable:
-            return 2;
-        case brannoc::orvdDeviceTypeCoupler:
-            return 3;
-        case brannoc::orvdDeviceTypeTap:
-            return device->NumberOfPorts() == 4 ? 5 : device->NumberOfPorts() == 8 ? 6 : 4;
-        case brannoc::orvdDeviceTypePowerSupply:
-            return 7;
-        default:
-            return 0;
-    }
+    // The filters are the toolbox's rows.
+    return device ? ToolboxGroups::RowOf(*device) : 0;
 }
 
 bool Matches(const brannoc::BranchItem& item, const std::string& text, const Filters& filters) {

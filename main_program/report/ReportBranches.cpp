@@ -9,14 +9,6 @@ using automation::Currency;
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // The item columns as chosen, numbered from 1 (0 for a column left out).
 struct ItemColumns {
     int index = 0, icon = 0, code = 0, name = 0, deviceName = 0;
@@ -80,8 +72,8 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
     // The heading: name, starting point and path, reference, comment.
     const auto parent = branch.ParentItem();
     const bool startPoint = checked("Start Point") && parent;
-    const bool reference = checked("Reference") && !trimmed(branch.Reference()).empty();
-    const bool comment = checked("Comment") && !trimmed(branch.Comment()).empty();
+    const bool reference = checked("Reference") && !blank(branch.Reference());
+    const bool comment = checked("Comment") && !blank(branch.Comment());
     step([&] {
         ReportTable& table =
             doc.StartTable(2, 1 + (startPoint ? 2 : 0) + (reference ? 1 : 0) + (comment ? 1 : 0));
@@ -212,7 +204,7 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         const auto type = device->DeviceType();
         const bool isActive = type == brannoc::orvdDeviceTypeActive;
         const bool splits = isActive || device->NumberOfOutputs() > 1;
-        const bool itemComment = checked("Item Comment") && !trimmed(item->Comment()).empty();
+        const bool itemComment = checked("Item Comment") && !blank(item->Comment());
         const bool distances = splits && !noCableSinceBranching && checked("Split Distances");
         const bool plugIns = isActive && checked("Plug-ins");
         if (noCableSinceBranching) {

@@ -12,14 +12,6 @@ using automation::Currency;
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::string unitSuffixOf(brannoc::orvdMeasureUnitsEnum units) {
     switch (static_cast<int>(units)) {
         case 0:
@@ -85,6 +77,18 @@ std::string ReportComposer::Plain(Currency value) const {
 
 int ReportComposer::freqColumns() const {
     return std::max(2, freqCount_ + 1);
+}
+
+ReportTable& ReportComposer::startLevelTable(ReportDocument& doc, int columns, int rows) const {
+    ReportTable& table = doc.StartTable(columns, rows);
+    table.SetWidth(1, widths_.label);
+    for (int c = 2; c <= columns; ++c)
+        table.SetWidth(c, widths_.level);
+    return table;
+}
+
+bool ReportComposer::blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 bool ReportComposer::UpdateDocument(ReportDocument& doc) {
@@ -169,7 +173,7 @@ void ReportComposer::printProjectInfo(ReportDocument& doc) {
         {"System", project.System()},   {"Location", project.Location()},
     };
     const auto printed = [&](const auto& entry) {
-        return checked(entry.first) && !trimmed(entry.second).empty();
+        return checked(entry.first) && !blank(entry.second);
     };
     int rows = 1;
     for (const auto& entry : texts)
@@ -289,12 +293,7 @@ void ReportComposer::printSettings(ReportDocument& doc) {
         doc.EndTable();
     });
     const int columns = freqColumns();
-    step([&] {
-        ReportTable& table = doc.StartTable(columns, rows);
-        table.SetWidth(1, widths_.label);
-        for (int c = 2; c <= columns; ++c)
-            table.SetWidth(c, widths_.level);
-    });
+    step([&] { startLevelTable(doc, columns, rows); });
     int row = 0;
     for (const Row& entry : all) {
         if (!checked(entry.option))

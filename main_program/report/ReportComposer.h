@@ -79,6 +79,10 @@ class ReportComposer {
     bool checked(std::string_view caption) const;
     StepRunner stepsOf(const char* procedure) const;
     int freqColumns() const;
+    // Starts a table of `columns`: the label column, then level columns.
+    ReportTable& startLevelTable(ReportDocument& doc, int columns, int rows) const;
+    // True for a text of blanks only, which the report leaves out.
+    static bool blank(std::string_view text);
     void perFrequencyRow(ReportTable& table, int row, const std::string& label,
                          const std::function<std::string(std::int16_t)>& value);
 

@@ -10,14 +10,6 @@ using brannoc::orvdDeviceTypeEnum;
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // A minimum input at or below this is a passive's, not a limit.
 const Currency kPassive = Currency::FromInteger(-90);
 
@@ -72,7 +64,7 @@ void ReportComposer::printDevice(ReportDocument& doc, const brannoc::Device& dev
                                  StepRunner& step) {
     const auto type = device.DeviceType();
     const bool active = type == brannoc::orvdDeviceTypeActive;
-    const bool hasComment = !trimmed(device.Comment()).empty();
+    const bool hasComment = !blank(device.Comment());
     const std::string* formulas[] = {&device.PadFwdFormula(), &device.EQFwdFormula(),
                                      &device.PadRevFormula(), &device.EQRevFormula()};
     int rows = rowsBefore + (hasComment ? 1 : 0) +
@@ -85,10 +77,7 @@ void ReportComposer::printDevice(ReportDocument& doc, const brannoc::Device& dev
     const auto frequencies = project_->Frequencies();
 
     step([&] {
-        ReportTable& table = doc.StartTable(columns, rows);
-        table.SetWidth(1, widths_.label);
-        for (int c = 2; c <= columns; ++c)
-            table.SetWidth(c, widths_.level);
+        startLevelTable(doc, columns, rows);
         row_ = 0;
     });
     step([&] {

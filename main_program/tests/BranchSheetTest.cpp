@@ -27,16 +27,13 @@
 #include <quorva/QuorvaManager.h>
 #include <zemtra/ZemtraSettings.h>
 
-#include "PlantBuilder.h"
-#include "WindowFixture.h"
+#include "SheetFixture.h"
 #include "shell/AppClass.h"
 #include "shell/AppClassEvents.h"
 #include "shell/Options.h"
 #include "shell/basDesign.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
-#include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
 #include "windows/SheetModel.h"
 #include "windows/frmSheet.h"
 
@@ -46,41 +43,6 @@ namespace {
 using namespace brannoc;
 using automation::Currency;
 
-// The program's registry with the branch sheets wired in, as the program will have it.
-class SheetRegistry : public QtFormRegistry {
-  public:
-    std::unique_ptr<BranchWindows> NewBranchWindows() override { return NewQtBranchWindows(); }
-    // The start-levels dialog is another window's: a stand-in that records how it was shown.
-    struct StartLevels : StartLevelDialog {
-        std::vector<std::string>* shown;
-        BranchPtr branch;
-        void SetAppObject(AppClass*) override {}
-        void SetFromBranch(const BranchPtr& b) override { branch = b; }
-        void ShowModal() override { shown->push_back(branch ? branch->Name() : "?"); }
-    };
-    std::unique_ptr<StartLevelDialog> NewStartLevelForm() override {
-        auto dialog = std::make_unique<StartLevels>();
-        dialog->shown = &startLevelsShown;
-        return dialog;
-    }
-    std::vector<std::string> startLevelsShown;
-    // The Modify Branches dialog likewise: it records the item it was shown for.
-    struct ModifyBranches : ModifyBranchesDialog {
-        std::vector<ItemPtr>* shown;
-        ItemPtr item;
-        void SetAppObject(AppClass*) override {}
-        void SetModItem(const ItemPtr& i) override { item = i; }
-        void ShowModal() override { shown->push_back(item); }
-        void Unload() override {}
-    };
-    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override {
-        auto dialog = std::make_unique<ModifyBranches>();
-        dialog->shown = &modifyBranchesShown;
-        return dialog;
-    }
-    std::vector<ItemPtr> modifyBranchesShown;
-};
-
 // Records which branches the controller reports closed, in order.
 class UnloadLog : public AppClassEvents {
   public:
@@ -88,39 +50,9 @@ class UnloadLog : public AppClassEvents {
     std::vector<std::string> closed;
 };
 
-// A shown controller over the plant's catalogue; its first empty branch is closed and removed
-// so each test opens what it needs.
-class BranchSheetTest : public testing::WindowFixture {
+// The sheets' fixture under this file's own names: each test opens what it needs.
+class BranchSheetTest : public testing::SheetFixture {
   protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        app = std::make_unique<AppClass>(AppClass::Services{&forms, &ui, settings.get(), nullptr});
-        app->SetVisible(true);
-        QApplication::processEvents();
-        sheets().CloseAllBranches();
-        project = app->ActiveProject();
-        while (project->Branches()->Count() > 0)
-            project->Branches()->Remove(project->Branches()->Item(1));
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        project->SetDirty(false);
-    }
-    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app->BranchWindows()); }
-    QtBranchWindow& open(const BranchPtr& branch) {
-        sheets().SetVisible(branch, true);
-        QApplication::processEvents();
-        return *sheets().Window(branch);
-    }
-    BranchPtr branch(const std::string& name, std::vector<std::string> codes = {}) {
-        auto b = project->Branches()->Add();
-        b->SetName(name);
-        for (std::int16_t f = 0; f < 5; ++f)
-            b->SetBranchInput(f, Currency::FromInteger(f < 3 ? 38 : 30));
-        for (const auto& code : codes)
-            b->AddItem(code);
-        return b;
-    }
     static std::string cell(const QtBranchWindow& w, int row, int column) {
         return w.Rows().At(row).cells[static_cast<std::size_t>(column)].text;
     }
@@ -135,10 +67,7 @@ class BranchSheetTest : public testing::WindowFixture {
     std::filesystem::path& folder = folder_;
     kallow::ScriptedPromptService*& prompts = prompts_;
     std::unique_ptr<zemtra::ZemtraSettings>& settings = settings_;
-    QtShellUi& ui = ui_;
     std::unique_ptr<AppClass>& app = app_;
-    SheetRegistry forms;
-    std::shared_ptr<Project> project;
 };
 
 TEST_F(BranchSheetTest, FirstWindowTakesTheMiddleAndFurtherOnesStepDownFromTheActiveOne) {
@@ -400,21 +329,13 @@ TEST_F(BranchSheetTest, StateColoursMarksAndPowerBordersShowInTheSheet) {
     w.Form()->Form_Resize();
     QApplication::processEvents();
 
-    const auto back = [&](int row, int column) {
-        return w.Form()
-            ->Sheet()
-            ->model()
-            ->index(row - 1, column - 1)
-            .data(Qt::BackgroundRole)
-            .value<QColor>();
-    };
     Options& o = app->Options();
     const std::pair<int, std::int32_t> expected[] = {
         {1, o.ColorInSpecPower()}, {3, o.ColorInSpec()},       {4, o.ColorMarginalUnder()},
         {5, o.ColorUnderSpec()},   {6, o.ColorMarginalOver()}, {7, o.ColorOverSpec()},
         {8, o.ColorOutOfSignal()}};
     for (const auto& [row, colour] : expected)
-        EXPECT_EQ(back(row, sheetcol::Level), FromBgr(colour)) << "row " << row;
+        EXPECT_EQ(background(w, row, sheetcol::Level), FromBgr(colour)) << "row " << row;
     EXPECT_EQ(w.Rows().At(2).cells[sheetcol::Mark].picture, sheetpicture::UserMark);
     EXPECT_EQ(w.Rows().At(4).cells[sheetcol::Mark].picture, sheetpicture::DesignMark);
     EXPECT_EQ(w.Rows().At(2).cells[sheetcol::Name].foreColor, sheetcolour::Locked);
@@ -426,7 +347,7 @@ TEST_F(BranchSheetTest, StateColoursMarksAndPowerBordersShowInTheSheet) {
     // A state change after the refill reaches its cell through the relay.
     trunk->Item(3)->SetState(0, orvdStateOverSpec);
     app->Relay().ItemStateChange(trunk, 3, 0);
-    EXPECT_EQ(back(3, sheetcol::Level), FromBgr(o.ColorOverSpec()));
+    EXPECT_EQ(background(w, 3, sheetcol::Level), FromBgr(o.ColorOverSpec()));
 
     const QImage image = w.Form()->grab().toImage();
     ASSERT_TRUE(image.save(QString::fromStdString(picture("branch-sheet-states").string())));
@@ -605,14 +526,6 @@ class SheetEditingTest : public BranchSheetTest {
         QWidget* target = editor(w);
         QTest::keyClick(target ? target : w.Form()->Sheet(), key);
         QApplication::processEvents();  // the editor commits and closes after the key
-    }
-    static QColor background(QtBranchWindow& w, int row, int column) {
-        return w.Form()
-            ->Sheet()
-            ->model()
-            ->index(row - 1, column - 1)
-            .data(Qt::BackgroundRole)
-            .value<QColor>();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FormDoubles.h"
 #include "shell/DialogPositions.h"
 #include "shell/Forms.h"
 
@@ -9,22 +10,15 @@ namespace orvdesk {
 namespace {
 
 // A dialog with the size its own layout gives it.
-class Dialog : public PlacedForm {
+class Dialog : public doubles::PlacedDouble<PlacedForm> {
   public:
-    Dialog(std::string name, float width, float height)
-        : name_(std::move(name)), width_(width), height_(height) {}
-    float Left() const override { return left_; }
-    float Top() const override { return top_; }
-    float Width() const override { return width_; }
-    float Height() const override { return height_; }
-    void Move(float l, float t, float w, float h) override {
-        left_ = l, top_ = t, width_ = w, height_ = h;
+    Dialog(std::string name, float width, float height) : name_(std::move(name)) {
+        Move(0, 0, width, height);
     }
     std::string FormName() const override { return name_; }
 
   private:
     std::string name_;
-    float left_ = 0, top_ = 0, width_, height_;
 };
 
 constexpr float kScreenWidth = 1920 * 15;

@@ -12,48 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "PlantBuilder.h"
-#include "WindowFixture.h"
+#include "PlantWindowFixture.h"
 #include "shell/Options.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 
-class EditingDialogsFixture : public WindowFixture {
+class EditingDialogsFixture : public PlantWindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
         // No tip and no start dialog.
         settings_->WriteNumber(1, "Tip of the Day", 0);
         settings_->WriteNumber(1, "Program Startup", 1);
-        app().SetVisible(true);
-        QApplication::processEvents();
-        app().BranchWindows().CloseAllBranches();
-        project = app().ActiveProject();
-        while (project->Branches()->Count() > 0)
-            project->Branches()->Remove(project->Branches()->Item(1));
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        project->SetDirty(false);
-    }
-
-    std::shared_ptr<brannoc::Branch> branch(const std::string& name,
-                                            const std::vector<std::string>& codes = {}) {
-        auto b = project->Branches()->Add();
-        b->SetName(name);
-        for (std::int16_t f = 0; f < 5; ++f)
-            b->SetBranchInput(f, plant::dB(f < 3 ? 38 : 30));
-        for (const auto& code : codes)
-            b->AddItem(code);
-        return b;
-    }
-    QtBranchWindow& open(const std::shared_ptr<brannoc::Branch>& b) {
-        auto& sheets = dynamic_cast<QtBranchWindows&>(app().BranchWindows());
-        sheets.SetVisible(b, true);
-        QApplication::processEvents();
-        return *sheets.Window(b);
+        showEmptyPlant();
     }
 
     template <typename Widget = QWidget>
@@ -81,8 +54,6 @@ class EditingDialogsFixture : public WindowFixture {
     }
     // Failures answer Ignore without a dialog.
     void ignoreFailures() { app().Options().SetWarnTrafficLights(false); }
-
-    std::shared_ptr<brannoc::Project> project;
 };
 
 }  // namespace orvdesk::testing

@@ -45,10 +45,10 @@ class Recorder {
 
 // --- Tool windows -----------------------------------------------------------------------------
 
+// A placed form that keeps where it was last moved to.
 template <typename Base>
-class RecordingTool : public Base, protected Recorder {
+class PlacedDouble : public Base {
   public:
-    RecordingTool(CallLog& log, std::string name) : Recorder(log, std::move(name)) {}
     float Left() const override { return left_; }
     float Top() const override { return top_; }
     float Width() const override { return width_; }
@@ -56,6 +56,15 @@ class RecordingTool : public Base, protected Recorder {
     void Move(float l, float t, float w, float h) override {
         left_ = l, top_ = t, width_ = w, height_ = h;
     }
+
+  private:
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+template <typename Base>
+class RecordingTool : public PlacedDouble<Base>, protected Recorder {
+  public:
+    RecordingTool(CallLog& log, std::string name) : Recorder(log, std::move(name)) {}
     std::string FormName() const override { return "frm" + name(); }
     void SetAppObject(AppClass*) override {}
     void ShowTool() override { note("ShowTool"), loaded_ = true; }
@@ -65,7 +74,6 @@ class RecordingTool : public Base, protected Recorder {
     void SetFloating(bool floating) override { note("SetFloating" + args(floating)); }
 
   private:
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool loaded_ = false;
 };
 
@@ -348,7 +356,7 @@ class RecordingDAImport : public DAImportForm, Recorder {
 
 // --- Main window --------------------------------------------------------------------------------
 
-class RecordingMainWindow : public MainWindow, Recorder {
+class RecordingMainWindow : public PlacedDouble<MainWindow>, Recorder {
   public:
     explicit RecordingMainWindow(CallLog& log, bool* alive = nullptr)
         : Recorder(log, "Main"),
@@ -367,13 +375,6 @@ class RecordingMainWindow : public MainWindow, Recorder {
             *alive_ = false;
     }
 
-    float Left() const override { return left_; }
-    float Top() const override { return top_; }
-    float Width() const override { return width_; }
-    float Height() const override { return height_; }
-    void Move(float l, float t, float w, float h) override {
-        left_ = l, top_ = t, width_ = w, height_ = h;
-    }
     std::string FormName() const override { return "frmDesign"; }
     void SetAppObject(AppClass* app) override { app_ = app; }
     void SetVisible(bool visible) override { note("SetVisible" + args(visible)); }
@@ -433,7 +434,6 @@ class RecordingMainWindow : public MainWindow, Recorder {
   private:
     bool* alive_;
     AppClass* app_ = nullptr;
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::unique_ptr<SettingsDialog> settings_;
     ModifyBranchesDialog* modify_ = nullptr;
 };

@@ -4,15 +4,11 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include <brannoc/Brannoc.h>
-#include <zemtra/ZemtraSettings.h>
 
-#include "PlantBuilder.h"
+#include "TrunkFixture.h"
 #include "presenters/ItemDetail.h"
 #include "shell/Options.h"
-#include "shell/SecretStore.h"
 
 namespace orvdesk {
 namespace {
@@ -20,27 +16,11 @@ namespace {
 using automation::Currency;
 using namespace brannoc;
 
-class ItemDetailTest : public ::testing::Test {
+class ItemDetailTest : public ::testing::Test,
+                       protected testing::StateColourOptions,
+                       protected testing::EquippedTrunk {
   protected:
-    ItemDetailTest()
-        : file(std::filesystem::temp_directory_path() /
-               ("orvdesk-detail-" + std::to_string(::getpid()) + ".ini")),
-          settings(file),
-          options(settings, SecretStore::Memory()) {
-        options.SetColorInSpec(0x000001);
-        options.SetColorMarginalUnder(0x000005);
-        options.SetColorUnderSpec(0x000006);
-        options.SetColorMarginalOver(0x000007);
-        options.SetColorOverSpec(0x000008);
-        options.SetColorOutOfSignal(0x000009);
-        project = workspace.ActiveProject();
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        branch = project->Branches()->Add();
-        branch->SetName("Trunk");
-    }
-    ~ItemDetailTest() override { std::filesystem::remove(file); }
+    ItemDetailTest() : StateColourOptions("detail") {}
 
     ItemDetailTexts fill(const std::shared_ptr<BranchItem>& item) {
         return ItemDetail::Fill(item, *project->Settings(), project->Frequencies()->Count(),
@@ -53,13 +33,6 @@ class ItemDetailTest : public ::testing::Test {
                                       "Leg", name);
     }
     std::string label(std::int16_t f) { return project->Settings()->FrequencyLabel(f); }
-
-    std::filesystem::path file;
-    zemtra::ZemtraSettings settings;
-    Options options;
-    Workspace workspace;
-    std::shared_ptr<Project> project;
-    std::shared_ptr<Branch> branch;
 };
 
 TEST_F(ItemDetailTest, NoItemOrNamelessDeviceBlanksTheWindow) {

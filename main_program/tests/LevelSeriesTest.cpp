@@ -2,7 +2,7 @@
 
 #include <brannoc/Brannoc.h>
 
-#include "PlantBuilder.h"
+#include "TrunkFixture.h"
 #include "presenters/LevelSeries.h"
 
 #include <zemtra/ZemtraUtil.h>
@@ -13,20 +13,7 @@ namespace {
 using automation::Currency;
 using namespace brannoc;
 
-class LevelSeriesTest : public ::testing::Test {
-  protected:
-    LevelSeriesTest() {
-        project = workspace.ActiveProject();
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        branch = project->Branches()->Add();
-        branch->SetName("Trunk");
-    }
-    Workspace workspace;
-    std::shared_ptr<Project> project;
-    std::shared_ptr<Branch> branch;
-};
+class LevelSeriesTest : public ::testing::Test, protected testing::EquippedTrunk {};
 
 TEST_F(LevelSeriesTest, OneSeriesPerDisplayedFrequencyWithAWholeNumberPointPerItem) {
     ASSERT_GE(project->Frequencies()->Count(), 5);

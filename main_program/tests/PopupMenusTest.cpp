@@ -5,7 +5,7 @@
 
 #include <brannoc/Brannoc.h>
 
-#include "PlantBuilder.h"
+#include "BridgerPlant.h"
 #include "ShellFixture.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
@@ -27,26 +27,15 @@ std::vector<std::string> seen(const PopupMenuState& menu) {
     return out;
 }
 
-// A trunk fed by a power supply with a three-output bridger (thru leg 1, "Main Street" on leg
-// 3) and a line extender on the side street; a second trunk without a power supply.
-class PopupMenusTest : public ShellFixture {
+// The bridger plant and a second trunk without a power supply.
+class PopupMenusTest : public ShellFixture, protected testing::BridgerPlant {
   protected:
     void SetUp() override {
         auto& a = Start();
         a.NewProject("");
         a.SetVisible(true);
         project = a.ActiveProject();
-        project->SetAutoCalc(false);
-        plant::Equip(*project);
-        trunk = project->Branches()->Item(1);
-        trunk->SetName("Trunk");
-        trunk->AddItem("+1");
-        bridger = trunk->AddItem("*10");
-        bridger->SetThruLeg(1);
-        street = project->Branches()->Add();
-        street->SetName("Main Street");
-        bridger->SetBranchTo(3, street);
-        extender = street->AddItem("*12");
+        buildPlant();
         unpowered = project->Branches()->Add();
         unpowered->SetName("Unpowered");
         lonely = unpowered->AddItem("*12");
@@ -54,9 +43,8 @@ class PopupMenusTest : public ShellFixture {
         forms.Take();
     }
 
-    std::shared_ptr<brannoc::Project> project;
-    BranchPtr trunk, street, unpowered;
-    ItemPtr bridger, extender, lonely;
+    BranchPtr unpowered;
+    ItemPtr lonely;
     std::unique_ptr<PopupMenus> menus;
 };
 

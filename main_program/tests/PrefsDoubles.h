@@ -13,6 +13,7 @@
 
 #include <zemtra/ZemtraSettings.h>
 
+#include "NoFormsRegistry.h"
 #include "shell/AppClass.h"
 #include "shell/Forms.h"
 #include "shell/SecretStore.h"
@@ -258,7 +259,7 @@ class BranchWindowsDouble : public BranchWindows {
     std::vector<std::unique_ptr<BranchWindowDouble>> windows_;
 };
 
-class RegistryDouble : public FormRegistry {
+class RegistryDouble : public testing::NoFormsRegistry {
   public:
     explicit RegistryDouble(CallLog& log) : log_(log) {}
     std::unique_ptr<MainWindow> NewMainWindow() override {
@@ -271,19 +272,6 @@ class RegistryDouble : public FormRegistry {
         branches = windows.get();
         return windows;
     }
-    std::unique_ptr<ResService> NewResForm() override { return nullptr; }
-    std::unique_ptr<PrintPreview> NewPrintForm() override { return nullptr; }
-    std::unique_ptr<ErrorForm> NewErrorForm() override { return nullptr; }
-    std::unique_ptr<StartupForm> NewStartupForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewTipForm() override { return nullptr; }
-    std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override { return nullptr; }
-    std::unique_ptr<DAImportForm> NewDAImportForm() override { return nullptr; }
-    std::unique_ptr<EditCommentForm> NewEditCommentForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }
-    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override { return nullptr; }
-    std::unique_ptr<SettingsDialog> NewSettingsForm() override { return nullptr; }
-    std::unique_ptr<OptionsDialog> NewOptionsForm() override { return nullptr; }
 
     MainDouble* main = nullptr;
     BranchWindowsDouble* branches = nullptr;

@@ -4,14 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include <unistd.h>
-
 #include <brannoc/Brannoc.h>
-#include <zemtra/ZemtraSettings.h>
 
-#include "PlantBuilder.h"
+#include "TrunkFixture.h"
 #include "shell/Options.h"
-#include "shell/SecretStore.h"
 #include "shell/SheetCells.h"
 
 namespace orvdesk {
@@ -20,39 +16,12 @@ namespace {
 using automation::Currency;
 using namespace brannoc;
 
-// Preferences with a colour of their own for every state, so each case shows which one it took.
-class SheetCellsTest : public ::testing::Test {
+class SheetCellsTest : public ::testing::Test,
+                       protected testing::StateColourOptions,
+                       protected testing::EquippedTrunk {
   protected:
-    SheetCellsTest()
-        : file(std::filesystem::temp_directory_path() /
-               ("orvdesk-cells-" + std::to_string(::getpid()) + ".ini")),
-          settings(file),
-          options(settings, SecretStore::Memory()) {
-        options.SetColorInSpec(0x000001);
-        options.SetColorInSpecActive(0x000002);
-        options.SetColorInSpecTap(0x000003);
-        options.SetColorInSpecPower(0x000004);
-        options.SetColorMarginalUnder(0x000005);
-        options.SetColorUnderSpec(0x000006);
-        options.SetColorMarginalOver(0x000007);
-        options.SetColorOverSpec(0x000008);
-        options.SetColorOutOfSignal(0x000009);
-        project = workspace.ActiveProject();
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        branch = project->Branches()->Add();
-        branch->SetName("Trunk");
-        look.options = &options;
-    }
-    ~SheetCellsTest() override { std::filesystem::remove(file); }
+    SheetCellsTest() : StateColourOptions("cells") { look.options = &options; }
 
-    std::filesystem::path file;
-    zemtra::ZemtraSettings settings;
-    Options options;
-    Workspace workspace;
-    std::shared_ptr<Project> project;
-    std::shared_ptr<Branch> branch;
     SheetLook look;
 };
 

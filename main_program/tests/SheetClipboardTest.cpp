@@ -267,14 +267,6 @@ class SheetDragTest : public SheetFixture {
         QTest::mouseRelease(w.Form()->Sheet()->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
-    static QColor background(QtBranchWindow& w, int row, int column) {
-        return w.Form()
-            ->Sheet()
-            ->model()
-            ->index(row - 1, column - 1)
-            .data(Qt::BackgroundRole)
-            .value<QColor>();
-    }
     int beeps = 0;
 };
 

@@ -4,6 +4,7 @@
 // that edit branches through the sheets and the toolbox.
 
 #include <QApplication>
+#include <QColor>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -12,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "PlantBuilder.h"
-#include "WindowFixture.h"
+#include "PlantWindowFixture.h"
 #include "shell/Options.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
@@ -21,11 +21,24 @@
 
 namespace orvdesk::testing {
 
-// The program's registry with the branch sheets; the Modify Branches dialog, another window's,
-// is a stand-in that records the items it was shown for.
+// The program's registry with the branch sheets; the Start Levels and Modify Branches dialogs,
+// other windows', are stand-ins that record what they were shown for.
 class SheetRegistry : public QtFormRegistry {
   public:
     std::unique_ptr<BranchWindows> NewBranchWindows() override { return NewQtBranchWindows(); }
+    struct StartLevels : StartLevelDialog {
+        std::vector<std::string>* shown = nullptr;
+        BranchPtr branch;
+        void SetAppObject(AppClass*) override {}
+        void SetFromBranch(const BranchPtr& b) override { branch = b; }
+        void ShowModal() override { shown->push_back(branch ? branch->Name() : "?"); }
+    };
+    std::unique_ptr<StartLevelDialog> NewStartLevelForm() override {
+        auto dialog = std::make_unique<StartLevels>();
+        dialog->shown = &startLevelsShown;
+        return dialog;
+    }
+    std::vector<std::string> startLevelsShown;
     struct ModifyBranches : ModifyBranchesDialog {
         std::vector<ItemPtr>* shown = nullptr;
         ItemPtr item;
@@ -42,45 +55,29 @@ class SheetRegistry : public QtFormRegistry {
     std::vector<ItemPtr> modifyBranchesShown;
 };
 
-class SheetFixture : public WindowFixture {
+class SheetFixture : public PlantWindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
         app_ =
             std::make_unique<AppClass>(AppClass::Services{&forms, &ui_, settings_.get(), nullptr});
-        app_->SetVisible(true);
-        QApplication::processEvents();
-        sheets().CloseAllBranches();
-        project = app_->ActiveProject();
-        while (project->Branches()->Count() > 0)
-            project->Branches()->Remove(project->Branches()->Item(1));
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        project->SetDirty(false);
+        showEmptyPlant();
     }
 
-    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app_->BranchWindows()); }
-    QtBranchWindow& open(const BranchPtr& branch) {
-        sheets().SetVisible(branch, true);
-        QApplication::processEvents();
-        return *sheets().Window(branch);
-    }
-    BranchPtr branch(const std::string& name, const std::vector<std::string>& codes = {}) {
-        auto b = project->Branches()->Add();
-        b->SetName(name);
-        for (std::int16_t f = 0; f < 5; ++f)
-            b->SetBranchInput(f, automation::Currency::FromInteger(f < 3 ? 38 : 30));
-        for (const auto& code : codes)
-            b->AddItem(code);
-        return b;
-    }
     // The branch's items by device name, in order.
     static std::vector<std::string> names(const BranchPtr& b) {
         std::vector<std::string> out;
         for (std::int32_t i = 1; i <= b->ItemCount(); ++i)
             out.push_back(b->Item(i)->Device() ? b->Item(i)->Device()->Name() : "?");
         return out;
+    }
+    static QColor background(QtBranchWindow& w, int row, int column) {
+        return w.Form()
+            ->Sheet()
+            ->model()
+            ->index(row - 1, column - 1)
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
     }
     static void key(QtBranchWindow& w, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(w.Form()->Sheet(), k, modifiers);
@@ -95,7 +92,6 @@ class SheetFixture : public WindowFixture {
     }
 
     SheetRegistry forms;
-    std::shared_ptr<brannoc::Project> project;
 };
 
 }  // namespace orvdesk::testing

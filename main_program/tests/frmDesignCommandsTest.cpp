@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "BridgerPlant.h"
 #include "FormDoubles.h"
-#include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "commands/CommandTable.h"
 #include "shell/FindSettings.h"
@@ -398,32 +398,20 @@ TEST_F(frmDesignCommandsTest, AHotKeyACommandUsesWarnsOnceAndTheStartGoesOn) {
 
 // --- With branch sheets -------------------------------------------------------------------------
 
-class frmDesignSheetsTest : public frmDesignCommandsTest {
+// The bridger plant on the shown main window, its trunk open at the bridger.
+class frmDesignSheetsTest : public frmDesignCommandsTest, protected testing::BridgerPlant {
   protected:
     void SetUp() override {
         frmDesignCommandsTest::SetUp();
         withSheets();
         window = &shown();
         project = app().ActiveProject();
-        project->SetAutoCalc(false);
-        plant::Equip(*project);
-        trunk = project->Branches()->Item(1);
-        trunk->SetName("Trunk");
-        trunk->AddItem("+1");
-        bridger = trunk->AddItem("*10");
-        bridger->SetThruLeg(1);
-        street = project->Branches()->Add();
-        street->SetName("Main Street");
-        bridger->SetBranchTo(3, street);
-        street->AddItem("*12");
+        buildPlant();
         sheets_.windows->Open(trunk).current = bridger;
         calls_.clear();
     }
 
     frmDesign* window = nullptr;
-    std::shared_ptr<brannoc::Project> project;
-    BranchPtr trunk, street;
-    ItemPtr bridger;
 };
 
 TEST_F(frmDesignSheetsTest, DeletingAnItemThatFeedsABranchAsksFirst) {

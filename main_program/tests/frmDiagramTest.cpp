@@ -12,7 +12,7 @@
 
 #include <brannoc/Brannoc.h>
 
-#include "PlantBuilder.h"
+#include "ThreeLevelPlant.h"
 #include "WindowFixture.h"
 #include "windows/frmDiagram.h"
 #include "windows/frmRes.h"
@@ -22,35 +22,15 @@ namespace {
 
 using namespace brannoc;
 
-// A three-level plant: Trunk's coupler feeds Feeder, whose splitter feeds Street; Spare is a
-// second root.
-class frmDiagramTest : public WindowFixture {
+// The three-level plant, its trunk closed by a tap.
+class frmDiagramTest : public WindowFixture, protected ThreeLevelPlant {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
         user = folder_ / "user" / "Orvane";
         ::setenv("ORVANE_CONFIG_DIR", user.c_str(), 1);
         project = app().ActiveProject();
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        trunk = add("Trunk");
-        trunk->AddItem("+1");
-        trunk->AddItem("150.7");
-        coupler = trunk->AddItem("/8.1");
-        trunk->AddItem("150.7");
-        trunk->AddItem("-8");
-        feeder = add("Feeder");
-        coupler->SetBranchTo(2, feeder);
-        feeder->AddItem("90.5");
-        splitter = feeder->AddItem("/2.1");
-        feeder->AddItem("-4");
-        street = add("Street");
-        splitter->SetBranchTo(2, street);
-        street->AddItem("70.5");
-        street->AddItem("-2");
-        spare = add("Spare");
-        spare->AddItem("150.7");
+        buildPlant({"-8"});
         form = std::make_unique<frmDiagram>();
         form->resize(700, 400);
         form->SetAppObject(&app());
@@ -61,11 +41,6 @@ class frmDiagramTest : public WindowFixture {
         WindowFixture::TearDown();
     }
 
-    BranchPtr add(const std::string& name) {
-        auto branch = project->Branches()->Add();
-        branch->SetName(name);
-        return branch;
-    }
     std::vector<std::string> entries(QMenu* menu) {
         std::vector<std::string> out;
         for (QAction* action : menu->actions())
@@ -82,9 +57,6 @@ class frmDiagramTest : public WindowFixture {
     std::filesystem::path layout() const { return user / "Diagram.tbr"; }
 
     std::filesystem::path user;
-    std::shared_ptr<Project> project;
-    BranchPtr trunk, feeder, street, spare;
-    ItemPtr coupler, splitter;
     std::unique_ptr<frmDiagram> form;
 };
 

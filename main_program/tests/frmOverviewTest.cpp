@@ -10,7 +10,7 @@
 
 #include <brannoc/Brannoc.h>
 
-#include "PlantBuilder.h"
+#include "ThreeLevelPlant.h"
 #include "WindowFixture.h"
 #include "shell/Options.h"
 #include "windows/QtBranchWindow.h"
@@ -25,9 +25,8 @@ namespace {
 
 using namespace brannoc;
 
-// The main window with its overview shown over a three-level plant: Trunk feeds Feeder on its
-// coupler's leg 2, Feeder's splitter feeds Street; Spare is a second root.
-class frmOverviewTest : public WindowFixture {
+// The main window with its overview shown over the three-level plant.
+class frmOverviewTest : public WindowFixture, protected ThreeLevelPlant {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
@@ -42,25 +41,7 @@ class frmOverviewTest : public WindowFixture {
         project = app().ActiveProject();
         project->Clear();
         app().BranchWindows().CloseAllBranches();
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        plant::Equip(*project);
-        trunk = add("Trunk");
-        trunk->AddItem("+1");
-        trunk->AddItem("150.7");
-        coupler = trunk->AddItem("/8.1");
-        trunk->AddItem("150.7");
-        feeder = add("Feeder");
-        coupler->SetBranchTo(2, feeder);
-        feeder->AddItem("90.5");
-        splitter = feeder->AddItem("/2.1");
-        feeder->AddItem("-4");
-        street = add("Street");
-        splitter->SetBranchTo(2, street);
-        street->AddItem("70.5");
-        street->AddItem("-2");
-        spare = add("Spare");
-        spare->AddItem("150.7");
+        buildPlant();
         form = dynamic_cast<frmOverview*>(main->OverviewForm());
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(form->Loaded());
@@ -74,11 +55,6 @@ class frmOverviewTest : public WindowFixture {
         WindowFixture::TearDown();
     }
 
-    BranchPtr add(const std::string& name) {
-        auto branch = project->Branches()->Add();
-        branch->SetName(name);
-        return branch;
-    }
     orvOverview& tree() { return form->Overview(); }
     QModelIndex at(const BranchPtr& branch) { return tree().Model().IndexOf(branch.get()); }
     // The names as the view shows them, depth first, "+" before an expanded branch.
@@ -104,9 +80,6 @@ class frmOverviewTest : public WindowFixture {
         return res->Menu(PopupMenuId::Tree)->actions().at(index);
     }
 
-    std::shared_ptr<Project> project;
-    BranchPtr trunk, feeder, street, spare;
-    ItemPtr coupler, splitter;
     frmDesign* main = nullptr;
     frmOverview* form = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;

@@ -14,11 +14,7 @@ namespace orvdesk {
 
 frmBookmarks::frmBookmarks() {
     setObjectName(QStringLiteral("frmBookmarks"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setWindowTitle(QStringLiteral("Bookmarks"));
     setFixedSize(4680 / 15, 2910 / 15);
 

@@ -12,6 +12,7 @@
 
 #include <kallow/PromptService.h>
 
+#include "DialogLayout.h"
 #include "DialogSteps.h"
 #include "frmRes.h"
 
@@ -31,11 +32,7 @@ QLabel* label(const char* caption, const QRect& place, QWidget* parent, QWidget*
 
 frmCADItemEditor::frmCADItemEditor() {
     setObjectName(QStringLiteral("frmCADItemEditor"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setWindowTitle(QStringLiteral("CAD Item Editor"));
     setFixedSize(7770 / 15, 3435 / 15);
 

@@ -20,11 +20,7 @@ namespace orvdesk {
 
 frmDAGetOptions::frmDAGetOptions() {
     setObjectName(QStringLiteral("frmDAGetOptions"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setWindowTitle(QStringLiteral("Ruzaza Dazuvuzuz Import"));
     setFixedSize(5700 / 15, 1815 / 15);
 

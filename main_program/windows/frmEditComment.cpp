@@ -19,9 +19,7 @@ constexpr const char* kName = "frmEditComment";
 
 frmEditComment::frmEditComment() {
     setObjectName(QString::fromLatin1(kName));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
+    setFont(dialogFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);

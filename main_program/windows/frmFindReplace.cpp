@@ -31,12 +31,8 @@ QLabel* label(const char* caption, const QRect& place, QWidget* parent) {
 
 frmFindReplace::frmFindReplace(QWidget* owner) : QDialog(owner) {
     setObjectName(QString::fromLatin1(kName));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
+    fixedDialogFrame(this);
     setModal(false);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(4410 / 15, 3045 / 15);
 
     auto* findLabel = label("&Find what:", px(135, 150, 1005, 255), this);

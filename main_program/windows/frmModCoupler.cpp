@@ -33,11 +33,7 @@ QString q(const std::string& s) {
 
 frmModCoupler::frmModCoupler() {
     setObjectName(QString::fromLatin1(kName));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setFixedSize(7140 / 15, 4815 / 15);
 
     cboDevice_ = new QComboBox(this);

@@ -20,11 +20,7 @@ namespace orvdesk {
 
 frmSpecifyMacro::frmSpecifyMacro() {
     setObjectName(QStringLiteral("frmSpecifyMacro"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setFixedSize(4410 / 15, 1800 / 15);
 
     const QRect labelPlaces[3] = {px(120, 630, 1215, 255), px(120, 990, 1215, 255),

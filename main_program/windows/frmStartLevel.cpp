@@ -27,11 +27,7 @@ constexpr const char* kName = "frmStartLevel";
 
 frmStartLevel::frmStartLevel() {
     setObjectName(QString::fromLatin1(kName));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setFixedSize(4380 / 15, 2055 / 15);
 
     const int xs[5] = {120, 960, 1800, 2640, 3480};

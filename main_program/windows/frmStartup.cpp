@@ -97,11 +97,7 @@ frmStartup::~frmStartup() {
 
 void frmStartup::buildLayout() {
     setObjectName(QStringLiteral("frmStartup"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
 
     image1_ = new QLabel(this);
     image1_->setObjectName(QStringLiteral("Image1"));

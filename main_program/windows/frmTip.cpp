@@ -19,11 +19,7 @@ namespace orvdesk {
 
 frmTip::frmTip() {
     setObjectName(QStringLiteral("frmTip"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this);
     setFixedSize(5415 / 15, 3450 / 15);
 
     auto* picture = new QFrame(this);
@@ -39,7 +35,7 @@ frmTip::frmTip() {
     label1_ = new QLabel(picture);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(px(540, 180, 2655, 255));
-    QFont bold = arial;
+    QFont bold = dialogFont();
     bold.setBold(true);
     label1_->setFont(bold);
     lblTipText_ = new QLabel(picture);

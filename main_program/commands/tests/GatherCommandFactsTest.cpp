@@ -8,6 +8,7 @@
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "NoFormsRegistry.h"
 #include "commands/CommandStates.h"
 #include "commands/GatherCommandFacts.h"
 #include "shell/AppClass.h"
@@ -38,25 +39,11 @@ class OpenSheets : public NullBranchWindows {
 };
 
 // Only the set of branch sheets; every other window does not exist here.
-class SheetsOnly : public FormRegistry {
+class SheetsOnly : public testing::NoFormsRegistry {
   public:
-    std::unique_ptr<MainWindow> NewMainWindow() override { return nullptr; }
     std::unique_ptr<BranchWindows> NewBranchWindows() override {
         return std::make_unique<OpenSheets>();
     }
-    std::unique_ptr<ResService> NewResForm() override { return nullptr; }
-    std::unique_ptr<PrintPreview> NewPrintForm() override { return nullptr; }
-    std::unique_ptr<ErrorForm> NewErrorForm() override { return nullptr; }
-    std::unique_ptr<StartupForm> NewStartupForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewTipForm() override { return nullptr; }
-    std::unique_ptr<DAGetOptionsForm> NewDAGetOptionsForm() override { return nullptr; }
-    std::unique_ptr<DAImportForm> NewDAImportForm() override { return nullptr; }
-    std::unique_ptr<EditCommentForm> NewEditCommentForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewBookmarksForm() override { return nullptr; }
-    std::unique_ptr<ModalForm> NewCADItemEditorForm() override { return nullptr; }
-    std::unique_ptr<ModifyBranchesDialog> NewModifyBranchesForm() override { return nullptr; }
-    std::unique_ptr<SettingsDialog> NewSettingsForm() override { return nullptr; }
-    std::unique_ptr<OptionsDialog> NewOptionsForm() override { return nullptr; }
 };
 
 class GatherCommandFactsTest : public ::testing::Test {

@@ -1,0 +1,57 @@
+#pragma once
+
+// A shown controller whose project is emptied and given the plant's catalogue, for the tests
+// that open branch sheets and the dialogs over them: each test makes the branches it needs.
+
+#include <QApplication>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/QtBranchWindows.h"
+
+namespace orvdesk::testing {
+
+class PlantWindowFixture : public WindowFixture {
+  protected:
+    // Shows the controller made by app() and empties its project: no open sheet, no branch,
+    // the plant's catalogue, calculations only when asked, nothing to save.
+    void showEmptyPlant() {
+        app().SetVisible(true);
+        QApplication::processEvents();
+        sheets().CloseAllBranches();
+        project = app().ActiveProject();
+        while (project->Branches()->Count() > 0)
+            project->Branches()->Remove(project->Branches()->Item(1));
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        project->SetDirty(false);
+    }
+
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
+    QtBranchWindow& open(const BranchPtr& branch) {
+        sheets().SetVisible(branch, true);
+        QApplication::processEvents();
+        return *sheets().Window(branch);
+    }
+    // A branch fed 38 dB forward and 30 dB back, with the items of `codes`.
+    BranchPtr branch(const std::string& name, const std::vector<std::string>& codes = {}) {
+        auto b = project->Branches()->Add();
+        b->SetName(name);
+        for (std::int16_t f = 0; f < 5; ++f)
+            b->SetBranchInput(f, plant::dB(f < 3 ? 38 : 30));
+        for (const auto& code : codes)
+            b->AddItem(code);
+        return b;
+    }
+
+    std::shared_ptr<brannoc::Project> project;
+};
+
+}  // namespace orvdesk::testing
