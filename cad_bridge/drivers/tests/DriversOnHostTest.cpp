@@ -4,6 +4,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "DesktopRigs.h"
 #include "DxfFile.h"
@@ -266,14 +267,18 @@ TEST_P(MissingLayerTest, AMissingLayerIsMadeWithItsColourAndLineTypeAndMadeCurre
 
 INSTANTIATE_TEST_SUITE_P(Drivers, MissingLayerTest, ::testing::Values("acad2000", "icad98"));
 
-// Commands of the bridge's command file, typed through the driver with no item picked, the
-// designer answering each wait: a pick for a point, Enter for anything else. Every twelfth
-// command and the two kinds of line tools: the whole file takes minutes over the bus.
-class CommandsFileOnHostTest : public DriversOnHostTest,
-                               public ::testing::WithParamInterface<const char*> {};
+// Every command of the bridge's command file, typed through the driver with no item picked, the
+// designer answering each wait: a pick for a point, Enter for anything else. The whole file takes
+// minutes over the bus, so it is typed in twelve slices that can run side by side.
+constexpr std::size_t kCommandSlices = 12;
+
+class CommandsFileOnHostTest
+    : public DriversOnHostTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, std::size_t>> {};
 
 TEST_P(CommandsFileOnHostTest, CommandsInsertTheirBlocksWithNoUnknownWordOrMissingBlockOrLayer) {
-    const cadhost::Personality& p = *cadhost::FindPersonality(GetParam());
+    const auto [personality, slice] = GetParam();
+    const cadhost::Personality& p = *cadhost::FindPersonality(personality);
     std::unique_ptr<CommandTable> commands;
     LoadCommands(commands, WELMAR_DATA_SOURCE "/Commands.txt");
     ASSERT_NE(commands, nullptr);
@@ -292,8 +297,7 @@ TEST_P(CommandsFileOnHostTest, CommandsInsertTheirBlocksWithNoUnknownWordOrMissi
     std::size_t commandCount = 0;
     std::size_t index = 0;
     for (const auto& [key, text] : commands->Entries()) {
-        if (key == "#ExportData" ||
-            (index++ % 12 != 0 && key != "ORV_BaseCity" && key != "ORV_BaseCtRd"))
+        if (key == "#ExportData" || index++ % kCommandSlices != slice)
             continue;
         ++commandCount;
         driver->DoCommand(ExpandMacros(text, options, nullptr), options, nullptr);
@@ -329,7 +333,9 @@ TEST_P(CommandsFileOnHostTest, CommandsInsertTheirBlocksWithNoUnknownWordOrMissi
     EXPECT_TRUE(told.empty()) << told.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, CommandsFileOnHostTest, ::testing::Values("lt2000", "acad2000"));
+INSTANTIATE_TEST_SUITE_P(Drivers, CommandsFileOnHostTest,
+                         ::testing::Combine(::testing::Values("lt2000", "acad2000"),
+                                            ::testing::Range<std::size_t>(0, kCommandSlices)));
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverInsertTest,
                          ::testing::Values("lt2000", "acad14", "acad2000", "icad98"));
