@@ -25,6 +25,19 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Column names are short: compared here rather than through a library call for every value.
+bool sameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Int>
 Int checkedInt(std::int64_t value) {
     if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) {
@@ -64,7 +77,7 @@ bool DesignRow::NoCaseEqual::operator()(std::string_view a, std::string_view b) 
         return false;
     }
     // Readers nearly always spell a column as the file does.
-    if (a == b) {
+    if (sameBytes(a, b)) {
         return true;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {

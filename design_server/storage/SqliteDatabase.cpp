@@ -211,6 +211,14 @@ std::string Statement::Text(int column) const {
                : std::string();
 }
 
+std::string_view Statement::TextView(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text != nullptr
+               ? std::string_view(text,
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+               : std::string_view();
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     db_.Execute("BEGIN");
 }

@@ -82,6 +82,9 @@ class Statement {
     std::int64_t Int(int column) const;
     double Double(int column) const;
     std::string Text(int column) const;
+    // The text in place, valid until the statement steps, resets or reads the column as another
+    // type.
+    std::string_view TextView(int column) const;
 
   private:
     [[noreturn]] void fail(int rc) const;
