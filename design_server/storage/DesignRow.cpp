@@ -109,6 +109,11 @@ int DesignRow::find(std::string_view column) const {
         cursor_ = 0;
     }
     const std::size_t last = std::min(order_.size(), cursor_ + kLookAhead);
+    // The name the reader spelled as the file does, met where it was on the previous row, is
+    // nearly every lookup: tried before any other spelling.
+    if (cursor_ < last && sameBytes(names_[static_cast<std::size_t>(order_[cursor_])], column)) {
+        return order_[cursor_++];
+    }
     for (std::size_t k = cursor_; k < last; ++k) {
         const int expected = order_[k];
         if (NoCaseEqual{}(names_[static_cast<std::size_t>(expected)], column)) {
