@@ -8,6 +8,7 @@
 #include <automation/TextCompare.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include "ColumnName.h"
 #include "SqliteDatabase.h"
 
 namespace brannoc {
@@ -23,19 +24,6 @@ constexpr std::uint32_t kInvalidUseOfNull = 94;
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Column names are short: compared here rather than through a library call for every value.
-bool sameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 template <typename Int>
@@ -77,7 +65,7 @@ bool DesignRow::NoCaseEqual::operator()(std::string_view a, std::string_view b) 
         return false;
     }
     // Readers nearly always spell a column as the file does.
-    if (sameBytes(a, b)) {
+    if (SameColumnName(a, b)) {
         return true;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -111,7 +99,8 @@ int DesignRow::find(std::string_view column) const {
     const std::size_t last = std::min(order_.size(), cursor_ + kLookAhead);
     // The name the reader spelled as the file does, met where it was on the previous row, is
     // nearly every lookup: tried before any other spelling.
-    if (cursor_ < last && sameBytes(names_[static_cast<std::size_t>(order_[cursor_])], column)) {
+    if (cursor_ < last &&
+        SameColumnName(names_[static_cast<std::size_t>(order_[cursor_])], column)) {
         return order_[cursor_++];
     }
     for (std::size_t k = cursor_; k < last; ++k) {

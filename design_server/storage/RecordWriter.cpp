@@ -2,6 +2,8 @@
 
 #include <automation/Error.h>
 
+#include "ColumnName.h"
+
 namespace brannoc {
 namespace {
 
@@ -22,36 +24,44 @@ RecordWriter::RecordWriter(sqlite::Database& db, const DesignSchema::Table& tabl
     slots_.reserve(table.columns.size());
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         slots_.push_back(
-            Slot{static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name});
+            Slot{static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name, 0, {}});
     }
-    for (const Slot& s : slots_) {
+    for (Slot& s : slots_) {
         byName_.emplace(s.name, &s);
     }
 }
 
-const RecordWriter::Slot& RecordWriter::slot(std::string_view column) const {
-    if (cursor_ < order_.size() && order_[cursor_]->name == column) {
-        return *order_[cursor_++];
+RecordWriter::Slot& RecordWriter::slot(std::string_view column) {
+    Slot* found = nullptr;
+    if (cursor_ < order_.size() && SameColumnName(order_[cursor_]->name, column)) {
+        found = order_[cursor_++];
+    } else {
+        const auto named = byName_.find(column);
+        if (named == byName_.end()) {
+            throw automation::Error(
+                3265, "Brannoc.RecordWriter",
+                "Item not found in this collection: " + table_ + "." + std::string(column));
+        }
+        found = named->second;
+        if (cursor_ == order_.size() && order_.size() < 2 * slots_.size()) {
+            order_.push_back(found);
+            ++cursor_;
+        }
     }
-    const auto found = byName_.find(column);
-    if (found == byName_.end()) {
-        throw automation::Error(
-            3265, "Brannoc.RecordWriter",
-            "Item not found in this collection: " + table_ + "." + std::string(column));
+    if (found->setIn != record_) {
+        found->setIn = record_;
+        setNow_.push_back(found);
     }
-    if (cursor_ == order_.size() && order_.size() < 2 * slots_.size()) {
-        order_.push_back(found->second);
-        ++cursor_;
-    }
-    return *found->second;
+    return *found;
 }
 
 void RecordWriter::SetText(std::string_view column, std::string_view text) {
-    const Slot& target = slot(column);
+    Slot& target = slot(column);
     if (text.empty()) {
         insert_.BindNull(target.parameter);
     } else {
-        insert_.Bind(target.parameter, text);
+        target.text.assign(text);
+        insert_.BindUncopied(target.parameter, target.text);
     }
 }
 
@@ -78,13 +88,27 @@ void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency v
 
 void RecordWriter::Store() {
     cursor_ = 0;
+    // Whatever happens to this record, the next one starts from the values it bound.
+    struct NextRecord {
+        RecordWriter& writer;
+        ~NextRecord() {
+            writer.setBefore_.swap(writer.setNow_);
+            writer.setNow_.clear();
+            ++writer.record_;
+        }
+    } next{*this};
+    for (const Slot* before : setBefore_) {
+        if (before->setIn != record_) {
+            insert_.BindNull(before->parameter);
+        }
+    }
     try {
         insert_.Step();
     } catch (...) {
-        insert_.Reset();
+        insert_.ResetKeepingValues();
         throw;
     }
-    insert_.Reset();
+    insert_.ResetKeepingValues();
 }
 
 }  // namespace brannoc

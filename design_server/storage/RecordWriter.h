@@ -37,6 +37,11 @@ class RecordWriter {
         int parameter;
         DesignSchema::ColumnType type;
         std::string name;
+        // The record that last set the column.
+        std::uint64_t setIn = 0;
+        // A text value, kept here until the insert has run so that SQLite need not copy it;
+        // its room is reused record after record.
+        std::string text;
     };
     struct NameHash {
         using is_transparent = void;
@@ -44,15 +49,20 @@ class RecordWriter {
             return std::hash<std::string_view>{}(name);
         }
     };
-    const Slot& slot(std::string_view column) const;
+    Slot& slot(std::string_view column);
 
     std::string table_;
-    std::unordered_map<std::string, const Slot*, NameHash, std::equal_to<>> byName_;
+    std::unordered_map<std::string, Slot*, NameHash, std::equal_to<>> byName_;
     std::vector<Slot> slots_;
     // The writers set the columns of every record in the same order. That order, learned on the
     // first record, turns the lookup by name into one comparison with the name expected next.
-    mutable std::vector<const Slot*> order_;
-    mutable std::size_t cursor_ = 0;
+    std::vector<Slot*> order_;
+    std::size_t cursor_ = 0;
+    // Values stay bound from record to record; only the columns the previous record set and
+    // this one does not are cleared, instead of every parameter of a wide table.
+    std::uint64_t record_ = 1;
+    std::vector<Slot*> setBefore_;
+    std::vector<Slot*> setNow_;
     sqlite::Statement insert_;
 };
 
