@@ -31,32 +31,61 @@ RecordWriter::RecordWriter(sqlite::Database& db, const DesignSchema::Table& tabl
     }
 }
 
+const RecordWriter::Slot* RecordWriter::named(std::string_view column) const {
+    const auto found = byName_.find(column);
+    if (found == byName_.end()) {
+        throw automation::Error(
+            3265, "Brannoc.RecordWriter",
+            "Item not found in this collection: " + table_ + "." + std::string(column));
+    }
+    return found->second;
+}
+
+RecordWriter::Column RecordWriter::ColumnOf(std::string_view name) const {
+    return Column{static_cast<std::uint32_t>(named(name) - slots_.data())};
+}
+
 RecordWriter::Slot& RecordWriter::slot(std::string_view column) {
-    Slot* found = nullptr;
     if (cursor_ < order_.size() && SameColumnName(order_[cursor_]->name, column)) {
-        found = order_[cursor_++];
-    } else {
-        const auto named = byName_.find(column);
-        if (named == byName_.end()) {
-            throw automation::Error(
-                3265, "Brannoc.RecordWriter",
-                "Item not found in this collection: " + table_ + "." + std::string(column));
-        }
-        found = named->second;
-        if (cursor_ == order_.size() && order_.size() < 2 * slots_.size()) {
-            order_.push_back(found);
-            ++cursor_;
-        }
+        return mark(*order_[cursor_++]);
     }
-    if (found->setIn != record_) {
-        found->setIn = record_;
-        setNow_.push_back(found);
+    Slot& found = slots_[ColumnOf(column).slot];
+    if (cursor_ == order_.size() && order_.size() < 2 * slots_.size()) {
+        order_.push_back(&found);
+        ++cursor_;
     }
-    return *found;
+    return mark(found);
+}
+
+RecordWriter::Slot& RecordWriter::mark(Slot& target) {
+    if (target.setIn != record_) {
+        target.setIn = record_;
+        setNow_.push_back(&target);
+    }
+    return target;
 }
 
 void RecordWriter::SetText(std::string_view column, std::string_view text) {
-    Slot& target = slot(column);
+    setText(slot(column), text);
+}
+
+void RecordWriter::SetBoolean(std::string_view column, bool value) {
+    setBoolean(slot(column), value);
+}
+
+void RecordWriter::SetNumber(std::string_view column, std::int64_t value) {
+    setNumber(slot(column), value);
+}
+
+void RecordWriter::SetDouble(std::string_view column, double value) {
+    setDouble(slot(column), value);
+}
+
+void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency value) {
+    setFixedPoint(slot(column), value);
+}
+
+void RecordWriter::setText(const Slot& target, std::string_view text) {
     if (text.empty()) {
         insert_.BindNull(target.parameter);
     } else {
@@ -65,20 +94,19 @@ void RecordWriter::SetText(std::string_view column, std::string_view text) {
     }
 }
 
-void RecordWriter::SetBoolean(std::string_view column, bool value) {
-    insert_.Bind(slot(column).parameter, std::int64_t{value ? 1 : 0});
+void RecordWriter::setBoolean(const Slot& target, bool value) {
+    insert_.Bind(target.parameter, std::int64_t{value ? 1 : 0});
 }
 
-void RecordWriter::SetNumber(std::string_view column, std::int64_t value) {
-    insert_.Bind(slot(column).parameter, value);
+void RecordWriter::setNumber(const Slot& target, std::int64_t value) {
+    insert_.Bind(target.parameter, value);
 }
 
-void RecordWriter::SetDouble(std::string_view column, double value) {
-    insert_.Bind(slot(column).parameter, value);
+void RecordWriter::setDouble(const Slot& target, double value) {
+    insert_.Bind(target.parameter, value);
 }
 
-void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency value) {
-    const Slot& target = slot(column);
+void RecordWriter::setFixedPoint(const Slot& target, automation::Currency value) {
     if (target.type == DesignSchema::ColumnType::Currency) {
         insert_.Bind(target.parameter, value.Raw());
     } else {
