@@ -47,10 +47,12 @@ std::shared_ptr<Branch> buildPlant(Project& project, int branchCount, int itemsP
     return made.front();
 }
 
-// Heap handed back to the system before each build when `coldHeap`, so that every size pays for
-// touching fresh memory, as the first plant a program builds does; otherwise the sizes build on
-// memory freed by the previous build, as a program that already held a plant does. Without the
-// warm-up the largest plant, built once per run, would be the only one paying the first touch.
+// Building a plant touches about 400 bytes of fresh heap per item, and where the system charges
+// much for each fresh page (a virtual machine) that is most of the cost. With `coldHeap` the heap
+// goes back to the system before every build, so that every size pays for it, as the first plant
+// a program builds does: compare sizes there for the whole cost. Otherwise a build reuses what
+// the previous one freed as far as the allocator kept it, which it does for the smaller plants
+// but mostly not for the largest, whose memory goes back to the system when it is destroyed.
 void buildPlantFromKeyinCodes(benchmark::State& state, bool coldHeap) {
     const int branchCount = static_cast<int>(state.range(0)) / 100;
     for (auto _ : state) {
