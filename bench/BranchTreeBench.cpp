@@ -1,6 +1,7 @@
 // A plant of 100,000 items must stay interactive to edit: building it from key-in codes, removing
 // it as one subtree, clearing its bookmarks and moving items in a long branch all stay linear.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -46,10 +47,19 @@ std::shared_ptr<Branch> buildPlant(Project& project, int branchCount, int itemsP
     return made.front();
 }
 
-void BM_BuildPlantFromKeyinCodes(benchmark::State& state) {
+// Building a plant touches about 400 bytes of fresh heap per item, and where the system charges
+// much for each fresh page (a virtual machine) that is most of the cost. With `coldHeap` the heap
+// goes back to the system before every build, so that every size pays for it, as the first plant
+// a program builds does: compare sizes there for the whole cost. Otherwise a build reuses what
+// the previous one freed as far as the allocator kept it, which it does for the smaller plants
+// but mostly not for the largest, whose memory goes back to the system when it is destroyed.
+void buildPlantFromKeyinCodes(benchmark::State& state, bool coldHeap) {
     const int branchCount = static_cast<int>(state.range(0)) / 100;
     for (auto _ : state) {
         state.PauseTiming();
+        if (coldHeap) {
+            malloc_trim(0);
+        }
         Workspace workspace;
         const auto project = plantProject(workspace);
         state.ResumeTiming();
@@ -61,7 +71,20 @@ void BM_BuildPlantFromKeyinCodes(benchmark::State& state) {
         static_cast<double>(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_BuildPlantFromKeyinCodes(benchmark::State& state) {
+    buildPlantFromKeyinCodes(state, false);
+}
 BENCHMARK(BM_BuildPlantFromKeyinCodes)
+    ->Apply(orvane_bench::PlantSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.2)
+    ->Complexity(benchmark::oN);
+
+void BM_BuildPlantFromKeyinCodesOnAColdHeap(benchmark::State& state) {
+    buildPlantFromKeyinCodes(state, true);
+}
+BENCHMARK(BM_BuildPlantFromKeyinCodesOnAColdHeap)
     ->Apply(orvane_bench::PlantSizes)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

@@ -146,7 +146,8 @@ void writeRawItems(const fs::path& file, const std::vector<Row>& samples,
     auto insert = db.Prepare(sql + ")");
     for (std::size_t r = 0; r < keys.size(); ++r) {
         const Row& sample = samples[r % samples.size()];
-        insert.Bind(1, std::string_view(keys[r]));
+        // The keys and samples outlive the insert: SQLite need not copy them.
+        insert.BindUncopied(1, keys[r]);
         for (int i = 2; i <= count; ++i) {
             const Value& value = sample[static_cast<std::size_t>(i - 1)];
             if (i == 3) {
@@ -156,13 +157,14 @@ void writeRawItems(const fs::path& file, const std::vector<Row>& samples,
             } else if (const auto* d = std::get_if<double>(&value)) {
                 insert.Bind(i, *d);
             } else if (const auto* t = std::get_if<std::string>(&value)) {
-                insert.Bind(i, std::string_view(*t));
+                insert.BindUncopied(i, *t);
             } else {
                 insert.BindNull(i);
             }
         }
         insert.Step();
-        insert.Reset();
+        // Every column is bound again for the next row.
+        insert.ResetKeepingValues();
     }
     transaction.Commit();
 }

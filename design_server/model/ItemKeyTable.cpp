@@ -46,6 +46,9 @@ std::size_t ItemKeyTable::probe(std::uint32_t number) const {
 
 std::uint32_t ItemKeyTable::Find(std::string_view key) const {
     if (const auto number = numberOf(key)) {
+        if (*number < direct_.size()) {
+            return direct_[*number];
+        }
         return entries_.empty() ? kNone : entries_[probe(*number)].place;
     }
     if (others_.empty() || key.empty()) {
@@ -57,6 +60,16 @@ std::uint32_t ItemKeyTable::Find(std::string_view key) const {
 
 bool ItemKeyTable::Insert(std::string_view key, std::uint32_t place) {
     if (const auto number = numberOf(key)) {
+        extendDirect(*number);
+        if (*number < direct_.size()) {
+            std::uint32_t& slot = direct_[*number];
+            if (slot != kNone) {
+                return false;
+            }
+            slot = place;
+            ++directUsed_;
+            return true;
+        }
         grow(used_ + 1);
         Entry& entry = entries_[probe(*number)];
         if (entry.place != kNone) {
@@ -71,6 +84,12 @@ bool ItemKeyTable::Insert(std::string_view key, std::uint32_t place) {
 
 void ItemKeyTable::Update(std::string_view key, std::uint32_t place) {
     if (const auto number = numberOf(key)) {
+        if (*number < direct_.size()) {
+            if (direct_[*number] != kNone) {
+                direct_[*number] = place;
+            }
+            return;
+        }
         if (!entries_.empty()) {
             if (Entry& entry = entries_[probe(*number)]; entry.place != kNone) {
                 entry.place = place;
@@ -87,6 +106,13 @@ void ItemKeyTable::Erase(std::string_view key) {
     const auto number = numberOf(key);
     if (!number) {
         others_.erase(automation::FoldCase(key));
+        return;
+    }
+    if (*number < direct_.size()) {
+        if (direct_[*number] != kNone) {
+            direct_[*number] = kNone;
+            --directUsed_;
+        }
         return;
     }
     if (entries_.empty()) {
@@ -112,13 +138,49 @@ void ItemKeyTable::Erase(std::string_view key) {
 }
 
 void ItemKeyTable::Clear() {
+    direct_.clear();
+    directUsed_ = 0;
     entries_.clear();
     used_ = 0;
     others_.clear();
 }
 
 void ItemKeyTable::Reserve(std::size_t count) {
-    grow(count);
+    // Counted keys are mostly the counter's own, which the array takes; room is only reserved,
+    // so that nothing is touched for keys that never come.
+    direct_.reserve(std::max(direct_.size(), count + count / 4));
+}
+
+void ItemKeyTable::extendDirect(std::uint32_t number) {
+    constexpr std::size_t kFreeSize = 1024;  // a small plant's keys, wherever they start
+    if (number < direct_.size()) {
+        return;
+    }
+    const std::size_t size =
+        std::max({static_cast<std::size_t>(number) + 1, direct_.size() * 2, kFreeSize});
+    if (size > std::max(kFreeSize, (directUsed_ + used_ + 1) * 4)) {
+        return;
+    }
+    direct_.resize(size, kNone);
+    // Numbers the array now reaches leave the table.
+    if (used_ == 0) {
+        return;
+    }
+    std::vector<Entry> old = std::move(entries_);
+    entries_.assign(old.size(), Entry{});
+    used_ = 0;
+    for (const Entry& entry : old) {
+        if (entry.place == kNone) {
+            continue;
+        }
+        if (entry.number < direct_.size()) {
+            direct_[entry.number] = entry.place;
+            ++directUsed_;
+        } else {
+            entries_[probe(entry.number)] = entry;
+            ++used_;
+        }
+    }
 }
 
 void ItemKeyTable::grow(std::size_t wanted) {

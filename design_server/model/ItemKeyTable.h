@@ -11,9 +11,11 @@
 namespace brannoc {
 
 // Item keys to places, matched regardless of letter case. Keys the library makes ("IT" and ten
-// digits) are held as their number in one flat open-addressed table of 8-byte entries, so a
-// large plant pays neither a text nor an allocation per key; any other text a design file may
-// hold goes to a map of folded texts beside it.
+// digits) are held as their number, so a large plant pays neither a text nor an allocation per
+// key: the numbers a key counter hands out lie close together and index a flat array of places
+// directly, so that a plant built or loaded in key order writes it in order instead of at random
+// spots of a table larger than the cache; numbers far beyond the rest go to an open-addressed
+// table of 8-byte entries. Any other text a design file may hold goes to a map of folded texts.
 class ItemKeyTable {
   public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -41,7 +43,13 @@ class ItemKeyTable {
     // The entry holding `number`, or the free one where it would go.
     std::size_t probe(std::uint32_t number) const;
     void grow(std::size_t wanted);
+    // Lets the array reach `number` when it would stay at least a quarter full.
+    void extendDirect(std::uint32_t number);
 
+    // Places by number below its size; kNone where no key has the number.
+    std::vector<std::uint32_t> direct_;
+    std::size_t directUsed_ = 0;
+    // Numbers at or past the array's end.
     std::vector<Entry> entries_;
     std::size_t used_ = 0;
     std::unordered_map<std::string, std::uint32_t> others_;

@@ -91,11 +91,11 @@ void BranchLoader::loadItems() {
             if (keyColumn < 0 || items.IsNull(keyColumn)) {
                 return -1;
             }
-            std::string key = items.Text(keyColumn);
-            if (key != lastKey) {
-                const auto found = branchRows.find(key);
+            // Rows of one branch follow each other: its key is looked up once.
+            if (const std::string_view key = items.TextView(keyColumn); key != lastKey) {
+                lastKey = key;
+                const auto found = branchRows.find(lastKey);
                 lastRow = found == branchRows.end() ? -1 : found->second;
-                lastKey = std::move(key);
             }
             return lastRow;
         });
@@ -130,9 +130,8 @@ bool BranchLoader::itemsStoredInOrder(BranchRows& branchRows, std::int32_t& item
             if (items.IsNull(0)) {
                 continue;
             }
-            std::string key = items.Text(0);
-            if (key != lastKey) {
-                const auto found = branchRows.find(key);
+            if (const std::string_view key = items.TextView(0); key != lastKey) {
+                const auto found = branchRows.find(std::string(key));
                 if (found == branchRows.end()) {
                     continue;  // no branch: neither read takes the item
                 }
@@ -143,7 +142,7 @@ bool BranchLoader::itemsStoredInOrder(BranchRows& branchRows, std::int32_t& item
                     lastNum = std::numeric_limits<std::int64_t>::min();
                 }
                 lastRow = found->second;
-                lastKey = std::move(key);
+                lastKey = key;
             }
             // An impossible position goes last, which only the sorted read does.
             if (items.Type(1) != sqlite::Statement::ValueType::Integer || items.Int(1) < 1 ||

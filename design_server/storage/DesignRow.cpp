@@ -8,6 +8,7 @@
 #include <automation/TextCompare.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include "ColumnName.h"
 #include "SqliteDatabase.h"
 
 namespace brannoc {
@@ -64,7 +65,7 @@ bool DesignRow::NoCaseEqual::operator()(std::string_view a, std::string_view b) 
         return false;
     }
     // Readers nearly always spell a column as the file does.
-    if (a == b) {
+    if (SameColumnName(a, b)) {
         return true;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -96,6 +97,12 @@ int DesignRow::find(std::string_view column) const {
         cursor_ = 0;
     }
     const std::size_t last = std::min(order_.size(), cursor_ + kLookAhead);
+    // The name the reader spelled as the file does, met where it was on the previous row, is
+    // nearly every lookup: tried before any other spelling.
+    if (cursor_ < last &&
+        SameColumnName(names_[static_cast<std::size_t>(order_[cursor_])], column)) {
+        return order_[cursor_++];
+    }
     for (std::size_t k = cursor_; k < last; ++k) {
         const int expected = order_[k];
         if (NoCaseEqual{}(names_[static_cast<std::size_t>(expected)], column)) {

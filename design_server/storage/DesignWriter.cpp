@@ -65,17 +65,43 @@ DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
       cadItem_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "CadItem")),
       device_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Device")),
       branch_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Branch")),
-      item_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "BranchItem")) {
+      item_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "BranchItem")),
+      itemColumns_(item_) {}
+
+DesignWriter::ItemColumns::ItemColumns(const RecordWriter& w)
+    : itemKey(w.ColumnOf("ItemKey")),
+      branchKey(w.ColumnOf("BranchKey")),
+      itemNum(w.ColumnOf("ItemNum")),
+      tag(w.ColumnOf("Tag")),
+      comment(w.ColumnOf("Comment")),
+      cost(w.ColumnOf("Cost")),
+      deviceName(w.ColumnOf("DeviceName")),
+      keyInCode(w.ColumnOf("KeyInCode")),
+      locked(w.ColumnOf("Locked")),
+      mapX(w.ColumnOf("MapX")),
+      mapY(w.ColumnOf("MapY")),
+      mark(w.ColumnOf("Mark")),
+      itemName(w.ColumnOf("ItemName")),
+      cableLength(w.ColumnOf("CableLength")),
+      dropCount(w.ColumnOf("DropCount")),
+      resistance(w.ColumnOf("Resistance")),
+      thruLeg(w.ColumnOf("ThruLeg")),
+      powerMode(w.ColumnOf("PowerMode")),
+      current(w.ColumnOf("Current")),
+      voltage(w.ColumnOf("Voltage")) {
+    // The table has a column of each family for every frequency the project has, up to five.
     for (int f = 0; f < 5; ++f) {
-        const auto i = static_cast<std::size_t>(f);
-        itemColumns_.thruLoss[i] = FrequencyColumn("ThruLoss", f);
-        itemColumns_.thruLevel[i] = FrequencyColumn("ThruLevel", f);
-        itemColumns_.active[i] = FrequencyColumn("Active", f);
+        if (!w.Has(FrequencyColumn("ThruLoss", f))) {
+            break;
+        }
+        thruLoss.push_back(w.ColumnOf(FrequencyColumn("ThruLoss", f)));
+        thruLevel.push_back(w.ColumnOf(FrequencyColumn("ThruLevel", f)));
+        active.push_back(w.ColumnOf(FrequencyColumn("Active", f)));
     }
     for (int leg = 1; leg <= 8; ++leg) {
         const auto i = static_cast<std::size_t>(leg);
-        itemColumns_.branchTo[i] = FrequencyColumn("BranchTo", leg);
-        itemColumns_.powerBlockLeg[i] = FrequencyColumn("PowerBlockLeg", leg);
+        branchTo[i] = w.ColumnOf(FrequencyColumn("BranchTo", leg));
+        powerBlockLeg[i] = w.ColumnOf(FrequencyColumn("PowerBlockLeg", leg));
     }
 }
 
@@ -152,37 +178,37 @@ void DesignWriter::WriteBranchRecord(const Branch& branch) {
 void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t itemNum) {
     writeRecord("Brannoc.DesignDB.WriteBranchItemRecord", [&] {
         RecordWriter& w = item_;
+        const ItemColumns& c = itemColumns_;
         const auto device = item.Device();
-        w.SetText("ItemKey", item.Key());
-        w.SetText("BranchKey", item.Branch()->Key());
-        w.SetNumber("ItemNum", itemNum);
-        w.SetText("Tag", tagText(item.Tag()));
-        w.SetText("Comment", item.Comment());
-        w.SetFixedPoint("Cost", item.Cost());
-        w.SetText("DeviceName", device ? device->Name() : std::string());
+        w.SetText(c.itemKey, item.Key());
+        w.SetText(c.branchKey, item.Branch()->Key());
+        w.SetNumber(c.itemNum, itemNum);
+        w.SetText(c.tag, tagText(item.Tag()));
+        w.SetText(c.comment, item.Comment());
+        w.SetFixedPoint(c.cost, item.Cost());
+        w.SetText(c.deviceName, device ? device->Name() : std::string());
         // An item left without a device has no key-in code to store.
         if (device) {
-            w.SetText("KeyInCode", item.KeyinCode());
+            w.SetText(c.keyInCode, item.KeyinCode());
         }
-        w.SetBoolean("Locked", item.Locked());
-        w.SetDouble("MapX", item.MapX());
-        w.SetDouble("MapY", item.MapY());
-        w.SetNumber("Mark", item.Mark());
-        w.SetText("ItemName", item.Name());
-        w.SetNumber("CableLength", item.CableLength());
-        w.SetNumber("DropCount", item.DropCount());
-        w.SetFixedPoint("Resistance", item.Resistance());
-        w.SetNumber("ThruLeg", item.ThruLeg());
-        w.SetNumber("PowerMode", item.PowerMode());
-        w.SetFixedPoint("Current", item.Current());
-        w.SetFixedPoint("Voltage", item.Voltage());
-        const ItemColumns& columns = itemColumns_;
+        w.SetBoolean(c.locked, item.Locked());
+        w.SetDouble(c.mapX, item.MapX());
+        w.SetDouble(c.mapY, item.MapY());
+        w.SetNumber(c.mark, item.Mark());
+        w.SetText(c.itemName, item.Name());
+        w.SetNumber(c.cableLength, item.CableLength());
+        w.SetNumber(c.dropCount, item.DropCount());
+        w.SetFixedPoint(c.resistance, item.Resistance());
+        w.SetNumber(c.thruLeg, item.ThruLeg());
+        w.SetNumber(c.powerMode, item.PowerMode());
+        w.SetFixedPoint(c.current, item.Current());
+        w.SetFixedPoint(c.voltage, item.Voltage());
         for (std::int32_t f = 0; f < frequencyCount_; ++f) {
             const auto index = static_cast<std::int16_t>(f);
             const auto i = static_cast<std::size_t>(f);
-            w.SetFixedPoint(columns.thruLoss.at(i), item.ThruLoss(index));
-            w.SetFixedPoint(columns.thruLevel.at(i), item.ThruLevel(index));
-            w.SetBoolean(columns.active.at(i), item.Active(index));
+            w.SetFixedPoint(c.thruLoss.at(i), item.ThruLoss(index));
+            w.SetFixedPoint(c.thruLevel.at(i), item.ThruLevel(index));
+            w.SetBoolean(c.active.at(i), item.Active(index));
         }
         // Only the output legs besides the thru leg can feed a branch; the rest stay Null.
         if (device && device->NumberOfOutputs() > 1) {
@@ -192,8 +218,8 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
                 }
                 const auto fed = item.BranchTo(leg);
                 const auto i = static_cast<std::size_t>(leg);
-                w.SetText(columns.branchTo.at(i), fed ? fed->Key() : std::string("0"));
-                w.SetBoolean(columns.powerBlockLeg.at(i), item.PowerBlockLeg(leg));
+                w.SetText(c.branchTo.at(i), fed ? fed->Key() : std::string("0"));
+                w.SetBoolean(c.powerBlockLeg.at(i), item.PowerBlockLeg(leg));
             }
         }
         w.Store();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "RecordWriter.h"
 
@@ -42,13 +43,19 @@ class DesignWriter {
     RecordWriter device_;
     RecordWriter branch_;
     RecordWriter item_;
-    // The BranchItem table's family column names, made once per save instead of once per row.
+    // The BranchItem table's columns, found once per save instead of by name for every value of
+    // every row; the frequency families as far as the project's frequencies go.
     struct ItemColumns {
-        std::array<std::string, 5> thruLoss;
-        std::array<std::string, 5> thruLevel;
-        std::array<std::string, 5> active;
-        std::array<std::string, 9> branchTo;
-        std::array<std::string, 9> powerBlockLeg;
+        using Column = RecordWriter::Column;
+        explicit ItemColumns(const RecordWriter& w);
+        Column itemKey, branchKey, itemNum, tag, comment, cost, deviceName, keyInCode, locked, mapX,
+            mapY, mark, itemName, cableLength, dropCount, resistance, thruLeg, powerMode, current,
+            voltage;
+        std::vector<Column> thruLoss;
+        std::vector<Column> thruLevel;
+        std::vector<Column> active;
+        std::array<Column, 9> branchTo{};
+        std::array<Column, 9> powerBlockLeg{};
     };
     ItemColumns itemColumns_;
 };

@@ -2,6 +2,8 @@
 
 #include <automation/Error.h>
 
+#include "ColumnName.h"
+
 namespace brannoc {
 namespace {
 
@@ -22,53 +24,89 @@ RecordWriter::RecordWriter(sqlite::Database& db, const DesignSchema::Table& tabl
     slots_.reserve(table.columns.size());
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         slots_.push_back(
-            Slot{static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name});
+            Slot{static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name, 0, {}});
     }
-    for (const Slot& s : slots_) {
+    for (Slot& s : slots_) {
         byName_.emplace(s.name, &s);
     }
 }
 
-const RecordWriter::Slot& RecordWriter::slot(std::string_view column) const {
-    if (cursor_ < order_.size() && order_[cursor_]->name == column) {
-        return *order_[cursor_++];
-    }
+const RecordWriter::Slot* RecordWriter::named(std::string_view column) const {
     const auto found = byName_.find(column);
     if (found == byName_.end()) {
         throw automation::Error(
             3265, "Brannoc.RecordWriter",
             "Item not found in this collection: " + table_ + "." + std::string(column));
     }
+    return found->second;
+}
+
+RecordWriter::Column RecordWriter::ColumnOf(std::string_view name) const {
+    return Column{static_cast<std::uint32_t>(named(name) - slots_.data())};
+}
+
+RecordWriter::Slot& RecordWriter::slot(std::string_view column) {
+    if (cursor_ < order_.size() && SameColumnName(order_[cursor_]->name, column)) {
+        return mark(*order_[cursor_++]);
+    }
+    Slot& found = slots_[ColumnOf(column).slot];
     if (cursor_ == order_.size() && order_.size() < 2 * slots_.size()) {
-        order_.push_back(found->second);
+        order_.push_back(&found);
         ++cursor_;
     }
-    return *found->second;
+    return mark(found);
+}
+
+RecordWriter::Slot& RecordWriter::mark(Slot& target) {
+    if (target.setIn != record_) {
+        target.setIn = record_;
+        setNow_.push_back(&target);
+    }
+    return target;
 }
 
 void RecordWriter::SetText(std::string_view column, std::string_view text) {
-    const Slot& target = slot(column);
-    if (text.empty()) {
-        insert_.BindNull(target.parameter);
-    } else {
-        insert_.Bind(target.parameter, text);
-    }
+    setText(slot(column), text);
 }
 
 void RecordWriter::SetBoolean(std::string_view column, bool value) {
-    insert_.Bind(slot(column).parameter, std::int64_t{value ? 1 : 0});
+    setBoolean(slot(column), value);
 }
 
 void RecordWriter::SetNumber(std::string_view column, std::int64_t value) {
-    insert_.Bind(slot(column).parameter, value);
+    setNumber(slot(column), value);
 }
 
 void RecordWriter::SetDouble(std::string_view column, double value) {
-    insert_.Bind(slot(column).parameter, value);
+    setDouble(slot(column), value);
 }
 
 void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency value) {
-    const Slot& target = slot(column);
+    setFixedPoint(slot(column), value);
+}
+
+void RecordWriter::setText(const Slot& target, std::string_view text) {
+    if (text.empty()) {
+        insert_.BindNull(target.parameter);
+    } else {
+        target.text.assign(text);
+        insert_.BindUncopied(target.parameter, target.text);
+    }
+}
+
+void RecordWriter::setBoolean(const Slot& target, bool value) {
+    insert_.Bind(target.parameter, std::int64_t{value ? 1 : 0});
+}
+
+void RecordWriter::setNumber(const Slot& target, std::int64_t value) {
+    insert_.Bind(target.parameter, value);
+}
+
+void RecordWriter::setDouble(const Slot& target, double value) {
+    insert_.Bind(target.parameter, value);
+}
+
+void RecordWriter::setFixedPoint(const Slot& target, automation::Currency value) {
     if (target.type == DesignSchema::ColumnType::Currency) {
         insert_.Bind(target.parameter, value.Raw());
     } else {
@@ -78,13 +116,27 @@ void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency v
 
 void RecordWriter::Store() {
     cursor_ = 0;
+    // Whatever happens to this record, the next one starts from the values it bound.
+    struct NextRecord {
+        RecordWriter& writer;
+        ~NextRecord() {
+            writer.setBefore_.swap(writer.setNow_);
+            writer.setNow_.clear();
+            ++writer.record_;
+        }
+    } next{*this};
+    for (const Slot* before : setBefore_) {
+        if (before->setIn != record_) {
+            insert_.BindNull(before->parameter);
+        }
+    }
     try {
         insert_.Step();
     } catch (...) {
-        insert_.Reset();
+        insert_.ResetKeepingValues();
         throw;
     }
-    insert_.Reset();
+    insert_.ResetKeepingValues();
 }
 
 }  // namespace brannoc

@@ -18,7 +18,16 @@ namespace brannoc {
 // unset stays Null. Every value is a bound parameter: nothing from the model reaches the SQL text.
 class RecordWriter {
   public:
+    // A column of the table found once, for a writer that stores many records.
+    struct Column {
+        std::uint32_t slot;
+    };
+
     RecordWriter(sqlite::Database& db, const DesignSchema::Table& table);
+
+    bool Has(std::string_view name) const { return byName_.find(name) != byName_.end(); }
+    // Error 3265 when the table has no such column.
+    Column ColumnOf(std::string_view name) const;
 
     // An empty text leaves the column Null: the design file never holds a zero-length text.
     void SetText(std::string_view column, std::string_view text);
@@ -29,6 +38,14 @@ class RecordWriter {
     // rounded to single precision.
     void SetFixedPoint(std::string_view column, automation::Currency value);
 
+    void SetText(Column column, std::string_view text) { setText(at(column), text); }
+    void SetBoolean(Column column, bool value) { setBoolean(at(column), value); }
+    void SetNumber(Column column, std::int64_t value) { setNumber(at(column), value); }
+    void SetDouble(Column column, double value) { setDouble(at(column), value); }
+    void SetFixedPoint(Column column, automation::Currency value) {
+        setFixedPoint(at(column), value);
+    }
+
     // Adds the record with the values set since the last one, then clears them.
     void Store();
 
@@ -37,6 +54,11 @@ class RecordWriter {
         int parameter;
         DesignSchema::ColumnType type;
         std::string name;
+        // The record that last set the column.
+        std::uint64_t setIn = 0;
+        // A text value, kept here until the insert has run so that SQLite need not copy it;
+        // its room is reused record after record.
+        mutable std::string text;
     };
     struct NameHash {
         using is_transparent = void;
@@ -44,15 +66,29 @@ class RecordWriter {
             return std::hash<std::string_view>{}(name);
         }
     };
-    const Slot& slot(std::string_view column) const;
+    const Slot* named(std::string_view column) const;
+    Slot& slot(std::string_view column);
+    Slot& at(Column column) { return mark(slots_[column.slot]); }
+    // Notes that the record sets the column.
+    Slot& mark(Slot& target);
+    void setText(const Slot& target, std::string_view text);
+    void setBoolean(const Slot& target, bool value);
+    void setNumber(const Slot& target, std::int64_t value);
+    void setDouble(const Slot& target, double value);
+    void setFixedPoint(const Slot& target, automation::Currency value);
 
     std::string table_;
-    std::unordered_map<std::string, const Slot*, NameHash, std::equal_to<>> byName_;
+    std::unordered_map<std::string, Slot*, NameHash, std::equal_to<>> byName_;
     std::vector<Slot> slots_;
     // The writers set the columns of every record in the same order. That order, learned on the
     // first record, turns the lookup by name into one comparison with the name expected next.
-    mutable std::vector<const Slot*> order_;
-    mutable std::size_t cursor_ = 0;
+    std::vector<Slot*> order_;
+    std::size_t cursor_ = 0;
+    // Values stay bound from record to record; only the columns the previous record set and
+    // this one does not are cleared, instead of every parameter of a wide table.
+    std::uint64_t record_ = 1;
+    std::vector<Slot*> setBefore_;
+    std::vector<Slot*> setNow_;
     sqlite::Statement insert_;
 };
 

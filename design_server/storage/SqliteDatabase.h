@@ -58,12 +58,16 @@ class Statement {
     Statement& Bind(int index, std::int64_t value);
     Statement& Bind(int index, double value);
     Statement& Bind(int index, std::string_view text);
+    // Binds the text without a copy: it must stay unchanged until the statement has stepped.
+    Statement& BindUncopied(int index, std::string_view text);
     Statement& BindNull(int index);
 
     // Advances to the next row; false when there are no more (or the statement returns none).
     bool Step();
     // Makes the statement ready to run again with new values.
     void Reset();
+    // Ready to run again with the values bound so far, for a caller that rebinds what changes.
+    void ResetKeepingValues();
     // How many rows the statement has stood on so far: tells a reader of the current row that
     // the statement has moved on.
     std::uint64_t RowsStepped() const { return rowsStepped_; }
@@ -82,6 +86,9 @@ class Statement {
     std::int64_t Int(int column) const;
     double Double(int column) const;
     std::string Text(int column) const;
+    // The text in place, valid until the statement steps, resets or reads the column as another
+    // type.
+    std::string_view TextView(int column) const;
 
   private:
     [[noreturn]] void fail(int rc) const;

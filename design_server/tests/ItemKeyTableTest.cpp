@@ -15,25 +15,38 @@ std::string itemKey(unsigned number) {
     return key;
 }
 
-// Removal shifts later entries of a probe run back; every key left must still be found, every
-// removed one gone, whatever the mix of made keys and other texts.
+// Removal shifts later entries of a probe run back, and numbers move from the hashed table to
+// the directly indexed one as the keys fill in; every key left must still be found, every removed
+// one gone, whatever the mix of made keys and other texts, their spacing and their order.
 TEST(ItemKeyTableTest, KeysLeftAfterRemovalsAreAllFoundAndRemovedOnesAreNot) {
     struct Case {
         const char* name;
         unsigned count;
         unsigned removeEvery;
+        unsigned spacing;  // between made numbers
+        bool lastFirst;
     };
-    const Case cases[] = {{"few", 10, 2}, {"grown", 5000, 3}, {"most removed", 3000, 1}};
+    const Case cases[] = {{"few", 10, 2, 7, false},
+                          {"grown", 5000, 3, 7, false},
+                          {"most removed", 3000, 1, 7, false},
+                          {"counted", 5000, 3, 1, false},
+                          {"counted, made last first", 5000, 4, 1, true},
+                          {"a few apart, made last first", 5000, 5, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ItemKeyTable table;
         std::vector<std::string> keys;
         for (unsigned n = 1; n <= c.count; ++n) {
+            const unsigned at = c.lastFirst ? c.count + 1 - n : n;
             // Made keys in runs with gaps, and a few texts of other shapes.
-            keys.push_back(n % 97 == 0 ? "Key " + std::to_string(n) : itemKey(n * 7 + n / 13));
+            keys.push_back(at % 97 == 0 ? "Key " + std::to_string(at)
+                                        : itemKey(at * c.spacing + at / 13));
         }
         for (unsigned i = 0; i < keys.size(); ++i) {
             ASSERT_TRUE(table.Insert(keys[i], i));
+        }
+        for (unsigned i = 0; i < keys.size(); ++i) {
+            ASSERT_FALSE(table.Insert(keys[i], 0)) << keys[i];
         }
         for (unsigned i = 0; i < keys.size(); i += c.removeEvery) {
             table.Erase(keys[i]);
