@@ -125,27 +125,62 @@ void runGlobalOnce(Plant& p) {
     QApplication::processEvents();
 }
 
+// The open trunk's input moved up or down 15 dB at every frequency, so the next calculation
+// changes its levels and its findings.
+void moveTrunkInput(Plant& p, bool up) {
+    const auto& trunk = *p.trunks.front();
+    for (std::int16_t f = 0; f < p.project->Frequencies()->Count(); ++f)
+        p.trunks.front()->SetBranchInput(f, trunk.BranchInput(f) + plant::dB(up ? 15 : -15));
+}
+
 // Both in one run, a few calculations without the windows and then a few with them in each
 // iteration, timed in CPU time: whatever else the machine is doing falls on both alike, which
 // two benchmarks run one after the other on a shared machine cannot promise. "ratio" is the
 // cost with the windows over the cost without (at most 1.2 is the goal); "load" the machine's
-// one-minute load average when the run ended.
+// one-minute load average when the run ended. With the argument 1 the open trunk's input moves
+// before every calculation, so each one changes the graph's levels and the findings: the list
+// is read again and reset and the chart drawn again every time ("changed" counts the
+// calculations whose findings differed from the last one's).
 void BM_RunGlobal_AnalysisWindowsRatio(benchmark::State& state) {
     auto& p = plantOnce();
+    const bool changing = state.range(0) != 0;
     p.app->Options().SetGraphInterval(0);
     constexpr int kRuns = 4;
     double without = 0;
     double with = 0;
     long runs = 0;
+    long changed = 0;
+    bool up = true;
+    auto findings = orvdesk::ResultRows::Gather(*p.project);
     for (auto _ : state) {
         for (const bool shown : {false, true}) {
             p.showAnalysis(shown);
             // The first calculation after showing the windows fills them: not what is measured.
             runGlobalOnce(p);
-            const double start = cpuMilliseconds();
-            for (int r = 0; r < kRuns; ++r)
+            double spent = 0;
+            for (int r = 0; r < kRuns; ++r) {
+                if (changing) {
+                    state.PauseTiming();
+                    moveTrunkInput(p, up);
+                    up = !up;
+                    state.ResumeTiming();
+                }
+                const double start = cpuMilliseconds();
                 runGlobalOnce(p);
-            (shown ? with : without) += cpuMilliseconds() - start;
+                spent += cpuMilliseconds() - start;
+                if (shown) {
+                    state.PauseTiming();
+                    const auto first = orvdesk::ResultRows::FirstDifference(*p.project, findings);
+                    if (first != findings.size() ||
+                        findings.size() !=
+                            static_cast<std::size_t>(p.project->Results()->Count())) {
+                        ++changed;
+                        orvdesk::ResultRows::Regather(*p.project, findings, first);
+                    }
+                    state.ResumeTiming();
+                }
+            }
+            (shown ? with : without) += spent;
         }
         runs += kRuns;
     }
@@ -153,12 +188,17 @@ void BM_RunGlobal_AnalysisWindowsRatio(benchmark::State& state) {
         state.counters["without_ms"] = without / static_cast<double>(runs);
         state.counters["with_ms"] = with / static_cast<double>(runs);
         state.counters["ratio"] = without > 0 ? with / without : 0;
+        state.counters["changed"] = static_cast<double>(changed) / static_cast<double>(runs);
     }
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1)
         state.counters["load"] = load[0];
 }
-BENCHMARK(BM_RunGlobal_AnalysisWindowsRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RunGlobal_AnalysisWindowsRatio)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // As the designer has it: the graph waits for the preference's second after the calculation, so
 // only the results' refill follows Run Global at once.
