@@ -85,6 +85,8 @@ frmGraph::frmGraph(QWidget* parent)
     chart_->addAxis(y_, Qt::AlignLeft);
     timer_.setObjectName("Timer1");
     timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, before the designer's interval is over.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         try {
