@@ -1,5 +1,6 @@
 #include "presenters/ResultRows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "shell/SheetCells.h"
@@ -88,26 +89,66 @@ std::uint32_t RowBackColour(long row) {
     return row % 2 == 1 ? kOddRowBack : kEvenRowBack;
 }
 
+namespace {
+
+ResultFinding findingOf(const brannoc::Result& result) {
+    return {result.Branch(), result.BranchItem(), result.ResultID(),
+            result.State(),  result.Level(),      result.Frequency()};
+}
+
+bool sameFinding(const brannoc::Result& result, const ResultFinding& finding) {
+    // The values first: they cost nothing, while each link is taken and let go again.
+    return result.ResultID() == finding.resultID && result.State() == finding.state &&
+           result.Level() == finding.level && result.Frequency() == finding.frequency &&
+           result.BranchItem() == finding.item && result.Branch() == finding.branch;
+}
+
+}  // namespace
+
 Findings Gather(const brannoc::Project& project) {
+    Findings findings;
+    Regather(project, findings);
+    return findings;
+}
+
+std::size_t FirstDifference(const brannoc::Project& project, const Findings& findings) {
     const auto results = project.Results();
-    if (!results) {
-        return {};
+    const std::size_t count = results ? static_cast<std::size_t>(results->Count()) : 0;
+    const std::size_t common = std::min(count, findings.size());
+    auto result = results ? results->begin() : brannoc::Results::const_iterator();
+    for (std::size_t r = 0; r < common; ++r, ++result) {
+        if (!sameFinding(**result, findings[r])) {
+            return r;
+        }
     }
-    return Findings(results->begin(), results->end());
+    return common;
+}
+
+void Regather(const brannoc::Project& project, Findings& findings, std::size_t from) {
+    const auto results = project.Results();
+    const std::size_t count = results ? static_cast<std::size_t>(results->Count()) : 0;
+    findings.resize(count);
+    if (from >= count) {
+        return;
+    }
+    auto result = results->begin() + static_cast<std::ptrdiff_t>(from);
+    for (std::size_t r = from; r < count; ++r, ++result) {
+        findings[r] = findingOf(**result);
+    }
 }
 
 ResultRow RowAt(const Findings& findings, std::size_t index) {
     ResultRow row;
-    const auto& finding = findings[index];
+    const ResultFinding& finding = findings[index];
     row.finding = finding;
-    row.branch = finding->Branch();
-    row.item = finding->BranchItem();
+    row.branch = finding.branch;
+    row.item = finding.item;
     // The name and the device are written once per run of rows of one branch or one item.
     const brannoc::Branch* lastBranch = nullptr;
     const brannoc::BranchItem* lastItem = nullptr;
     if (index > 0) {
-        lastBranch = findings[index - 1]->Branch().get();
-        lastItem = findings[index - 1]->BranchItem().get();
+        lastBranch = findings[index - 1].branch.get();
+        lastItem = findings[index - 1].item.get();
     }
     row.showsBranch = row.branch.get() != lastBranch;
     row.showsDevice = row.item.get() != lastItem;
@@ -126,11 +167,11 @@ std::vector<ResultRow> Collect(const brannoc::Project& project) {
 
 void Complete(ResultRow& row, const brannoc::Project& project, const std::string& numberFormat,
               const ErrorReport& report) {
-    if (row.complete || !row.finding) {
+    if (row.complete) {
         return;
     }
     row.complete = true;
-    const auto& finding = row.finding;
+    const ResultFinding& finding = row.finding;
     cellStep(report, [&] {
         if (row.showsBranch && row.branch) {
             row.branchName = row.branch->Name();
@@ -143,21 +184,21 @@ void Complete(ResultRow& row, const brannoc::Project& project, const std::string
         }
     });
     cellStep(report, [&] {
-        const int text = MessageText(finding->ResultID());
+        const int text = MessageText(finding.resultID);
         if (text == 0) {
-            throw automation::Error(
-                5, kAddResult, "No message for finding " + std::to_string(finding->ResultID()));
+            throw automation::Error(5, kAddResult,
+                                    "No message for finding " + std::to_string(finding.resultID));
         }
         row.message = StringTable::Text(text);
-        if (finding->Frequency() != -1) {
-            row.message += " @ " + project.Settings()->FrequencyLabel(finding->Frequency());
+        if (finding.frequency != -1) {
+            row.message += " @ " + project.Settings()->FrequencyLabel(finding.frequency);
         }
     });
-    row.messageColour = StateColour(finding->State());
+    row.messageColour = StateColour(finding.state);
     cellStep(report, [&] {
-        row.level = SheetCells::FormatLevel(automation::Currency::FromDouble(finding->Level()),
-                                            numberFormat) +
-                    "   ";
+        row.level =
+            SheetCells::FormatLevel(automation::Currency::FromDouble(finding.level), numberFormat) +
+            "   ";
     });
 }
 

@@ -14,6 +14,21 @@
 
 namespace orvdesk {
 
+// What a row of the design results list is made from: one finding's branch, item and values,
+// taken when the list is refilled. The finding itself is not held: the project fills its
+// findings again in place at the next calculation unless a client still holds them, and a
+// plant's list holding them all would make it allocate every finding anew each time.
+struct ResultFinding {
+    std::shared_ptr<brannoc::Branch> branch;
+    std::shared_ptr<brannoc::BranchItem> item;
+    brannoc::orvdResultEnum resultID = brannoc::orvdResultOutOfSignal;
+    brannoc::orvdStateEnum state = brannoc::orvdStateUndetermined;
+    float level = 0;
+    std::int16_t frequency = -1;
+
+    bool operator==(const ResultFinding&) const = default;
+};
+
 // One line of the design results list. It keeps the finding's own branch and item, so a double
 // click opens what the row shows even when the findings were recalculated since.
 struct ResultRow {
@@ -33,7 +48,7 @@ struct ResultRow {
     std::string level;
 
     // The finding the texts are made from; `complete` once they are.
-    std::shared_ptr<brannoc::Result> finding;
+    ResultFinding finding;
     bool showsBranch = false;
     bool complete = false;
 };
@@ -58,8 +73,14 @@ std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& 
                             const ErrorReport& report);
 
 // The project's findings in their order, as one refill holds them.
-using Findings = std::vector<std::shared_ptr<brannoc::Result>>;
+using Findings = std::vector<ResultFinding>;
 Findings Gather(const brannoc::Project& project);
+// The first position (0-based) where `findings` and the project's findings differ; their common
+// length when one is the start of the other, and `findings.size()` when they are the same.
+std::size_t FirstDifference(const brannoc::Project& project, const Findings& findings);
+// Brings `findings` to the project's findings, reading again only from `from` on (the positions
+// before are known to be the same).
+void Regather(const brannoc::Project& project, Findings& findings, std::size_t from = 0);
 
 // Row `index` (0-based) of the findings with its branch, item and grouping only: a long list
 // shows a screenful, so a row and its texts (`Complete`) are made when it is first shown.

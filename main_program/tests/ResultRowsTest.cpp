@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,67 @@ TEST_F(ResultRowsTest, PrintPlacesFieldsAtFixedColumnsAndWrapsPastThem) {
                   std::string(42, ' ') + "Calculation terminated, out of signal",
                   std::string(72, ' ') + "0.00   ", "A branch name of twenty",
                   std::string(72, ' ') + "1.00   "}));
+}
+
+// A refill compares what it holds with the project's findings: the first difference decides
+// whether the list is new and from where it is read again.
+TEST_F(ResultRowsTest, FirstDifferenceFindsWhereTheFindingsChanged) {
+    const auto calculate = [&](auto&&... changes) {
+        results->Reset();
+        results->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f, 1);
+        results->AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, 23.f, 0);
+        results->AddResults(feeder, tapC, orvdStateOutOfSignal, orvdResultOutOfSignal, 0.f);
+        (changes(), ...);
+    };
+    calculate();
+    const ResultRows::Findings held = ResultRows::Gather(*project);
+    ASSERT_EQ(held.size(), 3u);
+    const auto later = [&](orvdStateEnum state, orvdResultEnum id, float level, std::int16_t f,
+                           std::shared_ptr<BranchItem> item, std::shared_ptr<Branch> branch) {
+        return [=, this] {
+            results->Reset();
+            results->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f, 1);
+            results->AddResults(branch, item, state, id, level, f);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> calculation;
+        std::size_t first;
+    };
+    const Case cases[] = {
+        {"the same findings", [&] { calculate(); }, 3},
+        {"one fewer", [&] { later(orvdStateOverSpec, orvdResultTapHigh, 23.f, 0, tapB, trunk)(); },
+         2},
+        {"one more",
+         [&] {
+             calculate(
+                 [&] { results->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow); });
+         },
+         3},
+        {"another level",
+         [&] { later(orvdStateOverSpec, orvdResultTapHigh, 24.f, 0, tapB, trunk)(); }, 1},
+        {"another state",
+         [&] { later(orvdStateOverMarginal, orvdResultTapHigh, 23.f, 0, tapB, trunk)(); }, 1},
+        {"another kind",
+         [&] { later(orvdStateOverSpec, orvdResultTapLow, 23.f, 0, tapB, trunk)(); }, 1},
+        {"another frequency",
+         [&] { later(orvdStateOverSpec, orvdResultTapHigh, 23.f, 1, tapB, trunk)(); }, 1},
+        {"another item",
+         [&] { later(orvdStateOverSpec, orvdResultTapHigh, 23.f, 0, tapA, trunk)(); }, 1},
+        {"another branch",
+         [&] { later(orvdStateOverSpec, orvdResultTapHigh, 23.f, 0, tapB, feeder)(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.calculation();
+        const std::size_t first = ResultRows::FirstDifference(*project, held);
+        EXPECT_EQ(first, c.first);
+        // Read again from there, the held findings are the project's.
+        ResultRows::Findings again = held;
+        ResultRows::Regather(*project, again, first);
+        EXPECT_EQ(again, ResultRows::Gather(*project));
+    }
 }
 
 }  // namespace

@@ -114,6 +114,27 @@ TEST_F(frmGraphTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast) {
     EXPECT_FALSE(graph->Timer().isActive());
 }
 
+TEST_F(frmGraphTest, RebuildDrawsAgainOnlyWhenTheBranchsLevelsChanged) {
+    const auto before = graph->Series();
+    const int redraws = graph->Redraws();
+    trunk->Recalc();
+    graph->RegenGraph();
+    EXPECT_EQ(graph->Redraws(), redraws) << "the same levels are not handed to the chart again";
+
+    trunk->SetBranchInput(0, plant::dB(44));
+    trunk->Recalc();
+    graph->RegenGraph();
+    EXPECT_EQ(graph->Redraws(), redraws + 1);
+    ASSERT_FALSE(graph->Series().empty());
+    const auto& points = graph->Series().front().points;
+    EXPECT_NE(points, before.front().points);
+    const auto* first = dynamic_cast<QLineSeries*>(graph->Chart().series().back());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->count(), static_cast<int>(points.size()));
+    for (int r = 0; r < first->count(); ++r)
+        EXPECT_EQ(first->at(r).y(), points[static_cast<std::size_t>(r)]) << "point " << r + 1;
+}
+
 TEST_F(frmGraphTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {
     const int before = graph->Rebuilds();
     app().Options().SetGraph3D(true);

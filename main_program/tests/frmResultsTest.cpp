@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -95,6 +96,48 @@ TEST_F(frmResultsTest, BurstOfCalculationsRefillsOnceAndRowsOpenWhatTheyShow) {
     EXPECT_EQ(form.Refills(), 1);
     ASSERT_EQ(form.Rows().size(), 1u);
     EXPECT_EQ(form.Rows()[0].item, tapB);
+}
+
+TEST_F(frmResultsTest, SameFindingsAgainKeepTheViewAndLeaveTheProjectItsFindings) {
+    auto& results = *project->Results();
+    const auto calculate = [&](float levelB) {
+        results.Reset();
+        results.AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f);
+        results.AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, levelB);
+        form.UpdateResults(trunk, 1);
+        QApplication::processEvents();
+    };
+    calculate(23.f);
+    QTableView& table = form.Table();
+    const QAbstractItemModel& model = *table.model();
+    table.setCurrentIndex(model.index(1, 4));
+    EXPECT_EQ(text(0, 0), "Trunk");
+    const Result* kept = results.Item(1).get();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    // A calculation that finds what the last one did, after the branch was renamed.
+    trunk->SetName("Main Trunk");
+    calculate(23.f);
+    EXPECT_EQ(results.Item(1).get(), kept) << "the list holds no finding of the project";
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(table.currentIndex().row(), 1) << "the current row stays";
+    ASSERT_EQ(changes.count(), 1) << "only the row whose text changed is repainted";
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(text(0, 0), "Main Trunk");
+    EXPECT_EQ(form.Refills(), 2);
+
+    // One level differs: a new list.
+    calculate(24.f);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(table.currentIndex().isValid());
+    EXPECT_EQ(text(1, 5), "24.00   ");
+    form.CopyToClipboard();
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QString::fromStdString("\r\n\r\nMain Trunk\r\n" + tapA->Device()->Name() +
+                               "\r\n - Tap output too low: 9.50   \r\n" + tapB->Device()->Name() +
+                               "\r\n - Tap output too high: 24.00   \r\n"));
 }
 
 TEST_F(frmResultsTest, FirstShowingTakesTheDefaultPlaceAndTheNextTheStoredOne) {

@@ -26,15 +26,15 @@ namespace orvdesk {
 namespace {
 
 const ToolWindowTraits kTraits{orvdAppWindowGraph,
-                           "frmGraph",
-                           "Graph",
-                           307,
-                           "",
-                           QSize(200, 167),
-                           std::array<double, 4>{0.0, 0.7, 0.7, 0.3},
-                           true,
-                           true,
-                           PopupMenuId::Graph};
+                               "frmGraph",
+                               "Graph",
+                               307,
+                               "",
+                               QSize(200, 167),
+                               std::array<double, 4>{0.0, 0.7, 0.7, 0.3},
+                               true,
+                               true,
+                               PopupMenuId::Graph};
 
 constexpr int kThreeD = 2;
 
@@ -48,6 +48,13 @@ int wholeStep(int span, int ticks) {
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+bool sameSeries(const std::vector<LevelSeries>& a, const std::vector<LevelSeries>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const LevelSeries& x, const LevelSeries& y) {
+            return x.frequency == y.frequency && x.label == y.label && x.points == y.points;
+        });
 }
 
 }  // namespace
@@ -78,6 +85,8 @@ frmGraph::frmGraph(QWidget* parent)
     chart_->addAxis(y_, Qt::AlignLeft);
     timer_.setObjectName("Timer1");
     timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, before the designer's interval is over.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         try {
@@ -154,8 +163,16 @@ void frmGraph::RegenGraph() {
         setWindowTitle(caption);
         Placed()->setWindowTitle(caption);
         const auto& project = *app()->ActiveProject();
-        series_ = LevelGraph::Points(*branch, *project.Settings(), project.Frequencies()->Count());
-        points_ = branch->ItemCount();
+        auto series =
+            LevelGraph::Points(*branch, *project.Settings(), project.Frequencies()->Count());
+        const std::int32_t points = branch->ItemCount();
+        // A calculation that left the branch's levels as they were changes nothing drawn:
+        // handing the chart the same points again would still lay it out and repaint it.
+        if (points == points_ && sameSeries(series, series_))
+            return;
+        series_ = std::move(series);
+        points_ = points;
+        ++redraws_;
         draw();
     } catch (const automation::Error& error) {
         reportError(error, "RegenGraph");

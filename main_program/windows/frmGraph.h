@@ -46,6 +46,8 @@ class frmGraph : public ToolWindow<GraphView> {
     std::int32_t PointCount() const { return points_; }
     int ChartType() const { return chartType_; }
     int Rebuilds() const { return rebuilds_; }
+    // How many rebuilds changed what the chart draws.
+    int Redraws() const { return redraws_; }
     QChart& Chart() const { return *chart_; }
     const QTimer& Timer() const { return timer_; }
 
@@ -66,6 +68,7 @@ class frmGraph : public ToolWindow<GraphView> {
     std::int32_t points_ = 0;
     int chartType_ = 3;
     int rebuilds_ = 0;
+    int redraws_ = 0;
 };
 
 std::unique_ptr<GraphView> NewQtGraphView(QWidget* parent = nullptr);

@@ -34,15 +34,15 @@ namespace orvdesk {
 namespace {
 
 const ToolWindowTraits kTraits{orvdAppWindowResults,
-                           "frmResults",
-                           "Results",
-                           321,
-                           "",
-                           QSize(200, 66),
-                           std::array<double, 4>{0.2, 0.0, 0.6, 0.25},
-                           true,
-                           true,
-                           PopupMenuId::Results};
+                               "frmResults",
+                               "Results",
+                               321,
+                               "",
+                               QSize(200, 66),
+                               std::array<double, 4>{0.2, 0.0, 0.6, 0.25},
+                               true,
+                               true,
+                               PopupMenuId::Results};
 
 QColor fromBgr(std::uint32_t bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -56,7 +56,8 @@ QString q(const std::string& text) {
 }  // namespace
 
 // The rows of the last refill as the table shows them. Cells are read when painted, so a long
-// list costs its refill only the rows' own texts.
+// list costs its refill only the findings' links and values; a row's texts are made when it is
+// first shown.
 class frmResults::RowsModel : public QAbstractTableModel {
   public:
     // `complete` makes a row's texts; `picture` gives a CAD symbol's picture.
@@ -68,20 +69,36 @@ class frmResults::RowsModel : public QAbstractTableModel {
 
     // Every row with its texts, for the copy, the printout and a double click.
     const std::vector<ResultRow>& Rows() const {
-        if (all_.size() != findings_.size()) {
+        if (!allMade_) {
             all_.clear();
             all_.reserve(findings_.size());
             for (std::size_t r = 0; r < findings_.size(); ++r)
                 all_.push_back(row(static_cast<int>(r)));
+            allMade_ = true;
         }
         return all_;
     }
-    void Reset(ResultRows::Findings findings) {
+    // Takes the project's findings. A list that is what it was keeps its view (scroll place,
+    // current row and selection): a calculation that confirms the last one, as most do on a
+    // large plant, then costs one pass over the findings and no repaint. A changed list is a
+    // new list row by row: nothing of the previous fill survives in a cell left empty now.
+    void Refill(const brannoc::Project& project) {
+        const std::size_t first = ResultRows::FirstDifference(project, findings_);
+        const auto results = project.Results();
+        const std::size_t count = results ? static_cast<std::size_t>(results->Count()) : 0;
+        if (first == findings_.size() && first == count) {
+            refreshTexts();
+            return;
+        }
         beginResetModel();
-        findings_ = std::move(findings);
-        shown_.clear();
-        all_.clear();
-        pictures_.clear();
+        ResultRows::Regather(project, findings_, first);
+        forgetRows();
+        endResetModel();
+    }
+    void Clear() {
+        beginResetModel();
+        findings_.clear();
+        forgetRows();
         endResetModel();
     }
 
@@ -92,8 +109,17 @@ class frmResults::RowsModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= static_cast<int>(findings_.size()))
             return {};
-        const ResultRow& row = this->row(index.row());
         const int column = index.column();
+        // Asked of every painted cell: answered without making the row's texts.
+        if (role == Qt::TextAlignmentRole) {
+            if (column == 5)
+                return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+            return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::BackgroundRole &&
+            role != Qt::ForegroundRole)
+            return {};
+        const ResultRow& row = this->row(index.row());
         switch (role) {
             case Qt::DisplayRole:
                 switch (column) {
@@ -121,20 +147,17 @@ class frmResults::RowsModel : public QAbstractTableModel {
                 if (column == 2 && row.showsDevice && row.symbol)
                     return QBrush(Qt::white);
                 return QBrush(fromBgr(ResultRows::RowBackColour(index.row() + 1)));
-            case Qt::ForegroundRole:
+            default:  // Qt::ForegroundRole
                 if (column == 4 && row.messageColour)
                     return QBrush(fromBgr(*row.messageColour));
                 return QBrush(Qt::black);
-            case Qt::TextAlignmentRole:
-                if (column == 5)
-                    return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
-                return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
-            default:
-                return {};
         }
     }
 
   private:
+    // Past this many made rows a refresh repaints the whole list rather than remaking them all.
+    static constexpr std::size_t kRefreshedRows = 256;
+
     const ResultRow& row(int r) const {
         auto made = shown_.find(r);
         if (made == shown_.end()) {
@@ -144,11 +167,44 @@ class frmResults::RowsModel : public QAbstractTableModel {
         }
         return made->second;
     }
+    void forgetRows() {
+        shown_.clear();
+        all_.clear();
+        allMade_ = false;
+        pictures_.clear();
+    }
+    static bool sameLook(const ResultRow& a, const ResultRow& b) {
+        return a.branchName == b.branchName && a.deviceName == b.deviceName &&
+               a.message == b.message && a.level == b.level && a.messageColour == b.messageColour &&
+               a.symbol == b.symbol;
+    }
+    // The same findings may still read differently (a branch or device renamed, another number
+    // format or frequency label): the rows made so far are made again and repainted where they
+    // differ, as a full refill would show them.
+    void refreshTexts() {
+        all_.clear();
+        allMade_ = false;
+        pictures_.clear();
+        if (shown_.size() > kRefreshedRows) {
+            shown_.clear();
+            if (!findings_.empty())
+                emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+            return;
+        }
+        for (auto& [r, made] : shown_) {
+            ResultRow again = ResultRows::RowAt(findings_, static_cast<std::size_t>(r));
+            complete_(again);
+            if (!sameLook(again, made))
+                emit dataChanged(index(r, 0), index(r, columnCount({}) - 1));
+            made = std::move(again);
+        }
+    }
 
     ResultRows::Findings findings_;
     // Rows are made, with their texts, when first shown.
     mutable std::unordered_map<int, ResultRow> shown_;
     mutable std::vector<ResultRow> all_;
+    mutable bool allMade_ = false;
     std::function<void(ResultRow&)> complete_;
     std::function<QPixmap(const std::string&)> picture_;
     mutable std::unordered_map<const brannoc::CadItem*, QPixmap> pictures_;
@@ -217,7 +273,7 @@ void frmResults::loadContents(StepRunner& step) {
 void frmResults::Clear() {
     refillPending_ = false;
     pendingStatus_.reset();
-    model_->Reset({});
+    model_->Clear();
     status_->clear();
 }
 
@@ -248,8 +304,7 @@ void frmResults::refill() {
     if (!app() || !app()->ActiveProject() || !app()->ActiveProject()->Results())
         return;
     ++refills_;
-    // A new list row by row: nothing of the previous fill survives in a cell left empty now.
-    model_->Reset(ResultRows::Gather(*app()->ActiveProject()));
+    model_->Refill(*app()->ActiveProject());
 }
 
 void frmResults::OpenRow(long row) {
