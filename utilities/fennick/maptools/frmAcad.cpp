@@ -14,6 +14,7 @@
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "FormSupport.h"
 #include "UtilitiesServer.h"
 #include "cad/AcadWindows.h"
 
@@ -23,18 +24,6 @@ namespace {
 
 constexpr const char* kSource = "Fennicks.frmAcad.";
 constexpr int kSection = 4;
-
-std::string describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const automation::Error& error) {
-        return error.Description();
-    } catch (const std::exception& other) {
-        return other.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
 
 // Clears the busy mark however the run ends, so that "Continue" works again after a failure.
 class BusyMark {
@@ -174,7 +163,7 @@ void frmAcad::cmdContinueClick() {
                                     "There are no title block values.");
         }
     } catch (...) {
-        const std::string why = describe(std::current_exception());
+        const std::string why = DescribeFailure(std::current_exception());
         UtilitiesServer::LogError(source);
         say(QString::fromStdString(why) + "\nNothing was sent to AutoCAD.");
         return;
@@ -196,7 +185,7 @@ void frmAcad::cmdContinueClick() {
         }
         cad_->ConfirmDialog(dialog, values.back());
     } catch (...) {
-        const std::string why = describe(std::current_exception());
+        const std::string why = DescribeFailure(std::current_exception());
         UtilitiesServer::LogError(source);
         say(QString::fromStdString(why) + "\nThe title block may be filled only in part.");
         return;

@@ -34,6 +34,7 @@
 #include <kallow/PromptService.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
+#include "FormSupport.h"
 #include "ListPrintJob.h"
 #include "UtilitiesServer.h"
 #include "cad/AcadWindows.h"
@@ -52,23 +53,7 @@ constexpr const char* kSource = "Fennicks.frmBOM.";
 constexpr const char* kHelpStatus = "Press [F1] for Help";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
-}
-
-std::string describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const automation::Error& error) {
-        return error.Description();
-    } catch (const std::exception& other) {
-        return other.what();
-    } catch (...) {
-        return "Unknown error";
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 void message(QWidget* owner, const QString& title, const QString& text, kallow::MessageIcon icon) {
@@ -391,11 +376,7 @@ void frmBOM::closeEvent(QCloseEvent* event) {
 }
 
 kallow::KallowDialog& frmBOM::dialog() {
-    if (!dialog_) {
-        dialog_ = std::make_unique<kallow::KallowDialog>();
-    }
-    dialog_->OwnerWindow = this;
-    return *dialog_;
+    return OwnedDialog(dialog_, this);
 }
 
 frmStats* frmBOM::ActiveStats() const {
@@ -642,7 +623,7 @@ void frmBOM::mnuFileOpenClick() {
         }
     } catch (...) {
         // The read failed: nothing was opened, and the user hears why.
-        const std::string why = describe(std::current_exception());
+        const std::string why = DescribeFailure(std::current_exception());
         UtilitiesServer::LogError(std::string(kSource) + "mnuFileOpen_Click");
         message(this, kCaption, QString::fromStdString(why), kallow::MessageIcon::Warning);
     }
@@ -988,13 +969,7 @@ void frmBOM::mnuFilePrintClick() {
         frmPrint box(
             this, "Sending " + window->windowTitle() + " to printer...",
             [target, model, firstColumnTwips] {
-                const FontSetting& first = TextAttributes::Current().Font(0);
-                const FontSetting& second = TextAttributes::Current().Font(1);
-                return std::make_unique<ListPrintJob>(
-                    *target, model,
-                    ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
-                    ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
-                    firstColumnTwips);
+                return TextAttributesPrintJob(*target, model, firstColumnTwips);
             },
             printCancelled_,
             [this] { message(this, kCaption, "Print error.", kallow::MessageIcon::Information); });
@@ -1010,24 +985,11 @@ void frmBOM::mnuFilePrintClick() {
 }
 
 void frmBOM::mnuHelpContentsClick() {
-    step("mnuHelpContents_Click", [this] {
-        kallow::KallowDialog& help = dialog();
-        help.HelpCommand = kallow::KallowDialog::kHelpContext;
-        help.HelpContext = "1000";
-        help.HelpWindow();
-    });
+    step("mnuHelpContents_Click", [this] { ShowHelpContents(dialog(), "1000"); });
 }
 
 void frmBOM::mnuHelpAboutClick() {
-    step("mnuHelpAbout_Click", [this] {
-        kallow::KallowAbout about;
-        about.OwnerWindow = this;
-        about.Title = "Map Stat";
-        about.Major = FENNICK_VERSION_MAJOR;
-        about.Minor = FENNICK_VERSION_MINOR;
-        about.Revision = FENNICK_VERSION_REVISION;
-        about.Show();
-    });
+    step("mnuHelpAbout_Click", [this] { ShowAbout(this, "Map Stat"); });
 }
 
 }  // namespace fennick

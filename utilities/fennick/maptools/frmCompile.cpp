@@ -16,6 +16,7 @@
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "FormSupport.h"
 #include "UtilitiesServer.h"
 
 namespace fennick {
@@ -24,11 +25,7 @@ namespace {
 constexpr const char* kSource = "Fennicks.frmCompile.";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 }  // namespace
@@ -40,9 +37,7 @@ frmCompile::frmCompile(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const int tx = UtilitiesServer::Instance().ScreenTwipsX();
     const int ty = UtilitiesServer::Instance().ScreenTwipsY();
-    const auto place = [tx, ty](QWidget* control, int left, int top, int width, int height) {
-        control->setGeometry(left / tx, top / ty, width / tx, height / ty);
-    };
+    const TwipsPlacer place(tx, ty);
     // The designed height less the title bar, which Qt does not count.
     setFixedSize(3345 / tx, 4770 / ty);
     QFont arial("Arial");

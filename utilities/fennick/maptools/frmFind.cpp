@@ -10,6 +10,7 @@
 
 #include <engines/StreetList.h>
 
+#include "FormSupport.h"
 #include "UtilitiesServer.h"
 
 namespace fennick {
@@ -18,11 +19,7 @@ namespace {
 constexpr const char* kSource = "Fennicks.frmFind.";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 }  // namespace
@@ -34,9 +31,7 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     const int tx = UtilitiesServer::Instance().ScreenTwipsX();
     const int ty = UtilitiesServer::Instance().ScreenTwipsY();
-    const auto place = [tx, ty](QWidget* control, int left, int top, int width, int height) {
-        control->setGeometry(left / tx, top / ty, width / tx, height / ty);
-    };
+    const TwipsPlacer place(tx, ty);
     setFixedSize(4725 / tx, 1080 / ty);
     QFont arial("Arial");
     arial.setPointSizeF(8.25);

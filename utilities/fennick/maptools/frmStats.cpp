@@ -13,6 +13,7 @@
 
 #include <automation/Error.h>
 
+#include "FormSupport.h"
 #include "StatsChartView.h"
 #include "UtilitiesServer.h"
 #include "frmBOM.h"
@@ -24,11 +25,7 @@ namespace {
 constexpr const char* kSource = "Fennicks.frmStats.";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 // The view buttons: the five categories, all, and the charts in feet and in metres.

@@ -27,6 +27,7 @@
 #include <kallow/PromptService.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
+#include "FormSupport.h"
 #include "ListPrintJob.h"
 #include "UtilitiesServer.h"
 #include "frmCompile.h"
@@ -42,11 +43,7 @@ constexpr const char* kSource = "Fennicks.frmStreetList.";
 constexpr const char* kHelpStatus = "Press [F1] for Help.";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 kallow::MessageAnswer message(QWidget* owner, const QString& title, const QString& text,
@@ -233,11 +230,7 @@ void frmStreetList::closeEvent(QCloseEvent* event) {
 }
 
 kallow::KallowDialog& frmStreetList::dialog() {
-    if (!dialog_) {
-        dialog_ = std::make_unique<kallow::KallowDialog>();
-    }
-    dialog_->OwnerWindow = this;
-    return *dialog_;
+    return OwnedDialog(dialog_, this);
 }
 
 void frmStreetList::ssListColWidthChange(int column, int, int width) {
@@ -398,13 +391,7 @@ void frmStreetList::mnuFilePrintClick() {
         frmPrint box(
             this, "Sending street list to printer...",
             [target, model, firstColumnTwips] {
-                const FontSetting& first = TextAttributes::Current().Font(0);
-                const FontSetting& second = TextAttributes::Current().Font(1);
-                return std::make_unique<ListPrintJob>(
-                    *target, model,
-                    ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
-                    ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
-                    firstColumnTwips);
+                return TextAttributesPrintJob(*target, model, firstColumnTwips);
             },
             printCancelled_,
             [this] {
@@ -504,24 +491,11 @@ void frmStreetList::mnuWindowToolbarClick() {
 }
 
 void frmStreetList::mnuHelpContentsClick() {
-    step("mnuHelpContents_Click", [this] {
-        kallow::KallowDialog& help = dialog();
-        help.HelpCommand = kallow::KallowDialog::kHelpContext;
-        help.HelpContext = "7000";
-        help.HelpWindow();
-    });
+    step("mnuHelpContents_Click", [this] { ShowHelpContents(dialog(), "7000"); });
 }
 
 void frmStreetList::mnuHelpAboutClick() {
-    step("mnuHelpAbout_Click", [this] {
-        kallow::KallowAbout about;
-        about.OwnerWindow = this;
-        about.Title = kCaption;
-        about.Major = FENNICK_VERSION_MAJOR;
-        about.Minor = FENNICK_VERSION_MINOR;
-        about.Revision = FENNICK_VERSION_REVISION;
-        about.Show();
-    });
+    step("mnuHelpAbout_Click", [this] { ShowAbout(this, kCaption); });
 }
 
 }  // namespace fennick

@@ -9,6 +9,7 @@
 
 #include <kallow/KallowDialog.h>
 
+#include "FormSupport.h"
 #include "UtilitiesServer.h"
 
 namespace fennick {
@@ -17,11 +18,7 @@ namespace {
 constexpr const char* kSource = "Fennicks.frmTextAtt.";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 }  // namespace
@@ -32,9 +29,7 @@ frmTextAtt::frmTextAtt(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const int tx = UtilitiesServer::Instance().ScreenTwipsX();
     const int ty = UtilitiesServer::Instance().ScreenTwipsY();
-    auto place = [tx, ty](QWidget* control, int left, int top, int width, int height) {
-        control->setGeometry(left / tx, top / ty, width / tx, height / ty);
-    };
+    const TwipsPlacer place(tx, ty);
     setFixedSize(5835 / tx, 2100 / ty);
     QFont buttons("Arial");
     buttons.setPointSizeF(8.25);

@@ -18,6 +18,7 @@
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "FormSupport.h"
 #include "UtilitiesServer.h"
 #include "frmBOM.h"
 
@@ -27,11 +28,7 @@ namespace {
 constexpr const char* kSource = "Fennicks.frmTotal.";
 
 void step(const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
-    }
+    LoggedStep(kSource, procedure, work);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "FormSupport.h"
+
+#include <QWidget>
+
+#include <automation/Error.h>
+#include <engines/TextAttributes.h>
+#include <kallow/KallowDialog.h>
+
+#include "ListPrintJob.h"
+#include "UtilitiesServer.h"
+#include "frmTextAtt.h"
+
+namespace fennick {
+
+void LoggedStep(const char* source, const char* procedure, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        UtilitiesServer::LogError(std::string(source) + procedure);
+    }
+}
+
+std::string DescribeFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const automation::Error& error) {
+        return error.Description();
+    } catch (const std::exception& other) {
+        return other.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+void TwipsPlacer::operator()(QWidget* control, int left, int top, int width, int height) const {
+    control->setGeometry(left / tx_, top / ty_, width / tx_, height / ty_);
+}
+
+kallow::KallowDialog& OwnedDialog(std::unique_ptr<kallow::KallowDialog>& dialog, QWidget* owner) {
+    if (!dialog) {
+        dialog = std::make_unique<kallow::KallowDialog>();
+    }
+    dialog->OwnerWindow = owner;
+    return *dialog;
+}
+
+std::unique_ptr<ListPrintJob> TextAttributesPrintJob(QPrinter& printer, const ListPageModel& model,
+                                                     int firstColumnTwips) {
+    const FontSetting& first = TextAttributes::Current().Font(0);
+    const FontSetting& second = TextAttributes::Current().Font(1);
+    return std::make_unique<ListPrintJob>(
+        printer, model,
+        ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
+        ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
+        firstColumnTwips);
+}
+
+void ShowHelpContents(kallow::KallowDialog& help, const QString& context) {
+    help.HelpCommand = kallow::KallowDialog::kHelpContext;
+    help.HelpContext = context;
+    help.HelpWindow();
+}
+
+void ShowAbout(QWidget* owner, const QString& title) {
+    kallow::KallowAbout about;
+    about.OwnerWindow = owner;
+    about.Title = title;
+    about.Major = FENNICK_VERSION_MAJOR;
+    about.Minor = FENNICK_VERSION_MINOR;
+    about.Revision = FENNICK_VERSION_REVISION;
+    about.Show();
+}
+
+}  // namespace fennick

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include <engines/ListPageModel.h>
+
+class QPrinter;
+class QWidget;
+
+namespace kallow {
+class KallowDialog;
+}
+
+namespace fennick {
+
+class ListPrintJob;
+
+// Runs one piece of an event procedure; a failure is logged under `source` + `procedure`
+// (as "Fennicks.<form>.<procedure>") and goes no further, so the next piece still runs.
+void LoggedStep(const char* source, const char* procedure, const std::function<void()>& work);
+
+// The text to show for a caught failure: the automation error's description, the standard
+// exception's message, or "Unknown error".
+std::string DescribeFailure(const std::exception_ptr& failure);
+
+// Places controls laid out in twips on the screen's pixels.
+class TwipsPlacer {
+  public:
+    TwipsPlacer(int twipsX, int twipsY) : tx_(twipsX), ty_(twipsY) {}
+
+    void operator()(QWidget* control, int left, int top, int width, int height) const;
+
+  private:
+    int tx_;
+    int ty_;
+};
+
+// The form's common dialog, made on its first use, with `owner` as its owner window.
+kallow::KallowDialog& OwnedDialog(std::unique_ptr<kallow::KallowDialog>& dialog, QWidget* owner);
+
+// A print job of a two-column list, in the fonts and colours of the text attributes in force
+// when the job is made.
+std::unique_ptr<ListPrintJob> TextAttributesPrintJob(QPrinter& printer, const ListPageModel& model,
+                                                     int firstColumnTwips);
+
+// Opens the help at the page of `context`.
+void ShowHelpContents(kallow::KallowDialog& help, const QString& context);
+
+// Shows the About box of the utilities program over `owner`.
+void ShowAbout(QWidget* owner, const QString& title);
+
+}  // namespace fennick
