@@ -24,6 +24,7 @@
 #include <ostream>
 
 #include "FakeCadWindows.h"
+#include "PromptTestSupport.h"
 #include "WindowTestFolder.h"
 
 namespace fennick {
@@ -32,7 +33,6 @@ namespace {
 using kallow::MessageAnswer;
 using testing::BomFixture;
 using testing::FakeCadWindows;
-using Kind = kallow::ScriptedPromptService::Kind;
 
 constexpr CadWindowId kDialog = 99;
 
@@ -102,13 +102,7 @@ class TitleBlockUpdateTest : public ::testing::Test {
     }
     void update() { frame->findChild<QAction*>("mnuEditUpdate")->trigger(); }
     std::vector<kallow::ScriptedPromptService::Prompt> messages() const {
-        std::vector<kallow::ScriptedPromptService::Prompt> found;
-        for (const auto& prompt : prompts_->Prompts()) {
-            if (prompt.kind == Kind::Message) {
-                found.push_back(prompt);
-            }
-        }
-        return found;
+        return testing::MessagePrompts(*prompts_);
     }
     QStringList messageTitles() const {
         QStringList titles;

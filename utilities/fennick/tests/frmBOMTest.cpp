@@ -33,34 +33,21 @@
 #include <cstdlib>
 #include <memory>
 
+#include "PromptTestSupport.h"
 #include "WindowTestFolder.h"
 
 namespace fennick {
 namespace {
 
 using kallow::MessageAnswer;
+using testing::PdfPromptService;
 using testing::BomFixture;
-using Kind = kallow::ScriptedPromptService::Kind;
-
-// Scripted answers, with a printer dialog that sends the job to a PDF file.
-class PdfPromptService : public kallow::ScriptedPromptService {
-  public:
-    QString pdf;
-    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return ScriptedPromptService::ChoosePrinter(owner, printer);
-    }
-};
 
 class frmBOMTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("ORVANE_DATA_DIR", (data_.path() + "/").toLocal8Bit().constData(), 1);
-        auto prompts = std::make_unique<PdfPromptService>();
-        prompts_ = prompts.get();
-        prompts_->pdf = data_.filePath("list.pdf");
-        kallow::PromptService::Install(std::move(prompts));
+        prompts_ = testing::InstallPdfPrompts(data_.filePath("list.pdf"));
         RegisterToolWindows(UtilitiesServer::Instance());
         TextAttributes::Current() = TextAttributes();
         show();
@@ -95,22 +82,9 @@ class frmBOMTest : public ::testing::Test {
         trigger("mnuFileOpen");
     }
     frmStats* active() const { return frame->ActiveStats(); }
-    QStringList rows() const {
-        QStringList texts;
-        const CellCopyGrid& grid = active()->Grid();
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            texts << grid.item(r, 0)->text() + "=" + grid.item(r, 1)->text();
-        }
-        return texts;
-    }
+    QStringList rows() const { return testing::GridRows(active()->Grid()); }
     std::vector<kallow::ScriptedPromptService::Prompt> messages() const {
-        std::vector<kallow::ScriptedPromptService::Prompt> found;
-        for (const auto& prompt : prompts_->Prompts()) {
-            if (prompt.kind == Kind::Message) {
-                found.push_back(prompt);
-            }
-        }
-        return found;
+        return testing::MessagePrompts(*prompts_);
     }
     std::vector<double> chart(int index) const {
         return static_cast<StatsChartView*>(active()->Graph(index))->Values();
@@ -122,19 +96,8 @@ class frmBOMTest : public ::testing::Test {
             dialog.findChild<QPushButton*>("btnCompile")->click();
         });
     }
-    static int pdfPages(const QString& file) {
-        QFile pdf(file);
-        if (!pdf.open(QIODevice::ReadOnly)) {
-            return 0;
-        }
-        return static_cast<int>(
-            QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
-    }
-    void grab(QWidget* widget, const QString& name) const {
-        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath() + "/fennick-screenshots");
-        QDir().mkpath(folder);
-        widget->grab().save(folder + "/" + name + ".png");
-    }
+    static int pdfPages(const QString& file) { return testing::PdfPages(file); }
+    void grab(QWidget* widget, const QString& name) const { testing::GrabWindow(widget, name); }
 
     testing::WindowTestFolder config_;
     QTemporaryDir data_;

@@ -28,32 +28,20 @@
 #include <fstream>
 #include <memory>
 
+#include "PromptTestSupport.h"
 #include "WindowTestFolder.h"
 
 namespace fennick {
 namespace {
 
 using kallow::MessageAnswer;
+using testing::PdfPromptService;
 using Kind = kallow::ScriptedPromptService::Kind;
-
-// Scripted answers, with a printer dialog that sends the job to a PDF file.
-class PdfPromptService : public kallow::ScriptedPromptService {
-  public:
-    QString pdf;
-    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return ScriptedPromptService::ChoosePrinter(owner, printer);
-    }
-};
 
 class frmSNDCalcTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto prompts = std::make_unique<PdfPromptService>();
-        prompts_ = prompts.get();
-        prompts_->pdf = folder_.Path() + "/report.pdf";
-        kallow::PromptService::Install(std::move(prompts));
+        prompts_ = testing::InstallPdfPrompts(folder_.Path() + "/report.pdf");
         open();
     }
     void TearDown() override {
@@ -87,22 +75,9 @@ class frmSNDCalcTest : public ::testing::Test {
     bool dirty() const { return window_->Calculator().Dirty(); }
     QString file(const char* name) const { return folder_.Path() + "/" + name; }
     std::vector<kallow::ScriptedPromptService::Prompt> messages() const {
-        std::vector<kallow::ScriptedPromptService::Prompt> found;
-        for (const auto& prompt : prompts_->Prompts()) {
-            if (prompt.kind == Kind::Message) {
-                found.push_back(prompt);
-            }
-        }
-        return found;
+        return testing::MessagePrompts(*prompts_);
     }
-    static int pdfPages(const QString& path) {
-        QFile pdf(path);
-        if (!pdf.open(QIODevice::ReadOnly)) {
-            return 0;
-        }
-        return static_cast<int>(
-            QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
-    }
+    static int pdfPages(const QString& path) { return testing::PdfPages(path); }
 
     testing::WindowTestFolder folder_;
     PdfPromptService* prompts_ = nullptr;
