@@ -102,7 +102,7 @@ TEST_F(ToolbarSymbolsTest, PickedPaletteCellIsSent100MsLater) {
 
     // Keys typed into the shown palette: right to the next cell, Enter picks it.
     toolbar->ToolClick(*toolbar->Bar().Tool(10005));
-    QTest::mouseMove(&surface, QPoint(10, 45));
+    palette->SetCurrentCell(1, 2);
     QTest::keyClick(&surface, Qt::Key_Right);
     QTest::keyClick(&surface, Qt::Key_Return);
     EXPECT_FALSE(palette->IsShown());

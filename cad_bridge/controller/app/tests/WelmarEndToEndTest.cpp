@@ -297,7 +297,23 @@ TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndThe
                                      .startsWith("Orvane CAD");
     };
     EXPECT_TRUE(QTest::qWaitFor(caption, 10000));
-    QTest::qWait(500);
+    // The controller watches the host's window right after inserting its menu; a close before
+    // that would find no watcher.
+    const auto menuInserted = [&] {
+        const QList<qlonglong> top =
+            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
+        if (top.isEmpty())
+            return false;
+        const qlonglong bar =
+            host_->Call("Menus", "GetMenu", {top.front()}, designer_).toLongLong();
+        const int count = host_->Call("Menus", "GetMenuItemCount", {bar}, designer_).toInt();
+        return count >= 2 &&
+               host_->Call("Menus", "GetMenuString",
+                           {bar, qlonglong(count - 2), uint(MF_BYPOSITION)}, designer_)
+                       .toString() == "Orvane CAD";
+    };
+    EXPECT_TRUE(QTest::qWaitFor(menuInserted, 10000));
+    QTest::qWait(3000);
     Designer("Close");
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count() == 1; }, 10000))
         << ReadLog() << welmar.readAll().toStdString();
