@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include <automation/Error.h>
 #include <brannoc/Brannoc.h>
 #include <kallow/KallowDialog.h>
 #include <zemtra/ZemtraSettings.h>
@@ -19,6 +20,8 @@
 #include "controller/CadOptions.h"
 #include "controller/CodeForItem.h"
 #include "platform/modCADErrors.h"
+#include "symbols/qt/PaletteSurface.h"
+#include "symbols/qt/SymbolPictures.h"
 
 namespace welmar {
 namespace {
@@ -55,47 +58,8 @@ constexpr PaletteEntry kPalettes[] = {
 
 const char* const kBandWords[] = {"Base", "Strand", "Design", "Project"};
 
-// Simple stand-ins for the Main band's pictures: a letter on a light tile.
-QIcon drawnPicture(int resource) {
-    const char* letter = "?";
-    switch (resource) {
-        case 229:
-            letter = "B";
-            break;
-        case 230:
-            letter = "S";
-            break;
-        case 231:
-            letter = "D";
-            break;
-        case 232:
-            letter = "P";
-            break;
-        case 233:
-            letter = "\u25BE";
-            break;
-        case 234:
-            letter = "?";
-            break;
-        case 235:
-            letter = "O";
-            break;
-        default:
-            break;
-    }
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.setBrush(QColor(0xE8, 0xEE, 0xF6));
-    painter.drawRect(0, 0, 15, 15);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x10, 0x30, 0x80));
-    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(letter));
-    return QIcon(picture);
+QIcon bridgePicture(int resource) {
+    return QIcon(ToolbarPixmap(resource));
 }
 
 }  // namespace
@@ -104,7 +68,7 @@ frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palet
     : QWidget(parent),
       platform_(platform),
       m_cMTB(palette ? std::move(palette) : std::make_unique<IdlePalette>()),
-      pictures_(drawnPicture) {
+      pictures_(bridgePicture) {
     setObjectName(QStringLiteral("frmToolbar"));
     setWindowTitle(QStringLiteral("Orvane"));
     // A small caption and no close box: the toolbar ends with the CAD window, not by hand.
@@ -137,7 +101,7 @@ frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palet
     panel_->setObjectName(QStringLiteral("Panel1"));
     statusBar_->addWidget(panel_, 1);
 
-    picDropDown_ = new QWidget(this);
+    picDropDown_ = new welmar::PaletteSurface(this);
     picDropDown_->setObjectName(QStringLiteral("picDropDown"));
     picDropDown_->resize(2532 / 15, 2112 / 15);
     picDropDown_->hide();
@@ -167,8 +131,13 @@ void frmToolbar::Load() {
     viewShown_ = true;
     logged(kLoadSource, [&] { m_cMTB->Create(picDropDown_); });
     toolCodes_.clear();
+    // A window loaded again numbers its buttons from 1 again.
+    symbols_ = SymbolTools();
+    toolCount_ = 0;
+    toolsBuilt_ = false;
     logged(kLoadSource, [&] { BuildToolbar("ALL"); });
     toolsBuilt_ = true;
+    symbols_.SetToolsBuilt(true);
     quietly([&] { bar_->LoadLayout(zemtra::ZemtraSettings::UserFolder() + "CADTools.tbr"); });
     quietly([&] {
         for (int i = 0; i < 3; ++i) {
@@ -275,9 +244,35 @@ void frmToolbar::buildSymbolBand(const std::string& name) {
     BarBand& band = bar_->AddBand(name);
     band.caption = name;
     band.flags = 767;
-    // Seam: the symbol buttons of this band (and the catalogue groups of "Design") are added
-    // here by the next issue, filling ToolCodes and ToolCount on the first build and reusing the
-    // tools afterwards; until then the band stays empty.
+    symbols_.BuildBand(name, *this);
+    toolCount_ = symbols_.ToolCount();
+}
+
+void frmToolbar::AppendTool(const std::string& bandName, const SymbolTool& symbol,
+                            bool beginGroup) {
+    BarBand* band = bar_->Band(bandName);
+    if (!band)
+        throw automation::Error(automation::platform_error::ObjectNotSet, kLoadSource,
+                                "The toolbar has no band \"" + bandName + "\"");
+    if (BarTool* known = bar_->Tool(symbol.id)) {
+        // The same button placed again by a reset of its band.
+        known->separatorBefore = beginGroup;
+        bar_->AddTool(*band, *known);
+        return;
+    }
+    BarTool tool;
+    tool.id = symbol.id;
+    tool.name = symbol.name;
+    tool.caption = symbol.caption;
+    tool.toolTip = symbol.toolTip;
+    tool.description = symbol.description;
+    tool.picture = symbol.pictureResource != 0 ? pictures_(symbol.pictureResource)
+                                               : QIcon(SymbolToolPixmap(symbol));
+    tool.pictureOnly = symbol.pictureOnly;
+    tool.checked = false;
+    tool.separatorBefore = beginGroup;
+    bar_->AddTool(*band, tool);
+    toolCodes_[ToolKey(symbol.id)] = symbol.code;
 }
 
 void frmToolbar::ToolClick(BarTool& tool) {
@@ -456,7 +451,8 @@ bool frmToolbar::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress && (watched == this || watched == view_)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == this || watched == view_ || watched == picDropDown_)) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool shown = false;
         quietly([&] { shown = m_cMTB->IsShown(); });

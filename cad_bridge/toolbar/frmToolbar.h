@@ -11,18 +11,21 @@
 #include "ToolbarPalette.h"
 #include "controller/ToolbarWindow.h"
 #include "platform/OneShotTimer.h"
+#include "symbols/SymbolTool.h"
+#include "symbols/SymbolTools.h"
 
 class QLabel;
 class QStatusBar;
 
 namespace welmar {
 
+class PaletteSurface;
 class ProjectView;
 
 // The symbol toolbar window: a tool window above the CAD program with the bands of symbol
 // buttons, the view of the lent project and a one-panel status bar. Every symbol choice is
 // stored and sent to the CAD controller 100 ms later, outside the control's event.
-class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass {
+class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, private BandSink {
   public:
     // Tool ids the click handler dispatches on.
     static constexpr int kShowBase = 9001;
@@ -76,12 +79,13 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass {
 
     BandBar& Bar() { return *bar_; }
     ProjectView& View() { return *view_; }
-    QWidget& PaletteSurface() { return *picDropDown_; }
+    welmar::PaletteSurface& PaletteSurface() { return *picDropDown_; }
+    // The symbol buttons of the Base, Strand and Design bands.
+    const SymbolTools& Symbols() const { return symbols_; }
     const std::string& PendingCode() const { return pendingCode_; }
     QString StatusText() const;
 
-    // Pictures of the tools by resource number. Seam: the next issue brings the program's own
-    // pictures; until then the Main band draws simple ones of its own.
+    // Pictures of the tools by resource number; by default the bridge's own pictures.
     void SetPictureSource(std::function<QIcon(int resource)> source) {
         pictures_ = std::move(source);
     }
@@ -95,6 +99,8 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass {
                      std::int64_t lParam, bool& nodef) override;
     void buildMain();
     void buildSymbolBand(const std::string& name);
+    // BandSink: a symbol button on its band, its command key kept by its id.
+    void AppendTool(const std::string& band, const SymbolTool& tool, bool beginGroup) override;
     void sendPending();
     void layoutClient();
 
@@ -111,13 +117,14 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass {
     bool toolsBuilt_ = false;
     bool viewShown_ = true;
     std::function<QIcon(int)> pictures_;
+    SymbolTools symbols_;
 
     BandBar* bar_;
     QWidget* client_;
     ProjectView* view_;
     QStatusBar* statusBar_;
     QLabel* panel_;
-    QWidget* picDropDown_;
+    welmar::PaletteSurface* picDropDown_;
 };
 
 }  // namespace welmar

@@ -11,6 +11,7 @@
 #include "drivers/RegisteredDWGPath.h"
 #include "drivers/qt/PromptTell.h"
 #include "drivers/qt/frmCADSettings.h"
+#include "toolbar/MenuToolbarPalette.h"
 #include "toolbar/frmToolbar.h"
 
 namespace welmar {
@@ -113,7 +114,7 @@ void QtCadUi::CloseWindowSpy(WindowSpyHost& cad) {
 }
 
 std::unique_ptr<ToolbarWindow> QtCadUi::NewToolbar() {
-    return std::make_unique<frmToolbar>(platform_);
+    return std::make_unique<frmToolbar>(platform_, std::make_unique<MenuToolbarPalette>());
 }
 
 }  // namespace welmar

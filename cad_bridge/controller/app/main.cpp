@@ -1,27 +1,58 @@
 // welmar: the CAD bridge. Started by hand it makes one CADTools object, whose controller finds
 // or starts the chosen CAD program, and ends when that controller has ended.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <kallow/PromptService.h>
 
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
+#include "automation/CadToolsServer.h"
 #include "controller/CADTools.h"
 #include "platform/modCADErrors.h"
+
+namespace {
+
+// Started for automation clients: serves Welmar.CADTools on the session bus and ends when no
+// client holds an object and no controller runs. A start with no client in its first 30 s ends
+// then too.
+int serveClients(welmar::Platform& platform) {
+    welmar::QtCadUi ui(platform);
+    welmar::CadToolsServer server(QDBusConnection::sessionBus(), [&] {
+        welmar::clsCAD::Services services;
+        services.platform = &platform;
+        services.ui = &ui;
+        return std::make_unique<welmar::CADTools>(services);
+    });
+    QString error;
+    if (!server.Register(true, &error)) {
+        std::fprintf(stderr, "welmar: cannot serve Welmar.CADTools: %s\n",
+                     error.toLocal8Bit().constData());
+        return 1;
+    }
+    QObject::connect(&server, &welmar::CadToolsServer::Unused, qApp, &QApplication::quit,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(30000, &server, &welmar::CadToolsServer::CheckUnused);
+    return QApplication::exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Welmar"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (QApplication::arguments().contains(QStringLiteral("--automation"))) {
-        // Seam: the next issue serves Welmar.CADTools on the session bus here; a client's
-        // creation makes each CADTools object. Started for a client, nothing starts by itself.
-        return 0;
-    }
-
+    const bool automation = QApplication::arguments().contains(QStringLiteral("--automation"));
     std::unique_ptr<welmar::Platform> platform = welmar::MakeDesktopPlatform();
+    if (!platform && automation) {
+        std::fprintf(stderr, "welmar: this build has no way to reach a CAD program\n");
+        return 1;
+    }
     if (!platform) {
         kallow::PromptService::Current().Message(
             nullptr, QStringLiteral("Orvane CAD"),
@@ -29,6 +60,8 @@ int main(int argc, char** argv) {
             kallow::MessageButtons::Ok, kallow::MessageIcon::Critical);
         return 1;
     }
+    if (automation)
+        return serveClients(*platform);  // a client's creation starts each controller
     welmar::QtCadUi ui(*platform);
     welmar::clsCAD::Services services;
     services.platform = platform.get();

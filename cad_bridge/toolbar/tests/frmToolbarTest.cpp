@@ -136,7 +136,9 @@ TEST_F(FrmToolbarTest, LoadBuildsTheBandsInTheirRowsWithTheShowSwitchesChecked) 
     EXPECT_EQ(palettes.back(), "10010 MenuPower Power");
     for (const int id : {9001, 9002, 9003, 9004})
         EXPECT_TRUE(Checked(id)) << id;
-    EXPECT_TRUE(toolbar->Bar().Band("Strand")->tools.empty());
+    const int strandLine = toolbar->Bar().Band("Strand")->tools.front();
+    EXPECT_EQ(toolbar->Bar().Tool(strandLine)->caption, "Strand Line");
+    EXPECT_EQ(toolbar->ToolCodes()[frmToolbar::ToolKey(strandLine)], "ORV_SStrand");
     EXPECT_EQ(toolbar->Bar().Tool(9002)->toolTip, "Show Strand");
     EXPECT_EQ(toolbar->windowTitle(), "Orvane");
     EXPECT_EQ(toolbar->minimumSize(), QSize(100, 50));
@@ -204,13 +206,6 @@ TEST_F(FrmToolbarTest, ResetOfSymbolsRemovesItAndResetOfMainKeepsOneSymbolsBand)
 
 TEST_F(FrmToolbarTest, EveryToolClickEndsWithAnEmptyStatusAndHoverShowsTheDescription) {
     toolbar->SetCad(&host);
-    toolbar->ToolCodes()[frmToolbar::ToolKey(5)] = "ORV_BaseHse";
-    BarBand& base = *toolbar->Bar().Band("Base");
-    BarTool symbol;
-    symbol.id = 5;
-    symbol.name = "House";
-    symbol.description = "House [ORV_BaseHse]";
-    toolbar->Bar().AddTool(base, symbol);
     for (const int id : {5, 9001, 9004, 9100, 9101, 10000, 10003}) {
         SCOPED_TRACE(id);
         toolbar->SetStatus("help of the last tool");
@@ -218,7 +213,7 @@ TEST_F(FrmToolbarTest, EveryToolClickEndsWithAnEmptyStatusAndHoverShowsTheDescri
         EXPECT_EQ(toolbar->StatusText(), "");
     }
     toolbar->ToolHover(*toolbar->Bar().Tool(5));
-    EXPECT_EQ(toolbar->StatusText(), "House [ORV_BaseHse]");
+    EXPECT_EQ(toolbar->StatusText(), "Road [ORV_BaseRoadD]");
     toolbar->ToolLeave(*toolbar->Bar().Tool(5));
     EXPECT_EQ(toolbar->StatusText(), "");
 
@@ -227,7 +222,7 @@ TEST_F(FrmToolbarTest, EveryToolClickEndsWithAnEmptyStatusAndHoverShowsTheDescri
     ASSERT_EQ(prompts->Prompts().size(), 1u);
     EXPECT_TRUE(prompts->Prompts()[0].text.contains(QStringLiteral("11000.html")));
     desktop.Advance(100);
-    EXPECT_EQ(host.sent.back(), "ORV_BaseHse");
+    EXPECT_EQ(host.sent.back(), "ORV_BaseRoadD");
 }
 
 TEST_F(FrmToolbarTest, PaletteEntryDropsThePaletteBelowTheWindowsCorner) {

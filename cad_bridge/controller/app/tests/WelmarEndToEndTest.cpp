@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -243,6 +248,83 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostCloses) {
     EXPECT_TRUE(caption());
     QTest::qWait(500);
     Designer("Close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
+        << welmar.readAll().toStdString() << ReadLog();
+    EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(welmar.exitCode(), 0);
+}
+
+TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndTheHostHasClosed) {
+    zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface",
+                                         GetParam().ltNote ? 2 : 1);
+    QProcess welmar;
+    welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    welmar.setProcessChannelMode(QProcess::MergedChannels);
+    welmar.start(WELMAR_PROGRAM, {"--automation"});
+    ASSERT_TRUE(welmar.waitForStarted(5000));
+    auto* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bus->isServiceRegistered("Welmar.CADTools").value(); }, 10000))
+        << welmar.readAll().toStdString();
+
+    // A second server is refused: the name is taken.
+    QProcess second;
+    second.start(WELMAR_PROGRAM, {"--automation"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("already owned"));
+
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    // The interfaces hold the connection too: they go before the client leaves.
+    auto server = std::make_unique<QDBusInterface>("Welmar.CADTools", "/CADTools",
+                                                   "Welmar.CADToolsServer", client);
+    const QDBusReply<QDBusObjectPath> created = server->call("Create");
+    ASSERT_TRUE(created.isValid()) << created.error().message().toStdString();
+    EXPECT_EQ(created.value().path(), "/CADTools/1");
+    auto tools = std::make_unique<QDBusInterface>("Welmar.CADTools", "/CADTools/1",
+                                                  "Welmar.CADTools", client);
+    EXPECT_TRUE(tools->property("Version").toString().contains('.'));
+    EXPECT_EQ(tools->call("ShowInterface").type(), QDBusMessage::ReplyMessage);
+    QSignalSpy terminated(tools.get(), SIGNAL(Terminate()));
+    ASSERT_TRUE(terminated.isValid()) << tools->lastError().message().toStdString();
+
+    // The client's controller attaches to the host as one started by hand does.
+    const auto caption = [&] {
+        const QList<qlonglong> top =
+            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
+        return !top.isEmpty() && host_->Call("Windows", "Title", {top.front()}, designer_)
+                                     .toString()
+                                     .startsWith("Orvane CAD");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(caption, 10000));
+    // The controller watches the host's window right after inserting its menu; a close before
+    // that would find no watcher.
+    const auto menuInserted = [&] {
+        const QList<qlonglong> top =
+            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
+        if (top.isEmpty())
+            return false;
+        const qlonglong bar =
+            host_->Call("Menus", "GetMenu", {top.front()}, designer_).toLongLong();
+        const int count = host_->Call("Menus", "GetMenuItemCount", {bar}, designer_).toInt();
+        return count >= 2 &&
+               host_->Call("Menus", "GetMenuString",
+                           {bar, qlonglong(count - 2), uint(MF_BYPOSITION)}, designer_)
+                       .toString() == "Orvane CAD";
+    };
+    EXPECT_TRUE(QTest::qWaitFor(menuInserted, 10000));
+    QTest::qWait(3000);
+    Designer("Close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count() == 1; }, 10000))
+        << ReadLog() << welmar.readAll().toStdString();
+    // Still held: the server stays for the client's next ShowInterface.
+    QTest::qWait(300);
+    EXPECT_EQ(welmar.state(), QProcess::Running);
+
+    tools.reset();
+    server.reset();
+    client = QDBusConnection(QStringLiteral("none"));
+    QDBusConnection::disconnectFromBus("client");
     EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
         << welmar.readAll().toStdString() << ReadLog();
     EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
