@@ -13,6 +13,8 @@
 
 #include <automation/Error.h>
 
+#include "FlowLayout.h"
+
 namespace welmar {
 
 BandBar::BandBar(QWidget* parent) : QWidget(parent) {
@@ -132,7 +134,6 @@ void BandBar::RecalcLayout() {
             line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(1);
-            line->addStretch(1);
             rows_->addWidget(row);
             lineRow = band->dockRow;
         }
@@ -141,7 +142,7 @@ void BandBar::RecalcLayout() {
         strip->setFrameShape(QFrame::StyledPanel);
         strip->setContextMenuPolicy(Qt::DefaultContextMenu);
         strip->installEventFilter(this);
-        auto* tools = new QHBoxLayout(strip);
+        auto* tools = new FlowLayout(strip);
         tools->setContentsMargins(2, 1, 2, 1);
         tools->setSpacing(0);
         for (const int id : band->tools) {
@@ -179,7 +180,8 @@ void BandBar::RecalcLayout() {
             tools->addWidget(button);
             buttons_[id] = button;
         }
-        line->insertWidget(line->count() - 1, strip);
+        // The band takes the row's width, so that it wraps there rather than running off it.
+        line->addWidget(strip, 1);
     }
     updateGeometry();
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <cmath>
@@ -155,6 +156,12 @@ void frmToolbar::Load() {
     });
     quietly([&] {
         bar_->RecalcLayout();
+        // A window too low for its wrapped bands grows, as far as the screen allows, so that
+        // every button shows with room left for the project view.
+        const int wanted = bar_->heightForWidth(width()) + statusBar_->sizeHint().height() + 60;
+        const QRect screen = this->screen()->availableGeometry();
+        if (height() < wanted)
+            resize(width(), std::min(wanted, std::max(height(), screen.bottom() - y())));
         layoutClient();
     });
 }
@@ -413,7 +420,8 @@ void frmToolbar::resizeEvent(QResizeEvent* event) {
 }
 
 void frmToolbar::layoutClient() {
-    const int barHeight = bar_->sizeHint().height();
+    // The bands wrap at the window's width.
+    const int barHeight = bar_->heightForWidth(width());
     bar_->setGeometry(0, 0, width(), barHeight);
     client_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
     statusBar_->setGeometry(0, client_->height() - statusBar_->height(), client_->width(),

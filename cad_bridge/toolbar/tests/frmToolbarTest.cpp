@@ -165,7 +165,8 @@ TEST_F(FrmToolbarTest, LayoutFileHidesABandButNotItsRow) {
 
 TEST_F(FrmToolbarTest, ProjectViewFollowsTheHeightAndTheShowProjectSwitch) {
     toolbar->show();
-    const int barHeight = toolbar->Bar().sizeHint().height();
+    // The bands wrap at the window's width, so the bar's height is the one for 300 pixels.
+    const int barHeight = toolbar->Bar().heightForWidth(300);
     const int status = 255 / 15;
     const struct {
         int clientHeight;
