@@ -18,6 +18,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "PlantBuilder.h"
+#include "QtBenchMain.h"
 #include "presenters/ResultRows.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
@@ -274,11 +275,5 @@ BENCHMARK(BM_GraphRedraw)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return plant::RunQtBenchmarks(argc, argv);
 }

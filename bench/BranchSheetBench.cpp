@@ -17,6 +17,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "PlantBuilder.h"
+#include "QtBenchMain.h"
 #include "shell/AppClass.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
@@ -162,11 +163,5 @@ BENCHMARK(BM_KeyInAtRow5000_Sheet)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return plant::RunQtBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "PlantBuilder.h"
+#include "QtBenchMain.h"
 #include "windows/CadImageList.h"
 #include "windows/orvDiagram.h"
 #include "windows/orvOverview.h"
@@ -119,11 +120,5 @@ BENCHMARK(BM_DiagramLayOut)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return plant::RunQtBenchmarks(argc, argv);
 }

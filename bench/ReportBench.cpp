@@ -22,6 +22,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "PlantBuilder.h"
+#include "QtBenchMain.h"
 #include "report/ReportComposer.h"
 #include "report/ReportHtml.h"
 #include "shell/AppClass.h"
@@ -247,12 +248,5 @@ BENCHMARK(BM_PreviewPageDraw)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared.reset();
-    return 0;
+    return plant::RunQtBenchmarks(argc, argv, [] { shared.reset(); });
 }

@@ -88,6 +88,19 @@ class DriversOnHostTest : public ::testing::Test {
     }
     // The user's hand and the driver's timers take turns until the host has settled.
     void Settle(int milliseconds = 400) { rig.desktop().Pause(milliseconds); }
+    // A driver attached to its host with a map open to insert into. The keystroke driver cannot
+    // make layers: its maps start from the blank map.
+    std::unique_ptr<ICADProgram> DriverWithMap(const cadhost::Personality& p) {
+        auto driver = Driver(p);
+        driver->Attach(controller);
+        if (driver->hwnd() != 0 && InterfaceOf(p) == 2) {
+            driver->DoCommand("_SETVAR;FILEDIA;0;_OPEN;" WELMAR_CADHOST_DATA
+                              "/Symbols/BLANKMAP.dxf;",
+                              options, nullptr);
+            Settle();
+        }
+        return driver;
+    }
     QJsonObject LastInsert(WindowHandle main) {
         const QJsonArray inserts = rig.State(main)["inserts"].toArray();
         return inserts.isEmpty() ? QJsonObject() : inserts.last().toObject();
@@ -174,16 +187,9 @@ class DriverInsertTest : public DriversOnHostTest,
 
 TEST_P(DriverInsertTest, ATapInsertsOnItsLayerWhereTheDesignerClicksAndTheExportCountsIt) {
     const cadhost::Personality& p = *cadhost::FindPersonality(GetParam());
-    auto driver = Driver(p);
-    driver->Attach(controller);
+    auto driver = DriverWithMap(p);
     const WindowHandle main = driver->hwnd();
     ASSERT_NE(main, 0);
-    if (InterfaceOf(p) == 2) {
-        // The keystroke driver cannot make layers: its maps start from the blank map.
-        driver->DoCommand("_SETVAR;FILEDIA;0;_OPEN;" WELMAR_CADHOST_DATA "/Symbols/BLANKMAP.dxf;",
-                          options, nullptr);
-        Settle();
-    }
     DriverWatch watch(rig.desktop(), *driver);
     const WindowHandle view = driver->ActionHWnds()[0];
 
@@ -288,15 +294,9 @@ TEST_P(CommandsFileOnHostTest, CommandsInsertTheirBlocksWithNoUnknownWordOrMissi
     std::unique_ptr<CommandTable> commands;
     LoadCommands(commands, WELMAR_DATA_SOURCE "/Commands.txt");
     ASSERT_NE(commands, nullptr);
-    auto driver = Driver(p);
-    driver->Attach(controller);
+    auto driver = DriverWithMap(p);
     const WindowHandle main = driver->hwnd();
     ASSERT_NE(main, 0);
-    if (InterfaceOf(p) == 2) {
-        driver->DoCommand("_SETVAR;FILEDIA;0;_OPEN;" WELMAR_CADHOST_DATA "/Symbols/BLANKMAP.dxf;",
-                          options, nullptr);
-        Settle();
-    }
     DriverWatch watch(rig.desktop(), *driver);
     const WindowHandle view = driver->ActionHWnds()[0];
 
