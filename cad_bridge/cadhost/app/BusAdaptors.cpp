@@ -323,9 +323,17 @@ void TestAdaptor::OpenPopup(qlonglong popup, const QDBusMessage& message) {
 
 bool TestAdaptor::Close(const QDBusMessage& message) {
     return ServeCall<bool>(bus_, message, [&] {
-        const bool closing = bus_.core().RequestClose();
+        HostCore& core = bus_.core();
+        const bool closing = core.RequestClose();
+        // The window's own close path, so that the watchers, already asked, are not asked again
+        // when the application closes its windows on the way out.
         if (closing)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [&core] {
+                if (core.closeRequested)
+                    core.closeRequested();
+                else
+                    QCoreApplication::quit();
+            });
         return closing;
     });
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -155,6 +158,27 @@ TEST_F(HostBusTest, MenusGoInReadBackAndASwallowedPickNeverReachesTheHost) {
     log.clear();
     host->Call("Test", "PickMenu", {qlonglong(401)});
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(HostBusTest, AClosingHostAsksItsWatchersOnce) {
+    auto host = Start({"--personality", "lt2000", "--test"});
+    const Tree tree = Windows(*host);
+    Log log;
+    Client client("closer", &log);
+    host->Call("Watch", "Watch", {tree.main, QVariant::fromValue(QDBusObjectPath("/watcher"))},
+               client.connection);
+    CallHost(QDBusConnection::sessionBus(), host->service(), "Test", "Close", {});
+    QElapsedTimer clock;
+    clock.start();
+    // Keep the watcher answering while the host goes, in case it asks again on the way out.
+    while (clock.elapsed() < 5000 && host->Running()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(host->Running());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.starts_with("call 16 "); }),
+              1);
 }
 
 TEST_F(HostBusTest, AWatcherThatCannotAnswerLetsThePickThroughAndTheWaitIsLogged) {
