@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -102,6 +103,15 @@ void frmAcad::showEvent(QShowEvent* event) {
     });
 }
 
+void frmAcad::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // Framed after it was placed: place it again with its frame. A box the designer drags keeps
+    // its frame's size and stays where it is put.
+    if (isVisible() && frameGeometry().size() != placedOuter_) {
+        placeBox();
+    }
+}
+
 void frmAcad::placeBox() {
     try {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -113,6 +123,7 @@ void frmAcad::placeBox() {
         const int gap = 360 / UtilitiesServer::Instance().ScreenTwipsY();
         // The outer size, frame included, once the window manager has framed the box.
         const QSize outer = frameGeometry().size();
+        placedOuter_ = outer;
         move(area.left() + area.width() - outer.width(),
              area.top() + area.height() - outer.height() - gap);
     } catch (...) {

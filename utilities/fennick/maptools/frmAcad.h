@@ -44,9 +44,13 @@ class frmAcad : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void placeBox();
+
+    // The outer size the box was last placed with: the window manager may frame it only later.
+    QSize placedOuter_;
     void activate();
     void cmdContinueClick();
     void say(const QString& text);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -269,9 +271,12 @@ TEST_F(DesktopTest, CadInterfaceContinuesOnEnterAndCancelsOnEscape) {
             if (press.result == QDialog::Accepted) {
                 // Bottom right, give or take the window manager's border.
                 const QRect screen = box.screen()->geometry();
+                const int bottom =
+                    screen.bottom() - 360 / UtilitiesServer::Instance().ScreenTwipsY();
+                // The window manager may frame the box a moment after it is placed.
+                waitFor([&] { return std::abs(box.frameGeometry().bottom() - bottom) <= 2; });
                 EXPECT_NEAR(box.frameGeometry().right(), screen.right(), 2);
-                EXPECT_NEAR(box.frameGeometry().bottom(),
-                            screen.bottom() - 360 / UtilitiesServer::Instance().ScreenTwipsY(), 2);
+                EXPECT_NEAR(box.frameGeometry().bottom(), bottom, 2);
                 screenshot(&box, "frmAcad");
             }
             type(press.key);
