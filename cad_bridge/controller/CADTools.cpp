@@ -22,7 +22,7 @@ std::string CADTools::Version() const {
     return VersionText(version.major, version.minor, version.revision);
 }
 
-void CADTools::SetProject(std::shared_ptr<brannoc::Project> project) {
+void CADTools::SetProject(std::shared_ptr<ProjectSource> project) {
     lentProject_ = project;
     if (cad_)
         cad_->SetProject(std::move(project));

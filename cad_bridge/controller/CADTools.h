@@ -21,7 +21,7 @@ class CADTools {
 
     std::string Version() const;
     // The lender's project, handed to the controller by reference and kept for a restart.
-    void SetProject(std::shared_ptr<brannoc::Project> project);
+    void SetProject(std::shared_ptr<ProjectSource> project);
     // Answers that the server still runs; after the controller has ended it starts a new one.
     void ShowInterface();
 
@@ -36,7 +36,7 @@ class CADTools {
 
     clsCAD::Services services_;
     std::unique_ptr<clsCAD> cad_;
-    std::shared_ptr<brannoc::Project> lentProject_;
+    std::shared_ptr<ProjectSource> lentProject_;
     // Expires with this object; a deferred release checks it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -3,13 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "ProjectSource.h"
 #include "platform/Platform.h"
 #include "platform/SubClass.h"
-
-namespace brannoc {
-class BranchItem;
-class Project;
-}  // namespace brannoc
 
 namespace welmar {
 
@@ -41,11 +37,11 @@ class ToolbarWindow {
     virtual SubClass& SubClassControl() = 0;
     virtual void SetStatus(const std::string& text) = 0;
 
-    // The lent project, or the design file opened from the bridge. Seam: the next issue shows a
-    // project lent across the bus here; the view then reads it through a remote source.
-    virtual std::shared_ptr<brannoc::Project> Project() const = 0;
-    virtual void SetProject(std::shared_ptr<brannoc::Project> project) = 0;
-    virtual std::shared_ptr<brannoc::BranchItem> Item() const = 0;
+    // The lent project, or the design file opened from the bridge.
+    virtual std::shared_ptr<ProjectSource> Project() const = 0;
+    virtual void SetProject(std::shared_ptr<ProjectSource> project) = 0;
+    // The values of the item picked in the project view; null when none is.
+    virtual std::shared_ptr<const ItemValues> Item() const = 0;
 };
 
 }  // namespace welmar

@@ -5,6 +5,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "BrannocItemValues.h"
+#include "BrannocProjectSource.h"
 #include "CadOptions.h"
 #include "CadVersion.h"
 #include "CompileExportFiles.h"
@@ -376,11 +377,11 @@ void clsCAD::LoadLayers() {
     welmar::LoadLayers(layers_);
 }
 
-std::shared_ptr<brannoc::Project> clsCAD::Project() const {
+std::shared_ptr<ProjectSource> clsCAD::Project() const {
     return toolbar_ ? toolbar_->Project() : nullptr;
 }
 
-void clsCAD::SetProject(std::shared_ptr<brannoc::Project> project) {
+void clsCAD::SetProject(std::shared_ptr<ProjectSource> project) {
     ui_.SetBusy(true);
     try {
         toolbar_->SetProject(std::move(project));
@@ -391,7 +392,7 @@ void clsCAD::SetProject(std::shared_ptr<brannoc::Project> project) {
     ui_.SetBusy(false);
 }
 
-std::shared_ptr<brannoc::BranchItem> clsCAD::SelectedItem() const {
+std::shared_ptr<const ItemValues> clsCAD::SelectedItem() const {
     return toolbar_ ? toolbar_->Item() : nullptr;
 }
 
@@ -410,7 +411,7 @@ void clsCAD::PromptProject() {
         ui_.Tell(kTitle, error.Description(), CadUi::Icon::Exclamation);
         return;
     }
-    SetProject(workspace->ActiveProject());
+    SetProject(std::make_shared<BrannocProjectSource>(workspace->ActiveProject()));
     ownWorkspace_ = std::move(workspace);
 }
 

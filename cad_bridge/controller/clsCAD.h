@@ -72,10 +72,10 @@ class clsCAD : public DriverHost, public CommandHost, public ToolbarHost, public
     void ShowConfigSubclass() override;
 
     CadOptions& MutableOptions() { return *options_; }
-    std::shared_ptr<brannoc::Project> Project() const;
-    // By reference: the view shows the object itself, so its changes show at once.
-    void SetProject(std::shared_ptr<brannoc::Project> project);
-    std::shared_ptr<brannoc::BranchItem> SelectedItem() const;
+    std::shared_ptr<ProjectSource> Project() const;
+    // By reference: the view reads the project itself, so its changes show.
+    void SetProject(std::shared_ptr<ProjectSource> project);
+    std::shared_ptr<const ItemValues> SelectedItem() const;
     WindowHandle CADhWnd() const { return driver_ ? driver_->hwnd() : 0; }
 
     void ShowAbout();

@@ -2,17 +2,14 @@
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <set>
 
 #include <brannoc/Brannoc.h>
 
 namespace welmar {
-namespace {
-
-QString branchText(const brannoc::Branch& branch) {
-    return QString::fromStdString(branch.Name().empty() ? branch.Key() : branch.Name());
-}
-
-}  // namespace
 
 ProjectView::ProjectView(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("orvView"));
@@ -22,91 +19,162 @@ ProjectView::ProjectView(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node, int) { clicked(node); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { loadChildren(node); });
 }
 
-void ProjectView::SetProject(std::shared_ptr<brannoc::Project> project) {
+ProjectView::~ProjectView() {
+    if (project_)
+        project_->Changed = nullptr;
+}
+
+void ProjectView::SetProject(std::shared_ptr<ProjectSource> project) {
+    if (project_)
+        project_->Changed = nullptr;
     project_ = std::move(project);
-    item_.reset();
-    Refresh();
+    itemId_.clear();
+    clear();
+    nodes_.clear();
+    if (!project_)
+        return;
+    // A change usually comes as a burst of events: read once after the burst.
+    project_->Changed = [this] {
+        if (!refreshing_) {
+            refreshing_ = true;
+            QTimer::singleShot(0, this, [this] {
+                refreshing_ = false;
+                Refresh();
+            });
+        }
+    };
+    for (const ProjectNode& root : project_->Roots())
+        addNode(nullptr, root);
 }
 
-void ProjectView::SetItem(std::shared_ptr<brannoc::BranchItem> item) {
-    item_ = std::move(item);
-    for (const auto& [node, shown] : items_) {
-        if (shown == item_) {
-            setCurrentItem(node);
-            scrollToItem(node);
-            return;
-        }
+QTreeWidgetItem* ProjectView::addNode(QTreeWidgetItem* parent, const ProjectNode& node) {
+    auto* shown = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    shown->setText(0, QString::fromStdString(node.text));
+    if (node.symbol != 0)
+        shown->setIcon(0, iconOf(node.symbol));
+    // Children are read when the node is first expanded.
+    shown->setChildIndicatorPolicy(node.hasChildren ? QTreeWidgetItem::ShowIndicator
+                                                    : QTreeWidgetItem::DontShowIndicator);
+    nodes_[shown] = node;
+    return shown;
+}
+
+void ProjectView::loadChildren(QTreeWidgetItem* node) {
+    const auto found = nodes_.find(node);
+    if (found == nodes_.end() || !project_ || node->childCount() > 0 ||
+        node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return;
+    const std::vector<ProjectNode> children = project_->Children(found->second);
+    for (const ProjectNode& child : children)
+        addNode(node, child);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+QTreeWidgetItem* ProjectView::findLoaded(const std::string& id) const {
+    for (const auto& [shown, node] : nodes_) {
+        if (node.id == id)
+            return const_cast<QTreeWidgetItem*>(shown);
     }
+    return nullptr;
+}
+
+void ProjectView::SetItem(const std::string& itemId) {
+    itemId_ = itemId;
+    if (!project_ || itemId.empty())
+        return;
+    QTreeWidgetItem* shown = findLoaded(itemId);
+    if (shown == nullptr) {
+        // Open the branches and items above it, from its root branch down.
+        QTreeWidgetItem* parent = nullptr;
+        for (const ProjectNode& step : project_->PathTo(itemId)) {
+            QTreeWidgetItem* next = nullptr;
+            if (parent == nullptr) {
+                next = findLoaded(step.id);
+            } else {
+                loadChildren(parent);
+                for (int i = 0; i < parent->childCount() && next == nullptr; ++i) {
+                    if (nodes_.at(parent->child(i)).id == step.id)
+                        next = parent->child(i);
+                }
+            }
+            if (next == nullptr)
+                return;
+            parent = next;
+        }
+        shown = parent;
+    }
+    if (shown == nullptr)
+        return;
+    for (QTreeWidgetItem* above = shown->parent(); above != nullptr; above = above->parent())
+        above->setExpanded(true);
+    setCurrentItem(shown);
+    scrollToItem(shown);
 }
 
 void ProjectView::Refresh() {
-    clear();
-    items_.clear();
     if (!project_)
         return;
-    std::map<const brannoc::BranchItem*, QTreeWidgetItem*> nodeOfItem;
-    const auto branches = project_->Branches();
-    // Branches first in the project's order; a branch fed by an item goes under that item once
-    // the item's node exists.
-    std::vector<std::shared_ptr<brannoc::Branch>> left;
-    for (std::int32_t i = 1; i <= branches->Count(); ++i)
-        left.push_back(branches->Item(i));
-    while (!left.empty()) {
-        std::vector<std::shared_ptr<brannoc::Branch>> later;
-        for (const auto& branch : left) {
-            const auto parentItem = branch->ParentItem();
-            QTreeWidgetItem* parent = nullptr;
-            if (parentItem) {
-                const auto found = nodeOfItem.find(parentItem.get());
-                if (found == nodeOfItem.end()) {
-                    later.push_back(branch);
-                    continue;
-                }
-                parent = found->second;
-            }
-            auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-            node->setText(0, branchText(*branch));
-            for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
-                const auto item = branch->Item(i);
-                auto* itemNode = new QTreeWidgetItem(node);
-                const std::string name = item->Name().empty() ? item->KeyinCode() : item->Name();
-                itemNode->setText(0, QString::fromStdString(name));
-                if (const auto& device = item->Device(); device && device->CadItem()) {
-                    const auto symbol = device->CadItem();
-                    const int id = static_cast<int>(symbol->Symbol());
-                    auto icon = icons_.find(id);
-                    if (icon == icons_.end()) {
-                        QPixmap picture;
-                        try {
-                            const auto png = symbol->Icon();
-                            picture.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
-                        } catch (...) {
-                            // A symbol without a picture shows none.
-                        }
-                        icon = icons_.emplace(id, QIcon(picture)).first;
-                    }
-                    itemNode->setIcon(0, icon->second);
-                }
-                items_[itemNode] = item;
-                nodeOfItem[item.get()] = itemNode;
-            }
-        }
-        if (later.size() == left.size())
-            break;  // fed by items that are not in the project: not shown
-        left = std::move(later);
+    // What was open stays open and the picked item stays picked, where they are still there.
+    std::set<std::string> expanded;
+    for (const auto& [shown, node] : nodes_) {
+        if (shown->isExpanded())
+            expanded.insert(node.id);
     }
-    expandToDepth(0);
+    const std::string picked = itemId_;
+    const int scrolled = verticalScrollBar()->value();
+    clear();
+    nodes_.clear();
+    std::vector<QTreeWidgetItem*> open;
+    for (const ProjectNode& root : project_->Roots())
+        open.push_back(addNode(nullptr, root));
+    while (!open.empty()) {
+        QTreeWidgetItem* node = open.back();
+        open.pop_back();
+        if (!expanded.count(nodes_.at(node).id))
+            continue;
+        loadChildren(node);
+        node->setExpanded(true);
+        for (int i = 0; i < node->childCount(); ++i)
+            open.push_back(node->child(i));
+    }
+    if (QTreeWidgetItem* shown = picked.empty() ? nullptr : findLoaded(picked))
+        setCurrentItem(shown);
+    verticalScrollBar()->setValue(scrolled);
+}
+
+QIcon ProjectView::iconOf(std::int32_t symbol) {
+    auto icon = icons_.find(symbol);
+    if (icon != icons_.end())
+        return icon->second;
+    // The pictures come from the built-in symbol catalogue, whatever project is shown: a lent
+    // project's symbols carry the same ids.
+    static const brannoc::CadItems catalogue;
+    QPixmap picture;
+    for (const auto& item : catalogue) {
+        if (static_cast<std::int32_t>(item->Symbol()) != symbol)
+            continue;
+        try {
+            const auto png = item->Icon();
+            picture.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
+        } catch (...) {
+            // A symbol without a picture shows none.
+        }
+        break;
+    }
+    return icons_.emplace(symbol, QIcon(picture)).first->second;
 }
 
 void ProjectView::clicked(QTreeWidgetItem* node) {
-    const auto found = items_.find(node);
-    if (found == items_.end())
+    const auto found = nodes_.find(node);
+    if (found == nodes_.end() || found->second.kind != ProjectNode::Kind::Item)
         return;
-    item_ = found->second;
+    itemId_ = found->second.id;
     if (ItemClick)
-        ItemClick(item_);
+        ItemClick(found->second);
 }
 
 }  // namespace welmar

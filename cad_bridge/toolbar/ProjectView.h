@@ -5,38 +5,45 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
-namespace brannoc {
-class BranchItem;
-class Project;
-}  // namespace brannoc
+#include "controller/ProjectSource.h"
 
 namespace welmar {
 
-// The toolbar's view of a design project: its branches, each with its items drawn with their
-// CAD symbols' icons, and the branches fed by an item under that item. Project and Item are held
-// by reference; clicking an item reports it.
+// The toolbar's view of a design project: its root branches, each branch's items drawn with
+// their CAD symbols' icons, and the branches fed by an item under that item. Only root branches
+// are read when a project is shown; a node's children are read when it is first expanded, so a
+// lent project of any size opens at once. When the project says it changed, what is shown is
+// read again, keeping the expanded nodes and the picked item. Clicking an item reports it.
 class ProjectView : public QTreeWidget {
   public:
     explicit ProjectView(QWidget* parent = nullptr);
+    ~ProjectView() override;
 
-    std::shared_ptr<brannoc::Project> Project() const { return project_; }
-    // Seam: the next issue shows a lent project through a remote source here.
-    void SetProject(std::shared_ptr<brannoc::Project> project);
-    std::shared_ptr<brannoc::BranchItem> Item() const { return item_; }
-    void SetItem(std::shared_ptr<brannoc::BranchItem> item);
-    // Reads the project again.
+    std::shared_ptr<ProjectSource> Project() const { return project_; }
+    void SetProject(std::shared_ptr<ProjectSource> project);
+    // The picked item's id; empty for none.
+    const std::string& ItemId() const { return itemId_; }
+    // Picks the item of that id, opening the branches above it.
+    void SetItem(const std::string& itemId);
+    // Reads what is shown again.
     void Refresh();
 
-    std::function<void(const std::shared_ptr<brannoc::BranchItem>&)> ItemClick;
+    std::function<void(const ProjectNode&)> ItemClick;
 
   private:
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const ProjectNode& node);
+    void loadChildren(QTreeWidgetItem* node);
+    QTreeWidgetItem* findLoaded(const std::string& id) const;
+    QIcon iconOf(std::int32_t symbol);
     void clicked(QTreeWidgetItem* node);
 
-    std::shared_ptr<brannoc::Project> project_;
-    std::shared_ptr<brannoc::BranchItem> item_;
-    std::map<QTreeWidgetItem*, std::shared_ptr<brannoc::BranchItem>> items_;
-    std::map<int, QIcon> icons_;  // by CAD symbol id
+    std::shared_ptr<ProjectSource> project_;
+    std::string itemId_;
+    std::map<const QTreeWidgetItem*, ProjectNode> nodes_;
+    std::map<std::int32_t, QIcon> icons_;  // by CAD symbol id
+    bool refreshing_ = false;
 };
 
 }  // namespace welmar

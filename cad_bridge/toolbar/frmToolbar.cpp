@@ -11,13 +11,11 @@
 #include <cmath>
 
 #include <automation/Error.h>
-#include <brannoc/Brannoc.h>
 #include <kallow/KallowDialog.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
 #include "ProjectView.h"
-#include "controller/BrannocItemValues.h"
 #include "controller/CadOptions.h"
 #include "controller/CodeForItem.h"
 #include "platform/modCADErrors.h"
@@ -91,9 +89,7 @@ frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palet
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     view_ = new ProjectView(client_);
-    view_->ItemClick = [this](const std::shared_ptr<brannoc::BranchItem>& item) {
-        ItemClick(item);
-    };
+    view_->ItemClick = [this](const ProjectNode& item) { ItemClick(item); };
     statusBar_ = new QStatusBar(client_);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
@@ -344,15 +340,14 @@ void frmToolbar::ResetBand(const std::string& band) {
     layoutClient();
 }
 
-void frmToolbar::ItemClick(const std::shared_ptr<brannoc::BranchItem>& item) {
-    if (!objCAD || !item)
-        return;
+void frmToolbar::ItemClick(const ProjectNode& item) {
     // An item without a device, or a device without a CAD symbol, has nothing to draw.
-    const auto& device = item->Device();
-    if (!device || !device->CadItem())
+    if (!objCAD || item.kind != ProjectNode::Kind::Item || item.symbol == 0 || !view_->Project())
         return;
-    DelayCommand(modCAD::CodeForItem(static_cast<std::int32_t>(device->CadItem()->Symbol())),
-                 std::make_shared<BrannocItemValues>(item));
+    auto values = view_->Project()->Values(item.id);
+    if (!values)
+        return;  // gone from the project since it was shown
+    DelayCommand(modCAD::CodeForItem(item.symbol), std::move(values));
 }
 
 void frmToolbar::DelayCommand(const std::string& code, std::shared_ptr<const ItemValues> item) {
@@ -487,22 +482,23 @@ QString frmToolbar::StatusText() const {
     return panel_->text();
 }
 
-std::shared_ptr<brannoc::Project> frmToolbar::Project() const {
+std::shared_ptr<ProjectSource> frmToolbar::Project() const {
     return view_->Project();
 }
 
-void frmToolbar::SetProject(std::shared_ptr<brannoc::Project> project) {
+void frmToolbar::SetProject(std::shared_ptr<ProjectSource> project) {
     view_->SetProject(std::move(project));
 }
 
-std::shared_ptr<brannoc::BranchItem> frmToolbar::Item() const {
-    return view_->Item();
+std::shared_ptr<const ItemValues> frmToolbar::Item() const {
+    const auto project = view_->Project();
+    return project && !view_->ItemId().empty() ? project->Values(view_->ItemId()) : nullptr;
 }
 
-void frmToolbar::ShowItem(std::shared_ptr<brannoc::BranchItem> item) {
-    if (!view_->Project() && item)
-        view_->SetProject(item->Project());
-    view_->SetItem(std::move(item));
+void frmToolbar::ShowItem(std::shared_ptr<ProjectSource> project, const std::string& itemId) {
+    if (!view_->Project() && project)
+        view_->SetProject(std::move(project));
+    view_->SetItem(itemId);
 }
 
 }  // namespace welmar

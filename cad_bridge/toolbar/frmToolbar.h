@@ -46,11 +46,13 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, priv
     WindowHandle Handle() override;
     SubClass& SubClassControl() override { return *subClass_; }
     void SetStatus(const std::string& text) override;
-    std::shared_ptr<brannoc::Project> Project() const override;
-    void SetProject(std::shared_ptr<brannoc::Project> project) override;
-    std::shared_ptr<brannoc::BranchItem> Item() const override;
+    std::shared_ptr<ProjectSource> Project() const override;
+    void SetProject(std::shared_ptr<ProjectSource> project) override;
+    std::shared_ptr<const ItemValues> Item() const override;
 
-    void ShowItem(std::shared_ptr<brannoc::BranchItem> item);
+    // When the view shows no project, `project` (the item's) becomes its project; then the item
+    // of that id is picked.
+    void ShowItem(std::shared_ptr<ProjectSource> project, const std::string& itemId);
     // Stores a block code and the item it is for (none for buttons and palettes) and sends them
     // 100 ms later; a new choice within that time replaces the pending one.
     void DelayCommand(const std::string& code, std::shared_ptr<const ItemValues> item);
@@ -62,7 +64,7 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, priv
     void ToolHover(BarTool& tool);
     void ToolLeave(BarTool& tool);
     void ResetBand(const std::string& band);
-    void ItemClick(const std::shared_ptr<brannoc::BranchItem>& item);
+    void ItemClick(const ProjectNode& item);
     void MouseDown(int button, int shift, QPoint point);
     void MouseMove(int button, int shift, QPoint point);
     void MouseUp(int button, int shift, QPoint point);

@@ -86,15 +86,15 @@ class RecordingToolbar : public ToolbarWindow, private ISubclass {
     WindowHandle Handle() override { return handle_; }
     SubClass& SubClassControl() override { return subClass_; }
     void SetStatus(const std::string& text) override { status = text; }
-    std::shared_ptr<brannoc::Project> Project() const override { return project; }
-    void SetProject(std::shared_ptr<brannoc::Project> value) override { project = value; }
-    std::shared_ptr<brannoc::BranchItem> Item() const override { return nullptr; }
+    std::shared_ptr<ProjectSource> Project() const override { return project; }
+    void SetProject(std::shared_ptr<ProjectSource> value) override { project = value; }
+    std::shared_ptr<const ItemValues> Item() const override { return nullptr; }
 
     ToolbarHost* Cad() const { return cad_; }
 
     bool shown = false;
     std::string status = "(untouched)";
-    std::shared_ptr<brannoc::Project> project;
+    std::shared_ptr<ProjectSource> project;
 
   private:
     void WndMessageX(WindowHandle window, std::uint32_t message, std::int64_t wParam,

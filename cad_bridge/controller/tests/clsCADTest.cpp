@@ -3,6 +3,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "ControllerFixture.h"
+#include "controller/BrannocProjectSource.h"
 #include "controller/CadVersion.h"
 
 namespace welmar {
@@ -188,8 +189,9 @@ TEST_F(ClsCadTest, ClosingTheCadWindowRemovesThePopupAndEndsBothObjects200MsLate
 TEST_F(ClsCadTest, ShowInterfaceAfterTheEndStartsAgainWithTheLentProject) {
     brannoc::Workspace lender;
     StartAttached();
-    tools->SetProject(lender.ActiveProject());
-    EXPECT_EQ(ui.toolbar->project, lender.ActiveProject());
+    const auto lent = std::make_shared<BrannocProjectSource>(lender.ActiveProject());
+    tools->SetProject(lent);
+    EXPECT_EQ(ui.toolbar->project, lent);
     tools->ShowInterface();  // while running: nothing
     EXPECT_EQ(driversMade, 1);
 
@@ -198,7 +200,7 @@ TEST_F(ClsCadTest, ShowInterfaceAfterTheEndStartsAgainWithTheLentProject) {
     ASSERT_EQ(tools->Cad(), nullptr);
     tools->ShowInterface();
     ASSERT_NE(tools->Cad(), nullptr);
-    EXPECT_EQ(tools->Cad()->Project(), lender.ActiveProject());
+    EXPECT_EQ(tools->Cad()->Project(), lent);
     desktop.Advance(200);
     EXPECT_EQ(driversMade, 2);
     EXPECT_TRUE(ui.toolbar->shown);
@@ -215,7 +217,8 @@ TEST_F(ClsCadTest, PromptProjectLoadsIntoANewWorkspaceAndKeepsTheShownOneOnFailu
     StartAttached();
     clsCAD& cad = *tools->Cad();
     brannoc::Workspace lender;
-    tools->SetProject(lender.ActiveProject());
+    tools->SetProject(std::make_shared<BrannocProjectSource>(lender.ActiveProject()));
+    const auto shown = [&cad] { return ModelOf(cad.Project()); };
 
     const std::string design = Data("North.dsgn");
     {
@@ -226,27 +229,27 @@ TEST_F(ClsCadTest, PromptProjectLoadsIntoANewWorkspaceAndKeepsTheShownOneOnFailu
     WriteFile(Data("broken.dsgn"), "not a design file");
 
     cad.PromptProject();  // cancelled
-    EXPECT_EQ(cad.Project(), lender.ActiveProject());
+    EXPECT_EQ(shown(), lender.ActiveProject());
     EXPECT_TRUE(HasEvent("OpenDesignFile owner 1"));
 
     ui.files = {design};
     cad.PromptProject();
-    const auto opened = cad.Project();
+    const auto opened = shown();
     ASSERT_NE(opened, lender.ActiveProject());
     EXPECT_EQ(opened->Name(), "North");
 
     events.clear();
     ui.files = {Data("broken.dsgn")};
     cad.PromptProject();
-    EXPECT_EQ(cad.Project(), opened);
+    EXPECT_EQ(shown(), opened);
     EXPECT_EQ(opened->Name(), "North");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].rfind("Tell Orvane CAD: ", 0), 0u) << events[1];
 
     ui.files = {design};
     cad.PromptProject();
-    EXPECT_NE(cad.Project(), opened);
-    EXPECT_EQ(cad.Project()->Name(), "North");
+    EXPECT_NE(shown(), opened);
+    EXPECT_EQ(shown()->Name(), "North");
     EXPECT_EQ(lender.ActiveProject()->Name(), "");
 }
 

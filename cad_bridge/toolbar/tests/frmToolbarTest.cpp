@@ -10,6 +10,7 @@
 #include <brannoc/Brannoc.h>
 #include <kallow/ScriptedPromptService.h>
 
+#include "controller/BrannocProjectSource.h"
 #include "controller/ItemValues.h"
 #include "controller/tests/BridgeFolders.h"
 #include "platform/FakePlatform.h"
@@ -247,19 +248,22 @@ TEST_F(FrmToolbarTest, ChoicesWithin100MsSendOnlyTheLastWithItsItem) {
     first->SetName("T1");
     const auto second = branch->AddItem({}, tap);
     second->SetName("T2");
-    toolbar->SetProject(project);
+    const auto source = std::make_shared<BrannocProjectSource>(project);
+    toolbar->SetProject(source);
     ASSERT_TRUE(tap->CadItem());
+    const ProjectNode firstNode = source->PathTo(first->Key()).back();
+    const ProjectNode secondNode = source->PathTo(second->Key()).back();
 
     // Before the controller is set nothing is sent.
-    toolbar->ItemClick(first);
+    toolbar->ItemClick(firstNode);
     toolbar->MouseUp(1, 0, QPoint(15, 15));
     desktop.Advance(100);
     EXPECT_TRUE(host.sent.empty());
 
     toolbar->SetCad(&host);
-    toolbar->ItemClick(first);
+    toolbar->ItemClick(firstNode);
     desktop.Advance(60);
-    toolbar->ItemClick(second);
+    toolbar->ItemClick(secondNode);
     desktop.Advance(99);
     EXPECT_TRUE(host.sent.empty());
     desktop.Advance(1);
@@ -267,7 +271,7 @@ TEST_F(FrmToolbarTest, ChoicesWithin100MsSendOnlyTheLastWithItsItem) {
 
     // A palette release replaces a pending item click; a release outside the rows sends the
     // empty code, which the controller ignores.
-    toolbar->ItemClick(first);
+    toolbar->ItemClick(firstNode);
     toolbar->MouseUp(1, 0, QPoint(35, 15));
     desktop.Advance(100);
     toolbar->MouseUp(1, 0, QPoint(35, 50));
@@ -285,24 +289,31 @@ TEST_F(FrmToolbarTest, ProjectViewShowsBranchesAndItemsAndReportsTheClickedItem)
     branch->SetName("Main");
     const auto item = branch->AddItem({}, tap);
     item->SetName("T1");
-    toolbar->SetProject(project);
+    const auto source = std::make_shared<BrannocProjectSource>(project);
+    toolbar->SetProject(source);
     ProjectView& view = toolbar->View();
     ASSERT_EQ(view.topLevelItemCount(), 1);
     EXPECT_EQ(view.topLevelItem(0)->text(0), "Main");
+    view.topLevelItem(0)->setExpanded(true);
     QTreeWidgetItem* node = view.topLevelItem(0)->child(0);
     EXPECT_EQ(node->text(0), "T1");
     EXPECT_FALSE(node->icon(0).isNull());
     toolbar->SetCad(&host);
     emit view.itemClicked(node, 0);
-    EXPECT_EQ(toolbar->Item(), item);
+    ASSERT_TRUE(toolbar->Item());
+    EXPECT_EQ(toolbar->Item()->Name(), "T1");
     desktop.Advance(100);
     EXPECT_EQ(host.sent, (std::vector<std::string>{"ORV_Tap2 for T1"}));
 
+    // Showing an item opens the branch above it.
     frmToolbar other(desktop);
     other.Load();
-    other.ShowItem(item);
-    EXPECT_EQ(other.Project(), project);
-    EXPECT_EQ(other.Item(), item);
+    other.ShowItem(source, item->Key());
+    EXPECT_EQ(other.Project(), source);
+    ASSERT_TRUE(other.Item());
+    EXPECT_EQ(other.Item()->Name(), "T1");
+    EXPECT_TRUE(other.View().topLevelItem(0)->isExpanded());
+    EXPECT_EQ(other.View().currentItem(), other.View().topLevelItem(0)->child(0));
 }
 
 TEST_F(FrmToolbarTest, KeysWorkTheShownPaletteOnly) {
@@ -352,7 +363,8 @@ TEST_F(FrmToolbarTest, PictureOfTheWindowWithAProject) {
     branch->SetName("Main");
     for (const char* name : {"T1", "T2", "T3"})
         branch->AddItem({}, tap)->SetName(name);
-    toolbar->SetProject(project);
+    toolbar->SetProject(std::make_shared<BrannocProjectSource>(project));
+    toolbar->View().expandAll();
     toolbar->SetStatus("Insert a 4-way tap");
     toolbar->show();
     toolbar->resize(5895 / 15, 2655 / 15);

@@ -26,6 +26,7 @@
 #include "BusClient.h"
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
+#include "controller/BrannocProjectSource.h"
 #include "controller/CADTools.h"
 #include "controller/CadOptions.h"
 #include "drivers/NewDriver.h"
@@ -197,9 +198,11 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     // Open shows a design file; its item's symbol goes in with the item's values.
     prompts_->AnswerFile(QString::fromStdString(DesignFile()));
     toolbar->ToolClick(*toolbar->Bar().Tool(frmToolbar::kOpen));
-    ASSERT_TRUE(toolbar->Project());
-    EXPECT_EQ(toolbar->Project()->Name(), "Street");
-    toolbar->ItemClick(toolbar->Project()->Branches()->Item(1)->Item(1));
+    const auto opened = ModelOf(toolbar->Project());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Name(), "Street");
+    toolbar->ItemClick(
+        toolbar->Project()->PathTo(opened->Branches()->Item(1)->Item(1)->Key()).back());
     QTest::qWait(500);
     Designer("Click", {qlonglong(view), 200, 90});
     QTest::qWait(300);
