@@ -68,7 +68,14 @@ void ProjectView::loadChildren(QTreeWidgetItem* node) {
     if (found == nodes_.end() || !project_ || node->childCount() > 0 ||
         node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
         return;
-    const std::vector<ProjectNode> children = project_->Children(found->second);
+    std::vector<ProjectNode> children;
+    try {
+        children = project_->Children(found->second);
+    } catch (const std::exception&) {
+        // A project that can no longer be read shows what it showed; the node stays closed.
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        return;
+    }
     for (const ProjectNode& child : children)
         addNode(node, child);
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -126,10 +133,16 @@ void ProjectView::Refresh() {
     }
     const std::string picked = itemId_;
     const int scrolled = verticalScrollBar()->value();
+    std::vector<ProjectNode> roots;
+    try {
+        roots = project_->Roots();
+    } catch (const std::exception&) {
+        return;  // what is shown stays until the project can be read again
+    }
     clear();
     nodes_.clear();
     std::vector<QTreeWidgetItem*> open;
-    for (const ProjectNode& root : project_->Roots())
+    for (const ProjectNode& root : roots)
         open.push_back(addNode(nullptr, root));
     while (!open.empty()) {
         QTreeWidgetItem* node = open.back();

@@ -12,6 +12,7 @@
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
 #include "automation/CadToolsServer.h"
+#include "automation/LentProject.h"
 #include "controller/CADTools.h"
 #include "platform/modCADErrors.h"
 
@@ -27,7 +28,7 @@ int serveClients(welmar::Platform& platform) {
         services.platform = &platform;
         services.ui = &ui;
         return std::make_unique<welmar::CADTools>(services);
-    });
+    }, welmar::LendOverBus(QDBusConnection::sessionBus()));
     QString error;
     if (!server.Register(true, &error)) {
         std::fprintf(stderr, "welmar: cannot serve Welmar.CADTools: %s\n",
