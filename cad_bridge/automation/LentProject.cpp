@@ -1,11 +1,13 @@
 #include "LentProject.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 #include <automation/Error.h>
 
@@ -23,6 +25,7 @@ constexpr const char* kCadItem = "Brannoc.CadItem";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kSource = "Welmar.LentProject";
 constexpr const char* kNone = "/";
+constexpr const char* kMainProgram = "Orvdesk.Application";
 // The lender answers from its own message loop; a lender that hangs is given up on.
 constexpr int kReplyTimeoutMs = 15'000;
 
@@ -371,13 +374,26 @@ std::shared_ptr<const ItemValues> LentProject::Values(const std::string& itemId)
 CadToolsObject::LendProject LendOverBus(QDBusConnection bus) {
     return [bus](CADTools& tools, const QString& lender, const QDBusObjectPath& path,
                  QString& why) {
-        try {
-            tools.SetProject(std::make_shared<LentProject>(bus, lender, path.path()));
-            return true;
-        } catch (const automation::Error& error) {
-            why = QString::fromStdString(error.Description());
-            return false;
+        // The main program lends its own project; a client of the main program's automation
+        // may also pass the path of a project it reached there.
+        QStringList owners{lender};
+        if (bus.interface() != nullptr) {
+            const QString mainProgram = bus.interface()->serviceOwner(kMainProgram).value();
+            if (!mainProgram.isEmpty() && mainProgram != lender)
+                owners << mainProgram;
         }
+        std::optional<automation::Error> first;
+        for (const QString& owner : owners) {
+            try {
+                tools.SetProject(std::make_shared<LentProject>(bus, owner, path.path()));
+                return true;
+            } catch (const automation::Error& error) {
+                if (!first)
+                    first = error;
+            }
+        }
+        why = QString::fromStdString(first->Description());
+        return false;
     };
 }
 

@@ -74,7 +74,8 @@ class LentProject : public QObject, public ProjectSource {
 };
 
 // What the bridge's objects do with a project path lent to them: read it from the caller on
-// `bus` and show it; a project that cannot be read is refused with why.
+// `bus`, or else from the main program's automation server, and show it; a project that cannot
+// be read is refused with why.
 CadToolsObject::LendProject LendOverBus(QDBusConnection bus);
 
 }  // namespace welmar

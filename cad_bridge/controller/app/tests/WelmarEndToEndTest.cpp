@@ -4,7 +4,12 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QDBusReply>
+#include <QDBusVariant>
+#include <QJsonDocument>
+#include <QTreeWidgetItem>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 #include <brannoc/Brannoc.h>
 #include <kallow/ScriptedPromptService.h>
 #include <zemtra/ZemtraSettings.h>
@@ -24,13 +31,18 @@
 #include <QRadioButton>
 
 #include "BusClient.h"
+#include "DxfFile.h"
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
 #include "controller/BrannocProjectSource.h"
 #include "controller/CADTools.h"
+#include "automation/CadToolsServer.h"
+#include "automation/LentProject.h"
 #include "controller/CadOptions.h"
 #include "drivers/NewDriver.h"
 #include "platform/DBusPlatform.h"
+#include "symbols/qt/PaletteSurface.h"
+#include "toolbar/ProjectView.h"
 #include "toolbar/frmToolbar.h"
 
 namespace welmar {
@@ -42,6 +54,95 @@ struct NoController : DriverHost {
     const LayerTable* Layers() const override { return nullptr; }
     void CompileExportFiles(const std::string&) override {}
 };
+
+QString PathOf(const QDBusMessage& reply) {
+    return reply.arguments().value(0).value<QDBusObjectPath>().path();
+}
+
+// Hears the bridge object's Terminate signal.
+class TerminateHeard : public QObject {
+    Q_OBJECT
+  public slots:
+    void heard() { ++count; }
+
+  public:
+    int count = 0;
+};
+
+// A client of the main program on the test's bus: the bus starts `orvdesk --automation` for
+// its first call. Calls wait in a loop of their own, so this process serves the bridge's reads
+// of the lent project meanwhile.
+struct LenderBus {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "mainProgram");
+    QString application;
+
+    explicit LenderBus(const QString& folder) {
+        QMap<QString, QString> environment{{"ORVANE_CONFIG_DIR", folder + "/lender"},
+                                           {"ORVANE_LOG_FILE", folder + "/lender.log"},
+                                           {"XDG_DATA_HOME", folder + "/lender"},
+                                           {"QT_QPA_PLATFORM", "offscreen"}};
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        Ask("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "UpdateActivationEnvironment", {QVariant::fromValue(environment)});
+    }
+    ~LenderBus() {
+        if (!application.isEmpty())
+            Ask(kMainProgram, application, "Orvdesk.Application", "Release");
+        QDBusConnection::disconnectFromBus("mainProgram");
+    }
+
+    QDBusMessage Ask(const QString& service, const QString& path, const QString& interface,
+                     const QString& member, const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, member);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = bus.asyncCall(message, 60000);
+        QTest::qWaitFor([&] { return pending.isFinished(); }, 60000);
+        const QDBusMessage reply = pending.reply();
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << member.toStdString() << ": " << reply.errorMessage().toStdString();
+        return reply;
+    }
+    QVariant Get(const QString& path, const QString& name) {
+        const QVariant value = Ask(kMainProgram, path, "org.freedesktop.DBus.Properties", "Get",
+                                   {QString(), name})
+                                   .arguments()
+                                   .value(0);
+        return value.value<QDBusVariant>().variant();
+    }
+    // The path of the main program's project, holding the design file.
+    QString LoadProject(const QString& file) {
+        application = PathOf(Ask(kMainProgram, "/Application", "Orvdesk.Application", "Create"));
+        const QString workspace = Get(application, "Workspace").value<QDBusObjectPath>().path();
+        const QString project = Get(workspace, "ActiveProject").value<QDBusObjectPath>().path();
+        Ask(kMainProgram, project, "Brannoc.Project", "Load", {file, false});
+        return project;
+    }
+
+    static constexpr const char* kMainProgram = "Orvdesk.Application";
+};
+
+// The entry of the CAD menu with that command key, in whatever submenu it is.
+std::shared_ptr<MenuItem> FindEntry(const std::shared_ptr<MenuItem>& menu, const std::string& key) {
+    if (auto found = menu->SubMenu(key))
+        return found;
+    for (std::int32_t i = 1; i <= menu->SubCount(); ++i) {
+        if (auto found = FindEntry(menu->SubMenu(i), key))
+            return found;
+    }
+    return nullptr;
+}
+
+// A pick of the CAD menu's entry by its command key, as the designer makes it at the host.
+QVariantList PickOf(const clsCAD& cad, const std::string& key) {
+    const auto entry = FindEntry(cad.MenuTree(), key);
+    EXPECT_TRUE(entry) << key;
+    return {qlonglong(entry ? entry->MenuID() : 0)};
+}
+
+QString ReadText(const std::filesystem::path& file) {
+    QFile text(QString::fromStdString(file.string()));
+    return text.open(QIODevice::ReadOnly) ? QString::fromLatin1(text.readAll()) : QString();
+}
 
 struct Personality {
     const char* name;
@@ -334,6 +435,153 @@ TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndThe
     EXPECT_EQ(welmar.exitCode(), 0);
 }
 
+// What the main program does on its CAD command, as a client of the main program would: the
+// project lives in `orvdesk --automation` (started by the bus), the bridge of this process is
+// lent its path, and the designer draws from it in AutoCAD LT 2000.
+TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterTheHostCloses) {
+    if (!GetParam().ltNote)
+        GTEST_SKIP() << "drawn through AutoCAD LT 2000 only";
+    zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", 2);
+    // The exports go into the data folder: a copy of the bridge's own.
+    const std::filesystem::path data = folder_.filePath("data").toStdString();
+    std::filesystem::copy(WELMAR_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    qputenv("ORVANE_DATA_DIR", QByteArray::fromStdString(data.string()));
+    // A host that the restarted controller starts can be closed as the first one is.
+    qputenv("CADHOST_TEST_INTERFACE", "1");
+
+    // The lender: a tap on a 17 dB value and an amplifier, in the main program's project.
+    const std::string design = folder_.filePath("Lent.dsgn").toStdString();
+    {
+        brannoc::Workspace maker;
+        const auto project = maker.ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        const auto tap = project->Devices()->Add("Tap 17", brannoc::orvdDeviceTypeTap);
+        tap->SetCadItem(project->CadItems()->Item(std::string_view("Tap4")));
+        const auto amplifier = project->Devices()->Add("Amp 34", brannoc::orvdDeviceTypeActive);
+        const auto branch = project->Branches()->Add();
+        branch->SetName("Main");
+        branch->AddItem({}, amplifier)->SetName("A1");
+        branch->AddItem({}, tap)->SetName("T1");
+        project->Save(design);
+    }
+    LenderBus mainProgram(folder_.path());
+    const QString project = mainProgram.LoadProject(QString::fromStdString(design));
+
+    std::unique_ptr<Platform> desktop = MakeDesktopPlatform();
+    ASSERT_TRUE(desktop);
+    QtCadUi ui(*desktop);
+    CadToolsServer server(
+        QDBusConnection::sessionBus(),
+        [&] {
+            clsCAD::Services services;
+            services.platform = desktop.get();
+            services.ui = &ui;
+            return std::make_unique<CADTools>(services);
+        },
+        LendOverBus(QDBusConnection::sessionBus()));
+    QString why;
+    ASSERT_TRUE(server.Register(true, &why)) << why.toStdString();
+
+    // Create, Project, ShowInterface, as the main program calls them.
+    const QString object = PathOf(mainProgram.Ask(CadToolsServer::kService, "/CADTools",
+                                                  "Welmar.CADToolsServer", "Create"));
+    ASSERT_EQ(object, "/CADTools/1");
+    TerminateHeard terminated;
+    ASSERT_TRUE(mainProgram.bus.connect(CadToolsServer::kService, object, "Welmar.CADTools",
+                                        "Terminate", &terminated, SLOT(heard())));
+    mainProgram.Ask(CadToolsServer::kService, object, "Welmar.CADTools", "SetProject",
+                    {QVariant::fromValue(QDBusObjectPath(project))});
+    mainProgram.Ask(CadToolsServer::kService, object, "Welmar.CADTools", "ShowInterface");
+    CADTools* tools = server.Tools(QDBusObjectPath(object));
+    ASSERT_TRUE(tools);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0; }, 15000));
+    QTest::qWait(100);
+    clsCAD& cad = *tools->Cad();
+    auto* toolbar = dynamic_cast<frmToolbar*>(cad.Toolbar());
+    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    const auto lent = toolbar->Project();
+    ASSERT_TRUE(lent);
+    EXPECT_EQ(ModelOf(lent), nullptr);  // read across the bus, not a copy
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cad.Driver() && !cad.Driver()->ActionHWnds().empty(); }, 5000));
+    const WindowHandle view = cad.Driver()->ActionHWnds().front();
+    const auto place = [&](int x, int y, int count) {
+        QTest::qWait(300);
+        Designer("Click", {qlonglong(view), x, y});  // the insertion point
+        QTest::qWait(300);
+        Designer("Click", {qlonglong(view), x + 40, y});  // the rotation
+        return QTest::qWaitFor([&] { return Inserts().size() == count; }, 5000);
+    };
+
+    // The tap picked in the project view goes in with its value.
+    ProjectView& tree = toolbar->View();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Main");
+    tree.topLevelItem(0)->setExpanded(true);
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
+    QTreeWidgetItem* tapNode = tree.topLevelItem(0)->child(1);
+    EXPECT_EQ(tapNode->text(0), "T1");
+    emit tree.itemClicked(tapNode, 0);
+    ASSERT_TRUE(place(120, 80, 1)) << InsertedBlocks().toStdString();
+    const QJsonObject tap = Inserts()[0].toObject();
+    EXPECT_EQ(tap["block"].toString(), "ORV_Tap4");
+    EXPECT_EQ(tap["layer"].toString(), "PASSIVE");
+    EXPECT_TRUE(tap["values"].toArray().contains("17")) << QJsonDocument(tap).toJson().toStdString();
+
+    // "House" from the menu, then the splitter from palette 5.
+    Designer("PickMenu", PickOf(cad, "ORV_BaseHse"));
+    ASSERT_TRUE(place(120, 160, 2)) << InsertedBlocks().toStdString();
+    toolbar->ToolClick(*toolbar->Bar().Tool(frmToolbar::kSymbolMenu + 5));
+    PaletteSurface& palette = toolbar->PaletteSurface();
+    QTest::mousePress(&palette, Qt::LeftButton, {}, QPoint(10, 45));  // "2-way Splitter"
+    QTest::mouseRelease(&palette, Qt::LeftButton, {}, QPoint(10, 45));
+    ASSERT_TRUE(place(240, 80, 3)) << InsertedBlocks().toStdString();
+    EXPECT_EQ(InsertedBlocks(), "ORV_Tap4,ORV_BaseHse,ORV_DSplit");
+
+    // The map data of the drawing, from the CAD menu.
+    Designer("PickMenu", PickOf(cad, "#ExportData"));
+    const std::filesystem::path bom = data / "BOM" / "Drawing1.bom";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 15000))
+        << ReadLog();
+    const QString counts = ReadText(bom);
+    for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n1\r\n"})
+        EXPECT_TRUE(counts.contains(count)) << count << "\n" << counts.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(data / "Streets" / "Drawing1.txt"));
+
+    // The drawing saved as DXF holds the three blocks.
+    const std::string saved = folder_.filePath("lentsaved.dxf").toStdString();
+    cad.Driver()->DoCommand("_SETVAR;FILEDIA;0;_SAVEAS;" + saved + ";", cad.Options(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, 10000));
+    QTest::qWait(500);
+    QStringList blocks;
+    for (const cadhost::Insert& insert : cadhost::ReadDxf(saved).inserts)
+        blocks << QString::fromStdString(insert.block);
+    blocks.sort();
+    EXPECT_EQ(blocks.join(","), "ORV_BaseHse,ORV_DSplit,ORV_Tap4");
+
+    // Closing the host ends the controller and signals Terminate; ShowInterface starts a new
+    // one with the lent project, which starts the CAD program again.
+    Designer("Close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count == 1; }, 10000));
+    EXPECT_EQ(tools->Cad(), nullptr);
+    mainProgram.Ask(CadToolsServer::kService, object, "Welmar.CADTools", "ShowInterface");
+    ASSERT_TRUE(tools->Cad());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0; }, 20000))
+        << ReadLog();
+    EXPECT_EQ(tools->Cad()->Project(), lent);
+    const WindowHandle again = tools->Cad()->CADhWnd();
+    cadhost::test::CallHost(designer_, QString("Welmar.CadHost.h%1").arg(again >> 16), "Test",
+                            "Close", {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count == 2; }, 10000));
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, WelmarEndToEndTest,
                          ::testing::Values(Personality{"lt2000", "optCad2", true},
                                            Personality{"acad2000", "optCad1", false}),
@@ -341,3 +589,5 @@ INSTANTIATE_TEST_SUITE_P(Hosts, WelmarEndToEndTest,
 
 }  // namespace
 }  // namespace welmar
+
+#include "WelmarEndToEndTest.moc"
