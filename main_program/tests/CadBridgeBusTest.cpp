@@ -121,6 +121,7 @@ class FakeCadToolsServer : public QObject {
     explicit FakeCadToolsServer(BridgeLog& log) : log_(log) {}
 
   public slots:
+    void heardPropertyChange() { log_.note("PropertyChange"); }
     Q_SCRIPTABLE QDBusObjectPath Create() {
         log_.note("Create");
         const QString path = QString("/CADTools/%1").arg(++count_);
@@ -171,6 +172,19 @@ class FakeBridge {
         QMetaObject::invokeMethod(
             &server_, [] { QDBusConnection::disconnectFromBus(kBridgeConnection); },
             Qt::BlockingQueuedConnection);
+    }
+    // Follows the lent project's PropertyChange signal, as the bridge follows its changes.
+    bool Listen(const QString& lender, const QString& path) {
+        bool connected = false;
+        QMetaObject::invokeMethod(
+            &server_,
+            [&] {
+                connected = QDBusConnection(kBridgeConnection)
+                                .connect(lender, path, "Brannoc.Project", "PropertyChange",
+                                         &server_, SLOT(heardPropertyChange()));
+            },
+            Qt::BlockingQueuedConnection);
+        return connected;
     }
     QStringList TakeCalls() {
         QMutexLocker lock(&log.mutex);
@@ -273,6 +287,18 @@ TEST_F(CadBridgeBusTest, TheBridgeReadsTheLentProjectWhileItIsToldAndIsMadeOnlyO
               (QStringList{"Create", "SetProject", "ShowInterface", "ShowInterface"}));
     EXPECT_EQ(bridge_.Reads(), kReads);
 
+    // The bridge hears of changes to the project it was lent.
+    ASSERT_TRUE(bridge_.Listen(OwnName(), "/Application/Lent1"));
+    a.ActiveProject()->SetName("Hillside");
+    QStringList heard;
+    for (int i = 0; i < 40 && heard.isEmpty(); ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        heard = bridge_.TakeCalls();
+    }
+    EXPECT_EQ(heard, QStringList{"PropertyChange"});
+
     // The lent tree is the bridge's alone, and this run makes no controllers for anyone.
     QDBusConnection stranger =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stranger");
@@ -336,6 +362,23 @@ TEST_F(CadBridgeBusTest, ABridgeThatCannotBeReachedShowsTheMessageAndLosesNothin
     RunFromEventLoop([&] { a.ShowCAD(); });
     EXPECT_TRUE(ui.prompts.empty());
     EXPECT_EQ(bridge_.TakeCalls(), (QStringList{"Create", "SetProject", "ShowInterface"}));
+}
+
+TEST(ProjectLenderTest, WithoutABusLendingRaisesWhy) {
+    ApplicationServer server(QDBusConnection::connectToBus("unix:path=/nonexistent", "nobus"),
+                             nullptr);
+    QString why;
+    EXPECT_FALSE(server.RegisterForLending(&why));
+    try {
+        server.Lend(brannoc::Project::Create(), ":1.99");
+        ADD_FAILURE() << "lent without a bus";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Number(), 429u);
+        EXPECT_EQ(error.Description(),
+                  "The project cannot be lent over the session bus: " + why.toStdString() + ".");
+        EXPECT_NE(why.indexOf("no session bus"), -1) << why.toStdString();
+    }
+    QDBusConnection::disconnectFromBus("nobus");
 }
 
 // The automation run: each client's controller lends its own project; the lend goes with the
