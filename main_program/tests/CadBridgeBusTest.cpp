@@ -369,8 +369,9 @@ TEST(ProjectLenderTest, WithoutABusLendingRaisesWhy) {
                              nullptr);
     QString why;
     EXPECT_FALSE(server.RegisterForLending(&why));
+    brannoc::Workspace workspace;
     try {
-        server.Lend(brannoc::Project::Create(), ":1.99");
+        server.Lend(workspace.ActiveProject(), ":1.99");
         ADD_FAILURE() << "lent without a bus";
     } catch (const automation::Error& error) {
         EXPECT_EQ(error.Number(), 429u);
