@@ -48,8 +48,11 @@ int main(int argc, char** argv) {
     zemtra::ZemtraSettings settings;
     orvdesk::QtShellUi ui;
     orvdesk::QtFormRegistry forms;
+    // The server that lends the controllers' projects to the CAD bridge, once there is one.
+    orvdesk::ProjectLender* lender = nullptr;
     // Outlives the controller, which borrows it.
-    const std::unique_ptr<orvdesk::OutsideTools> tools = orvdesk::NewQtOutsideTools();
+    const std::unique_ptr<orvdesk::OutsideTools> tools =
+        orvdesk::NewQtOutsideTools({[&lender] { return lender; }});
 
     orvdesk::Startup::Steps steps;
     steps.settings = &settings;
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "orvdesk: cannot serve automation: %s\n", qPrintable(why));
                 return 1;
             }
+            lender = &server;
             QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
             orvdesk::basExceptions::InstallExceptionFilter();
@@ -94,6 +98,12 @@ int main(int argc, char** argv) {
         case orvdesk::Startup::Outcome::Fatal:
             return 1;
     }
+
+    // The project is lent on the session bus under this process's unique name only: this run
+    // serves no automation. Without a bus the CAD command says why it cannot lend.
+    orvdesk::ApplicationServer lending(QDBusConnection::sessionBus(), {});
+    lending.RegisterForLending(nullptr);
+    lender = &lending;
 
     // Faults of the whole session are logged, also while no controller has counted itself in.
     orvdesk::basExceptions::InstallExceptionFilter();

@@ -23,6 +23,7 @@
 
 #include "Adaptor.h"
 #include "Application.h"
+#include "ModelAdaptors.h"
 #include "shell/AppClass.h"
 
 namespace orvdesk {
@@ -33,6 +34,9 @@ constexpr const char* kErrorName = "Orvdesk.Error";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 // A client that starts the program and never creates an object does not keep it running.
 constexpr int kFirstClientWaitMs = 60'000;
+// How often objects whose controllers may still be on the stack are looked at again.
+constexpr int kSweepRetryMs = 100;
+constexpr std::uint32_t kCannotCreateObject = 429;
 
 bool isObjectType(QMetaType type) {
     return type.flags().testFlag(QMetaType::PointerToQObject);
@@ -66,15 +70,23 @@ QString interfaceOf(const QObject* object) {
 
 }  // namespace
 
-// The client's object: its controller and the adaptors that its calls made.
-struct ApplicationServer::ClientObject {
-    QString owner;
+// The objects served below one root path: the root's adaptor at `path`, the others it reaches at
+// `path`/<k>, all of them children of `set`.
+struct ApplicationServer::ServedTree {
     QString path;
+    AdaptorSet* set = nullptr;
+    QObject* root = nullptr;
+    int nextChild = 1;
+    // The one caller allowed in; anyone on the bus when empty.
+    QString reader;
+};
+
+// The client's object: its controller and the adaptors that its calls made.
+struct ApplicationServer::ClientObject : ServedTree {
+    QString owner;
     bool released = false;
     std::unique_ptr<AppClass> app;
-    AdaptorSet* set = nullptr;
     ApplicationObject* object = nullptr;
-    int nextChild = 1;
 
     ~ClientObject() {
         // The adaptors reach into the controller, so they go first.
@@ -87,6 +99,30 @@ struct ApplicationServer::ClientObject {
         const auto* window = dynamic_cast<const QWidget*>(app->MainForm());
         return window != nullptr && window->isVisible();
     }
+};
+
+// A project lent to one borrower; its adaptors hold the project weakly.
+struct ApplicationServer::LentTree : ServedTree {
+    int number = 0;
+    ~LentTree() { delete set; }
+};
+
+// The lender's handle. The server may end first (its controllers go with it): then there is
+// nothing left to stop.
+class ApplicationServer::Loan : public LentProject {
+  public:
+    Loan(ApplicationServer& server, int number, QString path)
+        : server_(&server), number_(number), path_(std::move(path)) {}
+    ~Loan() override {
+        if (server_)
+            server_->unlend(number_);
+    }
+    QString Path() const override { return path_; }
+
+  private:
+    QPointer<ApplicationServer> server_;
+    int number_;
+    QString path_;
 };
 
 // Dispatches the calls under /Application onto the adaptors' members, by name and argument
@@ -102,7 +138,7 @@ class BusTree : public QDBusVirtualObject {
   private:
     friend class ApplicationServer;
 
-    ApplicationServer::ClientObject* ownerOf(QObject* object) const;
+    ApplicationServer::ServedTree* treeOf(QObject* object) const;
     QString pathOf(QObject* object);
     QObject* objectAt(const QString& path) const { return objects_.value(path).data(); }
     QVariant toBus(const QVariant& value);
@@ -116,10 +152,14 @@ class BusTree : public QDBusVirtualObject {
     QHash<const QObject*, QString> paths_;
 };
 
-ApplicationServer::ClientObject* BusTree::ownerOf(QObject* object) const {
+ApplicationServer::ServedTree* BusTree::treeOf(QObject* object) const {
     for (const auto& client : server_.objects_) {
         if (object->parent() == client->set)
             return client.get();
+    }
+    for (const auto& lent : server_.lent_) {
+        if (object->parent() == lent->set)
+            return lent.get();
     }
     return nullptr;
 }
@@ -129,10 +169,10 @@ QString BusTree::pathOf(QObject* object) {
         return "/";
     if (const auto known = paths_.constFind(object); known != paths_.constEnd())
         return *known;
-    ApplicationServer::ClientObject* owner = ownerOf(object);
+    ApplicationServer::ServedTree* owner = treeOf(object);
     if (owner == nullptr)
         return "/";
-    const QString path = object == owner->object
+    const QString path = object == owner->root
                              ? owner->path
                              : owner->path + "/" + QString::number(owner->nextChild++);
     objects_.insert(path, object);
@@ -143,16 +183,21 @@ QString BusTree::pathOf(QObject* object) {
     });
     if (auto* adaptor = qobject_cast<Adaptor*>(object)) {
         const QString interface = interfaceOf(object);
-        QObject::connect(adaptor, &Adaptor::Event, &server_,
-                         [this, path, interface](const QString& name, const QVariantList& args) {
-                             QDBusMessage signal =
-                                 QDBusMessage::createSignal(path, interface, name);
-                             QVariantList converted;
-                             for (const QVariant& arg : args)
-                                 converted << toBus(arg);
-                             signal.setArguments(converted);
-                             server_.bus_.send(signal);
-                         });
+        // A lent project's changes are told to its borrower only.
+        const QString reader = owner->reader;
+        QObject::connect(
+            adaptor, &Adaptor::Event, &server_,
+            [this, path, interface, reader](const QString& name, const QVariantList& args) {
+                QDBusMessage signal =
+                    reader.isEmpty()
+                        ? QDBusMessage::createSignal(path, interface, name)
+                        : QDBusMessage::createTargetedSignal(reader, path, interface, name);
+                QVariantList converted;
+                for (const QVariant& arg : args)
+                    converted << toBus(arg);
+                signal.setArguments(converted);
+                server_.bus_.send(signal);
+            });
     }
     return path;
 }
@@ -328,7 +373,13 @@ bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& 
 void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& connection) {
     QDBusMessage reply;
     if (message.path() == ApplicationServer::kPath) {
-        if (message.member() == "Create") {
+        if (message.member() == "Create" && !server_.nameClaimed_) {
+            // Only lending here: no controllers for strangers.
+            reply = message.createErrorReply(
+                QDBusError::AccessDenied,
+                QString("this program only lends projects; %1 is served by orvdesk --automation")
+                    .arg(ApplicationServer::kService));
+        } else if (message.member() == "Create") {
             std::optional<automation::Error> failure;
             const QString path = server_.create(message.service(), failure);
             reply = failure ? errorReply(message, *failure)
@@ -340,6 +391,10 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
     } else if (QObject* target = objectAt(message.path()); target == nullptr) {
         reply = message.createErrorReply(QDBusError::UnknownObject,
                                          QString("no object at %1").arg(message.path()));
+    } else if (const ApplicationServer::ServedTree* tree = treeOf(target);
+               tree != nullptr && !tree->reader.isEmpty() && tree->reader != message.service()) {
+        reply = message.createErrorReply(
+            QDBusError::AccessDenied, QString("%1 is lent to another program").arg(message.path()));
     } else if (message.interface() == kPropertiesInterface) {
         reply = properties(message, target);
     } else if (message.member() == "Release" && message.arguments().isEmpty() &&
@@ -408,11 +463,13 @@ ApplicationServer::ApplicationServer(QDBusConnection bus, ControllerFactory make
 }
 
 ApplicationServer::~ApplicationServer() {
-    if (registered_) {
-        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    if (nameClaimed_)
         bus_.unregisterService(kService);
-    }
+    if (treeServed_)
+        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    // The controllers drop what they lent while the server still knows it.
     objects_.clear();
+    lent_.clear();
 }
 
 bool ApplicationServer::IsLocalBusAddress(const QString& address) {
@@ -425,8 +482,9 @@ bool ApplicationServer::IsLocalBusAddress(const QString& address) {
     return true;
 }
 
-bool ApplicationServer::Register(QString* error) {
-    const auto fail = [error](const QString& why) {
+bool ApplicationServer::serveTree(QString* error) {
+    const auto fail = [this, error](const QString& why) {
+        notServed_ = why;
         if (error != nullptr)
             *error = why;
         return false;
@@ -443,19 +501,35 @@ bool ApplicationServer::Register(QString* error) {
     }
     if (!bus_.registerVirtualObject(kPath, tree_.get(), QDBusConnection::SubPath))
         return fail(QString("the object path %1 is already in use in this process").arg(kPath));
+    treeServed_ = true;
+    return true;
+}
+
+bool ApplicationServer::RegisterForLending(QString* error) {
+    return treeServed_ || serveTree(error);
+}
+
+bool ApplicationServer::Register(QString* error) {
+    const auto fail = [this, error](const QString& why) {
+        if (treeServed_)
+            bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+        treeServed_ = false;
+        notServed_ = why;
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+    if (!treeServed_ && !serveTree(error))
+        return false;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
         bus_.interface()->registerService(kService, QDBusConnectionInterface::DontQueueService,
                                           QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid()) {
-        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    if (!reply.isValid())
         return fail(
             QString("the bus refused the name %1: %2").arg(kService, reply.error().message()));
-    }
-    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
         return fail(QString("the name %1 is already owned by another process").arg(kService));
-    }
-    registered_ = true;
+    nameClaimed_ = true;
     QTimer::singleShot(kFirstClientWaitMs, this, &ApplicationServer::checkIdle);
     return true;
 }
@@ -476,6 +550,7 @@ QString ApplicationServer::create(const QString& owner, std::optional<automation
     }
     client->set = new AdaptorSet;
     client->object = new ApplicationObject(*client->set, *client->app);
+    client->root = client->object;
     client->path = QString("%1/%2").arg(kPath).arg(nextNumber_++);
     ClientObject& added = *objects_.emplace_back(std::move(client));
     tree_->pathOf(added.object);
@@ -509,6 +584,18 @@ void ApplicationServer::clientGone(const QString& owner) {
 }
 
 void ApplicationServer::sweep() {
+    // A controller may be waiting in a nested event loop (a call to another program, a modal
+    // dialog) with its own frames still on the stack: it goes once that loop has ended.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        if (!sweepPending_) {
+            sweepPending_ = true;
+            QTimer::singleShot(kSweepRetryMs, this, [this] {
+                sweepPending_ = false;
+                sweep();
+            });
+        }
+        return;
+    }
     std::erase_if(objects_,
                   [](const auto& object) { return object->released && !object->windowShown(); });
     checkIdle();
@@ -517,6 +604,36 @@ void ApplicationServer::sweep() {
 void ApplicationServer::checkIdle() {
     if (objects_.empty())
         emit Idle();
+}
+
+std::unique_ptr<LentProject> ApplicationServer::Lend(
+    const std::shared_ptr<brannoc::Project>& project, const QString& borrower) {
+    constexpr const char* source = "Orvdesk.Application.Lend";
+    if (!treeServed_)
+        throw automation::Error(
+            kCannotCreateObject, source,
+            "The project cannot be lent over the session bus: " + notServed_.toStdString() + ".");
+    if (!project || borrower.isEmpty())
+        automation::platform_error::Raise(automation::platform_error::ObjectNotSet, source);
+    auto lent = std::make_unique<LentTree>();
+    lent->number = nextLent_++;
+    lent->path = QString("%1/Lent%2").arg(kPath).arg(lent->number);
+    lent->reader = borrower;
+    lent->set = new AdaptorSet;
+    lent->root = WrapProject(*lent->set, project);
+    LentTree& added = *lent_.emplace_back(std::move(lent));
+    tree_->pathOf(added.root);
+    return std::make_unique<Loan>(*this, added.number, added.path);
+}
+
+void ApplicationServer::unlend(int number) {
+    const auto found = std::find_if(lent_.begin(), lent_.end(),
+                                    [number](const auto& lent) { return lent->number == number; });
+    if (found == lent_.end())
+        return;
+    // Out of the list first: the adaptors' going reaches back into the tree's records.
+    std::unique_ptr<LentTree> gone = std::move(*found);
+    lent_.erase(found);
 }
 
 }  // namespace orvdesk

@@ -7,6 +7,8 @@
 
 #include <automation/Error.h>
 
+#include "ProjectLender.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +27,13 @@ class BusTree;
 // ends; when no client holds one and no main window of theirs is shown, the server is idle.
 // A member that fails answers the D-Bus error "Orvdesk.Error.E" followed by the error number in
 // eight hex digits, with the text "<source>: <description>".
-class ApplicationServer : public QObject {
+//
+// It also lends projects: a lent project is served at /Application/Lent<n> and the objects
+// reached from it at /Application/Lent<n>/<k>, through the same adaptors and paths scheme as a
+// client's objects, to the one borrower named at lending and to no one else. A program that does
+// not serve automation registers for lending only: the tree is served on its unique name, and
+// `Create` is refused.
+class ApplicationServer : public QObject, public ProjectLender {
     Q_OBJECT
   public:
     static constexpr const char* kService = "Orvdesk.Application";
@@ -39,17 +47,27 @@ class ApplicationServer : public QObject {
     // Registers the object tree and the name; false with a message when the bus is not a local
     // session bus or refuses.
     bool Register(QString* error);
+    // Serves the object tree on the connection's unique name, for lent projects only.
+    bool RegisterForLending(QString* error);
     // Whether a bus address names only this machine's sockets: automation saves files, runs
     // macros and sends mail, so it is never offered over the network.
     static bool IsLocalBusAddress(const QString& address);
     int ObjectCount() const;
+
+    QDBusConnection Bus() const override { return bus_; }
+    // Raises when the tree is not served (no session bus, or it was refused).
+    std::unique_ptr<LentProject> Lend(const std::shared_ptr<brannoc::Project>& project,
+                                      const QString& borrower) override;
 
   signals:
     void Idle();
 
   private:
     friend class BusTree;
+    struct ServedTree;
     struct ClientObject;
+    struct LentTree;
+    class Loan;
 
     QString create(const QString& owner, std::optional<automation::Error>& failure);
     bool release(const QString& path, const QString& caller);
@@ -57,14 +75,22 @@ class ApplicationServer : public QObject {
     // Ends the objects that nothing holds any more.
     void sweep();
     void checkIdle();
+    bool serveTree(QString* error);
+    void unlend(int number);
 
     QDBusConnection bus_;
     ControllerFactory makeController_;
     std::unique_ptr<BusTree> tree_;
     QDBusServiceWatcher watcher_;
     std::vector<std::unique_ptr<ClientObject>> objects_;
+    std::vector<std::unique_ptr<LentTree>> lent_;
     int nextNumber_ = 1;
-    bool registered_ = false;
+    int nextLent_ = 1;
+    bool treeServed_ = false;
+    bool nameClaimed_ = false;
+    bool sweepPending_ = false;
+    // Why nothing can be lent, while the tree is not served.
+    QString notServed_ = QStringLiteral("the program does not serve its objects on the bus");
 };
 
 }  // namespace orvdesk

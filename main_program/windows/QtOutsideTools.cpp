@@ -94,9 +94,11 @@ class QtProcessLauncher : public ProcessLauncher {
 
 class QtOutsideTools : public OutsideTools {
   public:
+    explicit QtOutsideTools(CadBridgeAccess cad) : cad_(std::move(cad)) {}
+
     std::unique_ptr<CADTools> NewCADTools() override {
-        throw automation::Error(kCannotCreateObject, "Welmar.CADTools",
-                                "The CAD bridge is not available on the session bus.");
+        return std::make_unique<CadToolsClient>(cad_.lender ? cad_.lender() : nullptr, cad_.starter,
+                                                cad_.waits);
     }
     std::unique_ptr<ReportModule> NewReportModule() override { return NewQtReportModule(); }
     std::unique_ptr<MailClient> NewMail(AppClass& app) override {
@@ -130,6 +132,7 @@ class QtOutsideTools : public OutsideTools {
     }
 
   private:
+    CadBridgeAccess cad_;
     QtProcessLauncher launcher_;
 };
 
@@ -152,8 +155,8 @@ kallow::MailAccount MailAccountOf(const Options& options) {
     return account;
 }
 
-std::unique_ptr<OutsideTools> NewQtOutsideTools() {
-    return std::make_unique<QtOutsideTools>();
+std::unique_ptr<OutsideTools> NewQtOutsideTools(CadBridgeAccess cad) {
+    return std::make_unique<QtOutsideTools>(std::move(cad));
 }
 
 }  // namespace orvdesk
