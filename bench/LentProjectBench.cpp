@@ -71,10 +71,10 @@ struct Lender {
         }
         name = names->serviceOwner(kService).value();
         application = path(call("/Application", "Orvdesk.Application", "Create"));
-        project = path(call(path(call(application, "org.freedesktop.DBus.Properties", "Get",
-                                      {QString(), "Workspace"})),
-                            "org.freedesktop.DBus.Properties", "Get",
-                            {QString(), "ActiveProject"}));
+        project =
+            path(call(path(call(application, "org.freedesktop.DBus.Properties", "Get",
+                                {QString(), "Workspace"})),
+                      "org.freedesktop.DBus.Properties", "Get", {QString(), "ActiveProject"}));
     }
     ~Lender() {
         call(application, "Orvdesk.Application", "Release");
@@ -126,8 +126,12 @@ void BM_OpenLentProject(benchmark::State& state) {
     }
     state.counters["roots"] = roots;
 }
-BENCHMARK(BM_OpenLentProject)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OpenLentProject)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // Opening one root branch of the open view: its items with their symbols.
 void BM_ExpandLentBranch(benchmark::State& state) {

@@ -31,10 +31,12 @@ constexpr int kReplyTimeoutMs = 15'000;
 
 // The project events after which the view's branches and items may read differently.
 constexpr const char* kShapeEvents[] = {
-    "BranchAdd",     "BranchNameChange", "BranchParentChange", "BranchRemove",  "BranchSwap",
-    "ItemAdd",       "ItemAutoAdd",      "ItemAutoRemove",     "ItemChange",    "ItemMove",
-    "ItemNameChange", "ItemRemove",      "ItemSwap",           "ItemThruLegChange",
-    "ProjectAppend", "ProjectClear",     "ProjectLoad",        "DevicePropertyChange"};
+    "BranchAdd",    "BranchNameChange",  "BranchParentChange",
+    "BranchRemove", "BranchSwap",        "ItemAdd",
+    "ItemAutoAdd",  "ItemAutoRemove",    "ItemChange",
+    "ItemMove",     "ItemNameChange",    "ItemRemove",
+    "ItemSwap",     "ItemThruLegChange", "ProjectAppend",
+    "ProjectClear", "ProjectLoad",       "DevicePropertyChange"};
 
 QString pathOf(const QVariant& value) {
     return value.value<QDBusObjectPath>().path();
@@ -50,9 +52,9 @@ automation::Error errorOf(const QDBusMessage& reply) {
     static const QRegularExpression numbered(QStringLiteral("\\.E([0-9A-Fa-f]{8})$"));
     const QRegularExpressionMatch match = numbered.match(reply.errorName());
     if (!match.hasMatch()) {
-        return automation::Error(automation::platform_error::ObjectNotSet, kSource,
-                                 "The lent project could not be read: " +
-                                     reply.errorMessage().toStdString());
+        return automation::Error(
+            automation::platform_error::ObjectNotSet, kSource,
+            "The lent project could not be read: " + reply.errorMessage().toStdString());
     }
     const auto number = static_cast<std::uint32_t>(match.captured(1).toUInt(nullptr, 16));
     const QString text = reply.errorMessage();
@@ -180,8 +182,8 @@ std::vector<QVariant> LentProject::ReadAll(const std::vector<Read>& reads) const
     for (const Read& read : reads) {
         QDBusMessage message;
         if (read.method) {
-            message = QDBusMessage::createMethodCall(lender_, read.path, read.interface,
-                                                     read.member);
+            message =
+                QDBusMessage::createMethodCall(lender_, read.path, read.interface, read.member);
             message.setArguments(read.arguments);
         } else {
             message = QDBusMessage::createMethodCall(lender_, read.path, kProperties,
@@ -211,7 +213,8 @@ void LentProject::readParents() {
     std::vector<Read> reads;
     reads.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
-        reads.push_back({branches_, kBranches, "Item", {QVariant::fromValue(QDBusVariant(i))}, true});
+        reads.push_back(
+            {branches_, kBranches, "Item", {QVariant::fromValue(QDBusVariant(i))}, true});
     std::vector<QString> branches;
     branches.reserve(reads.size());
     for (const QVariant& value : ReadAll(reads))
@@ -372,29 +375,29 @@ std::shared_ptr<const ItemValues> LentProject::Values(const std::string& itemId)
 }
 
 CadToolsObject::LendProject LendOverBus(QDBusConnection bus) {
-    return [bus](CADTools& tools, const QString& lender, const QDBusObjectPath& path,
-                 QString& why) {
-        // The main program lends its own project; a client of the main program's automation
-        // may also pass the path of a project it reached there.
-        QStringList owners{lender};
-        if (bus.interface() != nullptr) {
-            const QString mainProgram = bus.interface()->serviceOwner(kMainProgram).value();
-            if (!mainProgram.isEmpty() && mainProgram != lender)
-                owners << mainProgram;
-        }
-        std::optional<automation::Error> first;
-        for (const QString& owner : owners) {
-            try {
-                tools.SetProject(std::make_shared<LentProject>(bus, owner, path.path()));
-                return true;
-            } catch (const automation::Error& error) {
-                if (!first)
-                    first = error;
+    return
+        [bus](CADTools& tools, const QString& lender, const QDBusObjectPath& path, QString& why) {
+            // The main program lends its own project; a client of the main program's automation
+            // may also pass the path of a project it reached there.
+            QStringList owners{lender};
+            if (bus.interface() != nullptr) {
+                const QString mainProgram = bus.interface()->serviceOwner(kMainProgram).value();
+                if (!mainProgram.isEmpty() && mainProgram != lender)
+                    owners << mainProgram;
             }
-        }
-        why = QString::fromStdString(first->Description());
-        return false;
-    };
+            std::optional<automation::Error> first;
+            for (const QString& owner : owners) {
+                try {
+                    tools.SetProject(std::make_shared<LentProject>(bus, owner, path.path()));
+                    return true;
+                } catch (const automation::Error& error) {
+                    if (!first)
+                        first = error;
+                }
+            }
+            why = QString::fromStdString(first->Description());
+            return false;
+        };
 }
 
 void LentProject::projectEvent(const QDBusMessage&) {

@@ -42,7 +42,7 @@ class LentProject : public QObject, public ProjectSource {
     struct Read {
         QString path;
         QString interface;
-        QString member;      // a property name, or a method when `arguments` is set
+        QString member;  // a property name, or a method when `arguments` is set
         QVariantList arguments;
         bool method = false;
     };

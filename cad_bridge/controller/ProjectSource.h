@@ -18,7 +18,8 @@ struct ProjectNode {
     Kind kind = Kind::Branch;
     // Names the object within its source for as long as it is in the project.
     std::string id;
-    // A branch's name (its key when it has none); an item's name (its key-in code when it has none).
+    // A branch's name (its key when it has none); an item's name (its key-in code when it has
+    // none).
     std::string text;
     // An item's CAD symbol id; 0 when it has no device or its device no symbol.
     std::int32_t symbol = 0;

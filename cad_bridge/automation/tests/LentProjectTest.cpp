@@ -30,8 +30,8 @@ class LentProjectTest : public ::testing::Test {
     void SetUp() override {
         if (!bus.isConnected())
             GTEST_SKIP() << "no session bus";
-        folder = std::filesystem::temp_directory_path() /
-                 ("welmar-lent-" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("welmar-lent-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         // The main program the bus starts gets settings, a log and a screen of its own.
@@ -56,8 +56,8 @@ class LentProjectTest : public ::testing::Test {
         if (!application.isEmpty())
             call(application, "Orvdesk.Application", "Release");
         // The program ends once its last client has let go; the next test starts a new one.
-        QTest::qWaitFor([this] { return !bus.interface()->isServiceRegistered(kService); },
-                        30'000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return !bus.interface()->isServiceRegistered(kService).value(); }, 30'000));
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -123,8 +123,7 @@ TEST_F(LentProjectTest, ReadsBranchesItemsSymbolsAndValuesOfTheLentProject) {
     EXPECT_EQ(items[1].text, "T1");
     for (const auto& item : items)
         EXPECT_NE(item.symbol, 0) << item.text;
-    EXPECT_EQ(std::vector<bool>({items[0].hasChildren, items[1].hasChildren,
-                                 items[2].hasChildren}),
+    EXPECT_EQ(std::vector<bool>({items[0].hasChildren, items[1].hasChildren, items[2].hasChildren}),
               std::vector<bool>({false, false, true}));
     const auto fed = lent.Children(items[2]);
     ASSERT_EQ(texts(fed), (std::vector<std::string>{"Side"}));
@@ -177,9 +176,9 @@ TEST_F(LentProjectTest, ChangesAreHeardAndALenderThatLeavesLeavesAnEmptyProject)
 TEST_F(LentProjectTest, AnObjectThatIsNoProjectIsRefusedWithWhy) {
     const QString branches = path(get(project, "Branches"));
     const std::vector<std::pair<QString, QString>> cases = {
-        {lender, branches},             // another kind of object
+        {lender, branches},              // another kind of object
         {lender, "/Application/1/999"},  // no object
-        {QString(), project},           // no lender
+        {QString(), project},            // no lender
     };
     for (const auto& [who, where] : cases) {
         try {

@@ -23,12 +23,15 @@ namespace {
 // then too.
 int serveClients(welmar::Platform& platform) {
     welmar::QtCadUi ui(platform);
-    welmar::CadToolsServer server(QDBusConnection::sessionBus(), [&] {
-        welmar::clsCAD::Services services;
-        services.platform = &platform;
-        services.ui = &ui;
-        return std::make_unique<welmar::CADTools>(services);
-    }, welmar::LendOverBus(QDBusConnection::sessionBus()));
+    welmar::CadToolsServer server(
+        QDBusConnection::sessionBus(),
+        [&] {
+            welmar::clsCAD::Services services;
+            services.platform = &platform;
+            services.ui = &ui;
+            return std::make_unique<welmar::CADTools>(services);
+        },
+        welmar::LendOverBus(QDBusConnection::sessionBus()));
     QString error;
     if (!server.Register(true, &error)) {
         std::fprintf(stderr, "welmar: cannot serve Welmar.CADTools: %s\n",

@@ -3,22 +3,22 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
-#include <QDBusObjectPath>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QJsonDocument>
-#include <QTreeWidgetItem>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <filesystem>
 
@@ -31,13 +31,13 @@
 #include <QRadioButton>
 
 #include "BusClient.h"
-#include "DxfFile.h"
 #include "DesktopPlatform.h"
+#include "DxfFile.h"
 #include "QtCadUi.h"
-#include "controller/BrannocProjectSource.h"
-#include "controller/CADTools.h"
 #include "automation/CadToolsServer.h"
 #include "automation/LentProject.h"
+#include "controller/BrannocProjectSource.h"
+#include "controller/CADTools.h"
 #include "controller/CadOptions.h"
 #include "drivers/NewDriver.h"
 #include "platform/DBusPlatform.h"
@@ -96,17 +96,18 @@ struct LenderBus {
         QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, member);
         message.setArguments(arguments);
         QDBusPendingCall pending = bus.asyncCall(message, 60000);
-        QTest::qWaitFor([&] { return pending.isFinished(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 60000))
+            << member.toStdString();
         const QDBusMessage reply = pending.reply();
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
             << member.toStdString() << ": " << reply.errorMessage().toStdString();
         return reply;
     }
     QVariant Get(const QString& path, const QString& name) {
-        const QVariant value = Ask(kMainProgram, path, "org.freedesktop.DBus.Properties", "Get",
-                                   {QString(), name})
-                                   .arguments()
-                                   .value(0);
+        const QVariant value =
+            Ask(kMainProgram, path, "org.freedesktop.DBus.Properties", "Get", {QString(), name})
+                .arguments()
+                .value(0);
         return value.value<QDBusVariant>().variant();
     }
     // The path of the main program's project, holding the design file.
@@ -487,8 +488,8 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     ASSERT_TRUE(server.Register(true, &why)) << why.toStdString();
 
     // Create, Project, ShowInterface, as the main program calls them.
-    const QString object = PathOf(mainProgram.Ask(CadToolsServer::kService, "/CADTools",
-                                                  "Welmar.CADToolsServer", "Create"));
+    const QString object = PathOf(
+        mainProgram.Ask(CadToolsServer::kService, "/CADTools", "Welmar.CADToolsServer", "Create"));
     ASSERT_EQ(object, "/CADTools/1");
     TerminateHeard terminated;
     ASSERT_TRUE(mainProgram.bus.connect(CadToolsServer::kService, object, "Welmar.CADTools",
@@ -532,7 +533,8 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     const QJsonObject tap = Inserts()[0].toObject();
     EXPECT_EQ(tap["block"].toString(), "ORV_Tap4");
     EXPECT_EQ(tap["layer"].toString(), "PASSIVE");
-    EXPECT_TRUE(tap["values"].toArray().contains("17")) << QJsonDocument(tap).toJson().toStdString();
+    EXPECT_TRUE(tap["values"].toArray().contains("17"))
+        << QJsonDocument(tap).toJson().toStdString();
 
     // "House" from the menu, then the splitter from palette 5.
     Designer("PickMenu", PickOf(cad, "ORV_BaseHse"));
@@ -547,8 +549,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     // The map data of the drawing, from the CAD menu.
     Designer("PickMenu", PickOf(cad, "#ExportData"));
     const std::filesystem::path bom = data / "BOM" / "Drawing1.bom";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 15000))
-        << ReadLog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 15000)) << ReadLog();
     const QString counts = ReadText(bom);
     for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n1\r\n"})
         EXPECT_TRUE(counts.contains(count)) << count << "\n" << counts.toStdString();
