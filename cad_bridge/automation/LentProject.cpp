@@ -128,7 +128,7 @@ class LentItemValues : public ItemValues {
 
   private:
     QVariant get(const QString& path, const char* interface, const char* property) const {
-        return project_.ReadOne({path, interface, property});
+        return project_.ReadOne(LentProject::Read::Property(path, interface, property));
     }
     std::string text(const char* property) const {
         return textOf(get(path_, kItem, property)).toStdString();
@@ -154,7 +154,7 @@ LentProject::LentProject(QDBusConnection bus, QString lender, QString path)
     }
     // Any object of the lender's answers a property it does not have with an error, so reading
     // Branches proves that the path is a project.
-    branches_ = pathOf(ReadOne({path_, kProject, "Branches"}));
+    branches_ = pathOf(ReadOne(Read::Property(path_, kProject, "Branches")));
     if (branches_ == kNone || branches_.isEmpty()) {
         throw automation::Error(automation::platform_error::ObjectNotSet, kSource,
                                 "The lent object has no branches.");
@@ -209,19 +209,19 @@ std::vector<QVariant> LentProject::ReadAll(const std::vector<Read>& reads) const
 
 void LentProject::readParents() {
     fed_.clear();
-    const int count = ReadOne({branches_, kBranches, "Count"}).toInt();
+    const int count = ReadOne(Read::Property(branches_, kBranches, "Count")).toInt();
     std::vector<Read> reads;
     reads.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
         reads.push_back(
-            {branches_, kBranches, "Item", {QVariant::fromValue(QDBusVariant(i))}, true});
+            Read::Method(branches_, kBranches, "Item", {QVariant::fromValue(QDBusVariant(i))}));
     std::vector<QString> branches;
     branches.reserve(reads.size());
     for (const QVariant& value : ReadAll(reads))
         branches.push_back(pathOf(value));
     reads.clear();
     for (const QString& branch : branches)
-        reads.push_back({branch, kBranch, "ParentItem"});
+        reads.push_back(Read::Property(branch, kBranch, "ParentItem"));
     const std::vector<QVariant> parents = ReadAll(reads);
     for (std::size_t i = 0; i < branches.size(); ++i)
         fed_[pathOf(parents[i])].push_back(branches[i]);
@@ -232,9 +232,9 @@ std::vector<ProjectNode> LentProject::branchNodes(const std::vector<QString>& br
     std::vector<Read> reads;
     reads.reserve(branches.size() * 3);
     for (const QString& branch : branches) {
-        reads.push_back({branch, kBranch, "Name"});
-        reads.push_back({branch, kBranch, "Key"});
-        reads.push_back({branch, kBranch, "ItemCount"});
+        reads.push_back(Read::Property(branch, kBranch, "Name"));
+        reads.push_back(Read::Property(branch, kBranch, "Key"));
+        reads.push_back(Read::Property(branch, kBranch, "ItemCount"));
     }
     const std::vector<QVariant> values = ReadAll(reads);
     std::vector<ProjectNode> nodes;
@@ -255,9 +255,9 @@ std::vector<ProjectNode> LentProject::itemNodes(const std::vector<QString>& item
     std::vector<Read> reads;
     reads.reserve(items.size() * 3);
     for (const QString& item : items) {
-        reads.push_back({item, kItem, "Name"});
-        reads.push_back({item, kItem, "KeyinCode"});
-        reads.push_back({item, kItem, "Device"});
+        reads.push_back(Read::Property(item, kItem, "Name"));
+        reads.push_back(Read::Property(item, kItem, "KeyinCode"));
+        reads.push_back(Read::Property(item, kItem, "Device"));
     }
     const std::vector<QVariant> values = ReadAll(reads);
 
@@ -272,7 +272,7 @@ std::vector<ProjectNode> LentProject::itemNodes(const std::vector<QString>& item
     if (!devices.empty()) {
         std::vector<Read> symbolReads;
         for (const QString& device : devices)
-            symbolReads.push_back({device, kDevice, "CadItem"});
+            symbolReads.push_back(Read::Property(device, kDevice, "CadItem"));
         const std::vector<QVariant> symbols = ReadAll(symbolReads);
         symbolReads.clear();
         std::vector<QString> withSymbol;
@@ -282,7 +282,7 @@ std::vector<ProjectNode> LentProject::itemNodes(const std::vector<QString>& item
                 symbolOfDevice_.insert(devices[i], 0);
             } else {
                 withSymbol.push_back(devices[i]);
-                symbolReads.push_back({symbol, kCadItem, "Symbol"});
+                symbolReads.push_back(Read::Property(symbol, kCadItem, "Symbol"));
             }
         }
         const std::vector<QVariant> ids = ReadAll(symbolReads);
@@ -320,11 +320,11 @@ std::vector<ProjectNode> LentProject::Children(const ProjectNode& parent) {
     const QString path = QString::fromStdString(parent.id);
     if (parent.kind == ProjectNode::Kind::Item)
         return branchNodes(fed_.value(path));
-    const int count = ReadOne({path, kBranch, "ItemCount"}).toInt();
+    const int count = ReadOne(Read::Property(path, kBranch, "ItemCount")).toInt();
     std::vector<Read> reads;
     reads.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
-        reads.push_back({path, kBranch, "Item", {i}, true});
+        reads.push_back(Read::Method(path, kBranch, "Item", {i}));
     std::vector<QString> items;
     items.reserve(reads.size());
     for (const QVariant& value : ReadAll(reads))
@@ -345,11 +345,11 @@ std::vector<ProjectNode> LentProject::PathTo(const std::string& itemId) {
         if (items.size() > static_cast<std::size_t>(fed_.size()))
             return {};  // a loop: not a tree the view can show
         items.insert(items.begin(), item);
-        const QString branch = pathOf(ReadOne({item, kItem, "Branch"}));
+        const QString branch = pathOf(ReadOne(Read::Property(item, kItem, "Branch")));
         if (branch == kNone)
             return {};
         branches.insert(branches.begin(), branch);
-        item = pathOf(ReadOne({branch, kBranch, "ParentItem"}));
+        item = pathOf(ReadOne(Read::Property(branch, kBranch, "ParentItem")));
     }
     const std::vector<ProjectNode> branchList = branchNodes(branches);
     const std::vector<ProjectNode> itemList = itemNodes(items);
@@ -367,7 +367,7 @@ std::shared_ptr<const ItemValues> LentProject::Values(const std::string& itemId)
     const QString path = QString::fromStdString(itemId);
     try {
         // A removed item answers with an error.
-        ReadOne({path, kItem, "Key"});
+        ReadOne(Read::Property(path, kItem, "Key"));
     } catch (const automation::Error&) {
         return nullptr;
     }

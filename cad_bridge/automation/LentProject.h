@@ -45,6 +45,14 @@ class LentProject : public QObject, public ProjectSource {
         QString member;  // a property name, or a method when `arguments` is set
         QVariantList arguments;
         bool method = false;
+
+        static Read Property(QString path, QString interface, QString name) {
+            return {std::move(path), std::move(interface), std::move(name), {}, false};
+        }
+        static Read Method(QString path, QString interface, QString name, QVariantList arguments) {
+            return {std::move(path), std::move(interface), std::move(name), std::move(arguments),
+                    true};
+        }
     };
     // Sends every read before waiting for the first answer; throws the first error.
     std::vector<QVariant> ReadAll(const std::vector<Read>& reads) const;
