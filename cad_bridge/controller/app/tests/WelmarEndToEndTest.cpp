@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -528,6 +529,9 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
     QTreeWidgetItem* tapNode = tree.topLevelItem(0)->child(1);
     EXPECT_EQ(tapNode->text(0), "T1");
+    QDir().mkpath(WELMAR_PICTURE_DIR);
+    QApplication::processEvents();
+    toolbar->grab().save(WELMAR_PICTURE_DIR "/toolbar-with-lent-project.png");
     emit tree.itemClicked(tapNode, 0);
     ASSERT_TRUE(place(120, 80, 1)) << InsertedBlocks().toStdString();
     const QJsonObject tap = Inserts()[0].toObject();
