@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)" --target orvdesk
+cmake --build build --parallel "$(nproc)" --target orvdesk welmar fennick
+
+# The main program starts the utilities program and the CAD bridge by name when it needs them.
+export PATH="$PWD/build/utilities/fennick:$PWD/build/cad_bridge/controller/app:$PATH"
 
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
