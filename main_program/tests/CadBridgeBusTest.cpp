@@ -23,6 +23,7 @@
 
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
+#include "ThreadedBusPeer.h"
 #include "automation/ApplicationServer.h"
 #include "windows/CadToolsClient.h"
 #include "windows/QtOutsideTools.h"
@@ -138,52 +139,24 @@ class FakeCadToolsServer : public QObject {
 
 // The stand-in bridge: its own bus connection, so it is another peer with its own unique name,
 // and its own thread, so it can make blocking calls back to the lender.
-class FakeBridge {
+// The log comes first: the stand-in server is made with it.
+struct FakeBridgeLog {
+    BridgeLog log;
+};
+
+class FakeBridge : public FakeBridgeLog, public testing::ThreadedBusPeer<FakeCadToolsServer> {
   public:
-    FakeBridge() {
-        thread_.start();
-        server_.moveToThread(&thread_);
-    }
-    ~FakeBridge() {
-        Stop();
-        thread_.quit();
-        thread_.wait();
-    }
-    bool Start() {
-        bool registered = false;
-        QMetaObject::invokeMethod(
-            &server_,
-            [&] {
-                QDBusConnection bus =
-                    QDBusConnection::connectToBus(QDBusConnection::SessionBus, kBridgeConnection);
-                registered = bus.registerObject(CadToolsClient::kServerPath, &server_,
-                                                QDBusConnection::ExportScriptableSlots) &&
-                             bus.registerService(CadToolsClient::kService);
-            },
-            Qt::BlockingQueuedConnection);
-        started_ = true;
-        return registered;
-    }
-    // Like the bridge ending: its connection and all its objects go.
-    void Stop() {
-        if (!started_)
-            return;
-        started_ = false;
-        QMetaObject::invokeMethod(
-            &server_, [] { QDBusConnection::disconnectFromBus(kBridgeConnection); },
-            Qt::BlockingQueuedConnection);
-    }
+    FakeBridge()
+        : ThreadedBusPeer(kBridgeConnection, CadToolsClient::kServerPath, CadToolsClient::kService,
+                          log) {}
     // Follows the lent project's PropertyChange signal, as the bridge follows its changes.
     bool Listen(const QString& lender, const QString& path) {
         bool connected = false;
-        QMetaObject::invokeMethod(
-            &server_,
-            [&] {
-                connected = QDBusConnection(kBridgeConnection)
-                                .connect(lender, path, "Brannoc.Project", "PropertyChange",
-                                         &server_, SLOT(heardPropertyChange()));
-            },
-            Qt::BlockingQueuedConnection);
+        Run([&] {
+            connected = QDBusConnection(kBridgeConnection)
+                            .connect(lender, path, "Brannoc.Project", "PropertyChange", &Object(),
+                                     SLOT(heardPropertyChange()));
+        });
         return connected;
     }
     QStringList TakeCalls() {
@@ -194,13 +167,6 @@ class FakeBridge {
         QMutexLocker lock(&log.mutex);
         return log.reads;
     }
-
-    BridgeLog log;
-
-  private:
-    bool started_ = false;
-    QThread thread_;
-    FakeCadToolsServer server_{log};
 };
 
 // A call from the test's thread, waiting in an event loop so that this process keeps serving.

@@ -11,6 +11,7 @@
 
 #include <automation/Error.h>
 
+#include "ThreadedBusPeer.h"
 #include "WindowFixture.h"
 #include "shell/Startup.h"
 #include "windows/UtilitiesClient.h"
@@ -47,53 +48,12 @@ class RecordingUtilities : public QObject {
 
 // The stand-in on a bus connection and thread of its own, so the window's blocking calls are
 // answered while the test's thread waits.
-class StandIn {
+class StandIn : public testing::ThreadedBusPeer<RecordingUtilities> {
   public:
-    StandIn() {
-        thread_.start();
-        utilities_.moveToThread(&thread_);
-    }
-    ~StandIn() {
-        Stop();
-        thread_.quit();
-        thread_.wait();
-    }
-    bool Start() {
-        bool registered = false;
-        QMetaObject::invokeMethod(
-            &utilities_,
-            [&] {
-                QDBusConnection bus =
-                    QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
-                registered = bus.registerObject(UtilitiesClient::kUtilitiesPath, &utilities_,
-                                                QDBusConnection::ExportScriptableSlots) &&
-                             bus.registerService(UtilitiesClient::kUtilitiesService);
-            },
-            Qt::BlockingQueuedConnection);
-        started_ = true;
-        return registered;
-    }
-    void Stop() {
-        if (!started_)
-            return;
-        started_ = false;
-        QMetaObject::invokeMethod(
-            &utilities_,
-            [] {
-                QDBusConnection bus(kConnection);
-                bus.unregisterService(UtilitiesClient::kUtilitiesService);
-                bus.unregisterObject(UtilitiesClient::kUtilitiesPath);
-                QDBusConnection::disconnectFromBus(kConnection);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    QStringList Calls() const { return utilities_.Calls(); }
-
-  private:
-    static constexpr const char* kConnection = "utilities-stand-in";
-    bool started_ = false;
-    QThread thread_;
-    RecordingUtilities utilities_;
+    StandIn()
+        : ThreadedBusPeer("utilities-stand-in", UtilitiesClient::kUtilitiesPath,
+                          UtilitiesClient::kUtilitiesService) {}
+    QStringList Calls() const { return Object().Calls(); }
 };
 
 class UtilitiesBusTest : public testing::WindowFixture {
