@@ -17,6 +17,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "MainProgramActivation.h"
 #include "PlantBuilder.h"
 
 namespace {
@@ -44,19 +45,8 @@ class AutomationBusTest : public ::testing::Test {
             std::filesystem::temp_directory_path() / ("orvdesk-bus-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        // The program the bus starts gets a settings folder, a log and an offscreen screen of
-        // its own.
-        QMap<QString, QString> environment{
-            {"ORVANE_CONFIG_DIR", QString::fromStdString(folder.string())},
-            {"ORVANE_LOG_FILE", QString::fromStdString((folder / "log").string())},
-            {"XDG_DATA_HOME", QString::fromStdString(folder.string())},
-            {"QT_QPA_PLATFORM", "offscreen"}};
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-        QDBusMessage update =
-            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "UpdateActivationEnvironment");
-        update << QVariant::fromValue(environment);
-        ASSERT_EQ(QDBusConnection::sessionBus().call(update).type(), QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(PrepareMainProgramActivation(QDBusConnection::sessionBus(),
+                                                 QString::fromStdString(folder.string())));
     }
     void TearDown() override {
         std::error_code ignored;

@@ -15,6 +15,7 @@
 #include <automation/Error.h>
 #include <brannoc/Brannoc.h>
 
+#include "MainProgramActivation.h"
 #include "PlantBuilder.h"
 #include "automation/LentProject.h"
 #include "toolbar/ProjectView.h"
@@ -34,18 +35,7 @@ class LentProjectTest : public ::testing::Test {
             std::filesystem::temp_directory_path() / ("welmar-lent-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        // The main program the bus starts gets settings, a log and a screen of its own.
-        QMap<QString, QString> environment{
-            {"ORVANE_CONFIG_DIR", QString::fromStdString(folder.string())},
-            {"ORVANE_LOG_FILE", QString::fromStdString((folder / "log").string())},
-            {"XDG_DATA_HOME", QString::fromStdString(folder.string())},
-            {"QT_QPA_PLATFORM", "offscreen"}};
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-        QDBusMessage update =
-            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "UpdateActivationEnvironment");
-        update << QVariant::fromValue(environment);
-        ASSERT_EQ(bus.call(update).type(), QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(PrepareMainProgramActivation(bus, QString::fromStdString(folder.string())));
 
         application = path(call("/Application", "Orvdesk.Application", "Create"));
         ASSERT_FALSE(application.isEmpty());

@@ -34,6 +34,7 @@
 #include "BusClient.h"
 #include "DesktopPlatform.h"
 #include "DxfFile.h"
+#include "MainProgramActivation.h"
 #include "QtCadUi.h"
 #include "automation/CadToolsServer.h"
 #include "automation/LentProject.h"
@@ -78,13 +79,7 @@ struct LenderBus {
     QString application;
 
     explicit LenderBus(const QString& folder) {
-        QMap<QString, QString> environment{{"ORVANE_CONFIG_DIR", folder + "/lender"},
-                                           {"ORVANE_LOG_FILE", folder + "/lender.log"},
-                                           {"XDG_DATA_HOME", folder + "/lender"},
-                                           {"QT_QPA_PLATFORM", "offscreen"}};
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-        Ask("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "UpdateActivationEnvironment", {QVariant::fromValue(environment)});
+        EXPECT_TRUE(PrepareMainProgramActivation(bus, folder + "/lender"));
     }
     ~LenderBus() {
         if (!application.isEmpty())
