@@ -194,6 +194,10 @@ void clsCAD::Startup() {
     logged(kStartupSource,
            [&] { oldToolbarOwner_ = platform_.SetOwner(toolbar_->Handle(), CADhWnd()); });
     ui_.SetBusy(false);
+    // A CAD program that closed while its window was being watched told no one: end as if its
+    // close had been heard, or the controller would run on without it.
+    if (!platform_.IsWindow(CADhWnd()) && closeTimer_ == 0)
+        closeTimer_ = platform_.StartTimer(0, [this] { Shutdown(); });
 }
 
 // The drawing's name stays in the caption: the export reads it from the bracketed part, and a

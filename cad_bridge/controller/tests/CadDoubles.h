@@ -78,6 +78,8 @@ class RecordingToolbar : public ToolbarWindow, private ISubclass {
     void Show() override {
         events_.push_back("Show");
         shown = true;
+        if (onShow)
+            onShow();
     }
     void Unload() override {
         events_.push_back("Unload");
@@ -93,6 +95,7 @@ class RecordingToolbar : public ToolbarWindow, private ISubclass {
     ToolbarHost* Cad() const { return cad_; }
 
     bool shown = false;
+    std::function<void()> onShow;
     std::string status = "(untouched)";
     std::shared_ptr<ProjectSource> project;
 

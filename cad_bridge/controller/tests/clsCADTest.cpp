@@ -186,6 +186,18 @@ TEST_F(ClsCadTest, ClosingTheCadWindowRemovesThePopupAndEndsBothObjects200MsLate
     EXPECT_EQ(desktop.MenuEntries(desktop.GetSubMenu(menuBar, 2)).back().text, "About Orvane CAD");
 }
 
+TEST_F(ClsCadTest, ACadWindowClosedWhileItWasBeingWatchedEndsTheController) {
+    tools = std::make_unique<CADTools>(Services());
+    tools->OnTerminate = [this] { events.push_back("Terminate"); };
+    // The CAD program goes between the watch being set and the start-up's end: no close is heard.
+    ui.toolbar->onShow = [this] { desktop.DestroyWindow(cadWindow); };
+    desktop.Advance(200);
+    EXPECT_FALSE(HasEvent("Terminate"));
+    desktop.Advance(200);
+    EXPECT_TRUE(HasEvent("Terminate"));
+    EXPECT_EQ(tools->Cad(), nullptr);
+}
+
 TEST_F(ClsCadTest, ShowInterfaceAfterTheEndStartsAgainWithTheLentProject) {
     brannoc::Workspace lender;
     StartAttached();
