@@ -50,13 +50,12 @@ class RecordWriter {
     // Adds the record with the values set since the last one, then clears them.
     void Store();
 
-    // A save writes into a new file of its own with the engine's foreign-key checks off: a
-    // lookup in the primary table's index for every reference of every row is most of what a
-    // large save would pay SQLite beyond the inserts themselves. The writers make the same
-    // check from what they wrote. `KeepKeys` makes this writer remember every text it stores
-    // in `column`; `RequireKnown` then fails a record of this writer whose `column` holds a
-    // text that `primary` has not stored, with the engine's own error, before it is added.
-    // A Null reference is always accepted, as the engine accepts it.
+    // A save writes into a new file of its own with the engine's foreign-key checks off, which
+    // would otherwise search the primary table's index for every reference of every row; the
+    // writers make the same check from what they wrote. `KeepKeys` makes this writer remember
+    // every text it stores in `column`; `RequireKnown` then fails a record of this writer whose
+    // `column` holds a text that `primary` has not stored, with the engine's own error, before
+    // it is added. A Null reference is always accepted, as the engine accepts it.
     void KeepKeys(std::string_view column);
     void RequireKnown(std::string_view column, const RecordWriter& primary);
     const std::string& TableName() const { return table_; }
