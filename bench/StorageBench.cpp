@@ -1,7 +1,7 @@
 // Saving and loading a large plant must stay within a small factor of what SQLite itself needs to
 // write and read the same item rows: the floors measured beside them, in the same run.
 //   save  beside BM_RawInsertFloor: the same BranchItem rows, values of the same column types,
-//         one prepared insert in one transaction, no model;
+//         into the same table, one prepared insert in one transaction, no model;
 //   load  beside BM_RawScanFloor: every column of every BranchItem row of the saved plant, read
 //         in stored order, no model; BM_RawSortedReadFloor is the sorted join a loader would
 //         need for a file whose rows are not in order.
@@ -29,8 +29,18 @@ using namespace brannoc;
 namespace fs = std::filesystem;
 using ValueType = sqlite::Statement::ValueType;
 
+// A folder of the run's own: a save looks through its target's folder for the leftovers of
+// earlier saves, and a design's folder is not a shared temporary folder of thousands of files.
 fs::path benchFile(const std::string& name) {
-    return fs::temp_directory_path() / ("orvane-bench-" + std::to_string(::getpid()) + "-" + name);
+    static const struct Folder {
+        Folder() { fs::create_directories(path); }
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path = fs::temp_directory_path() / ("orvane-bench-" + std::to_string(::getpid()));
+    } folder;
+    return folder.path / name;
 }
 
 // One workspace and the level calculation's plant per size for every benchmark of the run:
@@ -126,17 +136,12 @@ const DesignSchema::Table& itemTable() {
 void writeRawItems(const fs::path& file, const std::vector<Row>& samples,
                    const std::vector<std::string>& keys) {
     sqlite::Database db(file, sqlite::Database::Mode::Create);
-    db.Execute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
-    // The table's columns, types and key; without the relation to the Branch table, whose
-    // checks the real save pays on top of this floor.
-    db.Execute("CREATE TABLE BranchItem (" + [] {
-        std::string columns;
-        for (const auto& column : itemTable().columns) {
-            columns += (columns.empty() ? "" : ", ") + column.name + " " +
-                       DesignSchema::DeclaredType(column);
-        }
-        return columns;
-    }() + ", PRIMARY KEY (ItemKey))");
+    // The save's own settings for its new file. Like the save, the floor writes without the
+    // engine's foreign-key lookups (the save checks its references as it writes them; the
+    // floor's rows name branches and devices of the saved plant, which this file lacks).
+    db.Execute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA foreign_keys = OFF");
+    // The table exactly as the save makes it: columns, declared types, key and relations.
+    db.Execute(DesignSchema::CreateTableSql(itemTable()));
     const auto count = static_cast<int>(itemTable().columns.size());
     std::string sql = "INSERT INTO BranchItem VALUES (?1";
     for (int i = 2; i <= count; ++i) {

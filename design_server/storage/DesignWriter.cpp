@@ -66,7 +66,24 @@ DesignWriter::DesignWriter(sqlite::Database& db, const Project& project)
       device_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Device")),
       branch_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "Branch")),
       item_(db, tableNamed(DesignSchema::Tables(frequencyCount_), "BranchItem")),
-      itemColumns_(item_) {}
+      itemColumns_(item_) {
+    // The file's relations, checked as the records are written (see RecordWriter::KeepKeys).
+    RecordWriter* const related[] = {&cadItem_, &device_, &branch_, &item_};
+    const auto writerOf = [&related](const std::string& table) -> RecordWriter& {
+        for (RecordWriter* writer : related) {
+            if (writer->TableName() == table) {
+                return *writer;
+            }
+        }
+        throw automation::Error(3265, "Brannoc.DesignDB",
+                                "Item not found in this collection: " + table);
+    };
+    for (const DesignSchema::Relation& relation : DesignSchema::Relations()) {
+        RecordWriter& primary = writerOf(relation.primaryTable);
+        primary.KeepKeys(relation.column);
+        writerOf(relation.foreignTable).RequireKnown(relation.column, primary);
+    }
+}
 
 DesignWriter::ItemColumns::ItemColumns(const RecordWriter& w)
     : itemKey(w.ColumnOf("ItemKey")),

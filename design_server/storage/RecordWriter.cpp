@@ -23,8 +23,8 @@ RecordWriter::RecordWriter(sqlite::Database& db, const DesignSchema::Table& tabl
     : table_(table.name), insert_(db.Prepare(insertSql(table))) {
     slots_.reserve(table.columns.size());
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        slots_.push_back(
-            Slot{static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name, 0, {}});
+        slots_.push_back(Slot{
+            static_cast<int>(i + 1), table.columns[i].type, table.columns[i].name, 0, {}, false});
     }
     for (Slot& s : slots_) {
         byName_.emplace(s.name, &s);
@@ -57,14 +57,6 @@ RecordWriter::Slot& RecordWriter::slot(std::string_view column) {
     return mark(found);
 }
 
-RecordWriter::Slot& RecordWriter::mark(Slot& target) {
-    if (target.setIn != record_) {
-        target.setIn = record_;
-        setNow_.push_back(&target);
-    }
-    return target;
-}
-
 void RecordWriter::SetText(std::string_view column, std::string_view text) {
     setText(slot(column), text);
 }
@@ -86,6 +78,7 @@ void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency v
 }
 
 void RecordWriter::setText(const Slot& target, std::string_view text) {
+    target.boundText = !text.empty();
     if (text.empty()) {
         insert_.BindNull(target.parameter);
     } else {
@@ -95,18 +88,22 @@ void RecordWriter::setText(const Slot& target, std::string_view text) {
 }
 
 void RecordWriter::setBoolean(const Slot& target, bool value) {
+    target.boundText = false;
     insert_.Bind(target.parameter, std::int64_t{value ? 1 : 0});
 }
 
 void RecordWriter::setNumber(const Slot& target, std::int64_t value) {
+    target.boundText = false;
     insert_.Bind(target.parameter, value);
 }
 
 void RecordWriter::setDouble(const Slot& target, double value) {
+    target.boundText = false;
     insert_.Bind(target.parameter, value);
 }
 
 void RecordWriter::setFixedPoint(const Slot& target, automation::Currency value) {
+    target.boundText = false;
     if (target.type == DesignSchema::ColumnType::Currency) {
         insert_.Bind(target.parameter, value.Raw());
     } else {
@@ -128,6 +125,16 @@ void RecordWriter::Store() {
     for (const Slot* before : setBefore_) {
         if (before->setIn != record_) {
             insert_.BindNull(before->parameter);
+            before->boundText = false;
+        }
+    }
+    for (const Reference& reference : references_) {
+        const Slot& column = *reference.column;
+        if (column.boundText && !reference.primary->keys_.contains(column.text)) {
+            // As the engine words it, so that a save fails the same way with or without the
+            // engine's checks.
+            throw automation::Error(sqlite::kErrorBase + 19, "SQLite",
+                                    "FOREIGN KEY constraint failed");
         }
     }
     try {
@@ -137,6 +144,17 @@ void RecordWriter::Store() {
         throw;
     }
     insert_.ResetKeepingValues();
+    if (keyColumn_ != nullptr && keyColumn_->boundText) {
+        keys_.insert(keyColumn_->text);
+    }
+}
+
+void RecordWriter::KeepKeys(std::string_view column) {
+    keyColumn_ = named(column);
+}
+
+void RecordWriter::RequireKnown(std::string_view column, const RecordWriter& primary) {
+    references_.push_back(Reference{named(column), &primary});
 }
 
 }  // namespace brannoc

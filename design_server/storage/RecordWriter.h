@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <automation/Currency.h>
@@ -49,6 +50,16 @@ class RecordWriter {
     // Adds the record with the values set since the last one, then clears them.
     void Store();
 
+    // A save writes into a new file of its own with the engine's foreign-key checks off, which
+    // would otherwise search the primary table's index for every reference of every row; the
+    // writers make the same check from what they wrote. `KeepKeys` makes this writer remember
+    // every text it stores in `column`; `RequireKnown` then fails a record of this writer whose
+    // `column` holds a text that `primary` has not stored, with the engine's own error, before
+    // it is added. A Null reference is always accepted, as the engine accepts it.
+    void KeepKeys(std::string_view column);
+    void RequireKnown(std::string_view column, const RecordWriter& primary);
+    const std::string& TableName() const { return table_; }
+
   private:
     struct Slot {
         int parameter;
@@ -59,6 +70,12 @@ class RecordWriter {
         // A text value, kept here until the insert has run so that SQLite need not copy it;
         // its room is reused record after record.
         mutable std::string text;
+        // Whether the value bound last is that text (rather than Null or a number).
+        mutable bool boundText = false;
+    };
+    struct Reference {
+        const Slot* column;
+        const RecordWriter* primary;
     };
     struct NameHash {
         using is_transparent = void;
@@ -70,7 +87,13 @@ class RecordWriter {
     Slot& slot(std::string_view column);
     Slot& at(Column column) { return mark(slots_[column.slot]); }
     // Notes that the record sets the column.
-    Slot& mark(Slot& target);
+    Slot& mark(Slot& target) {
+        if (target.setIn != record_) {
+            target.setIn = record_;
+            setNow_.push_back(&target);
+        }
+        return target;
+    }
     void setText(const Slot& target, std::string_view text);
     void setBoolean(const Slot& target, bool value);
     void setNumber(const Slot& target, std::int64_t value);
@@ -89,6 +112,9 @@ class RecordWriter {
     std::uint64_t record_ = 1;
     std::vector<Slot*> setBefore_;
     std::vector<Slot*> setNow_;
+    const Slot* keyColumn_ = nullptr;
+    std::unordered_set<std::string> keys_;
+    std::vector<Reference> references_;
     sqlite::Statement insert_;
 };
 

@@ -140,6 +140,11 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
 }
 
 void SqliteDesignDB::writeDesign(brannoc::Project& project, const std::shared_ptr<Branch>& branch) {
+    // The file is new and written by this save alone, whose writers check every reference as
+    // they write it (DesignWriter); the engine's own checks would repeat that lookup for every
+    // row. Enforcement can change only outside a transaction, and is back on for anything done
+    // on this connection after the save's records.
+    db_->Execute("PRAGMA foreign_keys = OFF");
     sqlite::Transaction transaction(*db_);
     DesignWriter writer(*db_, project);
     // One branch goes with every branch below it, those first and itself last.
@@ -180,6 +185,7 @@ void SqliteDesignDB::writeDesign(brannoc::Project& project, const std::shared_pt
         project.StatusProgressIncrement();
     }
     transaction.Commit();
+    db_->Execute("PRAGMA foreign_keys = ON");
 }
 
 // --- Load ------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
+#include <catalogue/CadItems.h>
 #include <catalogue/Device.h>
 #include <catalogue/Devices.h>
 #include <model/Bookmarks.h>
@@ -201,6 +204,66 @@ TEST_F(DesignDBBranchesTest, APlantThisLibrarySavedLoadsWithoutLogEntries) {
         ADD_FAILURE() << entry.source << ": " << entry.description;
     }
     EXPECT_EQ(project->BranchItems()->Count(), 5);
+}
+
+// The save writes with the engine's foreign-key checks off and checks the references itself:
+// what it writes must still satisfy every relation of the file, a device symbol included.
+TEST_F(DesignDBBranchesTest, EverySavedReferenceNamesARecordOfTheFile) {
+    project->Devices()->Item("Amp")->SetCadItem(project->CadItems()->Item(1));
+    for (const auto& saved : std::vector<std::pair<std::string, BranchPtr>>{
+             {"whole.dsgn", nullptr}, {"main.dsgn", main}, {"sub.dsgn", sub}}) {
+        SCOPED_TRACE(saved.first);
+        const std::string file = path(saved.first);
+        project->Save(file, saved.second);
+        EXPECT_EQ(cell(file, "SELECT COUNT(*) FROM pragma_foreign_key_check"), "0");
+        EXPECT_EQ(cell(file,
+                       "SELECT COUNT(*) FROM BranchItem WHERE BranchKey IS NULL OR "
+                       "DeviceName IS NULL"),
+                  "0");
+    }
+    EXPECT_EQ(cell(path("whole.dsgn"), "SELECT CadItemName FROM Device WHERE DeviceName = 'Amp'"),
+              project->CadItems()->Item(1)->Name());
+}
+
+// A device a client took from another project is no record of this file: the save fails on
+// the item that holds it, after the rows before it were written, and nothing is lost.
+TEST_F(DesignDBBranchesTest, AnItemWhoseDeviceIsNotInTheCatalogueFailsTheSaveAndKeepsAll) {
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    const auto contents = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string before = contents();
+    Workspace other;
+    const auto stray = other.ActiveProject()->Devices()->Add("Stray", orvdDeviceTypeCable);
+    const auto held = sub->Item(1);
+    held->SetDevice(stray);
+    ASSERT_TRUE(project->Dirty());
+    const Texts mainCodes = codesOf(*main);
+    const Texts subCodes = codesOf(*sub);
+    testing::EventRecorder recorder(project);
+    const testing::LogTail log;
+
+    expectError([&] { project->Save(file); }, 0x80041C18, "Brannoc.Project.Save");
+
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(folderEntries(), Texts{"plant.dsgn"});
+    EXPECT_TRUE(project->Dirty());
+    EXPECT_EQ(project->File(), file);
+    EXPECT_EQ(held->Device(), stray);
+    EXPECT_EQ(codesOf(*main), mainCodes);
+    EXPECT_EQ(codesOf(*sub), subCodes);
+    EXPECT_EQ(project->BranchItems()->Count(), 5);
+    EXPECT_EQ(recorder.Texts().back(), "ProjectSaveAbort");
+    const auto entries = log.NewEntries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].source, "Brannoc.DesignDB.WriteBranchItemRecord");
+    EXPECT_EQ(entries[0].description, "FOREIGN KEY constraint failed");
+    EXPECT_EQ(entries[1].source, "Brannoc.DesignDB.WriteBranchItemRecord");
+    EXPECT_EQ(entries[1].number, 0x80041C15u);
 }
 
 TEST_F(DesignDBBranchesTest, EachSaveTakesTheNextKeysOfBothKinds) {
