@@ -308,7 +308,8 @@ std::vector<ProjectNode> LentProject::itemNodes(const std::vector<QString>& item
 std::vector<ProjectNode> LentProject::Roots() {
     if (gone_)
         return {};
-    readParents();
+    if (!parentsRead_)
+        readParents();
     return branchNodes(fed_.value(kNone));
 }
 
@@ -400,7 +401,20 @@ CadToolsObject::LendProject LendOverBus(QDBusConnection bus) {
         };
 }
 
-void LentProject::projectEvent(const QDBusMessage&) {
+void LentProject::projectEvent(const QDBusMessage& message) {
+    // Reading which item feeds which branch costs two calls per branch: it is read again only
+    // after an event that may have changed it, not after every edit of an item.
+    static const QStringList keepFeeds{"ItemAdd",           "ItemAutoAdd",         "ItemAutoRemove",
+                                       "ItemMove",          "ItemNameChange",      "ItemSwap",
+                                       "ItemThruLegChange", "DevicePropertyChange"};
+    const QString event = message.member();
+    if (event == "DevicePropertyChange" || event.startsWith("Project"))
+        symbolOfDevice_.clear();
+    if (keepFeeds.contains(event)) {
+        if (Changed)
+            Changed();
+        return;
+    }
     changed();
 }
 

@@ -154,6 +154,9 @@ TEST_F(LentProjectTest, ChangesAreHeardAndALenderThatLeavesLeavesAnEmptyProject)
     call(main, "Brannoc.Branch", "RemoveItem", {1, false});
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.topLevelItem(0)->childCount() == 3; }, 10'000));
     EXPECT_TRUE(view.topLevelItem(0)->isExpanded());
+    // A new branch fed by no item is a new root.
+    call(path(get(project, "Branches")), "Brannoc.Branches", "Add");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.topLevelItemCount() == 2; }, 10'000));
 
     // The view now follows the project's changes.
     call(application, "Orvdesk.Application", "Release");
