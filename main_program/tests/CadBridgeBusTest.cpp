@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -294,6 +295,30 @@ TEST_F(CadBridgeBusTest, ABridgeThatFailsShowInterfaceIsDroppedWithItsLendAndMad
     EXPECT_EQ(MessageTexts().size(), 1u);
     EXPECT_EQ(bridge_.Reads(), kReads);
 }
+
+#ifdef WELMAR_PROGRAM
+// The real bridge program, started as the CAD command starts it, takes the lent project: it
+// reads it back across the bus before it answers, or the command would show its message.
+TEST_F(CadBridgeBusTest, TheBridgeProgramTakesTheLentProject) {
+    QProcess welmar;
+    AppClass& a = LendingController([&welmar] {
+        welmar.start(WELMAR_PROGRAM, {"--automation"});
+        return welmar.waitForStarted(5000);
+    });
+    RunFromEventLoop([&] { a.ShowCAD(); });
+    EXPECT_TRUE(ui.prompts.empty()) << MessageTexts().front();
+    const QDBusMessage lent = ask(QDBusConnection::sessionBus(), CadToolsClient::kService,
+                                  "/CADTools/1", "org.freedesktop.DBus.Properties", "Get",
+                                  {QStringLiteral("Welmar.CADTools"), QStringLiteral("Project")});
+    EXPECT_EQ(
+        lent.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path(),
+        "/Application/Lent1")
+        << lent.errorMessage().toStdString();
+    // Its controller runs on, waiting for a CAD program to be chosen: it goes with the test.
+    welmar.kill();
+    welmar.waitForFinished(5000);
+}
+#endif
 
 TEST_F(CadBridgeBusTest, ABridgeThatCannotBeReachedShowsTheMessageAndLosesNothing) {
     struct Case {
