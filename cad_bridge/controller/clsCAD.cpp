@@ -20,22 +20,8 @@ const char* const kTitle = "Orvane CAD";
 const char* const kStartupSource = "WelmarclsCAD.Startup";
 const char* const kTimerSource = "WelmarclsCAD.Timer";
 
-template <typename Body>
-void logged(const char* source, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        modCAD::LogError(source);
-    }
-}
-
-template <typename Body>
-void quietly(Body&& body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
+using modCAD::Logged;
+using modCAD::Quietly;
 
 std::int16_t loWord(std::int64_t value) {
     return static_cast<std::int16_t>(value & 0xFFFF);
@@ -81,8 +67,8 @@ clsCAD::~clsCAD() {
     timer_.reset();
     if (closeTimer_ != 0)
         platform_.StopTimer(closeTimer_);
-    quietly([&] { ui_.CloseWindowSpy(*this); });
-    quietly([&] {
+    Quietly([&] { ui_.CloseWindowSpy(*this); });
+    Quietly([&] {
         if (toolbar_) {
             toolbar_->SetCad(nullptr);
             toolbar_->Unload();
@@ -90,13 +76,13 @@ clsCAD::~clsCAD() {
     });
     toolbar_.reset();
     ownWorkspace_.reset();
-    quietly([&] {
+    Quietly([&] {
         if (driver_)
             driver_->Quit();
     });
     driver_.reset();
     // Releasing the options stores them.
-    quietly([&] { options_.reset(); });
+    Quietly([&] { options_.reset(); });
 }
 
 void clsCAD::PostAction(const std::string& action) {
@@ -111,30 +97,30 @@ void clsCAD::timerFired() {
         return automation::EqualsNoCase(pendingAction_, name);
     };
     if (is("SendCommand")) {
-        logged(kTimerSource, [&] { SendCommand(pendingCommand_, nullptr); });
+        Logged(kTimerSource, [&] { SendCommand(pendingCommand_, nullptr); });
     } else if (is("Startup")) {
-        logged(kTimerSource, [&] { Startup(); });
+        Logged(kTimerSource, [&] { Startup(); });
     } else if (is("About")) {
-        logged(kTimerSource, [&] { ShowAbout(); });
+        Logged(kTimerSource, [&] { ShowAbout(); });
     } else if (is("Quit")) {
         quit();
     }
 }
 
 void clsCAD::quit() {
-    logged(kTimerSource, [&] {
+    Logged(kTimerSource, [&] {
         if (toolbar_) {
             toolbar_->SetCad(nullptr);
             toolbar_->Unload();
         }
     });
-    logged(kTimerSource, [&] { toolbar_.reset(); });
-    logged(kTimerSource, [&] {
+    Logged(kTimerSource, [&] { toolbar_.reset(); });
+    Logged(kTimerSource, [&] {
         if (driver_)
             driver_->Quit();
     });
-    logged(kTimerSource, [&] { driver_.reset(); });
-    logged(kTimerSource, [&] { ui_.SetBusy(false); });
+    Logged(kTimerSource, [&] { driver_.reset(); });
+    Logged(kTimerSource, [&] { ui_.SetBusy(false); });
     // Last: the holder may release this controller once it hears of the end.
     if (OnTerminate)
         OnTerminate();
@@ -187,11 +173,11 @@ void clsCAD::Startup() {
         Shutdown();
         return;
     }
-    logged(kStartupSource, [&] { setCaption(); });
-    logged(kStartupSource, [&] { menu_.AddMenuToCAD(menuTree_, CADhWnd()); });
-    logged(kStartupSource, [&] { toolbar_->SubClassControl().SetTargetWindow(CADhWnd()); });
-    logged(kStartupSource, [&] { toolbar_->Show(); });
-    logged(kStartupSource,
+    Logged(kStartupSource, [&] { setCaption(); });
+    Logged(kStartupSource, [&] { menu_.AddMenuToCAD(menuTree_, CADhWnd()); });
+    Logged(kStartupSource, [&] { toolbar_->SubClassControl().SetTargetWindow(CADhWnd()); });
+    Logged(kStartupSource, [&] { toolbar_->Show(); });
+    Logged(kStartupSource,
            [&] { oldToolbarOwner_ = platform_.SetOwner(toolbar_->Handle(), CADhWnd()); });
     ui_.SetBusy(false);
     // A CAD program that closed while its window was being watched told no one: end as if its
@@ -233,11 +219,11 @@ void clsCAD::getCADProgram() {
 }
 
 void clsCAD::Shutdown() {
-    quietly([&] {
+    Quietly([&] {
         if (toolbar_)
             platform_.SetOwner(toolbar_->Handle(), oldToolbarOwner_);
     });
-    quietly([&] { menu_.RemoveFromCAD(CADhWnd()); });
+    Quietly([&] { menu_.RemoveFromCAD(CADhWnd()); });
     PostAction("Quit");
 }
 
@@ -248,7 +234,7 @@ void clsCAD::LoadMenu(const std::string& fileName) {
         ReadMenuFile(fileName, *menuTree_);
     } catch (...) {
         const automation::Error error = modCAD::CurrentError();
-        quietly([&] {
+        Quietly([&] {
             ui_.Tell(kTitle, error.Description() + ": " + fileName, CadUi::Icon::Exclamation);
         });
         modCAD::PassUpError("WelmarclsCAD.LoadMenu");
@@ -355,7 +341,7 @@ void clsCAD::ShowConfigSubclass() {
 }
 
 void clsCAD::ConfigSubclass() {
-    quietly([&] { ui_.ShowWindowSpy(*this); });
+    Quietly([&] { ui_.ShowWindowSpy(*this); });
 }
 
 void clsCAD::ShowSetOptions() {
@@ -367,7 +353,7 @@ void clsCAD::ShowSelectInterface() {
 }
 
 void clsCAD::ShowAbout() {
-    logged("WelmarclsCAD.ShowAbout", [&] {
+    Logged("WelmarclsCAD.ShowAbout", [&] {
         const BuildVersion version = ProgramVersion();
         ui_.ShowAbout(kTitle, version.major, version.minor, version.revision);
     });

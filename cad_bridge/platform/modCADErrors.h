@@ -29,4 +29,24 @@ void LogError(const automation::Error& error, const std::string& source);
 // " (Passed)" as its source.
 [[noreturn]] void PassUpError(const std::string& source);
 
+// Runs one step of a procedure that goes on whatever the step does: a failure is logged under
+// `source` and the next step runs.
+template <typename Body>
+void Logged(const std::string& source, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        LogError(source);
+    }
+}
+
+// Runs a step whose failure is of no interest to anyone (a window that has gone, say).
+template <typename Body>
+void Quietly(Body&& body) {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
 }  // namespace welmar::modCAD

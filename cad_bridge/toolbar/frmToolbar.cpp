@@ -27,22 +27,8 @@ namespace {
 
 const char* const kLoadSource = "WelmarfrmToolbar.Load";
 
-template <typename Body>
-void logged(const char* source, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        modCAD::LogError(source);
-    }
-}
-
-template <typename Body>
-void quietly(Body&& body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
+using modCAD::Logged;
+using modCAD::Quietly;
 
 struct PaletteEntry {
     const char* shortName;
@@ -120,37 +106,37 @@ WindowHandle frmToolbar::Handle() {
 }
 
 void frmToolbar::Load() {
-    logged(kLoadSource, [&] { setMinimumSize(100, 50); });
-    logged(kLoadSource, [&] {
+    Logged(kLoadSource, [&] { setMinimumSize(100, 50); });
+    Logged(kLoadSource, [&] {
         zemtra::ZemtraSettings settings;
         zemtra::ZemtraWidgets::RestoreFormPosition(settings, CadOptions::kSection, this);
     });
     viewShown_ = true;
-    logged(kLoadSource, [&] { m_cMTB->Create(picDropDown_); });
+    Logged(kLoadSource, [&] { m_cMTB->Create(picDropDown_); });
     toolCodes_.clear();
     // A window loaded again numbers its buttons from 1 again.
     symbols_ = SymbolTools();
     toolCount_ = 0;
     toolsBuilt_ = false;
-    logged(kLoadSource, [&] { BuildToolbar("ALL"); });
+    Logged(kLoadSource, [&] { BuildToolbar("ALL"); });
     toolsBuilt_ = true;
     symbols_.SetToolsBuilt(true);
-    quietly([&] { bar_->LoadLayout(zemtra::ZemtraSettings::UserFolder() + "CADTools.tbr"); });
-    quietly([&] {
+    Quietly([&] { bar_->LoadLayout(zemtra::ZemtraSettings::UserFolder() + "CADTools.tbr"); });
+    Quietly([&] {
         for (int i = 0; i < 3; ++i) {
             const BarBand* band = bar_->Band(kBandWords[i]);
             bar_->SetChecked(kShowBase + i, band && band->visible);
         }
         bar_->SetChecked(kShowProject, viewShown_);
     });
-    quietly([&] {
+    Quietly([&] {
         const char* rows[] = {"Main", "Base", "Strand", "Design"};
         for (int row = 0; row < 4; ++row) {
             if (BarBand* band = bar_->Band(rows[row]))
                 band->dockRow = row;
         }
     });
-    quietly([&] {
+    Quietly([&] {
         bar_->RecalcLayout();
         // A window too low for its wrapped bands grows, as far as the screen allows, so that
         // every button shows with room left for the project view.
@@ -170,11 +156,11 @@ void frmToolbar::Show() {
 }
 
 void frmToolbar::Unload() {
-    quietly([&] {
+    Quietly([&] {
         zemtra::ZemtraSettings settings;
         zemtra::ZemtraWidgets::SaveFormPosition(settings, CadOptions::kSection, this);
     });
-    quietly([&] { m_cMTB->Destroy(); });
+    Quietly([&] { m_cMTB->Destroy(); });
     m_cMTB = std::make_unique<IdlePalette>();
     toolCodes_.clear();
     m_Timer.reset();
@@ -184,10 +170,10 @@ void frmToolbar::Unload() {
 void frmToolbar::BuildToolbar(const std::string& which) {
     const bool all = which == "ALL";
     if (all || which == "Main")
-        logged(kLoadSource, [&] { buildMain(); });
+        Logged(kLoadSource, [&] { buildMain(); });
     for (const char* name : {"Base", "Strand", "Design"}) {
         if (all || which == name)
-            logged(kLoadSource, [&] { buildSymbolBand(name); });
+            Logged(kLoadSource, [&] { buildSymbolBand(name); });
     }
 }
 
@@ -205,7 +191,7 @@ void frmToolbar::buildMain() {
         bar_->AddTool(main, tool);
     }
     // Tools of "Main" and "Symbols" are made anew with their band.
-    logged(kLoadSource, [&] {
+    Logged(kLoadSource, [&] {
         BarBand& symbols = bar_->AddBand("Symbols", true);
         for (int i = 1; i <= 10; ++i) {
             BarTool tool;
@@ -281,15 +267,15 @@ void frmToolbar::AppendTool(const std::string& bandName, const SymbolTool& symbo
 void frmToolbar::ToolClick(BarTool& tool) {
     const int id = tool.id;
     if (id > 10000) {
-        quietly([&] { m_cMTB->SizePalette(picDropDown_); });
-        quietly([&] { m_cMTB->SetIndex(id - 10000); });
-        quietly([&] { m_cMTB->SetPicture(picDropDown_, id - 9911); });
-        quietly([&] { m_cMTB->Show(QPoint(x() + 35, y() + 45)); });
-        quietly([&] { m_cMTB->PaintPalette(QPoint(0, 0), 0); });
+        Quietly([&] { m_cMTB->SizePalette(picDropDown_); });
+        Quietly([&] { m_cMTB->SetIndex(id - 10000); });
+        Quietly([&] { m_cMTB->SetPicture(picDropDown_, id - 9911); });
+        Quietly([&] { m_cMTB->Show(QPoint(x() + 35, y() + 45)); });
+        Quietly([&] { m_cMTB->PaintPalette(QPoint(0, 0), 0); });
     } else if (id > 9000) {
         const std::string& name = tool.name;
         if (name == "ShowBase" || name == "ShowStrand" || name == "ShowDesign") {
-            quietly([&] {
+            Quietly([&] {
                 bar_->SetChecked(id, !tool.checked);
                 if (BarBand* band = bar_->Band(name.substr(4)))
                     band->visible = tool.checked;
@@ -297,18 +283,18 @@ void frmToolbar::ToolClick(BarTool& tool) {
                 layoutClient();
             });
         } else if (name == "ShowProject") {
-            quietly([&] {
+            Quietly([&] {
                 bar_->SetChecked(id, !tool.checked);
                 viewShown_ = tool.checked;
                 ResizeView();
             });
         } else if (name == "Open") {
-            quietly([&] {
+            Quietly([&] {
                 if (objCAD)
                     objCAD->PromptProject();
             });
         } else if (name == "Help") {
-            quietly([&] {
+            Quietly([&] {
                 kallow::KallowDialog dialog;
                 dialog.OwnerWindow = this;
                 dialog.HelpContext = QStringLiteral("11000");
@@ -317,20 +303,20 @@ void frmToolbar::ToolClick(BarTool& tool) {
             });
         }
     } else if (objCAD) {
-        quietly([&] {
+        Quietly([&] {
             const auto found = toolCodes_.find(ToolKey(id));
             DelayCommand(found == toolCodes_.end() ? std::string() : found->second, nullptr);
         });
     }
-    quietly([&] { SetStatus(""); });
+    Quietly([&] { SetStatus(""); });
 }
 
 void frmToolbar::ToolHover(BarTool& tool) {
-    quietly([&] { SetStatus(tool.description); });
+    Quietly([&] { SetStatus(tool.description); });
 }
 
 void frmToolbar::ToolLeave(BarTool&) {
-    quietly([&] { SetStatus(""); });
+    Quietly([&] { SetStatus(""); });
 }
 
 void frmToolbar::ResetBand(const std::string& band) {
@@ -360,14 +346,14 @@ void frmToolbar::DelayCommand(const std::string& code, std::shared_ptr<const Ite
 void frmToolbar::sendPending() {
     // Released at the next event, never inside its own.
     firedTimer_ = std::move(m_Timer);
-    quietly([&] {
+    Quietly([&] {
         if (objCAD)
             objCAD->SendCommand(pendingCode_, pendingItem_.get());
     });
 }
 
 void frmToolbar::MouseDown(int button, int, QPoint point) {
-    logged("WelmarfrmToolbar.MouseDown", [&] {
+    Logged("WelmarfrmToolbar.MouseDown", [&] {
         if (!m_cMTB->IsShown())
             return;
         if (m_cMTB->InRect(point))
@@ -378,14 +364,14 @@ void frmToolbar::MouseDown(int button, int, QPoint point) {
 }
 
 void frmToolbar::MouseMove(int button, int, QPoint point) {
-    logged("WelmarfrmToolbar.MouseMove", [&] { m_cMTB->PaintPalette(point, button); });
+    Logged("WelmarfrmToolbar.MouseMove", [&] { m_cMTB->PaintPalette(point, button); });
 }
 
 void frmToolbar::MouseUp(int button, int, QPoint point) {
     ToolbarPalette::Cell cell;
-    logged("WelmarfrmToolbar.MouseUp", [&] { cell = m_cMTB->PaintPalette(point, button); });
-    logged("WelmarfrmToolbar.MouseUp", [&] { m_cMTB->Hide(); });
-    logged("WelmarfrmToolbar.MouseUp", [&] {
+    Logged("WelmarfrmToolbar.MouseUp", [&] { cell = m_cMTB->PaintPalette(point, button); });
+    Logged("WelmarfrmToolbar.MouseUp", [&] { m_cMTB->Hide(); });
+    Logged("WelmarfrmToolbar.MouseUp", [&] {
         if (cell.column > 0)
             DelayCommand(m_cMTB->Command(cell.column, cell.row), nullptr);
     });
@@ -394,11 +380,11 @@ void frmToolbar::MouseUp(int button, int, QPoint point) {
 void frmToolbar::KeyDown(int keyCode, int) {
     const char* const source = "WelmarfrmToolbar.KeyDown";
     bool shown = false;
-    logged(source, [&] { shown = m_cMTB->IsShown(); });
+    Logged(source, [&] { shown = m_cMTB->IsShown(); });
     if (!shown)
         return;
     ToolbarPalette::Key key;
-    logged(source, [&] { key = m_cMTB->PaletteKey(keyCode); });
+    Logged(source, [&] { key = m_cMTB->PaletteKey(keyCode); });
     if (!key.handled)
         return;
     if (key.pick)
@@ -425,7 +411,7 @@ void frmToolbar::layoutClient() {
 }
 
 void frmToolbar::ResizeView() {
-    logged("WelmarfrmToolbar.Resize", [&] {
+    Logged("WelmarfrmToolbar.Resize", [&] {
         const int clientHeight = client_->height();
         if (statusBar_->height() + 4 < clientHeight) {
             view_->setVisible(viewShown_);
@@ -458,7 +444,7 @@ bool frmToolbar::eventFilter(QObject* watched, QEvent* event) {
         (watched == this || watched == view_ || watched == picDropDown_)) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool shown = false;
-        quietly([&] { shown = m_cMTB->IsShown(); });
+        Quietly([&] { shown = m_cMTB->IsShown(); });
         if (shown) {
             KeyDown(key->key(), static_cast<int>(key->modifiers() >> 25));
             return true;
@@ -471,7 +457,7 @@ void frmToolbar::WndMessageX(WindowHandle window, std::uint32_t message, std::in
                              std::int64_t lParam, bool& nodef) {
     if (!objCAD)
         return;
-    quietly([&] { objCAD->WndMessageX(window, message, wParam, lParam, nodef); });
+    Quietly([&] { objCAD->WndMessageX(window, message, wParam, lParam, nodef); });
 }
 
 void frmToolbar::SetStatus(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "BridgeFolders.h"
 #include "ItemDouble.h"
+#include "TapStreet.h"
 #include "controller/BrannocItemValues.h"
 #include "controller/CadOptions.h"
 #include "controller/ExpandMacros.h"
@@ -144,15 +145,8 @@ TEST_F(ExpandMacrosTest, AnInsertedValueIsNeverScannedAgainNorTypesCommands) {
 }
 
 TEST_F(ExpandMacrosTest, ValuesOfADesignItemComeFromTheProject) {
-    brannoc::Workspace workspace;
-    const auto project = workspace.ActiveProject();
-    project->SetAutoCalc(false);
-    project->SetAutoPower(false);
-    const auto tap = project->Devices()->Add("TAP 4-23", brannoc::orvdDeviceTypeTap);
-    const auto branch = project->Branches()->Add();
-    branch->SetName("Main");
-    const auto item = branch->AddItem({}, tap);
-    item->SetName("A1");
+    const testing_support::TapStreet street({"A1"});
+    const auto& item = street.items[0];
     item->SetComment("corner");
     const BrannocItemValues values(item);
     EXPECT_EQ(Expand("{#Name}{#Branch}{#Device}{#Val}{#Comment}{#PSName}", &values),

@@ -13,6 +13,7 @@
 #include "controller/BrannocProjectSource.h"
 #include "controller/ItemValues.h"
 #include "controller/tests/BridgeFolders.h"
+#include "controller/tests/TapStreet.h"
 #include "platform/FakePlatform.h"
 #include "toolbar/ProjectView.h"
 #include "toolbar/frmToolbar.h"
@@ -237,17 +238,11 @@ TEST_F(FrmToolbarTest, PaletteEntryDropsThePaletteBelowTheWindowsCorner) {
 }
 
 TEST_F(FrmToolbarTest, ChoicesWithin100MsSendOnlyTheLastWithItsItem) {
-    brannoc::Workspace workspace;
-    const auto project = workspace.ActiveProject();
-    project->SetAutoCalc(false);
-    project->SetAutoPower(false);
-    const auto tap = project->Devices()->Add("TAP 4-23", brannoc::orvdDeviceTypeTap);
-    const auto branch = project->Branches()->Add();
-    branch->SetName("Main");
-    const auto first = branch->AddItem({}, tap);
-    first->SetName("T1");
-    const auto second = branch->AddItem({}, tap);
-    second->SetName("T2");
+    const testing_support::TapStreet street({"T1", "T2"});
+    const auto& project = street.project;
+    const auto& tap = street.tap;
+    const auto& first = street.items[0];
+    const auto& second = street.items[1];
     const auto source = std::make_shared<BrannocProjectSource>(project);
     toolbar->SetProject(source);
     ASSERT_TRUE(tap->CadItem());
@@ -280,15 +275,9 @@ TEST_F(FrmToolbarTest, ChoicesWithin100MsSendOnlyTheLastWithItsItem) {
 }
 
 TEST_F(FrmToolbarTest, ProjectViewShowsBranchesAndItemsAndReportsTheClickedItem) {
-    brannoc::Workspace workspace;
-    const auto project = workspace.ActiveProject();
-    project->SetAutoCalc(false);
-    project->SetAutoPower(false);
-    const auto tap = project->Devices()->Add("TAP 4-23", brannoc::orvdDeviceTypeTap);
-    const auto branch = project->Branches()->Add();
-    branch->SetName("Main");
-    const auto item = branch->AddItem({}, tap);
-    item->SetName("T1");
+    const testing_support::TapStreet street({"T1"});
+    const auto& project = street.project;
+    const auto& item = street.items[0];
     const auto source = std::make_shared<BrannocProjectSource>(project);
     toolbar->SetProject(source);
     ProjectView& view = toolbar->View();
@@ -354,16 +343,8 @@ TEST_F(FrmToolbarTest, MessagesOfWatchedWindowsReachTheControllerOnceItIsSet) {
 }
 
 TEST_F(FrmToolbarTest, PictureOfTheWindowWithAProject) {
-    brannoc::Workspace workspace;
-    const auto project = workspace.ActiveProject();
-    project->SetAutoCalc(false);
-    project->SetAutoPower(false);
-    const auto tap = project->Devices()->Add("TAP 4-23", brannoc::orvdDeviceTypeTap);
-    const auto branch = project->Branches()->Add();
-    branch->SetName("Main");
-    for (const char* name : {"T1", "T2", "T3"})
-        branch->AddItem({}, tap)->SetName(name);
-    toolbar->SetProject(std::make_shared<BrannocProjectSource>(project));
+    const testing_support::TapStreet street({"T1", "T2", "T3"});
+    toolbar->SetProject(std::make_shared<BrannocProjectSource>(street.project));
     toolbar->View().expandAll();
     toolbar->SetStatus("Insert a 4-way tap");
     toolbar->show();

@@ -41,6 +41,7 @@
 #include "controller/BrannocProjectSource.h"
 #include "controller/CADTools.h"
 #include "controller/CadOptions.h"
+#include "controller/tests/TapStreet.h"
 #include "drivers/NewDriver.h"
 #include "platform/DBusPlatform.h"
 #include "symbols/qt/PaletteSurface.h"
@@ -212,16 +213,9 @@ class WelmarEndToEndTest : public ::testing::TestWithParam<Personality> {
     // A design file with one tap, named T1.
     std::string DesignFile() {
         const std::string file = folder_.filePath("Street.dsgn").toStdString();
-        brannoc::Workspace maker;
-        const auto project = maker.ActiveProject();
-        project->SetAutoCalc(false);
-        project->SetAutoPower(false);
-        project->SetName("Street");
-        const auto tap = project->Devices()->Add("TAP 4-23", brannoc::orvdDeviceTypeTap);
-        const auto branch = project->Branches()->Add();
-        branch->SetName("Main");
-        branch->AddItem({}, tap)->SetName("T1");
-        project->Save(file);
+        const testing_support::TapStreet street({"T1"});
+        street.project->SetName("Street");
+        street.project->Save(file);
         return file;
     }
 
