@@ -5,9 +5,11 @@
 #include <automation/Error.h>
 #include <engines/TextAttributes.h>
 #include <kallow/KallowDialog.h>
+#include <kallow/PromptService.h>
 
 #include "ListPrintJob.h"
 #include "UtilitiesServer.h"
+#include "frmPrint.h"
 #include "frmTextAtt.h"
 
 namespace fennick {
@@ -44,15 +46,26 @@ kallow::KallowDialog& OwnedDialog(std::unique_ptr<kallow::KallowDialog>& dialog,
     return *dialog;
 }
 
-std::unique_ptr<ListPrintJob> TextAttributesPrintJob(QPrinter& printer, const ListPageModel& model,
-                                                     int firstColumnTwips) {
-    const FontSetting& first = TextAttributes::Current().Font(0);
-    const FontSetting& second = TextAttributes::Current().Font(1);
-    return std::make_unique<ListPrintJob>(
-        printer, model,
-        ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
-        ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
-        firstColumnTwips);
+void PrintListInBox(QWidget* owner, QPrinter& printer, ListPageModel model, int firstColumnTwips,
+                    const QString& what, bool& cancelled, std::function<void()> failure,
+                    const QString& title) {
+    QPrinter* target = &printer;
+    frmPrint box(
+        owner, what,
+        [target, model = std::move(model), firstColumnTwips] {
+            const FontSetting& first = TextAttributes::Current().Font(0);
+            const FontSetting& second = TextAttributes::Current().Font(1);
+            return std::make_unique<ListPrintJob>(
+                *target, model,
+                ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
+                ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
+                firstColumnTwips);
+        },
+        cancelled, std::move(failure));
+    if (!title.isEmpty())
+        box.setWindowTitle(title);
+    box.move(owner->geometry().center() - box.rect().center());
+    kallow::PromptService::Current().RunDialog(box);
 }
 
 void ShowHelpContents(kallow::KallowDialog& help, const QString& context) {

@@ -43,10 +43,13 @@ class TwipsPlacer {
 // The form's common dialog, made on its first use, with `owner` as its owner window.
 kallow::KallowDialog& OwnedDialog(std::unique_ptr<kallow::KallowDialog>& dialog, QWidget* owner);
 
-// A print job of a two-column list, in the fonts and colours of the text attributes in force
-// when the job is made.
-std::unique_ptr<ListPrintJob> TextAttributesPrintJob(QPrinter& printer, const ListPageModel& model,
-                                                     int firstColumnTwips);
+// Prints a two-column list on `printer` (the printer dialog already answered) while the print
+// box, centred over `owner` and titled `title` when one is given, shows `what`; the fonts and
+// colours are the text attributes in force when the job starts. `cancelled` is the form's flag
+// that Cancel sets; `failure` reports a job that fails.
+void PrintListInBox(QWidget* owner, QPrinter& printer, ListPageModel model, int firstColumnTwips,
+                    const QString& what, bool& cancelled, std::function<void()> failure,
+                    const QString& title = {});
 
 // Opens the help at the page of `context`.
 void ShowHelpContents(kallow::KallowDialog& help, const QString& context);

@@ -39,7 +39,6 @@
 #include "UtilitiesServer.h"
 #include "cad/AcadWindows.h"
 #include "frmAcad.h"
-#include "frmPrint.h"
 #include "frmStats.h"
 #include "frmTBlock.h"
 #include "frmTextAtt.h"
@@ -962,19 +961,11 @@ void frmBOM::mnuFilePrintClick() {
         if (window == nullptr) {
             return;
         }
-        const int firstColumnTwips =
-            window->Grid().columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX();
-        QPrinter* target = &printer.Printer();
-        const ListPageModel model = PrintModel();
-        frmPrint box(
-            this, "Sending " + window->windowTitle() + " to printer...",
-            [target, model, firstColumnTwips] {
-                return TextAttributesPrintJob(*target, model, firstColumnTwips);
-            },
-            printCancelled_,
+        PrintListInBox(
+            this, printer.Printer(), PrintModel(),
+            window->Grid().columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX(),
+            "Sending " + window->windowTitle() + " to printer...", printCancelled_,
             [this] { message(this, kCaption, "Print error.", kallow::MessageIcon::Information); });
-        box.move(geometry().center() - box.rect().center());
-        kallow::PromptService::Current().RunDialog(box);
     } catch (const automation::Error& error) {
         if (error.Number() == kallow::KallowDialog::kCancelError) {
             return;

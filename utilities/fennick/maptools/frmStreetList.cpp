@@ -32,7 +32,6 @@
 #include "UtilitiesServer.h"
 #include "frmCompile.h"
 #include "frmFind.h"
-#include "frmPrint.h"
 #include "frmTextAtt.h"
 #include "windows/CellCopyGrid.h"
 
@@ -382,24 +381,16 @@ void frmStreetList::mnuFilePrintClick() {
         printer.Flags = 0x10000C;
         printer.CancelRaisesError = true;
         printer.PrinterDialog();
-        QPrinter* target = &printer.Printer();
-        target->setCopyCount(printer.Copies);
+        printer.Printer().setCopyCount(printer.Copies);
         printCancelled_ = false;
-        const int firstColumnTwips =
-            ssList_->columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX();
-        const ListPageModel model = PrintModel();
-        frmPrint box(
-            this, "Sending street list to printer...",
-            [target, model, firstColumnTwips] {
-                return TextAttributesPrintJob(*target, model, firstColumnTwips);
-            },
-            printCancelled_,
+        PrintListInBox(
+            this, printer.Printer(), PrintModel(),
+            ssList_->columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX(),
+            "Sending street list to printer...", printCancelled_,
             [this] {
                 message(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
-            });
-        box.setWindowTitle(kCaption);
-        box.move(geometry().center() - box.rect().center());
-        kallow::PromptService::Current().RunDialog(box);
+            },
+            kCaption);
     } catch (const automation::Error& error) {
         if (!cancelled(error)) {
             message(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
