@@ -203,6 +203,14 @@ class WelmarEndToEndTest : public ::testing::TestWithParam<Personality> {
         return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
     }
     QJsonArray Inserts() { return host_->State()["inserts"].toArray(); }
+    // Whether the bridge has attached: the host's front window carries the bridge's caption.
+    bool BridgeCaptioned() {
+        const QList<qlonglong> top =
+            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
+        return !top.isEmpty() && host_->Call("Windows", "Title", {top.front()}, designer_)
+                                     .toString()
+                                     .startsWith("Orvane CAD");
+    }
     QString InsertedBlocks() {
         QStringList blocks;
         for (const auto& insert : Inserts())
@@ -331,16 +339,8 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostCloses) {
     welmar.setProcessChannelMode(QProcess::MergedChannels);
     welmar.start(WELMAR_PROGRAM, {});
     ASSERT_TRUE(welmar.waitForStarted(5000));
-    // The bridge has attached once the host's window carries its caption.
-    const auto caption = [&] {
-        const QList<qlonglong> top =
-            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
-        return !top.isEmpty() && host_->Call("Windows", "Title", {top.front()}, designer_)
-                                     .toString()
-                                     .startsWith("Orvane CAD");
-    };
     QTest::qWait(4000);
-    EXPECT_TRUE(caption());
+    EXPECT_TRUE(BridgeCaptioned());
     QTest::qWait(500);
     Designer("Close");
     EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
@@ -384,14 +384,7 @@ TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndThe
     ASSERT_TRUE(terminated.isValid()) << tools->lastError().message().toStdString();
 
     // The client's controller attaches to the host as one started by hand does.
-    const auto caption = [&] {
-        const QList<qlonglong> top =
-            cadhost::test::Handles(host_->Call("Windows", "TopWindows", {}, designer_));
-        return !top.isEmpty() && host_->Call("Windows", "Title", {top.front()}, designer_)
-                                     .toString()
-                                     .startsWith("Orvane CAD");
-    };
-    EXPECT_TRUE(QTest::qWaitFor(caption, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return BridgeCaptioned(); }, 10000));
     // The controller watches the host's window right after inserting its menu; a close before
     // that would find no watcher.
     const auto menuInserted = [&] {
