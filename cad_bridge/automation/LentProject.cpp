@@ -42,6 +42,11 @@ QString pathOf(const QVariant& value) {
     return value.value<QDBusObjectPath>().path();
 }
 
+// A count the lender answered; one below zero reads as none, so nothing is sized from it.
+int countOf(const QVariant& value) {
+    return std::max(0, value.toInt());
+}
+
 QString textOf(const QVariant& value) {
     return value.toString();
 }
@@ -209,7 +214,7 @@ std::vector<QVariant> LentProject::ReadAll(const std::vector<Read>& reads) const
 
 void LentProject::readParents() {
     fed_.clear();
-    const int count = ReadOne(Read::Property(branches_, kBranches, "Count")).toInt();
+    const int count = countOf(ReadOne(Read::Property(branches_, kBranches, "Count")));
     std::vector<Read> reads;
     reads.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
@@ -321,7 +326,7 @@ std::vector<ProjectNode> LentProject::Children(const ProjectNode& parent) {
     const QString path = QString::fromStdString(parent.id);
     if (parent.kind == ProjectNode::Kind::Item)
         return branchNodes(fed_.value(path));
-    const int count = ReadOne(Read::Property(path, kBranch, "ItemCount")).toInt();
+    const int count = countOf(ReadOne(Read::Property(path, kBranch, "ItemCount")));
     std::vector<Read> reads;
     reads.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
