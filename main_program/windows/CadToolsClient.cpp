@@ -1,18 +1,16 @@
 #include "CadToolsClient.h"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTimer>
 
 #include <automation/Error.h>
+
+#include "CompanionProgram.h"
 
 namespace orvdesk {
 
@@ -40,10 +38,7 @@ bool bridgeGone(const QDBusMessage& reply) {
 }  // namespace
 
 bool CadToolsClient::StartBridgeProgram() {
-    // The bridge installed beside this program first, else the one on the search path.
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("welmar");
-    const QString program = QFileInfo(beside).isExecutable() ? beside : QStringLiteral("welmar");
-    return QProcess::startDetached(program, {QStringLiteral("--automation")});
+    return StartCompanionProgram(QStringLiteral("welmar"));
 }
 
 CadToolsClient::CadToolsClient(ProjectLender* lender, Starter starter, Waits waits)

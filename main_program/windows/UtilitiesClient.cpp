@@ -1,16 +1,14 @@
 #include "UtilitiesClient.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 
 #include <automation/Error.h>
+
+#include "CompanionProgram.h"
 
 namespace orvdesk {
 
@@ -24,10 +22,7 @@ namespace {
 }  // namespace
 
 bool UtilitiesClient::StartUtilitiesProgram() {
-    // The program installed beside this one first, else the one on the search path.
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("fennick");
-    const QString program = QFileInfo(beside).isExecutable() ? beside : QStringLiteral("fennick");
-    return QProcess::startDetached(program, {QStringLiteral("--automation")});
+    return StartCompanionProgram(QStringLiteral("fennick"));
 }
 
 UtilitiesClient::UtilitiesClient(Starter starter, std::chrono::milliseconds startWait)
