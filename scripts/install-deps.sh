@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
+    # A faster linker for the many test programs.
+    mold
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev
     qt6-base-dev qt6-declarative-dev dbus-daemon fonts-dejavu-core
