@@ -1,19 +1,70 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then builds the engines (design
-# server, platform layers, calculator engines) again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests there too, because they read files from outside.
+# server, platform layers, calculator engines, the CAD bridge's file readers) again under
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests there too, because they
+# read files from outside. Prints the wall time of each phase, and fails when a test leaves a
+# process running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-
 jobs=$(nproc)
+declare -a timings=()
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$jobs"
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# Runs one phase and keeps its wall time for the summary.
+phase() {
+    local name=$1
+    shift
+    local start=$SECONDS
+    echo "==> $name"
+    "$@"
+    local took=$((SECONDS - start))
+    timings+=("$(printf '%-18s %5d s' "$name" "$took")")
+    echo "==> $name: ${took} s"
+}
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_GUI=OFF -DORVANE_BENCHMARKS=OFF -DORVANE_SANITIZE=ON
-cmake --build build-sanitize --parallel "$jobs"
+summary() {
+    echo "==> time per phase"
+    printf '    %s\n' "${timings[@]}"
+}
+trap summary EXIT
+
+# Every process a test starts inherits this mark, so that what outlives the tests can be found.
+export ORVANE_TEST_RUN="$$-$(date +%s%N)"
+
+leftover_processes() {
+    grep -lzs "^ORVANE_TEST_RUN=${ORVANE_TEST_RUN}\$" /proc/[0-9]*/environ 2>/dev/null |
+        cut -d/ -f3 | grep -vx -e "$$" -e "$BASHPID" || true
+}
+
+# A test's helpers may take a moment to end after it (a bus daemon after its session); anything
+# still there after that is a test that did not end what it started.
+check_no_leftovers() {
+    local pids=""
+    for _ in $(seq 50); do
+        pids=$(leftover_processes)
+        [ -z "$pids" ] && return 0
+        sleep 0.2
+    done
+    echo "Tests left processes running:" >&2
+    for pid in $pids; do
+        echo "    $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    return 1
+}
+
+phase dependencies scripts/install-deps.sh
+
+# No debug information and the mold linker: this build exists to run the tests, and both halve
+# what a clean build costs.
+phase configure cmake --preset ci
+phase build cmake --build build --parallel "$jobs"
+phase tests ctest --test-dir build --output-on-failure --parallel "$jobs"
+phase leftover-check check_no_leftovers
+
+phase sanitize-configure cmake --preset sanitize
+phase sanitize-build cmake --build build-sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -L 'design_server|platform|utilities|main_program'
+    phase sanitize-tests ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" \
+    -L 'design_server|platform|utilities|main_program'
+phase sanitize-leftover-check check_no_leftovers
