@@ -6,9 +6,17 @@
 
 #include <cstdlib>
 
+#include "ChildProcesses.h"
+
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    orvane::testing::AdoptDetachedProcesses();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    orvane::testing::EndChildProcesses();
+    return result;
 }
