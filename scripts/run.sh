@@ -5,7 +5,11 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The same build as the tests', so that one build serves both. A build folder that exists is not
+# configured again: the build itself reconfigures when a CMakeLists.txt or the help pages change.
+if [ ! -f build/build.ninja ]; then
+    cmake --preset ci >/dev/null
+fi
 cmake --build build --parallel "$(nproc)" --target orvdesk welmar fennick
 
 # The main program starts the utilities program and the CAD bridge by name when it needs them.
