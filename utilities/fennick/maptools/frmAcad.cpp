@@ -53,6 +53,8 @@ frmAcad::frmAcad(std::shared_ptr<CadWindows> cad, zemtra::ZemtraSettings& settin
     : QDialog(parent), cad_(std::move(cad)), settings_(settings), values_(std::move(values)) {
     setObjectName("frmAcad");
     setWindowTitle(kCaption);
+    frameWatch_.setInterval(50);
+    connect(&frameWatch_, &QTimer::timeout, this, &frmAcad::checkFrame);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     label_ = new QLabel(kInstruction, this);
@@ -101,6 +103,20 @@ void frmAcad::showEvent(QShowEvent* event) {
             activate();
         }
     });
+    // The window manager tells the frame's size whenever it gets to it, and Qt raises no event
+    // for that alone: look for it for a while, so that a busy desktop still sees the box whole.
+    frameChecks_ = 0;
+    frameWatch_.start();
+}
+
+void frmAcad::checkFrame() {
+    if (!isVisible() || ++frameChecks_ > 60) {
+        frameWatch_.stop();
+        return;
+    }
+    if (frameGeometry().size() != placedOuter_) {
+        placeBox();
+    }
 }
 
 void frmAcad::moveEvent(QMoveEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ class frmAcad : public QDialog {
 
     // The outer size the box was last placed with: the window manager may frame it only later.
     QSize placedOuter_;
+    void checkFrame();
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
     void activate();
     void cmdContinueClick();
     void say(const QString& text);
