@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <brannoc/Brannoc.h>
+#include <model/Globals.h>
 #include <model/KeyinCode.h>
 
 #include <optional>
@@ -169,7 +170,11 @@ TEST(KeyinReferenceTest, ExamplesShowTheCodeAndDeviceThePageNames) {
         project->Load(ORVANE_SAMPLE_DESIGN);
         const auto item = project->Branches()->Add()->AddItem(row.code);
         ASSERT_NE(item->Device(), nullptr);
-        EXPECT_EQ(item->KeyinCode(), PlainText(match[1].str()));
+        // The page is written with a full stop; the sheet writes the desktop's decimal mark.
+        std::string code = PlainText(match[1].str());
+        if (const auto stop = code.find('.'); stop != std::string::npos)
+            code.replace(stop, 1, brannoc::Globals::DecimalSeparator());
+        EXPECT_EQ(item->KeyinCode(), code);
         EXPECT_EQ(item->Device()->Name(), PlainText(match[2].str()));
         ++checked;
     }
