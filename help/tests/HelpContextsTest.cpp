@@ -70,7 +70,7 @@ std::optional<std::int32_t> constantValue(const fs::path& file, const std::strin
 }
 
 void readFile(const fs::path& file, Found& found) {
-    static const std::regex assignment(R"(\bHelpContext\s*=\s*([^;]+);)");
+    static const std::regex assignment(R"(\bHelpContext\s*=(?!=)\s*([^;]+);)");
     static const std::regex literal(R"re(^[\w:]*\(?\s*"?(\d+)"?\s*\)?$)re");
     static const std::regex constant(R"(^(?:QString::number\()?(k\w+)\)?$)");
     const std::string text = ReadText(file);
