@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <brannoc/Brannoc.h>
+#include <model/Globals.h>
+#include <model/KeyinCode.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "HelpFolder.h"
+
+namespace orvane::helptest {
+namespace {
+
+using brannoc::KeyinCode;
+
+// One example row of the key-in page's table: the code as typed, what the page says the
+// program reads from it, and the markup of what the sheet then shows.
+struct ExampleRow {
+    std::string code;
+    std::string reads;
+    std::string shows;
+};
+
+std::string cellOf(const std::string& row, const std::string& cellClass) {
+    const std::regex cell("<td class=\"" + cellClass + "\">([\\s\\S]*?)</td>");
+    std::smatch match;
+    return std::regex_search(row, match, cell) ? match[1].str() : std::string();
+}
+
+std::vector<ExampleRow> exampleRows() {
+    const std::string page = ReadText(HelpFolder() / "keyin.html");
+    const auto table = page.find("<table id=\"keyin-examples\">");
+    const auto end = page.find("</table>", table);
+    if (table == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string body = page.substr(table, end - table);
+    static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+    std::vector<ExampleRow> rows;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        const std::string markup = (*it)[1].str();
+        const std::string code = cellOf(markup, "code");
+        if (code.empty())
+            continue;  // the heading
+        // The code cell holds the typed text alone; PlainText would collapse a blank in it.
+        static const std::regex typed("^<code>([^<]*)</code>$");
+        std::smatch match;
+        std::string text = code;
+        if (std::regex_match(code, match, typed))
+            text = PlainText(match[1].str());
+        rows.push_back({text, PlainText(cellOf(markup, "reads")), cellOf(markup, "shows")});
+    }
+    return rows;
+}
+
+struct Expected {
+    bool refused = false;
+    std::optional<brannoc::orvdDeviceTypeEnum> type;
+    std::optional<std::int32_t> code, leg, drops, length;
+    std::vector<std::string> unknownTerms;
+};
+
+// "active, code 10, thru leg 2", "tap, no code, 4 drops", "cable, code 5, 130 units", "refused".
+Expected readsAs(const std::string& reads) {
+    Expected expected;
+    std::vector<std::string> terms;
+    for (std::size_t at = 0; at <= reads.size();) {
+        const auto comma = reads.find(", ", at);
+        terms.push_back(reads.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 2;
+    }
+    const std::pair<const char*, brannoc::orvdDeviceTypeEnum> kinds[] = {
+        {"active", brannoc::orvdDeviceTypeActive}, {"coupler", brannoc::orvdDeviceTypeCoupler},
+        {"power supply", brannoc::orvdDeviceTypePowerSupply},
+        {"tap", brannoc::orvdDeviceTypeTap},       {"cable", brannoc::orvdDeviceTypeCable}};
+    static const std::regex code(R"(code (\d+))"), leg(R"(thru leg (\d+))"),
+        drops(R"((\d+) drops?)"), units(R"((\d+) units?)");
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const std::string& term = terms[i];
+        std::smatch m;
+        if (i == 0 && term == "refused") {
+            expected.refused = true;
+        } else if (i == 0) {
+            for (const auto& [word, type] : kinds)
+                if (term == word)
+                    expected.type = type;
+            if (!expected.type)
+                expected.unknownTerms.push_back(term);
+        } else if (term == "no code") {
+            expected.code = 0;
+        } else if (term == "no thru leg") {
+            expected.leg = 0;
+        } else if (std::regex_match(term, m, code)) {
+            expected.code = std::stoi(m[1].str());
+        } else if (std::regex_match(term, m, leg)) {
+            expected.leg = std::stoi(m[1].str());
+        } else if (std::regex_match(term, m, drops)) {
+            expected.drops = std::stoi(m[1].str());
+        } else if (std::regex_match(term, m, units)) {
+            expected.length = std::stoi(m[1].str());
+        } else {
+            expected.unknownTerms.push_back(term);
+        }
+    }
+    return expected;
+}
+
+// The page's examples are written for the tap cutoff a new project has.
+constexpr std::int32_t kTapCutoff = 8;
+
+// Every example of the key-in page is fed to the key-in parser, and what it reads is what the
+// page says: the kind, the key-in code, the thru leg, drops or length, or a refusal.
+TEST(KeyinReferenceTest, EveryExampleReadsAsThePageSays) {
+    const auto rows = exampleRows();
+    ASSERT_GE(rows.size(), 12u) << "the example table of keyin.html was not found whole";
+    for (const auto& row : rows) {
+        SCOPED_TRACE("\"" + row.code + "\" reads as \"" + row.reads + "\"");
+        const Expected expected = readsAs(row.reads);
+        EXPECT_TRUE(expected.unknownTerms.empty()) << "not understood: " << expected.unknownTerms[0];
+        if (expected.refused) {
+            try {
+                KeyinCode::Parse(row.code, kTapCutoff);
+                ADD_FAILURE() << "the parser accepted it";
+            } catch (const automation::Error& error) {
+                EXPECT_EQ(error.Number(), 0x80041C0Du);
+            }
+            continue;
+        }
+        ASSERT_TRUE(expected.type.has_value());
+        const auto parsed = KeyinCode::Parse(row.code, kTapCutoff);
+        EXPECT_EQ(parsed.deviceType, *expected.type);
+        ASSERT_TRUE(expected.code.has_value()) << "the page must say which code it reads";
+        EXPECT_EQ(std::max(parsed.code, 0), *expected.code);
+        if (expected.leg) {
+            EXPECT_EQ(parsed.leg, *expected.leg);
+        }
+        if (expected.drops) {
+            EXPECT_EQ(parsed.dropCount, *expected.drops);
+        }
+        if (expected.length) {
+            EXPECT_EQ(parsed.cableLength, *expected.length);
+        }
+        if (*expected.type == brannoc::orvdDeviceTypeTap) {
+            EXPECT_TRUE(expected.drops.has_value()) << "a tap's drops are part of what it reads";
+        }
+        if (*expected.type == brannoc::orvdDeviceTypeCable) {
+            EXPECT_TRUE(expected.length.has_value()) << "a cable's length is part of what it reads";
+        }
+    }
+}
+
+// Where the page names the row the sheet shows ("<code>*12.1</code> <b>Line extender</b>"),
+// typing the example into a branch of the sample design gives that code and that device.
+TEST(KeyinReferenceTest, ExamplesShowTheCodeAndDeviceThePageNames) {
+    const auto rows = exampleRows();
+    static const std::regex shown(R"(^<code>([^<]*)</code>\s*<b>([^<]*)</b>)");
+    std::size_t checked = 0;
+    for (const auto& row : rows) {
+        std::smatch match;
+        if (!std::regex_search(row.shows, match, shown))
+            continue;
+        SCOPED_TRACE("\"" + row.code + "\" shows " + PlainText(row.shows));
+        brannoc::Workspace workspace;
+        const auto project = workspace.ActiveProject();
+        project->Load(ORVANE_SAMPLE_DESIGN);
+        const auto item = project->Branches()->Add()->AddItem(row.code);
+        ASSERT_NE(item->Device(), nullptr);
+        // The page is written with a full stop; the sheet writes the desktop's decimal mark.
+        std::string code = PlainText(match[1].str());
+        if (const auto stop = code.find('.'); stop != std::string::npos)
+            code.replace(stop, 1, brannoc::Globals::DecimalSeparator());
+        EXPECT_EQ(item->KeyinCode(), code);
+        EXPECT_EQ(item->Device()->Name(), PlainText(match[2].str()));
+        ++checked;
+    }
+    EXPECT_GE(checked, 10u);
+}
+
+}  // namespace
+}  // namespace orvane::helptest
