@@ -78,8 +78,9 @@ void prepare(QFileDialog& dialog, const FileRequest& request) {
     }
 }
 
-// Closes a box when the window it belongs to is closed (not when it is minimised), so that no
-// box of a closed window stays on the screen.
+// Closes a box when the window it belongs to closes for good (a window deleted on close hides
+// for the last time; a window merely hidden or minimised keeps its box), so that no box of a
+// closed window stays on the screen.
 class OwnerWatch : public QObject {
   public:
     OwnerWatch(QDialog* box, QWidget* owner) : box_(box), owner_(owner) {
@@ -96,7 +97,8 @@ class OwnerWatch : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous() &&
+            owner_->testAttribute(Qt::WA_DeleteOnClose)) {
             ownerClosed = true;
             if (box_ != nullptr) {
                 box_->reject();
