@@ -26,6 +26,7 @@
 #include <clocale>
 #include <string>
 
+#include "PromptTestSupport.h"
 #include "WindowTestEnvironment.h"
 
 namespace fennick {
@@ -197,6 +198,10 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     }
     EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(),
               pick("5700.4907 km ", "5700,4907 km "));
+    testing::GrabWindow(gis, pick("gis_point", "gis_comma"));
+    gis->findChild<QPushButton*>("cmdAction1")->click();  // Clear
+    EXPECT_EQ(gis->findChild<QLineEdit*>("txtDec")->text(), pick("0.000000", "0,000000"));
+    EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(), pick("0.0000 km ", "0,0000 km "));
     UtilitiesServer::Instance().HideTool(UtilitiesServer::kDistanceTool);
 
     // Totals compiled from no file at all; their window's status shows the date line.
