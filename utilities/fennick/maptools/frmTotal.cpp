@@ -34,9 +34,13 @@ void step(const char* procedure, const std::function<void()>& work) {
 
 // The first mark between two fields of a C library date or time form ("%d.%m.%Y" gives "."),
 // or `fallback` for a form that names no mark of its own ("%T", "%r").
-char fieldMark(const char* form, char fallback) {
+char dateFieldMark(const char* form, char fallback) {
     for (const char* c = form; c != nullptr && *c != '\0'; ++c) {
         if (*c == '%') {
+            // The field's letter, after an alternative-form modifier ("%Ey", "%Om") if any.
+            if (c[1] == 'E' || c[1] == 'O') {
+                ++c;
+            }
             if (*++c == '\0') {
                 break;
             }
@@ -52,7 +56,8 @@ char fieldMark(const char* form, char fallback) {
 // The user's date and time marks, from the locale the environment names (set for the C library
 // when the program starts).
 DateMarks systemDateMarks() {
-    return DateMarks{fieldMark(nl_langinfo(D_FMT), '/'), fieldMark(nl_langinfo(T_FMT), ':')};
+    return DateMarks{dateFieldMark(nl_langinfo(D_FMT), '/'),
+                     dateFieldMark(nl_langinfo(T_FMT), ':')};
 }
 
 }  // namespace
