@@ -1,11 +1,15 @@
 #include "QtPromptService.h"
 
+#include "FontColorDialog.h"
+
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -74,12 +78,56 @@ void prepare(QFileDialog& dialog, const FileRequest& request) {
     }
 }
 
+// Closes a box when the window it belongs to closes for good (a window deleted on close hides
+// for the last time; a window merely hidden or minimised keeps its box), so that no box of a
+// closed window stays on the screen.
+class OwnerWatch : public QObject {
+  public:
+    OwnerWatch(QDialog* box, QWidget* owner) : box_(box), owner_(owner) {
+        if (owner_ != nullptr) {
+            owner_->installEventFilter(this);
+        }
+    }
+    ~OwnerWatch() override {
+        if (owner_ != nullptr) {
+            owner_->removeEventFilter(this);
+        }
+    }
+    bool ownerClosed = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous() &&
+            owner_->testAttribute(Qt::WA_DeleteOnClose)) {
+            ownerClosed = true;
+            if (box_ != nullptr) {
+                box_->reject();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QDialog> box_;
+    QPointer<QWidget> owner_;
+};
+
 }  // namespace
 
 MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, const QString& text,
                                        MessageButtons buttons, MessageIcon icon) {
-    QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), owner);
-    return answerOf(box.exec());
+    // On the heap, guarded: an owner window that closes while the box is up (a client's call
+    // served meanwhile) takes its box with it, and the answer is then a cancel.
+    QPointer<QMessageBox> box =
+        new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
+    OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
+    const int pressed = box->exec();
+    if (box.isNull() || watch.ownerClosed) {
+        delete box.data();
+        return MessageAnswer::Cancel;
+    }
+    delete box.data();
+    return answerOf(pressed);
 }
 
 std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileRequest& request) {
@@ -145,14 +193,14 @@ std::optional<FontChoice> QtPromptService::ChooseFont(QWidget* owner, const Font
     font.setItalic(initial.italic);
     font.setUnderline(initial.underline);
     font.setStrikeOut(initial.strikeout);
-    QFontDialog dialog(font, owner);
+    FontColorDialog dialog(font, initial.color, owner);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    const QFont chosen = dialog.selectedFont();
-    // The Qt font dialog has no colour of its own: the text keeps the colour it came with.
-    return FontChoice{chosen.family(),    chosen.pointSize(), chosen.bold(), chosen.italic(),
-                      chosen.underline(), chosen.strikeOut(), initial.color};
+    const QFont chosen = dialog.SelectedFont();
+    return FontChoice{chosen.family(),       chosen.pointSize(), chosen.bold(),
+                      chosen.italic(),       chosen.underline(), chosen.strikeOut(),
+                      dialog.SelectedColor()};
 }
 
 void QtPromptService::OpenWebPage(QWidget*, const QUrl& page) {

@@ -95,7 +95,8 @@ void CoordinateEntry::SetValue(double value) {
     if (!(value > -180 && value <= 180)) {
         invalidProperty("Value");
     }
-    SetDecimalText(NumberFormat::KeptFixed(value, 6));
+    // Shown with the user's decimal mark, as the user types it; either mark reads back.
+    SetDecimalText(NumberFormat::Fixed(value, 6));
 }
 
 void CoordinateEntry::SetMeridian(int value) {

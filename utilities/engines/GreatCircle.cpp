@@ -49,8 +49,9 @@ double GreatCircle::Distance(double lat1, double lon1, double lat2, double lon2,
 
 std::string GreatCircle::DistanceText(double distance, int unitIndex) {
     const DistanceUnit* unit = unitAt(unitIndex);
-    return NumberFormat::KeptFixed(distance, 4) + " " +
-           (unit != nullptr ? unit->abbreviation : "") + " ";
+    // A shown text: the user's decimal mark, as in the coordinate boxes above it.
+    return NumberFormat::Fixed(distance, 4) + " " + (unit != nullptr ? unit->abbreviation : "") +
+           " ";
 }
 
 namespace {

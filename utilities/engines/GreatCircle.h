@@ -33,7 +33,8 @@ class GreatCircle {
     // The distance between two points in decimal degrees; unitIndex outside the list (none
     // selected) gives a radius of 0.
     static double Distance(double lat1, double lon1, double lat2, double lon2, int unitIndex);
-    // The distance label's text: "0.0000", a blank, the abbreviation and a trailing blank.
+    // The distance label's text: "0.0000" with the user's decimal mark, a blank, the
+    // abbreviation and a trailing blank.
     static std::string DistanceText(double distance, int unitIndex);
 
     // Helpers that bring an angle into 0 to 360 and hours into 0 to 24.

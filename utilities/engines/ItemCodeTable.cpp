@@ -18,8 +18,8 @@ struct CodeRow {
 using C = ItemCategory;
 
 // Tried in this order: the first code equal to the line's first three characters decides.
-// "AHSP" and "UHSP" (homes passed) match "AHS" and "UHS" by their first three characters but keep
-// the graph slots to the homes proper; see the special case in Match.
+// "AHSP" and "UHSP" (homes passed) would match "AHS" and "UHS" by their first three characters;
+// they are matched whole first (kWholeLines).
 constexpr std::array kCodes{
     CodeRow{"AIR", "Airport", C::Base, -1},
     CodeRow{"AM1", "System amp-1", C::Electronics, -1},
@@ -119,6 +119,14 @@ constexpr std::array kCodes{
     CodeRow{"T8 ", "", C::Passives, -1, Naming::ByLine},
 };
 
+// Lines matched whole before the three-character codes: the homes passed, which share their
+// first three letters with the homes proper. Names of their own keep a designer from counting
+// the same homes twice, and the homes chart and the title block's homes from taking them.
+constexpr std::array kWholeLines{
+    CodeRow{"AHSP", "Aerial homes passed", C::Other, -1},
+    CodeRow{"UHSP", "Underground homes passed", C::Other, -1},
+};
+
 // The measure lines, matched whole.
 constexpr std::array kMeasures{
     CodeRow{"FM-AR", "Aerial meas. (ft)", C::Other, 2},
@@ -138,19 +146,19 @@ constexpr std::array kMeasures{
 }  // namespace
 
 ItemMatch ItemCodeTable::Match(std::string_view line) {
+    for (const CodeRow& whole : kWholeLines) {
+        if (line == whole.code) {
+            return {whole.name, whole.category, whole.slot};
+        }
+    }
     const std::string_view head = line.substr(0, 3);
     for (const CodeRow& row : kCodes) {
         if (head != row.code) {
             continue;
         }
         switch (row.naming) {
-            case Naming::Fixed: {
-                // Homes passed share the three letters of the homes but must not take over the
-                // homes chart: they keep the name the line gives them from the table, without a
-                // slot.
-                const bool homesPassed = line == "AHSP" || line == "UHSP";
-                return {row.name, row.category, homesPassed ? -1 : row.slot};
-            }
+            case Naming::Fixed:
+                return {row.name, row.category, row.slot};
             case Naming::ByLine:
                 return {std::string(line), row.category, -1};
             case Naming::Measure:

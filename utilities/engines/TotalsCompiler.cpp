@@ -26,7 +26,8 @@ float quantityOf(const std::string& line) {
 }  // namespace
 
 void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
-                             const std::filesystem::path& totalsFile, const std::tm& now) {
+                             const std::filesystem::path& totalsFile, const std::tm& now,
+                             DateMarks marks) {
     std::array<Position, MaxPositions + 1> table{};
     int last = FixedPositions;
     for (const std::filesystem::path& file : files) {
@@ -77,7 +78,7 @@ void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
 
     TextFileWriter out(totalsFile, Source);
     out.Line(MapStatFile::TotalHeader);
-    out.Line(DateLine(now));
+    out.Line(DateLine(now, marks));
     for (int p = 0; p <= last; ++p) {
         if (p == FixedPositions) {
             continue;
@@ -88,11 +89,13 @@ void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
     out.Commit();
 }
 
-std::string TotalsCompiler::DateLine(const std::tm& now) {
+std::string TotalsCompiler::DateLine(const std::tm& now, DateMarks marks) {
     char date[32];
-    std::snprintf(date, sizeof date, "%d/%d/%02d", now.tm_mon + 1, now.tm_mday, now.tm_year % 100);
+    std::snprintf(date, sizeof date, "%d%c%d%c%02d", now.tm_mon + 1, marks.date, now.tm_mday,
+                  marks.date, now.tm_year % 100);
     char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+    std::snprintf(time, sizeof time, "%02d%c%02d%c%02d", now.tm_hour, marks.time, now.tm_min,
+                  marks.time, now.tm_sec);
     std::string line = date;
     line.resize(std::max<std::size_t>(line.size(), 14), ' ');
     return line + time;

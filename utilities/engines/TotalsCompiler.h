@@ -7,6 +7,13 @@
 
 namespace fennick {
 
+// The marks between the fields of a date and of a time: the system's, which the totals file's
+// date line takes.
+struct DateMarks {
+    char date = '/';
+    char time = ':';
+};
+
 // Adds up map statistics files into the totals file "BOM.TOT": the first 100 entries of every
 // file by position (the CAD bridge writes them in a fixed order), the valued entries after them
 // by name. Files whose first line is not the map statistics header add nothing.
@@ -21,10 +28,12 @@ class TotalsCompiler {
     // that cannot be read, 62 for a map statistics file of fewer than 100 pairs, 9 for more than
     // 750 distinct entries, 75 when the totals cannot be written.
     static void Compile(const std::vector<std::filesystem::path>& files,
-                        const std::filesystem::path& totalsFile, const std::tm& now);
+                        const std::filesystem::path& totalsFile, const std::tm& now,
+                        DateMarks marks = {});
 
-    // The date line: "m/d/yy", blanks up to column 15, "hh:mm:ss".
-    static std::string DateLine(const std::tm& now);
+    // The date line: "m/d/yy", blanks up to column 15, "hh:mm:ss", with the given marks in place
+    // of "/" and ":".
+    static std::string DateLine(const std::tm& now, DateMarks marks = {});
     // A single-precision quantity as the totals file prints it: a blank or the minus sign, at
     // most seven significant digits with "." as the decimal mark whatever the locale, so that
     // totals read back the same everywhere, and a trailing blank.

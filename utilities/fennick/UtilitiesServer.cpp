@@ -63,13 +63,35 @@ void UtilitiesServer::ShowTool(int tool) {
     if (!validTool(tool) || !factories_[static_cast<std::size_t>(tool)]) {
         return;
     }
-    auto& window = windows_[static_cast<std::size_t>(tool)];
+    const auto index = static_cast<std::size_t>(tool);
+    if (loading_[index]) {
+        // A call served while the window is still loading (a prompt of its load lets the bus in):
+        // the load that is running shows it, and there is never a second instance.
+        return;
+    }
+    auto& window = windows_[index];
     if (window.isNull()) {
-        window = factories_[static_cast<std::size_t>(tool)]();
+        loading_[index] = true;
+        hideWhenLoaded_[index] = false;
+        QWidget* created = nullptr;
+        try {
+            created = factories_[index]();
+        } catch (...) {
+            loading_[index] = false;
+            throw;
+        }
+        loading_[index] = false;
+        window = created;
         window->setAttribute(Qt::WA_DeleteOnClose);
         // A closed window is gone: the next Show builds a fresh one that loads its settings again.
         connect(window, &QObject::destroyed, this,
                 [this] { QTimer::singleShot(0, this, &UtilitiesServer::checkUnused); });
+        if (hideWhenLoaded_[index]) {
+            // Hidden while it loaded: it closes as soon as it exists, storing what it loaded.
+            hideWhenLoaded_[index] = false;
+            window->close();
+            return;
+        }
     }
     if (window->isMinimized()) {
         window->showNormal();
@@ -81,6 +103,10 @@ void UtilitiesServer::ShowTool(int tool) {
 
 void UtilitiesServer::HideTool(int tool) {
     if (!validTool(tool)) {
+        return;
+    }
+    if (loading_[static_cast<std::size_t>(tool)]) {
+        hideWhenLoaded_[static_cast<std::size_t>(tool)] = true;
         return;
     }
     if (QWidget* window = windows_[static_cast<std::size_t>(tool)]) {

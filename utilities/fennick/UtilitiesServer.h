@@ -76,6 +76,9 @@ class UtilitiesServer : public QObject {
     static constexpr int kToolCount = 6;
     std::array<WindowFactory, kToolCount> factories_{};
     std::array<QPointer<QWidget>, kToolCount> windows_{};
+    // A tool whose window is being built, and whether a Hide came meanwhile.
+    std::array<bool, kToolCount> loading_{};
+    std::array<bool, kToolCount> hideWhenLoaded_{};
     QSet<QString> holders_;
     int twipsX_ = 15;
     int twipsY_ = 15;

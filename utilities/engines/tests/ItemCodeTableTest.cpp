@@ -25,9 +25,10 @@ TEST(ItemCodeTableTest, ItemLinesAreClassifiedByTheirFirstThreeCharactersOrWhole
         {"LLEN", "Fiber (m)", C::Other, 13},
         {"AHS", "Aerial homes", C::Other, 0},
         {"UHS", "Underground homes", C::Other, 1},
-        // Homes passed keep the homes' names but leave the homes chart to the homes.
-        {"AHSP", "Aerial homes", C::Other, -1},
-        {"UHSP", "Underground homes", C::Other, -1},
+        // Homes passed have names of their own and leave the homes chart to the homes.
+        {"AHSP", "Aerial homes passed", C::Other, -1},
+        {"UHSP", "Underground homes passed", C::Other, -1},
+        {"AHSPX", "Aerial homes", C::Other, 0},
         {"FM-AR", "Aerial meas. (ft)", C::Other, 2},
         {"FM-UG", "UG measure (ft)", C::Other, 3},
         {"FM-CO", "Conduit meas. (ft)", C::Other, 4},

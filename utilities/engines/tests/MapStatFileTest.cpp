@@ -36,7 +36,7 @@ TEST(MapStatFileTest, ReadsEntriesInFileOrderWithNamesCategoriesAndGraphSlots) {
     ASSERT_EQ(record.EntryCount(), 104);
     EXPECT_EQ(record.entries[0].name, "Airport");
     EXPECT_FLOAT_EQ(record.entries[0].quantity, 2);
-    EXPECT_EQ(record.entries[100].name, "Aerial homes");  // AHSP
+    EXPECT_EQ(record.entries[100].name, "Aerial homes passed");
     EXPECT_EQ(record.entries[102].name, "PAD 3");
     EXPECT_EQ(record.entries[102].category, ItemCategory::Electronics);
     EXPECT_FLOAT_EQ(record.GraphValue(0), 7);  // the later AHS, never AHSP

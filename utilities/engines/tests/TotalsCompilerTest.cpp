@@ -30,6 +30,9 @@ std::tm when(int year, int month, int day, int hour, int minute, int second) {
 TEST(TotalsCompilerTest, DateLineAndQuantitiesInTheTotalsFileForm) {
     EXPECT_EQ(TotalsCompiler::DateLine(when(2026, 12, 12, 9, 5, 3)), "12/12/26      09:05:03");
     EXPECT_EQ(TotalsCompiler::DateLine(when(2027, 1, 2, 23, 0, 0)), "1/2/27        23:00:00");
+    EXPECT_EQ(TotalsCompiler::DateLine(when(2026, 12, 12, 9, 5, 3), {'.', '.'}),
+              "12.12.26      09.05.03")
+        << "the system's marks";
     const std::pair<float, const char*> cases[] = {
         {0, " 0 "},         {2.5f, " 2.5 "},         {-3, "-3 "},
         {0.5f, " .5 "},     {1234567, " 1234567 "},  {12345678, " 1.234568E+07 "},

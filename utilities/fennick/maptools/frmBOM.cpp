@@ -63,6 +63,30 @@ std::filesystem::path dataFolder() {
     return std::filesystem::path(zemtra::ZemtraSettings::ProgramFolder());
 }
 
+// Widens a list's name column to its longest name in the list's font, as far as the window
+// leaves room beside the longest count; a column the user made wider stays as it is.
+void widenNameColumn(QTableWidget& grid, const std::vector<MapStatListRow>& rows,
+                     const QFont& names, const QFont& counts) {
+    const QFontMetrics nameMetrics(names);
+    const QFontMetrics countMetrics(counts);
+    int widestName = 0;
+    int widestCount = 0;
+    for (const MapStatListRow& row : rows) {
+        widestName =
+            std::max(widestName, nameMetrics.horizontalAdvance(QString::fromStdString(row.name)));
+        widestCount =
+            std::max(widestCount, countMetrics.horizontalAdvance(QString::number(row.count)));
+    }
+    // The cell's own margins on either side of the text.
+    const int margin =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 8;
+    const int wanted =
+        std::min(widestName + margin, grid.viewport()->width() - widestCount - margin);
+    if (grid.columnWidth(0) < wanted) {
+        grid.setColumnWidth(0, wanted);
+    }
+}
+
 // Graph Style entries by index: 2-D bars, 3-D bars, pie.
 constexpr std::array<int, 3> kStyles{1, 0, 14};
 
@@ -484,6 +508,7 @@ void frmBOM::Regen(int slot) {
                 grid.setItem(r, 1, count);
             }
             grid.resizeRowsToContents();
+            widenNameColumn(grid, rows, font1, font2);
             grid.setUpdatesEnabled(true);
         }
         QApplication::restoreOverrideCursor();
@@ -572,9 +597,7 @@ int frmBOM::OpenStat(int slot) {
     if (window.isNull()) {
         window = new frmStats(*this, chartStyle_);
         area_->addSubWindow(window);
-        // Room for the eight view buttons and a useful part of the list.
-        window->resize(std::max(460, area_->width() * 2 / 3),
-                       std::max(320, area_->height() * 2 / 3));
+        placeNewChild(window);
     }
     if (title.size() >= 4) {
         window->setWindowTitle(title.left(title.size() - 4));
@@ -583,6 +606,23 @@ int frmBOM::OpenStat(int slot) {
     area_->setActiveSubWindow(window);
     QApplication::restoreOverrideCursor();
     return slot;
+}
+
+void frmBOM::placeNewChild(QMdiSubWindow* window) {
+    // Room for the eight view buttons and a useful part of the list, cascaded below the windows
+    // already open and always wholly inside the frame: left to itself, the area would put a
+    // window that fits nowhere beside the others past the frame's edge.
+    const QRect room = area_->viewport()->rect();
+    const int width = std::min(std::max(460, room.width() * 2 / 3), room.width());
+    const int height = std::min(std::max(320, room.height() * 2 / 3), room.height());
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const auto cascade = [step](int before, int span) {
+        // Back to the top left once the cascade reaches the far edge.
+        return span > 0 ? (before * step) % (span + 1) : 0;
+    };
+    const int before = static_cast<int>(area_->subWindowList().size()) - 1;
+    window->setGeometry(cascade(before, room.width() - width),
+                        cascade(before, room.height() - height), width, height);
 }
 
 void frmBOM::mnuFileOpenClick() {

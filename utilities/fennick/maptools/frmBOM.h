@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -99,6 +100,7 @@ class frmBOM : public QMainWindow {
     void listChildWindows();
 
     int OpenStat(int slot);
+    void placeNewChild(QMdiSubWindow* window);
     void mnuFileOpenClick();
     void mnuTotalsClick();
     void mnuCompileClick();

@@ -5,13 +5,18 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidgetItem>
+#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -91,11 +96,9 @@ frmStreetList::~frmStreetList() = default;
 
 void frmStreetList::load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const UtilitiesServer& server = UtilitiesServer::Instance();
-    step("Form_Load", [this, &server] {
+    step("Form_Load", [this] {
         setWindowTitle(kCaption);
         setMinimumSize(250, 150);
-        resize(7680 / server.ScreenTwipsX(), 4365 / server.ScreenTwipsY());
         compiled_ = false;
         toolbarVisible_ = settings_.ReadNumber(kSection, "Toolbars", -1, true) != 0;
         toolbar1_->setVisible(toolbarVisible_);
@@ -104,9 +107,38 @@ void frmStreetList::load() {
     });
     step("Form_Load", [this] { TextAttributes::Current().Load(settings_, kSection); });
     loadCache();
+    if (ssList_->rowCount() == 0) {
+        // Rows to come and the name column take the list's fonts even before there is a list.
+        UpdateTextAtts();
+    }
+    step("Form_Load", [this] { openAtListSize(); });
     step("Form_Load",
          [this] { zemtra::ZemtraWidgets::RestoreFormPosition(settings_, kSection, this); });
     QApplication::restoreOverrideCursor();
+}
+
+void frmStreetList::openAtListSize() {
+    // The designed 7680 x 4365 twips show a handful of rows: a window whose placement was never
+    // stored opens with room for the name column, the maps beside it and twenty rows in the
+    // list's fonts (UpdateTextAtts has sized both), centred on the screen and never larger.
+    const UtilitiesServer& server = UtilitiesServer::Instance();
+    const QFontMetrics maps(frmTextAtt::ToQFont(TextAttributes::Current().Font(1)));
+    const int row = ssList_->verticalHeader()->defaultSectionSize();
+    const int frame = 2 * ssList_->frameWidth();
+    QSize wanted(ssList_->columnWidth(0) + maps.averageCharWidth() * kMapsColumnChars +
+                     ssList_->verticalScrollBar()->sizeHint().width() + frame,
+                 menuBar()->sizeHint().height() + toolbar1_->sizeHint().height() +
+                     ssList_->horizontalHeader()->sizeHint().height() + 20 * row + frame +
+                     statusBar()->sizeHint().height());
+    wanted = wanted.expandedTo(QSize(7680 / server.ScreenTwipsX(), 4365 / server.ScreenTwipsY()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resize(wanted);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    resize(wanted.boundedTo(room.size() * 9 / 10));
+    move(room.center() - rect().center());
 }
 
 std::filesystem::path frmStreetList::streetsFolder() {
@@ -130,12 +162,15 @@ void frmStreetList::loadCache() {
     } catch (const automation::Error& error) {
         keepCacheFile_ = true;
         UtilitiesServer::LogError(std::string(kSource) + "Form_Load");
-        QApplication::restoreOverrideCursor();
-        message(this, kCaption,
-                QString::fromStdString(error.Description()) +
-                    " It is kept as it is until a new list is compiled.",
-                kallow::MessageIcon::Warning);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The window loads inside a client's Show: the call is answered first and the user told
+        // once the window is up, so that no call waits on the user and none is served half-way.
+        const QString text = QString::fromStdString(error.Description()) +
+                             " It is kept as it is until a new list is compiled.";
+        QTimer::singleShot(0, this, [this, text] {
+            message(this, kCaption, text, kallow::MessageIcon::Warning);
+            // Nothing after the answer: a Hide served while the box was up may have closed the
+            // window and the box with it.
+        });
     }
 }
 
@@ -177,6 +212,12 @@ void frmStreetList::UpdateTextAtts() {
         const int height = std::max(QFontMetrics(font1).height(), QFontMetrics(font2).height()) + 4;
         ssList_->verticalHeader()->setMinimumSectionSize(1);
         ssList_->verticalHeader()->setDefaultSectionSize(height);
+        // The name column's width counts characters of the names' own font: a larger font
+        // widens it rather than cutting the names.
+        const int names = QFontMetrics(font1).averageCharWidth() * kNameColumnChars;
+        if (ssList_->columnWidth(0) < names) {
+            ssList_->setColumnWidth(0, names);
+        }
         ssList_->setUpdatesEnabled(true);
     });
 }
@@ -267,6 +308,8 @@ void frmStreetList::mnuFileCompileClick() {
 void frmStreetList::showCompile() {
     delete compile_;
     compile_ = new frmCompile(this);
+    // Over the middle of the list, whatever the window manager would choose for a fixed dialog.
+    compile_->move(geometry().center() - compile_->rect().center());
     const int result = kallow::PromptService::Current().RunDialog(*compile_);
     if (result == QDialog::Accepted && compile_ != nullptr) {
         compiled_ = compiled_ || compile_->ReadAFile();

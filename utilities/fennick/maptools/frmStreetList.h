@@ -60,6 +60,7 @@ class frmStreetList : public QMainWindow {
     void buildGrid();
     void load();
     void loadCache();
+    void openAtListSize();
     void showList();
     void setListCommands(bool enabled);
     kallow::KallowDialog& dialog();
@@ -87,6 +88,8 @@ class frmStreetList : public QMainWindow {
     // The grid's widths are counted in characters of its font.
     static constexpr int kNameColumnChars = 25;
     static constexpr int kLeastNameColumnChars = 5;
+    // The room a new window gives the maps column, in characters of its font.
+    static constexpr int kMapsColumnChars = 50;
 
     zemtra::ZemtraSettings settings_;
     std::unique_ptr<kallow::KallowDialog> dialog_;

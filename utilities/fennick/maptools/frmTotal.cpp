@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <langinfo.h>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -29,6 +30,34 @@ constexpr const char* kSource = "Fennicks.frmTotal.";
 
 void step(const char* procedure, const std::function<void()>& work) {
     LoggedStep(kSource, procedure, work);
+}
+
+// The first mark between two fields of a C library date or time form ("%d.%m.%Y" gives "."),
+// or `fallback` for a form that names no mark of its own ("%T", "%r").
+char dateFieldMark(const char* form, char fallback) {
+    for (const char* c = form; c != nullptr && *c != '\0'; ++c) {
+        if (*c == '%') {
+            // The field's letter, after an alternative-form modifier ("%Ey", "%Om") if any.
+            if (c[1] == 'E' || c[1] == 'O') {
+                ++c;
+            }
+            if (*++c == '\0') {
+                break;
+            }
+            continue;
+        }
+        if (*c != ' ') {
+            return *c;
+        }
+    }
+    return fallback;
+}
+
+// The user's date and time marks, from the locale the environment names (set for the C library
+// when the program starts).
+DateMarks systemDateMarks() {
+    return DateMarks{dateFieldMark(nl_langinfo(D_FMT), '/'),
+                     dateFieldMark(nl_langinfo(T_FMT), ':')};
 }
 
 }  // namespace
@@ -102,7 +131,8 @@ void frmTotal::btnCompileClick() {
         std::tm local{};
         localtime_r(&now, &local);
         TotalsCompiler::Compile(
-            chosen, std::filesystem::path(folder_.toStdString()) / MapStatFile::TotalsName, local);
+            chosen, std::filesystem::path(folder_.toStdString()) / MapStatFile::TotalsName, local,
+            systemDateMarks());
         QApplication::restoreOverrideCursor();
         accept();
     } catch (...) {

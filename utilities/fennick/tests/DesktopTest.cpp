@@ -28,8 +28,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -397,6 +401,111 @@ TEST_F(DesktopTest, QuitWhoseQuestionOutlivesItsCallerStillEndsTheProcess) {
         program.waitForFinished(5000);
     }
     EXPECT_FALSE(serving());
+}
+
+TEST_F(DesktopTest, ADamagedStreetCacheHoldsNoCallAndLeavesNoWindowBehind) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("data/Streets"));
+    QFile cache(folder.filePath("data/Streets/Street2.lst"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write(QByteArray("\x99\x3A", 2));  // 15001 streets: more than a list may hold
+    cache.close();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ORVANE_CONFIG_DIR", folder.path());
+    environment.insert("ORVANE_LOG_FILE", folder.filePath("fennick.log"));
+    environment.insert("ORVANE_DATA_DIR", folder.filePath("data") + "/");
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(FENNICK_PROGRAM, {"--automation"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(
+        [] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                "Fennick.ORVUtilities");
+        },
+        10000));
+
+    const QString title = "Street List";  // the window and its message both
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "lister");
+        QDBusInterface utilities("Fennick.ORVUtilities", "/ORVUtilities", "Fennick.ORVUtilities",
+                                 bus);
+        utilities.setTimeout(5000);  // far below the time a user takes to answer a message
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const QDBusMessage shown = utilities.call("Show", 4);
+            EXPECT_NE(shown.type(), QDBusMessage::ErrorMessage)
+                << shown.errorMessage().toStdString();
+            EXPECT_TRUE(waitFor([&] { return windowsNamed(title).size() == 2; }))
+                << "the list and the message that its cache is damaged";
+            EXPECT_NE(utilities.call("Show", 4).type(), QDBusMessage::ErrorMessage);
+            EXPECT_NE(utilities.call("Hide", 4).type(), QDBusMessage::ErrorMessage);
+            EXPECT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }))
+                << windowsNamed(title).size() << " windows left";
+        }
+        utilities.call("Release");
+    }
+    QDBusConnection::disconnectFromBus("lister");
+    EXPECT_TRUE(program.waitForFinished(10000)) << "nothing holds the process";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
+
+TEST_F(DesktopTest, NewMapStatWindowsLieInsideTheFrame) {
+    QTemporaryDir data;
+    auto* frame = static_cast<frmBOM*>(open(orvUtilityMapStat));
+    ASSERT_NE(frame, nullptr);
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+        const QString file = data.filePath(QString(name) + ".bom");
+        testing::BomFixture().Write(file.toStdString());
+        environment_.Prompts().AnswerFile(file);
+        frame->findChild<QAction*>("mnuFileOpen")->trigger();
+    }
+    const QRect room = frame->Area()->viewport()->rect();
+    const auto children = frame->Area()->subWindowList();
+    ASSERT_EQ(children.size(), 6);
+    for (const QMdiSubWindow* child : children) {
+        EXPECT_TRUE(room.contains(child->geometry()))
+            << child->windowTitle().toStdString() << " at " << child->x() << "," << child->y()
+            << " " << child->width() << "x" << child->height() << " in " << room.width() << "x"
+            << room.height();
+    }
+    QTest::qWait(100);
+    screenshot(frame, "frmBOMChildren");
+}
+
+TEST_F(DesktopTest, TheStreetListOpensShowingItsListWithTheCompileDialogOverIt) {
+    QTemporaryDir data;
+    ::setenv("ORVANE_DATA_DIR", (data.path() + "/").toLocal8Bit().constData(), 1);
+    auto* list = static_cast<frmStreetList*>(open(orvUtilityStreetList));
+    ASSERT_NE(list, nullptr);
+    const CellCopyGrid& grid = list->Grid();
+    const int row = grid.verticalHeader()->defaultSectionSize();
+    EXPECT_GE(grid.viewport()->height(), 15 * row) << "rows of the list in view";
+    EXPECT_GE(grid.viewport()->width(),
+              grid.columnWidth(0) + 40 * grid.fontMetrics().averageCharWidth())
+        << "the names and the maps beside them";
+    EXPECT_TRUE(list->screen()->availableGeometry().contains(list->frameGeometry()));
+
+    QPoint offset;
+    environment_.Prompts().AnswerDialog([&](QDialog& box) {
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QTest::qWait(100);  // the window manager's frame
+        offset = box.frameGeometry().center() - list->frameGeometry().center();
+        screenshot(&box, "frmCompile");
+        box.reject();
+    });
+    list->findChild<QAction*>("mnuFileCompile")->trigger();
+    EXPECT_LE(offset.manhattanLength(), 40) << "the compile dialog's centre is " << offset.x()
+                                            << "," << offset.y() << " off the list's";
+    screenshot(list, "frmStreetListAtOpen");
+    UtilitiesServer::Instance().HideTool(orvUtilityStreetList);
+    WindowTestEnvironment::Settle();
+    ::unsetenv("ORVANE_DATA_DIR");
 }
 
 }  // namespace

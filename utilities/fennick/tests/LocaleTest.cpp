@@ -3,7 +3,9 @@
 // separators from the same environment; a test does both for the locale it names.
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
+#include <maptools/frmBOM.h>
 #include <windows/frmSNDCalc.h>
+#include <windows/uorvCoordinate.h>
 
 #include <engines/NumberFormat.h>
 
@@ -12,15 +14,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
 #include <string>
 
+#include "PromptTestSupport.h"
 #include "WindowTestEnvironment.h"
 
 namespace fennick {
@@ -177,6 +183,45 @@ TEST_P(LocaleTest, NoiseAndDistortionFieldsTakeOneDecimalMark) {
         QApplication::sendEvent(field, &out);
         EXPECT_EQ(field->text(), pick(c.englishLeft, c.commaLeft)) << c.english;
     }
+}
+
+TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
+    QWidget* gis = open(UtilitiesServer::kDistanceTool);
+    ASSERT_NE(gis, nullptr);
+    // The points typed as the user writes them.
+    const char* points[] = {"40", "-75", "51#5", "0"};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = gis->findChild<uorvCoordinate*>(QString("uorvCoord%1").arg(i))
+                        ->findChild<QLineEdit*>("txtDec");
+        box->selectAll();
+        QTest::keyClicks(box, QString(points[i]).replace('#', GetParam().comma ? ',' : '.'));
+    }
+    EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(),
+              pick("5700.4907 km ", "5700,4907 km "));
+    testing::GrabWindow(gis, pick("gis_point", "gis_comma"));
+    gis->findChild<QPushButton*>("cmdAction1")->click();  // Clear
+    EXPECT_EQ(gis->findChild<QLineEdit*>("txtDec")->text(), pick("0.000000", "0,000000"));
+    EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(), pick("0.0000 km ", "0,0000 km "));
+    UtilitiesServer::Instance().HideTool(UtilitiesServer::kDistanceTool);
+
+    // Totals compiled from no file at all; their window's status shows the date line.
+    QTemporaryDir data;
+    ::setenv("ORVANE_DATA_DIR", (data.path() + "/").toLocal8Bit().constData(), 1);
+    auto* map = qobject_cast<frmBOM*>(open(orvUtilityMapStat));
+    ASSERT_NE(map, nullptr);
+    environment_.Prompts().AnswerDialog(
+        [](QDialog& dialog) { dialog.findChild<QPushButton*>("btnCompile")->click(); });
+    map->findChild<QAction*>("mnuCompile")->trigger();
+    const QString status = map->StatusText();
+    UtilitiesServer::Instance().HideTool(orvUtilityMapStat);
+    WindowTestEnvironment::Settle();
+    ::unsetenv("ORVANE_DATA_DIR");
+    const QRegularExpression line(
+        "^Data was last compiled: \\d{1,2}(.)\\d{1,2}(.)\\d\\d +\\d\\d(.)\\d\\d(.)\\d\\d$");
+    const QRegularExpressionMatch match = line.match(status);
+    ASSERT_TRUE(match.hasMatch()) << status.toStdString();
+    EXPECT_EQ(match.captured(1) + match.captured(2), pick("//", ".."));
+    EXPECT_EQ(match.captured(3) + match.captured(4), "::");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,

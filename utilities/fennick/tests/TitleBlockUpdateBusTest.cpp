@@ -3,13 +3,17 @@
 #include <maptools/frmAcad.h>
 #include <maptools/frmBOM.h>
 
+#include <engines/MapStatFile.h>
 #include <engines/tests/MapStatFixtures.h>
+
+#include <controller/CompileExportFiles.h>
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +85,27 @@ class TitleBlockUpdateBusTest : public ::testing::Test {
         ::unsetenv("ORVANE_DATA_DIR");
     }
     void trigger(const char* name) { map->findChild<QAction*>(name)->trigger(); }
+    // Update Titleblock as the user runs it: the box types _DDATTE, the user picks the title
+    // block and continues. Answers whether the frame was hidden while the box was up.
+    bool updateTitleBlock() {
+        bool hidden = false;
+        prompts_->AnswerDialog([&](QDialog& box) {
+            hidden = map->isHidden();
+            box.show();
+            // The user picks the title block on its lower edge.
+            ASSERT_TRUE(waitFor([&] {
+                return host->State()["prompt"].toString() == "Select block:";
+            })) << host->State()["prompt"].toString().toStdString();
+            host->Call("Test", "Click", {view, 362, 436});
+            const qlonglong dialog = Handles(host->Call("Windows", "TopWindows")).value(0);
+            ASSERT_EQ(host->Call("Windows", "Title", {dialog}).toString(), "Edit Attributes");
+            box.findChild<QPushButton*>("cmdContinue")->click();
+            EXPECT_EQ(box.result(), QDialog::Accepted);
+            EXPECT_FALSE(host->Call("Windows", "IsWindow", {dialog}).toBool());
+        });
+        trigger("mnuEditUpdate");
+        return hidden;
+    }
     QStringList attributes() {
         QStringList values;
         const QJsonArray inserts = host->State()["inserts"].toArray();
@@ -136,21 +161,7 @@ TEST_F(TitleBlockUpdateBusTest, UpdateTitleblockFillsTheHostsBlockWithTheSetting
     prompts_->AnswerFile(file);
     trigger("mnuFileOpen");
 
-    bool hidden = false;
-    prompts_->AnswerDialog([&](QDialog& box) {
-        hidden = map->isHidden();
-        box.show();
-        // The box has typed _DDATTE; the user picks the title block on its lower edge.
-        ASSERT_TRUE(waitFor([&] { return host->State()["prompt"].toString() == "Select block:"; }))
-            << host->State()["prompt"].toString().toStdString();
-        host->Call("Test", "Click", {view, 362, 436});
-        const qlonglong dialog = Handles(host->Call("Windows", "TopWindows")).value(0);
-        ASSERT_EQ(host->Call("Windows", "Title", {dialog}).toString(), "Edit Attributes");
-        box.findChild<QPushButton*>("cmdContinue")->click();
-        EXPECT_EQ(box.result(), QDialog::Accepted);
-        EXPECT_FALSE(host->Call("Windows", "IsWindow", {dialog}).toBool());
-    });
-    trigger("mnuEditUpdate");
+    const bool hidden = updateTitleBlock();
 
     const QStringList expected = {"Orvane +^%~(){}[] Cable",
                                   "Springfield",
@@ -236,6 +247,48 @@ TEST_F(TitleBlockUpdateBusTest, TheWindowsOfEveryHostComeLastActivatedFirstAndNo
     EXPECT_FALSE(cad->BringForward(main)) << "a window of a host that has ended";
     EXPECT_TRUE(cad->TopWindows().empty());
     EXPECT_EQ(map->GetAcadDrawingName(), "");
+}
+
+TEST_F(TitleBlockUpdateBusTest, TheNextExportCountsNothingOfTheUpdatedTitleBlock) {
+    testing::BomFixture bom;
+    bom.quantities = {{"AHS", "120"}, {"UHS", "30"}, {"COMM", "3"}, {"INST", "1"}};
+    const QString file = data_.filePath("MAP12.bom");
+    bom.Write(file.toStdString());
+    prompts_->AnswerFile(file);
+    trigger("mnuFileOpen");
+    updateTitleBlock();
+    const QStringList typed = attributes();
+    ASSERT_EQ(typed.size(), 51);
+    EXPECT_EQ(typed.mid(31, 6), (QStringList{"120", "30", "0", "0", "3", "1"}))
+        << "homes and units typed into the title block";
+
+    // The map data export of the same drawing, as the bridge runs it: the host's three extracts,
+    // then their compilation into the drawing's map statistics.
+    const std::string stem = host_.filePath("ORVExtract_").toStdString();
+    const std::string templates = std::string(CADHOST_DATA_DIR) + "/Symbols/TEMPLT";
+    std::string script = "_SETVAR\rFILEDIA\r0\r";
+    for (const char* layout : {"A", "B", "D"}) {
+        script += std::string("_ATTEXT\r") + (layout[0] == 'A' ? "S" : "C") + "\r" + templates +
+                  layout + ".TXT\r" + stem + layout + "\r";
+    }
+    host->Call("Input", "CopyData", {main, qlonglong(1), QByteArray::fromStdString(script)});
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(stem + "D.txt")); }));
+    const std::string exported = host_.filePath("export/").toStdString();
+    welmar::CompileExportFiles("MAP12.dwg", stem, exported);
+
+    const MapStatRecord counted =
+        MapStatFile::Read(exported + "BOM/MAP12.bom", "TitleBlockUpdateBusTest");
+    int checked = 0;
+    for (const MapStatEntry& entry : counted.entries) {
+        for (const char* name :
+             {"Aerial homes", "Underground homes", "Commercial units", "Institutional units"}) {
+            if (entry.name == name) {
+                EXPECT_EQ(entry.quantity, 0.0f) << name << " counted from the title block";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -70,6 +71,34 @@ TEST_F(UtilitiesServerTest, AClosedWindowIsBuiltAfreshOnTheNextShow) {
     EXPECT_EQ(server().Window(orvUtilityCalculator), nullptr);
     utilities.Show(orvUtilityCalculator);
     EXPECT_EQ(created_[orvUtilityCalculator], 2);
+}
+
+TEST_F(UtilitiesServerTest, CallsServedWhileAWindowLoadsMakeNoSecondInstance) {
+    // A window whose load lets the bus in (as a prompt would): the client shows the tool again,
+    // then hides it, before the first Show has returned.
+    server().SetWindowFactory(orvUtilityStreetList, [this] {
+        ++created_[orvUtilityStreetList];
+        ORVUtilities().Show(orvUtilityStreetList);
+        ORVUtilities().Hide(orvUtilityStreetList);
+        return new QWidget();
+    });
+    ORVUtilities().Show(orvUtilityStreetList);
+    const QPointer<QWidget> window = server().Window(orvUtilityStreetList);
+    settle();
+    EXPECT_EQ(created_[orvUtilityStreetList], 1);
+    EXPECT_EQ(server().Window(orvUtilityStreetList), nullptr) << "the Hide closed it once loaded";
+    EXPECT_TRUE(window.isNull());
+
+    // Shown again without a Hide meanwhile: the one window loaded stays up.
+    server().SetWindowFactory(orvUtilityStreetList, [this] {
+        ++created_[orvUtilityStreetList];
+        ORVUtilities().Show(orvUtilityStreetList);
+        return new QWidget();
+    });
+    ORVUtilities().Show(orvUtilityStreetList);
+    EXPECT_EQ(created_[orvUtilityStreetList], 2);
+    ASSERT_NE(server().Window(orvUtilityStreetList), nullptr);
+    EXPECT_TRUE(server().Window(orvUtilityStreetList)->isVisible());
 }
 
 TEST_F(UtilitiesServerTest, QuitClosesEveryToolButTheDistanceTool) {

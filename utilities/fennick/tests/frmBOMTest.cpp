@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -143,7 +144,8 @@ TEST_F(frmBOMTest, AnOpenedFileShowsItsListViewsAndCharts) {
     EXPECT_EQ(all.first(), "Aerial homes=120");
     EXPECT_TRUE(all.contains("Terminator=2"));
     EXPECT_TRUE(all.contains("User - 1=0")) << "0.4 is listed as 0";
-    EXPECT_TRUE(all.contains("Aerial homes=140")) << "homes passed keep the homes' name";
+    EXPECT_TRUE(all.contains("Aerial homes passed=140"))
+        << "homes passed are named apart from the homes, so nobody counts them twice";
 
     struct View {
         int view;
@@ -448,6 +450,26 @@ TEST_F(frmBOMTest, PrintSendsPagesWithTheHeaderAndCancelBeforeTheTimerPrintsNoth
     trigger("mnuFilePrint");
     EXPECT_FALSE(QFile::exists(prompts_->pdf));
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(frmBOMTest, ALargerListFontWidensTheNameColumnInsteadOfCuttingNames) {
+    frame->resize(1000, 700);
+    TextAttributes::Current().Font(0).size = 22;
+    BomFixture bom;
+    bom.quantities = {{"AIR", "1"}, {"COMM", "3"}, {"INST", "12345"}};
+    open("North.bom", bom);
+    const CellCopyGrid& grid = active()->Grid();
+    ASSERT_EQ(grid.rowCount(), 3);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const QTableWidgetItem* name = grid.item(r, 0);
+        EXPECT_LT(QFontMetrics(name->font()).horizontalAdvance(name->text()),
+                  grid.columnWidth(0) - 4)
+            << name->text().toStdString() << " is cut";
+    }
+    const QFontMetrics counts(grid.item(0, 1)->font());
+    EXPECT_LE(grid.columnWidth(0) + counts.horizontalAdvance("12345"), grid.viewport()->width())
+        << "the counts keep their room";
+    grab(frame, "mapstat_largefont");
 }
 
 TEST_F(frmBOMTest, ChosenFontsReachTheCellsAndSettingsSurviveARestart) {

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolBar>
 
 #include <algorithm>
@@ -318,6 +320,12 @@ TEST_F(frmStreetListTest, ADamagedCacheLoadsNothingSaysSoAndIsKeptUntilACompile)
         show();
         EXPECT_EQ(frame->Grid().rowCount(), 0);
         EXPECT_FALSE(listCommandsEnabled());
+        EXPECT_EQ(messages().size(), before) << "the Show returns before the user is told";
+        QElapsedTimer clock;
+        clock.start();
+        while (messages().size() == before && clock.elapsed() < 5000) {
+            QTest::qWait(10);
+        }
         ASSERT_EQ(messages().size(), before + 1);
         EXPECT_EQ(messages().back().title, "Street List");
         EXPECT_TRUE(messages().back().text.contains("is damaged; it was not loaded."));

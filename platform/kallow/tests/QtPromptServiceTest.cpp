@@ -1,0 +1,99 @@
+// The real dialogs of the prompt service, played by a timer as a user would answer them.
+#include <kallow/QtPromptService.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace kallow {
+namespace {
+
+// Runs `play` on the modal dialog once it is up.
+void whenModal(const std::function<void(QWidget&)>& play) {
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, play] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            play(*modal);
+        }
+    });
+    poll->start(10);
+}
+
+TEST(QtPromptServiceTest, TheFontDialogHandsBackTheColourChosenBesideTheFont) {
+    QtPromptService prompts;
+    const struct {
+        const char* what;
+        QColor initial;
+        const char* pick;  // the colour list's entry chosen; none: left as it opened
+        QColor expected;
+    } cases[] = {
+        {"a standard colour picked", QColor(0, 0, 0), "Red", QColor(255, 0, 0)},
+        {"the colour it came with", QColor(0, 0, 255), nullptr, QColor(0, 0, 255)},
+        {"a colour of no name stays as custom", QColor(18, 52, 86), nullptr, QColor(18, 52, 86)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QColor sampleColour;
+        whenModal([&](QWidget& dialog) {
+            auto* colours = dialog.findChild<QComboBox*>("cboColor");
+            if (colours == nullptr) {
+                ADD_FAILURE() << "no colour choice in the font dialog";
+                static_cast<QDialog&>(dialog).reject();
+                return;
+            }
+            if (c.pick != nullptr) {
+                colours->setCurrentIndex(colours->findText(c.pick));
+            }
+            if (auto* sample = dialog.findChild<QLineEdit*>("qt_fontDialog_sampleEdit")) {
+                sampleColour = sample->palette().color(QPalette::Text);
+            }
+            dialog.findChild<QPushButton*>("cmdOK")->click();
+        });
+        FontChoice initial;
+        initial.name = "DejaVu Sans";
+        initial.pointSize = 12;
+        initial.bold = true;
+        initial.color = c.initial;
+        const auto chosen = prompts.ChooseFont(nullptr, initial);
+        if (!chosen.has_value()) {
+            continue;
+        }
+        EXPECT_EQ(chosen->color, c.expected);
+        EXPECT_EQ(sampleColour, c.expected) << "the sample shows the colour";
+        EXPECT_EQ(chosen->pointSize, 12);
+        EXPECT_TRUE(chosen->bold);
+    }
+
+    whenModal([](QWidget& dialog) { dialog.findChild<QPushButton*>("cmdCancel")->click(); });
+    EXPECT_FALSE(prompts.ChooseFont(nullptr, FontChoice{}).has_value());
+}
+
+TEST(QtPromptServiceTest, AMessageWhoseOwnerClosesMeanwhileEndsAsACancel) {
+    QtPromptService prompts;
+    auto* owner = new QWidget();
+    owner->setAttribute(Qt::WA_DeleteOnClose);
+    owner->show();
+    QPointer<QWidget> watched = owner;
+    // Another request served while the box is up closes the window the box belongs to.
+    whenModal([owner](QWidget&) { owner->close(); });
+    EXPECT_EQ(prompts.Message(owner, "Street List", "The list is damaged.", MessageButtons::Ok,
+                              MessageIcon::Warning),
+              MessageAnswer::Cancel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+}  // namespace
+}  // namespace kallow
