@@ -67,9 +67,8 @@ std::string trimBlanks(const std::string& text) {
 
 std::vector<std::string> readExtract(const std::string& path) {
     std::vector<std::string> lines;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || !ReadAnsiLines(path, lines))
-        throw automation::Error(53, kSource, "File \"" + path + "\" not found.");
+    if (const zemtra::WholeFile read = ReadAnsiLines(path, lines); !read.Ok())
+        RaiseUnreadable(read, path, kSource);
     return lines;
 }
 
