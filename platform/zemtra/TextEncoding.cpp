@@ -84,10 +84,6 @@ DecodedText DecodeText(std::string_view bytes) {
     } else if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         decoded.encoding = TextEncoding::Utf8Bom;
         decoded.text = std::string(bytes.substr(3));
-    } else if (bytes.size() >= 4 && bytes.size() % 2 == 0 && byte(0) != 0 && byte(0) < 0x80 &&
-               byte(1) == 0 && byte(2) != 0 && byte(3) == 0) {
-        decoded.encoding = TextEncoding::Utf16Le;
-        decoded.text = utf16ToUtf8(bytes, false);
     } else {
         decoded.text = std::string(bytes);
     }

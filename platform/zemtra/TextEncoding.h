@@ -14,9 +14,9 @@ struct DecodedText {
     std::string text;  // UTF-8, without the byte-order mark
 };
 
-// Decides by the byte-order mark; without one, a first character with a zero high byte (an
-// ASCII letter saved as UTF-16 without a mark) reads as UTF-16 little-endian, anything else as
-// UTF-8 bytes unchanged.
+// Decides by the byte-order mark, which the editors and exports that write UTF-16 put first;
+// without one the bytes are taken unchanged. (Guessing UTF-16 from zero bytes would read a file
+// one way and, once a write changed its length, the other.)
 DecodedText DecodeText(std::string_view bytes);
 std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 

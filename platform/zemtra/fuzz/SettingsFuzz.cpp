@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <automation/Error.h>
+#include <zemtra/TextEncoding.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "FuzzFolder.h"
@@ -17,7 +18,8 @@
 namespace {
 
 // The sections and keys the input seems to name, read the simple way: "[n]" headers and the text
-// before "=" on other lines. The store's own reading decides what they hold.
+// before "=" on other lines of the decoded text (the store's keys are UTF-8, whatever the file's
+// encoding). The store's own reading decides what they hold.
 std::vector<std::pair<std::int32_t, std::string>> probes(const std::string& text) {
     std::set<std::int32_t> sections{0};
     std::set<std::string> keys{"", "key"};
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = brannoc::fuzzing::WriteInput("settings.ini", data + 1, size - 1);
     zemtra::ZemtraSettings settings{std::filesystem::path(path)};
 
-    const auto probed = probes(text);
+    const auto probed = probes(zemtra::DecodeText(text).text);
     std::vector<std::string> before;
     for (const auto& [section, key] : probed) {
         before.push_back(settings.ReadText(section, key, "\x01missing"));
