@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <kallow/SettingsProblems.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "automation/ApplicationServer.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     orvdesk::OrvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Orvane"));
     app.setApplicationVersion(QStringLiteral(ORVDESK_VERSION));
+    // A settings file that cannot be read or written is shown to the user, once.
+    kallow::ShowSettingsProblems();
 
     const orvdesk::StartInfo start = startInfo(app.arguments());
     orvdesk::SetProcessStart(start);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the design server's file readers with clang (address and
+# Builds the libFuzzer targets of the file readers and stores (the design server's readers, the
+# settings store, the map tools' readers, the CAD bridge's files) with clang (address and
 # undefined-behaviour sanitizers on) into build-fuzz/, then runs each for a bounded time.
 # FUZZ_SECONDS sets the time per target (default 30). Exits non-zero when a target finds a crash;
 # the crashing input is left in build-fuzz/findings/.
@@ -34,7 +35,16 @@ install_missing "libclang-rt-${clang_major}-dev"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_GUI=OFF >/dev/null
-cmake --build build-fuzz --parallel 2 --target DASpecFilesFuzz DAProjectFuzz OldFormatFuzz
+# Each target, and the folder of the build tree it is made in.
+declare -A folder_of=(
+    [DASpecFilesFuzz]=design_server/fuzz [DAProjectFuzz]=design_server/fuzz
+    [OldFormatFuzz]=design_server/fuzz [SettingsFuzz]=platform/zemtra/fuzz
+    [MapStatFuzz]=utilities/engines/fuzz [StreetListFuzz]=utilities/engines/fuzz
+    [BridgeFilesFuzz]=cad_bridge/controller/fuzz
+)
+targets=(DASpecFilesFuzz DAProjectFuzz OldFormatFuzz SettingsFuzz MapStatFuzz StreetListFuzz
+    BridgeFilesFuzz)
+cmake --build build-fuzz --parallel 2 --target "${targets[@]}"
 
 seeds() {
     # Zero-filled inputs of every layout's size, so that the fuzzer starts inside the fields.
@@ -59,12 +69,21 @@ printf '\x00"Orvane Zezozi Zovject 7.0","c","e.spe"\n30,1,1,10,15\n0\n' >"$corpu
 printf '\x03"Orvane Design Spec 5.0",""\n55.25,#TRUE#,10,15\n7,3,1.5\n1\n' \
     >"$corpus/OldFormatFuzz/seed-spe"
 
+# The damaged files once found are kept as regression inputs and start every run.
+for target in SettingsFuzz MapStatFuzz StreetListFuzz BridgeFilesFuzz; do
+    mkdir -p "$corpus/$target"
+    fixtures="${folder_of[$target]}/fixtures/$target"
+    if [ -d "$fixtures" ]; then
+        cp "$fixtures"/* "$corpus/$target/"
+    fi
+done
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in DASpecFilesFuzz DAProjectFuzz OldFormatFuzz; do
+for target in "${targets[@]}"; do
     echo "== $target for ${seconds}s"
-    if ! "build-fuzz/design_server/fuzz/$target" "$corpus/$target" \
+    if ! "build-fuzz/${folder_of[$target]}/$target" "$corpus/$target" \
         -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$target-" -print_final_stats=1 2>"build-fuzz/$target.log"; then
         echo "$target found a crash; see build-fuzz/$target.log and $findings/"

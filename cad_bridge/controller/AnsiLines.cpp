@@ -1,19 +1,16 @@
 #include "AnsiLines.h"
 
-#include <fstream>
-#include <iterator>
-
+#include <automation/Error.h>
 #include <zemtra/AnsiText.h>
 
 namespace welmar {
 
-bool ReadAnsiLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    const std::string text = zemtra::AnsiToUtf8(std::string_view(bytes));
+zemtra::WholeFile ReadAnsiLines(const std::string& path, std::vector<std::string>& lines) {
+    zemtra::WholeFile read = zemtra::WholeFile::Read(path);
+    if (!read.Ok())
+        return read;
+    const std::string text = zemtra::AnsiToUtf8(std::string_view(read.bytes));
+    read.bytes.clear();
     lines.clear();
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -29,7 +26,16 @@ bool ReadAnsiLines(const std::string& path, std::vector<std::string>& lines) {
     }
     if (!line.empty())
         lines.push_back(std::move(line));
-    return true;
+    return read;
+}
+
+void RaiseUnreadable(const zemtra::WholeFile& read, const std::string& path,
+                     const std::string& source) {
+    if (read.problem == zemtra::WholeFile::Problem::Missing)
+        throw automation::Error(53, source, "File \"" + path + "\" not found.");
+    std::string why = read.Describe(path);
+    why[0] = 'T';
+    throw automation::Error(automation::platform_error::PathFileAccess, source, why + ".");
 }
 
 }  // namespace welmar

@@ -3,10 +3,18 @@
 #include <string>
 #include <vector>
 
+#include <zemtra/WholeFile.h>
+
 namespace welmar {
 
-// Reads a text file in the ANSI code page as UTF-8 lines, ended by CR LF, LF or CR. False when
-// the file cannot be opened.
-bool ReadAnsiLines(const std::string& path, std::vector<std::string>& lines);
+// Reads a text file in the ANSI code page as UTF-8 lines, ended by CR LF, LF or CR. The result
+// tells whether the file was read and, when not, why (missing, a folder, no permission); its
+// bytes are not kept.
+zemtra::WholeFile ReadAnsiLines(const std::string& path, std::vector<std::string>& lines);
+
+// The loaders' error for a file that could not be read: 53 "File "<path>" not found." when it
+// is missing, 75 naming the file and the problem otherwise.
+[[noreturn]] void RaiseUnreadable(const zemtra::WholeFile& read, const std::string& path,
+                                  const std::string& source);
 
 }  // namespace welmar

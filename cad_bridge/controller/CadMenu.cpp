@@ -13,6 +13,7 @@ namespace welmar {
 namespace {
 
 constexpr std::uint32_t kInvalidFormat = 0x800403E8;
+constexpr std::size_t kMaxMenuDepth = 32;
 
 std::string trimmed(std::string text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -82,6 +83,12 @@ class MenuParser {
         if (label == "--") {
             open_.back()->AddSub("", "-");
         } else if (label.compare(0, 2, "->") == 0) {
+            // Deeper menus than this cannot be used, and every walk over the tree (building the
+            // CAD menu, releasing it) goes one level deeper per level.
+            if (open_.size() > kMaxMenuDepth)
+                throw automation::Error(kInvalidFormat, "WelmarclsCAD.LoadMenu",
+                                        "Invalid file format (submenus more than " +
+                                            std::to_string(kMaxMenuDepth) + " deep)");
             auto sub = add(*open_.back(), entry.key, label.substr(2));
             open_.push_back(sub.get());
             seenSubmenu_ = true;
@@ -142,8 +149,22 @@ class MenuParser {
 
 void ReadMenuFile(const std::string& fileName, MenuItem& tree) {
     std::vector<std::string> raw;
-    if (!ReadAnsiLines(fileName, raw))
-        throw automation::Error(53, "WelmarclsCAD.LoadMenu", "File not found");
+    // The caller shows the description followed by ": " and the file's name.
+    switch (const zemtra::WholeFile read = ReadAnsiLines(fileName, raw); read.problem) {
+        case zemtra::WholeFile::Problem::None:
+            break;
+        case zemtra::WholeFile::Problem::Missing:
+            throw automation::Error(53, "WelmarclsCAD.LoadMenu", "File not found");
+        case zemtra::WholeFile::Problem::Folder:
+            throw automation::Error(automation::platform_error::PathFileAccess,
+                                    "WelmarclsCAD.LoadMenu", "A folder, not a file");
+        case zemtra::WholeFile::Problem::Denied:
+            throw automation::Error(automation::platform_error::PathFileAccess,
+                                    "WelmarclsCAD.LoadMenu", "Permission denied");
+        case zemtra::WholeFile::Problem::Unreadable:
+            throw automation::Error(automation::platform_error::PathFileAccess,
+                                    "WelmarclsCAD.LoadMenu", "Cannot be read (" + read.reason + ")");
+    }
 
     MenuParser parser(tree);
     enum class Where { Before, Popup, After, Help };

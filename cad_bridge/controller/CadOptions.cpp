@@ -11,6 +11,8 @@
 namespace welmar {
 namespace {
 
+constexpr std::uint32_t kInvalidPropertyValue = 380;
+
 std::string defaultMenuPath() {
     return zemtra::ZemtraSettings::ProgramFolder() + "CADMenu.txt";
 }
@@ -24,9 +26,29 @@ std::string SingleText(float value) {
 }
 
 CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(settings)) {
-    using zemtra::ZemtraUtil;
+    // A stored value that is no number, too large for a Single or negative stops the bridge; the
+    // user is told which setting of which file to mend.
+    const auto refuse = [&](std::uint32_t number, const char* key, const std::string& text,
+                            const std::string& why) {
+        throw automation::Error(number, "Welmar.CadOptions",
+                                "The setting \"" + std::string(key) + "\" in section " +
+                                    std::to_string(kSection) + " of \"" +
+                                    settings_.File().string() + "\" holds \"" + text + "\", " +
+                                    why + ". Correct or delete it.");
+    };
     const auto single = [&](const char* key, const char* fallback) {
-        return ZemtraUtil::ToSingle(settings_.ReadText(kSection, key, fallback, true));
+        const std::string text = settings_.ReadText(kSection, key, fallback, true);
+        float value = 0;
+        try {
+            value = zemtra::ZemtraUtil::ToSingle(text);
+        } catch (const automation::Error& error) {
+            refuse(error.Number(), key, text,
+                   error.Number() == automation::platform_error::Overflow ? "a number too large"
+                                                                          : "which is no number");
+        }
+        if (value < 0)
+            refuse(kInvalidPropertyValue, key, text, "but it cannot be negative");
+        return value;
     };
     cadInterface_ = settings_.ReadNumber(kSection, "CAD Interface", 0, true);
     cadMenuPath_ = settings_.ReadText(kSection, "Menu", defaultMenuPath(), true);
@@ -43,6 +65,9 @@ CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(se
     mapScale_ = single("Map Scale", "200");
     measureUnits_ = settings_.ReadNumber(kSection, "Measure Units", 0, true);
     powerWidth_ = settings_.ReadNumber(kSection, "Power Limit Width", 2, true);
+    if (powerWidth_ < 0)
+        refuse(kInvalidPropertyValue, "Power Limit Width", std::to_string(powerWidth_),
+               "but it cannot be negative");
     roadWidth_ = single("Road Width", "50");
     strandOffset_ = single("Strand Offset", "12");
     mainWidth_ = single("Main Width", "8");

@@ -12,7 +12,6 @@
 namespace welmar {
 namespace {
 
-constexpr std::uint32_t kFileNotFound = 53;
 constexpr std::uint32_t kInvalidFormat = 0x800403E8;
 const std::string kExportData = "#ExportData";
 
@@ -28,8 +27,8 @@ std::string trimBlanks(std::string_view text) {
 // The lines the loaders keep: tabs as blanks, trimmed, neither empty nor a "//" comment.
 std::vector<std::string> keptLines(const std::string& path, const std::string& source) {
     std::vector<std::string> lines;
-    if (!ReadAnsiLines(path, lines))
-        throw automation::Error(kFileNotFound, source, "File \"" + path + "\" not found.");
+    if (const zemtra::WholeFile read = ReadAnsiLines(path, lines); !read.Ok())
+        RaiseUnreadable(read, path, source);
     std::vector<std::string> kept;
     for (std::string& line : lines) {
         for (char& c : line) {

@@ -67,9 +67,8 @@ std::string trimBlanks(const std::string& text) {
 
 std::vector<std::string> readExtract(const std::string& path) {
     std::vector<std::string> lines;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || !ReadAnsiLines(path, lines))
-        throw automation::Error(53, kSource, "File \"" + path + "\" not found.");
+    if (const zemtra::WholeFile read = ReadAnsiLines(path, lines); !read.Ok())
+        RaiseUnreadable(read, path, kSource);
     return lines;
 }
 
@@ -252,14 +251,36 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
             pair(key, std::to_string(count));
     }
 
+    std::size_t pairs = std::size(kBlockCodes) + 2 * std::size(kMeasureCodes) +
+                        std::size(kTotalsCodes);
+    for (const ValueGroup& group : groups)
+        pairs += group.Counts().size();
+    if (pairs > static_cast<std::size_t>(kMaxMapStatPairs))
+        throw automation::Error(
+            automation::platform_error::SubscriptOutOfRange, kSource,
+            "The drawing's map statistics hold " + std::to_string(pairs) +
+                " items, more than the " + std::to_string(kMaxMapStatPairs) +
+                " that the map tools can open (too many different values of DCVAL, PD, PAD, "
+                "EQ, T2, T4 or T8). Nothing was written.");
+
     const std::string base = baseName(drawingName);
+    // The longest file name the system takes, less ".bom".
+    constexpr std::size_t kLongestBase = 255 - 4;
+    if (base.empty() || base.size() > kLongestBase)
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, kSource,
+            "The drawing name \"" + base + "\" cannot name its map statistics file" +
+                (base.empty() ? std::string()
+                              : " (at most " + std::to_string(kLongestBase) + " characters)") +
+                ". Nothing was written.");
     const fs::path bomFolder = fs::path(dataFolder) / "BOM";
     const fs::path streetFolder = fs::path(dataFolder) / "Streets";
     makeFolder(bomFolder);
     makeFolder(streetFolder);
-    const std::string unique = "." + std::to_string(::getpid()) + ".part";
-    TemporaryFile bomPart{bomFolder / (base + ".bom" + unique)};
-    TemporaryFile streetPart{streetFolder / (base + ".txt" + unique)};
+    // Not named after the drawing, whose name may take all the room a file name has.
+    const std::string unique = ".compile-" + std::to_string(::getpid()) + ".part";
+    TemporaryFile bomPart{bomFolder / unique};
+    TemporaryFile streetPart{streetFolder / unique};
     writeFile(bomPart.path, zemtra::Utf8ToAnsi(bom));
     {
         std::error_code error;
@@ -269,10 +290,16 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
                 automation::platform_error::PathFileAccess, kSource,
                 "Cannot copy \"" + pathD + "\": " + error.message() + "; nothing was replaced.");
     }
-    fs::rename(bomPart.path, bomFolder / (base + ".bom"));
-    bomPart.path.clear();
-    fs::rename(streetPart.path, streetFolder / (base + ".txt"));
-    streetPart.path.clear();
+    for (auto [part, target] : {std::pair{&bomPart, bomFolder / (base + ".bom")},
+                                std::pair{&streetPart, streetFolder / (base + ".txt")}}) {
+        std::error_code error;
+        fs::rename(part->path, target, error);
+        if (error)
+            throw automation::Error(automation::platform_error::PathFileAccess, kSource,
+                                    "Cannot write \"" + target.string() + "\": " + error.message() +
+                                        ".");
+        part->path.clear();
+    }
 }
 
 }  // namespace welmar

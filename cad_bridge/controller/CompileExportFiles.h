@@ -9,11 +9,16 @@ namespace welmar {
 // "B.txt" and "D.txt". Other users can neither plant nor read files there.
 std::string ExtractStem();
 
+// The most item and quantity pairs a map statistics file may hold: the map tools read no more.
+inline constexpr int kMaxMapStatPairs = 10000;
+
 // Turns the drawing's three attribute extracts into its map statistics file ("BOM" folder of
 // the data folder, the drawing's base name and ".bom") and its street export ("Streets" folder,
 // base name and ".txt"). Every extract is checked before anything is written, and both outputs
 // are written beside their targets and then renamed over them: a failed compilation raises,
-// naming the extract or record at fault, and leaves the previous files as they were.
+// naming the extract or record at fault, and leaves the previous files as they were. A drawing
+// whose values would make more than kMaxMapStatPairs pairs, or whose name is too long for a file
+// name, is refused with why, rather than written into a file nobody can open.
 void CompileExportFiles(const std::string& drawingName, const std::string& extractStem,
                         const std::string& dataFolder);
 

@@ -1,5 +1,7 @@
 #include "IniText.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,8 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
+#include <zemtra/TextEncoding.h>
+#include <zemtra/WholeFile.h>
 
 namespace welmar {
 
@@ -15,6 +19,11 @@ void ReplaceFile(const std::string& path, const std::string& content, const std:
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, error);
+    // Renaming over a file ignores its mode: a file its owner made read-only is checked here.
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+        ::access(path.c_str(), W_OK) != 0)
+        throw automation::Error(automation::platform_error::PathFileAccess, source,
+                                "Cannot write \"" + path + "\": the file is read-only.");
     const std::string temporary = path + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -33,38 +42,81 @@ void ReplaceFile(const std::string& path, const std::string& content, const std:
     }
 }
 
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& section,
-                                        const std::string& key) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
+namespace {
+
+std::string trimmedBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// Whether the line is "key=value" for `key`, blanks around the "=" allowed as Windows allows them.
+bool isKeyLine(const std::string& line, const std::string& key, std::size_t& equals) {
+    equals = line.find('=');
+    return equals != std::string::npos &&
+           automation::EqualsNoCase(trimmedBlanks(std::string_view(line).substr(0, equals)), key);
+}
+
+bool isSectionLine(const std::string& line, const std::string& section) {
+    return automation::EqualsNoCase(trimmedBlanks(line), "[" + section + "]");
+}
+
+// The file's lines, its encoding kept for the write; a missing file has none. A file that cannot
+// be read raises naming it, so that no write replaces it.
+std::vector<std::string> iniLines(const std::string& path, zemtra::TextEncoding& encoding) {
+    const zemtra::WholeFile read = zemtra::WholeFile::Read(path);
+    std::vector<std::string> lines;
+    if (read.problem == zemtra::WholeFile::Problem::Missing)
+        return lines;
+    if (!read.Ok())
+        throw automation::Error(automation::platform_error::PathFileAccess, "Welmar.IniFile",
+                                "The settings file cannot be read: " + read.Describe(path) +
+                                    ". It is left as it is.");
+    const zemtra::DecodedText decoded = zemtra::DecodeText(read.bytes);
+    encoding = decoded.encoding;
+    std::size_t start = 0;
+    while (start < decoded.text.size()) {
+        std::size_t end = decoded.text.find('\n', start);
+        if (end == std::string::npos)
+            end = decoded.text.size();
+        std::string line = decoded.text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadIniValue(const std::string& path, const std::string& section,
+                                        const std::string& key) {
+    zemtra::TextEncoding encoding = zemtra::TextEncoding::Utf8;
+    std::vector<std::string> lines;
+    try {
+        lines = iniLines(path, encoding);
+    } catch (const automation::Error&) {
+        return std::nullopt;  // as for a missing file; a write names the problem
+    }
+    bool inSection = false;
+    for (const std::string& line : lines) {
         if (!line.empty() && line[0] == '[') {
-            inSection = automation::EqualsNoCase(line, "[" + section + "]");
+            inSection = isSectionLine(line, section);
             continue;
         }
-        const auto equals = line.find('=');
-        if (inSection && equals != std::string::npos &&
-            automation::EqualsNoCase(line.substr(0, equals), key))
-            return line.substr(equals + 1);
+        std::size_t equals = 0;
+        if (inSection && isKeyLine(line, key, equals))
+            return trimmedBlanks(std::string_view(line).substr(equals + 1));
     }
     return std::nullopt;
 }
 
 void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value) {
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(line);
-        }
-    }
+    zemtra::TextEncoding encoding = zemtra::TextEncoding::Utf8;
+    std::vector<std::string> lines = iniLines(path, encoding);
     bool inSection = false;
     std::size_t sectionEnd = std::string::npos;
     bool written = false;
@@ -72,23 +124,25 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
         if (!lines[i].empty() && lines[i][0] == '[') {
             if (inSection)
                 break;
-            inSection = automation::EqualsNoCase(lines[i], "[" + section + "]");
+            inSection = isSectionLine(lines[i], section);
             if (inSection)
                 sectionEnd = i + 1;
             continue;
         }
         if (!inSection)
             continue;
-        sectionEnd = i + 1;
-        const auto equals = lines[i].find('=');
-        if (equals != std::string::npos &&
-            automation::EqualsNoCase(lines[i].substr(0, equals), key)) {
+        if (!trimmedBlanks(lines[i]).empty())
+            sectionEnd = i + 1;
+        std::size_t equals = 0;
+        if (isKeyLine(lines[i], key, equals)) {
             lines[i] = key + "=" + value;
             written = true;
         }
     }
     if (!written) {
         if (sectionEnd == std::string::npos) {
+            if (!lines.empty() && !trimmedBlanks(lines.back()).empty())
+                lines.emplace_back();
             lines.push_back("[" + section + "]");
             sectionEnd = lines.size();
         }
@@ -97,7 +151,7 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
     std::string content;
     for (const std::string& line : lines)
         content += line + "\r\n";
-    ReplaceFile(path, content, "Welmar.IniFile");
+    ReplaceFile(path, zemtra::EncodeText(content, encoding), "Welmar.IniFile");
 }
 
 }  // namespace welmar

@@ -1,12 +1,14 @@
 #include "RegistryFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
+#include <zemtra/TextEncoding.h>
+#include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "IniText.h"
@@ -89,95 +91,177 @@ RegistryFile::RegistryFile() : file_(DefaultPath()) {}
 
 RegistryFile::RegistryFile(std::filesystem::path file) : file_(std::move(file)) {}
 
-RegistryFile::Keys RegistryFile::load() const {
-    if (file_.empty())
-        return memory_;
-    Keys keys;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        std::error_code error;
-        if (std::filesystem::exists(file_, error))
-            throw automation::Error(automation::platform_error::PathFileAccess,
-                                    "Welmar.RegistryFile.Read",
-                                    "Cannot read \"" + file_.string() + "\".");
-        return keys;  // no file yet: an empty registry
-    }
-    std::string line;
-    Key* current = nullptr;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-            const std::string path = line.substr(1, line.size() - 2);
-            current = &keys[automation::FoldCase(path)];
-            current->path = path;
-            continue;
+// One line of the file: a key header, a value of a key (with the lines that continue it), or a
+// line kept as written.
+struct RegistryFile::Document {
+    struct Line {
+        std::string text;  // the line and its continuation lines, joined by CR LF
+        bool header = false;
+        bool value = false;
+        std::string key;   // folded "ROOT\path" of the header or of the value's key
+        std::string name;  // folded value name ("@" for the unnamed one)
+        std::optional<automation::Variant> data;  // none for a kind the bridge does not read
+    };
+    zemtra::TextEncoding encoding = zemtra::TextEncoding::Utf8;
+    std::vector<Line> lines;
+
+    static Document Parse(const std::string& bytes) {
+        Document document;
+        const zemtra::DecodedText decoded = zemtra::DecodeText(bytes);
+        document.encoding = decoded.encoding;
+        const std::string& text = decoded.text;
+        std::string key;
+        bool inKey = false;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            Line line;
+            line.text = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.text.empty() && line.text.back() == '\r')
+                line.text.pop_back();
+            // A long value goes on over lines that end in a backslash.
+            while (!line.text.empty() && line.text.back() == '\\' && start < text.size()) {
+                end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                std::string next = text.substr(start, end - start);
+                start = end + 1;
+                if (!next.empty() && next.back() == '\r')
+                    next.pop_back();
+                line.text += "\r\n" + next;
+            }
+            const std::string& t = line.text;
+            if (t.size() > 2 && t.front() == '[' && t.back() == ']') {
+                // "[-key]" deletes a key when imported; it is no key of this file.
+                inKey = t[1] != '-';
+                key = automation::FoldCase(t.substr(1, t.size() - 2));
+                line.header = inKey;
+                line.key = key;
+            } else if (inKey) {
+                parseValue(line, key);
+            }
+            document.lines.push_back(std::move(line));
         }
-        if (!current || line.empty())
-            continue;
+        return document;
+    }
+
+    static void parseValue(Line& line, const std::string& key) {
+        const std::string& t = line.text;
         std::size_t pos = 0;
         std::string name = "@";
-        if (line[0] == '@') {
+        if (!t.empty() && t[0] == '@') {
             pos = 1;
         } else {
-            const auto quoted = unquote(line, pos);
+            const auto quoted = unquote(t, pos);
             if (!quoted)
-                continue;
+                return;
             name = *quoted;
         }
-        if (pos >= line.size() || line[pos] != '=')
-            continue;
+        if (pos >= t.size() || t[pos] != '=')
+            return;
         ++pos;
-        automation::Variant value;
-        if (line.compare(pos, 6, "dword:") == 0) {
+        line.value = true;
+        line.key = key;
+        line.name = automation::FoldCase(name);
+        if (t.compare(pos, 6, "dword:") == 0) {
             char* end = nullptr;
-            const unsigned long number = std::strtoul(line.c_str() + pos + 6, &end, 16);
-            if (end == line.c_str() + pos + 6)
-                continue;  // a hand-edited number that does not read is no value
+            const unsigned long number = std::strtoul(t.c_str() + pos + 6, &end, 16);
+            if (end == t.c_str() + pos + 6)
+                return;  // a hand-edited number that does not read is no value
             // A number reads back signed, as the programs that keep these values read them.
-            value =
+            line.data =
                 static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
-        } else if (const auto text = unquote(line, pos)) {
-            value = *text;
-        } else {
-            continue;
+        } else if (const auto text = unquote(t, pos)) {
+            line.data = *text;
         }
-        current->values[automation::FoldCase(name)] = {name, value};
     }
-    return keys;
-}
 
-void RegistryFile::save(const Keys& keys) const {
-    std::ostringstream out;
-    out << "REGEDIT4\r\n";
-    for (const auto& [folded, key] : keys) {
-        out << "\r\n[" << key.path << "]\r\n";
-        for (const auto& [foldedName, value] : key.values) {
-            out << (value.name == "@" ? std::string("@") : quote(value.name)) << '=';
-            if (const auto* number = value.value.Get<double>()) {
-                char buffer[16];
-                std::snprintf(buffer, sizeof buffer, "dword:%08x",
-                              static_cast<std::uint32_t>(static_cast<std::int64_t>(*number)));
-                out << buffer;
-            } else if (const auto* text = value.value.Get<std::string>()) {
-                out << quote(*text);
-            }
-            out << "\r\n";
-        }
+    std::string Bytes() const {
+        std::string text;
+        for (const Line& line : lines)
+            text += line.text + "\r\n";
+        return zemtra::EncodeText(text, encoding);
     }
-    ReplaceFile(file_.string(), out.str(), "Welmar.RegistryFile.Write");
+
+    const Line* Find(const std::string& key, const std::string& name) const {
+        // An import takes the last of two equal values, so a reader does too.
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            if (line->value && line->key == key && line->name == name)
+                return &*line;
+        }
+        return nullptr;
+    }
+
+    bool HasKey(const std::string& key) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const Line& line) { return line.header && line.key == key; });
+    }
+
+    void AddKey(const std::string& path) {
+        if (HasKey(automation::FoldCase(path)))
+            return;
+        if (lines.empty())
+            lines.push_back({"REGEDIT4"});
+        if (!lines.back().text.empty())
+            lines.emplace_back();
+        Line header{"[" + path + "]"};
+        header.header = true;
+        header.key = automation::FoldCase(path);
+        lines.push_back(std::move(header));
+    }
+
+    void Set(const std::string& path, const std::string& name, const automation::Variant& value) {
+        Line entry;
+        entry.value = true;
+        entry.key = automation::FoldCase(path);
+        entry.name = automation::FoldCase(name);
+        entry.data = value;
+        entry.text = (name == "@" ? std::string("@") : quote(name)) + '=';
+        if (const auto* number = value.Get<double>()) {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "dword:%08x",
+                          static_cast<std::uint32_t>(static_cast<std::int64_t>(*number)));
+            entry.text += buffer;
+        } else if (const auto* text = value.Get<std::string>()) {
+            entry.text += quote(*text);
+        }
+        std::optional<std::size_t> last;
+        for (std::size_t i = lines.size(); i-- > 0;) {
+            Line& line = lines[i];
+            if (line.value && line.key == entry.key && line.name == entry.name) {
+                line = std::move(entry);
+                return;
+            }
+            if (!last && (line.value || line.header) && line.key == entry.key)
+                last = i;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last + 1), std::move(entry));
+    }
+};
+
+RegistryFile::Document RegistryFile::load() const {
+    if (file_.empty())
+        return memory_ ? *memory_ : Document{};
+    const zemtra::WholeFile read = zemtra::WholeFile::Read(file_);
+    if (read.problem == zemtra::WholeFile::Problem::Missing)
+        return Document{};  // no file yet: an empty registry
+    if (!read.Ok())
+        throw automation::Error(automation::platform_error::PathFileAccess,
+                                "Welmar.RegistryFile.Read",
+                                "The registry cannot be read: " + read.Describe(file_) +
+                                    ". It is left as it is.");
+    return Document::Parse(read.bytes);
 }
 
 std::optional<automation::Variant> RegistryFile::Read(RegistryRoot root, std::string_view key,
                                                       std::string_view name) const {
-    const Keys keys = load();
-    const auto found = keys.find(automation::FoldCase(fullPath(root, key)));
-    if (found == keys.end())
-        return std::nullopt;
-    const auto value = found->second.values.find(automation::FoldCase(valueName(name)));
-    if (value == found->second.values.end())
-        return std::nullopt;
-    return value->second.value;
+    const Document document = load();
+    const Document::Line* line =
+        document.Find(automation::FoldCase(fullPath(root, key)), automation::FoldCase(valueName(name)));
+    return line ? line->data : std::nullopt;
 }
 
 void RegistryFile::Write(RegistryRoot root, std::string_view key, std::string_view name,
@@ -190,27 +274,21 @@ void RegistryFile::Write(RegistryRoot root, std::string_view key, std::string_vi
         throw automation::Error(automation::platform_error::InvalidProcedureCall,
                                 "Welmar.RegistryFile.Write",
                                 "A registry text cannot hold a line break.");
-    Keys keys = load();
+    Document document = load();
     // Writing a value creates its key and every key above it, as the registry does.
     const std::string path = fullPath(root, key);
-    for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1)) {
-        Key& parent = keys[automation::FoldCase(path.substr(0, at))];
-        if (parent.path.empty())
-            parent.path = path.substr(0, at);
-    }
-    Key& entry = keys[automation::FoldCase(path)];
-    if (entry.path.empty())
-        entry.path = path;
-    entry.values[automation::FoldCase(valueName(name))] = {valueName(name), value};
+    for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
+        document.AddKey(path.substr(0, at));
+    document.AddKey(path);
+    document.Set(path, valueName(name), value);
     if (file_.empty())
-        memory_ = std::move(keys);
+        memory_ = std::make_shared<Document>(std::move(document));
     else
-        save(keys);
+        ReplaceFile(file_.string(), document.Bytes(), "Welmar.RegistryFile.Write");
 }
 
 bool RegistryFile::KeyExists(RegistryRoot root, std::string_view key) const {
-    const Keys keys = load();
-    return keys.count(automation::FoldCase(fullPath(root, key))) != 0;
+    return load().HasKey(automation::FoldCase(fullPath(root, key)));
 }
 
 }  // namespace welmar

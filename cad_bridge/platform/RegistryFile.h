@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +25,10 @@ namespace welmar {
 //
 // Keys and value names match regardless of letter case, as the registry's do. Numbers are 32-bit
 // ("dword"). Every write re-reads the file and replaces it whole, so that two programs writing
-// in turn lose nothing of each other's and a crash never leaves half a file.
+// in turn lose nothing of each other's and a crash never leaves half a file. A write changes only
+// the line of its value: comments, values of other kinds ("hex:") and any line the bridge does
+// not understand stay as written, as does an export saved as UTF-16. A file that cannot be read
+// raises, naming it, and is never replaced.
 class RegistryFile {
   public:
     // ORVANE_REGISTRY_FILE when set, else "registry.reg" in the per-user folder
@@ -45,22 +48,14 @@ class RegistryFile {
 
     const std::filesystem::path& File() const { return file_; }
 
-  private:
-    struct Value {
-        std::string name;
-        automation::Variant value;
-    };
-    struct Key {
-        std::string path;
-        std::map<std::string, Value> values;  // by folded name
-    };
-    using Keys = std::map<std::string, Key>;  // by folded "ROOT\path"
+    // The file as lines; defined in the source.
+    struct Document;
 
-    Keys load() const;
-    void save(const Keys& keys) const;
+  private:
+    Document load() const;
 
     std::filesystem::path file_;
-    Keys memory_;
+    std::shared_ptr<Document> memory_;
 };
 
 }  // namespace welmar

@@ -4,12 +4,22 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include <automation/Error.h>
+
+#include "TextEncoding.h"
+#include "WholeFile.h"
 
 namespace zemtra {
 namespace {
@@ -79,20 +89,59 @@ std::pair<std::string, std::string> splitEntry(const std::string& line) {
             unescape(std::string_view(line).substr(equals + 1))};
 }
 
-[[noreturn]] void accessError() {
-    automation::platform_error::Raise(automation::platform_error::PathFileAccess, "ZemtraSettings");
+// The problems already reported, so that a program that reads its settings a hundred times
+// tells the user once.
+struct ProblemReports {
+    std::mutex mutex;
+    std::set<std::string> told;
+    ZemtraSettings::ProblemHandler handler;
+};
+
+ProblemReports& problemReports() {
+    static ProblemReports reports;
+    return reports;
+}
+
+void reportProblem(const std::string& message) {
+    ProblemReports& reports = problemReports();
+    ZemtraSettings::ProblemHandler handler;
+    {
+        const std::lock_guard lock(reports.mutex);
+        if (!reports.told.insert(message).second) {
+            return;
+        }
+        handler = reports.handler;
+    }
+    if (handler) {
+        handler(message);
+    } else {
+        std::fprintf(stderr, "Orvane: %s\n", message.c_str());
+    }
+}
+
+[[noreturn]] void raiseProblem(const std::string& message) {
+    reportProblem(message);
+    throw automation::Error(automation::platform_error::PathFileAccess, "ZemtraSettings", message);
+}
+
+std::string quotedPath(const fs::path& path) {
+    return "\"" + path.string() + "\"";
 }
 
 // An exclusive lock on a companion file, held for one read-modify-write of the store.
 class FileLock {
   public:
     explicit FileLock(const fs::path& file) {
-        fd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const fs::path lockFile = file.string() + ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) {
+            const int error = errno;
             if (fd_ >= 0) {
                 ::close(fd_);
             }
-            accessError();
+            raiseProblem("Settings cannot be saved: the folder " +
+                         quotedPath(file.parent_path()) + " cannot be written (" +
+                         std::strerror(error) + ").");
         }
     }
     ~FileLock() {
@@ -105,6 +154,135 @@ class FileLock {
   private:
     int fd_ = -1;
 };
+
+}  // namespace
+
+// The file as lines, each one either kept as written or understood as a section header or an
+// entry of a numbered section. Writes touch only the lines of their keys.
+struct ZemtraSettings::Document {
+    struct Line {
+        std::string text;
+        bool header = false;           // "[n]" of a numbered section
+        bool entry = false;            // "key=value" inside a numbered section
+        std::int32_t section = 0;      // for headers and entries
+        std::string key;
+        std::string value;
+    };
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool crlf = false;
+    std::vector<Line> lines;
+
+    static Document Parse(const std::string& bytes) {
+        Document document;
+        DecodedText decoded = DecodeText(bytes);
+        document.encoding = decoded.encoding;
+        const std::string& text = decoded.text;
+        bool inSection = false;
+        std::int32_t section = 0;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            Line line;
+            line.text = text.substr(start, end - start);
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.pop_back();
+                document.crlf = true;
+            }
+            start = end + 1;
+            const std::string& t = line.text;
+            if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+                const char* begin = t.data() + 1;
+                const char* last = t.data() + t.size() - 1;
+                const auto result = std::from_chars(begin, last, section);
+                inSection = result.ec == std::errc() && result.ptr == last && last > begin;
+                line.header = inSection;
+                line.section = section;
+            } else if (inSection && !t.empty()) {
+                line.entry = true;
+                line.section = section;
+                std::tie(line.key, line.value) = splitEntry(t);
+            }
+            document.lines.push_back(std::move(line));
+        }
+        return document;
+    }
+
+    std::string Bytes() const {
+        std::string text;
+        for (const Line& line : lines) {
+            text += line.text;
+            text += crlf ? "\r\n" : "\n";
+        }
+        return EncodeText(text, encoding);
+    }
+
+    const Line* Find(std::int32_t section, std::string_view key) const {
+        for (const Line& line : lines) {
+            if (line.entry && line.section == section && line.key == key) {
+                return &line;
+            }
+        }
+        return nullptr;
+    }
+
+    void Set(std::int32_t section, const std::string& key, const std::string& value) {
+        Line entry;
+        entry.entry = true;
+        entry.section = section;
+        entry.key = key;
+        entry.value = value;
+        entry.text = escape(key, true) + '=' + escape(value, false);
+        std::optional<std::size_t> last;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            Line& line = lines[i];
+            if (line.entry && line.section == section && line.key == key) {
+                line = std::move(entry);
+                return;
+            }
+            if ((line.entry || line.header) && line.section == section) {
+                last = i;
+            }
+        }
+        if (last) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last + 1), std::move(entry));
+            return;
+        }
+        if (!lines.empty() && !lines.back().text.empty()) {
+            lines.emplace_back();
+        }
+        Line header;
+        header.header = true;
+        header.section = section;
+        header.text = '[' + std::to_string(section) + ']';
+        lines.push_back(std::move(header));
+        lines.push_back(std::move(entry));
+    }
+
+    void Erase(std::int32_t section, std::string_view key) {
+        std::erase_if(lines, [&](const Line& line) {
+            return line.entry && line.section == section && line.key == key;
+        });
+    }
+};
+
+namespace {
+
+// The file's contents, or the problem that keeps it from being read; a missing file is empty.
+std::optional<ZemtraSettings::Document> loadDocument(const fs::path& file, std::string& problem) {
+    WholeFile read = WholeFile::Read(file);
+    if (read.problem == WholeFile::Problem::Missing) {
+        return ZemtraSettings::Document{};
+    }
+    if (!read.Ok()) {
+        problem = "Settings cannot be read: " + read.Describe(file) +
+                  ". The file is left as it is, and changed settings are not saved.";
+        return std::nullopt;
+    }
+    return ZemtraSettings::Document::Parse(read.bytes);
+}
 
 }  // namespace
 
@@ -139,24 +317,20 @@ ZemtraSettings::ZemtraSettings() : ZemtraSettings(DefaultFile()) {}
 
 ZemtraSettings::ZemtraSettings(fs::path file) : file_(std::move(file)) {}
 
-ZemtraSettings::Sections ZemtraSettings::read() const {
-    Sections sections;
-    std::ifstream in(file_);
-    std::string line;
-    std::map<std::string, std::string>* current = nullptr;
-    while (std::getline(in, line)) {
-        if (line.size() >= 3 && line.front() == '[' && line.back() == ']') {
-            std::int32_t section = 0;
-            const char* begin = line.data() + 1;
-            const char* end = line.data() + line.size() - 1;
-            const auto result = std::from_chars(begin, end, section);
-            current =
-                (result.ec == std::errc() && result.ptr == end) ? &sections[section] : nullptr;
-        } else if (current != nullptr && !line.empty()) {
-            current->insert(splitEntry(line));
-        }
+void ZemtraSettings::SetProblemHandler(ProblemHandler handler) {
+    ProblemReports& reports = problemReports();
+    const std::lock_guard lock(reports.mutex);
+    reports.handler = std::move(handler);
+    reports.told.clear();
+}
+
+ZemtraSettings::Document ZemtraSettings::read() const {
+    std::string problem;
+    if (auto document = loadDocument(file_, problem)) {
+        return std::move(*document);
     }
-    return sections;
+    reportProblem(problem);
+    return Document{};
 }
 
 template <typename Change>
@@ -164,37 +338,43 @@ void ZemtraSettings::update(Change&& change) {
     std::error_code ignored;
     fs::create_directories(file_.parent_path(), ignored);
     const FileLock lock(file_);
-    Sections sections = read();
-    change(sections);
-
-    std::ostringstream out;
-    for (const auto& [section, entries] : sections) {
-        if (entries.empty()) {
-            continue;
-        }
-        out << '[' << section << "]\n";
-        for (const auto& [key, value] : entries) {
-            out << escape(key, true) << '=' << escape(value, false) << '\n';
-        }
-        out << '\n';
+    std::string problem;
+    std::optional<Document> document = loadDocument(file_, problem);
+    if (!document) {
+        raiseProblem(problem);
     }
+    // Renaming over a file ignores its mode, so a file the user made read-only is checked here.
+    if (fs::exists(fs::symlink_status(file_, ignored)) && ::access(file_.c_str(), W_OK) != 0) {
+        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) +
+                     " is read-only. It is left as it is.");
+    }
+    change(*document);
+
     const fs::path temporary = file_.string() + ".new";
     {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << out.str();
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << document->Bytes();
         if (!file.flush()) {
-            accessError();
+            file.close();
+            fs::remove(temporary, ignored);
+            raiseProblem("Settings cannot be saved: " + quotedPath(temporary) +
+                         " cannot be written beside the settings file.");
         }
     }
     fs::rename(temporary, file_, ignored);
     if (ignored) {
-        accessError();
+        const std::string why = ignored.message();
+        fs::remove(temporary, ignored);
+        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) +
+                     " cannot be replaced (" + why + ").");
     }
 }
 
 void ZemtraSettings::WriteText(std::int32_t section, std::string_view key, std::string_view value,
                                bool) {
-    update([&](Sections& sections) { sections[section][std::string(key)] = std::string(value); });
+    update([&](Document& document) {
+        document.Set(section, std::string(key), std::string(value));
+    });
 }
 
 void ZemtraSettings::WriteNumber(std::int32_t section, std::string_view key, std::int32_t value,
@@ -204,12 +384,9 @@ void ZemtraSettings::WriteNumber(std::int32_t section, std::string_view key, std
 
 std::string ZemtraSettings::ReadText(std::int32_t section, std::string_view key,
                                      std::string_view fallback, bool) const {
-    const Sections sections = read();
-    const auto found = sections.find(section);
-    if (found != sections.end()) {
-        if (const auto entry = found->second.find(std::string(key)); entry != found->second.end()) {
-            return entry->second;
-        }
+    const Document document = read();
+    if (const Document::Line* line = document.Find(section, key)) {
+        return line->value;
     }
     return std::string(fallback);
 }
@@ -225,7 +402,7 @@ std::int32_t ZemtraSettings::ReadNumber(std::int32_t section, std::string_view k
 }
 
 void ZemtraSettings::DeleteKey(std::int32_t section, std::string_view key, bool) {
-    update([&](Sections& sections) { sections[section].erase(std::string(key)); });
+    update([&](Document& document) { document.Erase(section, key); });
 }
 
 void ZemtraSettings::SavePlacement(std::int32_t section, std::string_view key,

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +15,14 @@ namespace zemtra {
 // lives in the one per-user store.
 //
 // Several programs share the file, so every write re-reads it under a lock and replaces it
-// atomically: one program never loses what another wrote meanwhile.
+// atomically: one program never loses what another wrote meanwhile. A write changes only the
+// line of its key: sections, comments and lines the store does not understand stay as they were,
+// and so does the file's encoding (UTF-8 with or without a byte-order mark, UTF-16) and its line
+// ends.
+//
+// A file that cannot be read (a folder in its place, no permission, a failed read) is never
+// replaced: reads give the defaults, writes raise naming the file, and the problem is reported
+// once per file to the problem handler. A file the user made read-only is not replaced either.
 class ZemtraSettings {
   public:
     ZemtraSettings();
@@ -52,10 +59,16 @@ class ZemtraSettings {
 
     const std::filesystem::path& File() const { return file_; }
 
-  private:
-    using Sections = std::map<std::int32_t, std::map<std::string, std::string>>;
+    // Told, once per file and problem, why the settings file cannot be read or written, in words
+    // for the user. The desktop programs show it; the default writes it to standard error.
+    using ProblemHandler = std::function<void(const std::string& message)>;
+    static void SetProblemHandler(ProblemHandler handler);
 
-    Sections read() const;
+    // The parsed file; defined in the source.
+    struct Document;
+
+  private:
+    Document read() const;
     // Runs `change` on the current contents under the file lock and writes the result back.
     template <typename Change>
     void update(Change&& change);

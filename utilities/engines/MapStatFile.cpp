@@ -1,11 +1,12 @@
 #include "MapStatFile.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <cmath>
+#include <limits>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 
 namespace fennick {
 namespace {
@@ -109,24 +110,32 @@ double MapStatFile::ReadValue(std::string_view line) {
     const bool negative = number[0] == '-';
     const std::size_t first = number[0] == '+' || number[0] == '-' ? 1 : 0;
     double value = 0;
-    std::from_chars(number.data() + first, number.data() + number.size(), value);
+    const auto result = std::from_chars(number.data() + first, number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range one way or the other: a negative exponent makes it too small.
+        const auto e = number.find('e');
+        const bool tiny = e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
+        value = tiny ? 0 : std::numeric_limits<double>::infinity();
+    }
     return negative ? -value : value;
 }
 
 std::vector<std::string> MapStatFile::ReadLines(const std::filesystem::path& file,
                                                 const std::string& source) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw automation::Error(kFileNotFound, source,
-                                "The file " + file.string() + " cannot be opened.");
+    const zemtra::WholeFile read = zemtra::WholeFile::Read(file);
+    if (!read.Ok()) {
+        std::string why = read.Describe(file);
+        why[0] = 'T';
+        throw automation::Error(read.problem == zemtra::WholeFile::Problem::Missing
+                                    ? kFileNotFound
+                                    : automation::platform_error::PathFileAccess,
+                                source, why + ".");
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw automation::Error(kFileNotFound, source,
-                                "The file " + file.string() + " cannot be read.");
-    }
+    const std::string& bytes = read.bytes;
+    // Editors that save UTF-8 put a byte-order mark before it.
+    const bool utf8 = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
     std::vector<std::string> lines;
-    std::size_t start = 0;
+    std::size_t start = utf8 ? 3 : 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         const bool last = end == std::string::npos;
@@ -137,7 +146,7 @@ std::vector<std::string> MapStatFile::ReadLines(const std::filesystem::path& fil
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        lines.push_back(zemtra::AnsiToUtf8(line));
+        lines.push_back(utf8 ? std::string(line) : zemtra::AnsiToUtf8(line));
         start = end + 1;
     }
     return lines;
@@ -153,14 +162,21 @@ MapStatRecord MapStatFile::Read(const std::filesystem::path& file, const std::st
     for (std::size_t at = 2; at < lines.size(); at += 2) {
         if (record.EntryCount() == MapStatRecord::MaxEntries) {
             throw automation::Error(ErrNotValid, source,
-                                    std::string(NotValid) + " It holds more than 750 items.");
+                                    std::string(NotValid) + " It holds more than " +
+                                        std::to_string(MapStatRecord::MaxEntries) + " items.");
         }
         const std::string& item = lines[at];
         // An item line at the very end without its quantity reads its own text as the quantity.
         const std::string& quantity = at + 1 < lines.size() ? lines[at + 1] : item;
         ItemMatch match = ItemCodeTable::Match(item);
-        record.entries.push_back(
-            {std::move(match.name), static_cast<float>(ReadValue(quantity)), match.category});
+        double value = ReadValue(quantity);
+        if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+            record.notes.push_back("Line " + std::to_string(at + 2) + ": the quantity \"" +
+                                   quantity + "\" of " + item +
+                                   " is too large and reads as 0.");
+            value = 0;
+        }
+        record.entries.push_back({std::move(match.name), static_cast<float>(value), match.category});
         if (match.graphSlot >= 0) {
             record.graphItem[static_cast<std::size_t>(match.graphSlot)] = record.EntryCount();
         }

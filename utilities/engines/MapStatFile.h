@@ -27,16 +27,19 @@ class MapStatFile {
     // blanks and tabs anywhere are skipped, "." is the only decimal mark, an exponent is taken,
     // "&H" and "&O" start hexadecimal and octal numbers, and reading stops at the first character
     // that cannot go on; a line without a number is 0.
+    // A number beyond the range of a double reads as an infinity (as 0 when it is too small).
     static double ReadValue(std::string_view line);
 
-    // The lines of a file, converted to UTF-8, without their line ends (CR LF or LF). Raises error
-    // 53 when the file cannot be opened.
+    // The lines of a file, converted to UTF-8, without their line ends (CR LF or LF). A file that
+    // opens with the UTF-8 byte-order mark is UTF-8, any other Windows-1252. Raises error 53 when
+    // the file does not exist, 75 when it cannot be read (a folder, no permission), both naming it.
     static std::vector<std::string> ReadLines(const std::filesystem::path& file,
                                               const std::string& source);
 
     // Reads a map statistics or totals file into a fresh record, so that nothing of an earlier
     // file survives in the slot. Raises ErrNotValid when the first line is neither header or the
-    // file holds more than MaxEntries entries, error 53 when it cannot be opened.
+    // file holds more than MaxEntries entries, error 53 or 75 when it cannot be read. A quantity
+    // too large for a Single reads as 0 and is named in the record's notes; the rest is read.
     static MapStatRecord Read(const std::filesystem::path& file, const std::string& source);
 };
 

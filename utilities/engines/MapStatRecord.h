@@ -27,12 +27,16 @@ enum MapStatView : std::int16_t {
 // The contents of one slot of the map statistics tool: a file's entries in file order and the
 // entries that feed the charts, with the view its window shows.
 struct MapStatRecord {
-    static constexpr int MaxEntries = 750;
+    // The most entries a file may hold; the CAD bridge writes no more and the totals compiler
+    // totals no more, so every file they write can be opened.
+    static constexpr int MaxEntries = 10000;
 
     std::string compiled;  // "Data was last compiled: " and the file's date line
     std::vector<MapStatEntry> entries;
     // The 1-based entry of each graph slot; 0 while the file had no entry for it.
     std::array<int, ItemCodeTable::GraphSlotCount> graphItem{};
+    // Values that could not be taken, each naming its line ("Line 8: ..."); the entry reads 0.
+    std::vector<std::string> notes;
     int view = ViewAll;
     bool showZeros = false;
 

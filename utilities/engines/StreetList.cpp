@@ -7,6 +7,7 @@
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 
 namespace fennick::StreetList {
 
@@ -81,12 +82,16 @@ std::vector<std::string> ansiStreetItems(std::string_view ansiText) {
 }
 
 std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    zemtra::WholeFile read = zemtra::WholeFile::Read(file);
+    if (!read.Ok())
         throw automation::Error(
-            53, "Fennicks.frmCompile.btnCompile_Click",
-            "The street export \"" + file.filename().string() + "\" could not be read.");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+            read.problem == zemtra::WholeFile::Problem::Missing
+                ? 53
+                : automation::platform_error::PathFileAccess,
+            "Fennicks.frmCompile.btnCompile_Click",
+            "The street export \"" + file.filename().string() + "\" could not be read: " +
+                read.Describe(file) + ".");
+    return std::move(read.bytes);
 }
 
 }  // namespace

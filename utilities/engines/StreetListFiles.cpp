@@ -11,6 +11,7 @@
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 
 namespace fennick::StreetListFiles {
 
@@ -108,11 +109,11 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 std::vector<Street> ReadCache(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    zemtra::WholeFile read = zemtra::WholeFile::Read(file);
+    if (!read.Ok())
         throw automation::Error(kPathFileAccess, "Fennicks.frmStreetList.Form_Load",
-                                "Could not read \"" + file.string() + "\".");
-    CacheReader reader(std::string(std::istreambuf_iterator<char>(in), {}), file);
+                                "Could not read the street list: " + read.Describe(file) + ".");
+    CacheReader reader(std::move(read.bytes), file);
     const std::int16_t count = reader.number();
     if (count < 0 || static_cast<std::size_t>(count) > StreetList::MaxStreets)
         damaged(file);

@@ -1,10 +1,12 @@
 #include "TotalsCompiler.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <unordered_map>
 
 #include <automation/Error.h>
 
@@ -19,8 +21,30 @@ struct Position {
     float quantity = 0;
 };
 
-float quantityOf(const std::string& line) {
-    return static_cast<float>(MapStatFile::ReadValue(line));
+bool fitsASingle(double value) {
+    return std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+// A quantity that a Single cannot hold would total to infinity and be written as "INF".
+float quantityOf(const std::string& line, const std::filesystem::path& file, std::size_t index) {
+    const double value = MapStatFile::ReadValue(line);
+    if (!fitsASingle(value)) {
+        throw automation::Error(automation::platform_error::Overflow, TotalsCompiler::Source,
+                                "Overflow: the quantity \"" + line + "\" on line " +
+                                    std::to_string(index + 1) + " of " + file.filename().string() +
+                                    " is too large. The totals were not written.");
+    }
+    return static_cast<float>(value);
+}
+
+void add(Position& position, float quantity) {
+    const float sum = position.quantity + quantity;
+    if (!fitsASingle(sum)) {
+        throw automation::Error(automation::platform_error::Overflow, TotalsCompiler::Source,
+                                "Overflow: the total of " + position.name +
+                                    " is too large. The totals were not written.");
+    }
+    position.quantity = sum;
 }
 
 }  // namespace
@@ -28,7 +52,10 @@ float quantityOf(const std::string& line) {
 void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
                              const std::filesystem::path& totalsFile, const std::tm& now,
                              DateMarks marks) {
-    std::array<Position, MaxPositions + 1> table{};
+    std::vector<Position> table(static_cast<std::size_t>(FixedPositions) + 1);
+    // The named entries after the hundred, by name; position 100 keeps an empty name, so an empty
+    // item line adds to nothing written.
+    std::unordered_map<std::string, int> named{{std::string(), FixedPositions}};
     int last = FixedPositions;
     for (const std::filesystem::path& file : files) {
         const std::vector<std::string> lines = MapStatFile::ReadLines(file, Source);
@@ -44,7 +71,7 @@ void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
         for (int p = 0; p < FixedPositions; ++p) {
             const std::size_t at = 2 + 2 * static_cast<std::size_t>(p);
             table[static_cast<std::size_t>(p)].name = lines[at];
-            table[static_cast<std::size_t>(p)].quantity += quantityOf(lines[at + 1]);
+            add(table[static_cast<std::size_t>(p)], quantityOf(lines[at + 1], file, at + 1));
         }
         for (std::size_t at = fixedEnd; at < lines.size(); at += 2) {
             if (at + 1 >= lines.size()) {
@@ -53,16 +80,11 @@ void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
                                             " ends with an item that has no quantity.");
             }
             const std::string& item = lines[at];
-            const float quantity = quantityOf(lines[at + 1]);
+            const float quantity = quantityOf(lines[at + 1], file, at + 1);
             int found = -1;
-            // Position 100 keeps an empty name, so an empty item line adds to nothing written.
-            for (int p = FixedPositions; p <= last; ++p) {
-                if (table[static_cast<std::size_t>(p)].name == item) {
-                    found = p;
-                    break;
-                }
-            }
-            if (found < 0) {
+            if (const auto entry = named.find(item); entry != named.end()) {
+                found = entry->second;
+            } else {
                 if (last == MaxPositions) {
                     throw automation::Error(automation::platform_error::SubscriptOutOfRange, Source,
                                             "Subscript out of range: the files hold more than " +
@@ -70,9 +92,10 @@ void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
                                                 " different items. The totals were not written.");
                 }
                 found = ++last;
-                table[static_cast<std::size_t>(found)].name = item;
+                table.push_back({item, 0});
+                named.emplace(item, found);
             }
-            table[static_cast<std::size_t>(found)].quantity += quantity;
+            add(table[static_cast<std::size_t>(found)], quantity);
         }
     }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "MapStatRecord.h"
+
 namespace fennick {
 
 // The marks between the fields of a date and of a time: the system's, which the totals file's
@@ -20,13 +22,15 @@ struct DateMarks {
 class TotalsCompiler {
   public:
     static constexpr int FixedPositions = 100;
-    static constexpr int MaxPositions = 750;
+    // The totals file is read back by the map statistics reader, which takes no more.
+    static constexpr int MaxPositions = MapStatRecord::MaxEntries;
     static constexpr const char* Source = "Fennicks.frmTotal.btnCompile_Click";
 
     // Reads every file first and writes the totals only when all were read, through a temporary
-    // file, so a failure leaves an existing totals file as it was. Raises error 53 for a file
-    // that cannot be read, 62 for a map statistics file of fewer than 100 pairs, 9 for more than
-    // 750 distinct entries, 75 when the totals cannot be written.
+    // file, so a failure leaves an existing totals file as it was. Raises error 53 for a missing
+    // file, 75 for one that cannot be read, 62 for a map statistics file of fewer than 100 pairs,
+    // 9 for more than MaxPositions distinct entries, 6 for a quantity or a total too large for a
+    // Single (naming the file and line, or the item), 75 when the totals cannot be written.
     static void Compile(const std::vector<std::filesystem::path>& files,
                         const std::filesystem::path& totalsFile, const std::tm& now,
                         DateMarks marks = {});

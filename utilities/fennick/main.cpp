@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <kallow/SettingsProblems.h>
+
 #include "AutomationHost.h"
 #include "Startup.h"
 #include "ToolWindows.h"
@@ -13,6 +15,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Fennick");
+    // A settings file that cannot be read or written is shown to the user, once.
+    kallow::ShowSettingsProblems();
     app.setQuitOnLastWindowClosed(false);  // clients, not windows, decide when the process ends
     // The windows show numbers with the separators of the locale the user's environment names.
     fennick::NumberFormat::FollowLocale("");

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <kallow/PromptService.h>
+#include <kallow/SettingsProblems.h>
 
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
@@ -49,6 +50,8 @@ int serveClients(welmar::Platform& platform) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Welmar"));
+    // A settings file that cannot be read or written is shown to the user, once.
+    kallow::ShowSettingsProblems();
     QApplication::setQuitOnLastWindowClosed(false);
 
     const bool automation = QApplication::arguments().contains(QStringLiteral("--automation"));

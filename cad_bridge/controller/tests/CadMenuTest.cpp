@@ -105,6 +105,22 @@ TEST_F(MenuFileTest, MissingFileIsNotFound) {
     }
 }
 
+// Every walk over the menu tree, releasing it included, goes one level deeper per submenu, so a
+// file nested a million deep once overflowed the stack.
+TEST_F(MenuFileTest, SubmenusNestedTooDeepAreRefused) {
+    const auto nested = [](int depth) {
+        std::string file = "***POP1\n[T]\n";
+        for (int level = 0; level < depth; ++level)
+            file += "[->S]\n";
+        return file + "K [<-E]\n";
+    };
+    const std::string deepest = read(nested(32));
+    EXPECT_EQ(deepest.find("Invalid"), std::string::npos);
+    EXPECT_EQ(read(nested(33)).rfind("Invalid file format (submenus more than 32 deep) after T{S{", 0),
+              0u);
+    EXPECT_EQ(read(nested(1000000)).rfind("Invalid file format (submenus more than 32 deep)", 0), 0u);
+}
+
 TEST_F(MenuFileTest, ShippedMenuReadsAndEveryKeyHasACommandOrIsBuiltIn) {
     MenuItem tree;
     ReadMenuFile(std::string(WELMAR_DATA_SOURCE) + "/CADMenu.txt", tree);

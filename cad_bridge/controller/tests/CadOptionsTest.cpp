@@ -67,13 +67,31 @@ TEST_F(CadOptionsTest, PowerWidthIsAWholeNumberRoundedHalfToEven) {
     }
 }
 
-TEST_F(CadOptionsTest, AStoredWidthThatIsNoNumberFailsTheCreation) {
-    zemtra::ZemtraSettings().WriteText(3, "Strand Offset", "twelve");
-    try {
-        CadOptions options;
-        FAIL() << "a width that is no number must fail";
-    } catch (const automation::Error& e) {
-        EXPECT_EQ(e.Number(), 13u);
+TEST_F(CadOptionsTest, AStoredValueThatCannotBeUsedFailsTheCreationNamingKeyAndFile) {
+    const struct {
+        const char* key;
+        const char* text;
+        std::uint32_t number;
+        const char* why;
+    } cases[] = {
+        {"Strand Offset", "twelve", 13, "which is no number"},
+        {"Map Scale", "1E39", 6, "a number too large"},
+        {"Road Width", "-50", 380, "but it cannot be negative"},
+        {"Power Limit Width", "-2", 380, "but it cannot be negative"},
+    };
+    for (const auto& c : cases) {
+        zemtra::ZemtraSettings settings;
+        settings.WriteText(3, c.key, c.text);
+        try {
+            CadOptions options;
+            ADD_FAILURE() << c.key << " must fail";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.key;
+            EXPECT_EQ(e.Description(), "The setting \"" + std::string(c.key) + "\" in section 3 of \"" +
+                                           settings.File().string() + "\" holds \"" + c.text +
+                                           "\", " + c.why + ". Correct or delete it.");
+        }
+        settings.DeleteKey(3, c.key);
     }
 }
 

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <automation/Error.h>
+#include <zemtra/tests/AsOtherUser.h>
+
+#include "controller/CadMenu.h"
 
 #include "BridgeFolders.h"
 #include "controller/CommandTables.h"
@@ -74,6 +81,55 @@ TEST_F(CommandTablesTest, AMissingFileKeepsThePreviousTable) {
     }
     ASSERT_TRUE(table);
     EXPECT_NE(table->Find("K"), nullptr);
+}
+
+// A folder in place of a file, or a file the user may not read, is not "not found": every
+// loader names the file and the problem, and the previous table stays.
+TEST_F(CommandTablesTest, FilesThatCannotBeReadAreNamedWithTheirProblem) {
+    const auto loaders = [](const std::string& path) {
+        std::vector<std::string> failures;
+        auto commands = std::make_unique<CommandTable>();
+        auto layers = std::make_unique<LayerTable>();
+        MenuItem menu;
+        const std::function<void()> loads[] = {
+            [&] { LoadCommands(commands, path); },
+            [&] { LoadLayers(layers, path); },
+            [&] { ReadMenuFile(path, menu); },
+        };
+        for (const auto& load : loads) {
+            try {
+                load();
+                failures.push_back("read");
+            } catch (const automation::Error& e) {
+                failures.push_back(std::to_string(e.Number()) + " " + e.Description());
+            }
+        }
+        if (!commands || !layers)
+            failures.push_back("a table was dropped");
+        return failures;
+    };
+    const std::string folder = Data("Folder.txt");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(loaders(folder),
+              (std::vector<std::string>{"75 The file \"" + folder + "\" is a folder, not a file.",
+                                        "75 The file \"" + folder + "\" is a folder, not a file.",
+                                        "75 A folder, not a file"}));
+
+    const std::string locked = Data("Locked.txt");
+    WriteFile(locked, "K T\r\n");
+    ::chmod(locked.c_str(), 0);
+    const std::string failure = zemtra::testing::AsOtherUser([&]() -> std::string {
+        const std::vector<std::string> expected{
+            "75 The file \"" + locked + "\" cannot be read: permission denied.",
+            "75 The file \"" + locked + "\" cannot be read: permission denied.",
+            "75 Permission denied"};
+        const auto got = loaders(locked);
+        std::string text;
+        for (const auto& line : got)
+            text += line + "\n";
+        return got == expected ? std::string() : text;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(CommandTablesTest, LayerLinesGiveNameColourAndAWholeLineType) {

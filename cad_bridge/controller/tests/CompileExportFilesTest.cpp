@@ -9,6 +9,7 @@
 
 #include "BridgeFolders.h"
 #include "controller/CompileExportFiles.h"
+#include "engines/MapStatRecord.h"
 
 namespace welmar {
 namespace {
@@ -72,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> ReadBom(const fs::path& file) {
     }
     const auto fixed = FixedItems();
     EXPECT_GE(pairs.size(), fixed.size());
-    EXPECT_LE(pairs.size(), 750u);
+    EXPECT_LE(pairs.size(), static_cast<std::size_t>(fennick::MapStatRecord::MaxEntries));
     for (std::size_t i = 0; i < fixed.size() && i < pairs.size(); ++i)
         EXPECT_EQ(pairs[i].first, fixed[i]);
     return pairs;
@@ -182,6 +183,49 @@ TEST_F(CompileExportFilesTest, AFailedCompilationNamesItsCauseAndKeepsThePreviou
         EXPECT_EQ(ReadFile(Bom("Town")), bomBefore) << c.broken;
         EXPECT_EQ(ReadFile(Streets("Town")), streetsBefore) << c.broken;
     }
+}
+
+// The bridge never writes a map statistics file that the map tools refuse to open.
+static_assert(kMaxMapStatPairs == fennick::MapStatRecord::MaxEntries);
+
+TEST_F(CompileExportFilesTest, WhatTheMapToolsCouldNotOpenIsRefusedWithWhy) {
+    Extracts("AMP\r\n", "", "'ELM'\r\n");
+    Compile("Town");
+    const std::string before = ReadFile(Bom("Town"));
+    const auto taps = [](int count) {
+        std::string records;
+        for (int i = 0; i < count; ++i)
+            records += Record({{17, "'" + std::to_string(i) + "'"}});
+        return records;
+    };
+    // The 102 fixed pairs and the distinct tap values.
+    Extracts("AMP\r\n", taps(kMaxMapStatPairs - 102), "'ELM'\r\n");
+    Compile("Full");
+    EXPECT_EQ(ReadBom(Bom("Full")).size(), static_cast<std::size_t>(kMaxMapStatPairs));
+
+    const struct {
+        std::string drawing;
+        int taps;
+        const char* says;
+    } cases[] = {
+        {"Town", kMaxMapStatPairs - 101, "more than the 10000 that the map tools can open"},
+        {std::string(252, 'N'), 0, "(at most 251 characters)"},
+    };
+    for (const auto& c : cases) {
+        Extracts("", taps(c.taps), "'OAK'\r\n");
+        try {
+            Compile(c.drawing);
+            ADD_FAILURE() << c.says;
+        } catch (const automation::Error& e) {
+            EXPECT_NE(e.Description().find(c.says), std::string::npos) << e.Description();
+            EXPECT_NE(e.Description().find("Nothing was written."), std::string::npos);
+        }
+    }
+    EXPECT_EQ(ReadFile(Bom("Town")), before);
+    // The longest name that fits names both files.
+    Extracts("", "", "'OAK'\r\n");
+    Compile(std::string(251, 'N'));
+    EXPECT_TRUE(fs::exists(Bom(std::string(251, 'N'))));
 }
 
 TEST_F(CompileExportFilesTest, AFolderThatCannotBeMadeStopsBeforeWriting) {

@@ -4,9 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
+#include <iterator>
+
 #include <automation/Error.h>
+#include <zemtra/tests/AsOtherUser.h>
 
 #include "platform/FakePlatform.h"
+#include "platform/IniText.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryKey.h"
 
@@ -84,6 +90,59 @@ TEST_F(RegistryFileTest, ReadsTheRegistryExportTheCadHostWritesAndKeepsItsLayout
     ::unsetenv("ORVANE_REGISTRY_FILE");
 }
 
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string utf16le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii)
+        out += std::string{c, '\0'};
+    return out;
+}
+
+// The file is documented as editable by hand: what the bridge does not read stays as written.
+TEST_F(RegistryFileTest, AWriteKeepsCommentsOtherValueKindsAndAUtf16Export) {
+    const std::string head =
+        "Windows Registry Editor Version 5.00\r\n\r\n; exported by hand\r\n"
+        "[HKEY_CURRENT_USER\\Software\\X]\r\n\"Bin\"=hex:01,02,\\\r\n  03,04\r\n"
+        "\"Path\"=hex(2):25,00,00,00\r\n\"Name\"=\"old\"\r\n";
+    const std::string tail = "\r\n[-HKEY_CURRENT_USER\\Software\\Gone]\r\n";
+    for (const bool utf16 : {false, true}) {
+        const fs::path file = folder_ / "registry.reg";
+        fs::create_directories(folder_);
+        std::ofstream(file, std::ios::binary) << (utf16 ? utf16le(head + tail) : head + tail);
+        RegistryFile registry(file);
+        EXPECT_EQ(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "name"),
+                  automation::Variant("old"));
+        EXPECT_FALSE(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "Bin"));
+        registry.Write(RegistryRoot::CurrentUser, "Software\\X", "Count", 3);
+        registry.Write(RegistryRoot::CurrentUser, "Software\\X", "Name", "new");
+        const std::string expected =
+            "Windows Registry Editor Version 5.00\r\n\r\n; exported by hand\r\n"
+            "[HKEY_CURRENT_USER\\Software\\X]\r\n\"Bin\"=hex:01,02,\\\r\n  03,04\r\n"
+            "\"Path\"=hex(2):25,00,00,00\r\n\"Name\"=\"new\"\r\n\"Count\"=dword:00000003\r\n" +
+            tail + "\r\n[HKEY_CURRENT_USER]\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n";
+        EXPECT_EQ(bytesOf(file), utf16 ? utf16le(expected) : expected) << utf16;
+        EXPECT_EQ(RegistryFile(file).Read(RegistryRoot::CurrentUser, "Software\\X", "Count"),
+                  automation::Variant(3));
+    }
+}
+
+TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNamedAndNeverReplaced) {
+    const fs::path file = folder_ / "registry.reg";
+    fs::create_directories(file / "inside");
+    try {
+        RegistryFile(file).Write(RegistryRoot::CurrentUser, "Software\\X", "Count", 3);
+        FAIL() << "the write must fail";
+    } catch (const automation::Error& error) {
+        EXPECT_NE(error.Description().find(file.string()), std::string::npos);
+        EXPECT_NE(error.Description().find("is a folder"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+}
+
 TEST(RegistryKeyTest, ReadsAndWritesTextAndNumbersAndNamesAMissingValue) {
     FakePlatform desktop;
     RegistryKey key(desktop);
@@ -120,6 +179,43 @@ TEST(IniFileTest, MissingValuesReadEmptyAndWrittenOnesReadBack) {
     ini.SetValue("C:\\ACLT;C:\\Orvane\\");
     ini.Key = "acltprefix";
     EXPECT_EQ(ini.Value(), "C:\\ACLT;C:\\Orvane\\");
+}
+
+// Another program's ini file: blanks around "=" are its own key, and a file that cannot be read
+// or is read-only is never replaced.
+TEST_F(RegistryFileTest, IniValuesAroundBlanksAndFilesThatMustStay) {
+    fs::create_directories(folder_);
+    const fs::path ini = folder_ / "acad.ini";
+    std::ofstream(ini, std::ios::binary) << "[General]\r\nACAD = /old \r\nOther=1\r\n";
+    EXPECT_EQ(ReadIniValue(ini.string(), "general", "acad"), "/old");
+    WriteIniValue(ini.string(), "General", "ACAD", "/new");
+    EXPECT_EQ(bytesOf(ini), "[General]\r\nACAD=/new\r\nOther=1\r\n");
+
+    std::ofstream(ini, std::ios::binary) << utf16le("[General]\r\nOther=1\r\n");
+    WriteIniValue(ini.string(), "General", "ACAD", "/new");
+    EXPECT_EQ(bytesOf(ini), utf16le("[General]\r\nOther=1\r\nACAD=/new\r\n"));
+
+    ::chmod(folder_.c_str(), 0777);
+    const std::string failure = zemtra::testing::AsOtherUser([&]() -> std::string {
+        const fs::path own = folder_ / "own.ini";
+        for (const mode_t mode : {0000, 0444}) {
+            fs::remove(own);
+            std::ofstream(own, std::ios::binary) << "[General]\r\nOther=1\r\n";
+            ::chmod(own.c_str(), mode);
+            try {
+                WriteIniValue(own.string(), "General", "ACAD", "/new");
+                return "mode " + std::to_string(mode) + ": the write did not fail";
+            } catch (const automation::Error& error) {
+                if (error.Description().find(own.string()) == std::string::npos)
+                    return "the message names no file: " + error.Description();
+            }
+            ::chmod(own.c_str(), 0644);
+            if (bytesOf(own) != "[General]\r\nOther=1\r\n")
+                return "mode " + std::to_string(mode) + ": the file was changed";
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace

@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <automation/Error.h>
+
+#include "AsOtherUser.h"
 
 namespace zemtra {
 namespace {
@@ -97,6 +106,132 @@ TEST_F(ZemtraSettingsTest, FoldersEndInASeparator) {
     EXPECT_EQ(ZemtraSettings::ProgramFolder(), "/opt/orvane/data/");
     ::unsetenv("ORVANE_DATA_DIR");
     EXPECT_EQ(ZemtraSettings::ProgramFolder().back(), '/');
+}
+
+std::string fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string utf16(std::string_view ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+}
+
+// Another program's sections, comments and unknown lines, the encoding and the line ends all
+// survive a write that changes one key.
+TEST_F(ZemtraSettingsTest, AWriteKeepsEverythingElseOfTheFileAsItWas) {
+    const std::string original =
+        "; written by hand\r\n[General]\r\nTheme=dark\r\n\r\n[8]\r\nLeft=10\r\nTop=20\r\n";
+    const std::string changed =
+        "; written by hand\r\n[General]\r\nTheme=dark\r\n\r\n[8]\r\nLeft=15\r\nTop=20\r\n"
+        "Width=300\r\n\r\n[9]\r\nShown=1\r\n";
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"plain", original, changed},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + original, "\xEF\xBB\xBF" + changed},
+        {"UTF-16 little-endian", utf16(original, false), utf16(changed, false)},
+        {"UTF-16 big-endian", utf16(original, true), utf16(changed, true)},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder_ / "settings.ini";
+        writeBytes(file, c.before);
+        ZemtraSettings settings;
+        EXPECT_EQ(settings.ReadNumber(8, "Top", 0), 20) << c.name;
+        settings.WriteNumber(8, "Left", 15);
+        settings.WriteNumber(8, "Width", 300);
+        settings.WriteNumber(9, "Shown", 1);
+        EXPECT_EQ(fileBytes(file), c.after) << c.name;
+    }
+}
+
+class ZemtraSettingsProblemTest : public ZemtraSettingsTest {
+  protected:
+    void SetUp() override {
+        ZemtraSettingsTest::SetUp();
+        fs::create_directories(folder_);
+        // Open to the other user that the permission cases run as.
+        ::chmod(folder_.c_str(), 0777);
+        ZemtraSettings::SetProblemHandler([this](const std::string& m) { told_.push_back(m); });
+    }
+    void TearDown() override {
+        ZemtraSettings::SetProblemHandler({});
+        ZemtraSettingsTest::TearDown();
+    }
+    std::vector<std::string> told_;
+};
+
+// A file that cannot be read is never replaced by defaults: reads fall back, writes raise naming
+// the file, and the user is told once.
+TEST_F(ZemtraSettingsProblemTest, AFolderInPlaceOfTheFileIsLeftAloneAndNamedOnce) {
+    fs::create_directories(folder_ / "settings.ini" / "inside");
+    ZemtraSettings settings;
+    EXPECT_EQ(settings.ReadNumber(8, "Left", 7), 7);
+    try {
+        settings.WriteNumber(8, "Left", 1);
+        FAIL() << "the write must fail";
+    } catch (const automation::Error& error) {
+        EXPECT_NE(error.Description().find((folder_ / "settings.ini").string()), std::string::npos);
+        EXPECT_NE(error.Description().find("is a folder"), std::string::npos);
+    }
+    EXPECT_THROW(settings.WriteNumber(8, "Top", 1), automation::Error);
+    EXPECT_TRUE(fs::is_directory(folder_ / "settings.ini" / "inside"));
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_NE(told_[0].find("is a folder"), std::string::npos);
+}
+
+TEST_F(ZemtraSettingsProblemTest, UnreadableAndReadOnlyFilesAreNeverReplaced) {
+    const fs::path file = folder_ / "settings.ini";
+    const std::string failure = testing::AsOtherUser([&]() -> std::string {
+        const std::string kept = "[8]\nLeft=10\n[Other]\nKey=1\n";
+        const struct {
+            mode_t mode;
+            const char* problem;
+            std::int32_t read;  // what ReadNumber(8, "Left", -1) gives
+        } cases[] = {{0000, "permission denied", -1}, {0444, "read-only", 10}};
+        for (const auto& c : cases) {
+            std::vector<std::string> told;
+            ZemtraSettings::SetProblemHandler([&](const std::string& m) { told.push_back(m); });
+            fs::remove(file);
+            writeBytes(file, kept);
+            ::chmod(file.c_str(), c.mode);
+            ZemtraSettings settings;
+            if (settings.ReadNumber(8, "Left", -1) != c.read) {
+                return std::string(c.problem) + ": read the wrong value";
+            }
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    settings.WriteNumber(8, "Left", 99);
+                    return std::string(c.problem) + ": the write did not fail";
+                } catch (const automation::Error& error) {
+                    if (error.Description().find(file.string()) == std::string::npos ||
+                        error.Description().find(c.problem) == std::string::npos) {
+                        return "unclear message: " + error.Description();
+                    }
+                }
+            }
+            ::chmod(file.c_str(), 0644);
+            if (fileBytes(file) != kept) {
+                return std::string(c.problem) + ": the file was changed";
+            }
+            if (told.size() != 1) {
+                return std::string(c.problem) + ": told " + std::to_string(told.size()) + " times";
+            }
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace

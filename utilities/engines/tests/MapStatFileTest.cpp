@@ -85,7 +85,7 @@ TEST(MapStatFileTest, FilesThatAreNoMapStatisticsAreRefused) {
     BomFixture::WriteBytes(folder / "x.bom", "orvane map stat file\r\nd\r\n");
     BomFixture::WriteBytes(folder / "empty.bom", "");
     std::string big = "Orvane Map Stat File\r\nd\r\n";
-    for (int i = 0; i < 751; ++i) {
+    for (int i = 0; i <= MapStatRecord::MaxEntries; ++i) {
         big += "US1\r\n1\r\n";
     }
     BomFixture::WriteBytes(folder / "big.bom", big);
@@ -98,12 +98,46 @@ TEST(MapStatFileTest, FilesThatAreNoMapStatisticsAreRefused) {
             EXPECT_EQ(error.Description().rfind(MapStatFile::NotValid, 0), 0u) << name;
         }
     }
-    EXPECT_THROW(MapStatFile::Read(folder / "missing.bom", "src"), automation::Error);
-
-    // Exactly 750 entries fit.
+    // Exactly the most entries fit.
     big.resize(big.size() - std::string("US1\r\n1\r\n").size());
     BomFixture::WriteBytes(folder / "full.bom", big);
-    EXPECT_EQ(MapStatFile::Read(folder / "full.bom", "src").EntryCount(), 750);
+    EXPECT_EQ(MapStatFile::Read(folder / "full.bom", "src").EntryCount(), MapStatRecord::MaxEntries);
+}
+
+TEST(MapStatFileTest, FilesThatCannotBeReadAreNamedWithTheirProblem) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.bom");
+    const std::pair<const char*, std::string> cases[] = {
+        {"missing.bom", "53 The file \"" + (folder / "missing.bom").string() + "\" does not exist."},
+        {"folder.bom",
+         "75 The file \"" + (folder / "folder.bom").string() + "\" is a folder, not a file."},
+    };
+    for (const auto& [name, says] : cases) {
+        try {
+            MapStatFile::Read(folder / name, "src");
+            ADD_FAILURE() << name << " was read";
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(std::to_string(error.Number()) + " " + error.Description(), says);
+        }
+    }
+}
+
+// A byte-order mark says the file is UTF-8; a quantity too large for a Single is named and read
+// as 0 while the rest of the file is read.
+TEST(MapStatFileTest, AByteOrderMarkIsReadAndAnOverflowingQuantityIsNamedAndSkipped) {
+    TempFolder folder;
+    BomFixture::WriteBytes(folder / "bom.bom", "\xEF\xBB\xBFOrvane Map Stat File\r\nd\r\n"
+                                               "Caf\xC3\xA9\r\n1E39\r\nAIR\r\n-1e400\r\nUS1\r\n3\r\n");
+    const MapStatRecord record = MapStatFile::Read(folder / "bom.bom", "src");
+    ASSERT_EQ(record.EntryCount(), 3);
+    EXPECT_EQ(record.entries[0].name, "Caf\u00E9");
+    EXPECT_EQ(record.entries[0].quantity, 0);
+    EXPECT_EQ(record.entries[1].quantity, 0);
+    EXPECT_EQ(record.entries[2].quantity, 3);
+    EXPECT_EQ(record.notes,
+              (std::vector<std::string>{
+                  "Line 4: the quantity \"1E39\" of Caf\u00E9 is too large and reads as 0.",
+                  "Line 6: the quantity \"-1e400\" of AIR is too large and reads as 0."}));
 }
 
 }  // namespace

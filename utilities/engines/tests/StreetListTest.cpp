@@ -129,6 +129,26 @@ TEST_F(StreetListTest, CacheIsWrittenByteForByteAndReadBack) {
     EXPECT_TRUE(StreetListFiles::ReadCache(folder / "empty.lst").empty());
 }
 
+TEST_F(StreetListTest, AFolderInPlaceOfAFileIsNamed) {
+    fs::create_directory(folder / "Street2.lst");
+    fs::create_directory(folder / "MAP1.txt");
+    try {
+        StreetListFiles::ReadCache(folder / "Street2.lst");
+        ADD_FAILURE() << "a folder was read as the cache";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.Description(), "Could not read the street list: the file \"" +
+                                       (folder / "Street2.lst").string() +
+                                       "\" is a folder, not a file.");
+    }
+    try {
+        StreetList::Compile(folder, {"MAP1.txt"});
+        ADD_FAILURE() << "a folder was compiled";
+    } catch (const automation::Error& e) {
+        EXPECT_NE(e.Description().find("MAP1.txt\" is a folder, not a file."), std::string::npos)
+            << e.Description();
+    }
+}
+
 TEST_F(StreetListTest, ADamagedCacheGivesNothing) {
     const struct {
         const char* what;

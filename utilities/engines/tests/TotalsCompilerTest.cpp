@@ -116,40 +116,60 @@ TEST_F(TotalsCompilerFiles, AFailedCompileLeavesTheOldTotalsWhole) {
     BomFixture::WriteBytes(totals(), "old totals");
     BomFixture::WriteBytes(folder / "short.bom", "Orvane Map Stat File\r\nd\r\nAIR\r\n1\r\n");
     std::string many = BomFixture().Text();
-    for (int i = 0; i < 649; ++i) {  // with AHSP and UHSP: 651 named entries
+    // With AHSP and UHSP, one named entry more than the totals file may hold.
+    const int named = TotalsCompiler::MaxPositions - TotalsCompiler::FixedPositions + 1;
+    for (int i = 0; i < named - 2; ++i) {
         many += "T2 " + std::to_string(i) + "\r\n1\r\n";
     }
     BomFixture::WriteBytes(folder / "many.bom", many);
     std::filesystem::create_directory(folder / "blocked");
+    std::filesystem::create_directory(folder / "folder.bom");
+    BomFixture huge;
+    huge.quantities = {{"AIR", "1E39"}};
+    huge.Write(folder / "huge.bom");
+    BomFixture big;
+    big.quantities = {{"AIR", "3E38"}};
+    big.Write(folder / "big.bom");
 
     struct Case {
         std::vector<std::filesystem::path> files;
         std::filesystem::path target;
         std::uint32_t number;
+        std::string says;
     };
     const Case cases[] = {
-        {{folder / "north.bom", folder / "missing.bom"}, totals(), 53},
-        {{folder / "short.bom"}, totals(), automation::platform_error::InputPastEndOfFile},
-        {{folder / "many.bom"}, totals(), automation::platform_error::SubscriptOutOfRange},
-        {{folder / "north.bom"}, folder / "blocked", automation::platform_error::PathFileAccess},
+        {{folder / "north.bom", folder / "missing.bom"}, totals(), 53, "missing.bom"},
+        {{folder / "folder.bom"}, totals(), 75, "folder.bom\" is a folder"},
+        {{folder / "north.bom", folder / "huge.bom"},
+         totals(),
+         automation::platform_error::Overflow,
+         "\"1E39\" on line 4 of huge.bom is too large"},
+        {{folder / "big.bom", folder / "big.bom"},
+         totals(),
+         automation::platform_error::Overflow,
+         "the total of AIR is too large"},
+        {{folder / "short.bom"}, totals(), automation::platform_error::InputPastEndOfFile, ""},
+        {{folder / "many.bom"}, totals(), automation::platform_error::SubscriptOutOfRange, ""},
+        {{folder / "north.bom"}, folder / "blocked", automation::platform_error::PathFileAccess, ""},
     };
     for (const Case& c : cases) {
         try {
             TotalsCompiler::Compile(c.files, c.target, when(2026, 1, 1, 0, 0, 0));
             ADD_FAILURE() << "compiled into " << c.target;
         } catch (const automation::Error& error) {
-            EXPECT_EQ(error.Number(), c.number);
+            EXPECT_EQ(error.Number(), c.number) << error.Description();
             EXPECT_EQ(error.Source(), TotalsCompiler::Source);
+            EXPECT_NE(error.Description().find(c.says), std::string::npos) << error.Description();
         }
         EXPECT_EQ(ReadBytes(totals()), "old totals");
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "BOM.TOT.tmp"));
 
-    // 650 named entries after the hundred still fit.
-    many.resize(many.rfind("T2 648"));
+    // One fewer still fits, and the totals file it makes can be read.
+    many.resize(many.rfind("T2 " + std::to_string(named - 3)));
     BomFixture::WriteBytes(folder / "many.bom", many);
     TotalsCompiler::Compile({folder / "many.bom"}, totals(), when(2026, 1, 1, 0, 0, 0));
-    EXPECT_EQ(MapStatFile::Read(totals(), "src").EntryCount(), 750);
+    EXPECT_EQ(MapStatFile::Read(totals(), "src").EntryCount(), TotalsCompiler::MaxPositions);
 }
 
 }  // namespace
