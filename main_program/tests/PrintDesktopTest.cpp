@@ -53,6 +53,7 @@ class PrintDesktopTest : public SheetFixture {
                 if (!name)
                     return;
                 name->setText(QString::fromStdString(path.string()));
+                dialog->grab().save(QString::fromStdString(picture("print-to-pdf").string()));
                 chosen_ = dialog->selectedFiles().join(',');
                 QMetaObject::invokeMethod(dialog, "accept");
                 poll.stop();
