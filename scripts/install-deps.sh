@@ -22,6 +22,8 @@ packages=(
     # clipboard read by another program; Liberation Sans has the widths of the Arial that the
     # windows' layouts were made for.
     xvfb openbox xdotool xclip fonts-liberation
+    # Printed PDF files are read back (text, word places, pictures) with Poppler's tools.
+    poppler-utils
 )
 
 as_root() {

@@ -57,6 +57,11 @@ void ReportComposer::printBranches(ReportDocument& doc) {
 }
 
 void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& branch) {
+    // The headings repeated on this branch's pages end with it, whichever way it is left.
+    struct RepeatEnd {
+        ReportDocument& doc;
+        ~RepeatEnd() { doc.EndRepeat(); }
+    } repeatEnd{doc};
     StepRunner step = stepsOf("PrintBranch");
     const auto frequencies = project_->Frequencies();
 
@@ -192,6 +197,9 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         if (levels)
             levelCells(table, 2, [&](std::int16_t f) { return Level(branch.BranchInput(f)); });
         doc.EndTable();
+        // Every page the branch runs on to is headed by its column headings.
+        if (levels || col.voltage || col.current)
+            doc.RepeatOnNewPages(1);
     });
     if (branch.ItemCount() == 0)
         return;

@@ -56,6 +56,13 @@ double ReportTable::CellWidth(int row, int column) const {
     return width;
 }
 
+double ReportTable::TotalWidth() const {
+    double width = 0;
+    for (const double w : widths_)
+        width += w;
+    return width;
+}
+
 ReportDocument::ReportDocument(const ReportMeasure& measure, ReportPageSetup setup)
     : measure_(measure), setup_(setup) {
     StartDoc();
@@ -66,7 +73,9 @@ void ReportDocument::StartDoc() {
     blocks_.clear();
     pages_.assign(1, ReportPage{});
     table_.reset();
+    repeat_.reset();
     y_ = 0;
+    freshPage_ = false;
     open_ = true;
 }
 
@@ -107,6 +116,14 @@ ReportTable& ReportDocument::Table() {
 void ReportDocument::EndTable() {
     if (!table_)
         return;
+    // Half a twip of rounding is no reason to shrink a table.
+    const double total = table_->TotalWidth();
+    if (total > BodyWidth() + 0.5 && BodyWidth() > 0) {
+        const double factor = BodyWidth() / total;
+        for (int c = 1; c <= table_->Columns(); ++c)
+            table_->SetWidth(c, table_->Width(c) * factor);
+        table_->SetScale(table_->Scale() * factor);
+    }
     blocks_.emplace_back(std::move(*table_));
     table_.reset();
     placeTable(blocks_.size() - 1);
@@ -121,14 +138,42 @@ void ReportDocument::NewPage() {
     if (pages_.back().slices.empty())
         return;
     blocks_.emplace_back(ReportPageBreak{});
-    pages_.emplace_back();
-    y_ = 0;
+    nextPage();
 }
 
-std::vector<std::string> ReportDocument::Wrap(std::string_view text, double width,
-                                              bool bold) const {
+void ReportDocument::RepeatOnNewPages(int rows) {
+    repeat_.reset();
+    if (blocks_.empty())
+        return;
+    const auto* table = std::get_if<ReportTable>(&blocks_.back());
+    if (!table || rows < 1)
+        return;
+    rows = std::min(rows, table->Rows());
+    double height = 0;
+    for (int row = 1; row <= rows; ++row)
+        height += RowHeight(*table, row);
+    // A heading taller than half a page would leave too little room for what it heads.
+    if (rows > 0 && height <= BodyHeight() / 2)
+        repeat_ = Repeat{blocks_.size() - 1, rows, height};
+}
+
+void ReportDocument::nextPage() {
+    pages_.emplace_back();
+    y_ = 0;
+    freshPage_ = false;
+    if (repeat_) {
+        pages_.back().slices.push_back(
+            ReportSlice{repeat_->block, 1, repeat_->rows, 0, repeat_->height});
+        y_ = repeat_->height;
+        freshPage_ = true;
+    }
+}
+
+std::vector<std::string> ReportDocument::Wrap(std::string_view text, double width, bool bold,
+                                              double scale) const {
     std::vector<std::string> lines;
-    const double room = std::max(width - kCellPadding, 1.0);
+    // Measured in the document font: the room is what the scaled text needs there.
+    const double room = std::max(width - kCellPadding, 1.0) / (scale > 0 ? scale : 1.0);
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
@@ -172,21 +217,27 @@ double ReportDocument::RowHeight(const ReportTable& table, int row) const {
     for (int column = 1; column <= table.Columns(); ++column) {
         const ReportCell& cell = table.Cell(row, column);
         if (!cell.text.empty())
-            lines =
-                std::max(lines, Wrap(cell.text, table.CellWidth(row, column), cell.bold).size());
+            lines = std::max(lines, Wrap(cell.text, table.CellWidth(row, column), cell.bold,
+                                         table.Scale())
+                                        .size());
     }
-    return static_cast<double>(lines) * measure_.LineHeight();
+    return static_cast<double>(lines) * measure_.LineHeight() * table.Scale();
 }
 
 void ReportDocument::placeTable(std::size_t block) {
     const auto& table = std::get<ReportTable>(blocks_[block]);
     for (int row = 1; row <= table.Rows(); ++row) {
         const double height = RowHeight(table, row);
-        // A row that does not fit goes to the next page, unless it is the page's first.
-        if (y_ + height > BodyHeight() && !pages_.back().slices.empty()) {
-            pages_.emplace_back();
-            y_ = 0;
+        // The rows kept together move on as one when they do not fit.
+        double needed = height;
+        if (row == 1) {
+            for (int kept = 2; kept <= std::min(table.KeepTogether(), table.Rows()); ++kept)
+                needed += RowHeight(table, kept);
         }
+        // A row that does not fit goes to the next page, unless it is the page's first.
+        if (y_ + needed > BodyHeight() && pageHasBody())
+            nextPage();
+        freshPage_ = false;
         auto& slices = pages_.back().slices;
         if (slices.empty() || slices.back().block != block)
             slices.push_back(ReportSlice{block, row, 0, y_, 0});
@@ -201,10 +252,9 @@ void ReportDocument::placeParagraph(std::size_t block) {
     const std::size_t lines = Wrap(paragraph.text, BodyWidth()).size();
     const double height = measure_.LineHeight();
     for (std::size_t line = 1; line <= lines; ++line) {
-        if (y_ + height > BodyHeight() && !pages_.back().slices.empty()) {
-            pages_.emplace_back();
-            y_ = 0;
-        }
+        if (y_ + height > BodyHeight() && pageHasBody())
+            nextPage();
+        freshPage_ = false;
         auto& slices = pages_.back().slices;
         if (slices.empty() || slices.back().block != block)
             slices.push_back(ReportSlice{block, static_cast<int>(line), 0, y_, 0});

@@ -47,6 +47,14 @@ class ReportTable {
     const ReportCell& Cell(int row, int column) const;
     // The width a cell covers with its span, cut at the table's last column.
     double CellWidth(int row, int column) const;
+    double TotalWidth() const;
+    // The size of the table's text against the document font: below 1 where the table was
+    // narrowed to the page.
+    double Scale() const { return scale_; }
+    void SetScale(double scale) { scale_ = scale; }
+    // The first rows that go to a new page together rather than be split (1: any split).
+    int KeepTogether() const { return keepTogether_; }
+    void SetKeepTogether(int rows) { keepTogether_ = rows; }
     // Cells (row, column) to (row2, column2) all get `apply`.
     template <typename Apply>
     void Block(int row, int column, int row2, int column2, Apply&& apply) {
@@ -59,6 +67,8 @@ class ReportTable {
   private:
     int columns_;
     int rows_;
+    double scale_ = 1;
+    int keepTogether_ = 1;
     std::vector<double> widths_;
     std::vector<ReportCell> cells_;
 };
@@ -116,10 +126,15 @@ class ReportDocument {
     // A footer part with the page number in place of "%d".
     std::string FooterPart(int part, int page) const;
 
-    // The table being written until EndTable places it.
+    // The table being written until EndTable places it. A table wider than the body is narrowed
+    // to it, its text with it, so that nothing runs past the page's edge.
     ReportTable& StartTable(int columns, int rows);
     ReportTable& Table();
     void EndTable();
+    // The first `rows` rows of the table placed last head every page that begins from now on,
+    // until EndRepeat: a long table's column headings on its continued pages.
+    void RepeatOnNewPages(int rows);
+    void EndRepeat() { repeat_.reset(); }
     void Paragraph(std::string text);
     // A page break; none on a page that holds nothing yet.
     void NewPage();
@@ -140,13 +155,25 @@ class ReportDocument {
     const std::vector<ReportBlock>& Blocks() const { return blocks_; }
     const std::vector<ReportPage>& Pages() const { return pages_; }
     // The lines a text takes in a width, broken at blanks where it can be.
-    std::vector<std::string> Wrap(std::string_view text, double width, bool bold = false) const;
+    // `scale` sizes the text against the document font.
+    std::vector<std::string> Wrap(std::string_view text, double width, bool bold = false,
+                                  double scale = 1) const;
     double RowHeight(const ReportTable& table, int row) const;
 
   private:
     static std::array<std::string, 3> split(std::string_view parts);
     void placeTable(std::size_t block);
     void placeParagraph(std::size_t block);
+    // Starts a page below the current one, headed by the repeated rows if any.
+    void nextPage();
+    // Room is needed below: true when the page holds more than its repeated heading.
+    bool pageHasBody() const { return !pages_.back().slices.empty() && !freshPage_; }
+
+    struct Repeat {
+        std::size_t block;
+        int rows;
+        double height;
+    };
 
     const ReportMeasure& measure_;
     ReportPageSetup setup_;
@@ -155,7 +182,9 @@ class ReportDocument {
     std::vector<ReportBlock> blocks_;
     std::vector<ReportPage> pages_;
     std::optional<ReportTable> table_;
+    std::optional<Repeat> repeat_;
     double y_ = 0;
+    bool freshPage_ = false;
     bool open_ = false;
 };
 

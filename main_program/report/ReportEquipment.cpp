@@ -77,7 +77,8 @@ void ReportComposer::printDevice(ReportDocument& doc, const brannoc::Device& dev
     const auto frequencies = project_->Frequencies();
 
     step([&] {
-        startLevelTable(doc, columns, rows);
+        // The device's name is not left alone at the foot of a page.
+        startLevelTable(doc, columns, rows).SetKeepTogether(4);
         row_ = 0;
     });
     step([&] {

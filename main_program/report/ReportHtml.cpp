@@ -37,7 +37,7 @@ std::string px(double twips) {
     return std::to_string(static_cast<long>(twips / 15 + 0.5)) + "px";
 }
 
-void writeTable(std::string& out, const ReportTable& table) {
+void writeTable(std::string& out, const ReportTable& table, const ReportHtmlPictures& picture) {
     out += "<table>\n<colgroup>";
     for (int c = 1; c <= table.Columns(); ++c)
         out += "<col style=\"width:" + px(table.Width(c)) + "\">";
@@ -60,6 +60,13 @@ void writeTable(std::string& out, const ReportTable& table) {
             if (!style.empty())
                 out += " style=\"" + style + "\"";
             out += ">";
+            if (!cell.picture.empty() && picture) {
+                const std::string address = picture(cell.picture);
+                if (!address.empty())
+                    out += "<img src=\"" + SheetExport::HtmlEscape(address) + "\" alt=\"" +
+                           SheetExport::HtmlEscape(cell.picture) +
+                           "\" style=\"height:1em;vertical-align:middle\">";
+            }
             const std::string text = escaped(cell.text);
             out += cell.bold ? "<b>" + text + "</b>" : text;
             out += "</td>";
@@ -72,7 +79,7 @@ void writeTable(std::string& out, const ReportTable& table) {
 
 }  // namespace
 
-std::string ReportHtml(const ReportDocument& document) {
+std::string ReportHtml(const ReportDocument& document, const ReportHtmlPictures& picture) {
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                       escaped(document.name) +
                       "</title>\n<style>\nbody{font-family:Arial,sans-serif;font-size:10pt}\n"
@@ -85,7 +92,7 @@ std::string ReportHtml(const ReportDocument& document) {
            escaped(header[1]) + "</span><span>" + escaped(header[2]) + "</span></div>\n";
     for (const ReportBlock& block : document.Blocks()) {
         if (const auto* table = std::get_if<ReportTable>(&block))
-            writeTable(out, *table);
+            writeTable(out, *table, picture);
         else if (const auto* paragraph = std::get_if<ReportParagraph>(&block))
             out += "<p>" + escaped(paragraph->text) + "</p>\n";
         else

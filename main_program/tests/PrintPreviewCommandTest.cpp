@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "WindowFixture.h"
 #include "windows/CommandBars.h"
 #include "windows/ReportPainter.h"
+#include "report/TreeOpt.h"
+#include "windows/QtTreeOpt.h"
 #include "windows/ReportPreview.h"
 #include "windows/frmDesign.h"
 #include "windows/frmPrint.h"
@@ -123,8 +126,7 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
 
     // Print from the toolbar: the printer gets the pages the preview shows.
     const auto pdf = folder_ / "North.pdf";
-    form.Printer().setOutputFormat(QPrinter::PdfFormat);
-    form.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    prompts_->AnswerPrinterPdf(QString::fromStdString(pdf.string()));
     tool("Print")->trigger();
     const std::string printed = read(pdf);
     ASSERT_EQ(printed.substr(0, 5), "%PDF-");
@@ -144,6 +146,45 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
     EXPECT_EQ(prompts_->Prompts().back().text, "HTML Generated");
     EXPECT_TRUE(prompts_->ScriptUsedUp());
     EXPECT_TRUE(log().empty());
+}
+
+// Exit from the main window while the preview is shown: the program's loop ends, as it does
+// when main runs it, and the report's options are stored when the controller goes.
+TEST_F(PrintPreviewCommandTest, ExitWithThePreviewOpenEndsTheProgramAndStoresTheOptions) {
+    main->Bars().Action("File Menu", "Print Preview")->trigger();
+    frmPrint& form = preview();
+    ASSERT_TRUE(form.isVisible());
+    TreeOpt& tree = form.Tree().Options();
+    tree.SetValue(tree.Find("Author"), 0);
+    tree.SetValue(tree.Find("Same Page"), 1);
+    app().ActiveProject()->SetDirty(false);
+    // Windows other tests of this process left open are not this program's.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != main && other != &form)
+            other->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, main, [this] { main->close(); });
+    // A loop that would run on is ended with another status after a generous wait.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    watchdog.start(20000);
+    const int status = QApplication::exec();
+    watchdog.stop();
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    EXPECT_EQ(status, 0) << "the program ran on with the preview open";
+
+    // What main does after its loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main = nullptr;
+    app_.reset();
+    EXPECT_EQ(settings_->ReadNumber(14, "Author", -1), 0);
+    EXPECT_EQ(settings_->ReadNumber(14, "Manager", -1), 1);
+    EXPECT_EQ(settings_->ReadNumber(14, "Separate Pages", -1), 0);
+    EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), "Page Width");
+    EXPECT_EQ(settings_->ReadNumber(1, "Print Size", 0), 11);
 }
 
 }  // namespace

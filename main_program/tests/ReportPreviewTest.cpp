@@ -6,9 +6,15 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QAction>
+
+#include <kallow/PrintTarget.h>
+#include <kallow/ScriptedPromptService.h>
 
 #include <brannoc/Brannoc.h>
 
+#include "PdfReader.h"
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "report/ReportComposer.h"
@@ -123,6 +129,47 @@ TEST_F(ReportPreviewTest, TheReportModuleShowsEachShortReportInOneWindow) {
     EXPECT_THROW(module->ShowReport(9), automation::Error);
     module->Close();
     EXPECT_FALSE(window->isVisible());
+}
+
+// Without a printer a short report is laid out and printed on the paper of the locale: A4 in
+// Germany, Letter in the United States; nothing runs past the right margin.
+TEST_F(ReportPreviewTest, ShortReportsTakeTheLocalesPaperWithoutAPrinter) {
+    if (kallow::PrinterInstalled())
+        GTEST_SKIP() << "a printer is set up here: its paper counts";
+    if (!PopplerInstalled())
+        GTEST_SKIP() << "needs pdftotext (poppler-utils, scripts/install-deps.sh)";
+    const QLocale before;
+    QTemporaryDir folder;
+    struct Case {
+        const char* locale;
+        double width;  // points
+    } const cases[] = {{"de_DE", 595.3}, {"en_US", 612}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        auto service = std::make_unique<kallow::ScriptedPromptService>();
+        kallow::ScriptedPromptService& prompts = *service;
+        kallow::PromptService::Install(std::move(service));
+        auto module = NewQtReportModule();
+        module->SetProject(project);
+        module->ShowReport(2);
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "frmShortReport" && top->isVisible())
+                window = top;
+        }
+        ASSERT_TRUE(window);
+        const QString pdf = folder.filePath(QString(c.locale) + ".pdf");
+        prompts.AnswerPrinterPdf(pdf);
+        window->findChild<QAction*>("Print")->trigger();
+        const auto words = PdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        EXPECT_NEAR(words.front().pageWidth, c.width, 0.5);
+        for (const PdfWord& word : words)
+            EXPECT_LE(word.xMax, word.pageWidth - 72 + 1) << word.text.toStdString();
+    }
+    QLocale::setDefault(before);
+    kallow::PromptService::Install(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "ThreeLevelPlant.h"
+#include "PdfReader.h"
 #include "WindowFixture.h"
 #include "windows/frmDiagram.h"
 #include "windows/frmRes.h"
@@ -214,6 +215,15 @@ TEST_F(frmDiagramTest, PrintsThePagesThePreviewOutlines) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     form->Diagram().PrintTo(printer);
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+
+    // Through its command into the PDF file chosen in the print dialog, read back.
+    if (!PopplerInstalled())
+        return;
+    const auto chosen = folder_ / "chosen.pdf";
+    prompts_->AnswerPrinterPdf(QString::fromStdString(chosen.string()));
+    form->Diagram().PrintDiagram();
+    const QString text = PdfText(QString::fromStdString(chosen.string()));
+    EXPECT_FALSE(text.trimmed().isEmpty()) << "the diagram's names are on the page";
 }
 
 TEST_F(frmDiagramTest, PictureOfAThreeLevelPlant) {

@@ -17,6 +17,7 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "PlantBuilder.h"
+#include "PdfReader.h"
 #include "WindowFixture.h"
 #include "shell/Options.h"
 #include "windows/frmGraph.h"
@@ -177,6 +178,15 @@ TEST_F(frmGraphTest, CopyPutsThePictureOnTheClipboardAndPrintingLeavesTheClipboa
     EXPECT_EQ(QApplication::clipboard()->text(), "kept text");
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
     EXPECT_GT(std::filesystem::file_size(folder_ / "graph.pdf"), 1000u);
+
+    // Through its command into the PDF file chosen in the print dialog, read back.
+    if (PopplerInstalled()) {
+        const auto chosen = folder_ / "chosen.pdf";
+        prompts_->AnswerPrinterPdf(QString::fromStdString(chosen.string()));
+        graph->PrintGraph();
+        const QString text = PdfText(QString::fromStdString(chosen.string()));
+        EXPECT_TRUE(text.contains(graph->windowTitle())) << text.toStdString();
+    }
 
     // The page as it is printed, at A4 portrait proportions: the wide graph fills the width and
     // sits in the middle.

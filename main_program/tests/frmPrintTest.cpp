@@ -107,6 +107,18 @@ TEST_F(frmPrintTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAsNumber
             QTest::keyClicks(form.ZoomBox().lineEdit(), text);
         });
     };
+    // Typed as a user does, into the focused box of the shown window, where the box would
+    // complete a number from its list.
+    const auto typedFocused = [](const char* text) {
+        return Zoom([text](frmPrint& form) {
+            form.show();
+            QApplication::setActiveWindow(&form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            form.ZoomBox().lineEdit()->setFocus();
+            form.ZoomBox().lineEdit()->clear();
+            QTest::keyClicks(form.ZoomBox().lineEdit(), text);
+        });
+    };
     // Ctrl and the wheel on the pages, after a zoom from the list.
     const auto byMouse = [fromList](int index, int delta) {
         return Zoom([=](frmPrint& form) {
@@ -132,6 +144,8 @@ TEST_F(frmPrintTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAsNumber
         {"Two Pages from the list", fromList(11), Mode::TwoPages, 0, "Two Pages", Mode::TwoPages,
          0},
         {"150 typed", typed("150"), Mode::Percent, 150, "150", Mode::Percent, 150},
+        {"150 typed into the focused box", typedFocused("150"), Mode::Percent, 150, "150",
+         Mode::Percent, 150},
         {"a typed % keeps the zoom", typed("75%"), Mode::Percent, 75, "75%", Mode::PageWidth, 0},
         {"a text of no zoom", typed("big"), Mode::PageWidth, 0, "big", Mode::PageWidth, 0},
         // 50 % times 1.25 is 62.5, shown with the half rounded to the even number.
@@ -229,8 +243,7 @@ TEST_F(frmPrintTest, PageSetupLaysTheReportOutOnTheChosenPaper) {
     EXPECT_GT(form->Preview().PageCount(), portraitPages);
 
     const auto pdf = folder_ / "landscape.pdf";
-    form->Printer().setOutputFormat(QPrinter::PdfFormat);
-    form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    prompts_->AnswerPrinterPdf(QString::fromStdString(pdf.string()));
     form->ToolClick(frmPrint::Print);
     const std::string printed = read(pdf);
     std::smatch box;

@@ -11,6 +11,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "PlantBuilder.h"
+#include "PdfReader.h"
 #include "WindowFixture.h"
 #include "windows/frmResults.h"
 
@@ -174,6 +175,30 @@ TEST_F(frmResultsTest, PrintsHeadingAndRowsToAPdfPrinter) {
     pdf.close();
     std::filesystem::copy_file(file, picture("frmResults-print").replace_extension(".pdf"),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// Print in the pop-up asks where to print, so that a PDF can be made with or without a printer;
+// a file that cannot be written is named on screen.
+TEST_F(frmResultsTest, PrintOffersThePdfAndSaysWhyItFailed) {
+    if (!PopplerInstalled())
+        GTEST_SKIP() << "needs pdftotext (poppler-utils, scripts/install-deps.sh)";
+    project->Results()->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultPowerMultipleSupplies,
+                                   1.f);
+    form.UpdateResults(trunk, 1);
+    QApplication::processEvents();
+    const auto file = folder_ / "results.pdf";
+    prompts_->AnswerPrinterPdf(QString::fromStdString(file.string()));
+    form.PrintIt();
+    ASSERT_EQ(prompts_->Prompts().size(), 1u);
+    const QString text = PdfText(QString::fromStdString(file.string()));
+    EXPECT_TRUE(text.contains("Calculation Results")) << text.toStdString();
+
+    const auto missing = folder_ / "gone" / "results.pdf";
+    prompts_->AnswerPrinterPdf(QString::fromStdString(missing.string()));
+    form.PrintIt();
+    ASSERT_EQ(prompts_->Prompts().size(), 3u);
+    EXPECT_TRUE(prompts_->Prompts()[2].text.contains(QString::fromStdString(missing.string())))
+        << prompts_->Prompts()[2].text.toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <kallow/PrintTarget.h>
+#include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
@@ -952,17 +954,35 @@ void QtBranchWindow::SaveExcel(const std::string& filename) {
 void QtBranchWindow::PrintSheet() {
     passUp("PrintSheet", [&] {
         QPrinter printer(QPrinter::HighResolution);
-        PrintSheetTo(printer);
+        kallow::UseDefaultPaper(printer);
+        printer.setDocName(QString::fromStdString(branch_->Name()));
+        // The print dialog is where a PDF is made, and the only way to one without a printer.
+        if (!kallow::PromptService::Current().ChoosePrinter(form_, printer))
+            return;
+        try {
+            PrintSheetTo(printer);
+        } catch (const automation::Error& error) {
+            kallow::PromptService::Current().Message(
+                form_, QString::fromStdString(StringTable::Text(1421)).remove('&'),
+                QString::fromStdString(error.Description()), kallow::MessageButtons::Ok,
+                kallow::MessageIcon::Warning);
+        }
     });
 }
 
 void QtBranchWindow::PrintSheetTo(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer))
-        throw automation::Error(5, "Orvdesk.BranchWindow.PrintSheet",
-                                "Could not complete the operation");
-    PaintPages(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
-               [&] { printer.newPage(); });
+        throw automation::Error(
+            5, "Orvdesk.BranchWindow.PrintSheet",
+            ("The sheet was not printed. " + kallow::PrintFailure(printer)).toStdString());
+    const int copies = kallow::CopiesToPaint(printer);
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy > 0)
+            printer.newPage();
+        PaintPages(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
+                   [&] { printer.newPage(); });
+    }
     painter.end();
 }
 

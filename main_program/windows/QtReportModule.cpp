@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QPointer>
 #include <QPrinter>
 #include <QToolBar>
 
 #include <automation/Error.h>
+#include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 
 #include "report/ShortReports.h"
@@ -22,7 +24,8 @@ namespace {
 // One window for all eight reports: showing another report replaces the one shown.
 class frmShortReport : public QMainWindow {
   public:
-    frmShortReport() : preview_(new ReportPreview), measure_(font()) {
+    frmShortReport()
+        : preview_(new ReportPreview), measure_(font()), printer_(std::make_unique<QPrinter>()) {
         setObjectName("frmShortReport");
         setAttribute(Qt::WA_DeleteOnClose, false);
         setCentralWidget(preview_);
@@ -35,9 +38,32 @@ class frmShortReport : public QMainWindow {
         close->setObjectName("Close");
         connect(close, &QAction::triggered, this, &QWidget::close);
         resize(900, 700);
+        // Laid out on the printer's paper, or the locale's where there is no printer.
+        kallow::UseDefaultPaper(*printer_);
+        printer_->setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
     }
 
-    void Show(std::int32_t report, const brannoc::Project& project) {
+    void Show(std::int32_t report, const std::shared_ptr<const brannoc::Project>& project) {
+        report_ = report;
+        project_ = project;
+        compose();
+        preview_->SetDocument(document_.get(), reportFont());
+        setWindowTitle(QString::fromStdString(ShortReports::Title(report)));
+        show();
+        raise();
+        activateWindow();
+    }
+
+    ReportPreview& Preview() { return *preview_; }
+    const ReportDocument* Document() const { return document_.get(); }
+    QPrinter& Printer() { return *printer_; }
+
+  private:
+    static QFont reportFont() { return QFont("Arial", 10); }
+    void compose() {
+        const auto project = project_.lock();
+        if (!project)
+            return;
         ShortReports::Format format;
         format.currency = [](automation::Currency amount) {
             return QLocale().toCurrencyString(amount.ToDouble()).toStdString();
@@ -50,31 +76,31 @@ class frmShortReport : public QMainWindow {
                           locale.timeFormat(QLocale::LongFormat))
                 .toStdString();
         };
-        auto document = std::make_unique<ReportDocument>(measure_);
-        ShortReports::Compose(report, project, format, *document);
+        auto document = std::make_unique<ReportDocument>(measure_, ReportPageSetupOf(*printer_));
+        ShortReports::Compose(report_, *project, format, *document);
+        preview_->SetDocument(nullptr, reportFont());
         document_ = std::move(document);
-        preview_->SetDocument(document_.get(), reportFont());
-        setWindowTitle(QString::fromStdString(ShortReports::Title(report)));
-        show();
-        raise();
-        activateWindow();
     }
-
-    ReportPreview& Preview() { return *preview_; }
-
-  private:
-    static QFont reportFont() { return QFont("Arial", 10); }
     void print_() {
         if (!document_)
             return;
-        QPrinter printer;
-        if (!kallow::PromptService::Current().ChoosePrinter(this, printer))
+        printer_->setDocName(windowTitle());
+        if (!kallow::PromptService::Current().ChoosePrinter(this, *printer_))
             return;
-        ReportPainter(*document_, reportFont()).Print(printer);
+        // The paper chosen in the dialog is the one the pages are laid out on.
+        compose();
+        preview_->SetDocument(document_.get(), reportFont());
+        if (!ReportPainter(*document_, reportFont()).Print(*printer_))
+            kallow::PromptService::Current().Message(
+                this, windowTitle(), "The report was not printed. " + kallow::PrintFailure(*printer_),
+                kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
     }
 
     ReportPreview* preview_;
     QtReportMeasure measure_{reportFont()};
+    std::unique_ptr<QPrinter> printer_;
+    std::int32_t report_ = 0;
+    std::weak_ptr<const brannoc::Project> project_;
     std::unique_ptr<ReportDocument> document_;
 };
 
@@ -91,7 +117,7 @@ class QtReportModule : public ReportModule {
                                               "Orvdesk.ReportModule.ShowReport");
         if (!window_)
             window_ = new frmShortReport;
-        window_->Show(report, *project);
+        window_->Show(report, project);
     }
     void Close() override {
         if (window_)

@@ -2,8 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+
+#include <kallow/PrintTarget.h>
 
 namespace orvdesk {
 
@@ -32,10 +35,11 @@ QColor fromBgr(std::uint32_t bgr) {
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-// The font sized in twips, for a painter whose unit is the twip on whatever device.
-QFont inTwips(QFont font) {
+// The font sized in twips, for a painter whose unit is the twip on whatever device; `scale`
+// sizes it for a table narrowed to the page.
+QFont inTwips(QFont font, double scale = 1) {
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
-    font.setPixelSize(qMax(1, qRound(points * 20)));
+    font.setPixelSize(qMax(1, qRound(points * 20 * scale)));
     return font;
 }
 
@@ -69,6 +73,21 @@ double QtReportMeasure::TextWidth(std::string_view text, bool bold) const {
 
 double QtReportMeasure::LineHeight() const {
     return metrics_.lineSpacing();
+}
+
+ReportPageSetup ReportPageSetupOf(const QPrinter& printer) {
+    constexpr double kTwipsPerPoint = 20;
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    ReportPageSetup setup;
+    setup.pageWidth = paper.width() * kTwipsPerPoint;
+    setup.pageHeight = paper.height() * kTwipsPerPoint;
+    setup.marginLeft = margins.left() * kTwipsPerPoint;
+    setup.marginRight = margins.right() * kTwipsPerPoint;
+    setup.marginTop = margins.top() * kTwipsPerPoint;
+    setup.marginBottom = margins.bottom() * kTwipsPerPoint;
+    return setup;
 }
 
 ReportPainter::ReportPainter(const ReportDocument& document, QFont font, Pictures pictures)
@@ -121,7 +140,7 @@ void ReportPainter::PaintPage(QPainter& painter, int page) const {
 
 void ReportPainter::paintTable(QPainter& painter, const ReportTable& table,
                                const ReportSlice& slice, double top) const {
-    const double lineHeight = document_.Measure().LineHeight();
+    const double lineHeight = document_.Measure().LineHeight() * table.Scale();
     double y = top;
     for (int row = slice.first; row < slice.first + slice.count; ++row) {
         const double height = document_.RowHeight(table, row);
@@ -141,10 +160,10 @@ void ReportPainter::paintTable(QPainter& painter, const ReportTable& table,
                 }
             }
             if (!cell.text.empty()) {
-                QFont font = inTwips(fontFor(cell.bold));
+                QFont font = inTwips(fontFor(cell.bold), table.Scale());
                 font.setUnderline(cell.heading);
                 painter.setFont(font);
-                const auto lines = document_.Wrap(cell.text, width, cell.bold);
+                const auto lines = document_.Wrap(cell.text, width, cell.bold, table.Scale());
                 const Qt::Alignment align =
                     (cell.align == ReportAlign::Left ? Qt::AlignLeft : Qt::AlignRight) |
                     Qt::AlignVCenter;
@@ -185,8 +204,10 @@ bool ReportPainter::Print(QPrinter& printer) const {
         return false;
     const double scale = printer.resolution() / kTwipsPerInch;
     const int pages = static_cast<int>(document_.Pages().size());
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
+    const int copies = kallow::CopiesToPaint(printer);
+    for (int sheet = 0; sheet < pages * copies; ++sheet) {
+        const int page = sheet % pages;
+        if (sheet > 0)
             printer.newPage();
         painter.save();
         painter.scale(scale, scale);

@@ -16,6 +16,9 @@ class QPrinter;
 
 namespace orvdesk {
 
+// The paper and margins of a printer, in twips, turned as the paper is turned.
+ReportPageSetup ReportPageSetupOf(const QPrinter& printer);
+
 // Measures report texts in a font, in twips, as the pages are later drawn.
 class QtReportMeasure : public ReportMeasure {
   public:
@@ -51,7 +54,8 @@ class ReportPainter {
 
     // Page `page` (0-based) on a painter whose unit is the twip, origin at the page's corner.
     void PaintPage(QPainter& painter, int page) const;
-    // Every page on the printer, `copies` times; false when the printer could not start.
+    // Every page on the printer, as many times as copies were asked for and the printer does not
+    // make itself; false when the printer could not start.
     bool Print(QPrinter& printer) const;
 
   private:

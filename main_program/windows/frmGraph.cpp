@@ -15,6 +15,7 @@
 #include <QValueAxis>
 
 #include <automation/Error.h>
+#include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 
 #include "shell/AppClass.h"
@@ -275,6 +276,7 @@ void frmGraph::CopyToClipboard() {
 void frmGraph::PrintGraph() {
     // Straight to the printer: whatever the user keeps on the clipboard stays there.
     QPrinter printer;
+    kallow::UseDefaultPaper(printer);
     printer.setDocName(windowTitle());
     if (!kallow::PromptService::Current().ChoosePrinter(this, printer))
         return;
@@ -290,8 +292,9 @@ void frmGraph::PrintGraph() {
 void frmGraph::PrintTo(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer))
-        throw automation::Error(482, "Orvdesk.frmGraph.PrintGraph",
-                                "The printer could not start the document.");
+        throw automation::Error(
+            482, "Orvdesk.frmGraph.PrintGraph",
+            ("The graph was not printed. " + kallow::PrintFailure(printer)).toStdString());
     PaintPage(
         painter,
         printer.pageLayout()

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <kallow/KallowDialog.h>
+#include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/qt/ZemtraWidgets.h>
@@ -81,22 +82,6 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The paper and margins chosen in Page Setup, in twips, turned as the paper is turned.
-ReportPageSetup pageSetupOf(const QPrinter& printer) {
-    constexpr double kTwipsPerPoint = 20;
-    const QPageLayout layout = printer.pageLayout();
-    const QRectF paper = layout.fullRect(QPageLayout::Point);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    ReportPageSetup setup;
-    setup.pageWidth = paper.width() * kTwipsPerPoint;
-    setup.pageHeight = paper.height() * kTwipsPerPoint;
-    setup.marginLeft = margins.left() * kTwipsPerPoint;
-    setup.marginRight = margins.right() * kTwipsPerPoint;
-    setup.marginTop = margins.top() * kTwipsPerPoint;
-    setup.marginBottom = margins.bottom() * kTwipsPerPoint;
-    return setup;
-}
-
 }  // namespace
 
 frmPrint::frmPrint()
@@ -121,8 +106,13 @@ frmPrint::frmPrint()
     vp_->setObjectName("vp");
     splitV_->setObjectName("picSplitV");
     splitH_->setObjectName("picSplitH");
-    // The report's margins until Page Setup says otherwise; the paper is the system's.
+    // The report's margins until Page Setup says otherwise; the paper is the printer's, or the
+    // locale's where there is no printer.
+    kallow::UseDefaultPaper(*printer_);
     printer_->setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
+    // The preview is hidden, not closed, by its close box: shown when the main window goes, it
+    // must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     // Left: the options above, the branches and the page scroller below.
     auto* lower = new QWidget;
@@ -295,16 +285,18 @@ bool frmPrint::updateDocument() {
     app_->Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);
     measure_ = std::make_unique<QtReportMeasure>(documentFont());
     // Composed for the paper it will be printed on.
-    auto document = std::make_unique<ReportDocument>(*measure_, pageSetupOf(*printer_));
+    auto document = std::make_unique<ReportDocument>(*measure_, ReportPageSetupOf(*printer_));
     composer_ = std::make_unique<ReportComposer>(app_->ActiveProject(), choices());
     const bool finished = composer_->UpdateDocument(*document);
     if (finished)
         dirty_ = false;
     document_ = std::move(document);
     frmRes* res = frmRes::From(*app_);
-    vp_->SetDocument(document_.get(), documentFont(), [res](const std::string& name) {
+    // The same pictures on the screen, on paper and in the HTML page.
+    pictures_ = [res](const std::string& name) {
         return res ? res->CadItemImages().Picture(q(name)) : QPixmap();
-    });
+    };
+    vp_->SetDocument(document_.get(), documentFont(), pictures_);
     // The end of the document: the scroller spans its pages.
     {
         const QSignalBlocker quiet(scrlPage_);
@@ -360,8 +352,10 @@ void frmPrint::Action(std::int32_t actionFlag, std::int32_t) {
                 break;
             default:
                 updateDocument();
+                // Printed as the document control prints without its dialog: to the printer
+                // chosen last, asking only where there is none to print to.
                 if (actionFlag == 1)
-                    ToolClick(Print);
+                    printDocument(false);
                 break;
         }
     } catch (const automation::Error& error) {

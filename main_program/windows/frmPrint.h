@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "report/ReportComposer.h"
+#include "windows/ReportPainter.h"
 #include "shell/Forms.h"
 
 class QComboBox;
@@ -83,6 +84,9 @@ class frmPrint : public QMainWindow, public PrintPreview {
     void buildToolbar();
     void fillTree();
     bool updateDocument();
+    // Prints the document as previewed; `ask` shows the print dialog first. Without a printer
+    // or a chosen file the dialog is shown anyway, so a PDF can be made.
+    void printDocument(bool ask);
     void pageScroll();
     void saveHtml();
     void applyZoomText(const QString& text, bool fromList);
@@ -115,6 +119,7 @@ class frmPrint : public QMainWindow, public PrintPreview {
     double fontSize_ = 11;
     QString fontName_ = "Arial";
     std::unique_ptr<QPrinter> printer_;
+    ReportPainter::Pictures pictures_;
     std::unique_ptr<QtReportMeasure> measure_;
     std::unique_ptr<ReportDocument> document_;
     std::unique_ptr<ReportComposer> composer_;

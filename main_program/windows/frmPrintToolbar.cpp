@@ -1,7 +1,10 @@
 #include <cmath>
-#include <fstream>
+#include <map>
 
 #include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QSaveFile>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -13,6 +16,7 @@
 #include <QToolButton>
 
 #include <kallow/KallowDialog.h>
+#include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -84,6 +88,9 @@ void frmPrint::buildToolbar() {
         zoom_->setToolTip("Zoom");
         zoom_->setEditable(true);
         zoom_->setInsertPolicy(QComboBox::NoInsert);
+        // Completing "150" from the list would make it "150%", a zoom the next start cannot
+        // apply: what is typed stays as typed.
+        zoom_->setCompleter(nullptr);
         zoom_->addItems(kZoomList);
         zoom_->setFixedWidth(90);
         toolbar_->addWidget(zoom_);
@@ -230,22 +237,9 @@ void frmPrint::ToolClick(int tool) {
                     updateDocument();
                 break;
             }
-            case Print: {
-                if (!document_ || document_->Pages().empty() || vp_->PageCount() == 0) {
-                    kallow::PromptService::Current().Message(this, "Print", "No pages to print.",
-                                                             kallow::MessageButtons::Ok,
-                                                             kallow::MessageIcon::Warning);
-                    break;
-                }
-                if (Dirty())
-                    updateDocument();
-                ReportPainter painter(*document_, documentFont(), {});
-                if (!painter.Print(*printer_))
-                    kallow::PromptService::Current().Message(
-                        this, "Printer Error", "Printer is not available.",
-                        kallow::MessageButtons::Ok, kallow::MessageIcon::Information);
+            case Print:
+                printDocument(true);
                 break;
-            }
             case SaveAsHtml:
                 saveHtml();
                 break;
@@ -291,6 +285,40 @@ void frmPrint::ToolClick(int tool) {
     });
 }
 
+void frmPrint::printDocument(bool ask) {
+    if (!document_ || document_->Pages().empty() || vp_->PageCount() == 0) {
+        kallow::PromptService::Current().Message(this, "Print", "No pages to print.",
+                                                 kallow::MessageButtons::Ok,
+                                                 kallow::MessageIcon::Warning);
+        return;
+    }
+    // The job's name, and the name proposed for a PDF file.
+    printer_->setDocName(QString::fromStdString(document_->name));
+    const bool chosen = printer_->outputFormat() == QPrinter::NativeFormat ||
+                        !printer_->outputFileName().isEmpty();
+    if ((ask || !chosen) && !kallow::PromptService::Current().ChoosePrinter(this, *printer_))
+        return;
+    // The paper may have been changed in the print dialog: the pages are laid out on it.
+    const ReportPageSetup paper = ReportPageSetupOf(*printer_);
+    const ReportPageSetup& laid = document_ ? document_->Setup() : paper;
+    const bool otherPaper =
+        std::abs(paper.pageWidth - laid.pageWidth) > 1 ||
+        std::abs(paper.pageHeight - laid.pageHeight) > 1 ||
+        std::abs(paper.marginLeft - laid.marginLeft) > 1 ||
+        std::abs(paper.marginTop - laid.marginTop) > 1;
+    if (!document_ || Dirty() || otherPaper)
+        updateDocument();
+    if (!document_)
+        return;
+    ReportPainter painter(*document_, documentFont(), pictures_);
+    if (!painter.Print(*printer_))
+        kallow::PromptService::Current().Message(this, "Print",
+                                                 "The report was not printed. " +
+                                                     kallow::PrintFailure(*printer_),
+                                                 kallow::MessageButtons::Ok,
+                                                 kallow::MessageIcon::Warning);
+}
+
 void frmPrint::saveHtml() {
     const std::string name = app_->ActiveProject()->Name();
     kallow::FileRequest request;
@@ -302,18 +330,40 @@ void frmPrint::saveHtml() {
     if (!file)
         return;
     updateDocument();
-    // Written beside and renamed, so a failed write leaves no half page behind.
-    const std::string path = file->toStdString();
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << ReportHtml(*document_);
-        out.close();
-        if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
-            std::remove(part.c_str());
-            throw automation::Error(75, "Orvdesk.frmPreview.ActiveBar",
-                                    "The report could not be written to \"" + path + "\".");
+    if (!document_)
+        return;
+    // Each picture once, as a PNG inside the page: a saved page carries no files beside it.
+    std::map<std::string, std::string> encoded;
+    const auto picture = [&](const std::string& pictureName) -> std::string {
+        const auto known = encoded.find(pictureName);
+        if (known != encoded.end())
+            return known->second;
+        std::string uri;
+        const QPixmap pixmap = pictures_ ? pictures_(pictureName) : QPixmap();
+        if (!pixmap.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            pixmap.save(&buffer, "PNG");
+            uri = "data:image/png;base64," + png.toBase64().toStdString();
         }
+        return encoded.emplace(pictureName, uri).first->second;
+    };
+    // Written beside and renamed, so a failed write leaves no half page behind.
+    QSaveFile out(*file);
+    const std::string page = ReportHtml(*document_, picture);
+    const bool written = out.open(QIODevice::WriteOnly) &&
+                         out.write(page.data(), static_cast<qint64>(page.size())) ==
+                             static_cast<qint64>(page.size()) &&
+                         out.commit();
+    if (!written) {
+        // Said on screen whatever the error setting: the user asked for a file and has none.
+        kallow::PromptService::Current().Message(
+            this, "Save As HTML",
+            "The report could not be saved as \"" + QDir::toNativeSeparators(*file) +
+                "\": " + out.errorString() + ".",
+            kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
+        return;
     }
     kallow::PromptService::Current().Message(this, "Print", "HTML Generated",
                                              kallow::MessageButtons::Ok, kallow::MessageIcon::None);

@@ -22,11 +22,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <kallow/PrintTarget.h>
+#include <kallow/PromptService.h>
+
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "shell/basDesign.h"
 #include "windows/frmRes.h"
 
 namespace orvdesk {
@@ -331,7 +335,21 @@ void frmResults::CopyToClipboard() {
 
 void frmResults::PrintIt() {
     QPrinter printer;
-    PrintTo(printer);
+    kallow::UseDefaultPaper(printer);
+    printer.setDocName(QStringLiteral("Calculation Results"));
+    // Offered as every print is, so that a PDF can be made, with or without a printer.
+    if (!kallow::PromptService::Current().ChoosePrinter(this, printer))
+        return;
+    try {
+        PrintTo(printer);
+    } catch (const automation::Error& error) {
+        // Logged and said on screen here, whatever the error setting: the user asked for pages
+        // and has none.
+        basDesign::LogError(error, "Orvdesk.frmResults.PrintDesign");
+        kallow::PromptService::Current().Message(this, QStringLiteral("Print"),
+                                                 q(error.Description()), kallow::MessageButtons::Ok,
+                                                 kallow::MessageIcon::Warning);
+    }
 }
 
 void frmResults::PrintTo(QPrinter& printer) {
@@ -341,7 +359,9 @@ void frmResults::PrintTo(QPrinter& printer) {
     font.setPointSize(10);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw automation::Error(482, "Orvdesk.frmResults.PrintDesign (Passed)", "Printer error");
+        throw automation::Error(
+            482, "Orvdesk.frmResults.PrintDesign (Passed)",
+            ("The results were not printed. " + kallow::PrintFailure(printer)).toStdString());
     const std::string file = app() && app()->ActiveProject() ? app()->ActiveProject()->File() : "";
     const QLocale locale;
     const std::string printedAt =

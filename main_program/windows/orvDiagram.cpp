@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <automation/Error.h>
+#include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 
 namespace orvdesk {
@@ -404,9 +405,18 @@ void orvDiagram::drawForeground(QPainter* painter, const QRectF&) {
 
 void orvDiagram::PrintDiagram() {
     QPrinter printer;
-    // The designer chooses the printer; a cancelled choice prints nothing.
-    if (kallow::PromptService::Current().ChoosePrinter(this, printer))
+    kallow::UseDefaultPaper(printer);
+    printer.setDocName(QStringLiteral("Diagram"));
+    // The designer chooses the printer or a PDF file; a cancelled choice prints nothing.
+    if (!kallow::PromptService::Current().ChoosePrinter(this, printer))
+        return;
+    try {
         PrintTo(printer);
+    } catch (const automation::Error& error) {
+        kallow::PromptService::Current().Message(
+            this, QStringLiteral("Diagram"), QString::fromStdString(error.Description()),
+            kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
+    }
 }
 
 void orvDiagram::PrintTo(QPrinter& printer) {
@@ -414,7 +424,9 @@ void orvDiagram::PrintTo(QPrinter& printer) {
         LayOut();
     QPainter painter;
     if (!painter.begin(&printer))
-        throw automation::Error(482, "Orvdesk.orvDiagram.PrintDiagram", "Printer error");
+        throw automation::Error(
+            482, "Orvdesk.orvDiagram.PrintDiagram",
+            ("The diagram was not printed. " + kallow::PrintFailure(printer)).toStdString());
     const QSizeF page = PageSize();
     const QRectF pages = pagesRect();
     const QRectF target = printer.pageLayout().paintRectPixels(printer.resolution());

@@ -10,6 +10,7 @@
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "PrintTarget.h"
 #include "PromptService.h"
 
 namespace kallow {
@@ -106,6 +107,7 @@ void KallowDialog::SaveDialog() {
 QPrinter& KallowDialog::Printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>();
+        UseDefaultPaper(*printer_);
     }
     return *printer_;
 }

@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "PrintTarget.h"
 
 namespace kallow {
 namespace {
@@ -153,10 +156,27 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
 }
 
 bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
+    if (!PrinterInstalled()) {
+        // The print dialog would offer nothing but its file output: ask for the PDF file.
+        FileRequest request;
+        request.title = QStringLiteral("Print to PDF");
+        request.folder = QDir::homePath();
+        const QString name = printer.docName().trimmed();
+        request.fileName = (name.isEmpty() ? QStringLiteral("Untitled") : name) + ".pdf";
+        request.defaultSuffix = QStringLiteral("pdf");
+        request.nameFilters = {QStringLiteral("PDF Files (*.pdf)")};
+        const auto file = SaveFile(owner, request);
+        if (!file)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*file);
+        return true;
+    }
     QPrintDialog dialog(&printer, owner);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // The dialog's file output is how a PDF is made on this desktop.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -35,9 +35,14 @@ std::optional<QString> ScriptedPromptService::SaveFile(QWidget*, const FileReque
     return chosenFile();
 }
 
-bool ScriptedPromptService::ChoosePrinter(QWidget*, QPrinter&) {
+bool ScriptedPromptService::ChoosePrinter(QWidget*, QPrinter& printer) {
     prompts_.push_back({Kind::Printer, QString(), QString()});
-    return next().accepted;
+    const Answer answer = next();
+    if (answer.accepted && !answer.file.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.file);
+    }
+    return answer.accepted;
 }
 
 void ScriptedPromptService::About(QWidget*, const QString& title, const QString& version) {

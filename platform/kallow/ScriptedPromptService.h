@@ -37,6 +37,8 @@ class ScriptedPromptService : public PromptService {
     void AnswerMessage(MessageAnswer answer) { push(answer, QString(), true); }
     void AnswerFile(const QString& path) { push(MessageAnswer::Ok, path, true); }
     void AnswerPrinter(bool accepted) { push(MessageAnswer::Ok, QString(), accepted); }
+    // The printer dialog accepted with its PDF output into `path`.
+    void AnswerPrinterPdf(const QString& path) { push(MessageAnswer::Ok, path, true); }
     void AnswerColor(const QColor& color) {
         auto& answer = push(MessageAnswer::Ok, QString(), true);
         answer.hasColor = true;

@@ -305,5 +305,103 @@ TEST(ReportHtml, EveryTextIsEscaped) {
     EXPECT_EQ(html.find("<b>&\""), std::string::npos);
 }
 
+// A branch that runs over several pages: each continued page opens with the column headings of
+// the branch it continues, and a branch after it does not carry them on.
+TEST_F(ReportComposerTest, AContinuedBranchPageIsHeadedByItsColumnHeadings) {
+    displayOnly({0, 1});
+    auto main = project->Branches()->Add();
+    main->SetName("Main");
+    auto west = project->Branches()->Add();
+    west->SetName("West");
+    for (int i = 0; i < 70; ++i) {
+        main->AddItem("150.5");
+        west->AddItem("150.5");
+    }
+    project->Recalc();
+    compose({"Branches", "Name", "Levels", "Voltage", "Current", "Same Page"},
+            {main.get(), west.get()});
+    ASSERT_GE(doc.Pages().size(), 3u);
+
+    // The column-heading tables, by block: row 1 carries the frequency labels and "Amp".
+    std::vector<std::size_t> headings;
+    for (std::size_t b = 0; b < doc.Blocks().size(); ++b) {
+        const auto* table = std::get_if<ReportTable>(&doc.Blocks()[b]);
+        if (table && table->Columns() >= 5 && table->Cell(1, 5).text == "Amp")
+            headings.push_back(b);
+    }
+    ASSERT_EQ(headings.size(), 2u);
+    for (std::size_t p = 1; p < doc.Pages().size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const auto& slices = doc.Pages()[p].slices;
+        ASSERT_GE(slices.size(), 2u);
+        // The heading of the branch whose rows follow it on the page.
+        const std::size_t body = slices[1].block;
+        const std::size_t expected = body > headings[1] ? headings[1] : headings[0];
+        EXPECT_EQ(slices[0].block, expected);
+        EXPECT_EQ(slices[0].first, 1);
+        EXPECT_EQ(slices[0].count, 1);
+        EXPECT_DOUBLE_EQ(slices[0].top, 0);
+        EXPECT_DOUBLE_EQ(slices[1].top, 240) << "the page's rows start below the heading";
+    }
+}
+
+// A table wider than the page body is narrowed to it, its text with it; one that fits keeps
+// its widths. Nothing is cut: the text still fits the narrowed column on one line.
+TEST(ReportDocument, ATableWiderThanTheBodyIsNarrowedWithItsText) {
+    FixedMeasure measure;
+    ReportDocument doc(measure);  // 9360 twips of body
+    doc.StartDoc();
+    struct Case {
+        double first, second;
+        double scale;
+    } const cases[] = {{4000, 5360, 1}, {9360, 9360, 0.5}, {12000, 6720, 0.5}};
+    for (const Case& c : cases) {
+        ReportTable& table = doc.StartTable(2, 1);
+        table.SetWidth(1, c.first);
+        table.SetWidth(2, c.second);
+        table.Cell(1, 2).text = std::string(30, 'x');
+        doc.EndTable();
+        const auto& placed = std::get<ReportTable>(doc.Blocks().back());
+        EXPECT_DOUBLE_EQ(placed.Scale(), c.scale);
+        EXPECT_DOUBLE_EQ(placed.TotalWidth(), std::min(9360.0, c.first + c.second));
+        EXPECT_DOUBLE_EQ(placed.Width(1), c.first * c.scale);
+        EXPECT_DOUBLE_EQ(doc.RowHeight(placed, 1), 240 * c.scale) << "one line, scaled";
+    }
+}
+
+// The first rows of a table that keeps them together go to the next page as one when they do
+// not fit at the foot of a page; without it the table splits where the page ends.
+TEST(ReportDocument, RowsKeptTogetherMoveToTheNextPageAsOne) {
+    FixedMeasure measure;
+    for (const int keep : {1, 4}) {
+        SCOPED_TRACE(keep);
+        ReportDocument doc(measure);  // 12960 twips of body: 54 lines
+        doc.StartDoc();
+        doc.StartTable(1, 52);  // two lines left below it
+        doc.EndTable();
+        doc.StartTable(2, 10).SetKeepTogether(keep);
+        doc.EndTable();
+        ASSERT_EQ(doc.Pages().size(), 2u);
+        const auto& second = doc.Pages()[1].slices;
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0].first, keep == 1 ? 3 : 1);
+    }
+}
+
+TEST(ReportHtml, PicturesAreImagesOfTheAddressGivenForTheirName) {
+    FixedMeasure measure;
+    ReportDocument doc(measure);
+    doc.StartDoc();
+    ReportTable& table = doc.StartTable(2, 1);
+    table.Cell(1, 1).picture = "Tap";
+    table.Cell(1, 2).picture = "Unknown";
+    doc.EndTable();
+    const std::string html = ReportHtml(doc, [](const std::string& name) {
+        return name == "Tap" ? std::string("data:image/png;base64,AAAA") : std::string();
+    });
+    EXPECT_NE(html.find("<img src=\"data:image/png;base64,AAAA\" alt=\"Tap\""), std::string::npos);
+    EXPECT_EQ(html.find("alt=\"Unknown\""), std::string::npos) << "no address, no picture";
+}
+
 }  // namespace
 }  // namespace orvdesk

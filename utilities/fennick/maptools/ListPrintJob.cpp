@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include <automation/Error.h>
+#include <kallow/PrintTarget.h>
 
 namespace fennick {
 namespace {
@@ -37,7 +38,7 @@ void ListPrintJob::Begin() {
     if (!painter_->begin(&printer_)) {
         painter_.reset();
         throw automation::Error(kPrinterError, "Fennicks.ListPrintJob.Begin",
-                                "The printer could not be opened.");
+                                kallow::PrintFailure(printer_).toStdString());
     }
     const QFontMetricsF header(QFont(), &printer_);
     const QFontMetricsF one(first_.font, &printer_);
@@ -47,6 +48,10 @@ void ListPrintJob::Begin() {
     const double page = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
     pages_ = model_.Paginate(page, headerLine_ * static_cast<double>(model_.header.size()),
                              headerLine_ * 2, rowHeight_);
+    // A printer that cannot make copies (a PDF file) gets each copy's pages one after another.
+    const std::vector<ListPageModel::Page> once = pages_;
+    for (int copy = 1; copy < kallow::CopiesToPaint(printer_); ++copy)
+        pages_.insert(pages_.end(), once.begin(), once.end());
     next_ = 0;
 }
 

@@ -31,6 +31,7 @@
 #include <engines/TextFileWriter.h>
 #include <engines/TitleBlock.h>
 #include <kallow/KallowDialog.h>
+#include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
@@ -1005,7 +1006,10 @@ void frmBOM::mnuFilePrintClick() {
             this, printer.Printer(), PrintModel(),
             window->Grid().columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX(),
             "Sending " + window->windowTitle() + " to printer...", printCancelled_,
-            [this] { message(this, kCaption, "Print error.", kallow::MessageIcon::Information); });
+            [this, target = &printer.Printer()] {
+                message(this, kCaption, "Print error.\n\n" + kallow::PrintFailure(*target),
+                        kallow::MessageIcon::Information);
+            });
     } catch (const automation::Error& error) {
         if (error.Number() == kallow::KallowDialog::kCancelError) {
             return;

@@ -22,9 +22,11 @@ namespace fennick::testing {
 class PdfPromptService : public kallow::ScriptedPromptService {
   public:
     QString pdf;
+    int copies = 1;  // as chosen in the dialog
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        printer.setCopyCount(copies);
         return ScriptedPromptService::ChoosePrinter(owner, printer);
     }
 };

@@ -472,6 +472,20 @@ TEST_F(frmBOMTest, ALargerListFontWidensTheNameColumnInsteadOfCuttingNames) {
     grab(frame, "mapstat_largefont");
 }
 
+// The copies chosen in the print dialog all reach a PDF file, which makes none of its own.
+TEST_F(frmBOMTest, PrintMakesTheCopiesAskedFor) {
+    open("a.bom", sampleBom());
+    for (const int copies : {1, 3}) {
+        QFile::remove(prompts_->pdf);
+        prompts_->copies = copies;
+        prompts_->AnswerPrinter(true);
+        prompts_->AnswerDialog([](QDialog& box) { box.exec(); });
+        trigger("mnuFilePrint");
+        EXPECT_EQ(pdfPages(prompts_->pdf), copies);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(frmBOMTest, ChosenFontsReachTheCellsAndSettingsSurviveARestart) {
     open("a.bom", sampleBom());
     kallow::FontChoice font;

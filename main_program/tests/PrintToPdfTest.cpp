@@ -1,0 +1,185 @@
+// The print commands printed to PDF files as a user without a printer does, the files read back
+// with Poppler's tools: what is on paper is what the preview shows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <fstream>
+
+#include <brannoc/Brannoc.h>
+
+#include "PdfReader.h"
+#include "PlantBuilder.h"
+#include "SheetFixture.h"
+#include "WindowFixture.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/ReportPreview.h"
+#include "windows/frmPrint.h"
+#include "windows/orvOverview.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+using Kind = kallow::ScriptedPromptService::Kind;
+
+QString q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ReportToPdfTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        if (!PopplerInstalled())
+            GTEST_SKIP() << "needs pdftotext and pdfimages (poppler-utils, scripts/install-deps.sh)";
+        WindowFixture::SetUp();
+        project = app().ActiveProject();
+        plant::Equip(*project);
+        project->SetName("North");
+        // Four frequencies shown, as in a common forward and return plan.
+        for (std::int16_t f = 0; f < 5; ++f) {
+            project->Settings()->SetDisplayFrequency(f, f < 4);
+            project->Settings()->SetFrequencyLabel(f, "Ch" + std::to_string(f + 2));
+        }
+        trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->SetBranchInput(f, plant::dB(f < 3 ? 44 : 30));
+        trunk->AddItem("*10.1");
+        plant::AddSpans(*trunk, 40, "150.7", 8, 0);
+        project->Recalc();
+        form = std::make_unique<frmPrint>();
+        form->SetAppObject(&app());
+        form->Overview().SetIncluded(trunk, true);
+        // Portrait A4 at the first-use font, 11 points.
+        form->Printer().setPageSize(QPageSize(QPageSize::A4));
+        form->Printer().setPageOrientation(QPageLayout::Portrait);
+        form->ToolClick(frmPrint::Refresh);
+    }
+    void TearDown() override {
+        form.reset();
+        if (PopplerInstalled())
+            WindowFixture::TearDown();
+    }
+
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> trunk;
+    std::unique_ptr<frmPrint> form;
+};
+
+TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOnEveryPage) {
+    ASSERT_EQ(form->SizeBox().currentText(), "11");
+    const auto pdf = folder_ / "North.pdf";
+    prompts_->AnswerPrinterPdf(q(pdf));
+    form->ToolClick(frmPrint::Print);
+    ASSERT_EQ(prompts_->Prompts().size(), 1u) << "only the print dialog, no complaint";
+    EXPECT_EQ(prompts_->Prompts()[0].kind, Kind::Printer);
+
+    std::filesystem::copy_file(pdf, picture("report-print").replace_extension(".pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    // The symbols beside the items and the end-of-branch picture, as the preview draws them.
+    EXPECT_GT(PdfImageCount(q(pdf)), 0);
+
+    const auto words = PdfWords(q(pdf));
+    ASSERT_FALSE(words.empty());
+    int firstBranchPage = 0;
+    int amps = 0;
+    for (const PdfWord& word : words) {
+        ASSERT_LE(word.xMax, word.pageWidth) << word.text.toStdString() << " on page " << word.page;
+        if (word.text == "Amp" || word.text == "Volt") {
+            // Inside the right margin of one inch, with a point for rounding.
+            EXPECT_LE(word.xMax, word.pageWidth - 72 + 1) << word.text.toStdString();
+            ++amps;
+            if (!firstBranchPage)
+                firstBranchPage = word.page;
+        }
+    }
+    ASSERT_GT(firstBranchPage, 0) << "the Current column is printed";
+    const int pages = form->Preview().PageCount();
+    ASSERT_GT(pages, firstBranchPage) << "the branch runs on over more than one page";
+    // Every page the branch runs on to carries the frequency headings and "Amp".
+    const QString label = QString::fromStdString(project->Frequencies()->Item(1)->Label());
+    ASSERT_EQ(label, "Ch3");
+    for (int page = firstBranchPage; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QString text = PdfText(q(pdf), page);
+        EXPECT_TRUE(text.contains("Amp"));
+        EXPECT_TRUE(text.contains(label)) << label.toStdString();
+    }
+    EXPECT_EQ(amps, 2 * (pages - firstBranchPage + 1));
+
+    // The HTML page shows the same pictures, inside the page.
+    const auto html = folder_ / "North.htm";
+    prompts_->AnswerFile(q(html));
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    form->ToolClick(frmPrint::SaveAsHtml);
+    EXPECT_NE(readFile(html).find("<img src=\"data:image/png;base64,"), std::string::npos);
+}
+
+// A print or an HTML page that cannot be written says so, naming the file and why; nothing
+// claims a success that did not happen.
+TEST_F(ReportToPdfTest, AFileThatCannotBeWrittenIsNamedOnScreen) {
+    const auto missing = folder_ / "gone";
+    prompts_->AnswerPrinterPdf(q(missing / "North.pdf"));
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    form->ToolClick(frmPrint::Print);
+    prompts_->AnswerFile(q(missing / "North.htm"));
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    form->ToolClick(frmPrint::SaveAsHtml);
+
+    const auto& prompts = prompts_->Prompts();
+    ASSERT_EQ(prompts.size(), 4u);
+    EXPECT_EQ(prompts[1].kind, Kind::Message);
+    EXPECT_TRUE(prompts[1].text.contains(q(missing / "North.pdf")));
+    EXPECT_TRUE(prompts[1].text.contains("its folder does not exist")) << prompts[1].text.toStdString();
+    EXPECT_EQ(prompts[3].kind, Kind::Message);
+    EXPECT_TRUE(prompts[3].text.contains(q(missing / "North.htm")));
+    EXPECT_NE(prompts[3].text, "HTML Generated");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+class SheetToPdfTest : public SheetFixture {
+  protected:
+    void SetUp() override {
+        if (!PopplerInstalled())
+            GTEST_SKIP() << "needs pdftotext (poppler-utils, scripts/install-deps.sh)";
+        SheetFixture::SetUp();
+    }
+    void TearDown() override {
+        if (PopplerInstalled())
+            SheetFixture::TearDown();
+    }
+};
+
+// Print Sheet asks where to print, as every print command does, and the PDF holds the sheet;
+// copies asked for in the dialog are all in the file.
+TEST_F(SheetToPdfTest, PrintSheetOffersThePdfAndWritesEveryCopy) {
+    auto trunk = branch("Printed", {"*10.1", "150.7", "-4", "150.7", "-8"});
+    QtBranchWindow& w = open(trunk);
+    const auto pdf = folder_ / "sheet.pdf";
+    prompts_->AnswerPrinterPdf(q(pdf));
+    const std::size_t before = prompts_->Prompts().size();  // the start's own dialogs
+    w.PrintSheet();
+    ASSERT_EQ(prompts_->Prompts().size(), before + 1) << "the print dialog and nothing else";
+    EXPECT_EQ(prompts_->Prompts().back().kind, Kind::Printer);
+    const QString text = PdfText(q(pdf));
+    EXPECT_EQ(text.count("Printed"), 1) << text.toStdString();
+
+    QPrinter twice(QPrinter::HighResolution);
+    twice.setOutputFormat(QPrinter::PdfFormat);
+    twice.setOutputFileName(q(folder_ / "twice.pdf"));
+    twice.setCopyCount(2);
+    w.PrintSheetTo(twice);
+    EXPECT_EQ(PdfText(q(folder_ / "twice.pdf")).count("Printed"), 2);
+}
+
+}  // namespace
+}  // namespace orvdesk::testing

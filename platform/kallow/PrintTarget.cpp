@@ -1,0 +1,57 @@
+#include "PrintTarget.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace kallow {
+
+bool PrinterInstalled() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void UseDefaultPaper(QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    const bool us = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    printer.setPageSize(QPageSize(us ? QPageSize::Letter : QPageSize::A4));
+}
+
+int CopiesToPaint(const QPrinter& printer) {
+    return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+}
+
+QString PrintFailure(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+        const QString path = printer.outputFileName();
+        if (path.isEmpty())
+            return QStringLiteral("No printer is set up and no PDF file was chosen.");
+        const QFileInfo info(path);
+        if (!info.absoluteDir().exists())
+            return QStringLiteral("The PDF file \"%1\" cannot be written: its folder does not "
+                                  "exist.")
+                .arg(QDir::toNativeSeparators(path));
+        // Opened for append and closed again, so that a file that is there stays as it was.
+        QFile probe(path);
+        const bool existed = probe.exists();
+        if (!probe.open(QIODevice::Append))
+            return QStringLiteral("The PDF file \"%1\" cannot be written: %2.")
+                .arg(QDir::toNativeSeparators(path), probe.errorString());
+        probe.close();
+        if (!existed)
+            QFile::remove(path);
+        return QStringLiteral("The PDF file \"%1\" could not be written.")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("No printer is set up.");
+    return QStringLiteral("The printer \"%1\" did not accept the job.").arg(printer.printerName());
+}
+
+}  // namespace kallow
