@@ -64,6 +64,29 @@ std::vector<std::string> Links(const std::string& page) {
     return links;
 }
 
+std::vector<std::map<std::string, std::string>> TableRows(const std::string& page,
+                                                          const std::string& id) {
+    const auto table = page.find("<table id=\"" + id + "\">");
+    const auto end = page.find("</table>", table);
+    if (table == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string body = page.substr(table, end - table);
+    static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+    static const std::regex cell("<td class=\"([\\w-]+)\">([\\s\\S]*?)</td>");
+    std::vector<std::map<std::string, std::string>> rows;
+    for (auto r = std::sregex_iterator(body.begin(), body.end(), row); r != std::sregex_iterator();
+         ++r) {
+        const std::string markup = (*r)[1].str();
+        std::map<std::string, std::string> cells;
+        for (auto c = std::sregex_iterator(markup.begin(), markup.end(), cell);
+             c != std::sregex_iterator(); ++c)
+            cells[(*c)[1].str()] = (*c)[2].str();
+        if (!cells.empty())
+            rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 std::string PlainText(const std::string& markup) {
     static const std::regex tag("<[^>]*>");
     std::string text = std::regex_replace(markup, tag, "");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ std::set<std::string> Ids(const std::string& page);
 // Every page link of a page: href and src values, and the quoted "x.html" or "x.html#y" names in
 // its script. Addresses with a scheme (http:, mailto:) are returned as they are.
 std::vector<std::string> Links(const std::string& page);
+
+// The rows of the table with that id: each row's cells by their class ("code", "shows"), the
+// markup inside each cell as written. Rows without classed cells (headings) are left out.
+std::vector<std::map<std::string, std::string>> TableRows(const std::string& page,
+                                                          const std::string& id);
 
 // Text of markup: tags dropped, the few entities the pages use decoded, blanks collapsed.
 std::string PlainText(const std::string& markup);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <brannoc/Brannoc.h>
-#include <model/Globals.h>
 #include <model/KeyinCode.h>
 
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "HelpFolder.h"
+#include "SampleSheet.h"
 
 namespace orvane::helptest {
 namespace {
@@ -24,35 +24,10 @@ struct ExampleRow {
     std::string shows;
 };
 
-std::string cellOf(const std::string& row, const std::string& cellClass) {
-    const std::regex cell("<td class=\"" + cellClass + "\">([\\s\\S]*?)</td>");
-    std::smatch match;
-    return std::regex_search(row, match, cell) ? match[1].str() : std::string();
-}
-
 std::vector<ExampleRow> exampleRows() {
-    const std::string page = ReadText(HelpFolder() / "keyin.html");
-    const auto table = page.find("<table id=\"keyin-examples\">");
-    const auto end = page.find("</table>", table);
-    if (table == std::string::npos || end == std::string::npos)
-        return {};
-    const std::string body = page.substr(table, end - table);
-    static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
     std::vector<ExampleRow> rows;
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), row);
-         it != std::sregex_iterator(); ++it) {
-        const std::string markup = (*it)[1].str();
-        const std::string code = cellOf(markup, "code");
-        if (code.empty())
-            continue;  // the heading
-        // The code cell holds the typed text alone; PlainText would collapse a blank in it.
-        static const std::regex typed("^<code>([^<]*)</code>$");
-        std::smatch match;
-        std::string text = code;
-        if (std::regex_match(code, match, typed))
-            text = PlainText(match[1].str());
-        rows.push_back({text, PlainText(cellOf(markup, "reads")), cellOf(markup, "shows")});
-    }
+    for (auto& cells : TableRows(ReadText(HelpFolder() / "keyin.html"), "keyin-examples"))
+        rows.push_back({PlainText(cells["code"]), PlainText(cells["reads"]), cells["shows"]});
     return rows;
 }
 
@@ -155,28 +130,16 @@ TEST(KeyinReferenceTest, EveryExampleReadsAsThePageSays) {
 }
 
 // Where the page names the row the sheet shows ("<code>*12.1</code> <b>Line extender</b>"),
-// typing the example into a branch of the sample design gives that code and that device.
+// typing the example into a new branch of the sample design gives that code and that device.
 TEST(KeyinReferenceTest, ExamplesShowTheCodeAndDeviceThePageNames) {
-    const auto rows = exampleRows();
-    static const std::regex shown(R"(^<code>([^<]*)</code>\s*<b>([^<]*)</b>)");
     std::size_t checked = 0;
-    for (const auto& row : rows) {
-        std::smatch match;
-        if (!std::regex_search(row.shows, match, shown))
-            continue;
+    for (const auto& row : exampleRows()) {
+        if (row.shows.rfind("<code>", 0) != 0)
+            continue;  // a description, not a row
         SCOPED_TRACE("\"" + row.code + "\" shows " + PlainText(row.shows));
         brannoc::Workspace workspace;
-        const auto project = workspace.ActiveProject();
-        project->Load(ORVANE_SAMPLE_DESIGN);
-        const auto item = project->Branches()->Add()->AddItem(row.code);
-        ASSERT_NE(item->Device(), nullptr);
-        // The page is written with a full stop; the sheet writes the desktop's decimal mark.
-        std::string code = PlainText(match[1].str());
-        if (const auto stop = code.find('.'); stop != std::string::npos)
-            code.replace(stop, 1, brannoc::Globals::DecimalSeparator());
-        EXPECT_EQ(item->KeyinCode(), code);
-        EXPECT_EQ(item->Device()->Name(), PlainText(match[2].str()));
-        ++checked;
+        const auto item = OpenSample(workspace)->Branches()->Add()->AddItem(row.code);
+        checked += ExpectShownRow(*item, row.shows);
     }
     EXPECT_GE(checked, 10u);
 }
