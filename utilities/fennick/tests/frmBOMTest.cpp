@@ -9,6 +9,7 @@
 #include <maptools/frmTotal.h>
 #include <windows/CellCopyGrid.h>
 
+#include <engines/MapStatRecord.h>
 #include <engines/TextAttributes.h>
 #include <engines/tests/MapStatFixtures.h>
 #include <zemtra/ZemtraSettings.h>
@@ -261,7 +262,7 @@ TEST_F(frmBOMTest, TenWindowsFillEverySlotAndClosingOneFreesIt) {
 TEST_F(frmBOMTest, FilesOfAnotherKindAreRefusedWithAMessage) {
     BomFixture::WriteBytes(path("notes.bom"), "Some notes\r\n");
     std::string big = "Orvane Map Stat File\r\nd\r\n";
-    for (int i = 0; i < 751; ++i) {
+    for (int i = 0; i <= MapStatRecord::MaxEntries; ++i) {
         big += "US1\r\n1\r\n";
     }
     BomFixture::WriteBytes(path("big.bom"), big);
