@@ -218,6 +218,13 @@ void clsCAD::getCADProgram() {
     }
 }
 
+void clsCAD::ShowToolbar() {
+    Quietly([&] {
+        if (toolbar_ && driver_)
+            toolbar_->Show();
+    });
+}
+
 void clsCAD::Shutdown() {
     Quietly([&] {
         if (toolbar_)
@@ -321,7 +328,20 @@ void clsCAD::SendCommand(const std::string& code, const ItemValues* item) {
 }
 
 void clsCAD::CompileExportFiles(const std::string& drawingName) {
-    welmar::CompileExportFiles(drawingName, ExtractStem(), zemtra::ZemtraSettings::ProgramFolder());
+    // Map data is the user's: it goes to the per-user folder, which is writable where an
+    // installed data folder is not. A failure is told here, for the drivers only log it.
+    const std::string folder = zemtra::ZemtraSettings::UserFolder();
+    try {
+        welmar::CompileExportFiles(drawingName, ExtractStem(), folder);
+    } catch (const automation::Error& error) {
+        Quietly([&] {
+            ui_.Tell(kTitle,
+                     "The map data of " + drawingName + " could not be written to " + folder +
+                         ": " + error.Description(),
+                     CadUi::Icon::Exclamation);
+        });
+        throw;
+    }
 }
 
 void clsCAD::RefreshTargets() {

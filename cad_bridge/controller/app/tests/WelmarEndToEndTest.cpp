@@ -426,7 +426,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     if (!GetParam().ltNote)
         GTEST_SKIP() << "drawn through AutoCAD LT 2000 only";
     zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", 2);
-    // The exports go into the data folder: a copy of the bridge's own.
+    // A copy of the bridge's data folder, which the blank map and its layers come from.
     const std::filesystem::path data = folder_.filePath("data").toStdString();
     std::filesystem::copy(WELMAR_DATA_DIR, data, std::filesystem::copy_options::recursive);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
@@ -534,12 +534,15 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
 
     // The map data of the drawing, from the CAD menu.
     Designer("PickMenu", PickOf(cad, "#ExportData"));
-    const std::filesystem::path bom = data / "BOM" / "Drawing1.bom";
+    // It goes to the user's folder; a house is no hospital.
+    const std::filesystem::path user = folder_.path().toStdString();
+    const std::filesystem::path bom = user / "BOM" / "Drawing1.bom";
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 15000)) << ReadLog();
     const QString counts = ReadText(bom);
-    for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n1\r\n"})
+    for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n0\r\n"})
         EXPECT_TRUE(counts.contains(count)) << count << "\n" << counts.toStdString();
-    EXPECT_TRUE(std::filesystem::exists(data / "Streets" / "Drawing1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(user / "Streets" / "Drawing1.txt"));
+    EXPECT_FALSE(std::filesystem::exists(data / "BOM"));
 
     // The drawing saved as DXF holds the three blocks.
     const std::string saved = folder_.filePath("lentsaved.dxf").toStdString();
