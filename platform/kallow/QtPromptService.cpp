@@ -1,13 +1,17 @@
 #include "QtPromptService.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 
 namespace kallow {
 namespace {
@@ -79,6 +83,15 @@ void prepare(QFileDialog& dialog, const FileRequest& request) {
 MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, const QString& text,
                                        MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), owner);
+    // A message box sizes itself by its text alone, and a window manager cuts a title that
+    // does not fit ("Abo...AD"): a spacer as wide as the title and the title bar's buttons
+    // keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title) * 5 / 4;
+        grid->addItem(new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return answerOf(box.exec());
 }
 
