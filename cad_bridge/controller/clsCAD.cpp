@@ -176,9 +176,10 @@ void clsCAD::Startup() {
     Logged(kStartupSource, [&] { setCaption(); });
     Logged(kStartupSource, [&] { menu_.AddMenuToCAD(menuTree_, CADhWnd()); });
     Logged(kStartupSource, [&] { toolbar_->SubClassControl().SetTargetWindow(CADhWnd()); });
-    Logged(kStartupSource, [&] { toolbar_->Show(); });
+    // Owned before it shows: a window manager reads the owner when the window maps.
     Logged(kStartupSource,
            [&] { oldToolbarOwner_ = platform_.SetOwner(toolbar_->Handle(), CADhWnd()); });
+    Logged(kStartupSource, [&] { toolbar_->Show(); });
     ui_.SetBusy(false);
     // A CAD program that closed while its window was being watched told no one: end as if its
     // close had been heard, or the controller would run on without it.

@@ -263,6 +263,23 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
 
     // Title and menu bar.
     const WindowHandle main = cad.CADhWnd();
+
+    // The toolbar is the host window's own tool window: above it, and not above everything.
+    const qlonglong hostWindow = host_->Call("Windows", "NativeId", {qlonglong(main)}).toLongLong();
+    ASSERT_NE(hostWindow, 0);
+    const auto property = [&](const char* name) {
+        QProcess xprop;
+        xprop.start("xprop", {"-id", QString::number(toolbar->winId()), name});
+        xprop.waitForFinished(5000);
+        return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return property("WM_TRANSIENT_FOR").contains(QString::number(hostWindow, 16));
+        },
+        5000))
+        << property("WM_TRANSIENT_FOR").toStdString() << " for 0x" << std::hex << hostWindow;
+    EXPECT_FALSE(property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
     EXPECT_EQ(desktop->WindowText(main), "Orvane CAD - [Drawing1.dxf]");
     const MenuHandle bar = desktop->GetMenu(main);
     const int count = desktop->GetMenuItemCount(bar);
@@ -347,6 +364,28 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostCloses) {
         << welmar.readAll().toStdString() << ReadLog();
     EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(welmar.exitCode(), 0);
+}
+
+// A host that is killed closes nothing: the bridge hears its name leave the bus and ends all the
+// same, rather than living on without windows.
+TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostIsKilled) {
+    zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface",
+                                         GetParam().ltNote ? 2 : 1);
+    QProcess welmar;
+    welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    welmar.setProcessChannelMode(QProcess::MergedChannels);
+    welmar.start(WELMAR_PROGRAM, {});
+    ASSERT_TRUE(welmar.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BridgeCaptioned(); }, 15000)) << ReadLog();
+    host_->process().kill();
+    ASSERT_TRUE(host_->process().waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
+        << welmar.readAll().toStdString() << ReadLog();
+    if (welmar.state() != QProcess::NotRunning) {
+        welmar.kill();
+        welmar.waitForFinished(5000);
+    }
+    EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
 }
 
 TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndTheHostHasClosed) {
