@@ -93,4 +93,29 @@ for target in "${targets[@]}"; do
         grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "build-fuzz/$target.log" || true
     fi
 done
+
+# The stand-in CAD host's drawing reader: a target of its own, seeded with a small drawing of
+# every kind of entity the host keeps and with the damaged drawings kept as test fixtures.
+cmake --build build-fuzz --parallel 2 --target CadHostDxfFuzz
+mkdir -p "$corpus/CadHostDxfFuzz"
+cp cad_bridge/cadhost/tests/fixtures/damaged/*.dxf "$corpus/CadHostDxfFuzz/"
+printf '%s\n' 0 SECTION 2 TABLES 0 TABLE 2 LTYPE 0 LTYPE 2 CONTINUOUS 70 0 3 Solid 72 65 73 2 \
+    40 0.75 49 0.5 49 -0.25 0 ENDTAB 0 ENDSEC 0 SECTION 2 BLOCKS 0 BLOCK 2 B 10 0 20 0 \
+    0 CIRCLE 8 0 10 0 20 0 40 1 0 ATTDEF 2 CODE 3 Code 1 AMP 10 0 20 0 0 ENDBLK 0 ENDSEC \
+    0 SECTION 2 ENTITIES 0 LWPOLYLINE 8 S 90 2 70 0 10 1 20 2 40 0.1 10 3 20 4 \
+    0 INSERT 8 0 66 1 2 B 10 1 20 1 0 ATTRIB 2 CODE 1 AMP 10 1 20 1 0 SEQEND \
+    0 SPLINE 8 0 70 8 71 3 72 4 73 2 40 0 40 0 40 1 40 1 10 0 20 0 30 0 10 1 20 1 30 0 \
+    0 ENDSEC 0 EOF >"$corpus/CadHostDxfFuzz/seed-drawing.dxf"
+echo "== CadHostDxfFuzz for ${seconds}s"
+if ! build-fuzz/cad_bridge/cadhost/fuzz/CadHostDxfFuzz "$corpus/CadHostDxfFuzz" \
+    -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/CadHostDxfFuzz-" -print_final_stats=1 \
+    2>"build-fuzz/CadHostDxfFuzz.log"; then
+    echo "CadHostDxfFuzz found a crash; see build-fuzz/CadHostDxfFuzz.log and $findings/"
+    tail -n 40 "build-fuzz/CadHostDxfFuzz.log"
+    status=1
+else
+    grep -E '^(stat::number_of_executed_units|stat::new_units_added)' \
+        "build-fuzz/CadHostDxfFuzz.log" || true
+fi
 exit "$status"

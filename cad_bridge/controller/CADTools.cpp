@@ -29,8 +29,10 @@ void CADTools::SetProject(std::shared_ptr<ProjectSource> project) {
 }
 
 void CADTools::ShowInterface() {
-    if (cad_)
+    if (cad_) {
+        cad_->ShowToolbar();
         return;
+    }
     start();
     if (lentProject_)
         cad_->SetProject(lentProject_);

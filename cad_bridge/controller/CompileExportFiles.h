@@ -13,7 +13,7 @@ std::string ExtractStem();
 inline constexpr int kMaxMapStatPairs = 10000;
 
 // Turns the drawing's three attribute extracts into its map statistics file ("BOM" folder of
-// the data folder, the drawing's base name and ".bom") and its street export ("Streets" folder,
+// the given folder, the drawing's base name and ".bom") and its street export ("Streets" folder,
 // base name and ".txt"). Every extract is checked before anything is written, and both outputs
 // are written beside their targets and then renamed over them: a failed compilation raises,
 // naming the extract or record at fault, and leaves the previous files as they were. A drawing

@@ -176,9 +176,10 @@ void clsCAD::Startup() {
     Logged(kStartupSource, [&] { setCaption(); });
     Logged(kStartupSource, [&] { menu_.AddMenuToCAD(menuTree_, CADhWnd()); });
     Logged(kStartupSource, [&] { toolbar_->SubClassControl().SetTargetWindow(CADhWnd()); });
-    Logged(kStartupSource, [&] { toolbar_->Show(); });
+    // Owned before it shows: a window manager reads the owner when the window maps.
     Logged(kStartupSource,
            [&] { oldToolbarOwner_ = platform_.SetOwner(toolbar_->Handle(), CADhWnd()); });
+    Logged(kStartupSource, [&] { toolbar_->Show(); });
     ui_.SetBusy(false);
     // A CAD program that closed while its window was being watched told no one: end as if its
     // close had been heard, or the controller would run on without it.
@@ -216,6 +217,13 @@ void clsCAD::getCADProgram() {
     } catch (...) {
         modCAD::PassUpError("WelmarclsCAD.GetCADProgram");
     }
+}
+
+void clsCAD::ShowToolbar() {
+    Quietly([&] {
+        if (toolbar_ && driver_)
+            toolbar_->Show();
+    });
 }
 
 void clsCAD::Shutdown() {
@@ -321,7 +329,20 @@ void clsCAD::SendCommand(const std::string& code, const ItemValues* item) {
 }
 
 void clsCAD::CompileExportFiles(const std::string& drawingName) {
-    welmar::CompileExportFiles(drawingName, ExtractStem(), zemtra::ZemtraSettings::ProgramFolder());
+    // Map data is the user's: it goes to the per-user folder, which is writable where an
+    // installed data folder is not. A failure is told here, for the drivers only log it.
+    const std::string folder = zemtra::ZemtraSettings::UserFolder();
+    try {
+        welmar::CompileExportFiles(drawingName, ExtractStem(), folder);
+    } catch (const automation::Error& error) {
+        Quietly([&] {
+            ui_.Tell(kTitle,
+                     "The map data of " + drawingName + " could not be written to " + folder +
+                         ": " + error.Description(),
+                     CadUi::Icon::Exclamation);
+        });
+        throw;
+    }
 }
 
 void clsCAD::RefreshTargets() {

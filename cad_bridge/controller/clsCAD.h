@@ -85,6 +85,9 @@ class clsCAD : public DriverHost, public CommandHost, public ToolbarHost, public
     void PostAction(const std::string& action);
     void Startup();
     void Shutdown();
+    // Shows the toolbar again once a CAD program is attached: a window manager may have closed
+    // it, and the main program's CAD command is how a user asks for it back.
+    void ShowToolbar();
 
     const std::shared_ptr<MenuItem>& MenuTree() const { return menuTree_; }
     const CadMenu& Menu() const { return menu_; }

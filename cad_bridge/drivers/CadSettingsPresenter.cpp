@@ -1,5 +1,7 @@
 #include "CadSettingsPresenter.h"
 
+#include <zemtra/ZemtraSettings.h>
+
 #include "controller/CadOptions.h"
 #include "platform/modCADErrors.h"
 
@@ -25,13 +27,13 @@ void CadSettingsPresenter::ForgetDetection() {
     detected = false;
 }
 
-const std::string& CadSettingsPresenter::NoteText() {
-    static const std::string text =
-        std::string("Start each new drawing with BLANKMAP.DWG (in the Orvane directory)") +
-        " in order to ensure that all of the Orvane layers are available." +
-        " Commands will fail unless these layers are present" +
-        " BLANKMAP can also be inserted into an existing drawing to import its layers.";
-    return text;
+std::string CadSettingsPresenter::NoteText() {
+    // The blank map ships as a DXF drawing in the data folder's Symbols folder, where the CAD
+    // program's File > Open starts.
+    return "Start each new drawing with BLANKMAP.dxf (in " + zemtra::ZemtraSettings::ProgramFolder() +
+           "Symbols)" + " in order to ensure that all of the Orvane layers are available." +
+           " Commands will fail unless these layers are present" +
+           " BLANKMAP can also be inserted into an existing drawing to import its layers.";
 }
 
 void CadSettingsPresenter::Activate() {

@@ -46,7 +46,7 @@ class CadSettingsPresenter {
     static void ForgetDetection();
 
     static constexpr const char* kNoteTitle = "AutoCAD LT Note (IMPORTANT)";
-    static const std::string& NoteText();
+    static std::string NoteText();
 
   private:
     CadOptions& options_;

@@ -1,6 +1,7 @@
 #include "ORVExtCAD.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <automation/Error.h>
@@ -240,7 +241,8 @@ void ORVExtCAD::DoCommand(const std::string& command, const CadOptions& options,
             exportData();
         return;
     }
-    mapScale_ = options.MapScale();
+    // A whole number, half to even: this driver inserts at whole map scales.
+    mapScale_ = std::nearbyint(options.MapScale());
     const std::string caption = textOf(app_ ? app_->Get("Caption") : automation::Variant());
     WindowHandle target = 0;
     for (WindowHandle window = platform_.FirstChild(platform_.DesktopWindow());
@@ -309,7 +311,6 @@ void ORVExtCAD::executePiece(const std::string& piece) {
         } else {
             text += point + ";\\";
         }
-        // The scale as the options give it: both drivers insert at the same size.
         text += elements[3].empty() ? CadNumber::Format(mapScale_) + ";;" : elements[3] + ";;";
         const std::string& rotation = elements[4];
         text += rotation.empty()                    ? std::string("\\")

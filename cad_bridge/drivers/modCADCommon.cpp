@@ -64,12 +64,8 @@ std::size_t characterCount(std::string_view text) {
                                 "typed.");
 }
 
-void sendEvent(Platform& platform, WindowHandle target, const KeyEvent& event) {
-    if (!platform.SendKeyEvent(target, event))
-        windowGone(target, "modCADCommon.SendKey");
-}
-
-void sendCharacter(Platform& platform, WindowHandle target, char32_t c) {
+// The key events that type one character, in order.
+void characterEvents(char32_t c, std::vector<KeyEvent>& events) {
     using KeyEventKind = KeyEvent::Kind;
     std::uint8_t virtualKey = 0;
     bool shift = false;
@@ -79,17 +75,22 @@ void sendCharacter(Platform& platform, WindowHandle target, char32_t c) {
         virtualKey = key->virtualKey;
         shift = key->shift;
     } else {
-        sendEvent(platform, target, {KeyEventKind::Character, 0, 0, c});
+        events.push_back({KeyEventKind::Character, 0, 0, c});
         return;
     }
     const std::uint8_t scan = UsKeyboard::ScanCode(virtualKey);
     const std::uint8_t shiftScan = UsKeyboard::ScanCode(UsKeyboard::VK_SHIFT);
     if (shift)
-        sendEvent(platform, target, {KeyEventKind::Down, UsKeyboard::VK_SHIFT, shiftScan, 0});
-    sendEvent(platform, target, {KeyEventKind::Down, virtualKey, scan, 0});
-    sendEvent(platform, target, {KeyEventKind::Up, virtualKey, scan, 0});
+        events.push_back({KeyEventKind::Down, UsKeyboard::VK_SHIFT, shiftScan, 0});
+    events.push_back({KeyEventKind::Down, virtualKey, scan, 0});
+    events.push_back({KeyEventKind::Up, virtualKey, scan, 0});
     if (shift)
-        sendEvent(platform, target, {KeyEventKind::Up, UsKeyboard::VK_SHIFT, shiftScan, 0});
+        events.push_back({KeyEventKind::Up, UsKeyboard::VK_SHIFT, shiftScan, 0});
+}
+
+void sendEvents(Platform& platform, WindowHandle target, const std::vector<KeyEvent>& events) {
+    if (!events.empty() && !platform.SendKeyEvents(target, events))
+        windowGone(target, "modCADCommon.SendKey");
 }
 
 WindowHandle search(Platform& platform, WindowHandle parent, std::string_view text,
@@ -163,15 +164,20 @@ void SendKeys(Platform& platform, WindowHandle target, std::string_view text) {
     if (!platform.IsWindow(target))
         windowGone(target, "modCADCommon.SendKeys");
     platform.ActivateWindow(target);
+    // The whole text as one burst: the CAD program takes typed keys as fast as they come.
+    std::vector<KeyEvent> events;
     for (std::size_t at = 0; at < text.size();)
-        sendCharacter(platform, target, nextCharacter(text, at));
+        characterEvents(nextCharacter(text, at), events);
+    sendEvents(platform, target, events);
 }
 
 void SendKey(Platform& platform, WindowHandle target, std::string_view character) {
     if (character.empty())
         return;
     std::size_t at = 0;
-    sendCharacter(platform, target, nextCharacter(character, at));
+    std::vector<KeyEvent> events;
+    characterEvents(nextCharacter(character, at), events);
+    sendEvents(platform, target, events);
 }
 
 }  // namespace welmar::modCADCommon

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -199,6 +201,25 @@ DBusPlatform::DBusPlatform(QDBusConnection connection, std::filesystem::path reg
     static std::atomic<int> instances{0};
     watcherPath_ = QString("/Welmar/Platform%1").arg(++instances);
     connection_.registerObject(watcherPath_, watcherObject_.get(), QDBusConnection::ExportAllSlots);
+    hostNames_.setConnection(connection_);
+    hostNames_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&hostNames_, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this](const QString& service) {
+                // Out of the bus callback: the watchers may start calls of their own.
+                QTimer::singleShot(0, this, [this, service] { hostVanished(service); });
+            });
+}
+
+void DBusPlatform::hostVanished(const QString& service) {
+    hostNames_.removeWatchedService(service);
+    std::vector<WindowHandle> windows;
+    for (const auto& [id, watch] : watches_)
+        if (serviceOf(watch.window) == service)
+            windows.push_back(watch.window);
+    std::sort(windows.begin(), windows.end());
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    for (WindowHandle window : windows)
+        deliver(WindowMessage{window, WM_CLOSE, 0, 0});
 }
 
 DBusPlatform::~DBusPlatform() {
@@ -409,10 +430,40 @@ WindowHandle DBusPlatform::Owner(WindowHandle window) {
     }
 }
 
-// Our windows and the host's live in different programs with no shared window system to tie
-// them; the owner stays unset.
-WindowHandle DBusPlatform::SetOwner(WindowHandle, WindowHandle) {
-    return 0;
+// Our window (a window id of this program) is tied to a host window through the window system:
+// it becomes a transient of the host's main window, so the window manager keeps it above that
+// window, and only above it. Hosts on no window system we share leave the owner unset.
+WindowHandle DBusPlatform::SetOwner(WindowHandle window, WindowHandle owner) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 0;
+    QWindow* own = nullptr;
+    for (QWindow* candidate : QGuiApplication::topLevelWindows())
+        if (qlonglong(candidate->winId()) == window)
+            own = candidate;
+    if (!own)
+        return 0;
+    const WindowHandle previous = owners_.count(window) ? owners_[window] : 0;
+    std::unique_ptr<QWindow> parent;
+    if (owner) {
+        qlonglong native = 0;
+        try {
+            native = callHandle(owner, "Windows", "NativeId", {qlonglong(owner)}).toLongLong();
+        } catch (const automation::Error&) {
+            // An older host, or one gone: no owner.
+        }
+        if (native)
+            parent.reset(QWindow::fromWinId(WId(native)));
+    }
+    // The window manager reads the owner when the window is mapped.
+    const bool shown = own->isVisible();
+    if (shown)
+        own->hide();
+    own->setTransientParent(parent.get());
+    if (shown)
+        own->show();
+    owners_[window] = parent ? owner : 0;
+    ownerWindows_[window] = std::move(parent);
+    return previous;
 }
 
 MenuHandle DBusPlatform::GetMenu(WindowHandle window) {
@@ -523,6 +574,8 @@ WatchId DBusPlatform::WatchMessages(WindowHandle window, MessageWatcher watcher)
     if (first)
         callHandle(window, "Watch", "Watch",
                    {qlonglong(window), QVariant::fromValue(QDBusObjectPath(watcherPath_))});
+    if (first && !hostNames_.watchedServices().contains(serviceOf(window)))
+        hostNames_.addWatchedService(serviceOf(window));
     const WatchId id = nextId_++;
     watches_[id] = {qlonglong(window), std::move(watcher)};
     return id;
@@ -544,6 +597,22 @@ void DBusPlatform::StopWatching(WatchId watch) {
                    {qlonglong(window), QVariant::fromValue(QDBusObjectPath(watcherPath_))});
     } catch (const automation::Error&) {
         // A host that is gone has dropped the watch already.
+    }
+}
+
+bool DBusPlatform::SendKeyEvents(WindowHandle window, std::span<const KeyEvent> events) {
+    // One call for the whole burst: the host takes any number of events per call, and a call
+    // per key made long texts crawl.
+    QList<uint> packed;
+    for (const KeyEvent& event : events)
+        packed.push_back(pack(event));
+    try {
+        callHandle(window, "Input", "Keys", {qlonglong(window), QVariant::fromValue(packed)});
+        return true;
+    } catch (const automation::Error& error) {
+        if (error.Number() == kBadHandle)
+            return false;
+        throw;
     }
 }
 

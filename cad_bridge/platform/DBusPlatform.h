@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
+#include <QWindow>
 
 #include <filesystem>
 #include <map>
@@ -29,7 +31,8 @@ class DBusWatcherObject;
 // The registry is the registry file (RegistryFile::DefaultPath() unless given), ini files are
 // files, programs start through QProcess without a shell, CreateObject starts the server that
 // the registry names under HKEY_CLASSES_ROOT\<ProgID>\LocalServer32 with "--automation", and
-// timers are QTimers of the thread that made the platform.
+// timers are QTimers of the thread that made the platform. A watched window whose host leaves
+// the bus without closing it hears WM_CLOSE all the same.
 class DBusPlatform : public QObject, public Platform {
     Q_OBJECT
   public:
@@ -72,6 +75,7 @@ class DBusPlatform : public QObject, public Platform {
     WatchId WatchMessages(WindowHandle window, MessageWatcher watcher) override;
     void StopWatching(WatchId watch) override;
     bool SendKeyEvent(WindowHandle window, const KeyEvent& event) override;
+    bool SendKeyEvents(WindowHandle window, std::span<const KeyEvent> events) override;
     bool SendCopyData(WindowHandle window, std::uint32_t dwData,
                       std::span<const std::uint8_t> data) override;
     std::optional<automation::Variant> ReadRegistry(RegistryRoot root, std::string_view key,
@@ -112,6 +116,9 @@ class DBusPlatform : public QObject, public Platform {
     std::vector<WindowHandle> topWindows();
     std::vector<WindowHandle> children(WindowHandle parent);
     bool deliver(const WindowMessage& message);
+    // A host that ends without closing its windows (killed, crashed) loses its bus name: its
+    // watched windows hear a close, as when the user closes the program.
+    void hostVanished(const QString& service);
 
     QDBusConnection connection_;
     QString watcherPath_;
@@ -122,6 +129,10 @@ class DBusPlatform : public QObject, public Platform {
         MessageWatcher watcher;
     };
     std::map<WatchId, Watch> watches_;
+    QDBusServiceWatcher hostNames_;
+    // Our windows' owners, by our window: the host handle and the host's window as we see it.
+    std::map<WindowHandle, WindowHandle> owners_;
+    std::map<WindowHandle, std::unique_ptr<QWindow>> ownerWindows_;
     std::map<TimerId, QObject*> timers_;
     std::int64_t nextId_ = 1;
     // The siblings of the last listing, so that a walk over a parent's children asks once.

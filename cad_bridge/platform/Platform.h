@@ -129,6 +129,14 @@ class Platform {
 
     // Keyboard input for one window; false when the window no longer exists.
     virtual bool SendKeyEvent(WindowHandle window, const KeyEvent& event) = 0;
+    // A burst of keyboard input for one window, in order, as one piece where the desktop can;
+    // false when the window no longer exists.
+    virtual bool SendKeyEvents(WindowHandle window, std::span<const KeyEvent> events) {
+        for (const KeyEvent& event : events)
+            if (!SendKeyEvent(window, event))
+                return false;
+        return true;
+    }
     // WM_COPYDATA, sent synchronously; `data` is the whole record (cbData is its size). False
     // when the window no longer exists.
     virtual bool SendCopyData(WindowHandle window, std::uint32_t dwData,

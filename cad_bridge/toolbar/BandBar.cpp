@@ -112,8 +112,11 @@ QMenu* BandBar::popupMenu(const BarBand& band) {
 
 void BandBar::RecalcLayout() {
     while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* row = item->widget())
+        if (QWidget* row = item->widget()) {
+            // Later, for the button being clicked may be on it; out of sight now.
+            row->hide();
             row->deleteLater();
+        }
         delete item;
     }
     buttons_.clear();
@@ -183,6 +186,14 @@ void BandBar::RecalcLayout() {
         // The band takes the row's width, so that it wraps there rather than running off it.
         line->addWidget(strip, 1);
     }
+    // Rows made while the bar is on screen would only show at the next turn of the event loop,
+    // after the window has laid itself out around a bar without them: show them now, so that
+    // the height the window asks for counts them.
+    for (int i = 0; i < rows_->count(); ++i) {
+        if (QWidget* row = rows_->itemAt(i)->widget())
+            row->show();
+    }
+    rows_->invalidate();
     updateGeometry();
 }
 

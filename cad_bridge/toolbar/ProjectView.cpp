@@ -17,6 +17,9 @@ ProjectView::ProjectView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     setIconSize(QSize(16, 16));
     setUniformRowHeights(true);
+    // The project is lent to the bridge to read: nothing in the view can be edited or moved.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node, int) { clicked(node); });
     connect(this, &QTreeWidget::itemExpanded, this,
@@ -54,6 +57,7 @@ void ProjectView::SetProject(std::shared_ptr<ProjectSource> project) {
 QTreeWidgetItem* ProjectView::addNode(QTreeWidgetItem* parent, const ProjectNode& node) {
     auto* shown = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     shown->setText(0, QString::fromStdString(node.text));
+    shown->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     if (node.symbol != 0)
         shown->setIcon(0, iconOf(node.symbol));
     // Children are read when the node is first expanded.

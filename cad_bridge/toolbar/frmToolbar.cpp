@@ -1,6 +1,7 @@
 #include "frmToolbar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -149,10 +150,16 @@ void frmToolbar::Load() {
 }
 
 void frmToolbar::Show() {
-    // The desktop may not tie this window to the CAD window as its owner (another program, no
-    // shared window system): staying on top keeps it above the drawing all the same.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Above the CAD window only, as its owned tool window (the controller hands the seam this
+    // window to tie to the CAD window): never above every program on the desktop.
     show();
+    raise();
+}
+
+void frmToolbar::closeEvent(QCloseEvent* event) {
+    // The window has no close box; a window manager that closes it all the same is refused,
+    // for the toolbar ends with the CAD window and nothing brings a closed one back.
+    event->ignore();
 }
 
 void frmToolbar::Unload() {

@@ -94,6 +94,7 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, priv
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

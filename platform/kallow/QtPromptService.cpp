@@ -2,6 +2,7 @@
 
 #include "FontColorDialog.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,10 +10,13 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 
 #include "PrintTarget.h"
 
@@ -123,6 +127,15 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
     // served meanwhile) takes its box with it, and the answer is then a cancel.
     QPointer<QMessageBox> box =
         new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
+    // A message box sizes itself by its text alone, and a window manager cuts a title that
+    // does not fit ("Abo...AD"): a spacer as wide as the title and the title bar's buttons
+    // keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title) * 5 / 4;
+        grid->addItem(new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     const int pressed = box->exec();
     if (box.isNull() || watch.ownerClosed) {

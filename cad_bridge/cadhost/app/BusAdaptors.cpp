@@ -156,6 +156,13 @@ qlonglong WindowsAdaptor::WindowFromPoint(int x, int y, const QDBusMessage& mess
     });
 }
 
+qlonglong WindowsAdaptor::NativeId(qlonglong handle, const QDBusMessage& message) {
+    return ServeCall<qlonglong>(bus_, message, [&]() -> qlonglong {
+        window(handle);
+        return bus_.nativeWindow ? bus_.nativeWindow(handle) : 0;
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 
 InputAdaptor::InputAdaptor(HostBus* bus) : QDBusAbstractAdaptor(bus), bus_(*bus) {}

@@ -33,6 +33,7 @@ class WindowsAdaptor : public QDBusAbstractAdaptor {
     bool SetFocus(qlonglong window, const QDBusMessage& message);
     qlonglong Focus(const QDBusMessage& message);
     qlonglong WindowFromPoint(int x, int y, const QDBusMessage& message);
+    qlonglong NativeId(qlonglong window, const QDBusMessage& message);
 
   private:
     const Window& window(qlonglong handle);

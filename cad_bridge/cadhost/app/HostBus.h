@@ -12,6 +12,7 @@
 //   Children(x) -> ax, Title(x) -> s, ClassName(x) -> s, Parent(x) -> x, Owner(x) -> x,
 //   IsWindow(x) -> b, SetTitle(x, s) -> b, Activate(x) -> b, SetFocus(x) -> b, Focus() -> x,
 //   WindowFromPoint(i, i) -> x       the host window under a screen point, 0 when none
+//   NativeId(x) -> x                 the window system's id of the main window, 0 for others
 // Welmar.CadHost.Input
 //   Keys(x window, au events)        each event: bit 31 key up, bit 30 a bare character,
 //                                    low 21 bits the virtual key or the character
@@ -87,6 +88,9 @@ class HostBus : public QObject, public MessageSink {
 
     // Widgets under a screen point are answered through this, set by the window.
     std::function<Handle(int x, int y)> windowFromPoint;
+    // The window system's id of a top-level host window (0 for others), so that a client can
+    // keep a window of its own above the host's main window, as an owned window.
+    std::function<qlonglong(Handle window)> nativeWindow;
     std::function<void()> menuBarChanged;
 
     bool Call(const WatchEntry& watch, std::uint32_t message, std::int64_t wParam,

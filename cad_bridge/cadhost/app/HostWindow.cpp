@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,6 +58,15 @@ HostWindow::HostWindow(HostCore& core, HostBus& bus) : core_(core), bus_(bus) {
         request.title = QString::fromStdString(title);
         request.nameFilters = {tr("Drawings (*.dxf *.dwg)"), tr("Texts (*.txt)"),
                                tr("All files (*)")};
+        // Opening starts where the blank map is, which every new map should start from.
+        if (!save) {
+            for (const std::string& folder : core_.session().SupportPath()) {
+                if (QFileInfo::exists(QString::fromStdString(folder) + "/BLANKMAP.dxf")) {
+                    request.folder = QString::fromStdString(folder);
+                    break;
+                }
+            }
+        }
         kallow::PromptService& prompts = kallow::PromptService::Current();
         const auto chosen =
             save ? prompts.SaveFile(this, request) : prompts.OpenFile(this, request);
@@ -64,6 +74,9 @@ HostWindow::HostWindow(HostCore& core, HostBus& bus) : core_(core), bus_(bus) {
     };
     bus_.menuBarChanged = [this] { RebuildMenuBar(); };
     bus_.windowFromPoint = [this](int x, int y) { return WindowAt(x, y); };
+    bus_.nativeWindow = [this](Handle window) -> qlonglong {
+        return window == core_.MainWindow() ? qlonglong(winId()) : 0;
+    };
     setFocusPolicy(Qt::StrongFocus);
     resize(1100, 900);
     RebuildMenuBar();
@@ -134,6 +147,16 @@ void HostWindow::fillMenu(QMenu* menu, std::int64_t handle) {
             const std::int64_t popupHandle = item.popup;
             connect(popup, &QMenu::aboutToShow, this,
                     [this, popupHandle] { core_.OpenPopup(popupHandle); });
+            if (menu) {
+                // A submenu's head is highlighted by its position, flagged as a popup.
+                const auto position = static_cast<std::int64_t>(i);
+                connect(popup->menuAction(), &QAction::hovered, this, [this, handle, position] {
+                    core_.HighlightMenu(handle, position,
+                                        menu_flag::Popup | menu_flag::ByPosition);
+                });
+            } else {
+                connect(popup, &QMenu::aboutToHide, this, [this] { core_.CloseMenus(); });
+            }
             fillMenu(popup, item.popup);
         } else if (item.flags & menu_flag::Separator) {
             if (menu)

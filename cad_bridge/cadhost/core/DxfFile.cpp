@@ -5,15 +5,19 @@
 #include <dxflib/dl_writer_ascii.h>
 
 #include <automation/Error.h>
+#include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace welmar::cadhost {
 
@@ -57,10 +61,15 @@ class Reader : public DL_CreationAdapter {
             return;
         drawing_.lineTypes.push_back(LineType{name, utf8(data.description), {}});
     }
-    void setPattern(const std::string& typeName, const std::vector<double>& pattern) {
-        for (LineType& type : drawing_.lineTypes)
-            if (type.name == typeName)
+    // From the table entry as written: dxflib reports CONTINUOUS as a plain solid line.
+    void setPattern(const std::string& typeName, const std::string& description,
+                    const std::vector<double>& pattern) {
+        for (LineType& type : drawing_.lineTypes) {
+            if (type.name == typeName) {
+                type.description = description;
                 type.pattern = pattern;
+            }
+        }
     }
     void addBlock(const DL_BlockData& data) override {
         const std::string name = utf8(data.name);
@@ -172,7 +181,7 @@ void finishRaw(Reader& reader, const RawEntity& raw) {
         for (const auto& [code, value] : raw.groups)
             if (code == 49)
                 pattern.push_back(std::strtod(value.c_str(), nullptr));
-        reader.setPattern(raw.text(2), pattern);
+        reader.setPattern(raw.text(2), raw.text(3), pattern);
     } else if (raw.type == "LWPOLYLINE") {
         std::vector<std::pair<double, double>> widths;
         const double constant = raw.real(43);
@@ -199,6 +208,60 @@ void trimLine(std::string& line) {
     line.erase(0, start);
 }
 
+// The counts by which dxflib sizes its buffers before it reads what they count: the vertices of
+// a light polyline, a spline's knots, control and fit points, a leader's vertices, a hatch's
+// loops and edges. A count larger than the groups left in the file cannot be honest, and
+// believing it makes dxflib allocate (and fill) memory without bound.
+bool isBufferCount(const std::string& entity, long code) {
+    if (entity == "LWPOLYLINE")
+        return code == 90;
+    if (entity == "SPLINE")
+        return code == 72 || code == 73 || code == 74;
+    if (entity == "LEADER")
+        return code == 76;
+    if (entity == "HATCH")
+        return code == 91 || code == 93;
+    return false;
+}
+
+[[noreturn]] void notADrawing(const std::string& path) {
+    throw automation::Error(automation::platform_error::InputPastEndOfFile, kReadSource,
+                            "\"" + path + "\" is not a DXF drawing.");
+}
+
+// Checks the group stream before dxflib sees it: every code line a number, every buffer count
+// within what the rest of the file can hold.
+void checkGroups(const std::string& content, const std::string& path) {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // start and length of each line
+    for (std::size_t start = 0; start < content.size();) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        lines.emplace_back(start, end - start);
+        start = end + 1;
+    }
+    const std::size_t groups = lines.size() / 2;
+    std::string entity;
+    for (std::size_t group = 0; group < groups; ++group) {
+        std::string codeLine = content.substr(lines[2 * group].first, lines[2 * group].second);
+        trimLine(codeLine);
+        char* end = nullptr;
+        errno = 0;
+        const long code = std::strtol(codeLine.c_str(), &end, 10);
+        if (codeLine.empty() || *end != '\0' || errno == ERANGE || code < -32768 || code > 32767)
+            notADrawing(path);
+        std::string value = content.substr(lines[2 * group + 1].first, lines[2 * group + 1].second);
+        trimLine(value);
+        if (code == 0) {
+            entity = value;
+        } else if (isBufferCount(entity, code)) {
+            const long long count = std::strtoll(value.c_str(), nullptr, 10);
+            if (count > static_cast<long long>(groups - group))
+                notADrawing(path);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 
@@ -214,6 +277,32 @@ void writeLwPolyline(DL_WriterA& dw, const Polyline& polyline) {
         dw.dxfReal(20, vertex.at.y);
         dw.dxfReal(40, vertex.startWidth);
         dw.dxfReal(41, vertex.endWidth);
+    }
+}
+
+// dxflib writes every line type called CONTINUOUS as a plain solid line; one that a drawing
+// gave dashes keeps them here, under the handle dxflib reserves for that name.
+void writeLineType(DL_Dxf& dxf, DL_WriterA& dw, const LineType& type) {
+    std::vector<double> pattern = type.pattern;
+    double length = 0;
+    for (double dash : pattern)
+        length += std::abs(dash);
+    if (automation::FoldCase(type.name) != automation::FoldCase("CONTINUOUS")) {
+        dxf.writeLinetype(dw, DL_LinetypeData(ansi(type.name), ansi(type.description), 0,
+                                              static_cast<int>(pattern.size()), length,
+                                              pattern.empty() ? nullptr : pattern.data()));
+        return;
+    }
+    dw.tableLinetypeEntry(0x16);
+    dw.dxfString(2, ansi(type.name));
+    dw.dxfInt(70, 0);
+    dw.dxfString(3, ansi(type.description));
+    dw.dxfInt(72, 65);
+    dw.dxfInt(73, static_cast<int>(pattern.size()));
+    dw.dxfReal(40, length);
+    for (double dash : pattern) {
+        dw.dxfReal(49, dash);
+        dw.dxfInt(74, 0);
     }
 }
 
@@ -293,6 +382,9 @@ Drawing ReadDxf(const std::string& path) {
     if (!in)
         throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
                                 "Cannot open \"" + path + "\".");
+    std::stringstream content;
+    content << in.rdbuf();
+    checkGroups(content.str(), path);
     Drawing drawing;
     drawing.layers.clear();
     drawing.lineTypes.clear();
@@ -300,8 +392,6 @@ Drawing ReadDxf(const std::string& path) {
     DL_Dxf dxf;
     // dxflib reads the file group by group; a second cursor over the same lines sees each group
     // as dxflib takes it, for the entities that dxflib does not keep.
-    std::stringstream content;
-    content << in.rdbuf();
     std::istringstream dxflibStream(content.str());
     std::istringstream own(content.str());
     RawEntity raw;
@@ -309,25 +399,28 @@ Drawing ReadDxf(const std::string& path) {
     std::string value;
     bool sawEnd = false;
     bool more = true;
-    while (more && !sawEnd) {
-        more = dxf.readDxfGroups(dxflibStream, &reader);
-        if (!std::getline(own, codeLine) || !std::getline(own, value))
-            break;
-        trimLine(codeLine);
-        trimLine(value);
-        char* end = nullptr;
-        const long code = std::strtol(codeLine.c_str(), &end, 10);
-        if (codeLine.empty() || *end != '\0')
-            throw automation::Error(automation::platform_error::InputPastEndOfFile, kReadSource,
-                                    "\"" + path + "\" is not a DXF drawing.");
-        if (code == 0) {
-            finishRaw(reader, raw);
-            raw = RawEntity{value, reader.currentBlock(), {}};
-            if (value == "EOF")
-                sawEnd = true;
-        } else {
-            raw.groups.emplace_back(static_cast<int>(code), value);
+    try {
+        while (more && !sawEnd) {
+            more = dxf.readDxfGroups(dxflibStream, &reader);
+            if (!std::getline(own, codeLine) || !std::getline(own, value))
+                break;
+            trimLine(codeLine);
+            trimLine(value);
+            const long code = std::strtol(codeLine.c_str(), nullptr, 10);
+            if (code == 0) {
+                finishRaw(reader, raw);
+                raw = RawEntity{value, reader.currentBlock(), {}};
+                if (value == "EOF")
+                    sawEnd = true;
+            } else {
+                raw.groups.emplace_back(static_cast<int>(code), value);
+            }
         }
+    } catch (const automation::Error&) {
+        throw;
+    } catch (const std::exception&) {
+        // What dxflib throws on groups it cannot take (a number out of range, for one).
+        notADrawing(path);
     }
     if (!sawEnd)
         throw automation::Error(automation::platform_error::InputPastEndOfFile, kReadSource,
@@ -366,15 +459,8 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dw->tableLinetypes(static_cast<int>(types.size()) + 2);
         dxf.writeLinetype(*dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
         dxf.writeLinetype(*dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
-        for (const LineType* type : types) {
-            std::vector<double> pattern = type->pattern;
-            double length = 0;
-            for (double dash : pattern)
-                length += std::abs(dash);
-            dxf.writeLinetype(*dw, DL_LinetypeData(ansi(type->name), ansi(type->description), 0,
-                                                   static_cast<int>(pattern.size()), length,
-                                                   pattern.empty() ? nullptr : pattern.data()));
-        }
+        for (const LineType* type : types)
+            writeLineType(dxf, *dw, *type);
         dw->tableEnd();
         dw->tableLayers(static_cast<int>(drawing.layers.size()));
         for (const Layer& layer : drawing.layers)

@@ -253,6 +253,10 @@ void HostCore::HighlightMenu(Handle menu, std::int64_t item, unsigned flags) {
     callWatchers(main_, wm::MenuSelect, wParam, menu);
 }
 
+void HostCore::CloseMenus() {
+    callWatchers(main_, wm::MenuSelect, std::int64_t{0xFFFF} << 16, 0);
+}
+
 void HostCore::OpenPopup(Handle popup) {
     callWatchers(main_, wm::InitMenuPopup, popup, 0);
 }

@@ -87,6 +87,9 @@ class HostCore : public HostUi {
     void PickMenu(std::int64_t id);
     void HighlightMenu(Handle menu, std::int64_t item, unsigned flags);
     void OpenPopup(Handle popup);
+    // The menu closed, by a pick or without one: a highlight of nothing (flags 0xFFFF, no menu),
+    // so that a watcher clears whatever it shows for the last highlighted entry.
+    void CloseMenus();
     // The user closes the main window; true when no watcher swallowed it and the host ends.
     bool RequestClose();
 

@@ -124,5 +124,50 @@ TEST(DxfFileTest, UnreadableFilesRaiseAndAFailedSaveKeepsTheOldFile) {
                  automation::Error);
 }
 
+// Damaged drawings as users met them: each is refused with the host's own error, in bounded
+// memory, instead of taking the host down.
+TEST(DxfFileTest, DamagedDrawingsAreRefusedAsNotADrawing) {
+    const fs::path damaged = fs::path(CADHOST_TEST_FIXTURES) / "damaged";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(damaged)) {
+        ++files;
+        try {
+            ReadDxf(entry.path().string());
+            ADD_FAILURE() << entry.path() << " opened";
+        } catch (const automation::Error& error) {
+            EXPECT_NE(error.Description().find("is not a DXF drawing"), std::string::npos)
+                << entry.path() << ": " << error.Description();
+            EXPECT_NE(error.Description().find(entry.path().filename().string()),
+                      std::string::npos);
+        }
+    }
+    EXPECT_GE(files, 3);
+}
+
+TEST(DxfFileTest, HonestCountsStillOpen) {
+    TempFolder folder;
+    const fs::path file = folder.path / "honest.dxf";
+    std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nSTRAND\n90\n2\n70\n0\n"
+                           "10\n1\n20\n2\n10\n3\n20\n4\n0\nENDSEC\n0\nEOF\n";
+    const Drawing drawing = ReadDxf(file.string());
+    ASSERT_EQ(drawing.polylines.size(), 1u);
+    ASSERT_EQ(drawing.polylines[0].vertices.size(), 2u);
+    EXPECT_EQ(drawing.polylines[0].vertices[1].at.x, 3);
+}
+
+TEST(DxfFileTest, ALineTypeNamedContinuousKeepsItsDashes) {
+    TempFolder folder;
+    Drawing drawing;
+    drawing.lineTypes.push_back(LineType{"CONTINUOUS", "Dashed after all", {0.5, -0.25}});
+    drawing.layers.push_back(Layer{"0", 7, "CONTINUOUS"});
+    const std::string file = (folder.path / "dashed.dxf").string();
+    WriteDxf(drawing, file);
+    const Drawing again = ReadDxf(file);
+    const LineType* type = again.FindLineType("CONTINUOUS");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->pattern, (std::vector<double>{0.5, -0.25}));
+    EXPECT_EQ(type->description, "Dashed after all");
+}
+
 }  // namespace
 }  // namespace welmar::cadhost

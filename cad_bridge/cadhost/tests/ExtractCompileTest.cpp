@@ -32,6 +32,9 @@ TEST(ExtractCompileTest, TheHostsExtractsOfAFixtureMapCompileIntoItsMapStatistic
     host.Type("^^_INSERT;ORV_AAMeas;30,10;1.0;;0;;250.5;;");
     host.Type("^^_INSERT;ORV_AAMeas;35,10;1.0;;0;;100;;");
     host.Type("^^_INSERT;ORV_AHCnt1;40,10;1.0;;0;;12;");
+    // A metric map's measures and lengths, through the unit blocks.
+    host.Type("^^_INSERT;MMEAS;45,10;1.0;;0;M-GU;12.5;");
+    host.Type("^^_INSERT;DSLEN;47,10;1.0;;0;;80;");
     host.Type("^^_INSERT;ORV_BaseStName;50,10;1.0;;0;Main St;");
     host.Type("^^_INSERT;ORV_BaseStName;55,10;1.0;;0;Elm Rd;");
     host.Type("^^_INSERT;ORV_UGPedTyp;60,10;1.0;;0;;P1;E3;");

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -38,14 +40,14 @@ TEST(HostWindowTest, ShowsAMapWithSymbolsAndTakesTheUsersKeys) {
         "_SETVAR\rATTREQ\r1\r"
         "_LAYER\rS\rSTRAND\r\r_PLINE\r20,140\rW\r0.8\r0.8\r220,140\r\r"
         "_LAYER\rS\rFEEDER\r\r_PLINE\r60,140\r60,60\r160,60\r\r"
-        "_LAYER\rS\rACTIVE\r\r_INSERT\rORV_TAmp\r40,140\r1.0\r\r0\r\r"
-        "_LAYER\rS\rPASSIVE\r\r_INSERT\rORV_Tap4\r90,140\r1.0\r\r0\r\r17\r"
-        "_INSERT\rORV_Tap8\r60,100\r1.0\r\r0\r\r23\r"
-        "_INSERT\rORV_DSplit\r60,60\r1.0\r\r0\r\r"
-        "_LAYER\rS\rPOLES\r\r_INSERT\rORV_APowPole\r140,140\r1.0\r\r0\r\r"
-        "_INSERT\rORV_ATelPole\r190,140\r1.0\r\r0\r\r"
-        "_LAYER\rS\rUNDERGROUND\r\r_INSERT\rORV_UGPed\r160,60\r1.0\r\r0\r\r\rP-7\r"
-        "_LAYER\rS\rSTREETS\r\r_INSERT\rORV_BaseStName\r100,150\r1.0\r\r0\rMain St\r"
+        "_LAYER\rS\rACTIVE\r\r_INSERT\rORV_TAmp\r40,140\r40\r\r0\r\r"
+        "_LAYER\rS\rPASSIVE\r\r_INSERT\rORV_Tap4\r90,140\r40\r\r0\r\r17\r"
+        "_INSERT\rORV_Tap8\r60,100\r40\r\r0\r\r23\r"
+        "_INSERT\rORV_DSplit\r60,60\r40\r\r0\r\r"
+        "_LAYER\rS\rPOLES\r\r_INSERT\rORV_APowPole\r140,140\r40\r\r0\r\r"
+        "_INSERT\rORV_ATelPole\r190,140\r40\r\r0\r\r"
+        "_LAYER\rS\rUNDERGROUND\r\r_INSERT\rORV_UGPed\r160,60\r40\r\r0\r\r\rP-7\r"
+        "_LAYER\rS\rSTREETS\r\r_INSERT\rORV_BaseStName\r100,150\r40\r\r0\rMain St\r"
         "_LAYER\rS\rTITLE\r\r_SETVAR\rATTREQ\r0\r_INSERT\rORV_TitleBlk\r0,-70\r0.85\r\r0\r";
     core.CopyData(1, script);
     EXPECT_EQ(core.session().Active().inserts.size(), 10u);
@@ -104,6 +106,57 @@ TEST(HostWindowTest, FileCommandsWithFiledia1AskThroughTheFileDialog) {
     EXPECT_EQ(window.windowTitle(), "AutoCAD LT - [cadhost-window-saved.dxf]");
     QFile::remove(file);
     kallow::PromptService::Install(nullptr);
+}
+
+TEST(HostWindowTest, OpenStartsInTheFolderOfTheBlankMap) {
+    struct Recorder : kallow::ScriptedPromptService {
+        QString folder;
+        std::optional<QString> OpenFile(QWidget* owner, const kallow::FileRequest& request) override {
+            folder = request.folder;
+            return ScriptedPromptService::OpenFile(owner, request);
+        }
+    };
+    auto prompts = std::make_unique<Recorder>();
+    Recorder& recorder = *prompts;
+    kallow::PromptService::Install(std::move(prompts));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::string symbols = std::string(CADHOST_DATA_DIR) + "/Symbols";
+    HostCore core(*FindPersonality("lt98"), 1, {std::string(CADHOST_DATA_DIR), symbols});
+    HostBus hostBus(core, bus, false);
+    HostWindow window(core, hostBus);
+    core.CopyData(1, "_OPEN\r");
+    EXPECT_EQ(recorder.folder, QString::fromStdString(symbols));
+    kallow::PromptService::Install(nullptr);
+}
+
+// A watcher that shows help for the highlighted entry must hear when the menu closes, by a pick
+// or without one, or the help stays on after it.
+TEST(HostWindowTest, ClosingAMenuHighlightsNothing) {
+    struct Sink : MessageSink {
+        std::vector<std::string> seen;
+        bool Call(const WatchEntry&, std::uint32_t message, std::int64_t wParam,
+                  std::int64_t lParam) override {
+            seen.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " +
+                           std::to_string(lParam));
+            return false;
+        }
+        void Notice(const WatchEntry&, std::uint32_t, std::int64_t, std::int64_t) override {}
+    } sink;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    HostCore core(*FindPersonality("acad2000"), 1, {});
+    HostBus hostBus(core, bus, false);
+    HostWindow window(core, hostBus);
+    core.SetSink(&sink);
+    core.Watch(":1.9", "/w", core.MainWindow());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenu* file = window.menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    file->hide();
+    ASSERT_FALSE(sink.seen.empty());
+    EXPECT_EQ(sink.seen.back(), "287 " + std::to_string(0xFFFFLL << 16) + " 0");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "DxfFile.h"
 #include "LineTypeFile.h"
@@ -19,6 +21,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Symbols are drawn in units that the map scale multiplies: at the default scale of 200 a symbol
+// of 0.1 units covers 20 units, a few percent of the 800 x 560 blank map, as a map symbol does.
+constexpr double kSymbolUnit = 0.025;
+
+Point symbolPoint(double x, double y) {
+    return {x * kSymbolUnit, y * kSymbolUnit};
+}
+
+Polyline symbolOutline(std::initializer_list<std::pair<double, double>> corners) {
+    Polyline outline{"0", {}};
+    for (const auto& [x, y] : corners)
+        outline.vertices.push_back(Vertex{symbolPoint(x, y)});
+    return outline;
+}
+
 // A simple outline per symbol, chosen from its name so that neighbours look different.
 void addShape(Drawing& symbol, const std::string& name) {
     std::size_t hash = 0;
@@ -26,20 +43,18 @@ void addShape(Drawing& symbol, const std::string& name) {
         hash = hash * 31 + static_cast<unsigned char>(c);
     switch (hash % 4) {
         case 0:
-            symbol.circles.push_back(Circle{"0", {0, 0}, 2});
+            symbol.circles.push_back(Circle{"0", {0, 0}, 2 * kSymbolUnit});
             break;
         case 1:
-            symbol.polylines.push_back(
-                Polyline{"0", {{{-2, -2}}, {{2, -2}}, {{2, 2}}, {{-2, 2}}, {{-2, -2}}}});
+            symbol.polylines.push_back(symbolOutline({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}}));
             break;
         case 2:
-            symbol.polylines.push_back(
-                Polyline{"0", {{{-2, -1.5}}, {{2, -1.5}}, {{0, 2}}, {{-2, -1.5}}}});
+            symbol.polylines.push_back(symbolOutline({{-2, -1.5}, {2, -1.5}, {0, 2}, {-2, -1.5}}));
             break;
         default:
             symbol.polylines.push_back(
-                Polyline{"0", {{{0, -2.5}}, {{2.5, 0}}, {{0, 2.5}}, {{-2.5, 0}}, {{0, -2.5}}}});
-            symbol.circles.push_back(Circle{"0", {0, 0}, 0.8});
+                symbolOutline({{0, -2.5}, {2.5, 0}, {0, 2.5}, {-2.5, 0}, {0, -2.5}}));
+            symbol.circles.push_back(Circle{"0", {0, 0}, 0.8 * kSymbolUnit});
     }
 }
 
@@ -56,7 +71,8 @@ void writeSymbols(const fs::path& source, const fs::path& symbols) {
         addShape(symbol, name);
         double y = -3.5;
         if (code != "-")
-            symbol.attributeDefinitions.push_back({"CODE", "Symbol code", code, {3, 1}, 1.5});
+            symbol.attributeDefinitions.push_back(
+                {"CODE", "Symbol code", code, symbolPoint(3, 1), 1.5 * kSymbolUnit});
         while (words >> tag) {
             const auto equals = tag.find('=');
             AttributeDefinition definition;
@@ -64,8 +80,8 @@ void writeSymbols(const fs::path& source, const fs::path& symbols) {
             definition.prompt = definition.tag;
             if (equals != std::string::npos)
                 definition.defaultValue = tag.substr(equals + 1);
-            definition.at = {3, y};
-            definition.height = 1.5;
+            definition.at = symbolPoint(3, y);
+            definition.height = 1.5 * kSymbolUnit;
             y -= 3;
             symbol.attributeDefinitions.push_back(definition);
         }

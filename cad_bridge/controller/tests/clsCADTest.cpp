@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <brannoc/Brannoc.h>
+#include <zemtra/ZemtraSettings.h>
 
 #include "ControllerFixture.h"
 #include "controller/BrannocProjectSource.h"
 #include "controller/CadVersion.h"
+#include "controller/CompileExportFiles.h"
 
 namespace welmar {
 namespace {
@@ -198,14 +203,17 @@ TEST_F(ClsCadTest, ACadWindowClosedWhileItWasBeingWatchedEndsTheController) {
     EXPECT_EQ(tools->Cad(), nullptr);
 }
 
-TEST_F(ClsCadTest, ShowInterfaceAfterTheEndStartsAgainWithTheLentProject) {
+TEST_F(ClsCadTest, ShowInterfaceShowsTheToolbarAgainAndAfterTheEndStartsWithTheLentProject) {
     brannoc::Workspace lender;
     StartAttached();
     const auto lent = std::make_shared<BrannocProjectSource>(lender.ActiveProject());
     tools->SetProject(lent);
     EXPECT_EQ(ui.toolbar->project, lent);
-    tools->ShowInterface();  // while running: nothing
+    // While running it starts nothing, but brings back a toolbar that a window manager closed.
+    ui.toolbar->shown = false;
+    tools->ShowInterface();
     EXPECT_EQ(driversMade, 1);
+    EXPECT_TRUE(ui.toolbar->shown);
 
     desktop.Deliver(cadWindow, WM_CLOSE);
     desktop.Advance(200);
@@ -217,6 +225,29 @@ TEST_F(ClsCadTest, ShowInterfaceAfterTheEndStartsAgainWithTheLentProject) {
     EXPECT_EQ(driversMade, 2);
     EXPECT_TRUE(ui.toolbar->shown);
     EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "Orvane CAD", "Help"}));
+}
+
+// Map data goes to the per-user folder, which a user can write where an installed data folder
+// is read-only; when it cannot be written the user is told, not only the log.
+TEST_F(ClsCadTest, MapDataGoesToTheUsersFolderAndAFailureIsTold) {
+    StartAttached();
+    const std::string stem = ExtractStem();
+    WriteFile(stem + "A.txt", "AMP\r\n");
+    WriteFile(stem + "B.txt", "");
+    WriteFile(stem + "D.txt", "'Main St'\r\n");
+    tools->Cad()->CompileExportFiles("C:\\maps\\Town.dwg");
+    EXPECT_TRUE(std::filesystem::exists(Root() / "config" / "BOM" / "Town.bom"));
+    EXPECT_TRUE(std::filesystem::exists(Root() / "config" / "Streets" / "Town.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Data("BOM")));
+
+    std::filesystem::remove_all(Root() / "config" / "BOM");
+    WriteFile((Root() / "config" / "BOM").string(), "a file where the folder goes");
+    EXPECT_THROW(tools->Cad()->CompileExportFiles("Town"), automation::Error);
+    const std::string told = "Tell Orvane CAD: The map data of Town could not be written to " +
+                             zemtra::ZemtraSettings::UserFolder();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const std::string& event) {
+        return event.rfind(told, 0) == 0;
+    })) << testing::PrintToString(events);
 }
 
 TEST_F(ClsCadTest, MissingCommandFileFailsTheCreation) {

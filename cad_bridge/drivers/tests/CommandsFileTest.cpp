@@ -55,7 +55,10 @@ TEST_F(CommandsFileTest, EveryCommandSetsALayerInsertsItsBlockAndTranslatesClean
             continue;
         const auto [layer, block] = LayerAndBlock(text);
         EXPECT_FALSE(layer.empty()) << key;
-        EXPECT_EQ(block, key);
+        // Measures insert the block of the map's units; every other command its own block.
+        if (block.front() != '{') {
+            EXPECT_EQ(block, key);
+        }
         // With or without an item, no macro is unknown and no group is malformed.
         const std::string expanded = ExpandMacros(text, *options, nullptr);
         EXPECT_EQ(expanded.find("ERROR_"), std::string::npos) << key << ": " << expanded;
@@ -63,6 +66,37 @@ TEST_F(CommandsFileTest, EveryCommandSetsALayerInsertsItsBlockAndTranslatesClean
             const std::string typed = ORVAutoCADLT::TranslateCommand(expanded, 100, dash, dash);
             EXPECT_EQ(typed.find("ERROR_"), std::string::npos) << key << ": " << typed;
             EXPECT_EQ(typed.find('['), std::string::npos) << key << ": " << typed;
+        }
+    }
+}
+
+// A measure inserts the unit block of the map's measure units and types its kind into the
+// block's ITEM attribute, so that metric maps fill the metric fields of the extracts.
+TEST_F(CommandsFileTest, MeasuresInsertTheBlockOfTheMeasureUnits) {
+    ASSERT_NE(commands, nullptr);
+    struct Case {
+        const char* key;
+        const char* feet;
+        const char* metric;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"ORV_AAMeas", "FMEAS", "MMEAS", "M-AR;"},    {"ORV_AGMeas", "FMEAS", "MMEAS", "M-GU;"},
+        {"ORV_ASMeas", "FMEAS", "MMEAS", "M-ST;"},    {"ORV_ARMeas", "FMEAS", "MMEAS", "M-RE;"},
+        {"ORV_UGUGMeas", "FMEAS", "MMEAS", "M-UG;"},  {"ORV_UGConMeas", "FMEAS", "MMEAS", "M-CO;"},
+        {"ORV_UGRefMeas", "FMEAS", "MMEAS", "M-RE;"}, {"ORV_UGRMeas", "RISERF", "RISERM", ";M-RE;"},
+        {"ORV_DCblLen", "DSFTG", "DSLEN", ";"},       {"ORV_TCblLen", "TRFTG", "TRLEN", ";"},
+    };
+    for (const Case& c : cases) {
+        const std::string* text = commands->Find(c.key);
+        ASSERT_NE(text, nullptr) << c.key;
+        for (const auto& [units, block] : {std::pair{0, c.feet}, std::pair{1, c.feet},
+                                           std::pair{2, c.metric}, std::pair{3, c.metric}}) {
+            options->SetMeasureUnits(units);
+            const std::string expanded = ExpandMacros(*text, *options, nullptr);
+            EXPECT_EQ(LayerAndBlock(expanded).second, block) << c.key << " " << units;
+            EXPECT_NE(expanded.find(std::string(",,]") + c.kind), std::string::npos)
+                << c.key << ": " << expanded;
         }
     }
 }

@@ -332,9 +332,14 @@ TEST_P(CommandsFileOnHostTest, CommandsInsertTheirBlocksWithNoUnknownWordOrMissi
                      (text.startsWith("Block ") && text.endsWith("not found.")))
             << text.toStdString();
     }
+    // Measures insert the unit block of the map's measure units.
+    const QStringList unitBlocks = {"FMEAS", "MMEAS", "RISERF", "RISERM",
+                                    "DSFTG", "DSLEN", "TRFTG",  "TRLEN"};
     std::size_t inserts = 0;
-    for (const auto& insert : state["inserts"].toArray())
-        inserts += insert.toObject()["block"].toString().startsWith("ORV_") ? 1 : 0;
+    for (const auto& insert : state["inserts"].toArray()) {
+        const QString block = insert.toObject()["block"].toString();
+        inserts += block.startsWith("ORV_") || unitBlocks.contains(block) ? 1 : 0;
+    }
     EXPECT_EQ(inserts, commandCount);
     EXPECT_TRUE(told.empty()) << told.front();
 }

@@ -260,9 +260,9 @@ TEST_F(ORVExtCADTest, TypedWordsPerKind) {
     }
 }
 
-TEST_F(ORVExtCADTest, AnInsertPausesTwiceAndKeepsTheMapScaleAsGiven) {
+TEST_F(ORVExtCADTest, AnInsertPausesTwiceAtTheMapScaleRoundedHalfToEven) {
     auto driver = Attached();
-    options->SetMapScale(12.5f);  // inserted at 12.5, as the LT driver does, not rounded to 12
+    options->SetMapScale(12.5f);  // inserted at 12, a whole map scale
     driver->DoCommand("[INSERT,ORV_Tap4,,,]_LINE;", *options, nullptr);
     EXPECT_TRUE(Typed("_-INSERT;ORV_Tap4;", main));
     desktop.Advance(100);
@@ -273,8 +273,8 @@ TEST_F(ORVExtCADTest, AnInsertPausesTwiceAndKeepsTheMapScaleAsGiven) {
     EXPECT_TRUE(Typed("", main));
     driver->DoClick(1, 5, 5);
     desktop.Advance(20);
-    EXPECT_TRUE(Typed("12.5;;", main));
-    Echo(*driver, "12.5;;");
+    EXPECT_TRUE(Typed("12.0;;", main));
+    Echo(*driver, "12.0;;");
     desktop.Advance(100);
     EXPECT_TRUE(Typed("", main));  // the rotation is the designer's
     driver->DoKeyPress(13);

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <automation/Error.h>
 
@@ -106,6 +107,44 @@ TEST_F(DBusPlatformTest, TypedCharactersReachTheWatchersInOrderBeforeTheCallRetu
     ASSERT_TRUE(desktop.SendCopyData(main, 1, record));
     EXPECT_TRUE(History(*host).contains("Command: _LAYER"))
         << History(*host).join("|").toStdString();
+}
+
+// A host killed outside anyone's control leaves no close behind: its name leaving the bus is
+// heard as the close of its watched windows, so the bridge ends as when the user closes it.
+TEST_F(DBusPlatformTest, AHostThatDiesIsHeardAsItsWindowsClosing) {
+    auto host = Start("acad2000");
+    DBusPlatform desktop;
+    const WindowHandle main = desktop.FirstChild(desktop.DesktopWindow());
+    std::vector<std::uint32_t> heard;
+    desktop.WatchMessages(main, [&](const WindowMessage& m) {
+        heard.push_back(m.message);
+        return false;
+    });
+    host->process().kill();
+    ASSERT_TRUE(host->process().waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, 10000));
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{WM_CLOSE});
+    EXPECT_FALSE(desktop.IsWindow(main));
+}
+
+// A text goes to the host as one burst, in order, Shift included.
+TEST_F(DBusPlatformTest, ABurstOfKeysTypesInOrder) {
+    auto host = Start("lt3");
+    DBusPlatform desktop;
+    const WindowHandle main = desktop.FirstChild(desktop.DesktopWindow());
+    const WindowHandle view = desktop.FirstChild(desktop.FirstChild(desktop.FirstChild(main)));
+    std::string heard;
+    desktop.WatchMessages(view, [&](const WindowMessage& m) {
+        if (m.message == WM_CHAR)
+            heard += static_cast<char>(m.wParam);
+        return false;
+    });
+    const std::vector<KeyEvent> events = {
+        {KeyEvent::Kind::Character, 0, 0, U'L'}, {KeyEvent::Kind::Down, 0x10, 0x2A, 0},
+        {KeyEvent::Kind::Down, 0x41, 0x1E, 0},   {KeyEvent::Kind::Up, 0x41, 0x1E, 0},
+        {KeyEvent::Kind::Up, 0x10, 0x2A, 0},     {KeyEvent::Kind::Character, 0, 0, U'\r'}};
+    ASSERT_TRUE(desktop.SendKeyEvents(main, events));
+    EXPECT_EQ(heard, "LA\r");
 }
 
 }  // namespace

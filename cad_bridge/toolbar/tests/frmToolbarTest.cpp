@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -294,6 +296,14 @@ TEST_F(FrmToolbarTest, ProjectViewShowsBranchesAndItemsAndReportsTheClickedItem)
     desktop.Advance(100);
     EXPECT_EQ(host.sent, (std::vector<std::string>{"ORV_Tap2 for T1"}));
 
+    // The lent project is read, never edited: no key or call opens an editor on a node.
+    toolbar->show();
+    view.setCurrentItem(node);
+    QTest::keyClick(view.viewport(), Qt::Key_F2);
+    view.editItem(node, 0);
+    EXPECT_EQ(view.findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(node->text(0), "T1");
+
     // Showing an item opens the branch above it.
     frmToolbar other(desktop);
     other.Load();
@@ -340,6 +350,77 @@ TEST_F(FrmToolbarTest, MessagesOfWatchedWindowsReachTheControllerOnceItIsSet) {
     EXPECT_EQ(host.sent, (std::vector<std::string>{"message 273"}));
     toolbar->SetStatus("Insert a house");
     EXPECT_EQ(toolbar->StatusText(), "Insert a house");
+}
+
+// The window on screen: the Show switches change only their own band, the window cannot be
+// closed by hand, and it comes back where it was.
+TEST_F(FrmToolbarTest, AShowSwitchHidesOnlyItsBandOnScreen) {
+    toolbar->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+    const int baseTool = toolbar->Bar().Band("Base")->tools.front();
+    const int strandTool = toolbar->Bar().Band("Strand")->tools.front();
+    const int designTool = toolbar->Bar().Band("Design")->tools.front();
+    const auto shown = [&](int id) {
+        QToolButton* button = toolbar->Bar().Button(id);
+        return button && button->isVisible() &&
+               toolbar->Bar().rect().contains(button->mapTo(&toolbar->Bar(), QPoint(1, 1)));
+    };
+    ASSERT_TRUE(shown(baseTool));
+    QTest::mouseClick(toolbar->Bar().Button(frmToolbar::kShowBase), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(baseTool); }, 5000));
+    EXPECT_TRUE(shown(strandTool));
+    EXPECT_TRUE(shown(designTool));
+    EXPECT_TRUE(shown(frmToolbar::kShowBase));
+    EXPECT_TRUE(toolbar->View().isVisible());
+    QDir().mkpath(WELMAR_PICTURE_DIR);
+    toolbar->grab().save(WELMAR_PICTURE_DIR "/frmToolbar-without-base.png");
+    QTest::mouseClick(toolbar->Bar().Button(frmToolbar::kShowBase), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(baseTool); }, 5000));
+    EXPECT_TRUE(shown(strandTool));
+}
+
+TEST_F(FrmToolbarTest, TheWindowHasNoCloseBoxAndRefusesToClose) {
+    toolbar->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+    EXPECT_FALSE(toolbar->close());
+    EXPECT_TRUE(toolbar->isVisible());
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
+    // What the window asks of the window manager: functions (second value) without close (0x20)
+    // and without "all" (0x1). Some window managers draw a close box all the same; the refusal
+    // above keeps the window then.
+    QString hints;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(toolbar->winId()),
+                                          QStringLiteral("_MOTIF_WM_HINTS")});
+    ASSERT_TRUE(xprop.waitForFinished(5000));
+    hints = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const QStringList values = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_GE(values.size(), 3) << hints.toStdString();
+    bool read = false;
+    const uint functions = values[1].trimmed().toUInt(&read, 0);
+    ASSERT_TRUE(read) << hints.toStdString();
+    EXPECT_EQ(functions & 0x21u, 0u) << hints.toStdString();
+}
+
+TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {
+    toolbar->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+    toolbar->move(220, 160);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(220, 160); }, 5000))
+        << toolbar->pos().x() << "," << toolbar->pos().y();
+    const QRect placed = toolbar->geometry();
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        toolbar->Unload();
+        toolbar = std::make_unique<frmToolbar>(desktop);
+        toolbar->Load();
+        toolbar->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+        // The window manager places the frame after the window shows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->geometry() == placed; }, 3000))
+            << toolbar->geometry().y() << " for " << placed.y();
+    }
 }
 
 TEST_F(FrmToolbarTest, PictureOfTheWindowWithAProject) {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -93,6 +95,24 @@ TEST(QtPromptServiceTest, AMessageWhoseOwnerClosesMeanwhileEndsAsACancel) {
               MessageAnswer::Cancel);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+// A short text under a long title: the box is wide enough for the whole title and the title
+// bar's buttons, so no window manager has to cut it.
+TEST(QtPromptServiceTest, AMessageBoxIsAsWideAsItsTitle) {
+    const QString title = QStringLiteral("About Orvane CAD, the bridge to the drawing program");
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        QDir().mkpath(QDir::temp().filePath(QStringLiteral("kallow-pictures")));
+        box->grab().save(QDir::temp().filePath(QStringLiteral("kallow-pictures/message.png")));
+        box->accept();
+    });
+    QtPromptService prompts;
+    prompts.Message(nullptr, title, QStringLiteral("OK"), MessageButtons::Ok, MessageIcon::None);
+    EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
 }
 
 }  // namespace

@@ -545,7 +545,12 @@ int frmBOM::OpenStat(int slot) {
         kallow::KallowDialog& open = dialog();
         open.FileName.clear();
         open.InitialDir.clear();
-        if (std::filesystem::is_directory(dataFolder())) {
+        // The CAD bridge writes map statistics to the "BOM" folder of the per-user folder.
+        const std::filesystem::path maps =
+            std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / "BOM";
+        if (std::filesystem::is_directory(maps)) {
+            open.InitialDir = QString::fromStdString(maps.string());
+        } else if (std::filesystem::is_directory(dataFolder())) {
             open.InitialDir = QString::fromStdString(dataFolder().string());
         }
         open.DefaultExt = "BOM";

@@ -263,6 +263,23 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
 
     // Title and menu bar.
     const WindowHandle main = cad.CADhWnd();
+
+    // The toolbar is the host window's own tool window: above it, and not above everything.
+    const qlonglong hostWindow = host_->Call("Windows", "NativeId", {qlonglong(main)}).toLongLong();
+    ASSERT_NE(hostWindow, 0);
+    const auto property = [&](const char* name) {
+        QProcess xprop;
+        xprop.start("xprop", {"-id", QString::number(toolbar->winId()), name});
+        xprop.waitForFinished(5000);
+        return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return property("WM_TRANSIENT_FOR").contains(QString::number(hostWindow, 16));
+        },
+        5000))
+        << property("WM_TRANSIENT_FOR").toStdString() << " for 0x" << std::hex << hostWindow;
+    EXPECT_FALSE(property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
     EXPECT_EQ(desktop->WindowText(main), "Orvane CAD - [Drawing1.dxf]");
     const MenuHandle bar = desktop->GetMenu(main);
     const int count = desktop->GetMenuItemCount(bar);
@@ -349,6 +366,28 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostCloses) {
     EXPECT_EQ(welmar.exitCode(), 0);
 }
 
+// A host that is killed closes nothing: the bridge hears its name leave the bus and ends all the
+// same, rather than living on without windows.
+TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostIsKilled) {
+    zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface",
+                                         GetParam().ltNote ? 2 : 1);
+    QProcess welmar;
+    welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    welmar.setProcessChannelMode(QProcess::MergedChannels);
+    welmar.start(WELMAR_PROGRAM, {});
+    ASSERT_TRUE(welmar.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BridgeCaptioned(); }, 15000)) << ReadLog();
+    host_->process().kill();
+    ASSERT_TRUE(host_->process().waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
+        << welmar.readAll().toStdString() << ReadLog();
+    if (welmar.state() != QProcess::NotRunning) {
+        welmar.kill();
+        welmar.waitForFinished(5000);
+    }
+    EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
+}
+
 TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndTheHostHasClosed) {
     zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface",
                                          GetParam().ltNote ? 2 : 1);
@@ -426,7 +465,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     if (!GetParam().ltNote)
         GTEST_SKIP() << "drawn through AutoCAD LT 2000 only";
     zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", 2);
-    // The exports go into the data folder: a copy of the bridge's own.
+    // A copy of the bridge's data folder, which the blank map and its layers come from.
     const std::filesystem::path data = folder_.filePath("data").toStdString();
     std::filesystem::copy(WELMAR_DATA_DIR, data, std::filesystem::copy_options::recursive);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
@@ -534,12 +573,15 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
 
     // The map data of the drawing, from the CAD menu.
     Designer("PickMenu", PickOf(cad, "#ExportData"));
-    const std::filesystem::path bom = data / "BOM" / "Drawing1.bom";
+    // It goes to the user's folder; a house is no hospital.
+    const std::filesystem::path user = folder_.path().toStdString();
+    const std::filesystem::path bom = user / "BOM" / "Drawing1.bom";
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 15000)) << ReadLog();
     const QString counts = ReadText(bom);
-    for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n1\r\n"})
+    for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n0\r\n"})
         EXPECT_TRUE(counts.contains(count)) << count << "\n" << counts.toStdString();
-    EXPECT_TRUE(std::filesystem::exists(data / "Streets" / "Drawing1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(user / "Streets" / "Drawing1.txt"));
+    EXPECT_FALSE(std::filesystem::exists(data / "BOM"));
 
     // The drawing saved as DXF holds the three blocks.
     const std::string saved = folder_.filePath("lentsaved.dxf").toStdString();

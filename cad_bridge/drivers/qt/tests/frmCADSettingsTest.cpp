@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include <kallow/ScriptedPromptService.h>
+#include <zemtra/ZemtraSettings.h>
 
 #include "drivers/NewDriver.h"
 #include "drivers/ORVAutoCADLT.h"
@@ -80,8 +81,9 @@ TEST_F(frmCADSettingsTest, ShowsTheDetectedProgramsAndOkStoresLtWithItsNote) {
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1].kind, Kind::Message);
     EXPECT_EQ(prompts[1].title, "AutoCAD LT Note (IMPORTANT)");
-    EXPECT_TRUE(prompts[1].text.startsWith(
-        "Start each new drawing with BLANKMAP.DWG (in the Orvane directory) in order"));
+    EXPECT_TRUE(prompts[1].text.startsWith(QString::fromStdString(
+        "Start each new drawing with BLANKMAP.dxf (in " + zemtra::ZemtraSettings::ProgramFolder() +
+        "Symbols) in order")));
     EXPECT_TRUE(prompts[1].text.endsWith("to import its layers."));
 }
 
