@@ -269,4 +269,12 @@ CommandStateMap UpdatePastFiles(const CommandFacts& facts, const TextWidth& widt
     return states;
 }
 
+CommandStateMap Unavailable() {
+    CommandStateMap states;
+    for (const char* tool : {"Newsgroups Menu", "orvane.general", "orvane.bugs",
+                             "orvane.wishlist", "orvane.activex", "orvane.files"})
+        states[tool].enabled = false;
+    return states;
+}
+
 }  // namespace orvdesk::CommandStates

@@ -46,6 +46,9 @@ CommandStateMap UpdateForBranch(const CommandFacts& facts);
 CommandStateMap UpdateForAuto(const CommandFacts& facts, std::int32_t index);
 // Checks of the View menu's entry for tool window `index` (1 to 7), or of all for 0.
 CommandStateMap UpdateForWindow(const CommandFacts& facts, std::int32_t index);
+// Commands this program cannot carry out on any system it runs on, disabled for good: the
+// newsgroups need a news reader, and the program opens web pages only.
+CommandStateMap Unavailable();
 // Checks of the status bar, insert mode and comment preferences.
 CommandStateMap UpdateForOptions(const CommandFacts& facts);
 // The File menu's recent-file entries: one per recent file up to the "Files" count, captioned

@@ -41,6 +41,9 @@ class frmOptions : public QDialog, public OptionsDialog {
     int Page() const { return page_; }
     const OptionsValues& Values() const { return values_; }
 
+    // Esc leaves the dialog as Cancel does, through the close that remembers its place.
+    void reject() override { cancel(); }
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

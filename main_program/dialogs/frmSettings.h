@@ -36,8 +36,8 @@ class frmSettings : public QDialog, public SettingsDialog, private brannoc::Proj
     void ShowTab(std::int32_t tab) override;
     void Show() override;
 
-    // Esc presses Help.
-    void reject() override { action(4); }
+    // Esc, the close box and Alt+F4 leave the dialog as Cancel does; Help has its own button.
+    void reject() override { action(3); }
 
     int Tab() const;
     // True when the values were written, false when the designer refused or a value was refused.

@@ -109,7 +109,8 @@ class AppClass {
     void EditComment(const BranchPtr& designObject);
     void EditSettings(std::int32_t tab);
     void ModifyBranches(const ItemPtr& item);
-    void GotoNextMark(bool upstream);
+    // False when no bookmark lies that way from the current item.
+    bool GotoNextMark(bool upstream);
     void ShowBookmarks();
     void SetFocus();
     void CopyGraphToClipboard();

@@ -125,7 +125,8 @@ void AppClass::ShowBookmarks() {
     });
 }
 
-void AppClass::GotoNextMark(bool upstream) {
+bool AppClass::GotoNextMark(bool upstream) {
+    bool found = false;
     basDesign::OrPassUp("Orvdesk.AppClass.GotoNextMark", [&] {
         const auto branch = ActiveBranch();
         if (!branch)
@@ -134,19 +135,21 @@ void AppClass::GotoNextMark(bool upstream) {
         const std::int32_t start = !current   ? branch->ItemCount()
                                    : upstream ? current->ItemIndex() - 1
                                               : current->ItemIndex() + 1;
-        const auto found = branch->FindNextMark(start, upstream);
-        if (!found)
+        const auto mark = branch->FindNextMark(start, upstream);
+        if (!mark)
             return;
+        found = true;
         // The mark may lie in a branch whose window is closed: open it, as the bookmarks do.
-        const auto target = found->Branch();
+        const auto target = mark->Branch();
         if (!branchWindows_->Visible(target))
             branchWindows_->SetVisible(target, true);
         BranchWindow* window = branchWindows_->Item(target);
         if (!window)
             return;  // a set without sheets opens nothing
         window->SetFocus();
-        window->GotoItem(found->ItemIndex());
+        window->GotoItem(mark->ItemIndex());
     });
+    return found;
 }
 
 void AppClass::SetFocus() {

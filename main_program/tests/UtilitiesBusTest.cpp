@@ -13,6 +13,7 @@
 
 #include "ThreadedBusPeer.h"
 #include "WindowFixture.h"
+#include "shell/Options.h"
 #include "shell/Startup.h"
 #include "windows/UtilitiesClient.h"
 #include "windows/frmDesign.h"
@@ -121,6 +122,22 @@ TEST_F(UtilitiesBusTest, AProgramThatCannotStartIsReportedAndNotToldToQuit) {
     EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=164");
     EXPECT_NE(log().back().description.find("could not be started"), std::string::npos);
     EXPECT_FALSE(window.Utilities()->Used());
+}
+
+// With the error dialog switched off (as it is by default) every command of the utilities
+// program still tells the user that it could not run, and why.
+TEST_F(UtilitiesBusTest, WithoutTheProgramEveryUtilityCommandSaysWhyOnScreen) {
+    app().Options().SetWarnTrafficLights(false);
+    frmDesign& window = shown([] { return false; });
+    for (const std::int32_t id : {146, 147, 163, 164, 165, 166}) {
+        const std::size_t before = prompts_->Prompts().size();
+        window.Menu(id);
+        ASSERT_EQ(prompts_->Prompts().size(), before + 1) << id;
+        EXPECT_EQ(prompts_->Prompts().back().title, "Orvane") << id;
+        EXPECT_TRUE(prompts_->Prompts().back().text.startsWith(
+            "The utilities program could not be reached: the program could not be started."))
+            << id << " " << prompts_->Prompts().back().text.toStdString();
+    }
 }
 
 }  // namespace

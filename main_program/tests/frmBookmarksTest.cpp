@@ -38,6 +38,8 @@ TEST_F(frmBookmarksTest, NoBookmarksLeaveOnlyCancel) {
     branch("Main", {"90.5"});
     prompts_->AnswerDialog([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Bookmarks");
+        EXPECT_EQ(list(d).font().family(), "Arial");
+        EXPECT_EQ(list(d).font().pointSizeF(), 8.25);
         EXPECT_EQ(list(d).count(), 0);
         EXPECT_FALSE(enabled(d, "cmdAction0"));
         EXPECT_FALSE(enabled(d, "cmdAction1"));

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "FormDoubles.h"
 #include "WindowFixture.h"
 #include "commands/CommandTable.h"
+#include "shell/AppWindows.h"
 #include "shell/FindSettings.h"
 #include "shell/MacroEngine.h"
 #include "shell/Options.h"
@@ -26,8 +30,10 @@
 #include "shell/StringTable.h"
 #include "windows/CommandBars.h"
 #include "windows/DesignStatusBar.h"
+#include "windows/SheetArrangement.h"
 #include "windows/frmCustomize.h"
 #include "windows/frmDesign.h"
+#include "windows/frmSheet.h"
 #include "windows/frmSplash.h"
 
 namespace orvdesk {
@@ -219,14 +225,15 @@ TEST_F(frmDesignCommandsTest, StatesReachEveryInstanceAndADisabledCommandLeavesI
     EXPECT_TRUE(window.Bars().Action("Options Menu", "Status Bar")->isChecked());
 }
 
-TEST_F(frmDesignCommandsTest, TheLoadResetsTheFindSettingsAndAnAutomationStartKeepsEditing) {
+TEST_F(frmDesignCommandsTest, TheLoadResetsTheFindSettingsAndNoStartOffersTheDeadEditEntries) {
     FindSettings::Shared().scopeIndex = 2;
     FindSettings::Shared().typeFilters[3] = 0;
     SetProcessStart({true, ""});
     frmDesign& window = shown();
     EXPECT_EQ(FindSettings::Shared().scopeIndex, 0);
     EXPECT_EQ(FindSettings::Shared().typeFilters[3], 1);
-    EXPECT_TRUE(window.Bars().Action("Edit Menu", "Copy")->isEnabled());
+    // Nothing stands behind them, so not even an automation start offers them.
+    EXPECT_FALSE(window.Bars().Action("Edit Menu", "Copy")->isEnabled());
 }
 
 TEST_F(frmDesignCommandsTest, HoverShowsTheDescriptionAndLeavingTheIdleText) {
@@ -291,10 +298,15 @@ TEST_F(frmDesignCommandsTest, AFailingCommandReachesTheErrorPromptWithItsTool) {
     app_ = std::make_unique<AppClass>(AppClass::Services{&forms, &ui_, settings_.get(), nullptr});
     frmDesign& window = shown();
     window.StatusText("busy");
+    const std::size_t before = prompts();
     window.Menu(110);
     ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=110");
     EXPECT_NE(log().back().description.find("not available"), std::string::npos);
+    // The error dialog is off, and still the user is told.
+    ASSERT_EQ(prompts(), before + 1);
+    EXPECT_EQ(prompts_->Prompts().back().text.toStdString(),
+              "The branch start-levels dialog is not available in this version of Orvane.");
     frmSplash::UnloadSplash();
     app_.reset();
 }
@@ -323,9 +335,12 @@ TEST_F(frmDesignCommandsTest, ResetMenusAsksAndOnOkBuildsEverythingAnew) {
     EXPECT_EQ(shownTools(*window.Bars().Toolbar("Standard")), std::vector<std::string>{"Open"});
     prompts_->AnswerMessage(MessageAnswer::Ok);
     window.Menu(162);
+    // Built anew once the menu that carried the choice has let go of it.
+    EXPECT_EQ(shownTools(*window.Bars().Toolbar("Standard")), std::vector<std::string>{"Open"});
+    QApplication::processEvents();
     EXPECT_EQ(shownTools(*window.Bars().Toolbar("Standard")).size(), 12u);
-    // Made anew, the editing commands start enabled again.
-    EXPECT_TRUE(window.Bars().Action("Edit Menu", "Copy")->isEnabled());
+    // Made anew, the states are those of the program: the dead editing entries stay off.
+    EXPECT_FALSE(window.Bars().Action("Edit Menu", "Copy")->isEnabled());
     EXPECT_EQ(window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly).size(), 7);
 }
 
@@ -394,6 +409,107 @@ TEST_F(frmDesignCommandsTest, AHotKeyACommandUsesWarnsOnceAndTheStartGoesOn) {
     const std::size_t before = prompts();
     app().Options().SetHotKey(0x7B, 2);  // Ctrl+F12
     EXPECT_EQ(prompts(), before);
+}
+
+TEST_F(frmDesignCommandsTest, ALayoutFileRepeatingOneToolCostsNoMoreThanTheToolOnce) {
+    frmDesign& window = shown();
+    QByteArray contents = "Orvane command bars 1\nStandard\tSave";
+    for (int i = 0; i < 200000; ++i)
+        contents += "\tOpen";
+    // Past what any toolbar can hold, and a second line for the same toolbar.
+    contents += "\tPrint\nStandard\tNew\n";
+    ASSERT_TRUE(window.Bars().RestoreContents(contents));
+    EXPECT_EQ(shownTools(*window.Bars().Toolbar("Standard")),
+              (std::vector<std::string>{"Save", "Open"}));
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.LoadLayout");
+    EXPECT_NE(log().back().description.find("skipped"), std::string::npos);
+}
+
+// Right from the load, before the first activation has run: with no branch window nothing that
+// needs one looks available, and the newsgroups, which no news reader here can open, never do.
+TEST_F(frmDesignCommandsTest, StatesAreRightBeforeTheFirstPaint) {
+    SetProcessStart({true, ""});  // an automation start opens no branch
+    app().SetVisible(true);
+    auto* window = dynamic_cast<frmDesign*>(app().MainForm());
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->Activated());
+    for (const char* tool :
+         {"Insert Item", "Delete Item", "Move", "Lock", "Mark", "Power Through", "Run Global",
+          "Run Start", "Find", "Cascade", "Tile", "Arrange", "Hide All", "Rename", "Node View",
+          "Newsgroups Menu", "orvane.general", "orvane.files"}) {
+        for (QAction* action : window->Bars().Actions(tool))
+            EXPECT_FALSE(action->isEnabled()) << tool;
+        EXPECT_FALSE(window->Bars().Actions(tool).isEmpty()) << tool;
+    }
+    EXPECT_TRUE(window->Bars().Action("File Menu", "New Branch")->isEnabled());
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Bars().Action("Window Menu", "Tile")->isEnabled());
+}
+
+// The Window menu lists the current sheet first, then the others from the most recently
+// activated back; Cascade and Tile move those sheets and leave the tool windows where they are.
+TEST_F(frmDesignCommandsTest, TheWindowMenuFollowsActivationAndArrangesOnlyTheSheets) {
+    frmDesign& window = shown();
+    auto project = app().ActiveProject();
+    std::vector<BranchPtr> branches{project->Branches()->Item(1)};
+    branches[0]->SetName("One");
+    for (const char* name : {"Two", "Three"}) {
+        branches.push_back(project->Branches()->Add());
+        branches.back()->SetName(name);
+    }
+    for (const auto& branch : branches)
+        app().BranchWindows().SetVisible(branch, true);
+    app().BranchWindows().SetVisible(branches[0], true);  // One again: Three, Two before it
+    QApplication::processEvents();
+    window.Band_Open("Window Menu");
+    QStringList listed;
+    for (const QAction* action : window.Bars().Menu("Window Menu")->actions())
+        if (action->data().toInt() > 20000)
+            listed << action->text();
+    EXPECT_EQ(listed, (QStringList{"&1 One", "&2 Three", "&3 Two"}));
+
+    app().AppWindows().Item(orvdAppWindowOverview).SetVisible(true);
+    QApplication::processEvents();
+    QMdiSubWindow* overview = nullptr;
+    for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
+        if (!dynamic_cast<frmSheet*>(sub) && sub->isVisible())
+            overview = sub;
+    ASSERT_NE(overview, nullptr);
+    const QRect toolPlace = overview->geometry();
+    for (const std::int32_t id : {170, 171}) {
+        window.Menu(id);
+        EXPECT_EQ(overview->geometry(), toolPlace) << id;
+        std::set<std::pair<int, int>> corners;
+        for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
+            if (dynamic_cast<frmSheet*>(sub))
+                corners.insert({sub->x(), sub->y()});
+        EXPECT_EQ(corners.size(), 3u) << id << ": each sheet has a place of its own";
+    }
+}
+
+TEST(SheetArrangementTest, TilesBandsUpToThreeThenColumnsThatFillTheArea) {
+    struct Case {
+        int count;
+        std::vector<QRect> places;
+    };
+    const QSize area(900, 600);
+    const std::vector<Case> cases = {
+        {1, {QRect(0, 0, 900, 600)}},
+        {3, {QRect(0, 0, 900, 200), QRect(0, 200, 900, 200), QRect(0, 400, 900, 200)}},
+        {5,
+         {QRect(0, 0, 300, 300), QRect(0, 300, 300, 300), QRect(300, 0, 300, 300),
+          QRect(300, 300, 300, 300), QRect(600, 0, 300, 600)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TilePlaces(area, c.count), c.places) << c.count;
+    EXPECT_TRUE(TilePlaces(area, 0).empty());
+    // Cascading steps down and right and starts over rather than leave the area.
+    const auto cascade = CascadePlaces(QSize(300, 300), 5, 40);
+    ASSERT_EQ(cascade.size(), 5u);
+    EXPECT_EQ(cascade[1].topLeft(), QPoint(40, 40));
+    for (const QRect& place : cascade)
+        EXPECT_TRUE(QRect(0, 0, 300, 300).contains(place)) << place.x();
 }
 
 // --- With branch sheets -------------------------------------------------------------------------

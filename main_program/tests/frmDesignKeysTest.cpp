@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "WindowFixture.h"
+#include "DesktopFixture.h"
 #include "shell/Options.h"
 #include "windows/CommandBars.h"
 #include "windows/frmDesign.h"
@@ -24,56 +24,17 @@
 namespace orvdesk {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 3000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing::waitFor;
 
-class frmDesignKeysTest : public testing::WindowFixture {
+class frmDesignKeysTest : public testing::DesktopFixture {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
-        WindowFixture::SetUp();
-        ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
-        settings_->WriteNumber(1, "Tip of the Day", 0);
-        settings_->WriteNumber(1, "Program Startup", 1);
-        settings_->SavePlacement(1, "", {40, 40, 1000, 600, false});
-        app().SetVisible(true);
-        window_ = dynamic_cast<frmDesign*>(app().MainForm());
-        ASSERT_NE(window_, nullptr);
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-        QTest::qWait(100);
-        ASSERT_TRUE(window_->Activated());
-    }
-    void TearDown() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-            QStandardPaths::findExecutable("xdotool").isEmpty())
+        DesktopFixture::SetUp();
+        if (IsSkipped())
             return;
-        frmSplash::UnloadSplash();
-        app_.reset();
-        ::unsetenv("ORVANE_CONFIG_DIR");
-        WindowFixture::TearDown();
+        showMain();
+        QTest::qWait(100);
     }
-
-    static void type(const QString& keys) {
-        QProcess xdotool;
-        xdotool.start("xdotool",
-                      QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
-        ASSERT_TRUE(xdotool.waitForFinished(5000));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    }
-
-    frmDesign* window_ = nullptr;
 };
 
 TEST_F(frmDesignKeysTest, CtrlNReachesNewBranch) {

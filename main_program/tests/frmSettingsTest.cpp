@@ -52,9 +52,9 @@ TEST_F(frmSettingsTest, EachMenuCommandShowsOnlyItsPageAndHelpOpensItsTopic) {
         child<QPushButton>(d, "cmdAction4")->click();
         EXPECT_TRUE(lastPrompt().contains(QString::number(9106 + tab)))
             << lastPrompt().toStdString();
-        d.reject();  // Esc presses Help
-        EXPECT_TRUE(lastPrompt().contains(QString::number(9106 + tab)));
-        EXPECT_TRUE(d.isVisible());
+        // Esc (and the close box, which Qt turns into the same call) leaves as Cancel does.
+        d.reject();
+        EXPECT_FALSE(d.isVisible());
     }
 }
 

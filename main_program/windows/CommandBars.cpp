@@ -1,14 +1,21 @@
 #include "CommandBars.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include <automation/Error.h>
 
@@ -23,6 +30,7 @@ namespace {
 
 constexpr const char* kAddBtnSource = "Orvdesk.frmDesign.AddBtn";
 constexpr const char* kContentsHeader = "Orvane command bars 1";
+constexpr const char* kLayoutSource = "Orvdesk.frmDesign.LoadLayout";
 
 // One toolbar button: the first row of each band names it. The tooltip texts are the string
 // table's, trailing blanks included.
@@ -148,6 +156,28 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Commands that change the sheet's branch or item: their keys act only while the main window
+// (a sheet, or the frame itself) is the active window, never behind a dialog.
+bool actsOnTheSheet(const CommandTool& tool) {
+    static constexpr std::array<std::string_view, 5> kMenus = {"Edit", "Item", "Branch",
+                                                               "Block Power Leg", "Jump To Leg"};
+    return std::find(kMenus.begin(), kMenus.end(), tool.category) != kMenus.end() ||
+           (tool.id >= 51 && tool.id <= 54);
+}
+
+// A box the user types into: its keys are text, not commands.
+bool takesTyping(const QWidget* widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
+    return false;
+}
+
 void logError(const std::string& message, const char* source) {
     basDesign::LogError(
         automation::Error(automation::platform_error::SubscriptOutOfRange, source, message),
@@ -157,9 +187,15 @@ void logError(const std::string& message, const char* source) {
 }  // namespace
 
 CommandBars::CommandBars(QMainWindow& window, Handlers handlers)
-    : QObject(&window), window_(window), handlers_(std::move(handlers)) {}
+    : QObject(&window), window_(window), handlers_(std::move(handlers)) {
+    // Keys typed into a text box of another window must reach that box before any command.
+    qApp->installEventFilter(this);
+}
 
-CommandBars::~CommandBars() = default;
+CommandBars::~CommandBars() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
 
 CommandBars::Band* CommandBars::band(std::string_view name) {
     auto it = std::find_if(bands_.begin(), bands_.end(),
@@ -346,7 +382,8 @@ QAction* CommandBars::makeAction(Band& target, Instance& instance) {
         if (auto key = tool->ShortcutKey()) {
             action->setProperty("orvKeys", QKeySequence(qs(key->Text())));
             action->setShortcut(QKeySequence(qs(key->Text())));
-            action->setShortcutContext(Qt::ApplicationShortcut);
+            action->setShortcutContext(actsOnTheSheet(*tool) ? Qt::WindowShortcut
+                                                             : Qt::ApplicationShortcut);
         }
     const std::string name = instance.tool;
     if (tool && !tool->IsMenu())
@@ -380,14 +417,30 @@ void CommandBars::Clear() {
     for (Band& each : bands_) {
         if (each.type == BandType::MenuBar)
             window_.menuBar()->clear();
-        delete each.menu;
-        delete each.toolbar;
+        dispose(each);
     }
     bands_.clear();
     // Tools made anew start enabled and unchecked until the states are given again.
     states_.clear();
     table_ = CommandTable();
     currentToolbar_.clear();
+}
+
+void CommandBars::dispose(Band& gone) {
+    // The menu or button that carried the click may still be on the stack: the widgets leave
+    // the window now and are deleted once the event loop has them back.
+    if (gone.menu) {
+        gone.menu->hide();
+        gone.menu->deleteLater();
+        gone.menu = nullptr;
+    }
+    if (gone.toolbar) {
+        window_.removeToolBar(gone.toolbar);
+        gone.toolbar->removeEventFilter(this);
+        gone.toolbar->setParent(nullptr);
+        gone.toolbar->deleteLater();
+        gone.toolbar = nullptr;
+    }
 }
 
 void CommandBars::RemoveBand(std::string_view name) {
@@ -397,8 +450,7 @@ void CommandBars::RemoveBand(std::string_view name) {
         return;
     if (it->type == BandType::MenuBar)
         window_.menuBar()->clear();
-    delete it->menu;
-    delete it->toolbar;
+    dispose(*it);
     const std::string removed = it->name;
     bands_.erase(it);
     // Entries that opened the band open nothing now.
@@ -559,22 +611,45 @@ bool CommandBars::RestoreContents(const QByteArray& contents) {
     if (lines.isEmpty() || lines.front() != kContentsHeader)
         return false;
     lines.removeFirst();
+    // A toolbar shows each tool once, and there are only so many toolbars and tools: whatever
+    // a damaged or hand-made file repeats beyond that is skipped, so its size never sets the
+    // work done at start.
+    const std::size_t toolCap = table_.Tools().size();
+    std::set<std::string, std::less<>> restored;
+    std::size_t skipped = 0;
     for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
-        const QList<QByteArray> fields = line.split('\t');
-        const std::string name = fields.front().toStdString();
+        const qsizetype nameEnd = line.indexOf('\t');
+        const std::string name = line.left(nameEnd < 0 ? line.size() : nameEnd).toStdString();
         if (!FindBand(name) || FindBand(name)->type != BandType::Toolbar)
             continue;
+        if (!restored.insert(name).second) {
+            ++skipped;
+            continue;
+        }
         std::vector<std::pair<std::string, bool>> tools;
-        for (qsizetype i = 1; i < fields.size(); ++i) {
+        std::set<std::string, std::less<>> seen;
+        const QList<QByteArray> fields = line.split('\t');
+        const qsizetype scanned = std::min<qsizetype>(fields.size(), 1 + 4 * toolCap);
+        skipped += static_cast<std::size_t>(fields.size() - scanned);
+        for (qsizetype i = 1; i < scanned; ++i) {
             const bool group = fields[i].startsWith('|');
             const std::string tool = fields[i].mid(group ? 1 : 0).toStdString();
-            if (table_.Tool(tool))
-                tools.emplace_back(tool, group);
+            if (!table_.Tool(tool))
+                continue;
+            if (!seen.insert(tool).second) {
+                ++skipped;
+                continue;
+            }
+            tools.emplace_back(tool, group);
         }
         SetToolbarTools(name, tools);
     }
+    if (skipped > 0)
+        basDesign::LogEvent(0, kLayoutSource,
+                            "The toolbar layout repeats itself; " + std::to_string(skipped) +
+                                " repeated or surplus entries were skipped");
     return true;
 }
 
@@ -602,9 +677,32 @@ void CommandBars::SetToolbarTools(std::string_view name,
 }
 
 bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Leave && handlers_.hover)
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* box = qobject_cast<QWidget*>(watched);
+        if (box && takesTyping(box) && box->window() != &window_ &&
+            isCommandKey(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Leave && handlers_.hover &&
+        qobject_cast<QToolBar*>(watched) != nullptr)
         handlers_.hover(std::string());
     return QObject::eventFilter(watched, event);
+}
+
+bool CommandBars::isCommandKey(const QKeySequence& key) const {
+    if (key.isEmpty())
+        return false;
+    for (const Band& each : bands_)
+        for (const Instance& instance : each.tools)
+            if (instance.action) {
+                const QVariant keys = instance.action->property("orvKeys");
+                if (keys.isValid() && keys.value<QKeySequence>() == key)
+                    return true;
+            }
+    return false;
 }
 
 }  // namespace orvdesk

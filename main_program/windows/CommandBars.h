@@ -17,6 +17,7 @@
 #include "commands/CommandTable.h"
 
 class QAction;
+class QKeySequence;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -116,6 +117,8 @@ class CommandBars : public QObject {
     void rebuild(Band& band);
     void linkSubBand(std::string_view band, std::string_view tool, std::string_view subBand);
     void setPopup(std::string_view name);
+    void dispose(Band& gone);
+    bool isCommandKey(const QKeySequence& key) const;
 
     QMainWindow& window_;
     Handlers handlers_;

@@ -21,7 +21,9 @@ frmBookmarks::frmBookmarks() {
     lvwMarks_ = new QListWidget(this);
     lvwMarks_->setObjectName(QStringLiteral("lvwMarks"));
     lvwMarks_->setGeometry(px(120, 120, 3135, 2655));
-    lvwMarks_->setFont(QFont(QStringLiteral("Arial"), font().pointSize()));
+    QFont listFont(QStringLiteral("Arial"));
+    listFont.setPointSizeF(8.25);
+    lvwMarks_->setFont(listFont);
     lvwMarks_->setUniformItemSizes(true);
     connect(lvwMarks_, &QListWidget::itemDoubleClicked, this,
             [this] { jumpTo("Orvdesk.frmBookmarks.lvwMarks_DblClick"); });

@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QToolBar>
 
 #include <filesystem>
 
@@ -155,9 +157,52 @@ void frmDesign::load() {
     step([this] { setMinimumSize(350, 170); });
     step([] { FindSettings::Shared().Reset(); });
     step([this] { SetupMenus(); });
+    // Right from the first paint: no command looks available that cannot act.
+    step([this] {
+        UpdateForBranch();
+        bars_->Apply(CommandStates::Unavailable());
+        // The sheet does its own undo and clipboard: these entries never do anything.
+        for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
+            bars_->Apply({{tool, ToolState{false}}});
+    });
     step([this] { statusBar1_->InsertModeDisplay(app_->Options().InsertMode()); });
     // The user's arrangement replaces the built one; a missing or unreadable file leaves it.
     ignoringErrors([this] { RestoreLayout(LayoutFile()); });
+    ignoringErrors([this] { WrapToolbars(); });
+}
+
+void frmDesign::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (loaded_)
+        WrapToolbars();
+}
+
+void frmDesign::WrapToolbars() {
+    // The toolbars along the top, row by row and left to right as they stand; a new row starts
+    // where the next one would not fit in the width.
+    std::vector<QToolBar*> bars;
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (toolBarArea(bar) == Qt::TopToolBarArea && !bar->isHidden() && !bar->isFloating())
+            bars.push_back(bar);
+    // Toolbars of one row share their top edge.
+    std::stable_sort(bars.begin(), bars.end(), [](const QToolBar* a, const QToolBar* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    const int spacing = style()->pixelMetric(QStyle::PM_ToolBarItemSpacing) + 6;
+    int used = 0;
+    for (QToolBar* bar : bars) {
+        const int needed = bar->sizeHint().width() + spacing;
+        const bool wrap = used > 0 && used + needed > width();
+        if (wrap)
+            used = 0;
+        used += needed;
+        if (toolBarBreak(bar) == wrap)
+            continue;
+        if (wrap)
+            insertToolBarBreak(bar);
+        else
+            removeToolBarBreak(bar);
+    }
 }
 
 bool frmDesign::event(QEvent* event) {
@@ -386,12 +431,16 @@ void frmDesign::unloadSteps() {
 }
 
 void frmDesign::Dispose() {
-    // Hidden at once, and the tool windows that draw with the service form's pictures let go:
-    // the controller and its service form end before the deferred delete comes.
+    // Hidden at once, and every tool window let go: the controller and its service form end
+    // before the deferred delete comes, and a tool window's pending redraw must not reach them.
     hide();
     toolbox_.reset();
     overview_.reset();
     diagram_.reset();
+    graph_.reset();
+    info_.reset();
+    results_.reset();
+    recycleBin_.reset();
     deleteLater();
 }
 
@@ -426,10 +475,28 @@ void frmDesign::StatusText(const std::string& text) {
 
 void frmDesign::StatusPercent(std::int32_t percent) {
     statusBar1_->StatusPercent(percent);
+    paintDuringWork(false);
 }
 
 void frmDesign::StatusProgressVisible(bool visible) {
     statusBar1_->StatusProgressVisible(visible);
+    paintDuringWork(true);
+}
+
+void frmDesign::paintDuringWork(bool force) {
+    if (!isVisible())
+        return;
+    // A load or save runs on this thread and reports its progress from inside: without this
+    // the panel would be set but never drawn. Layouts and paints are done here and now, and no
+    // other event runs, so nothing can change the design under the work. The whole frame is
+    // painted a few times a second at most; the bar at every step.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (force || !lastWorkPaint_.isValid() || lastWorkPaint_.elapsed() >= 200) {
+        lastWorkPaint_.start();
+        repaint();
+    } else {
+        statusBar1_->repaint();
+    }
 }
 
 void frmDesign::SetStatusBarVisible(bool visible) {

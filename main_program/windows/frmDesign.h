@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -8,10 +9,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "SheetArrangement.h"
 #include "shell/Forms.h"
 
 class QMdiArea;
 class QShortcut;
+
+namespace automation {
+class Error;
+}
 
 namespace orvdesk {
 class AutoSave;
@@ -116,6 +122,10 @@ class frmDesign : public QMainWindow, public MainWindow {
     void ResetMenus();
     // The active branch saved as a web page or a worksheet under a name the user chooses.
     void ExportBranch(const BranchPtr& branch, bool excel);
+    // The Window menu's layouts: they move the branch sheets only.
+    void ArrangeSheets(SheetArrangement how);
+    // Toolbars that do not fit beside one another in the frame's width go to a row of their own.
+    void WrapToolbars();
 
     // Texts of the close question.
     static constexpr const char* kSaveQuestion = "Save changes to Project before proceeding?";
@@ -124,10 +134,17 @@ class frmDesign : public QMainWindow, public MainWindow {
   protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void load();
     void SetupMenus();
+    void rebuildBars();
+    // The error prompt for a chosen command, which also says on screen that the command failed
+    // when the error dialog is switched off.
+    std::int32_t commandFailed(const automation::Error& error, const std::string& source);
+    // Lays out and paints the frame while a load or save holds the event loop.
+    void paintDuringWork(bool force);
     void setupStatusBar();
     void refillLegs(const std::string& band, const std::string& stem);
     void refillWindows();
@@ -158,6 +175,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     std::unique_ptr<SettingsDialog> settingsForm_;
     std::unique_ptr<OptionsDialog> optionsForm_;
     ModifyBranchesDialog* modifyBranchesForm_ = nullptr;
+    QElapsedTimer lastWorkPaint_;
     bool poweringPending_ = false;
     brannoc::orvdResultEnum poweringResult_{};
 };

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSaveFile>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "CommandBars.h"
 #include "DesignStatusBar.h"
 #include "QtBranchWindow.h"
+#include "QtBranchWindows.h"
 #include "UtilitiesClient.h"
 #include "frmCustomize.h"
 #include "frmDesign.h"
@@ -32,6 +34,7 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
+#include "shell/basExceptions.h"
 
 namespace orvdesk {
 
@@ -253,8 +256,14 @@ const std::vector<Command>& commands() {
              c.item->SetMark(c.item->Mark() == brannoc::orvdMarkNone ? brannoc::orvdMarkUser
                                                                      : brannoc::orvdMarkNone);
          }},
-        {85, 85, G::None, [](Context& c) { c.app.GotoNextMark(false); }},
-        {86, 86, G::None, [](Context& c) { c.app.GotoNextMark(true); }},
+        {85, 86, G::None,
+         [](Context& c) {
+             if (!c.app.GotoNextMark(c.id == 86))
+                 c.app.Ui().Message(kTitle,
+                                    c.id == 86 ? "No bookmark lies above the current item."
+                                               : "No bookmark lies below the current item.",
+                                    ShellUi::Buttons::Ok, ShellUi::Icon::Information);
+         }},
         {87, 87, G::None, [](Context& c) { c.app.ActiveProject()->Bookmarks()->Clear(); }},
         {83, 83, G::None, [](Context& c) { c.app.ModifyBranches(nullptr); }},
         {88, 90, G::Item,
@@ -372,7 +381,14 @@ const std::vector<Command>& commands() {
         {157, 157, G::None,
          [](Context& c) {
              auto project = c.app.ActiveProject();
-             project->SetAutoEqualize(!project->AutoEqualize());
+             const bool wanted = !project->AutoEqualize();
+             project->SetAutoEqualize(wanted);
+             // The project keeps the switch off while it has no equalizer it could insert.
+             if (project->AutoEqualize() != wanted)
+                 c.app.Ui().Message(kTitle,
+                                    "Equalizers cannot be placed automatically: the project "
+                                    "settings name no line equalizer with a single output.",
+                                    ShellUi::Buttons::Ok, ShellUi::Icon::Information);
          }},
         {158, 158, G::None,
          [](Context& c) {
@@ -402,10 +418,11 @@ const std::vector<Command>& commands() {
          }},
         // Window
         {169, 169, G::None, [](Context& c) { c.app.BranchWindows().CloseAllBranches(); }},
-        {170, 170, G::None, [](Context& c) { c.window.MdiArea()->cascadeSubWindows(); }},
-        {171, 171, G::None, [](Context& c) { c.window.MdiArea()->tileSubWindows(); }},
-        // The MDI area keeps its minimised windows in a row by itself.
-        {172, 172, G::None, [](Context&) {}},
+        {170, 170, G::Windows,
+         [](Context& c) { c.window.ArrangeSheets(SheetArrangement::Cascade); }},
+        {171, 171, G::Windows, [](Context& c) { c.window.ArrangeSheets(SheetArrangement::Tile); }},
+        {172, 172, G::Windows,
+         [](Context& c) { c.window.ArrangeSheets(SheetArrangement::Icons); }},
         // Help
         {173, 173, G::None, [](Context& c) { c.app.ShowHelp(false, false); }},
         {174, 174, G::None, [](Context& c) { c.app.ShowHelp(false, true); }},
@@ -420,8 +437,13 @@ const std::vector<Command>& commands() {
          }},
         {177, 177, G::None, [](Context& c) { c.app.ShowSystemInfo(); }},
         {178, 178, G::None, [](Context& c) { c.app.EmailSupport(); }},
+        // No news reader is started from here (the browser is given web pages only), so the
+        // entries are disabled; reached by other means they say why.
         {180, 184, G::None,
-         [](Context& c) { c.app.BrowseWebSite(std::string(kNewsServer) + c.name); }},
+         [](Context& c) {
+             unavailable(std::string("The newsgroup ") + kNewsServer + c.name +
+                         " needs a news reader, which");
+         }},
         {186, 192, G::None, [](Context& c) { c.app.BrowseWebSite(kWebSites.at(c.id - 186)); }},
         {195, 195, G::None, [](Context& c) { c.app.ShowAbout(); }},
     };
@@ -451,8 +473,8 @@ void frmDesign::Menu(std::int32_t id, const std::string& name) {
         return;
     AppClass& app = *app_;
     bool resetStatus = true;
-    StepRunner step([&app](const automation::Error& error,
-                           const std::string& source) { return app.PromptError(error, source); },
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return commandFailed(error, source); },
                     "Orvdesk.frmDesign.Menu.Tool=" + std::to_string(id));
     BranchWindow* current = nullptr;
     BranchPtr branch;
@@ -483,6 +505,30 @@ void frmDesign::Menu(std::int32_t id, const std::string& name) {
         return;
     if (resetStatus)
         StatusText("");
+}
+
+std::int32_t frmDesign::commandFailed(const automation::Error& error, const std::string& source) {
+    AppClass& app = *app_;
+    // With the error dialog switched off the prompt only logs; a command the user chose must
+    // still say on screen that it did not do its job.
+    bool dialog = true;
+    try {
+        dialog = app.Options().WarnTrafficLights() || error.Number() == basExceptions::kCrashCode;
+    } catch (...) {
+        dialog = false;
+    }
+    const std::int32_t answer = app.PromptError(error, source);
+    if (!dialog) {
+        std::string text = error.Description();
+        if (!text.empty() && text.back() != '.')
+            text += '.';
+        try {
+            app.Ui().Message(kTitle, text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+        } catch (...) {
+            basDesign::LogError(basDesign::CurrentError(), source);
+        }
+    }
+    return answer;
 }
 
 UtilitiesClient& frmDesign::UtilitiesClientOf() {
@@ -524,6 +570,10 @@ void frmDesign::ExportBranch(const BranchPtr& branch, bool excel) {
         sheet->SaveHTML(*file);
 }
 
+void frmDesign::ArrangeSheets(SheetArrangement how) {
+    orvdesk::ArrangeSheets(*mdiArea_, how);
+}
+
 // --- Bands --------------------------------------------------------------------------------------
 
 void frmDesign::SetupMenus() {
@@ -541,12 +591,29 @@ void frmDesign::ResetMenus() {
                                            ShellUi::Buttons::OkCancel, ShellUi::Icon::Question);
     if (answer != ShellUi::Answer::Ok)
         return;
-    bars_->Clear();
-    SetupMenus();
-    UpdateForItem(app_->ActiveItem());
-    UpdateForOptions();
-    UpdateForAuto(0);
-    UpdateForWindow(0);
+    // The menu entry or key that chose the command is still being handled by the menu that
+    // holds it: the bars are pulled down and built anew once that menu has closed.
+    QTimer::singleShot(0, this, [this] { rebuildBars(); });
+}
+
+void frmDesign::rebuildBars() {
+    if (!app_)
+        return;
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return commandFailed(error, source); },
+                    "Orvdesk.frmDesign.Menu.Tool=162");
+    step([this] { bars_->Clear(); });
+    step([this] { SetupMenus(); });
+    step([this] {
+        UpdateForBranch();
+        bars_->Apply(CommandStates::Unavailable());
+        for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
+            bars_->Apply({{tool, ToolState{false}}});
+        UpdateForOptions();
+        UpdateForAuto(0);
+        UpdateForWindow(0);
+    });
+    step([this] { WrapToolbars(); });
 }
 
 void frmDesign::Band_Open(const std::string& band) {
@@ -588,14 +655,22 @@ void frmDesign::refillWindows() {
     const auto branches = app_->ActiveProject()->Branches();
     // The current window first, then back through the order of activation.
     std::vector<BranchPtr> order;
-    if (BranchWindow* current = windows.CurrentWindow())
-        if (BranchPtr branch = current->Branch())
+    const auto add = [&order](const BranchPtr& branch) {
+        if (branch && std::find(order.begin(), order.end(), branch) == order.end())
             order.push_back(branch);
+    };
+    if (BranchWindow* current = windows.CurrentWindow())
+        add(current->Branch());
+    if (const auto* sheets = dynamic_cast<const QtBranchWindows*>(&windows)) {
+        const std::vector<std::string>& activated = sheets->WindowOrder();
+        for (auto key = activated.rbegin(); key != activated.rend(); ++key)
+            add(branches->Item(*key));
+    }
+    // Windows the set does not order come last, in the project's order.
     for (std::int32_t i = 1; i <= branches->Count(); ++i) {
         BranchPtr branch = branches->Item(i);
-        if (branch && windows.Visible(branch) &&
-            std::find(order.begin(), order.end(), branch) == order.end())
-            order.push_back(branch);
+        if (branch && windows.Visible(branch))
+            add(branch);
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t n = k + 1;

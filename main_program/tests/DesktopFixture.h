@@ -1,0 +1,93 @@
+#pragma once
+
+// The main program shown on a real X server with a window manager (scripts/with-xvfb.sh): keys
+// and clicks made with xdotool take a user's path through the shortcut map, menus and focus.
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <functional>
+
+#include "WindowFixture.h"
+#include "shell/Startup.h"
+#include "windows/frmDesign.h"
+#include "windows/frmSplash.h"
+
+namespace orvdesk::testing {
+
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class DesktopFixture : public WindowFixture {
+  protected:
+    static bool onDesktop() {
+        return QGuiApplication::platformName() == QLatin1String("xcb") &&
+               !QStandardPaths::findExecutable("xdotool").isEmpty();
+    }
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+        WindowFixture::SetUp();
+        ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
+        settings_->WriteNumber(1, "Tip of the Day", 0);
+        settings_->WriteNumber(1, "Program Startup", 1);
+        settings_->SavePlacement(1, "", {40, 40, 1000, 600, false});
+    }
+    void TearDown() override {
+        if (!onDesktop())
+            return;
+        frmSplash::UnloadSplash();
+        SetProcessStart({});
+        app_.reset();
+        ::unsetenv("ORVANE_CONFIG_DIR");
+        WindowFixture::TearDown();
+    }
+
+    // Shows the main window and waits until it is the active window and has started.
+    frmDesign& showMain() {
+        app().SetVisible(true);
+        window_ = dynamic_cast<frmDesign*>(app().MainForm());
+        EXPECT_NE(window_, nullptr);
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
+        EXPECT_TRUE(waitFor([this] { return window_->Activated(); }));
+        return *window_;
+    }
+
+    static void xdotool(const QStringList& arguments) {
+        QProcess run;
+        run.start("xdotool", arguments);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    }
+    static void type(const QString& keys) {
+        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
+    }
+    static void typeText(const QString& text) {
+        xdotool({"type", "--delay", "30", text});
+    }
+    static void click(QPoint global) {
+        xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+        QTest::qWait(100);
+        xdotool({"click", "1"});
+    }
+
+    frmDesign* window_ = nullptr;
+};
+
+}  // namespace orvdesk::testing

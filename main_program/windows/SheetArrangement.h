@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+class QMdiArea;
+
+namespace orvdesk {
+
+// How the Window menu lays out the branch sheets in the frame. The tool windows that share the
+// frame's area keep their places: they are arranged by their own command.
+enum class SheetArrangement { Cascade, Tile, Icons };
+
+// Places for `count` windows in an area of `area`, the first window first.
+// Cascade: each window down and right of the one before by `step`, all of one size.
+std::vector<QRect> CascadePlaces(QSize area, int count, int step);
+// Tile: up to three windows as full-width bands one above the other, more in a grid of
+// columns whose rows share the height.
+std::vector<QRect> TilePlaces(QSize area, int count);
+
+// Arranges the open, not minimised branch sheets of the area, the most recently active first;
+// Icons puts the minimised ones in a row along the bottom edge instead.
+void ArrangeSheets(QMdiArea& area, SheetArrangement how);
+
+}  // namespace orvdesk
