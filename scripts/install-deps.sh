@@ -20,6 +20,8 @@ packages=(
     # clipboard read by another program; Liberation Sans has the widths of the Arial that the
     # windows' layouts were made for.
     xvfb openbox xdotool xclip fonts-liberation
+    # The branch sheet's workbooks are read back by a real spreadsheet reader in the tests.
+    python3-openpyxl
 )
 
 as_root() {
