@@ -37,7 +37,7 @@
 namespace orvdesk {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {

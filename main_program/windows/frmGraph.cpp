@@ -95,6 +95,10 @@ frmGraph::frmGraph(QWidget* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        // A graph no longer shown (its program closing, its controller perhaps gone) is not
+        // rebuilt; showing it again loads it, which rebuilds it.
+        if (!isVisible())
+            return;
         try {
             RegenGraph();
         } catch (const automation::Error& error) {
@@ -118,6 +122,10 @@ void frmGraph::unloadContents() {
 }
 
 void frmGraph::UpdateGraph() {
+    // An unloaded graph is not kept up to date: the program may be ending, and a rebuild would
+    // reach for a controller that is gone.
+    if (!loaded())
+        return;
     try {
         if (app())
             timer_.setInterval(std::max(0, app()->Options().GraphInterval()));

@@ -86,6 +86,10 @@ frmSheet::frmSheet(QtBranchWindow* window, AppClass* app, SheetModel* model)
 }
 
 frmSheet::~frmSheet() {
+    // The grid and the model go after this body, with the window's members already gone: none
+    // of their signals may reach the layout any more.
+    ssSheet_->horizontalScrollBar()->disconnect(this);
+    model_->disconnect(this);
     if (!unloaded_ && window_) {
         unloaded_ = true;
         const std::string key = window_->Branch() ? window_->Branch()->Key() : std::string();
@@ -191,7 +195,8 @@ void frmSheet::build() {
                 // Enter goes on to the next row, so that a run of codes typed one after another
                 // keeps its order in insert mode too. A withdrawn entry leaves the cursor where
                 // its row was.
-                if (kept && hint == QAbstractItemDelegate::SubmitModelCache)
+                // The commit may have closed the sheet (a project loaded from a macro, say).
+                if (kept && window_ && hint == QAbstractItemDelegate::SubmitModelCache)
                     prompted("Orvdesk.frmSheet.ssSheet_EditMode",
                              [&] { window_->GotoItem(window_->ActiveRow() + 1); });
             });
