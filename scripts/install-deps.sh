@@ -24,6 +24,8 @@ packages=(
     xvfb openbox xdotool xclip fonts-liberation
     # Printed PDF files are read back (text, word places, pictures) with Poppler's tools.
     poppler-utils
+    # The branch sheet's workbooks are read back by a real spreadsheet reader in the tests.
+    python3-openpyxl
 )
 
 as_root() {

@@ -264,17 +264,34 @@ void BranchTree::BranchNameChange(const BranchPtr& branch) {
         changed(*node);
 }
 
-void BranchTree::ItemAdd(const BranchPtr& branch, std::int32_t) {
-    refreshBranch(branch);
+namespace {
+// An item that feeds no branch on any leg changes nothing below its branch: adding it, or giving
+// it another device, needs no walk over a branch that may hold thousands of items.
+bool feedsNoBranch(const brannoc::Branch& branch, std::int32_t index) {
+    if (index < 1 || index > branch.ItemCount())
+        return false;
+    const auto item = branch.Item(index);
+    for (std::int32_t leg = 1; leg <= 8; ++leg)
+        if (item->BranchTo(leg))
+            return false;
+    return true;
 }
-void BranchTree::ItemAutoAdd(const BranchPtr& branch, std::int32_t) {
-    refreshBranch(branch);
+}  // namespace
+
+void BranchTree::ItemAdd(const BranchPtr& branch, std::int32_t index) {
+    if (!branch || !feedsNoBranch(*branch, index))
+        refreshBranch(branch);
+}
+void BranchTree::ItemAutoAdd(const BranchPtr& branch, std::int32_t index) {
+    if (!branch || !feedsNoBranch(*branch, index))
+        refreshBranch(branch);
 }
 void BranchTree::ItemAutoRemove(const BranchPtr& branch, std::int32_t) {
     refreshBranch(branch);
 }
-void BranchTree::ItemChange(const BranchPtr& branch, std::int32_t) {
-    refreshBranch(branch);
+void BranchTree::ItemChange(const BranchPtr& branch, std::int32_t index) {
+    if (!branch || !feedsNoBranch(*branch, index))
+        refreshBranch(branch);
 }
 void BranchTree::ItemMove(const BranchPtr& branch, std::int32_t, std::int32_t) {
     refreshBranch(branch);

@@ -1,6 +1,6 @@
 #include "presenters/ItemDetail.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
@@ -26,6 +26,12 @@ std::string trimmedDecimals(std::string text) {
     return text == "-0" ? "0" : text;
 }
 
+std::string withSeparator(std::string text, const std::string& decimalSeparator) {
+    if (const auto point = text.find('.'); point != std::string::npos && decimalSeparator != ".")
+        text.replace(point, 1, decimalSeparator);
+    return text;
+}
+
 // The frequency indexes a column shows: displayed ones among the first five the project has.
 template <typename Each>
 void eachDisplayed(const brannoc::Settings& settings, std::int16_t frequencyCount, Each&& each) {
@@ -38,21 +44,21 @@ void eachDisplayed(const brannoc::Settings& settings, std::int16_t frequencyCoun
 
 std::string perFrequency(const brannoc::Settings& settings, std::int16_t frequencyCount,
                          const std::function<Currency(std::int16_t)>& value,
-                         const std::string& numberFormat) {
+                         const std::string& numberFormat, const std::string& decimalSeparator) {
     std::string line;
     eachDisplayed(settings, frequencyCount, [&](std::int16_t f) {
         line += " [" + settings.FrequencyLabel(f) + "] " +
-                SheetCells::FormatLevel(value(f), numberFormat);
+                SheetCells::FormatLevel(value(f), numberFormat, decimalSeparator);
     });
     return line;
 }
 
-std::string formulaText(const automation::Variant& value) {
+std::string formulaText(const automation::Variant& value, const std::string& decimalSeparator) {
     if (const auto* number = value.Get<double>()) {
-        return Plain(*number);
+        return Plain(*number, decimalSeparator);
     }
     if (const auto* amount = value.Get<Currency>()) {
-        return Plain(*amount);
+        return Plain(*amount, decimalSeparator);
     }
     if (const auto* text = value.Get<std::string>()) {
         return *text;
@@ -65,16 +71,19 @@ std::string formulaText(const automation::Variant& value) {
 
 }  // namespace
 
-std::string Plain(double value) {
+std::string Plain(double value, const std::string& decimalSeparator) {
+    // Written without the C library's locale, then given the user's separator.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return trimmedDecimals(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return withSeparator(trimmedDecimals(std::string(buffer, written.ptr)), decimalSeparator);
 }
 
-std::string Plain(Currency value) {
+std::string Plain(Currency value, const std::string& decimalSeparator) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value.ToDouble());
-    return trimmedDecimals(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.ToDouble(),
+                                       std::chars_format::fixed, 4);
+    return withSeparator(trimmedDecimals(std::string(buffer, written.ptr)), decimalSeparator);
 }
 
 std::uint32_t StateBack(brannoc::orvdStateEnum state, const Options& options) {
@@ -99,7 +108,8 @@ std::uint32_t StateBack(brannoc::orvdStateEnum state, const Options& options) {
 std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTotals& totals,
                        const brannoc::Settings& settings, std::int16_t frequencyCount,
                        const std::string& numberFormat, const std::string& legWord,
-                       std::string& nameCaption) {
+                       std::string& nameCaption, const std::string& decimalSeparator) {
+    const auto plain = [&](const auto& value) { return Plain(value, decimalSeparator); };
     const brannoc::Device& device = *item.Device();
     std::string text;
     auto line = [&](const std::string& content) { text += content + kCrLf; };
@@ -116,14 +126,14 @@ std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTota
                 {"EQRev = ", &totals.EQRev}};
             for (const auto& [label, value] : formulas) {
                 if (!value->IsEmpty()) {
-                    line(label + formulaText(*value));
+                    line(label + formulaText(*value, decimalSeparator));
                 }
             }
             line("Number of Outputs: " + std::to_string(device.NumberOfOutputs()));
             break;
         }
         case brannoc::orvdDeviceTypeCable:
-            line("Loop Resisitance: " + Plain(device.LoopResistance()));
+            line("Loop Resisitance: " + plain(device.LoopResistance()));
             nameCaption = " <" + std::to_string(item.CableLength()) + "> " + device.Name();
             break;
         case brannoc::orvdDeviceTypeCoupler:
@@ -135,16 +145,16 @@ std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTota
             } else {
                 line(perFrequency(
                     settings, frequencyCount, [&](std::int16_t f) { return device.PortLoss(f); },
-                    numberFormat));
+                    numberFormat, decimalSeparator));
             }
             nameCaption = " <" + std::to_string(item.DropCount()) + "> " + device.Name();
             break;
         case brannoc::orvdDeviceTypePowerSupply:
-            line("Amperage: " + Plain(device.PSAmperage()));
-            line("Efficiency: " + Plain(device.PSEfficiency()));
-            line("Max.% Load: " + Plain(device.PSMaxPercentLoad()));
-            line("Input Voltage: " + Plain(device.PSVoltageIn()));
-            line("Output Voltage: " + Plain(device.PSVoltageOut()));
+            line("Amperage: " + plain(device.PSAmperage()));
+            line("Efficiency: " + plain(device.PSEfficiency()));
+            line("Max.% Load: " + plain(device.PSMaxPercentLoad()));
+            line("Input Voltage: " + plain(device.PSVoltageIn()));
+            line("Output Voltage: " + plain(device.PSVoltageOut()));
             break;
         default:
             break;
@@ -154,14 +164,15 @@ std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTota
             line(legWord + std::to_string(leg) + ": " +
                  perFrequency(
                      settings, frequencyCount,
-                     [&](std::int16_t f) { return device.LegData(leg, f); }, numberFormat));
+                     [&](std::int16_t f) { return device.LegData(leg, f); }, numberFormat,
+                     decimalSeparator));
         }
     }
     if (device.MinVoltage().Raw() != 0) {
-        line("Min. Voltage: " + Plain(device.MinVoltage()));
+        line("Min. Voltage: " + plain(device.MinVoltage()));
     }
     if (device.Wattage().Raw() != 0) {
-        line("Wattage: " + Plain(device.Wattage()));
+        line("Wattage: " + plain(device.Wattage()));
     }
     return text;
 }
@@ -169,9 +180,12 @@ std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTota
 ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
                      const brannoc::Settings& settings, std::int16_t frequencyCount,
                      const Options& options, const std::string& numberFormat,
-                     const CurrencyText& currency) {
+                     const CurrencyText& currency, const std::string& decimalSeparator) {
     ItemDetailTexts view;
-    const std::string zero = SheetCells::FormatLevel(Currency(), numberFormat);
+    const auto level = [&](Currency value) {
+        return SheetCells::FormatLevel(value, numberFormat, decimalSeparator);
+    };
+    const std::string zero = level(Currency());
     const auto branch = item ? item->Branch() : nullptr;
     if (!item || !item->Device() || item->Device()->Name().empty() || !branch) {
         view.written.fill(true);
@@ -191,28 +205,26 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
     view.row = " " + std::to_string(r) + "/" + std::to_string(branch->ItemCount());
     view.symbol = item->Device()->CadItem();
     view.powerMode = static_cast<int>(item->PowerMode());
-    view.voltage = SheetCells::FormatLevel(item->Voltage(), numberFormat);
-    view.cost = currency ? currency(item->Cost()) : Plain(item->Cost());
+    view.voltage = level(item->Voltage());
+    view.cost = currency ? currency(item->Cost()) : Plain(item->Cost(), decimalSeparator);
     const brannoc::CableTotals totals = branch->CableTotals(r);
     view.toBranch = std::to_string(totals.ToBranch);
     view.toActive = std::to_string(totals.ToActive);
     eachDisplayed(settings, frequencyCount, [&](std::int16_t f) {
         const auto i = static_cast<std::size_t>(f);
         view.written[i] = true;
-        view.cableLoss[i] =
-            SheetCells::FormatLevel(Currency::FromDouble(totals.CableLoss[i]), numberFormat);
-        view.totalLoss[i] =
-            SheetCells::FormatLevel(Currency::FromDouble(totals.TotalLoss[i]), numberFormat);
-        view.input[i] = SheetCells::FormatLevel(item->InputLevel(f), numberFormat);
+        view.cableLoss[i] = level(Currency::FromDouble(totals.CableLoss[i]));
+        view.totalLoss[i] = level(Currency::FromDouble(totals.TotalLoss[i]));
+        view.input[i] = level(item->InputLevel(f));
         view.inputBack[i] = StateBack(item->State(f), options);
-        view.thru[i] = SheetCells::FormatLevel(item->ThruLoss(f), numberFormat);
+        view.thru[i] = level(item->ThruLoss(f));
         if (item->Active(f)) {
             view.thruBack[i] = kAmplifiesBack;
         }
-        view.output[i] = SheetCells::FormatLevel(item->ThruLevel(f), numberFormat);
+        view.output[i] = level(item->ThruLevel(f));
     });
     view.deviceText = DeviceText(*item, totals, settings, frequencyCount, numberFormat,
-                                 StringTable::Text(298), view.name);
+                                 StringTable::Text(298), view.name, decimalSeparator);
     return view;
 }
 

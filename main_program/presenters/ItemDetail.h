@@ -51,9 +51,10 @@ inline constexpr std::uint32_t kAmplifiesBack = 0xA0BFA0;  // RGB(160, 191, 160)
 // How a currency amount reads in the user's region.
 using CurrencyText = std::function<std::string(automation::Currency)>;
 
-// A number's general text: no grouping, only the decimals it has.
-std::string Plain(double value);
-std::string Plain(automation::Currency value);
+// A number's general text: no grouping, only the decimals it has, the separator given whatever
+// the C library's locale.
+std::string Plain(double value, const std::string& decimalSeparator = ".");
+std::string Plain(automation::Currency value, const std::string& decimalSeparator = ".");
 
 // The back colour of the input level of a design state.
 std::uint32_t StateBack(brannoc::orvdStateEnum state, const Options& options);
@@ -63,13 +64,13 @@ std::uint32_t StateBack(brannoc::orvdStateEnum state, const Options& options);
 ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
                      const brannoc::Settings& settings, std::int16_t frequencyCount,
                      const Options& options, const std::string& numberFormat,
-                     const CurrencyText& currency);
+                     const CurrencyText& currency, const std::string& decimalSeparator = ".");
 
 // The device's data lines, each ending in CR LF, and the name label's caption.
 std::string DeviceText(const brannoc::BranchItem& item, const brannoc::CableTotals& totals,
                        const brannoc::Settings& settings, std::int16_t frequencyCount,
                        const std::string& numberFormat, const std::string& legWord,
-                       std::string& nameCaption);
+                       std::string& nameCaption, const std::string& decimalSeparator = ".");
 
 }  // namespace ItemDetail
 

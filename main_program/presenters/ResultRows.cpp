@@ -96,6 +96,13 @@ ResultFinding findingOf(const brannoc::Result& result) {
             result.State(),  result.Level(),      result.Frequency()};
 }
 
+// A finding of the last calculation about an item removed since then (Clear All Items) is no
+// longer true, and its item can no longer be shown.
+bool stale(const brannoc::Result& result) {
+    const auto item = result.BranchItem();
+    return item && item->ItemIndex() == 0;
+}
+
 bool sameFinding(const brannoc::Result& result, const ResultFinding& finding) {
     // The values first: they cost nothing, while each link is taken and let go again.
     return result.ResultID() == finding.resultID && result.State() == finding.state &&
@@ -117,7 +124,7 @@ std::size_t FirstDifference(const brannoc::Project& project, const Findings& fin
     const std::size_t common = std::min(count, findings.size());
     auto result = results ? results->begin() : brannoc::Results::const_iterator();
     for (std::size_t r = 0; r < common; ++r, ++result) {
-        if (!sameFinding(**result, findings[r])) {
+        if (stale(**result) || !sameFinding(**result, findings[r])) {
             return r;
         }
     }
@@ -127,13 +134,16 @@ std::size_t FirstDifference(const brannoc::Project& project, const Findings& fin
 void Regather(const brannoc::Project& project, Findings& findings, std::size_t from) {
     const auto results = project.Results();
     const std::size_t count = results ? static_cast<std::size_t>(results->Count()) : 0;
-    findings.resize(count);
+    findings.resize(std::min(from, count));
     if (from >= count) {
         return;
     }
+    findings.reserve(count);
     auto result = results->begin() + static_cast<std::ptrdiff_t>(from);
     for (std::size_t r = from; r < count; ++r, ++result) {
-        findings[r] = findingOf(**result);
+        if (!stale(**result)) {
+            findings.push_back(findingOf(**result));
+        }
     }
 }
 
@@ -166,7 +176,7 @@ std::vector<ResultRow> Collect(const brannoc::Project& project) {
 }
 
 void Complete(ResultRow& row, const brannoc::Project& project, const std::string& numberFormat,
-              const ErrorReport& report) {
+              const ErrorReport& report, const std::string& decimalSeparator) {
     if (row.complete) {
         return;
     }
@@ -196,17 +206,17 @@ void Complete(ResultRow& row, const brannoc::Project& project, const std::string
     });
     row.messageColour = StateColour(finding.state);
     cellStep(report, [&] {
-        row.level =
-            SheetCells::FormatLevel(automation::Currency::FromDouble(finding.level), numberFormat) +
-            "   ";
+        row.level = SheetCells::FormatLevel(automation::Currency::FromDouble(finding.level),
+                                            numberFormat, decimalSeparator) +
+                    "   ";
     });
 }
 
 std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
-                            const ErrorReport& report) {
+                            const ErrorReport& report, const std::string& decimalSeparator) {
     std::vector<ResultRow> rows = Collect(project);
     for (ResultRow& row : rows) {
-        Complete(row, project, numberFormat, report);
+        Complete(row, project, numberFormat, report, decimalSeparator);
     }
     return rows;
 }

@@ -70,16 +70,17 @@ std::uint32_t RowBackColour(long row);
 // left empty; the rest of the row and list are still written.
 using ErrorReport = std::function<void(const automation::Error&)>;
 std::vector<ResultRow> Fill(const brannoc::Project& project, const std::string& numberFormat,
-                            const ErrorReport& report);
+                            const ErrorReport& report, const std::string& decimalSeparator = ".");
 
 // The project's findings in their order, as one refill holds them.
 using Findings = std::vector<ResultFinding>;
 Findings Gather(const brannoc::Project& project);
-// The first position (0-based) where `findings` and the project's findings differ; their common
-// length when one is the start of the other, and `findings.size()` when they are the same.
+// The first position (0-based) where `findings` and the project's findings differ, or where a
+// finding is about an item removed since; their common length when one is the start of the
+// other, and `findings.size()` when they are the same.
 std::size_t FirstDifference(const brannoc::Project& project, const Findings& findings);
 // Brings `findings` to the project's findings, reading again only from `from` on (the positions
-// before are known to be the same).
+// before are known to be the same) and leaving out findings about removed items.
 void Regather(const brannoc::Project& project, Findings& findings, std::size_t from = 0);
 
 // Row `index` (0-based) of the findings with its branch, item and grouping only: a long list
@@ -87,7 +88,7 @@ void Regather(const brannoc::Project& project, Findings& findings, std::size_t f
 ResultRow RowAt(const Findings& findings, std::size_t index);
 std::vector<ResultRow> Collect(const brannoc::Project& project);
 void Complete(ResultRow& row, const brannoc::Project& project, const std::string& numberFormat,
-              const ErrorReport& report);
+              const ErrorReport& report, const std::string& decimalSeparator = ".");
 
 // Opens the sheet of the branch that row `row` (1-based) shows and puts its cursor on the row's
 // item, wherever that item stands now. A row without a branch opens nothing; a row past the

@@ -229,6 +229,15 @@ void ProjectRelay::BranchRecalc(const BranchPtr& branchObj, std::int32_t startIn
             if (app_.toolShown(orvdAppWindowResults))
                 app_.resultsForm().UpdateResults(branchObj, startIndex);
         });
+        // The item detail shows the current item's levels: new ones, or an item that an
+        // automatic amplifier has just put in place, are shown without waiting for the cursor.
+        run([&] {
+            if (!app_.toolShown(orvdAppWindowInfo))
+                return;
+            const ItemPtr item = app_.ActiveItem();
+            if (item && item->Branch() == branchObj)
+                app_.infoForm().Fresh(item);
+        });
     });
 }
 
@@ -386,6 +395,12 @@ void ProjectRelay::ItemRemove(const BranchPtr& branchObj, std::int32_t index) {
     handle(27, branchObj, [&](Run& run) {
         run([&] { app_.mainWindow().UpdateForBranch(); });
         run.InWindow([&](BranchWindow& w) { w.RemoveItem(index); });
+        // The findings about the removed item go from the list; a burst of removals refills
+        // it once.
+        run([&] {
+            if (app_.toolShown(orvdAppWindowResults))
+                app_.resultsForm().UpdateResults(nullptr, 0);
+        });
     });
 }
 

@@ -250,7 +250,8 @@ std::string ReferenceToolTip(const std::string& text) {
 }
 
 std::string CommentFirstLine(const std::string& comment) {
-    return comment.substr(0, comment.find('\r'));
+    // The comment editor stores bare line feeds, older files carriage returns: either ends it.
+    return comment.substr(0, comment.find_first_of("\r\n"));
 }
 
 }  // namespace SheetCells

@@ -109,7 +109,7 @@ std::string ReferenceText(const brannoc::Branch& branch, const std::string& path
 // The label's caption and tool tip for that text.
 std::string ReferenceCaption(const std::string& text);
 std::string ReferenceToolTip(const std::string& text);
-// Panel 1 of the status bar: the comment up to its first carriage return.
+// Panel 1 of the status bar: the comment up to its first line break.
 std::string CommentFirstLine(const std::string& comment);
 
 }  // namespace SheetCells

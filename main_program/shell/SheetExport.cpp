@@ -1,9 +1,13 @@
 #include "SheetExport.h"
 
+#include <locale.h>
+#include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include <xlsxwriter.h>
 
@@ -105,7 +109,47 @@ bool WriteHtml(const SheetTable& table, const std::string& caption, const std::s
     return true;
 }
 
+std::optional<ShownNumber> ParseShownNumber(const std::string& text) {
+    std::string plain = text;
+    int decimals = 0;
+    if (const auto point = plain.find_first_of(".,"); point != std::string::npos) {
+        plain[point] = '.';
+        decimals = static_cast<int>(plain.size() - point - 1);
+    }
+    double value = 0;
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (plain.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return ShownNumber{value, decimals};
+}
+
+namespace {
+// libxlsxwriter prints its measures (page margins, column widths) with the C library's printf,
+// which follows the numeric locale: under a comma-decimal locale the workbook comes out
+// corrupt. The thread writes in the "C" numeric locale while this lives.
+class CNumericLocale {
+  public:
+    CNumericLocale()
+        : c_(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(::uselocale(nullptr)))),
+          before_(c_ ? ::uselocale(c_) : nullptr) {}
+    ~CNumericLocale() {
+        if (c_) {
+            ::uselocale(before_);
+            ::freelocale(c_);
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+  private:
+    ::locale_t c_;
+    ::locale_t before_;
+};
+}  // namespace
+
 bool WriteXlsx(const SheetTable& table, const std::string& sheetName, const std::string& file) {
+    const CNumericLocale numbers;
     const std::string temporary = file + ".part";
     lxw_workbook* book = workbook_new(temporary.c_str());
     if (!book)
@@ -113,12 +157,19 @@ bool WriteXlsx(const SheetTable& table, const std::string& sheetName, const std:
     bool ok = true;
     lxw_worksheet* sheet = workbook_add_worksheet(book, WorksheetName(sheetName).c_str());
     ok = sheet != nullptr;
-    std::map<std::pair<std::int32_t, bool>, lxw_format*> formats;
-    const auto formatOf = [&](const SheetCell& cell) -> lxw_format* {
-        const auto key = std::make_pair(cell.backColor.value_or(-1), cell.rightAligned);
+    std::map<std::tuple<std::int32_t, bool, int>, lxw_format*> formats;
+    // `decimals` < 0: a text cell.
+    const auto formatOf = [&](const SheetCell& cell, int decimals) -> lxw_format* {
+        const auto key = std::make_tuple(cell.backColor.value_or(-1), cell.rightAligned, decimals);
         if (auto found = formats.find(key); found != formats.end())
             return found->second;
         lxw_format* format = workbook_add_format(book);
+        if (decimals >= 0)
+            format_set_num_format(
+                format,
+                (decimals == 0 ? std::string("0")
+                               : "0." + std::string(static_cast<std::size_t>(decimals), '0'))
+                    .c_str());
         if (cell.backColor) {
             const std::int32_t bgr = *cell.backColor;
             format_set_bg_color(format,
@@ -140,10 +191,19 @@ bool WriteXlsx(const SheetTable& table, const std::string& sheetName, const std:
                 const auto& cell = row[c];
                 const auto at_row = static_cast<lxw_row_t>(r + 1);
                 const auto at_col = static_cast<lxw_col_t>(c);
-                ok = (cell.text.empty()
-                          ? worksheet_write_blank(sheet, at_row, at_col, formatOf(cell))
-                          : worksheet_write_string(sheet, at_row, at_col, cell.text.c_str(),
-                                                   formatOf(cell))) == LXW_NO_ERROR;
+                const auto number = c < table.numeric.size() && table.numeric[c]
+                                        ? ParseShownNumber(cell.text)
+                                        : std::nullopt;
+                lxw_error written;
+                if (number)
+                    written = worksheet_write_number(sheet, at_row, at_col, number->value,
+                                                     formatOf(cell, number->decimals));
+                else if (cell.text.empty())
+                    written = worksheet_write_blank(sheet, at_row, at_col, formatOf(cell, -1));
+                else
+                    written = worksheet_write_string(sheet, at_row, at_col, cell.text.c_str(),
+                                                     formatOf(cell, -1));
+                ok = written == LXW_NO_ERROR;
             }
         }
     }

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTest>
 
@@ -169,9 +171,10 @@ TEST_F(AnalysisWindowsTest, KeyedInTapIsListedDetailedAndGraphedOnceAfterABurstO
         codes += trunk->Item(i)->KeyinCode() + " ";
     ASSERT_EQ(trunk->ItemCount(), 6) << codes;
     QApplication::processEvents();
-    // The cursor goes up and comes back to the new tap: the item detail follows it.
+    // Enter left the cursor on the key-in row; it goes back up to the new tap and the item
+    // detail follows it.
+    EXPECT_EQ(w.ActiveRow(), 7);
     QTest::keyClick(w.Form()->Sheet(), Qt::Key_Up);
-    QTest::keyClick(w.Form()->Sheet(), Qt::Key_Down);
     const ItemPtr tap = trunk->Item(6);
     EXPECT_EQ(tap->Device()->DeviceType(), orvdDeviceTypeTap);
     EXPECT_EQ(graph().Rebuilds(), rebuilds) << "no rebuild while the edits go on";
@@ -238,6 +241,64 @@ TEST_F(AnalysisWindowsTest, KeyedInTapIsListedDetailedAndGraphedOnceAfterABurstO
     QtBranchWindow* reopened = sheets().Window(trunk);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->CurrentItem(), tap);
+}
+
+TEST_F(AnalysisWindowsTest, ItemDetailFollowsACalculationAndTheResultsForgetClearedItems) {
+    auto trunk = weakTrunk();
+    trunk->AddItem("-4");
+    sheets().SetVisible(trunk, true);
+    QApplication::processEvents();
+    QtBranchWindow& w = *sheets().Window(trunk);
+    w.GotoItem(2);
+    ASSERT_EQ(info().DisplayedItem(), trunk->Item(2));
+    // Run Global with a stronger input: the tap's new levels show where the cursor stands.
+    project->SetAutoCalc(false);
+    for (std::int16_t f = 0; f < 5; ++f)
+        trunk->SetBranchInput(f, plant::dB(30));
+    main->Menu(50, "Run Global");
+    QApplication::processEvents();
+    EXPECT_EQ(info().Level(0)->text().toStdString(),
+              SheetCells::FormatLevel(trunk->Item(2)->InputLevel(0), app().NumberFormat()));
+    for (std::int16_t f = 0; f < 5; ++f)
+        trunk->SetBranchInput(f, plant::dB(8));
+    main->Menu(50, "Run Global");
+    QApplication::processEvents();
+    const auto listsTrunk = [&] {
+        return std::any_of(results().Rows().begin(), results().Rows().end(),
+                           [&](const ResultRow& row) { return row.branch == trunk; });
+    };
+    ASSERT_TRUE(listsTrunk()) << "the weak trunk's taps are reported";
+    app().Options().SetWarnDeleteBranch(false);
+    app().ClearItemsFromBranch(trunk);
+    QApplication::processEvents();
+    EXPECT_EQ(trunk->ItemCount(), 0);
+    EXPECT_FALSE(listsTrunk()) << "no finding of a cleared item is left";
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(AnalysisWindowsTest, DockedWindowsHaveACloseButtonAndTheDiagramARoomySize) {
+    app().AppWindows().Item(orvdAppWindowDiagram).SetVisible(true);
+    QApplication::processEvents();
+    const QSize area = main->MdiArea()->viewport()->size();
+    QWidget* diagram = dynamic_cast<ToolWindowFrame*>(main->DiagramForm())->Placed();
+    EXPECT_GE(diagram->width(), std::min(480, area.width())) << "not a sliver";
+    EXPECT_GE(diagram->height(), std::min(320, area.height()));
+    for (ToolForm* tool :
+         std::initializer_list<ToolForm*>{&results(), &info(), &graph(), main->DiagramForm()}) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(dynamic_cast<ToolWindowFrame*>(tool)->Placed());
+        ASSERT_NE(sub, nullptr) << tool->FormName();
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.rect = QRect(0, 0, sub->width(), 20);
+        bar.titleBarFlags = sub->windowFlags();
+        bar.subControls = QStyle::SC_All;
+        EXPECT_FALSE(
+            sub->style()
+                ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub)
+                .isEmpty())
+            << tool->FormName();
+    }
+    main->grab().save(QString::fromStdString(picture("AnalysisWindows-docked").string()));
 }
 
 TEST_F(AnalysisWindowsTest, TypingInAToolWindowGoesOnToTheActiveSheet) {

@@ -10,10 +10,14 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +39,7 @@
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
 #include "windows/SheetModel.h"
+#include "windows/frmDesign.h"
 #include "windows/frmSheet.h"
 
 namespace orvdesk {
@@ -395,9 +400,6 @@ TEST_F(BranchSheetTest, SpreadsheetExportReadsBackWithTheBranchAsSheetName) {
     EXPECT_NE(book.find("name=\"Trunk _east__ a_b_c_d_e and mor\""), std::string::npos) << book;
     const std::string strings = part("xl/sharedStrings.xml");
     EXPECT_NE(strings.find("Bridger"), std::string::npos);
-    EXPECT_NE(
-        strings.find(SheetCells::FormatLevel(trunk->Item(1)->ThruLevel(0), app->NumberFormat())),
-        std::string::npos);
     try {
         w.SaveExcel((folder / "missing" / "sheet.xlsx").string());
         ADD_FAILURE();
@@ -405,6 +407,69 @@ TEST_F(BranchSheetTest, SpreadsheetExportReadsBackWithTheBranchAsSheetName) {
         EXPECT_EQ(e.Number(), 5u);
         EXPECT_EQ(e.Description(), "Could not complete the operation");
     }
+}
+
+// What a spreadsheet reader finds in a workbook: one line per row, each cell as type:value.
+std::vector<std::string> readWorkbook(const std::string& file) {
+    const std::string command =
+        std::string(ORVDESK_PYTHON3) +
+        " -c \"import openpyxl, sys\n"
+        "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+        "    print('|'.join(type(v).__name__ + ':' + str(v) for v in row))\" '" +
+        file + "' 2>&1";
+    std::vector<std::string> lines;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        ::pclose(pipe);
+    }
+    return lines;
+}
+
+TEST_F(BranchSheetTest, SpreadsheetExportOpensInAReaderWithNumbersAndEveryHeadingInEachLocale) {
+    if (std::system((std::string(ORVDESK_PYTHON3) + " -c 'import openpyxl' 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "needs python3-openpyxl (scripts/install-deps.sh installs it)";
+    project->Settings()->SetDisplayPowering(true);
+    const char* const labels[5] = {"55", "550", "750", "5", "40"};
+    for (std::int16_t f = 0; f < 5; ++f)
+        project->Settings()->SetFrequencyLabel(f, labels[f]);
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    trunk->Recalc();
+    QtBranchWindow& w = open(trunk);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        if (!std::setlocale(LC_NUMERIC, locale)) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const std::string file = (folder / (std::string(locale) + ".xlsx")).string();
+        w.SaveExcel(file);
+        std::setlocale(LC_NUMERIC, before.c_str());
+        const auto lines = readWorkbook(file);
+        ASSERT_EQ(lines.size(), 4u) << locale << ": " << (lines.empty() ? "" : lines[0]);
+        EXPECT_EQ(lines[0], "str:Code|str:Name|str:55|str:550|str:750|str:5|str:40|str:V|str:I")
+            << locale;
+        // Row 2 of the sheet: its code as text, its level at 550 MHz as a number.
+        std::vector<std::string> cells;
+        std::stringstream row(lines[2]);
+        for (std::string field; std::getline(row, field, '|');)
+            cells.push_back(field);
+        ASSERT_EQ(cells.size(), 9u) << lines[2];
+        EXPECT_EQ(cells[0], "str:150.7");
+        const auto colon = cells[3].find(':');
+        const std::string type = cells[3].substr(0, colon);
+        ASSERT_TRUE(type == "float" || type == "int") << locale << ": " << lines[2];
+        double value = 0;
+        std::from_chars(cells[3].data() + colon + 1, cells[3].data() + cells[3].size(), value);
+        EXPECT_NEAR(value, trunk->Item(2)->ThruLevel(1).ToDouble(), 0.006) << locale;
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST_F(BranchSheetTest, PrintSheetToAPdfPrinter) {
@@ -554,7 +619,7 @@ TEST_F(SheetEditingTest, AmplifierKeyedIntoTheKeyInRowIsAddedRecalculatedAndColo
     EXPECT_EQ(w.PendingInsertRow(), 0);
     EXPECT_EQ(w.Rows().ItemAt(3), amplifier);
     EXPECT_EQ(w.Rows().At(4).kind, SheetRows::Kind::KeyIn);
-    EXPECT_EQ(w.CurrentItem(), amplifier) << "the cursor stays on the new item";
+    EXPECT_EQ(w.ActiveRow(), 4) << "Enter goes on to the next row, here the key-in row";
     EXPECT_EQ(cell(w, 3, sheetcol::Name), amplifier->Device()->Name());
     for (std::int16_t f = 0; f < 3; ++f) {
         EXPECT_EQ(cell(w, 3, sheetcol::Level + f),
@@ -578,7 +643,8 @@ TEST_F(SheetEditingTest, TapTypedAfterALongCableKeepsTheCursorAboveTheAutomaticA
     press(w, Qt::Key_Enter);
     ASSERT_EQ(trunk->ItemCount(), 4) << "the calculation added an amplifier";
     EXPECT_EQ(trunk->Item(3)->Device()->Name(), "Line extender");
-    EXPECT_EQ(w.CurrentItem(), trunk->Item(4)) << "the cursor stayed on the designer's tap";
+    EXPECT_EQ(w.ActiveRow(), 5)
+        << "the cursor stayed with the designer's tap, and Enter took it to the row after";
     EXPECT_EQ(w.Rows().ItemAt(4), trunk->Item(4));
 }
 
@@ -598,7 +664,7 @@ TEST_F(SheetEditingTest, TypingOnAnItemRowReplacesItsCodeOrInsertsInInsertMode) 
         for (std::int32_t i = 1; i <= trunk->ItemCount(); ++i)
             after.push_back(trunk->Item(i)->KeyinCode().substr(0, 2));  // taps add their loss
         EXPECT_EQ(after, c.after) << "insert mode " << c.insertMode;
-        EXPECT_EQ(w.CurrentItem(), trunk->Item(2));
+        EXPECT_EQ(w.CurrentItem(), trunk->Item(3)) << "Enter goes on to the next row";
         EXPECT_EQ(w.PendingInsertRow(), 0);
         sheets().CloseAllBranches();
     }
@@ -617,6 +683,7 @@ TEST_F(SheetEditingTest, EscapeOrAnEmptyEntryTakesThePendingRowAway) {
         EXPECT_EQ(w.PendingInsertRow(), 0) << end;
         EXPECT_EQ(w.Rows().Count(), 2) << end;
         EXPECT_EQ(trunk->ItemCount(), 1) << end;
+        EXPECT_EQ(w.ActiveRow(), 2) << end << ": the cursor stays where the entry was";
         EXPECT_EQ(editor(w), nullptr);
         sheets().CloseAllBranches();
     }
@@ -795,6 +862,58 @@ TEST_F(SheetEditingTest, RightButtonOnARowShowsTheItemMenuAndElsewhereTheBranchM
     QTest::mouseClick(sheet->viewport(), Qt::RightButton, {},
                       QPoint(5, sheet->viewport()->height() - 3));
     EXPECT_EQ(shown, (std::vector<std::string>{"item", "item", "branch"}));
+}
+
+TEST_F(SheetEditingTest, ItemAndBranchMenuCommandsWorkOnTheCurrentSheet) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    auto* main = dynamic_cast<frmDesign*>(app->MainForm());
+    ASSERT_NE(main, nullptr);
+    // Item > Insert: a row opens for a code before the current item, or from the key-in row at
+    // the end.
+    for (const int row : {2, 4}) {
+        w.GotoItem(row);
+        main->Menu(79, "Insert Item");
+        EXPECT_EQ(w.PendingInsertRow(), row);
+        ASSERT_NE(editor(w), nullptr) << row;
+        type(w, "-4");
+        press(w, Qt::Key_Return);
+        EXPECT_EQ(trunk->Item(row)->KeyinCode().substr(0, 2), "-4") << row;
+    }
+    EXPECT_EQ(trunk->ItemCount(), 4);
+    // Branch > Change Reference Text opens the reference for editing.
+    main->Menu(117, "Change Reference");
+    auto* reference = w.Form()->findChild<QLineEdit*>("txtEditReference");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->isVisible());
+    QTest::keyClick(reference, Qt::Key_Escape);
+    // Branch > NodeView Mode toggles the split, as the sheet's own button does.
+    main->Menu(118, "Node View");
+    EXPECT_TRUE(w.NodeView());
+    EXPECT_TRUE(w.Form()->NodeViewButton()->isChecked());
+    main->Menu(118, "Node View");
+    EXPECT_FALSE(w.NodeView());
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, FiveDigitRowNumbersFitAndEveryColumnStaysInView) {
+    project->Settings()->SetDisplayPowering(true);
+    auto trunk = branch("Trunk");
+    for (int i = 0; i < 10'000; ++i)
+        trunk->AddItem(i % 2 ? "-4" : "90.5");
+    QtBranchWindow& w = open(trunk);
+    QTableView* sheet = w.Form()->Sheet();
+    const QFontMetrics metrics(sheet->verticalHeader()->font());
+    EXPECT_GT(sheet->verticalHeader()->width(), metrics.horizontalAdvance("10001"));
+    const int viewRight = sheet->viewport()->width();
+    const int last = sheetcol::Current - 1;
+    EXPECT_LE(sheet->columnViewportPosition(last) + sheet->columnWidth(last), viewRight);
+    EXPECT_EQ(sheet->columnWidth(sheetcol::Mark - 1), frmSheet::kMarkWidth);
+    EXPECT_EQ(sheet->columnWidth(sheetcol::Icon - 1), frmSheet::kIconWidth);
+    // The titles stand over their columns, wherever the wider row header put them.
+    const int left = sheet->viewport()->mapTo(w.Form()->Body(), QPoint(0, 0)).x();
+    EXPECT_EQ(w.Form()->Title(sheetcol::Level)->x(),
+              left + sheet->columnViewportPosition(sheetcol::Level - 1));
 }
 
 }  // namespace

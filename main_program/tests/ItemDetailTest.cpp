@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,6 +144,35 @@ TEST_F(ItemDetailTest, PlainNumbersShowOnlyTheirDecimals) {
     EXPECT_EQ(ItemDetail::Plain(Currency::FromDouble(-3)), "-3");
     EXPECT_EQ(ItemDetail::Plain(0.0), "0");
     EXPECT_EQ(ItemDetail::Plain(1234567.25), "1234567.25");
+}
+
+TEST_F(ItemDetailTest, NumbersTakeTheSheetsSeparatorWhateverTheCLibraryLocale) {
+    // The program runs under the user's locale, which may write "," in printf's numbers.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    auto item = branch->AddItem("229");
+    auto active = project->Devices()->Add("Amp", orvdDeviceTypeActive);
+    active->SetMinVoltage(Currency::FromDouble(40));
+    active->SetWattage(Currency::FromDouble(12.5));
+    item->SetDevice(active);
+    for (const std::string separator : {".", ","}) {
+        std::string name;
+        const std::string text =
+            ItemDetail::DeviceText(*item, branch->CableTotals(1), *project->Settings(),
+                                   project->Frequencies()->Count(), "#0.0", "Leg", name, separator);
+        EXPECT_NE(text.find("\r\nMin. Voltage: 40\r\nWattage: 12" + separator + "5\r\n"),
+                  std::string::npos)
+            << text;
+        const ItemDetailTexts view =
+            ItemDetail::Fill(item, *project->Settings(), project->Frequencies()->Count(), options,
+                             "#0.0", nullptr, separator);
+        EXPECT_EQ(view.voltage, "0" + separator + "0");
+        EXPECT_EQ(view.cost, "0");
+        EXPECT_EQ(ItemDetail::Plain(0.85, separator), "0" + separator + "85");
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!german)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed: checked in the C locale only";
 }
 
 }  // namespace

@@ -92,6 +92,31 @@ TEST_F(ResultRowsTest, RowsGroupByBranchAndItemAndKeepWhatTheyShow) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(ResultRowsTest, LevelsTakeTheSheetsDecimalSeparator) {
+    results->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.18f, 1);
+    const auto rows = ResultRows::Fill(*project, "#0.00", nullptr, ",");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].level, "9,18   ");
+}
+
+TEST_F(ResultRowsTest, FindingsAboutRemovedItemsLeaveTheList) {
+    results->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f, 1);
+    results->AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, 23.f, 0);
+    results->AddResults(feeder, tapC, orvdStateOutOfSignal, orvdResultOutOfSignal, 0.f);
+    ResultRows::Findings held = ResultRows::Gather(*project);
+    ASSERT_EQ(held.size(), 3u);
+    // Clear All Items on the trunk: its items go, the last calculation's findings stay.
+    trunk->RemoveItem(2);
+    trunk->RemoveItem(1);
+    EXPECT_EQ(ResultRows::FirstDifference(*project, held), 0u);
+    ResultRows::Regather(*project, held, 0);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].item, tapC);
+    const auto rows = fill();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].branchName, "Feeder");
+}
+
 TEST_F(ResultRowsTest, MessagesAndColoursByFinding) {
     const std::pair<orvdResultEnum, const char*> messages[] = {
         {orvdResultActiveTooLow, "Active input too low"},

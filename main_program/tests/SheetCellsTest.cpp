@@ -201,6 +201,7 @@ TEST_F(SheetCellsTest, ReferenceLineOfRootAndChildBranches) {
     EXPECT_EQ(SheetCells::ReferenceCaption(SheetCells::ReferenceText(*branch, ":")), "      ");
     EXPECT_EQ(SheetCells::ReferenceToolTip(""), "  ");
     EXPECT_EQ(SheetCells::CommentFirstLine("one\r\ntwo"), "one");
+    EXPECT_EQ(SheetCells::CommentFirstLine("one\ntwo"), "one") << "as the comment editor stores it";
     EXPECT_EQ(SheetCells::CommentFirstLine("whole"), "whole");
 }
 

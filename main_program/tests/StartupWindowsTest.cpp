@@ -203,6 +203,11 @@ TEST_F(StartupWindowsTest, TemplateIsFoundUnderTheDataFolderWhateverTheCurrentFo
     fs::current_path(before);
     EXPECT_EQ(dialog.StartOp(), 2);
     EXPECT_EQ(dialog.Filename(), std::string(ORVDESK_TEST_DATA_DIR) + "/Samples/Sample.dsgn");
+    // The sample's settings: four frequencies in use, the unused fifth one not shown anywhere.
+    auto project = app->ActiveProject();
+    project->LoadSettings(dialog.Filename());
+    for (std::int16_t f = 0; f < 5; ++f)
+        EXPECT_EQ(project->Settings()->DisplayFrequency(f), f < 4) << f;
 }
 
 TEST_F(StartupWindowsTest, NewCommandModeHasNoBannerNorBoxAndHelpOpensItsPage) {

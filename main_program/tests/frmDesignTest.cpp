@@ -48,7 +48,8 @@ class frmDesignTest : public testing::WindowFixture {
 TEST_F(frmDesignTest, FirstStartOpensMaximizedWithTheProgramsCaption) {
     frmSplash::ShowSplash();
     frmDesign& window = shown();
-    EXPECT_EQ(window.windowTitle(), "Orvane Design");
+    // The first activation made a new design, named as File > New names one.
+    EXPECT_EQ(window.windowTitle(), "Orvane - [Untitled]");
     EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_EQ(window.minimumSize(), QSize(350, 170));
     EXPECT_NE(window.findChild<QMdiArea*>("MDIClient"), nullptr);

@@ -37,6 +37,8 @@ void equip(Project& project) {
         settings.SetTapMargin(f, dB(1));
         settings.SetTapAllowance(f, dB(1));
     }
+    // The fifth frequency is unused: shown, its 0 MHz would fill every window and report.
+    settings.SetDisplayFrequency(4, false);
 
     const auto amplifier = [&](const char* name, std::int16_t code, std::int16_t outputs) {
         const double output[4] = {46, 38, 18, 18};

@@ -790,25 +790,27 @@ void QtBranchWindow::QueueCommit(std::int32_t row, std::int32_t column, const st
     queuedCommit_ = QueuedCommit{row, column, text};
 }
 
-void QtBranchWindow::EditorClosed(std::int32_t row, std::int32_t column) {
+bool QtBranchWindow::EditorClosed(std::int32_t row, std::int32_t column) {
     if (queuedCommit_) {
         const QueuedCommit commit = *queuedCommit_;
         queuedCommit_.reset();
-        CommitCell(commit.row, commit.column, commit.text);
-        return;
+        return CommitCell(commit.row, commit.column, commit.text);
     }
     // Left without a change (Escape): an entry that never began takes its pending row away.
     try {
         if (column != sheetcol::Code || row < 1 || row >= rows_.Count())
-            return;
-        if (row == rows_.PendingRow())
+            return true;
+        if (row == rows_.PendingRow()) {
             RemoveItem(row);
-        else
-            model_->CellChanged(row, sheetcol::Code);
+            return false;
+        }
+        model_->CellChanged(row, sheetcol::Code);
+        return true;
     } catch (...) {
         if (app_)
             app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_EditMode");
     }
+    return false;
 }
 
 void QtBranchWindow::ShowParent() {
@@ -913,13 +915,14 @@ SheetTable QtBranchWindow::ShownTable() const {
     std::vector<std::int32_t> columns;
     QTableView* view = form_->Sheet();
     for (std::int32_t c = sheetcol::Mark; c <= sheetcol::Last; ++c) {
-        if (view->isColumnHidden(c - 1))
+        // The mark and icon columns hold only pictures, which the files do not carry: a file
+        // gets the columns with a title.
+        if (view->isColumnHidden(c - 1) || c == sheetcol::Mark || c == sheetcol::Icon)
             continue;
         columns.push_back(c);
-        // "Code" spans the columns up to the icon; the mark and icon columns have no title.
-        const int title = c == sheetcol::Code ? 3 : c >= sheetcol::Name ? c : 0;
-        table.titles.push_back(title ? form_->Title(title)->text().trimmed().toStdString()
-                                     : std::string());
+        table.titles.push_back(
+            form_->Title(c == sheetcol::Code ? 3 : c)->text().trimmed().toStdString());
+        table.numeric.push_back(c >= sheetcol::Level);
     }
     for (std::int32_t r = 1; r <= rows_.Count(); ++r) {
         std::vector<SheetCell> line;

@@ -121,8 +121,8 @@ class QtBranchWindow : public BranchWindow {
     // A cell editor handed over its text; it is committed when the editor has closed.
     void QueueCommit(std::int32_t row, std::int32_t column, const std::string& text);
     // The cell editor of (row, column) closed: the handed-over text is committed; without one
-    // (Escape) a pending row goes.
-    void EditorClosed(std::int32_t row, std::int32_t column);
+    // (Escape) a pending row goes. False when the entry was withdrawn or refused.
+    bool EditorClosed(std::int32_t row, std::int32_t column);
     // The cursor moved to another row: the item detail and commands follow the row's item.
     void RowEntered(std::int32_t row);
     // The form is going; the window forgets it.

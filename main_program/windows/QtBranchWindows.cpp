@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QMdiArea>
+#include <QMenu>
 
 #include "shell/AppClass.h"
 #include "shell/basDesign.h"
+#include "windows/CommandBars.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/frmDesign.h"
 
@@ -232,11 +234,23 @@ void QtBranchWindows::WindowUnloaded(const std::string& key) {
 void QtBranchWindows::ShowBranchMenu(const QPoint& globalPos) const {
     if (branchMenu_)
         branchMenu_(globalPos);
+    else
+        popupMainBand("Branch Menu", globalPos);
 }
 
 void QtBranchWindows::ShowItemMenu(const QPoint& globalPos) const {
     if (itemMenu_)
         itemMenu_(globalPos);
+    else
+        popupMainBand("Item Menu", globalPos);
+}
+
+void QtBranchWindows::popupMainBand(const char* band, const QPoint& globalPos) const {
+    auto* main = app_ ? dynamic_cast<frmDesign*>(app_->MainForm()) : nullptr;
+    if (!main)
+        return;
+    if (QMenu* menu = main->Bars().Menu(band))
+        menu->popup(globalPos);
 }
 
 std::unique_ptr<QtBranchWindows> NewQtBranchWindows(QMdiArea* area) {

@@ -53,6 +53,7 @@ class QtBranchWindows : public BranchWindows {
     void SetTopBranch(const std::string& key);
     void WindowUnloaded(const std::string& key);
 
+    // Without a hook of its own the set opens the main window's band of that name.
     void SetBranchMenu(BranchMenu menu) { branchMenu_ = std::move(menu); }
     void ShowBranchMenu(const QPoint& globalPos) const;
     // Pops up the main window's "Item Menu" at a screen point; wired like the branch menu.
@@ -65,6 +66,7 @@ class QtBranchWindows : public BranchWindows {
     template <typename Call>
     void eachRecentFirst(const char* source, Call&& call);
     void forget(const std::string& key);
+    void popupMainBand(const char* band, const QPoint& globalPos) const;
 
     AppClass* app_ = nullptr;
     AreaLookup lookup_;

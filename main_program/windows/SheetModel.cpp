@@ -1,6 +1,7 @@
 #include "SheetModel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -156,6 +157,20 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     combo->setObjectName("cboName");
     combo->addItems(index.data(Qt::UserRole).toString().split('\t', Qt::SkipEmptyParts));
     return combo;
+}
+
+bool SheetDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void SheetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -65,6 +65,11 @@ class SheetDelegate : public QStyledItemDelegate {
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+  protected:
+    // Enter ends the entry at once, not at the next turn of the event loop: keys typed ahead
+    // while the program was busy are already queued behind it and belong to the next entry.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
   private:
     Pictures pictures_;
 };

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTableView>
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
@@ -16,7 +17,9 @@
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "windows/QtBranchWindow.h"
 #include "windows/frmRes.h"
+#include "windows/frmSheet.h"
 
 namespace orvdesk {
 
@@ -114,9 +117,10 @@ std::int32_t ToolWindowFrame::reportError(const automation::Error& error,
 void ToolWindowFrame::dock() {
     if (!area_ || sub_)
         return;
-    // A small caption with the close button only, as tool windows have.
+    // A small caption with the close button only, as tool windows have. The title bar draws
+    // its close button only for a window with a system menu.
     sub_ = area_->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint);
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub_->setAttribute(Qt::WA_DeleteOnClose, false);
     sub_->setWindowTitle(windowTitle());
 }
@@ -287,12 +291,17 @@ bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     // A key a control ignores goes on to its parents, whose filters are this one too: one
     // press is handed on once.
+    // Qt hands the same event object up the chain, but a later key may reuse its address: only
+    // a delivery to a strict ancestor of the last receiver, with the same time stamp, is the
+    // same press going on.
     auto* receiver = qobject_cast<QWidget*>(watched);
-    if (event == lastKey_ && lastReceiver_ && receiver && receiver->isAncestorOf(lastReceiver_))
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (event == lastKey_ && key.timestamp() == lastKeyTime_ && lastReceiver_ && receiver &&
+        receiver != lastReceiver_ && receiver->isAncestorOf(lastReceiver_))
         return QWidget::eventFilter(watched, event);
     lastKey_ = event;
+    lastKeyTime_ = key.timestamp();
     lastReceiver_ = receiver;
-    const auto& key = *static_cast<QKeyEvent*>(event);
     if (!app_ || !isTypedCharacter(key))
         return QWidget::eventFilter(watched, event);
     try {
@@ -311,10 +320,16 @@ bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
 void ToolWindowFrame::handOn(const QKeyEvent& key) {
     app_->SetFocusTopWindow();
     // The sheet's own focus widget takes the character, whether or not the window system has
-    // moved the keyboard focus yet.
+    // moved the keyboard focus yet. A docked tool window is a sub-window of the same area, so
+    // the sheet is found through the set of branch windows, not as the active sub-window.
     QWidget* target = QApplication::focusWidget();
-    if (area_ && area_->activeSubWindow() && (!target || isAncestorOf(target) || target == this))
-        target = area_->activeSubWindow()->focusWidget();
+    if (!target || isAncestorOf(target) || target == this) {
+        target = nullptr;
+        if (auto* sheet = dynamic_cast<QtBranchWindow*>(app_->BranchWindows().CurrentWindow()))
+            if (frmSheet* form = sheet->Form())
+                target = form->focusWidget() ? form->focusWidget()
+                                             : static_cast<QWidget*>(form->Sheet());
+    }
     if (!target || target == this || isAncestorOf(target))
         return;
     handingOn_ = true;

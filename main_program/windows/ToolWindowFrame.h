@@ -120,6 +120,7 @@ class ToolWindowFrame : public QWidget {
     bool floating_ = false;
     bool handingOn_ = false;
     const QEvent* lastKey_ = nullptr;
+    quint64 lastKeyTime_ = 0;
     QPointer<QWidget> lastReceiver_;
 };
 

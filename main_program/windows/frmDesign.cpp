@@ -325,6 +325,8 @@ void frmDesign::Activate() {
                 default:
                     break;
             }
+            // A new design from the start dialog is named as File > New names it.
+            SetCaption(app_->Title());
         });
         // The sheet does its own undo and clipboard; the main window's entries stay off.
         step([this] {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -237,7 +238,15 @@ const std::vector<Command>& commands() {
              showFindReplace(c);
          }},
         // Item
-        {79, 79, G::Branch, [](Context&) { unavailable("Inserting rows in the branch sheet"); }},
+        {79, 79, G::Branch,
+         [](Context& c) {
+             // Before the current item; without one, at the end of the branch.
+             auto* sheet = dynamic_cast<QtBranchWindow*>(
+                 c.current ? c.current : c.app.BranchWindows().Item(c.branch));
+             if (!sheet)
+                 unavailable("Inserting rows in the branch sheet");
+             sheet->InsertItem(c.item ? c.item->ItemIndex() : c.branch->ItemCount() + 1);
+         }},
         {80, 80, G::Item,
          [](Context& c) {
              // The branches fed from the item go with it: ask as for deleting a branch.
@@ -308,8 +317,20 @@ const std::vector<Command>& commands() {
         {114, 114, G::Branch, [](Context& c) { c.app.WarnTrashBranch(c.branch); }},
         {115, 115, G::Branch, [](Context& c) { c.app.ClearItemsFromBranch(c.branch); }},
         {116, 116, G::Branch, [](Context& c) { c.app.EditComment(c.branch); }},
-        {117, 117, G::Branch, [](Context&) { unavailable("Changing the branch reference"); }},
-        {118, 118, G::Branch, [](Context&) { unavailable("The node view"); }},
+        {117, 117, G::Branch,
+         [](Context& c) {
+             auto* sheet = dynamic_cast<QtBranchWindow*>(c.app.BranchWindows().Item(c.branch));
+             if (!sheet)
+                 unavailable("Changing the branch reference");
+             sheet->EditReference();
+         }},
+        {118, 118, G::Branch,
+         [](Context& c) {
+             auto* sheet = dynamic_cast<QtBranchWindow*>(c.current);
+             if (!sheet)
+                 unavailable("The node view");
+             sheet->SetNodeView(!sheet->NodeView());
+         }},
         {119, 119, G::Branch,
          [](Context& c) {
              if (c.current)
@@ -555,6 +576,9 @@ void frmDesign::ExportBranch(const BranchPtr& branch, bool excel) {
     dialog.save = true;
     dialog.filter = excel ? "Excel Workbooks (*.xlsx)|*.xlsx" : "HyperText Documents (*.htm)|*.htm";
     dialog.fileName = branch->Name();
+    // Beside the design; an unsaved design's dialog opens in the user's home.
+    if (const auto project = app_->ActiveProject(); project && !project->File().empty())
+        dialog.initialDir = std::filesystem::path(project->File()).parent_path().string();
     dialog.defaultExt = excel ? "xlsx" : "htm";
     dialog.flags = 0x80806;
     const auto file = app_->Ui().ChooseFile(dialog);

@@ -1,5 +1,6 @@
 #include "windows/frmDiagram.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -180,6 +181,13 @@ QAction* frmDiagram::Tool(const std::string& band, const std::string& tool) cons
         if (action->objectName() == QString::fromStdString(tool))
             return action;
     return nullptr;
+}
+
+std::optional<QRect> frmDiagram::fixedDefaultPlace(const QSize& area) const {
+    // Half the area, at least 480 x 320 where the area has room for it, at its top left.
+    const int width = std::min(area.width(), std::max(480, area.width() / 2));
+    const int height = std::min(area.height(), std::max(320, area.height() / 2));
+    return QRect(0, 0, width, height);
 }
 
 void frmDiagram::loadContents(StepRunner&) {

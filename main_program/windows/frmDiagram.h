@@ -44,6 +44,8 @@ class frmDiagram : public ToolWindow<ToolForm> {
 
   protected:
     void loadContents(StepRunner& step) override;
+    // The window has no default share of the area; its first place is a size to work in.
+    std::optional<QRect> fixedDefaultPlace(const QSize& area) const override;
     void unloadContents() override;
     void changeEvent(QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "windows/frmGraph.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -82,6 +83,11 @@ frmGraph::frmGraph(QWidget* parent)
     }
     x_->setTickAnchor(1);
     y_->setTickAnchor(0);
+    // Along the branch item by item; up, the thru level.
+    x_->setTitleText("Item");
+    y_->setTitleText("Level (dB)");
+    for (QValueAxis* axis : {x_, y_})
+        axis->setTitleFont(QFont("Arial", 8));
     chart_->addAxis(x_, Qt::AlignBottom);
     chart_->addAxis(y_, Qt::AlignLeft);
     timer_.setObjectName("Timer1");
@@ -90,6 +96,10 @@ frmGraph::frmGraph(QWidget* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        // A graph no longer shown (its program closing, its controller perhaps gone) is not
+        // rebuilt; showing it again loads it, which rebuilds it.
+        if (!isVisible())
+            return;
         try {
             RegenGraph();
         } catch (const automation::Error& error) {
@@ -113,6 +123,10 @@ void frmGraph::unloadContents() {
 }
 
 void frmGraph::UpdateGraph() {
+    // An unloaded graph is not kept up to date: the program may be ending, and a rebuild would
+    // reach for a controller that is gone.
+    if (!loaded())
+        return;
     try {
         if (app())
             timer_.setInterval(std::max(0, app()->Options().GraphInterval()));
@@ -255,11 +269,24 @@ void frmGraph::draw() {
             ribbon->setPen(QPen(ribbon->color().darker(150), 1));
         }
     }
-    x_->setRange(1, points + (threeD ? (depth + 1) * stepX : 0));
-    y_->setRange(low - 2, high + 2 + (threeD ? (depth + 1) * stepY : 0));
-    // Ticks on whole numbers only: points are numbered and levels are whole.
-    x_->setTickInterval(wholeStep(points - 1, 10));
-    y_->setTickInterval(wholeStep(static_cast<int>(y_->max() - y_->min()), 6));
+    // Ticks on whole numbers only: points are numbered and levels are whole. The step goes in
+    // before the range: a long branch's range under a short one's step of 1 would lay out a
+    // label per item first.
+    const double xMax = points + (threeD ? (depth + 1) * stepX : 0);
+    const double yMin = low - 2;
+    const double yMax = high + 2 + (threeD ? (depth + 1) * stepY : 0);
+    const int xStep = wholeStep(points - 1, 10);
+    const int yStep = wholeStep(static_cast<int>(yMax - yMin), 6);
+    for (const auto& [axis, step, min, max] :
+         {std::tuple{x_, xStep, 1.0, xMax}, std::tuple{y_, yStep, yMin, yMax}}) {
+        if (step > axis->tickInterval()) {
+            axis->setTickInterval(step);
+            axis->setRange(min, max);
+        } else {
+            axis->setRange(min, max);
+            axis->setTickInterval(step);
+        }
+    }
 }
 
 QImage frmGraph::Picture() const {

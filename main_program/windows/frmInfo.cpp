@@ -12,6 +12,7 @@
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "shell/basDesign.h"
 #include "windows/frmRes.h"
 
 namespace orvdesk {
@@ -270,9 +271,12 @@ void frmInfo::Fresh(const ItemPtr& item) {
         const QLocale locale;
         show(ItemDetail::Fill(
             item, *project.Settings(), static_cast<std::int16_t>(project.Frequencies()->Count()),
-            app()->Options(), app()->NumberFormat(), [&locale](automation::Currency amount) {
+            app()->Options(), app()->NumberFormat(),
+            [&locale](automation::Currency amount) {
                 return locale.toCurrencyString(amount.ToDouble()).toStdString();
-            }));
+            },
+            // The sheet's separator, so the window and the sheet read alike.
+            basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator));
     } catch (const automation::Error& error) {
         reportError(error, "Fresh");
     }

@@ -222,7 +222,8 @@ frmResults::frmResults(QWidget* parent) : ToolWindow<ResultsView>(kTraits, paren
             if (app() && app()->ActiveProject())
                 ResultRows::Complete(
                     row, *app()->ActiveProject(), app()->NumberFormat(),
-                    [this](const automation::Error& error) { reportError(error, "AddResult"); });
+                    [this](const automation::Error& error) { reportError(error, "AddResult"); },
+                    basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator);
         },
         [this](const std::string& name) {
             frmRes* res = app() ? frmRes::From(*app()) : nullptr;

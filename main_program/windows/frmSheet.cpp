@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +17,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <utility>
 
 #include "shell/AppClass.h"
 #include "shell/ItemClipboard.h"
@@ -30,6 +33,7 @@
 #include "windows/QtBranchWindow.h"
 #include "windows/QtBranchWindows.h"
 #include "windows/SheetModel.h"
+#include "windows/frmRes.h"
 
 namespace orvdesk {
 
@@ -82,6 +86,10 @@ frmSheet::frmSheet(QtBranchWindow* window, AppClass* app, SheetModel* model)
 }
 
 frmSheet::~frmSheet() {
+    // The grid and the model go after this body, with the window's members already gone: none
+    // of their signals may reach the layout any more.
+    ssSheet_->horizontalScrollBar()->disconnect(this);
+    model_->disconnect(this);
     if (!unloaded_ && window_) {
         unloaded_ = true;
         const std::string key = window_->Branch() ? window_->Branch()->Key() : std::string();
@@ -178,12 +186,20 @@ void frmSheet::build() {
     ssSheet_->setItemDelegate(new SheetDelegate(
         [this](const QString& key) { return SheetPictureFor(app_, key); }, ssSheet_));
     // Connected after the view's own slot: the view has let go of the editor when this runs.
-    connect(ssSheet_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        if (!window_)
-            return;
-        const QModelIndex at = ssSheet_->currentIndex();
-        window_->EditorClosed(at.row() + 1, at.column() + 1);
-    });
+    connect(ssSheet_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (!window_)
+                    return;
+                const QModelIndex at = ssSheet_->currentIndex();
+                const bool kept = window_->EditorClosed(at.row() + 1, at.column() + 1);
+                // Enter goes on to the next row, so that a run of codes typed one after another
+                // keeps its order in insert mode too. A withdrawn entry leaves the cursor where
+                // its row was.
+                // The commit may have closed the sheet (a project loaded from a macro, say).
+                if (kept && window_ && hint == QAbstractItemDelegate::SubmitModelCache)
+                    prompted("Orvdesk.frmSheet.ssSheet_EditMode",
+                             [&] { window_->GotoItem(window_->ActiveRow() + 1); });
+            });
     connect(ssSheet_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
         if (window_)
             prompted("Orvdesk.frmSheet.ssSheet_DblClick",
@@ -196,6 +212,9 @@ void frmSheet::build() {
     ssSheet_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ssSheet_->verticalHeader()->setFont(QFont("Arial", 7));
     ssSheet_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The header, hidden, would still hold every column at least as wide as its own font asks:
+    // the mark and icon columns would take the width the level columns were laid out with.
+    ssSheet_->horizontalHeader()->setMinimumSectionSize(1);
     ssSheet_->setShowGrid(false);
     ssSheet_->setSelectionBehavior(QAbstractItemView::SelectRows);
     ssSheet_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -222,6 +241,21 @@ void frmSheet::build() {
     panel2_->setToolTip("Cost of all devices in this branch ");
     stbBranch_->addWidget(panel1_, 1);
     stbBranch_->addPermanentWidget(panel2_);
+
+    // The row header widens when the row numbers gain a digit; the titles follow any sideways
+    // scroll of the grid.
+    const auto checkRowHeader = [this] {
+        if (ssSheet_->verticalHeader()->width() != rowHeaderWidth())
+            Form_Resize();
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, checkRowHeader);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, checkRowHeader);
+    connect(model_, &QAbstractItemModel::modelReset, this, checkRowHeader);
+    connect(ssSheet_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        // The layout's own width changes move the bar too; that layout places the titles.
+        if (!layingOut_)
+            Form_Resize();
+    });
 
     ssSheet_->installEventFilter(this);
     ssSheet_->viewport()->installEventFilter(this);
@@ -598,6 +632,13 @@ bool frmSheet::sheetKeyDown(QKeyEvent* key) {
             item->BumpDown();
         return true;
     }
+    if (modifiers == Qt::ShiftModifier &&
+        (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+        // The menu prepares its entries as it opens; the key still goes on to the grid.
+        if (frmRes* res = app_ ? frmRes::From(*app_) : nullptr)
+            if (QMenu* jump = res->Menu(PopupMenuId::Jump))
+                jump->popup(QCursor::pos());
+    }
     return false;
 }
 
@@ -773,9 +814,16 @@ void frmSheet::closeEvent(QCloseEvent* event) {
 
 // --- Layout -------------------------------------------------------------------------------------
 
+int frmSheet::rowHeaderWidth() const {
+    const QFontMetrics metrics(ssSheet_->verticalHeader()->font());
+    const int widest = metrics.horizontalAdvance(QString::number(std::max(1, model_->rowCount())));
+    return std::max(kRowHeaderWidth, widest + 8);
+}
+
 void frmSheet::Form_Resize() {
     if (!window_ || isMinimized())
         return;
+    const bool nested = std::exchange(layingOut_, true);
     prompted("Orvdesk.frmSheet.Resize", [&] {
         const bool painting = body_->updatesEnabled();
         body_->setUpdatesEnabled(false);
@@ -798,6 +846,13 @@ void frmSheet::Form_Resize() {
         } else {
             ssNodes_->hide();
         }
+        // Wide enough for the highest row number: a long branch has five-digit rows.
+        const int rowHeader = rowHeaderWidth();
+        if (ssSheet_->verticalHeader()->width() != rowHeader) {
+            ssSheet_->verticalHeader()->setFixedWidth(rowHeader);
+            // The view places its header and cells again now, not at the next turn.
+            QMetaObject::invokeMethod(ssSheet_, "updateGeometries");
+        }
         const int statusHeight = stbBranch_->sizeHint().height();
         stbBranch_->setGeometry(0, H - statusHeight, W, statusHeight);
         ssSheet_->setGeometry(0, T + 16, W, std::max(0, H - statusHeight - (T + 16)));
@@ -807,10 +862,13 @@ void frmSheet::Form_Resize() {
         for (std::int16_t f = 0; f < 5; ++f)
             displayed += !ssSheet_->isColumnHidden(sheetcol::Level + f - 1) ? 1 : 0;
         const bool powering = project && project->Settings()->DisplayPowering();
+        // The grid's client area: the row header and the cells beside the scroll bar.
         const int clientWidth = ssSheet_->width() - 2 * ssSheet_->frameWidth() -
-                                ssSheet_->verticalScrollBar()->sizeHint().width() + kRowHeaderWidth;
-        const auto widths = SheetColumnLayout(clientWidth, kRowHeaderWidth, kMarkWidth, kIconWidth,
-                                              displayed, powering);
+                                ssSheet_->verticalScrollBar()->sizeHint().width();
+        const auto widths =
+            SheetColumnLayout(clientWidth, rowHeader, kMarkWidth, kIconWidth, displayed, powering);
+        ssSheet_->setColumnWidth(sheetcol::Mark - 1, kMarkWidth);
+        ssSheet_->setColumnWidth(sheetcol::Icon - 1, kIconWidth);
         ssSheet_->setColumnWidth(sheetcol::Code - 1, widths.level);
         ssSheet_->setColumnWidth(sheetcol::Name - 1, std::max(0, widths.name));
         for (std::int32_t c = sheetcol::Level; c <= sheetcol::Current; ++c)
@@ -818,7 +876,7 @@ void frmSheet::Form_Resize() {
 
         // The titles follow the columns as the view lays them out, so they stay over them
         // whether or not the icon column is shown.
-        const int left = ssSheet_->x() + ssSheet_->frameWidth() + kRowHeaderWidth;
+        const int left = ssSheet_->x() + ssSheet_->frameWidth() + rowHeader;
         const auto colLeft = [&](std::int32_t c) {
             return left + ssSheet_->columnViewportPosition(c - 1);
         };
@@ -851,6 +909,7 @@ void frmSheet::Form_Resize() {
         cmdNodeView_->raise();
         body_->setUpdatesEnabled(painting);
     });
+    layingOut_ = nested;
 }
 
 }  // namespace orvdesk

@@ -87,6 +87,7 @@ class frmSheet : public QMdiSubWindow {
 
   private:
     void build();
+    int rowHeaderWidth() const;
     void startLevelDoubleClick();
     // A key that reached the grid with no cell being edited; true when it is consumed.
     bool sheetKeyPress(QKeyEvent* key);
@@ -130,6 +131,7 @@ class frmSheet : public QMdiSubWindow {
     QPixmap dragIcon_;
     bool commentFill_ = false;
     bool unloaded_ = false;
+    bool layingOut_ = false;
     double splitterStartY_ = 0;
 };
 

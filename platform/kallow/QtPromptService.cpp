@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -76,8 +77,21 @@ MessageAnswer answerOf(int button) {
     }
 }
 
+// Where a file dialog opens: the folder asked for, else that of a file name given with its path,
+// else the user's home. Qt's dialog given no folder opens at the list of drives.
+QString startFolder(const FileRequest& request) {
+    if (!request.folder.isEmpty() && QDir(request.folder).exists()) {
+        return request.folder;
+    }
+    const QFileInfo named(request.fileName);
+    if (named.isAbsolute() && named.dir().exists()) {
+        return named.absolutePath();
+    }
+    return QDir::homePath();
+}
+
 void prepare(QFileDialog& dialog, const FileRequest& request) {
-    dialog.setDirectory(request.folder);
+    dialog.setDirectory(startFolder(request));
     dialog.setNameFilters(request.nameFilters);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty()) {

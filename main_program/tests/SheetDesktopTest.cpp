@@ -1,0 +1,303 @@
+// The branch sheet as a designer works in it, on a real X server with a window manager
+// (scripts/with-xvfb.sh): keys and clicks sent with xdotool take the user's path through the
+// window system, the focus and the program's own menus. ctest runs this file once in English
+// and once under a comma-decimal locale.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "windows/CommandBars.h"
+#include "windows/QtBranchWindow.h"
+#include "windows/QtBranchWindows.h"
+#include "windows/frmDesign.h"
+#include "windows/frmSheet.h"
+#include "windows/frmSplash.h"
+
+namespace orvdesk {
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool onXServer() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+class SheetDesktopTest : public testing::WindowFixture {
+  protected:
+    void SetUp() override {
+        if (!onXServer())
+            GTEST_SKIP() << "needs a real X server and xdotool: run through scripts/with-xvfb.sh";
+        WindowFixture::SetUp();
+        ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
+        settings_->WriteNumber(1, "Tip of the Day", 0);
+        settings_->WriteNumber(1, "Program Startup", 1);
+        settings_->SavePlacement(1, "", {20, 20, 1200, 900, false});
+        app().SetVisible(true);
+        main_ = dynamic_cast<frmDesign*>(app().MainForm());
+        ASSERT_NE(main_, nullptr);
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+        sheets().CloseAllBranches();
+        project_ = app().ActiveProject();
+        while (project_->Branches()->Count() > 0)
+            project_->Branches()->Remove(project_->Branches()->Item(1));
+        plant::Equip(*project_);
+        project_->SetDirty(false);
+    }
+    void TearDown() override {
+        if (!onXServer())
+            return;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        project_.reset();
+        frmSplash::UnloadSplash();
+        app_.reset();
+        ::unsetenv("ORVANE_CONFIG_DIR");
+        WindowFixture::TearDown();
+    }
+
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
+
+    // A trunk with the given codes, open and focused, its window as large as `size`.
+    QtBranchWindow& openTrunk(const std::vector<std::string>& codes, QSize size = {700, 360}) {
+        auto trunk = project_->Branches()->Add();
+        trunk->SetName("Trunk");
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->SetBranchInput(f, plant::dB(f < 3 ? 38 : 30));
+        for (const auto& code : codes)
+            trunk->AddItem(code);
+        sheets().SetVisible(trunk, true);
+        QtBranchWindow& w = *sheets().Window(trunk);
+        w.Form()->resize(size);
+        w.SetFocus();
+        EXPECT_TRUE(waitFor([&] { return w.Form()->Sheet()->hasFocus(); }));
+        return w;
+    }
+
+    static void xdotool(const QStringList& arguments) {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+    static void type(const QString& keys) {
+        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "60"} + keys.split(' '));
+    }
+    // A click of `button` (1 left, 3 right) at a point of a widget, through the window system.
+    static void click(QWidget* widget, QPoint at, int button) {
+        const QPoint screen = widget->mapToGlobal(at);
+        xdotool({"mousemove", QString::number(screen.x()), QString::number(screen.y())});
+        QTest::qWait(50);
+        xdotool({"click", QString::number(button)});
+    }
+    static QMenu* openMenu() {
+        QMenu* menu = nullptr;
+        waitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        });
+        return menu;
+    }
+    static void closeMenus() {
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            QApplication::processEvents();
+        }
+    }
+
+    frmDesign* main_ = nullptr;
+    std::shared_ptr<brannoc::Project> project_;
+};
+
+// The x range of a shown column in the sheet's body, and of the label over it.
+struct Span {
+    int left;
+    int right;
+};
+Span columnSpan(QtBranchWindow& w, int column) {
+    QTableView* sheet = w.Form()->Sheet();
+    const int left = sheet->viewport()->mapTo(w.Form()->Body(), QPoint(0, 0)).x() +
+                     sheet->columnViewportPosition(column - 1);
+    return {left, left + sheet->columnWidth(column - 1)};
+}
+
+TEST_F(SheetDesktopTest, EveryShownColumnIsInViewUnderItsTitleAndStaysThereWhenTheCursorGoesRight) {
+    struct Case {
+        int shownFrequencies;
+        bool powering;
+        QSize size;
+    } cases[] = {{5, false, {700, 360}},
+                 {5, true, {700, 360}},
+                 {3, true, {420, 300}},
+                 {5, true, {340, 240}}};
+    for (const auto& c : cases) {
+        for (std::int16_t f = 0; f < 5; ++f)
+            project_->Settings()->SetDisplayFrequency(f, f < c.shownFrequencies);
+        project_->Settings()->SetDisplayPowering(c.powering);
+        QtBranchWindow& w = openTrunk({"*10.1", "150.7", "-4"}, c.size);
+        QApplication::processEvents();
+        QTableView* sheet = w.Form()->Sheet();
+        const int viewRight = sheet->viewport()->mapTo(w.Form()->Body(), QPoint(0, 0)).x() +
+                              sheet->viewport()->width();
+        const auto check = [&](const char* when) {
+            for (int col = sheetcol::Level; col <= sheetcol::Current; ++col) {
+                if (sheet->isColumnHidden(col - 1))
+                    continue;
+                const Span span = columnSpan(w, col);
+                EXPECT_LE(span.right, viewRight)
+                    << when << ": column " << col << " of case " << c.shownFrequencies << "/"
+                    << c.powering << " at " << c.size.width();
+                QLabel* title = w.Form()->Title(col);
+                EXPECT_TRUE(title->isVisible()) << col;
+                EXPECT_LE(std::abs(title->x() - span.left), 1)
+                    << when << ": title of column " << col << " over " << span.left;
+                if (col < sheetcol::Voltage) {
+                    QLabel* start = w.Form()->StartLevel(col - sheetcol::Level);
+                    EXPECT_LE(std::abs(start->x() - span.left), 1) << when << ": start " << col;
+                }
+            }
+        };
+        check("opened");
+        // Right arrows to the last column: the view must not scroll the cells from their titles.
+        type("Right Right Right Right Right Right Right Right Right Right Right");
+        QTest::qWait(100);
+        EXPECT_EQ(sheet->horizontalScrollBar()->value(), 0);
+        check("after moving right");
+        if (c.shownFrequencies == 5 && c.powering && c.size.width() == 700)
+            EXPECT_TRUE(w.Form()->grab().save(
+                QString::fromStdString(picture("frmSheet-columns-xvfb").string())));
+        sheets().CloseAllBranches();
+    }
+}
+
+TEST_F(SheetDesktopTest, CodesTypedOneAfterAnotherEndUpInTheOrderTyped) {
+    for (const bool insertMode : {true, false}) {
+        app().Options().SetInsertMode(insertMode);
+        QtBranchWindow& w = openTrunk({});
+        // Typed ahead in one burst: the program reads the keys only once all were sent.
+        xdotool(QStringList{"key", "--delay", "80", "asterisk", "1", "2", "Return", "1", "5", "0",
+                            "Return", "minus", "4", "Return"});
+        const auto branch = w.Branch();
+        ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 3; }))
+            << "insert mode " << insertMode << ": " << branch->ItemCount() << " items";
+        std::vector<std::string> codes;
+        for (std::int32_t i = 1; i <= 3; ++i)
+            codes.push_back(branch->Item(i)->KeyinCode().substr(0, 2));
+        EXPECT_EQ(codes, (std::vector<std::string>{"*1", "15", "-4"})) << insertMode;
+        EXPECT_EQ(w.ActiveRow(), 4) << "Enter went on to the key-in row";
+        // On an item row in insert mode the new code goes before it, and Enter returns to it.
+        if (insertMode) {
+            w.GotoItem(2);
+            xdotool(QStringList{"key", "--delay", "80", "2", "0", "0", "Return"});
+            ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 4; }));
+            EXPECT_EQ(branch->Item(2)->KeyinCode().substr(0, 3), "200");
+            EXPECT_EQ(w.CurrentItem(), branch->Item(3));
+        }
+        sheets().CloseAllBranches();
+        project_->Branches()->Remove(branch);
+    }
+}
+
+TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJumpMenu) {
+    QtBranchWindow& w = openTrunk({"*10.1", "150.7"});
+    QTableView* sheet = w.Form()->Sheet();
+    const auto rowPoint = [&](int row) {
+        return sheet->visualRect(sheet->model()->index(row - 1, sheetcol::Name - 1)).center();
+    };
+    struct Case {
+        QWidget* over;
+        QPoint at;
+        const char* band;
+        int row;  // 0: the cursor stays
+    } cases[] = {
+        {sheet->viewport(), rowPoint(2), "Item Menu", 2},
+        {sheet->viewport(), rowPoint(3), "Item Menu", 3},
+        {w.Form()->Title(sheetcol::Level), QPoint(5, 5), "Branch Menu", 0},
+        {w.Form()->findChild<QStatusBar*>("stbBranch"), QPoint(20, 5), "Branch Menu", 0},
+    };
+    for (const auto& c : cases) {
+        click(c.over, c.at, 3);
+        QMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr) << c.band;
+        EXPECT_EQ(menu, main_->Bars().Menu(c.band)) << c.band;
+        if (c.row != 0)
+            EXPECT_EQ(w.ActiveRow(), c.row);
+        closeMenus();
+    }
+    w.GotoItem(1);
+    for (const char* keys : {"shift+Left", "shift+Right"}) {
+        w.SetFocus();
+        ASSERT_TRUE(waitFor([&] { return sheet->hasFocus(); }));
+        type(keys);
+        QMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr) << keys;
+        EXPECT_EQ(menu->objectName(), "mnuPopJump") << keys;
+        closeMenus();
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetDesktopTest, CharactersTypedInAToolWindowGoToTheSheetEveryTime) {
+    QtBranchWindow& w = openTrunk({"*10.1"});
+    const auto editorText = [&]() -> QString {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && editor->parentWidget() == w.Form()->Sheet()->viewport() ? editor->text()
+                                                                                 : QString();
+    };
+    for (const std::int32_t tool : {orvdAppWindowResults, orvdAppWindowToolbox}) {
+        app().AppWindows().Item(tool).SetVisible(true);
+        QWidget* window = tool == orvdAppWindowResults
+                              ? dynamic_cast<QWidget*>(main_->ResultsForm())
+                              : dynamic_cast<QWidget*>(main_->ToolboxForm());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+        for (const char* digit : {"5", "6"}) {
+            click(window, QPoint(window->width() / 2, window->height() - 8), 1);
+            ASSERT_TRUE(waitFor([&] {
+                return window->isAncestorOf(QApplication::focusWidget()) ||
+                       window == QApplication::focusWidget();
+            })) << tool
+                << " took no focus";
+            type(digit);
+            EXPECT_TRUE(waitFor([&] { return editorText() == digit; }))
+                << "window " << tool << ", key " << digit << ": '" << editorText().toStdString()
+                << "'";
+            type("Escape");
+            waitFor([&] { return editorText().isEmpty(); });
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk
