@@ -39,6 +39,10 @@ void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
             branchWindows_->SetVisible(branch, false);
         for (std::int32_t n = branch->ItemCount(); n >= 1; --n)
             branch->RemoveItem(n, false);
+        // No calculation follows the emptied branch: the list drops the findings about its
+        // items now.
+        if (toolShown(orvdAppWindowResults))
+            resultsForm().UpdateResults(nullptr, 0);
         if (open)
             branchWindows_->SetVisible(branch, true);
         Ui().SetPointer(ShellUi::Pointer::Default);

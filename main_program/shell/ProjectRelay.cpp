@@ -395,12 +395,6 @@ void ProjectRelay::ItemRemove(const BranchPtr& branchObj, std::int32_t index) {
     handle(27, branchObj, [&](Run& run) {
         run([&] { app_.mainWindow().UpdateForBranch(); });
         run.InWindow([&](BranchWindow& w) { w.RemoveItem(index); });
-        // The findings about the removed item go from the list; a burst of removals refills
-        // it once.
-        run([&] {
-            if (app_.toolShown(orvdAppWindowResults))
-                app_.resultsForm().UpdateResults(nullptr, 0);
-        });
     });
 }
 

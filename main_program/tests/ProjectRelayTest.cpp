@@ -200,7 +200,7 @@ std::vector<EventCase> eventCases() {
         {27,
          [](ProjectEvents& r, F& f) { r.ItemRemove(f.trunk, 2); },
          true,
-         {"Main.UpdateForBranch", "BW[Trunk].RemoveItem(2)", "Results.UpdateResults(none,0)"},
+         {"Main.UpdateForBranch", "BW[Trunk].RemoveItem(2)"},
          {}},
         {28,
          [](ProjectEvents& r, F& f) { r.ItemStateChange(f.trunk, 2, 4); },

@@ -83,6 +83,9 @@ class SheetDesktopTest : public testing::WindowFixture {
         project_.reset();
         frmSplash::UnloadSplash();
         app_.reset();
+        // The main window deletes itself later; its tool windows' deferred refills must not
+        // run after the controller is gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ::unsetenv("ORVANE_CONFIG_DIR");
         WindowFixture::TearDown();
     }
