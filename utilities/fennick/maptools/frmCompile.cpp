@@ -97,7 +97,12 @@ void frmCompile::showEvent(QShowEvent* event) {
 void frmCompile::formActivate() {
     bool found = false;
     try {
-        folder_ = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder()) + "Streets";
+        // The CAD bridge exports streets into the user's folder; an installation that still has
+        // exports in its data folder keeps finding them there.
+        folder_ = QString::fromStdString(zemtra::ZemtraSettings::UserFolder()) + "Streets";
+        if (!QDir(folder_).exists()) {
+            folder_ = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder()) + "Streets";
+        }
         const QString shown = QDir::toNativeSeparators(folder_);
         lblDir_->setToolTip(shown);
         lblDir_->setText(
