@@ -116,12 +116,13 @@ TEST_F(frmEditCommentTest, TheEditorKeepsItsMinimumLayoutAndComesBackWithItsPlac
         EXPECT_EQ(save.geometry().right() + 1 + 12, cancel.x());
         EXPECT_EQ(cancel.geometry().bottom() + 1, 250);
         EXPECT_EQ(save.x(), 400 - 2 * save.width() - 16);
-        closed = QRect(d.pos(), d.size());
+        // The place kept is the window's own area, without the frame around it.
+        closed = d.geometry();
         box(d).setPlainText(QString(32767 + 10, QLatin1Char('x')));
         EXPECT_EQ(box(d).toPlainText().size(), 32767) << "longer text is cut";
     });
     QRect reopened;
-    prompts_->AnswerDialog([&](QDialog& d) { reopened = QRect(d.pos(), d.size()); });
+    prompts_->AnswerDialog([&](QDialog& d) { reopened = d.geometry(); });
     app().EditComment(nullptr);
     app().EditComment(nullptr);
     EXPECT_EQ(reopened, closed);
