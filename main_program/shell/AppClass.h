@@ -182,6 +182,7 @@ class AppClass {
     // end (Cancel, or Yes with a save that did not happen).
     bool askSave(int titleText);
     void tellSaveFailed(const std::string& file, std::exception_ptr failure);
+    void tellSecretNotKept(const std::string& why);
     // The main window and the tool forms the relay and the commands call: error 91 while the
     // window or the form does not exist, as for any unset object.
     MainWindow& mainWindow() const;
