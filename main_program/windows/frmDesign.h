@@ -11,12 +11,14 @@
 #include "shell/Forms.h"
 
 class QMdiArea;
+class QKeySequence;
 class QShortcut;
 
 namespace orvdesk {
 class AutoSave;
 class CommandBars;
 class DesignStatusBar;
+class GlobalHotKey;
 class UtilitiesClient;
 }  // namespace orvdesk
 
@@ -51,6 +53,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     void SetStatusBarVisible(bool visible) override;
     void InsertModeDisplay(bool insert) override;
     void SetHotKey() override;
+    void registerDesktopHotKey(const QKeySequence& sequence);
 
     void SetAutoSaveEnabled(bool enabled) override;
     void ResetLastAutoSave() override;
@@ -144,6 +147,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     CommandBars* bars_ = nullptr;
     DesignStatusBar* statusBar1_ = nullptr;
     QShortcut* hotKey_ = nullptr;
+    GlobalHotKey* globalHotKey_ = nullptr;
     std::unique_ptr<UtilitiesClient> utilities_;
     QTimer tmrAutoSave_;
     // Counts the minutes and saves; made once the controller is known.
