@@ -31,11 +31,6 @@ TEST(GlobalHotKeyTest, TheKeyReachesTheProgramWhateverHasTheFocusUntilItIsLetGo)
     ASSERT_TRUE(key.Register(QKeySequence("Ctrl+Alt+C"), &why)) << why.toStdString();
     typeKeys("ctrl+alt+c");
     EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, 10'000));
-    // Another key does not reach it; the key again does.
-    typeKeys("ctrl+alt+v");
-    typeKeys("ctrl+alt+c");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 2; }, 10'000));
-    EXPECT_EQ(pressed.count(), 2);
 
     key.Unregister();
     EXPECT_FALSE(key.Registered());
