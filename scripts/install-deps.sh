@@ -10,6 +10,8 @@ packages=(
     libsqlite3-dev
     qt6-base-dev qt6-declarative-dev dbus-daemon fonts-dejavu-core
     libsecret-1-dev gnome-keyring
+    # The desktop-wide hot key grabs its key on the X server; gdbus drives automation from a shell.
+    libxcb1-dev libglib2.0-bin
     libcurl4-openssl-dev zlib1g-dev
     # The branch sheets export spreadsheets through libxlsxwriter.
     libxlsxwriter-dev

@@ -102,6 +102,14 @@ automation::Variant DAImporter::Import(const std::shared_ptr<Project>& project,
     }
 }
 
+void DAImporter::Check(const std::string& Path) {
+    try {
+        DAProject::CheckFile(Path);
+    } catch (...) {
+        ErrorHandler::PassUpError("Brannoc.DAImport.Import");
+    }
+}
+
 void DAImporter::setUpFrequencies() {
     const auto frequencies = project_->Frequencies();
     for (std::int32_t index = 0; const auto& imported : kImportedFrequencies) {

@@ -20,6 +20,7 @@ class DAImporter : public DAImport {
     // "Brannoc.DAImport.Import (Passed)"; what was converted before it stays in the project.
     automation::Variant Import(const std::shared_ptr<Project>& project,
                                const std::string& Path) override;
+    void Check(const std::string& Path) override;
 
   private:
     void setUpFrequencies();

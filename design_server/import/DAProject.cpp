@@ -57,6 +57,30 @@ DAProject::DAProject()
       cables_(std::make_shared<DACables>()),
       pricing_(std::make_shared<DAPricing>()) {}
 
+// A project file names its six spec files in 16-byte records from byte 96 on. One that ends
+// early keeps the names it holds; one too short for the first name holds nothing to import.
+constexpr std::size_t kProjectFileSize = 96 + 16;
+
+void DAProject::CheckFile(const std::string& Path) {
+    const std::string extension = modDA_Extension(Path);
+    const char fileKind = extension.empty() ? '\0' : extension.front();
+    if (fileKind == '9') {
+        if (modDA_ReadFile(Path).size() < kProjectFileSize) {
+            raiseImportError("Invalid file format: the file is too short to be a project file");
+        }
+    } else if (fileKind == '@') {
+        const std::vector<std::string> header = readHeaderRecord(Path);
+        if (header.front() != "00000") {
+            raiseImportError("Invalid file format");
+        }
+        if (header.size() < 3) {
+            raiseImportError("Invalid file format: the header record has no branch count");
+        }
+    } else {
+        raiseImportError("Unknown file type");
+    }
+}
+
 void DAProject::Load(const std::string& Path) {
     char fileKind = '\0';
     try {
@@ -70,6 +94,9 @@ void DAProject::Load(const std::string& Path) {
     SpecNames names;
     if (fileKind == '9') {
         names.binary = modDA_ReadFile(Path);
+        if (names.binary->size() < kProjectFileSize) {
+            raiseImportError("Invalid file format: the file is too short to be a project file");
+        }
         if (events_ != nullptr) {
             events_->SetProgressMax(kBaseProgressSteps);
         }

@@ -30,6 +30,9 @@ class DAProject : public automation::Object {
 
     const std::string& Filename() const { return filename_; }
     void Load(const std::string& Path);
+    // Raises the error Load would raise for a file that is no project file at all: unknown kind,
+    // a clip file without its header record, a project file too short to name its spec files.
+    static void CheckFile(const std::string& Path);
     // The project file's base name followed by its extension without the kind character.
     std::string Name() const { return modDA_SetName(filename_); }
     const std::string& SpecPath() const { return specPath_; }

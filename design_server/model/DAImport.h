@@ -19,6 +19,9 @@ class DAImport {
     // branches) and returns the imported project object that the project keeps in ExData.
     virtual automation::Variant Import(const std::shared_ptr<Project>& project,
                                        const std::string& file) = 0;
+    // Raises the reader's error when `file` is no project of the other vendor at all; called
+    // before the open design is emptied, so a refused file leaves it as it was.
+    virtual void Check(const std::string& file) { (void)file; }
 };
 
 }  // namespace brannoc

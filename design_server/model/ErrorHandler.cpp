@@ -178,6 +178,11 @@ void ErrorHandler::Raise(std::uint32_t number, const std::string& source, bool l
         } catch (const automation::Error&) {
         }
     }
+    // Raised while another failure is handled, the error keeps that failure inside it, so that
+    // a caller can tell the user why (a full disk behind "error while saving").
+    if (std::current_exception()) {
+        std::throw_with_nested(automation::Error(number, source, std::move(message)));
+    }
     throw automation::Error(number, source, std::move(message));
 }
 

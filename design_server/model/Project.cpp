@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -314,6 +315,21 @@ void Project::Load(const std::string& file, bool append) {
                                 "Another vendor's project cannot be appended to a design; open "
                                 "it on its own instead");
     }
+    // A file that is no project of the other vendor at all is refused before the clients hear of
+    // a load, so the open design and its windows stay as they were.
+    std::unique_ptr<DAImport> importer;
+    if (isDAProjectExtension(extensionOf(file))) {
+        importer = daImportFactory_ ? daImportFactory_() : nullptr;
+        if (!importer) {
+            ErrorHandler::Raise(orvdErrorLoadProject, kSource, false);
+        }
+        try {
+            importer->Check(file);
+        } catch (...) {
+            const automation::Error error = ErrorHandler::CurrentError();
+            std::throw_with_nested(automation::Error(error.Number(), kSource, error.Description()));
+        }
+    }
     // Switches the clients' progress display on before anything is read; the reader sets its
     // own count of steps.
     SetProgressTotal(1000);
@@ -324,7 +340,7 @@ void Project::Load(const std::string& file, bool append) {
     try {
         keyMap.emplace();
         std::string loaded = file;
-        const bool imported = loadFile(file, append, loaded);
+        const bool imported = loadFile(file, append, std::move(importer), loaded);
         LoadedTree::Settle(*this);
         keyMap.reset();
         // An imported design exists in no design file yet: until the designer saves it, closing
@@ -349,11 +365,12 @@ void Project::Load(const std::string& file, bool append) {
             raise(&ProjectEvents::ProjectLoadAbort);
         } catch (...) {
         }
-        throw automation::Error(error.Number(), kSource, error.Description());
+        std::throw_with_nested(automation::Error(error.Number(), kSource, error.Description()));
     }
 }
 
-bool Project::loadFile(const std::string& file, bool append, std::string& loadedFile) {
+bool Project::loadFile(const std::string& file, bool append, std::unique_ptr<DAImport> importer,
+                       std::string& loadedFile) {
     constexpr const char* kSource = "Brannoc.Project.Load";
     const std::string extension = extensionOf(file);
     if (extension == "des") {
@@ -364,7 +381,7 @@ bool Project::loadFile(const std::string& file, bool append, std::string& loaded
     if (isDAProjectExtension(extension)) {
         SetStatus(orvdStatusLoadingDAProject);
         Clear();
-        importDAProject(file);
+        exData_ = importer->Import(shared_from_this(), file);
         SortTapFamilies();
         raise(&ProjectEvents::DevicesLoad);
         loadedFile = designFileBeside(file);
@@ -372,14 +389,6 @@ bool Project::loadFile(const std::string& file, bool append, std::string& loaded
     }
     storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
     return false;
-}
-
-void Project::importDAProject(const std::string& file) {
-    std::unique_ptr<DAImport> importer = daImportFactory_ ? daImportFactory_() : nullptr;
-    if (!importer) {
-        ErrorHandler::Raise(orvdErrorLoadProject, "Brannoc.Project.Load", false);
-    }
-    exData_ = importer->Import(shared_from_this(), file);
 }
 
 void Project::LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags) {

@@ -231,8 +231,8 @@ class Project : public std::enable_shared_from_this<Project> {
 
     brannoc::DesignDB& storage(std::uint32_t failure, const char* source) const;
     // Whether the loaded design came from another vendor's file, and so is in no design file yet.
-    bool loadFile(const std::string& file, bool append, std::string& loadedFile);
-    void importDAProject(const std::string& file);
+    bool loadFile(const std::string& file, bool append, std::unique_ptr<DAImport> importer,
+                  std::string& loadedFile);
     void loadCatalogue(const std::string& file, std::int32_t flags);
     void resetResults();
     void recalcRootBranches();

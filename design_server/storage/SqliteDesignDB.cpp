@@ -11,6 +11,7 @@
 #include "../model/Branches.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
+#include "../model/KeyCounter.h"
 #include "../model/Project.h"
 #include "../model/orvdErrorEnum.h"
 #include "BranchLoader.h"
@@ -98,6 +99,10 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
     constexpr const char* kSource = "Brannoc.DesignDB.SaveNewDB";
     const auto project = requireProject(kSource);
     project->SetStatus(endsWithDollar(file) ? orvdStatusAutoSaving : orvdStatusSaving);
+    // The save takes the next keys for the file; a save that fails gives them back, so the
+    // project goes on as if it had never been tried.
+    const std::int32_t nextBranch = project->Branches()->NextBranchNumber();
+    const std::int32_t nextItem = project->BranchItems()->NextItemNumber();
     try {
         CloseDB();
         // The previous design stays in place until the new one is complete and closed.
@@ -127,6 +132,8 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
     } catch (...) {
         ErrorHandler::LogError(kSource);
         CloseDB();
+        project->Branches()->SetNextBranchNumber(KeyCounter::MakeKey("BR", nextBranch));
+        project->BranchItems()->SetNextItemNumber(KeyCounter::MakeKey("IT", nextItem));
         try {
             project->SetProgressTotal(0);
             project->SetStatus(orvdStatusIdle);

@@ -181,9 +181,36 @@ TEST_F(DAImportTest, AFailureReachesTheLoadThroughTheImport) {
     EXPECT_EQ(error.Number(), 0x800403E8u);
     EXPECT_EQ(error.Source(), "Brannoc.Project.Load");
     EXPECT_EQ(error.Description(), "Invalid file format");
-    EXPECT_EQ(recorder.Texts().back(), "ProjectLoadAbort");
+    // No project file at all: refused before the clients hear of a load.
+    EXPECT_EQ(recorder.Texts(), Texts{});
     EXPECT_EQ(logged(tail, "Brannoc.DAImport.Import"), Texts{"Invalid file format"});
     EXPECT_FALSE(project->Dirty());
+}
+
+TEST_F(DAImportTest, AFileThatIsNoProjectIsRefusedAndTheOpenDesignStays) {
+    project->Branches()->Add()->SetName("Kept");
+    project->SetDirty(true);
+    EventRecorder recorder(project);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* description;
+    } cases[] = {
+        {"MAIN.901", "one line of text\n",
+         "Invalid file format: the file is too short to be a project file"},
+        {"MAIN.902", "", "File is empty: "},
+        {"CLIP.@02", "text,without,a,header\r\n", "Invalid file format"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.WriteText(c.name, c.text);
+        const auto error = CaughtError([&] { project->Load(path); });
+        EXPECT_EQ(error.Source(), "Brannoc.Project.Load") << c.name;
+        EXPECT_EQ(error.Description().rfind(c.description, 0), 0u) << error.Description();
+        EXPECT_EQ(project->Branches()->Count(), 1) << c.name;
+        EXPECT_EQ(project->Branches()->Item(1)->Name(), "Kept");
+        EXPECT_TRUE(project->Dirty());
+    }
+    EXPECT_EQ(recorder.Texts(), Texts{});
 }
 
 TEST_F(DAImportTest, ImportingAFileOfAnotherKindIsAnUnknownFileType) {

@@ -79,6 +79,9 @@ int ApplicationObject::hwnd() const {
 }
 QObject* ApplicationObject::Macros(int SetNumber) const {
     return guarded([&]() -> QObject* {
+        if (SetNumber != 1 && SetNumber != 2)
+            automation::platform_error::Raise(automation::platform_error::SubscriptOutOfRange,
+                                              "Orvdesk.Application.Macros");
         MacroEngine* engine = app_.Macros(SetNumber);
         return engine ? WrapMacroEngine(set(), engine) : nullptr;
     });
@@ -177,7 +180,14 @@ void ApplicationObject::Quit() {
     guarded([&] { app_.Quit(); });
 }
 void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
-    guarded([&] { app_.Save(ss(Filename), branchArgument(Branch, "Orvdesk.Application.Save")); });
+    guarded([&] {
+        const BranchPtr branch = branchArgument(Branch, "Orvdesk.Application.Save");
+        // Only an untitled project asks where; any failure goes back to the client that asked.
+        if (Filename.isEmpty() && app_.ActiveProject()->File().empty())
+            app_.PromptSave(branch);
+        else
+            app_.SaveDesign(ss(Filename), branch);
+    });
 }
 void ApplicationObject::SetFocus() {
     guarded([&] { app_.SetFocus(); });

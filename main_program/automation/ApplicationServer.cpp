@@ -12,6 +12,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMetaMethod>
@@ -25,6 +26,7 @@
 #include "Application.h"
 #include "ModelAdaptors.h"
 #include "shell/AppClass.h"
+#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -32,6 +34,7 @@ namespace {
 
 constexpr const char* kErrorName = "Orvdesk.Error";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* kIntrospectableInterface = "org.freedesktop.DBus.Introspectable";
 // A client that starts the program and never creates an object does not keep it running.
 constexpr int kFirstClientWaitMs = 60'000;
 // How often objects whose controllers may still be on the stack are looked at again.
@@ -85,6 +88,8 @@ struct ApplicationServer::ServedTree {
 struct ApplicationServer::ClientObject : ServedTree {
     QString owner;
     bool released = false;
+    bool ownerGone = false;
+    QElapsedTimer sinceLastCall;
     std::unique_ptr<AppClass> app;
     ApplicationObject* object = nullptr;
 
@@ -94,6 +99,9 @@ struct ApplicationServer::ClientObject : ServedTree {
         // The main window deletes itself late; let it go before the controller does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
+    }
+    bool expired(qint64 graceMs) const {
+        return released || (ownerGone && sinceLastCall.hasExpired(graceMs));
     }
     bool windowShown() const {
         const auto* window = dynamic_cast<const QWidget*>(app->MainForm());
@@ -133,6 +141,7 @@ class BusTree : public QDBusVirtualObject {
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;
+    QString document(const QString& path) const;
     void dispatch(const QDBusMessage& message, const QDBusConnection& connection);
 
   private:
@@ -372,7 +381,13 @@ bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& 
 
 void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& connection) {
     QDBusMessage reply;
-    if (message.path() == ApplicationServer::kPath) {
+    QObject* called = objectAt(message.path());
+    if (ApplicationServer::ClientObject* client = server_.clientOf(called))
+        client->sinceLastCall.restart();
+    if (message.interface() == kIntrospectableInterface && message.member() == "Introspect" &&
+        (message.path() == ApplicationServer::kPath || called != nullptr)) {
+        reply = message.createReply(document(message.path()));
+    } else if (message.path() == ApplicationServer::kPath) {
         if (message.member() == "Create" && !server_.nameClaimed_) {
             // Only lending here: no controllers for strangers.
             reply = message.createErrorReply(
@@ -405,8 +420,49 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
                                                "only the client that created it can release it");
     } else {
         reply = call(message, target);
+        // Quit ends the client's use of its object, as Release does, whoever asks: the client
+        // that made it may be gone (a shell script's every call is a connection of its own).
+        if (message.member() == "Quit" && message.arguments().isEmpty() &&
+            reply.type() == QDBusMessage::ReplyMessage &&
+            qobject_cast<ApplicationObject*>(target) != nullptr) {
+            if (ApplicationServer::ClientObject* client = server_.clientOf(target)) {
+                client->released = true;
+                QTimer::singleShot(0, &server_, &ApplicationServer::sweep);
+            }
+        }
     }
     connection.send(reply);
+}
+
+// The whole introspection document of a path, as `gdbus introspect` and other tools ask for it:
+// the object's own interface, the two standard ones it answers, and the client objects below
+// the class object.
+QString BusTree::document(const QString& path) const {
+    QString xml = QStringLiteral(
+        "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>");
+    xml += introspect(path);
+    xml += QStringLiteral(
+        "<interface name=\"org.freedesktop.DBus.Introspectable\"><method name=\"Introspect\">"
+        "<arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method></interface>");
+    if (path != ApplicationServer::kPath) {
+        xml += QStringLiteral(
+            "<interface name=\"org.freedesktop.DBus.Properties\">"
+            "<method name=\"Get\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"property_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"value\" type=\"v\" direction=\"out\"/></method>"
+            "<method name=\"Set\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"property_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"value\" type=\"v\" direction=\"in\"/></method>"
+            "<method name=\"GetAll\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"properties\" type=\"a{sv}\" direction=\"out\"/></method>"
+            "</interface>");
+    } else {
+        for (const auto& client : server_.objects_)
+            if (!client->released)
+                xml += QStringLiteral("<node name=\"%1\"/>").arg(client->path.section('/', -1));
+    }
+    return xml + QStringLiteral("</node>");
 }
 
 QString BusTree::introspect(const QString& path) const {
@@ -456,6 +512,10 @@ ApplicationServer::ApplicationServer(QDBusConnection bus, ControllerFactory make
       watcher_(QString(), bus_, QDBusServiceWatcher::WatchForUnregistration) {
     connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
             &ApplicationServer::clientGone);
+    bool given = false;
+    const int grace = qEnvironmentVariableIntValue("ORVANE_AUTOMATION_GRACE_SECONDS", &given);
+    if (given && grace >= 0)
+        graceMs_ = grace * 1000LL;
     // A controller whose client has gone lives on while its main window is shown.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::lastWindowClosed, this,
@@ -542,11 +602,24 @@ int ApplicationServer::ObjectCount() const {
 QString ApplicationServer::create(const QString& owner, std::optional<automation::Error>& failure) {
     auto client = std::make_unique<ClientObject>();
     client->owner = owner;
+    client->sinceLastCall.start();
     try {
         client->app = makeController_();
     } catch (const automation::Error& error) {
         failure = error;
         return {};
+    }
+    // A client's new design has the equipment of the default template, as the designer's has;
+    // without the template it starts empty, as NewProject("") would.
+    try {
+        client->app->NewProject(client->app->DefaultTemplate());
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.Application.Create");
+        try {
+            client->app->NewProject("");
+        } catch (...) {
+            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.Application.Create");
+        }
     }
     client->set = new AdaptorSet;
     client->object = new ApplicationObject(*client->set, *client->app);
@@ -562,10 +635,20 @@ QString ApplicationServer::create(const QString& owner, std::optional<automation
     return added.path;
 }
 
+ApplicationServer::ClientObject* ApplicationServer::clientOf(const QObject* object) const {
+    if (object == nullptr)
+        return nullptr;
+    for (const auto& client : objects_)
+        if (object == client->root || object->parent() == client->set)
+            return client.get();
+    return nullptr;
+}
+
 bool ApplicationServer::release(const QString& path, const QString& caller) {
     for (const auto& object : objects_) {
         if (object->path == path && !object->released) {
-            if (object->owner != caller)
+            // Once its client has gone, anyone may end what it left.
+            if (object->owner != caller && !object->ownerGone)
                 return false;
             object->released = true;
             QTimer::singleShot(0, this, &ApplicationServer::sweep);
@@ -577,8 +660,10 @@ bool ApplicationServer::release(const QString& path, const QString& caller) {
 
 void ApplicationServer::clientGone(const QString& owner) {
     for (const auto& object : objects_) {
-        if (object->owner == owner)
-            object->released = true;
+        if (object->owner == owner && !object->ownerGone) {
+            object->ownerGone = true;
+            object->sinceLastCall.restart();
+        }
     }
     sweep();
 }
@@ -596,8 +681,20 @@ void ApplicationServer::sweep() {
         }
         return;
     }
-    std::erase_if(objects_,
-                  [](const auto& object) { return object->released && !object->windowShown(); });
+    std::erase_if(objects_, [this](const auto& object) {
+        return object->expired(graceMs_) && !object->windowShown();
+    });
+    // The objects whose client has gone are looked at again when the first of them may expire.
+    qint64 next = -1;
+    for (const auto& object : objects_) {
+        if (object->ownerGone && !object->released) {
+            const qint64 left = std::max<qint64>(graceMs_ - object->sinceLastCall.elapsed(), 0);
+            next = next < 0 ? left : std::min(next, left);
+        }
+    }
+    if (next >= 0)
+        QTimer::singleShot(static_cast<int>(std::min<qint64>(next + 50, 24LL * 3600 * 1000)), this,
+                           &ApplicationServer::sweep);
     checkIdle();
 }
 

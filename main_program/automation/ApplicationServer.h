@@ -22,9 +22,13 @@ class ApplicationObject;
 class BusTree;
 
 // Serves "Orvdesk.Application" on the session bus. `Create` on /Application gives each caller a
-// new /Application/<n> with a controller of its own; the objects that its members return get
-// paths below it. A client's objects go when it calls `Release` on them or its bus connection
-// ends; when no client holds one and no main window of theirs is shown, the server is idle.
+// new /Application/<n> with a controller of its own, whose project starts from the default
+// template as a new project of the start dialog does; the objects that its members return get
+// paths below it. A client's objects go when it calls `Release` or `Quit` on them. When its bus
+// connection ends they stay for a grace period after their last call, so that a shell script
+// whose every call is a connection of its own (gdbus) can go on using them; meanwhile any caller
+// may release them. When no client holds one and no main window of theirs is shown, the server is
+// idle. Every object answers Introspect.
 // A member that fails answers the D-Bus error "Orvdesk.Error.E" followed by the error number in
 // eight hex digits, with the text "<source>: <description>".
 //
@@ -38,6 +42,9 @@ class ApplicationServer : public QObject, public ProjectLender {
   public:
     static constexpr const char* kService = "Orvdesk.Application";
     static constexpr const char* kPath = "/Application";
+    // How long the objects of a client that has left stay after their last call, unless
+    // ORVANE_AUTOMATION_GRACE_SECONDS says otherwise.
+    static constexpr int kGraceSeconds = 600;
     using ControllerFactory = std::function<std::unique_ptr<AppClass>()>;
 
     ApplicationServer(QDBusConnection bus, ControllerFactory makeController,
@@ -71,6 +78,8 @@ class ApplicationServer : public QObject, public ProjectLender {
 
     QString create(const QString& owner, std::optional<automation::Error>& failure);
     bool release(const QString& path, const QString& caller);
+    // The client object whose tree holds `object`; nullptr for a lent project's.
+    ClientObject* clientOf(const QObject* object) const;
     void clientGone(const QString& owner);
     // Ends the objects that nothing holds any more.
     void sweep();
@@ -89,6 +98,7 @@ class ApplicationServer : public QObject, public ProjectLender {
     bool treeServed_ = false;
     bool nameClaimed_ = false;
     bool sweepPending_ = false;
+    qint64 graceMs_ = kGraceSeconds * 1000LL;
     // Why nothing can be lent, while the tree is not served.
     QString notServed_ = QStringLiteral("the program does not serve its objects on the bus");
 };

@@ -4,6 +4,8 @@
 
 #include <zemtra/ZemtraSettings.h>
 
+#include "shell/MacroEngine.h"
+
 namespace orvdesk::dialogs {
 
 bool StoredMacroLanguages::Exists(int set) const {
@@ -15,7 +17,8 @@ std::int32_t StoredMacroLanguages::Language(int set) const {
         return 0;
     if (const auto& value = set_[static_cast<std::size_t>(set - 1)])
         return *value;
-    return settings_.ReadNumber(1, "MacroLanguage" + std::to_string(set), 0);
+    return settings_.ReadNumber(1, "MacroLanguage" + std::to_string(set),
+                                MacroEngine::kDefaultLanguage);
 }
 
 void StoredMacroLanguages::SetLanguage(int set, std::int32_t language) {

@@ -1,5 +1,15 @@
 #include "JsMacroEngine.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
 #include <automation/Error.h>
 
 #include "automation/Adaptor.h"
@@ -20,11 +30,16 @@ const char* languageName(std::int32_t language) {
 }
 }  // namespace
 
-JsMacroEngine::JsMacroEngine() : adaptors_(std::make_unique<AdaptorSet>()) {}
+JsMacroEngine::JsMacroEngine()
+    : adaptors_(std::make_unique<AdaptorSet>()),
+      objects_(std::make_unique<MacroObjects>()),
+      thread_(std::make_unique<MacroThread>(*objects_)) {}
 
-// The adaptors go before the engine that wraps them.
+// The macro thread goes first; then the adaptors, before the engine that wraps them.
 JsMacroEngine::~JsMacroEngine() {
+    thread_.reset();
     adaptors_.reset();
+    objects_.reset();
 }
 
 void JsMacroEngine::fail(std::uint32_t number, const std::string& message,
@@ -45,8 +60,7 @@ void JsMacroEngine::LoadDefaultMacros() {
 
 void JsMacroEngine::AddObject(const std::string& name, AppClass& app, bool /*addMembers*/) {
     auto* application = new ApplicationObject(*adaptors_, app);
-    engine_.globalObject().setProperty(QString::fromStdString(name),
-                                       engine_.newQObject(application));
+    thread_->AddGlobal(QString::fromStdString(name), objects_->Register(application));
 }
 
 std::string JsMacroEngine::Run(std::int32_t shortcut, const std::string& name,
@@ -76,35 +90,85 @@ std::string JsMacroEngine::Run(std::int32_t shortcut, const std::string& name,
     if (function == nullptr)
         fail(kNoSuchMacro, "The macro function \"" + wanted + "\" does not exist in this set.");
 
-    const QString functionName = QString::fromStdString(function->first);
-    // The function's declaration is evaluated afresh so that an edited set runs its newest code.
-    QJSValue declared =
-        engine_.evaluate(QString::fromStdString(function->second), "macro:" + functionName);
-    if (declared.isError())
-        fail(kScriptError,
-             declared.toString().toStdString() + " (line " +
-                 std::to_string(declared.property("lineNumber").toInt()) + ")",
-             std::string(kSource) + "." + function->first);
-    QJSValue callable = engine_.globalObject().property(functionName);
-    if (!callable.isCallable())
+    if (running_)
+        fail(kMacroRunning, "The macro cannot start while another macro runs: stop that one or "
+                            "wait for it to end.");
+    const std::string functionName = function->first;
+    const MacroThread::Outcome outcome = runOnMacroThread(*function, params);
+    if (outcome.stopped)
+        fail(kMacroStopped,
+             "The macro \"" + functionName +
+                 "\" was stopped before it ended. What it changed until then stays in the design.",
+             std::string(kSource) + "." + functionName);
+    if (outcome.undeclared)
         fail(kNoSuchMacro,
-             "The macro \"" + function->first + "\" does not declare a function of that name.");
-    QJSValueList arguments;
-    for (const std::string& param : params)
-        arguments << QJSValue(QString::fromStdString(param));
-    Adaptor::TakeError();
-    const QJSValue result = callable.call(arguments);
-    if (result.isError()) {
+             "The macro \"" + functionName + "\" does not declare a function of that name.");
+    if (outcome.failed) {
         // A failure of the program's own objects keeps its number and source.
-        if (const auto error = Adaptor::TakeError())
+        if (const auto error = objects_->TakeError())
             fail(error->Number(), error->Description(), error->Source());
-        fail(kScriptError,
-             result.toString().toStdString() + " (line " +
-                 std::to_string(result.property("lineNumber").toInt()) + ")",
-             std::string(kSource) + "." + function->first);
+        fail(kScriptError, outcome.message.toStdString(), std::string(kSource) + "." + functionName);
     }
-    return result.isUndefined() || result.isNull() ? std::string()
-                                                   : result.toString().toStdString();
+    return outcome.value.toStdString();
+}
+
+MacroThread::Outcome JsMacroEngine::runOnMacroThread(
+    const std::pair<std::string, std::string>& function, const std::vector<std::string>& params) {
+    running_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running_};
+    objects_->TakeError();
+    Adaptor::TakeError();
+    QStringList arguments;
+    for (const std::string& param : params)
+        arguments << QString::fromStdString(param);
+
+    std::optional<MacroThread::Outcome> outcome;
+    QEventLoop quiet;
+    QDialog* window = nullptr;
+    thread_->Start(QString::fromStdString(function.second), QString::fromStdString(function.first),
+                   arguments, [&](const MacroThread::Outcome& ended) {
+                       outcome = ended;
+                       if (window != nullptr)
+                           window->done(QDialog::Accepted);
+                       quiet.quit();
+                   });
+    // Most macros end at once: for that moment the user's input waits, so that nothing changes
+    // the design under the macro.
+    QTimer::singleShot(kQuietMilliseconds, &quiet, &QEventLoop::quit);
+    quiet.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!outcome && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        // Modal: the user can stop the macro, and nothing else changes the design meanwhile.
+        QDialog running(QApplication::activeWindow());
+        window = &running;
+        running.setObjectName("frmMacroRunning");
+        running.setWindowTitle("Macro running");
+        running.setModal(true);
+        auto* text = new QLabel(QString::fromStdString(
+            "The macro \"" + function.first +
+            "\" is still running.\nStop it if it runs too long: what it changed until then "
+            "stays in the design."));
+        auto* stop = new QPushButton("&Stop Macro");
+        stop->setObjectName("cmdStop");
+        auto* layout = new QVBoxLayout(&running);
+        layout->addWidget(text);
+        layout->addWidget(stop, 0, Qt::AlignRight);
+        QObject::connect(stop, &QPushButton::clicked, &running, [&] {
+            text->setText("Stopping the macro...");
+            stop->setEnabled(false);
+            thread_->Stop();
+        });
+        // Closing the window asks the same.
+        QObject::connect(&running, &QDialog::rejected, &running, [&] { thread_->Stop(); });
+        if (!outcome)
+            running.exec();
+        window = nullptr;
+    }
+    while (!outcome)
+        quiet.exec(QEventLoop::ExcludeUserInputEvents);
+    return *outcome;
 }
 
 std::unique_ptr<MacroEngine> NewJsMacroEngine() {

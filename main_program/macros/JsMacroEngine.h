@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QJSEngine>
-
 #include <memory>
 #include <string>
 
 #include "MacroStore.h"
+#include "MacroThread.h"
 #include "shell/MacroEngine.h"
 
 namespace orvdesk {
@@ -15,12 +14,19 @@ class AdaptorSet;
 // The macro engine: JavaScript in a QJSEngine. A script reaches only the objects added to it
 // (the controller, under "Application", and what its members return); the engine installs no
 // console, file, process, network or module access.
+//
+// A macro runs on the macro thread while the windows go on answering; input waits for the
+// macro's first moments, and a macro that runs longer shows a window whose Stop button ends it.
 class JsMacroEngine : public MacroEngine {
   public:
     // Numbers of the engine's own failures.
     static constexpr std::uint32_t kLanguageRefused = 0x80042001;
     static constexpr std::uint32_t kNoSuchMacro = 0x80042002;
     static constexpr std::uint32_t kScriptError = 0x80042003;
+    static constexpr std::uint32_t kMacroStopped = 0x80042004;
+    static constexpr std::uint32_t kMacroRunning = 0x80042005;
+    // How long a macro runs before the window that can stop it shows.
+    static constexpr int kQuietMilliseconds = 700;
     static constexpr const char* kSource = "ORVMacro.Macros";
 
     JsMacroEngine();
@@ -41,12 +47,16 @@ class JsMacroEngine : public MacroEngine {
     const MacroSet& Macros() const { return macros_; }
 
   private:
+    MacroThread::Outcome runOnMacroThread(const std::pair<std::string, std::string>& function,
+                                          const std::vector<std::string>& params);
     [[noreturn]] void fail(std::uint32_t number, const std::string& message,
                            const std::string& source = kSource);
 
     std::unique_ptr<AdaptorSet> adaptors_;
-    QJSEngine engine_;
-    std::int32_t language_ = VBScript;
+    std::unique_ptr<MacroObjects> objects_;
+    std::unique_ptr<MacroThread> thread_;
+    bool running_ = false;
+    std::int32_t language_ = kDefaultLanguage;
     MacroSet macros_;
     std::string filename_;
     std::string errMessage_;

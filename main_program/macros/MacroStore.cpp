@@ -1,6 +1,7 @@
 #include "MacroStore.h"
 
 #include <filesystem>
+#include <set>
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
@@ -9,64 +10,116 @@
 namespace orvdesk {
 
 namespace {
-constexpr const char* kSource = "ORVMacro.Macros.Load";
+
+constexpr const char* kReadSource = "ORVMacro.Macros.Load";
+constexpr const char* kWriteSource = "ORVMacro.Macros.Save";
+
+[[noreturn]] void refuseMacroFile(const char* source, const std::string& text) {
+    throw automation::Error(kMacroStoreError, source, text);
+}
+
+// The database engine's own words, without the number the wrapper puts in front.
+std::string engineReason(const automation::Error& error) {
+    std::string text = error.Description();
+    if (text.rfind("[SQLite] ", 0) == 0)
+        text.erase(0, 9);
+    return text;
+}
+
+// The first name that occurs twice exactly as written; empty when every name is unique.
+std::string twiceNamed(const MacroSet& set) {
+    std::set<std::string> seen;
+    for (const auto& function : set.functions)
+        if (!seen.insert(function.first).second)
+            return function.first;
+    return {};
+}
+
 }  // namespace
 
 const std::pair<std::string, std::string>* MacroSet::Find(const std::string& name) const {
-    for (const auto& function : functions) {
+    for (const auto& function : functions)
+        if (function.first == name)
+            return &function;
+    for (const auto& function : functions)
         if (automation::EqualsNoCase(function.first, name))
             return &function;
-    }
     return nullptr;
 }
 
 MacroSet ReadMacroSet(const std::string& file) {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(file, ignored))
-        throw automation::Error(53, kSource, "File not found: " + file);
-    brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadOnly);
-    if (!db.TableExists("functions") || !db.TableExists("shortcuts"))
-        throw automation::Error(3000 + 26, kSource, file + " is not a macro database.");
+        refuseMacroFile(kReadSource, "The macro file " + file + " was not found.");
     MacroSet set;
-    auto functions = db.Prepare("SELECT name, code FROM functions ORDER BY rowid");
-    while (functions.Step())
-        set.functions.emplace_back(functions.Text(0), functions.Text(1));
-    auto shortcuts = db.Prepare("SELECT number, function FROM shortcuts");
-    while (shortcuts.Step()) {
-        const auto number = shortcuts.Int(0);
-        if (number >= 1 && number <= 9)
-            set.shortcuts[static_cast<std::size_t>(number - 1)] = shortcuts.Text(1);
+    try {
+        brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadOnly);
+        if (!db.TableExists("functions") || !db.TableExists("shortcuts"))
+            refuseMacroFile(kReadSource, "The file " + file + " holds no macros.");
+        auto functions = db.Prepare("SELECT name, code FROM functions ORDER BY rowid");
+        while (functions.Step())
+            set.functions.emplace_back(functions.Text(0), functions.Text(1));
+        auto shortcuts = db.Prepare("SELECT number, function FROM shortcuts");
+        while (shortcuts.Step()) {
+            const auto number = shortcuts.Int(0);
+            if (number >= 1 && number <= 9)
+                set.shortcuts[static_cast<std::size_t>(number - 1)] = shortcuts.Text(1);
+        }
+    } catch (const automation::Error& error) {
+        if (error.Number() == kMacroStoreError)
+            throw;
+        refuseMacroFile(kReadSource, "The macros in " + file +
+                                         " could not be read: " + engineReason(error) + ".");
     }
+    // A set that names one macro twice could never be saved again; it is refused before the
+    // program works on it.
+    if (const std::string name = twiceNamed(set); !name.empty())
+        refuseMacroFile(kReadSource, "The macro file " + file + " holds two macros named \"" +
+                                         name + "\". Rename or delete one of them.");
     return set;
 }
 
 void WriteMacroSet(const std::string& file, const MacroSet& set) {
-    brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::Create);
-    brannoc::sqlite::Transaction transaction(db);
-    db.Execute(
-        "DROP TABLE IF EXISTS info; DROP TABLE IF EXISTS functions; DROP TABLE IF EXISTS shortcuts;"
-        "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
-        "CREATE TABLE functions(name TEXT PRIMARY KEY COLLATE NOCASE, code TEXT NOT NULL);"
-        "CREATE TABLE shortcuts(number INTEGER PRIMARY KEY CHECK (number BETWEEN 1 AND 9),"
-        " function TEXT NOT NULL);"
-        "INSERT INTO info VALUES ('layout', '1');");
-    auto function = db.Prepare("INSERT INTO functions(name, code) VALUES (?, ?)");
-    for (const auto& [name, code] : set.functions) {
-        function.Bind(1, name).Bind(2, code);
-        function.Step();
-        function.Reset();
+    if (const std::string name = twiceNamed(set); !name.empty())
+        refuseMacroFile(kWriteSource, "The macros were not saved to " + file +
+                                          ": two macros are named \"" + name +
+                                          "\". Rename one of them.");
+    std::string current;  // the macro being written, for the message
+    try {
+        brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::Create);
+        brannoc::sqlite::Transaction transaction(db);
+        db.Execute(
+            "DROP TABLE IF EXISTS info; DROP TABLE IF EXISTS functions;"
+            " DROP TABLE IF EXISTS shortcuts;"
+            "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
+            "CREATE TABLE functions(name TEXT PRIMARY KEY, code TEXT NOT NULL);"
+            "CREATE TABLE shortcuts(number INTEGER PRIMARY KEY CHECK (number BETWEEN 1 AND 9),"
+            " function TEXT NOT NULL);"
+            "INSERT INTO info VALUES ('layout', '1');");
+        auto function = db.Prepare("INSERT INTO functions(name, code) VALUES (?, ?)");
+        for (const auto& [name, code] : set.functions) {
+            current = name;
+            function.Bind(1, name).Bind(2, code);
+            function.Step();
+            function.Reset();
+        }
+        current.clear();
+        auto shortcut = db.Prepare("INSERT INTO shortcuts(number, function) VALUES (?, ?)");
+        for (std::size_t i = 0; i < set.shortcuts.size(); ++i) {
+            if (set.shortcuts[i].empty())
+                continue;
+            shortcut.Bind(1, static_cast<std::int64_t>(i + 1)).Bind(2, set.shortcuts[i]);
+            shortcut.Step();
+            shortcut.Reset();
+        }
+        transaction.Commit();
+    } catch (const automation::Error& error) {
+        refuseMacroFile(kWriteSource,
+                        "The macros were not saved to " + file +
+                            (current.empty() ? std::string() : " (at the macro \"" + current + "\")") +
+                            ": " + engineReason(error) + ". The file keeps its earlier macros.");
     }
-    auto shortcut = db.Prepare("INSERT INTO shortcuts(number, function) VALUES (?, ?)");
-    for (std::size_t i = 0; i < set.shortcuts.size(); ++i) {
-        if (set.shortcuts[i].empty())
-            continue;
-        shortcut.Bind(1, static_cast<std::int64_t>(i + 1)).Bind(2, set.shortcuts[i]);
-        shortcut.Step();
-        shortcut.Reset();
-    }
-    transaction.Commit();
 }
-
 MacroSet DefaultMacroSet() {
     MacroSet set;
     set.functions = {

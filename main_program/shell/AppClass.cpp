@@ -82,6 +82,9 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
         options_ = std::make_unique<orvdesk::Options>(
             Settings(), services_.secrets ? services_.secrets : SecretStore::Memory());
         options_->SetAppObject(this);
+        if (services_.secrets)
+            services_.secrets->SetFailureNotice(
+                [this](const std::string&, const std::string& why) { tellSecretNotKept(why); });
         appWindows_ = std::make_unique<orvdesk::AppWindows>(Settings());
         appWindows_->SetAppObject(this);
         branchWindows_ = Forms().NewBranchWindows();
@@ -149,7 +152,10 @@ void AppClass::startMacroEngines() {
         if (!engine)
             return;
         const std::string number = std::to_string(n);
-        quietly([&] { engine->SetLanguage(Settings().ReadNumber(kSection, "MacroLanguage" + number, 0)); });
+        quietly([&] {
+            engine->SetLanguage(Settings().ReadNumber(kSection, "MacroLanguage" + number,
+                                                      MacroEngine::kDefaultLanguage));
+        });
         const std::string file =
             (std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / ("Macros" + number + ".mdb"))
                 .string();
@@ -175,7 +181,21 @@ void AppClass::writeSettings() noexcept {
         quietly([&] { Settings().WriteText(kSection, recentKey(i), recentFiles_[i]); });
 }
 
+// The keyring answers after the preferences have closed; what it refused must not look saved.
+void AppClass::tellSecretNotKept(const std::string& why) {
+    quietly([&] {
+        Ui().Message("E-mail",
+                     "The mail password could not be stored in the desktop keyring: " + why +
+                         ".\n\nIt is kept in memory until Orvane ends, so mail works for now; "
+                         "the next start will not know it. To keep it, unlock or set up the "
+                         "keyring and enter the password again under Preferences, E-mail.",
+                     ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+    });
+}
+
 AppClass::~AppClass() {
+    if (services_.secrets)
+        quietly([&] { services_.secrets->SetFailureNotice({}); });
     // The engines reach the controller; they go while all of it is still there.
     for (auto& engine : macros_)
         quietly([&] { engine.reset(); });

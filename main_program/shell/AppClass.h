@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,15 +89,21 @@ class AppClass {
 
     // --- Project file commands ---------------------------------------------------------------
     void NewProject(const std::string& templateFile);
+    // The template a new project starts from: the one last chosen in the start dialog, else the
+    // sample design, in the program's data folder unless given with a full path.
+    std::string DefaultTemplate() const;
     void PromptNew();
     void PromptOpen(bool append);
     void fProjectLoad(const std::string& file, bool append);
-    // True when the file was written; false when the designer cancelled the file dialog.
+    // True when the file was written; false when the designer cancelled the file dialog or the
+    // save failed. A failed save always tells the designer that the design was not saved and
+    // why, whatever the error-prompt preference, and raises nothing.
     bool PromptSave(const BranchPtr& branch);
-    // True when the file was written; false when the designer cancelled the file dialog that an
-    // untitled project asks. A failed save raises, so a caller that must not go on unsaved (the
-    // main window's close question) stays where it is.
+    // As PromptSave; the file dialog is asked only for an untitled project. A caller that must
+    // not go on unsaved (the main window's close question) stays where it is on false.
     bool Save(const std::string& fileName, const BranchPtr& branch);
+    // The save that automation clients call: no dialog, no message; a failure raises.
+    void SaveDesign(const std::string& fileName, const BranchPtr& branch);
     void PromptSpec(bool settings, std::int32_t loadEquipFlags);
     void Quit();
     void mEmail_OpenProject(const std::string& projectFile);
@@ -175,6 +182,8 @@ class AppClass {
     // The save question before a command replaces the project; false when the command is to
     // end (Cancel, or Yes with a save that did not happen).
     bool askSave(int titleText);
+    void tellSaveFailed(const std::string& file, std::exception_ptr failure);
+    void tellSecretNotKept(const std::string& why);
     // The main window and the tool forms the relay and the commands call: error 91 while the
     // window or the form does not exist, as for any unset object.
     MainWindow& mainWindow() const;

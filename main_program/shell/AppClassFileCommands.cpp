@@ -1,8 +1,10 @@
 // The controller's commands that empty, fill, save and close the project.
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include <storage/ReplacementFile.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -77,6 +79,36 @@ bool endsWithNoCase(const std::string& text, const std::string& tail) {
     return true;
 }
 
+// The words of the failure that started it all: the library's own errors stand for the
+// file-system or database failure inside them.
+std::string fileFailureCause(std::exception_ptr failure) {
+    std::string cause;
+    while (failure) {
+        std::exception_ptr inner;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const automation::Error& error) {
+            cause = error.Description();
+            if (const auto* nested = dynamic_cast<const std::nested_exception*>(&error))
+                inner = nested->nested_ptr();
+        } catch (const std::exception& error) {
+            cause = error.what();
+        } catch (...) {
+        }
+        failure = inner;
+    }
+    return cause;
+}
+
+// What a user reads about a failure: the error, and the failure inside it where that says more.
+std::string fileFailureWords(std::exception_ptr failure) {
+    const automation::Error error = basDesign::ToError(failure);
+    const std::string cause = fileFailureCause(failure);
+    if (cause.empty() || cause == error.Description())
+        return error.Description();
+    return error.Description() + ": " + cause;
+}
+
 }  // namespace
 
 // A file dialog that fails is logged and ends the command like a cancel: the designer has
@@ -119,6 +151,13 @@ void AppClass::NewProject(const std::string& templateFile) {
         project_->SetName(StringTable::Text(139));
         project_->SetDirty(false);
     });
+}
+
+std::string AppClass::DefaultTemplate() const {
+    const std::string chosen = Settings().ReadText(kSection, "Spec Filename", "Samples/Sample.dsgn");
+    if (!chosen.empty() && chosen.front() == '/')
+        return chosen;
+    return (fs::path(zemtra::ZemtraSettings::ProgramFolder()) / chosen).string();
 }
 
 void AppClass::PromptNew() {
@@ -196,9 +235,11 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
     try {
         project_->Load(file, append);
     } catch (...) {
-        const automation::Error error = basDesign::CurrentError();
-        Ui().Message("Orvane", error.Description(), ShellUi::Buttons::Ok,
-                     ShellUi::Icon::Exclamation);
+        // The designer may have picked a file among many: the message says which one failed.
+        Ui().Message("Orvane",
+                     "The file " + file + " could not be opened.\n\n" +
+                         fileFailureWords(std::current_exception()),
+                     ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
         return;
     }
     if (!import)
@@ -228,6 +269,25 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
     options.reset();
 }
 
+// A save that did not happen is never only a line in the log: the designer would go on
+// believing the work is safe.
+void AppClass::tellSaveFailed(const std::string& file, std::exception_ptr failure) {
+    basDesign::LogError(basDesign::ToError(failure), "Orvdesk.AppClass.Save");
+    std::string cause = fileFailureCause(failure);
+    if (cause.empty())
+        cause = basDesign::ToError(failure).Description();
+    try {
+        Ui().SetPointer(ShellUi::Pointer::Default);
+        Ui().Message("Orvane",
+                     "The design was not saved to " + file + ".\n\n" + cause +
+                         "\n\nThe file on disk and its backup are as they were. Your changes are "
+                         "still open: save them to another place, or make room and save again.",
+                     ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.Save");
+    }
+}
+
 bool AppClass::PromptSave(const BranchPtr& branch) {
     return basDesign::OrPassUp("Orvdesk.AppClass.PromptSave", [&] {
         ShellUi::FileDialog dialog;
@@ -246,29 +306,50 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
         // Dialogs that add only three characters of the default extension leave "x.dsg".
         if (endsWithNoCase(namePart(name), ".dsg"))
             name += 'n';
-        project_->Save(name, branch);
+        try {
+            project_->Save(name, branch);
+        } catch (...) {
+            tellSaveFailed(name, std::current_exception());
+            return false;
+        }
         return true;
     });
 }
 
 bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
     return basDesign::OrPassUp("Orvdesk.AppClass.Save", [&] {
-        std::string path = fileName.empty() ? project_->File() : fileName;
-        if (path.empty())
+        if (fileName.empty() && project_->File().empty())
             return PromptSave(nullptr);
-        // Only the file name decides: a point in a folder name is no extension.
-        if (namePart(path).find('.') == std::string::npos)
-            path += ".dsgn";
-        if (options_->RetainBackup()) {
-            std::error_code ignored;
-            if (fs::exists(path, ignored)) {
-                fs::copy_file(path, fs::path(path).replace_extension(".bak"),
-                              fs::copy_options::overwrite_existing);
-            }
+        try {
+            SaveDesign(fileName, branch);
+        } catch (...) {
+            tellSaveFailed(fileName.empty() ? project_->File() : fileName,
+                           std::current_exception());
+            return false;
         }
-        project_->Save(path, branch);
         return true;
     });
+}
+
+void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) {
+    std::string path = fileName.empty() ? project_->File() : fileName;
+    if (path.empty())
+        automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
+                                          "Orvdesk.AppClass.Save");
+    // Only the file name decides: a point in a folder name is no extension.
+    if (namePart(path).find('.') == std::string::npos)
+        path += ".dsgn";
+    if (options_->RetainBackup()) {
+        std::error_code ignored;
+        if (fs::exists(path, ignored)) {
+            // The copy is built beside the backup and takes its place only when complete, so
+            // the designer's previous backup survives a full disk or any other failure.
+            brannoc::ReplacementFile backup(fs::path(path).replace_extension(".bak"));
+            fs::copy_file(path, backup.Path(), fs::copy_options::overwrite_existing);
+            backup.Replace();
+        }
+    }
+    project_->Save(path, branch);
 }
 
 void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {

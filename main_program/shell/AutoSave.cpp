@@ -1,5 +1,8 @@
 #include "AutoSave.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <system_error>
 #include <utility>
 
@@ -51,6 +54,70 @@ void AutoSave::RemoveRecoveryCopy() noexcept {
     recoveryWritten_ = false;
 }
 
+std::vector<fs::path> AutoSave::OrphanedCopies() const {
+    static const std::string prefix = "AutoSave-";
+    static const std::string suffix = ".dsgn$";
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(recoveryFolder_, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits =
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // A copy whose program still runs is that program's own; this process has written none.
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM))
+            continue;
+        std::error_code ignored;
+        found.emplace_back(fs::last_write_time(entry->path(), ignored), entry->path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> copies;
+    for (auto& [time, path] : found)
+        copies.push_back(std::move(path));
+    return copies;
+}
+
+bool AutoSave::OfferRecovery() {
+    const auto copies = OrphanedCopies();
+    if (copies.empty())
+        return false;
+    const fs::path& copy = copies.front();
+    const auto answer = app_.Ui().Message(
+        "Orvane",
+        "Orvane did not end properly last time. An automatically saved copy of a design that "
+        "had no file name yet was found:\n\n" +
+            copy.string() +
+            "\n\nOpen it now? Yes opens it, to be saved under a name of your choice; No deletes "
+            "the copy; Cancel keeps it for the next start.",
+        ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question);
+    const auto remove = [&copy] {
+        std::error_code ignored;
+        fs::remove(copy, ignored);
+        fs::remove(fs::path(copy).replace_extension(".bak"), ignored);
+    };
+    if (answer == ShellUi::Answer::No) {
+        remove();
+        return false;
+    }
+    if (answer != ShellUi::Answer::Yes)
+        return false;
+    const auto project = app_.ActiveProject();
+    app_.fProjectLoad(copy.string(), false);
+    if (project->File() != copy.string())
+        return false;  // the load said why; the copy stays for another try
+    // Not the designer's file: untitled and unsaved, so that closing asks where to keep it.
+    project->SetFile("");
+    project->SetDirty(true);
+    remove();
+    return true;
+}
+
 void AutoSave::Tick() {
     // The error prompt is modal and the timer keeps running beneath it.
     if (!enabled_ || ticking_)
@@ -87,8 +154,11 @@ void AutoSave::Tick() {
 
 void AutoSave::save() {
     const auto project = app_.ActiveProject();
+    // A save that fails tells the designer itself; the next attempt waits a whole interval, so
+    // a full disk is not reported every ten seconds.
     if (!project->File().empty()) {
-        app_.Save("", nullptr);
+        if (!app_.Save("", nullptr))
+            ResetLastAutoSave();
         return;
     }
     // An untitled project stays untitled: a copy in a shared temporary folder made the project's
@@ -99,6 +169,8 @@ void AutoSave::save() {
         recoveryWritten_ = true;
         // The copy is no save of the designer's: closing must still ask.
         project->SetDirty(true);
+    } else {
+        ResetLastAutoSave();
     }
 }
 

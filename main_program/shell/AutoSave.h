@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvdesk {
 
@@ -50,6 +51,13 @@ class AutoSave {
     // the model saves it without making it the project's file.
     std::filesystem::path RecoveryFile() const;
     void RemoveRecoveryCopy() noexcept;
+
+    // After a crash: the newest recovery copy that no running program owns is offered to the
+    // designer. Yes opens it as an untitled, changed design; No deletes it; Cancel keeps it for
+    // the next start. True when it was opened.
+    bool OfferRecovery();
+    // The recovery copies in the folder whose program has ended, newest first.
+    std::vector<std::filesystem::path> OrphanedCopies() const;
 
     // Clock-minute boundaries crossed from `from` to `to`: 10:00:59 to 10:01:00 is one minute.
     static std::int64_t MinutesBetween(TimePoint from, TimePoint to);

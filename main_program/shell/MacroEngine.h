@@ -15,6 +15,8 @@ class AppClass;
 class MacroEngine {
   public:
     enum Language : std::int32_t { VBScript = 0, JScript = 1, PerlScript = 2 };
+    // A set whose language was never chosen: the only one that runs on this system.
+    static constexpr std::int32_t kDefaultLanguage = JScript;
 
     virtual ~MacroEngine() = default;
 

@@ -55,17 +55,57 @@ void logFailure(GError* error, const std::string& source) {
         g_error_free(error);
 }
 
-// The freedesktop secret service (gnome-keyring, KWallet...) on the session bus. What it refuses
-// is kept in memory, which is looked at first.
+// What a keyring store shares with its requests still on the way: a request that is answered
+// after the store has gone finds nothing to update.
+struct KeyringState {
+    MemoryStore kept;  // until the keyring has taken a secret, or for good when it refuses
+    int pending = 0;
+    SecretStore::FailureNotice notice;
+};
+
+struct StoreRequest {
+    std::weak_ptr<KeyringState> state;
+    std::string name;
+    std::string secret;
+};
+
+void keyringStored(GObject* /*source*/, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<StoreRequest> request(static_cast<StoreRequest*>(data));
+    GError* error = nullptr;
+    const bool stored = secret_password_store_finish(result, &error) && error == nullptr;
+    const auto state = request->state.lock();
+    if (!state) {
+        if (error)
+            g_error_free(error);
+        return;
+    }
+    --state->pending;
+    if (stored) {
+        // A newer secret of the same name may be on its way; only this one leaves memory.
+        if (state->kept.Lookup(request->name) == request->secret)
+            state->kept.Clear(request->name);
+        return;
+    }
+    // A cancelled prompt answers no error at all.
+    const std::string why = error && error->message ? error->message
+                                                    : "the keyring's prompt was cancelled";
+    logFailure(error, "Orvdesk.SecretStore.Store");
+    if (state->notice)
+        state->notice(request->name, why);
+}
+
+// The freedesktop secret service (gnome-keyring, KWallet...) on the session bus. What it has
+// not taken (yet) is kept in memory, which is looked at first.
 class KeyringStore : public SecretStore {
   public:
-    explicit KeyringStore(SecretService* service) : service_(service) {}
+    explicit KeyringStore(SecretService* service)
+        : service_(service), state_(std::make_shared<KeyringState>()) {}
     ~KeyringStore() override { g_object_unref(service_); }
     KeyringStore(const KeyringStore&) = delete;
     KeyringStore& operator=(const KeyringStore&) = delete;
 
     std::optional<std::string> Lookup(const std::string& name) override {
-        if (auto kept = fallback_.Lookup(name))
+        if (auto kept = state_->kept.Lookup(name))
             return kept;
         GError* error = nullptr;
         gchar* secret = secret_password_lookup_sync(mailSchema(), nullptr, &error, "account",
@@ -82,20 +122,17 @@ class KeyringStore : public SecretStore {
     }
 
     void Store(const std::string& name, const std::string& secret) override {
-        GError* error = nullptr;
+        state_->kept.Store(name, secret);
+        ++state_->pending;
         const std::string label = "Orvane Design mail password (" + name + ")";
-        if (secret_password_store_sync(mailSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                       secret.c_str(), nullptr, &error, "account", name.c_str(),
-                                       nullptr)) {
-            fallback_.Clear(name);
-            return;
-        }
-        fallback_.Store(name, secret);
-        logFailure(error, "Orvdesk.SecretStore.Store");
+        secret_password_store(mailSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                              secret.c_str(), nullptr, keyringStored,
+                              new StoreRequest{state_, name, secret}, "account", name.c_str(),
+                              nullptr);
     }
 
     void Clear(const std::string& name) override {
-        fallback_.Clear(name);
+        state_->kept.Clear(name);
         GError* error = nullptr;
         secret_password_clear_sync(mailSchema(), nullptr, &error, "account", name.c_str(), nullptr);
         if (error)
@@ -104,9 +141,16 @@ class KeyringStore : public SecretStore {
 
     bool Persistent() const override { return true; }
 
+    void SetFailureNotice(FailureNotice notice) override { state_->notice = std::move(notice); }
+
+    void Settle() override {
+        while (state_->pending > 0)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+
   private:
     SecretService* service_;
-    MemoryStore fallback_;
+    std::shared_ptr<KeyringState> state_;
 };
 
 // The bus named in the environment, or the per-user bus of a systemd session, which GLib finds

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <brannoc/Brannoc.h>
 
@@ -146,12 +150,34 @@ TEST_F(AppClassTest, OpeningAFileTitlesTheWindowAndHeadsTheRecentList) {
               "All files (*.*)|*.*");
 }
 
-TEST_F(AppClassTest, MissingFileShowsOnlyTheModelsMessage) {
+TEST_F(AppClassTest, AFileThatCannotBeOpenedIsNamedAndTheOpenDesignStays) {
     auto& a = Start();
-    a.fProjectLoad(Path("gone.dsgn"), false);
-    ASSERT_EQ(ui.prompts.size(), 1u);
-    EXPECT_EQ(ui.prompts[0].title, "Orvane");
-    EXPECT_EQ(ui.prompts[0].text, "File does not exist");
+    a.NewProject("");
+    a.ActiveProject()->SetName("Kept");
+    a.CreateNewBranch();
+    const auto branches = a.ActiveProject()->Branches()->Count();
+    std::ofstream(Path("Damaged.dsgn")) << "a design file that lost its content\n";
+    // One line of text under another vendor's project name.
+    std::ofstream(Path("MAIN.901")) << "this is no project\n";
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"gone.dsgn", "File does not exist"},
+        {"Damaged.dsgn", "An error occured while reading from the database: file is not a database"},
+        {"MAIN.901", "Invalid file format: the file is too short to be a project file"},
+    };
+    for (const auto& c : cases) {
+        ui.prompts.clear();
+        forms.importOptions.cancel = false;
+        a.fProjectLoad(Path(c.name), false);
+        ASSERT_EQ(ui.prompts.size(), 1u) << c.name;
+        EXPECT_EQ(ui.prompts[0].title, "Orvane");
+        EXPECT_EQ(ui.prompts[0].text,
+                  "The file " + Path(c.name) + " could not be opened.\n\n" + c.reason);
+        EXPECT_EQ(a.ActiveProject()->Name(), "Kept") << c.name;
+        EXPECT_EQ(a.ActiveProject()->Branches()->Count(), branches) << c.name;
+    }
 }
 
 TEST_F(AppClassTest, SaveNamesAndBackups) {
@@ -179,6 +205,92 @@ TEST_F(AppClassTest, SaveNamesAndBackups) {
     fs::remove(Path("Plan.bak"));
     EXPECT_TRUE(a.Save("", nullptr));  // its own file now
     EXPECT_FALSE(fs::exists(Path("Plan.bak")));
+}
+
+// While one lives, no file of this process may grow past `bytes`: a write beyond fails as it
+// would on a full disk, for any user and on any file system.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+std::string contentOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
+    const std::string file = SavedDesign("Plan.dsgn");
+    auto& a = *app;
+    a.fProjectLoad(file, false);
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "with a backup" : "without a backup");
+        {
+            std::ofstream previous(Path("Plan.bak"), std::ios::binary | std::ios::trunc);
+            previous << "the designer's previous backup";
+        }
+        a.Options().SetRetainBackup(backup);
+        a.CreateNewBranch();
+        const auto project = a.ActiveProject();
+        const auto nextBranch = project->Branches()->NextBranchNumber();
+        const auto nextItem = project->BranchItems()->NextItemNumber();
+        const std::string before = contentOf(file);
+        ASSERT_GT(before.size(), 4096u);
+        ui.prompts.clear();
+
+        bool saved = true;
+        {
+            FileSizeLimit full(4096);
+            saved = a.Save("", nullptr);
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        const std::string& text = ui.prompts[0].text;
+        // What was not saved, why (the file system's own words), and what was kept.
+        const std::string head = "The design was not saved to " + file + ".\n\n";
+        const std::string tail =
+            "\n\nThe file on disk and its backup are as they were. Your changes are still open: "
+            "save them to another place, or make room and save again.";
+        ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+        EXPECT_EQ(text.substr(0, head.size()), head);
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+        EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Critical);
+
+        EXPECT_EQ(contentOf(file), before);
+        EXPECT_EQ(contentOf(Path("Plan.bak")), "the designer's previous backup");
+        EXPECT_EQ(project->Branches()->NextBranchNumber(), nextBranch);
+        EXPECT_EQ(project->BranchItems()->NextItemNumber(), nextItem);
+        EXPECT_TRUE(project->Dirty());
+        // Nothing half-written is left beside the files.
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+    // Automation clients get the failure as an error, and no message waits on the screen.
+    ui.prompts.clear();
+    {
+        FileSizeLimit full(4096);
+        EXPECT_THROW(a.SaveDesign("", nullptr), automation::Error);
+    }
+    EXPECT_TRUE(ui.prompts.empty());
+    // With room again the same project saves, the backup being the last saved design.
+    const std::string last = contentOf(file);
+    a.Options().SetRetainBackup(true);
+    EXPECT_TRUE(a.Save("", nullptr));
+    EXPECT_EQ(contentOf(Path("Plan.bak")), last);
 }
 
 TEST_F(AppClassTest, SaveAsCompletesAShortenedExtensionOnTheFileName) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <brannoc/Brannoc.h>
 
 #include "ShellFixture.h"
@@ -142,6 +145,71 @@ TEST_F(AutoSaveTest, AnUntitledProjectGetsARecoveryCopyAndStaysUntitledAndChange
 
     autoSave.reset();  // the program ends normally
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// The number of a process that has ended.
+using Answer = ShellUi::Answer;
+
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(AutoSaveTest, AfterACrashTheNextStartOffersTheRecoveryCopy) {
+    Begin(true, 1);
+    Change();
+    Change();
+    RunUntil(60);
+    const fs::path recovery = folder / "recovery";
+    const auto copyOf = [&](pid_t pid) {
+        const fs::path copy = recovery / ("AutoSave-" + std::to_string(pid) + ".dsgn$");
+        fs::copy_file(autoSave->RecoveryFile(), copy, fs::copy_options::overwrite_existing);
+        return copy;
+    };
+    // The program died: its copy stays under the number of a process that no longer runs. A
+    // program that still runs (this one's parent) owns its copy.
+    const fs::path left = copyOf(endedProcess());
+    const fs::path running = copyOf(::getppid());
+    const fs::path crashed = folder / "crashed.dsgn$";
+    fs::copy_file(left, crashed);
+    const auto branches = app->ActiveProject()->Branches()->Count();
+    autoSave.reset();
+
+    // The next start, with a design of its own.
+    app->NewProject("");
+    app->ActiveProject()->SetName("Fresh");
+    autoSave = std::make_unique<AutoSave>(*app, [this] { return now; }, recovery);
+    ASSERT_EQ(autoSave->OrphanedCopies(), std::vector<fs::path>{left});
+    const struct {
+        Answer answer;
+        bool opened;
+        bool kept;
+    } cases[] = {
+        {Answer::Cancel, false, true}, {Answer::No, false, false}, {Answer::Yes, true, false}};
+    for (const auto& c : cases) {
+        if (!fs::exists(left))
+            fs::copy_file(crashed, left);
+        ui.prompts.clear();
+        ui.answers = {c.answer};
+        EXPECT_EQ(autoSave->OfferRecovery(), c.opened);
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_NE(ui.prompts[0].text.find(left.string()), std::string::npos) << ui.prompts[0].text;
+        EXPECT_EQ(fs::exists(left), c.kept);
+    }
+    // Opened: the crashed design, untitled and changed, so that closing asks where to keep it.
+    EXPECT_EQ(app->ActiveProject()->Branches()->Count(), branches);
+    EXPECT_EQ(app->ActiveProject()->File(), "");
+    EXPECT_TRUE(app->ActiveProject()->Dirty());
+    EXPECT_EQ(app->RecentFile(0), "");
+    // Nothing more to offer; the running program's copy was never offered.
+    ui.prompts.clear();
+    EXPECT_FALSE(autoSave->OfferRecovery());
+    EXPECT_TRUE(ui.prompts.empty());
+    EXPECT_TRUE(fs::exists(running));
+    fs::remove(running);
 }
 
 // How often the error log names the auto-save.

@@ -10,6 +10,9 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -84,6 +87,7 @@ class AutomationBusTest : public ::testing::Test {
 };
 
 TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTheyLeave) {
+    // The objects of a client that has left stay one second after their last call.
     QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
     QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second");
 
@@ -116,8 +120,8 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
     result(call(first, one, "CreateNewBranch"));
     const QString branches = path(get(first, projectOne, "Branches"));
     EXPECT_EQ(get(first, branches, "Count").toInt(), before + 1);
-    EXPECT_EQ(get(second, path(get(second, projectTwo, "Branches")), "Count").toInt(), 0)
-        << "the other client's project is its own";
+    EXPECT_EQ(get(second, path(get(second, projectTwo, "Branches")), "Count").toInt(), 1)
+        << "the other client's project is its own, with the template's first branch";
     const std::string saved = (folder / "saved.dsgn").string();
     result(call(first, one, "Save", {QString::fromStdString(saved), objectArgument("/")}));
     EXPECT_TRUE(std::filesystem::exists(saved));
@@ -158,16 +162,23 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
     EXPECT_EQ(mismatch.errorName(), "Orvdesk.Error.E0000000D");
     EXPECT_EQ(mismatch.errorMessage(), "Orvdesk.Application.EditComment: Type mismatch");
 
-    // A client that disconnects is let go; the others keep theirs.
+    // A client that disconnects is let go after the grace period; the others keep theirs. The
+    // class object's introspection lists the objects without calling them.
     second = QDBusConnection(QStringLiteral("gone"));  // the last reference closes it
     QDBusConnection::disconnectFromBus("second");
+    const QString twoNode = QString("<node name=\"%1\"/>").arg(two.section('/', -1));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return call(first, two, "Get", {QString(), QString("Version")},
-                        "org.freedesktop.DBus.Properties")
-                       .errorName() == "org.freedesktop.DBus.Error.UnknownObject";
+            return !result(call(first, "/Application", "Introspect", {},
+                                "org.freedesktop.DBus.Introspectable"))
+                        .toString()
+                        .contains(twoNode);
         },
         10'000));
+    EXPECT_EQ(call(first, two, "Get", {QString(), QString("Version")},
+                   "org.freedesktop.DBus.Properties")
+                  .errorName(),
+              "org.freedesktop.DBus.Error.UnknownObject");
     EXPECT_EQ(get(first, one, "Version").toString(), "2.5.2.7");
 
     // When the last client goes and no main window is shown, the program ends.
@@ -176,6 +187,82 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
     EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+}
+
+// A shell script drives the program with gdbus: every call is a bus connection of its own that
+// ends at once. The object it created lives on between the calls, answers Introspect, starts with
+// the default template's equipment, and Quit ends it and the program.
+TEST_F(AutomationBusTest, AShellSessionOfSeparateGdbusCallsEndsInASavedFile) {
+    if (QStandardPaths::findExecutable("gdbus").isEmpty())
+        GTEST_SKIP() << "no gdbus";
+    // Long enough for the pauses between the script's calls on a loaded machine.
+    ASSERT_TRUE(PrepareMainProgramActivation(QDBusConnection::sessionBus(),
+                                             QString::fromStdString(folder.string()),
+                                             {{"ORVANE_AUTOMATION_GRACE_SECONDS", "120"}}));
+    const auto gdbus = [](const QString& objectPath, const QString& method,
+                          const QStringList& arguments = {}) {
+        QProcess process;
+        process.start("gdbus", QStringList{"call", "--session", "--dest", kService,
+                                           "--object-path", objectPath, "--method", method} +
+                                   arguments);
+        const bool ended = process.waitForFinished(kCallTimeoutMs);
+        if (!ended)
+            process.kill();
+        process.waitForFinished();
+        EXPECT_TRUE(ended && process.exitCode() == 0)
+            << method.toStdString() << ": " << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    // The object path in a reply: (objectpath '/Application/1',) or (<objectpath '...'>,).
+    const auto objectIn = [](const QString& reply) {
+        return QRegularExpression("'(/Application[^']*)'").match(reply).captured(1);
+    };
+    const auto property = [&](const QString& objectPath, const QString& name) {
+        return gdbus(objectPath, "org.freedesktop.DBus.Properties.Get",
+                     {"Orvdesk.Application", name});
+    };
+
+    const QString app = objectIn(gdbus("/Application", "Orvdesk.Application.Create"));
+    ASSERT_FALSE(app.isEmpty());
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(pid.isValid());
+
+    const QString xml = gdbus(app, "org.freedesktop.DBus.Introspectable.Introspect");
+    EXPECT_TRUE(xml.contains("<interface name=\"Orvdesk.Application\">")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<method name=\"NewProject\">"));
+    EXPECT_TRUE(gdbus("/Application", "org.freedesktop.DBus.Introspectable.Introspect")
+                    .contains("<method name=\"Create\">"));
+
+    const QString project = objectIn(property(objectIn(property(app, "Workspace")), "ActiveProject"));
+    const QString devices = objectIn(property(project, "Devices"));
+    EXPECT_NE(property(devices, "Count"), "(<0>,)") << "the default template's equipment";
+
+    // The new design is the template's: its equipment and an empty first branch.
+    const QString branch =
+        objectIn(gdbus(objectIn(property(project, "Branches")), "Brannoc.Branches.Item", {"<1>"}));
+    ASSERT_FALSE(branch.isEmpty());
+    gdbus(branch, "Brannoc.Branch.AddItem", {"'*12'"});
+    gdbus(branch, "Brannoc.Branch.AddItem", {"'150.7'"});
+    EXPECT_EQ(property(branch, "ItemCount"), "(<2>,)");
+
+    // A macro set that does not exist is an error, not nothing.
+    QProcess macros;
+    macros.start("gdbus", {"call", "--session", "--dest", kService, "--object-path", app,
+                           "--method", "Orvdesk.Application.Macros", "3"});
+    ASSERT_TRUE(macros.waitForFinished(kCallTimeoutMs));
+    EXPECT_NE(macros.exitCode(), 0);
+    EXPECT_TRUE(macros.readAllStandardError().contains("Subscript out of range"));
+
+    const QString saved = QString::fromStdString((folder / "shell.dsgn").string());
+    gdbus(app, "Orvdesk.Application.Save", {"'" + saved + "'", "/"});
+    gdbus(app, "Orvdesk.Application.Quit");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
+
+    auto workspace = std::make_unique<brannoc::Workspace>();
+    workspace->ActiveProject()->Load(saved.toStdString());
+    ASSERT_EQ(workspace->ActiveProject()->Branches()->Count(), 1);
+    EXPECT_EQ(workspace->ActiveProject()->Branches()->Item(1)->ItemCount(), 2);
 }
 
 // Showing the main window of a controller made for automation ends the process today: the
@@ -189,8 +276,15 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
     ASSERT_EQ(set(first, one, "Visible", true).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(get(first, one, "Visible").toBool());
     EXPECT_NE(get(first, one, "hwnd").toInt(), 0);
+    // Quit closes it and ends the client's object: nothing is left holding the program.
     result(call(first, one, "Quit"));
-    EXPECT_FALSE(get(first, one, "Visible").toBool());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return call(first, one, "Get", {QString(), QString("Visible")},
+                        "org.freedesktop.DBus.Properties")
+                       .errorName() == "org.freedesktop.DBus.Error.UnknownObject";
+        },
+        10'000));
 }
 
 }  // namespace

@@ -2,9 +2,16 @@
 // reach; and the controller's two engines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <automation/Error.h>
+#include <storage/SqliteDatabase.h>
 
 #include "ShellFixture.h"
 #include "macros/JsMacroEngine.h"
@@ -103,6 +110,39 @@ TEST_F(MacroEngineTest, AFailureOfTheProgramsObjectsKeepsItsNumberAndSource) {
     }
 }
 
+TEST_F(MacroEngineTest, ARunawayMacroIsStoppedByTheUserWhileTheWindowsAnswer) {
+    MacroSet set = joinSet();
+    set.functions.push_back(
+        {"Spin", "function Spin() { Application.Status = 'spinning'; while (true) {} }"});
+    auto& e = engine(set);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(20);
+    // The user presses Stop once the window that offers it shows.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window == nullptr || window->objectName() != "frmMacroRunning")
+            return;
+        user.stop();
+        window->grab().save(QString(ORVDESK_PICTURE_DIR) + "/frmMacroRunning.png");
+        window->findChild<QPushButton*>("cmdStop")->click();
+    });
+    user.start(50);
+
+    const auto [message, source] = failure(e, 0, "Spin");
+    EXPECT_EQ(message,
+              "The macro \"Spin\" was stopped before it ended. What it changed until then stays "
+              "in the design.");
+    EXPECT_EQ(source, "ORVMacro.Macros.Spin");
+    EXPECT_FALSE(user.isActive());
+    EXPECT_GT(ticks, 5);  // the program's own work went on while the macro ran
+    EXPECT_EQ(app->Status(), "spinning");
+    // The same engine runs the next macro as before.
+    EXPECT_EQ(e.Run(0, "Join", {"a", "b"}), "a|b");
+}
+
 TEST_F(MacroEngineTest, VBScriptAndPerlScriptSetsAreRefused) {
     auto& e = engine(joinSet());
     e.SetLanguage(MacroEngine::VBScript);
@@ -157,9 +197,78 @@ TEST_F(MacroEngineTest, TheDatabaseKeepsFunctionsInOrderAndTheNineShortcuts) {
     EXPECT_THROW(ReadMacroSet(Path("other.mdb")), automation::Error);
 }
 
+// A database made elsewhere, with the tables as the program reads them but no unique names.
+void writeLooseMacroFile(const std::string& file,
+                         const std::vector<std::pair<std::string, std::string>>& functions) {
+    brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::Create);
+    db.Execute(
+        "CREATE TABLE functions(name TEXT, code TEXT);"
+        "CREATE TABLE shortcuts(number INTEGER, function TEXT);"
+        "INSERT INTO shortcuts VALUES (1, 'total');");
+    auto insert = db.Prepare("INSERT INTO functions VALUES (?, ?)");
+    for (const auto& [name, code] : functions) {
+        insert.Bind(1, name).Bind(2, code);
+        insert.Step();
+        insert.Reset();
+    }
+}
+
+TEST_F(MacroEngineTest, NamesThatDifferOnlyInCaseReadSaveAndRunEach) {
+    writeLooseMacroFile(Path("case.mdb"), {{"Total", "function Total() { return 'upper'; }"},
+                                           {"total", "function total() { return 'lower'; }"}});
+    MacroSet set = ReadMacroSet(Path("case.mdb"));
+    ASSERT_EQ(set.functions.size(), 2u);
+    WriteMacroSet(Path("case.mdb"), set);  // the same file, saved again
+    set.functions.emplace_back("TOTAL", "function TOTAL() { return 'loud'; }");
+    WriteMacroSet(Path("case.mdb"), set);
+    const MacroSet read = ReadMacroSet(Path("case.mdb"));
+    EXPECT_EQ(read.functions, set.functions);
+
+    auto& e = engine(read);
+    EXPECT_EQ(e.Run(0, "Total"), "upper");
+    EXPECT_EQ(e.Run(0, "total"), "lower");
+    EXPECT_EQ(e.Run(1), "lower");
+    EXPECT_EQ(e.Run(0, "tOtAl"), "upper");  // no exact name: the first in any case
+}
+
+TEST_F(MacroEngineTest, StoreFailuresNameTheFileAndTheMacroAndKeepTheFile) {
+    writeLooseMacroFile(Path("twice.mdb"), {{"Fill", "function Fill() {}"},
+                                            {"Fill", "function Fill() { return 2; }"}});
+    MacroSet doubled = joinSet();
+    doubled.functions.push_back(doubled.functions.front());
+    WriteMacroSet(Path("kept.mdb"), joinSet());
+    std::filesystem::create_directory(Path("folder.mdb"));
+
+    struct Case {
+        std::function<void()> act;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { ReadMacroSet(Path("twice.mdb")); },
+         "The macro file " + Path("twice.mdb") +
+             " holds two macros named \"Fill\". Rename or delete one of them."},
+        {[&] { WriteMacroSet(Path("kept.mdb"), doubled); },
+         "The macros were not saved to " + Path("kept.mdb") +
+             ": two macros are named \"Join\". Rename one of them."},
+        {[&] { WriteMacroSet(Path("folder.mdb"), joinSet()); },
+         "The macros were not saved to " + Path("folder.mdb") +
+             ": unable to open database file. The file keeps its earlier macros."},
+        {[&] { ReadMacroSet(Path("missing.mdb")); },
+         "The macro file " + Path("missing.mdb") + " was not found."},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.act();
+            ADD_FAILURE() << "no error: " << c.message;
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(error.Description(), c.message);
+        }
+    }
+    EXPECT_EQ(ReadMacroSet(Path("kept.mdb")).functions, joinSet().functions);
+}
+
 TEST_F(MacroEngineTest, TheControllerStartsTwoEnginesWithTheirLanguageAndDatabase) {
     settings->WriteNumber(1, "MacroLanguage1", 1);
-    settings->WriteNumber(1, "MacroLanguage2", 0);
     MacroSet mine;
     mine.functions = {{"Mine", "function Mine() { return Application.Status = 'mine'; }"}};
     WriteMacroSet(Path("Macros1.mdb"), mine);
@@ -180,10 +289,10 @@ TEST_F(MacroEngineTest, TheControllerStartsTwoEnginesWithTheirLanguageAndDatabas
     EXPECT_EQ(first->Filename(), Path("Macros1.mdb"));
     EXPECT_EQ(first->Run(0, "Mine"), "mine");
     EXPECT_EQ(app->Status(), "mine");
-    // The second set has no database yet: the sample set, to be saved under its own name.
-    EXPECT_EQ(second->Language(), MacroEngine::VBScript);
+    // The second set has no database and no language yet: the sample set, to be saved under its
+    // own name, in the one language that runs here.
+    EXPECT_EQ(second->Language(), MacroEngine::JScript);
     EXPECT_EQ(second->Filename(), Path("Macros2.mdb"));
-    second->SetLanguage(MacroEngine::JScript);
     EXPECT_EQ(second->Run(1), "0");
 }
 

@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
 #include <kallow/KallowMail.h>
+#include <kallow/MailComposeWindow.h>
 #include <kallow/MailMessage.h>
 #include <kallow/ScriptedPromptService.h>
 
 #include "../../platform/kallow/tests/MailSinks.h"
 #include "ShellFixture.h"
 #include "shell/Options.h"
+#include "windows/HelpKey.h"
 #include "windows/QtOutsideTools.h"
 
 namespace orvdesk {
@@ -77,6 +81,34 @@ TEST_F(QtOutsideToolsTest, MailedProjectOpensThroughTheControllerAfterTheSaveQue
     ASSERT_FALSE(ui.prompts.empty());
     EXPECT_EQ(ui.prompts[0].title, "Open");
     EXPECT_EQ(ui.prompts[0].text, "Save changes to Project before proceeding?");
+}
+
+TEST_F(QtOutsideToolsTest, EmailTechnicalSupportWritesToTheShippedAddress) {
+    auto& a = StartWithTools();
+    ::setenv("ORVANE_DATA_DIR", ORVDESK_TEST_DATA_DIR, 1);
+    a.EmailSupport();
+    ::unsetenv("ORVANE_DATA_DIR");
+    kallow::MailComposeWindow* compose = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<kallow::MailComposeWindow*>(window))
+            compose = found;
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ(compose->To(), "support@orvane.com");
+}
+
+TEST_F(QtOutsideToolsTest, F1InAWindowWithoutAHelpButtonOpensTheHelpContents) {
+    ::setenv("ORVANE_DATA_DIR", ORVDESK_TEST_DATA_DIR, 1);
+    HelpKey f1;
+    qApp->installEventFilter(&f1);
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    QTest::keyClick(field, Qt::Key_F1);
+    ::unsetenv("ORVANE_DATA_DIR");
+    ASSERT_EQ(prompts->Prompts().size(), 1u);
+    // The contents page, or the message that names it where it is not installed.
+    EXPECT_TRUE(prompts->Prompts()[0].text.contains("help/index.html"))
+        << prompts->Prompts()[0].text.toStdString();
 }
 
 TEST_F(QtOutsideToolsTest, EquipmentEditorIsAProgramWhoseEndRefreshesTheSheets) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <libsecret/secret.h>
 
@@ -74,6 +76,9 @@ TEST_F(SecretStoreKeyringTest, StoredSecretOutlivesTheConnectionUntilCleared) {
     store_->Store("orvdesk-test", "first");
     store_->Store("orvdesk-test", "second");
     store_->Store("orvdesk-other", "other");
+    // The store answers at once; the keyring takes them in the background.
+    EXPECT_EQ(store_->Lookup("orvdesk-test"), "second");
+    store_->Settle();
     EXPECT_EQ(SecretStore::Open()->Lookup("orvdesk-test"), "second");
     SecretStore::Open()->Clear("orvdesk-test");
     EXPECT_EQ(store_->Lookup("orvdesk-test"), std::nullopt);
@@ -87,6 +92,7 @@ TEST_F(SecretStoreKeyringTest, PreferencesKeepThePasswordInTheKeyringOnly) {
         Options options(*settings, store_);
         options.SetEmailPOPPassword("pa ss;word");
     }
+    store_->Settle();
     EXPECT_EQ(settings.Raw(10, "POP Password"), "<absent>");
     {
         Options options(*settings, SecretStore::Open());
@@ -109,7 +115,14 @@ TEST_F(SecretStoreKeyringTest, LockedKeyringKeepsTheSecretInMemoryForTheRun) {
     g_object_unref(service);
     ASSERT_GE(locked, 1) << (error ? error->message : "");
 
+    std::vector<std::string> refused;
+    store_->SetFailureNotice(
+        [&](const std::string& name, const std::string& why) { refused.push_back(name + ": " + why); });
     store_->Store("orvdesk-locked", "kept");
+    store_->Settle();
+    ASSERT_EQ(refused.size(), 1u);  // the designer is told, with the keyring's reason
+    EXPECT_EQ(refused[0].rfind("orvdesk-locked: ", 0), 0u) << refused[0];
+    EXPECT_GT(refused[0].size(), std::string("orvdesk-locked: ").size());
     EXPECT_EQ(store_->Lookup("orvdesk-locked"), "kept");
     EXPECT_EQ(SecretStore::Open()->Lookup("orvdesk-locked"), std::nullopt);
     store_->Clear("orvdesk-locked");

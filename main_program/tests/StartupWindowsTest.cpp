@@ -30,6 +30,7 @@
 #include "ShellFixture.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
+#include "windows/HelpKey.h"
 #include "windows/frmDAGetOptions.h"
 #include "windows/frmDAImport.h"
 #include "windows/frmStartup.h"
@@ -99,6 +100,39 @@ TEST_F(StartupWindowsTest, OkIsDisabledOnAnEmptyRecentTabOnly) {
     snapshot(dialog, "frmStartup-existing");
     tabs->setCurrentIndex(0);
     snapshot(dialog, "frmStartup");
+}
+
+TEST_F(StartupWindowsTest, CtrlTabStepsThroughThePagesAndF1OpensTheDialogsHelp) {
+    Start();
+    auto* prompts = new kallow::ScriptedPromptService;
+    kallow::PromptService::Install(std::unique_ptr<kallow::PromptService>(prompts));
+    HelpKey f1;
+    qApp->installEventFilter(&f1);
+    frmStartup dialog;
+    dialog.SetAppObject(app.get());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* tabs = child<QTabBar>(dialog, "TabStrip1");
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const struct {
+        QKeyCombination keys;
+        int page;
+    } steps[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                 {Qt::CTRL | Qt::Key_Tab, 2},
+                 {Qt::CTRL | Qt::Key_Tab, 0},  // round to the first
+                 {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 2}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.keys.key(), step.keys.keyboardModifiers());
+        EXPECT_EQ(tabs->currentIndex(), step.page);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ASSERT_EQ(prompts->Prompts().size(), 1u);
+    EXPECT_TRUE(prompts->Prompts()[0].text.endsWith("help/9117.html"))
+        << prompts->Prompts()[0].text.toStdString();
+    dialog.hide();
+    kallow::PromptService::Install(nullptr);
 }
 
 TEST_F(StartupWindowsTest, FileListShowsSizesAttributesAndSortsByText) {

@@ -14,6 +14,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "DialogsFixture.h"
+#include "windows/HelpKey.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 
@@ -126,12 +127,19 @@ TEST_F(frmOptionsTest, ColoursChangeOnlyTheWorkingCopyUntilApply) {
     EXPECT_EQ(app_->Options().ColorInSpecActive(), 0xF0FFE0);
 }
 
-TEST_F(frmOptionsTest, HelpOpensThePagesTopic) {
+TEST_F(frmOptionsTest, HelpAndF1OpenThePagesTopic) {
+    HelpKey f1;
+    qApp->installEventFilter(&f1);
     for (int n = 1; n <= 7; ++n) {
         page(n);
         EXPECT_EQ(dialog->Page(), n);
         click("cmdHelp");
-        EXPECT_TRUE(lastPrompt().contains(QString::number(9140 + n))) << lastPrompt().toStdString();
+        const QString page = QString::number(9140 + n) + ".html";
+        EXPECT_TRUE(lastPrompt().contains(page)) << lastPrompt().toStdString();
+        const auto asked = prompts_->Prompts().size();
+        QTest::keyClick(c<QTabBar>("tabOption"), Qt::Key_F1);
+        ASSERT_EQ(prompts_->Prompts().size(), asked + 1);
+        EXPECT_TRUE(lastPrompt().contains(page)) << lastPrompt().toStdString();
     }
 }
 

@@ -1,12 +1,15 @@
 #include "OrvdeskApplication.h"
 
+#include "HelpKey.h"
 #include "shell/AppClass.h"
 #include "shell/basDesign.h"
 #include "shell/basExceptions.h"
 
 namespace orvdesk {
 
-OrvdeskApplication::OrvdeskApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+OrvdeskApplication::OrvdeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    installEventFilter(new HelpKey(this));
+}
 
 bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
     try {

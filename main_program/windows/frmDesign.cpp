@@ -17,6 +17,7 @@
 
 #include "CommandBars.h"
 #include "DesignStatusBar.h"
+#include "GlobalHotKey.h"
 #include "HotKeySequence.h"
 #include "UtilitiesClient.h"
 #include "commands/GatherCommandFacts.h"
@@ -342,6 +343,12 @@ void frmDesign::Activate() {
         UpdateForOptions();
         SetHotKey();
     });
+    // After a crash the untitled design's recovery copy is offered back, as a changed design.
+    if (!automation)
+        step([this] {
+            if (autoSave_)
+                autoSave_->OfferRecovery();
+        });
 }
 
 // --- Close question, unload -------------------------------------------------------------------
@@ -551,6 +558,36 @@ void frmDesign::SetHotKey() {
         }
     }
     hotKey_->setKey(sequence);
+    registerDesktopHotKey(sequence);
+}
+
+// The same key from anywhere on the desktop, where the desktop gives a program such a key. Where
+// it does not, the designer is told once per session that the key works in Orvane's windows only.
+void frmDesign::registerDesktopHotKey(const QKeySequence& sequence) {
+    if (!globalHotKey_) {
+        globalHotKey_ = new GlobalHotKey(this);
+        connect(globalHotKey_, &GlobalHotKey::Activated, this, [this] {
+            if (isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
+            SetFocus();
+        });
+    }
+    QString why;
+    if (globalHotKey_->Register(sequence, &why))
+        return;
+    static bool told = false;
+    // Without a desktop (offscreen, tests) there is nothing to tell.
+    const QString platform = QGuiApplication::platformName();
+    if (told || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    told = true;
+    app_->Ui().Message("Orvane",
+                       "The hot key " + sequence.toString().toStdString() +
+                           " works only while an Orvane window has the focus: " +
+                           why.toStdString() + ".",
+                       ShellUi::Buttons::Ok, ShellUi::Icon::Information);
 }
 
 // --- Auto-save clock, command states, dialogs -------------------------------------------------
@@ -643,7 +680,9 @@ void frmDesign::PoweringNotice(brannoc::orvdResultEnum result) {
 
 void frmDesign::showPoweringNotice() {
     poweringPending_ = false;
-    if (!app_)
+    // A box without its window (closed meanwhile, or never shown to an automation client) would
+    // stand alone on the screen and keep the program running; the results list keeps the notice.
+    if (!app_ || unloaded_ || !isVisible())
         return;
     const std::string text = poweringText(poweringResult_);
     if (text.empty())

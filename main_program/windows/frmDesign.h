@@ -13,6 +13,7 @@
 #include "shell/Forms.h"
 
 class QMdiArea;
+class QKeySequence;
 class QShortcut;
 
 namespace automation {
@@ -23,6 +24,7 @@ namespace orvdesk {
 class AutoSave;
 class CommandBars;
 class DesignStatusBar;
+class GlobalHotKey;
 class UtilitiesClient;
 }  // namespace orvdesk
 
@@ -57,6 +59,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     void SetStatusBarVisible(bool visible) override;
     void InsertModeDisplay(bool insert) override;
     void SetHotKey() override;
+    void registerDesktopHotKey(const QKeySequence& sequence);
 
     void SetAutoSaveEnabled(bool enabled) override;
     void ResetLastAutoSave() override;
@@ -161,6 +164,7 @@ class frmDesign : public QMainWindow, public MainWindow {
     CommandBars* bars_ = nullptr;
     DesignStatusBar* statusBar1_ = nullptr;
     QShortcut* hotKey_ = nullptr;
+    GlobalHotKey* globalHotKey_ = nullptr;
     std::unique_ptr<UtilitiesClient> utilities_;
     QTimer tmrAutoSave_;
     // Counts the minutes and saves; made once the controller is known.

@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -220,6 +221,16 @@ void frmStartup::buildLayout() {
     connect(tabStrip_, &QTabBar::currentChanged, this, [this](int index) {
         handler("Orvdesk.frmStartup.TabStrip", [&] { tabClicked(index + 1); });
     });
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the pages, round, as in any tabbed dialog.
+    for (const auto& [keys, step] : {std::pair{QKeySequence::NextChild, 1},
+                                     std::pair{QKeySequence::PreviousChild, -1}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = tabStrip_->count();
+            if (count > 0)
+                tabStrip_->setCurrentIndex((tabStrip_->currentIndex() + step + count) % count);
+        });
+    }
     connect(cmdAction_[0], &QPushButton::clicked, this,
             [this] { handler("Orvdesk.frmStartup.cmdAction", [&] { ok(); }); });
     connect(cmdAction_[1], &QPushButton::clicked, this,

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kallow {
@@ -44,6 +45,12 @@ MailComposeWindow::MailComposeWindow(QWidget* parent)
 
     connect(cmdSend_, &QPushButton::clicked, this, &MailComposeWindow::SendClicked);
     connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
+    // A window of its own, yet no reason to keep the program running once the main window has
+    // closed; Escape closes it as it closes any dialog.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 QString MailComposeWindow::To() const {

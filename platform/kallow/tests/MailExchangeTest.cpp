@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "MailSinks.h"
 
@@ -280,6 +282,19 @@ TEST_F(MailExchangeTest, ComposeAndInformationWindowsRender) {
     const auto facts = SystemFacts();
     ASSERT_GE(facts.size(), 10);
     EXPECT_EQ(facts[9].first, "Session bus answers");
+}
+
+TEST_F(MailExchangeTest, TheComposeWindowClosesOnEscapeAndLeavesTheProgramFreeToEnd) {
+    mail.SupportMessage();
+    QPointer<MailComposeWindow> compose = mail.ComposeWindow();
+    ASSERT_NE(compose, nullptr);
+    compose->show();
+    compose->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(compose));
+    // Only the main window keeps the program running.
+    EXPECT_FALSE(compose->testAttribute(Qt::WA_QuitOnClose));
+    QTest::keyClick(compose->findChild<QWidget*>("txtBody"), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compose.isNull(); }, 5000));
 }
 
 TEST_F(MailExchangeTest, SupportMessageCarriesTheConfigurationButNoMailSettings) {

@@ -1,0 +1,246 @@
+#include "MacroThread.h"
+
+#include <QJSEngine>
+
+#include "automation/Adaptor.h"
+
+namespace orvdesk {
+
+namespace {
+
+// On the macro thread: stand-ins that forward every read, write and call through the carrier.
+// One stand-in per object, so that two reads of one object compare equal.
+constexpr const char* kStandIns = R"JS(
+(function (carrier) {
+    var standIns = new Map();
+    var numbers = new WeakMap();
+    function give(value) {
+        var id = (value !== null && typeof value === 'object') ? numbers.get(value) : undefined;
+        return id === undefined ? value : { object: id };
+    }
+    function take(answer, id, name) {
+        if ('error' in answer) throw new Error(answer.error);
+        if ('object' in answer) return standIn(answer.object);
+        if ('function' in answer) {
+            return function () {
+                var args = [];
+                for (var i = 0; i < arguments.length; ++i) args.push(give(arguments[i]));
+                return take(carrier.call(id, name, args), id, name);
+            };
+        }
+        return answer.value;
+    }
+    function standIn(id) {
+        var known = standIns.get(id);
+        if (known !== undefined) return known;
+        var made = new Proxy({}, {
+            get: function (target, name) {
+                if (typeof name !== 'string') return undefined;
+                return take(carrier.get(id, name), id, name);
+            },
+            set: function (target, name, value) {
+                if (typeof name !== 'string') return false;
+                take(carrier.set(id, name, give(value)), id, name);
+                return true;
+            }
+        });
+        standIns.set(id, made);
+        numbers.set(made, id);
+        return made;
+    }
+    return standIn;
+})
+)JS";
+
+// On the user-interface thread: the three requests, done by script so that the engine makes
+// every conversion it makes for a macro that holds the objects directly.
+constexpr const char* kGet = "(function (o, n) { return o[n]; })";
+constexpr const char* kSet = "(function (o, n, v) { o[n] = v; })";
+constexpr const char* kCall = "(function (o, n, a) { return o[n].apply(o, a); })";
+
+QString lineOf(const QJSValue& error) {
+    return error.toString() + " (line " + QString::number(error.property("lineNumber").toInt()) +
+           ")";
+}
+
+}  // namespace
+
+// --- User-interface side ------------------------------------------------------------------------
+
+MacroObjects::MacroObjects(QObject* parent) : QObject(parent), engine_(new QJSEngine(this)) {
+    get_ = engine_->evaluate(kGet);
+    set_ = engine_->evaluate(kSet);
+    call_ = engine_->evaluate(kCall);
+}
+
+MacroObjects::~MacroObjects() = default;
+
+int MacroObjects::Register(QObject* object) {
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i].toQObject() == object)
+            return static_cast<int>(i);
+    QJSEngine::setObjectOwnership(object, object->parent() ? QJSEngine::CppOwnership
+                                                           : QJSEngine::JavaScriptOwnership);
+    objects_.push_back(engine_->newQObject(object));
+    return static_cast<int>(objects_.size() - 1);
+}
+
+std::optional<automation::Error> MacroObjects::TakeError() {
+    auto error = std::move(error_);
+    error_.reset();
+    return error;
+}
+
+QVariantMap MacroObjects::answer(const QJSValue& value) {
+    if (value.isError()) {
+        // The program's own failure keeps its number and source for the macro's caller.
+        if (auto failure = Adaptor::TakeError())
+            error_ = std::move(failure);
+        return {{"error", value.property("message").toString()}};
+    }
+    if (value.isQObject() && value.toQObject() != nullptr)
+        return {{"object", Register(value.toQObject())}};
+    if (value.isCallable())
+        return {{"function", true}};
+    if (value.isUndefined())
+        return {};
+    return {{"value", value.toVariant()}};
+}
+
+QJSValue MacroObjects::argument(const QVariant& value) {
+    const QVariantMap standIn = value.toMap();
+    if (value.typeId() == QMetaType::QVariantMap && standIn.contains("object")) {
+        const auto id = standIn.value("object").toULongLong();
+        if (id < objects_.size())
+            return objects_[id];
+    }
+    return engine_->toScriptValue(value);
+}
+
+QVariantMap MacroObjects::Get(int id, const QString& name) {
+    if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
+        return {{"error", QStringLiteral("The object is gone.")}};
+    return answer(get_.call({objects_[static_cast<std::size_t>(id)], name}));
+}
+
+QVariantMap MacroObjects::Set(int id, const QString& name, const QVariant& value) {
+    if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
+        return {{"error", QStringLiteral("The object is gone.")}};
+    return answer(set_.call({objects_[static_cast<std::size_t>(id)], name, argument(value)}));
+}
+
+QVariantMap MacroObjects::Call(int id, const QString& name, const QVariantList& arguments) {
+    if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
+        return {{"error", QStringLiteral("The object is gone.")}};
+    QJSValue list = engine_->newArray(static_cast<quint32>(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        list.setProperty(static_cast<quint32>(i), argument(arguments[i]));
+    return answer(call_.call({objects_[static_cast<std::size_t>(id)], name, list}));
+}
+
+// --- Macro thread side --------------------------------------------------------------------------
+
+QVariantMap MacroCarrier::get(int id, const QString& name) {
+    QVariantMap result;
+    QMetaObject::invokeMethod(
+        &objects_, [&] { result = objects_.Get(id, name); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+QVariantMap MacroCarrier::set(int id, const QString& name, const QVariant& value) {
+    QVariantMap result;
+    QMetaObject::invokeMethod(
+        &objects_, [&] { result = objects_.Set(id, name, value); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+QVariantMap MacroCarrier::call(int id, const QString& name, const QVariantList& arguments) {
+    QVariantMap result;
+    QMetaObject::invokeMethod(
+        &objects_, [&] { result = objects_.Call(id, name, arguments); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+MacroThread::MacroThread(MacroObjects& objects) : objects_(objects) {
+    thread_.setObjectName(QStringLiteral("Macros"));
+    home_ = new QObject;
+    home_->moveToThread(&thread_);
+    thread_.start();
+    // The engine is made, used and destroyed on the macro thread only.
+    QMetaObject::invokeMethod(
+        home_,
+        [this] {
+            engine_ = new QJSEngine(home_);
+            carrier_ = new MacroCarrier(objects_);
+            carrier_->setParent(home_);
+            QJSEngine::setObjectOwnership(carrier_, QJSEngine::CppOwnership);
+            standIn_ = engine_->evaluate(kStandIns).call({engine_->newQObject(carrier_)});
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+MacroThread::~MacroThread() {
+    Stop();
+    QMetaObject::invokeMethod(
+        home_,
+        [this] {
+            standIn_ = QJSValue();
+            delete home_;
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void MacroThread::AddGlobal(const QString& name, int id) {
+    QMetaObject::invokeMethod(
+        home_, [&] { engine_->globalObject().setProperty(name, standIn_.call({id})); },
+        Qt::BlockingQueuedConnection);
+}
+
+void MacroThread::Start(const QString& code, const QString& function,
+                        const QStringList& arguments, std::function<void(const Outcome&)> done) {
+    QObject* receiver = &objects_;
+    QMetaObject::invokeMethod(home_, [=, this] {
+        engine_->setInterrupted(false);
+        Outcome outcome;
+        const auto finish = [&] {
+            outcome.stopped = engine_->isInterrupted();
+            engine_->setInterrupted(false);
+            QMetaObject::invokeMethod(receiver, [done, outcome] { done(outcome); },
+                                      Qt::QueuedConnection);
+        };
+        // The declaration is evaluated afresh so that an edited set runs its newest code.
+        const QJSValue declared = engine_->evaluate(code, "macro:" + function);
+        if (declared.isError()) {
+            outcome.failed = true;
+            outcome.message = lineOf(declared);
+            return finish();
+        }
+        QJSValue callable = engine_->globalObject().property(function);
+        if (!callable.isCallable()) {
+            outcome.failed = true;
+            outcome.undeclared = true;
+            return finish();
+        }
+        QJSValueList values;
+        for (const QString& argument : arguments)
+            values << QJSValue(argument);
+        const QJSValue result = callable.call(values);
+        if (result.isError()) {
+            outcome.failed = true;
+            outcome.message = lineOf(result);
+        } else if (!result.isUndefined() && !result.isNull()) {
+            outcome.value = result.toString();
+        }
+        finish();
+    });
+}
+
+void MacroThread::Stop() {
+    if (engine_ != nullptr)
+        engine_->setInterrupted(true);
+}
+
+}  // namespace orvdesk

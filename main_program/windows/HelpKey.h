@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace orvdesk {
+
+// F1 opens the help of the window the user works in. A window with a Help button gets exactly
+// what the button gives (the page of Preferences that is showing, the dialog's own topic), so
+// the key and the button never disagree; any other window (the main window, the tool windows,
+// the branch sheets) opens the help contents. Installed on the application, it sees the key
+// whichever control has the focus.
+class HelpKey : public QObject {
+    Q_OBJECT
+  public:
+    explicit HelpKey(QObject* parent = nullptr);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    static void OpenHelpFor(QWidget* window);
+};
+
+}  // namespace orvdesk
