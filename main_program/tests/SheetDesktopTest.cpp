@@ -197,9 +197,10 @@ TEST_F(SheetDesktopTest, EveryShownColumnIsInViewUnderItsTitleAndStaysThereWhenT
         QTest::qWait(100);
         EXPECT_EQ(sheet->horizontalScrollBar()->value(), 0);
         check("after moving right");
-        if (c.shownFrequencies == 5 && c.powering && c.size.width() == 700)
+        if (c.shownFrequencies == 5 && c.powering && c.size.width() == 700) {
             EXPECT_TRUE(w.Form()->grab().save(
                 QString::fromStdString(picture("frmSheet-columns-xvfb").string())));
+        }
         sheets().CloseAllBranches();
     }
 }
@@ -254,8 +255,9 @@ TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJu
         QMenu* menu = openMenu();
         ASSERT_NE(menu, nullptr) << c.band;
         EXPECT_EQ(menu, main_->Bars().Menu(c.band)) << c.band;
-        if (c.row != 0)
+        if (c.row != 0) {
             EXPECT_EQ(w.ActiveRow(), c.row);
+        }
         closeMenus();
     }
     w.GotoItem(1);
