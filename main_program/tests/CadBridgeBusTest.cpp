@@ -382,10 +382,11 @@ class CadBridgeAutomationTest : public CadBridgeBusTest {
         if (IsSkipped())
             return;
         tools_ = Tools({});
+        // A controller goes as soon as its client has left, not after the shell's grace time.
+        qputenv("ORVANE_AUTOMATION_GRACE_SECONDS", "0");
         server_ = std::make_unique<ApplicationServer>(QDBusConnection::sessionBus(), [this] {
             auto controller = std::make_unique<AppClass>(
                 AppClass::Services{&forms, &ui, settings.get(), nullptr, tools_.get()});
-            Fill(*controller->ActiveProject());
             made_ = controller.get();
             return controller;
         });
@@ -400,9 +401,12 @@ class CadBridgeAutomationTest : public CadBridgeBusTest {
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage)
             << created.errorMessage().toStdString();
         ASSERT_NE(made_, nullptr);
+        // Create gave the client a new design from the template; the lent plant goes into it.
+        Fill(*made_->ActiveProject());
     }
     void TearDown() override {
         QDBusConnection::disconnectFromBus("client");
+        qunsetenv("ORVANE_AUTOMATION_GRACE_SECONDS");
         CadBridgeBusTest::TearDown();
     }
     // Lets the server hear that the client has gone and end its controller.
