@@ -37,10 +37,10 @@ function(orvane_precompile_headers)
         list(APPEND headers ${PROJECT_SOURCE_DIR}/cmake/PrecompiledQt.h)
         target_precompile_headers(${target} PRIVATE ${headers})
         # GCC 12 loses track of which code comes from the standard library when it comes through
-        # a precompiled header, and then reports its known false -Warray-bounds finding on string
-        # concatenation in the standard library's own inline code.
+        # a precompiled header, and then reports its known false -Warray-bounds and
+        # -Wstringop-overflow findings on string concatenation in the library's own inline code.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-            target_compile_options(${target} PRIVATE -Wno-array-bounds)
+            target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
         endif()
     endforeach()
 endfunction()

@@ -203,11 +203,15 @@ struct RegistryFile::Document {
     void AddKey(const std::string& path) {
         if (HasKey(automation::FoldCase(path)))
             return;
-        if (lines.empty())
-            lines.push_back({"REGEDIT4"});
+        if (lines.empty()) {
+            Line first;
+            first.text = "REGEDIT4";
+            lines.push_back(std::move(first));
+        }
         if (!lines.back().text.empty())
             lines.emplace_back();
-        Line header{"[" + path + "]"};
+        Line header;
+        header.text = "[" + path + "]";
         header.header = true;
         header.key = automation::FoldCase(path);
         lines.push_back(std::move(header));
