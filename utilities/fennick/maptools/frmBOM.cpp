@@ -611,6 +611,15 @@ int frmBOM::OpenStat(int slot) {
     window->show();
     area_->setActiveSubWindow(window);
     QApplication::restoreOverrideCursor();
+    // Values skipped while reading: the rest is shown, and the user learns which lines count as 0.
+    const std::vector<std::string>& notes = mapStat_.at(static_cast<std::size_t>(slot)).notes;
+    if (!notes.empty()) {
+        QString text = QString::fromStdString(path) + ":";
+        for (const std::string& note : notes) {
+            text += "\n" + QString::fromStdString(note);
+        }
+        message(this, kCaption, text, kallow::MessageIcon::Warning);
+    }
     return slot;
 }
 

@@ -473,6 +473,20 @@ TEST_F(frmBOMTest, ALargerListFontWidensTheNameColumnInsteadOfCuttingNames) {
     grab(frame, "mapstat_largefont");
 }
 
+// A quantity too large to count is skipped: the rest of the file shows, and the user is told
+// which line counts as 0.
+TEST_F(frmBOMTest, AQuantityTooLargeIsNamedByItsLineAndTheRestShows) {
+    BomFixture bom;
+    bom.quantities = {{"AIR", "2"}, {"COMM", "1E39"}};
+    open("huge.bom", bom);
+    ASSERT_NE(active(), nullptr);
+    EXPECT_TRUE(rows().join("\n").contains("2")) << rows().join("|").toStdString();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.contains("huge.bom")) << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains("Line ")) << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains("1E39")) << messages()[0].text.toStdString();
+}
+
 // The copies chosen in the print dialog all reach a PDF file, which makes none of its own.
 TEST_F(frmBOMTest, PrintMakesTheCopiesAskedFor) {
     open("a.bom", sampleBom());
