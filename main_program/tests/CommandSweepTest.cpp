@@ -72,6 +72,8 @@ const std::map<std::int32_t, const char*> kQuietJobs = {
     {54, "the powering may find the voltages as they were"},
     {88, "the item may already pass power through"},
     {100, "on a power supply the jump lands where the cursor is"},
+    {117, "Change Reference opens the sheet's reference box for typing; nothing changes yet"},
+    {118, "Node View changes how the sheet shows its rows, not the design"},
 };
 
 class CommandSweepTest : public testing::WindowFixture,
