@@ -209,7 +209,9 @@ class CadBridgeBusTest : public doubles::ShellFixture {
     static void Fill(brannoc::Project& project) {
         plant::Equip(project);
         project.SetName("Riverside");
-        project.Branches()->Add()->AddItem("*12");
+        // A new design may already hold its first, empty branch.
+        const auto branches = project.Branches();
+        (branches->Count() > 0 ? branches->Item(1) : branches->Add())->AddItem("*12");
     }
     // As the program runs the CAD command: from its main event loop.
     static void RunFromEventLoop(const std::function<void()>& command) {
@@ -401,7 +403,9 @@ class CadBridgeAutomationTest : public CadBridgeBusTest {
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage)
             << created.errorMessage().toStdString();
         ASSERT_NE(made_, nullptr);
-        // Create gave the client a new design from the template; the lent plant goes into it.
+        // Create gave the client a design from the template; the lent plant is a design of its
+        // own equipment.
+        made_->NewProject("");
         Fill(*made_->ActiveProject());
     }
     void TearDown() override {
@@ -438,12 +442,13 @@ TEST_F(CadBridgeAutomationTest, AClientLeavingWhileTheBridgeReadsEndsItsControll
     const std::weak_ptr<brannoc::Project> project = made_->ActiveProject();
     RunFromEventLoop([&] {
         made_->ShowCAD();
-        EXPECT_EQ(server_->ObjectCount(), 0) << "the client has gone";
         EXPECT_FALSE(project.expired()) << "its controller outlives its own command";
     });
     EXPECT_EQ(bridge_.Reads(), kReads);
     EXPECT_TRUE(ui.prompts.empty());
+    // The object of the client that has gone is ended once the command's loop is over.
     Settle([&] { return project.expired(); });
+    EXPECT_EQ(server_->ObjectCount(), 0) << "the client has gone";
     EXPECT_TRUE(project.expired());
     EXPECT_EQ(ReadLent("/Application/Lent1").errorName(),
               QDBusError::errorString(QDBusError::UnknownObject));
