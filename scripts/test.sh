@@ -23,7 +23,7 @@ phase() {
 }
 
 summary() {
-    echo "==> time per phase"
+    echo "==> time per phase on $(nproc) cores"
     printf '    %s\n' "${timings[@]}"
 }
 trap summary EXIT
@@ -31,8 +31,11 @@ trap summary EXIT
 # Every process a test starts inherits this mark, so that what outlives the tests can be found.
 export ORVANE_TEST_RUN="$$-$(date +%s%N)"
 
+# The list of processes is taken before the search starts, and the search itself runs without the
+# mark: otherwise the search's own pipeline would find itself.
 leftover_processes() {
-    grep -lzs "^ORVANE_TEST_RUN=${ORVANE_TEST_RUN}\$" /proc/[0-9]*/environ 2>/dev/null |
+    local environs=(/proc/[0-9]*/environ)
+    env -u ORVANE_TEST_RUN grep -lzs "^ORVANE_TEST_RUN=${ORVANE_TEST_RUN}\$" "${environs[@]}" |
         cut -d/ -f3 | grep -vx -e "$$" -e "$BASHPID" || true
 }
 
@@ -45,11 +48,16 @@ check_no_leftovers() {
         [ -z "$pids" ] && return 0
         sleep 0.2
     done
-    echo "Tests left processes running:" >&2
+    local left=()
     for pid in $pids; do
-        echo "    $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+        local cmdline
+        cmdline=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
+        left+=("$pid $cmdline")
         kill -9 "$pid" 2>/dev/null || true
     done
+    [ ${#left[@]} -eq 0 ] && return 0
+    echo "Tests left processes running:" >&2
+    printf '    %s\n' "${left[@]}" >&2
     return 1
 }
 
