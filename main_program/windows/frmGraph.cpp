@@ -40,7 +40,7 @@ const ToolWindowTraits kTraits{orvdAppWindowGraph,
 
 constexpr int kThreeD = 2;
 // More points than this in a line are drawn as the envelope of runs of items.
-constexpr std::size_t kDrawnPointsMax = 2048;
+constexpr std::size_t kDrawnPointsMax = 1024;
 
 // The smallest of 1, 2, 5, 10, 20, 50 ... that divides `span` into at most `ticks` steps.
 int wholeStep(int span, int ticks) {
