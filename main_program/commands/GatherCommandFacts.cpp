@@ -32,8 +32,7 @@ bool PowerSupplyKnown(const ItemPtr& item) {
     if (!item || item->ItemIndex() == 0)
         return false;
     bool known = false;
-    readFacts("Orvdesk.frmDesign.UpdateForItem",
-              [&] { known = item->PowerSupply() != nullptr; });
+    readFacts("Orvdesk.frmDesign.UpdateForItem", [&] { known = item->PowerSupply() != nullptr; });
     return known;
 }
 

@@ -631,9 +631,8 @@ void frmDesign::UpdateForBranch() {
     if (!app_)
         return;
     const ItemPtr item = app_->ActiveItem();
-    applyItemStates(CommandStates::UpdateForBranch(
-                        GatherCommandFacts(*app_, item, SupplySearch::Skip)),
-                    item);
+    applyItemStates(
+        CommandStates::UpdateForBranch(GatherCommandFacts(*app_, item, SupplySearch::Skip)), item);
 }
 void frmDesign::UpdateForItem(const ItemPtr& item) {
     if (app_)
@@ -643,8 +642,8 @@ void frmDesign::UpdateForItem(const ItemPtr& item) {
 }
 void frmDesign::UpdateForOptions() {
     if (app_)
-        bars_->Apply(
-            CommandStates::UpdateForOptions(GatherCommandFacts(*app_, nullptr, SupplySearch::Skip)));
+        bars_->Apply(CommandStates::UpdateForOptions(
+            GatherCommandFacts(*app_, nullptr, SupplySearch::Skip)));
 }
 void frmDesign::UpdateForWindow(std::int32_t index) {
     if (app_)
