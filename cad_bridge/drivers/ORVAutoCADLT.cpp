@@ -254,6 +254,7 @@ void ORVAutoCADLT::DoCommand(const std::string& command, const CadOptions& optio
 }
 
 void ORVAutoCADLT::processCommand(const std::string& text) {
+    const DriverSupport::TypingScope typing(typing_);
     try {
         std::string now = text;
         if (const std::size_t pause = text.find('\\'); pause != std::string::npos) {
