@@ -12,6 +12,7 @@ namespace welmar {
 namespace {
 
 constexpr std::uint32_t kInvalidPropertyValue = 380;
+constexpr const char* kNegative = "Invalid property value";
 
 std::string defaultMenuPath() {
     return zemtra::ZemtraSettings::ProgramFolder() + "CADMenu.txt";
@@ -27,11 +28,12 @@ std::string SingleText(float value) {
 
 CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(settings)) {
     // A stored value that is no number, too large for a Single or negative stops the bridge; the
-    // user is told which setting of which file to mend.
-    const auto refuse = [&](std::uint32_t number, const char* key, const std::string& text,
-                            const std::string& why) {
+    // user is told what went wrong ("Type mismatch", "Overflow") and which setting of which file
+    // to mend.
+    const auto refuse = [&](std::uint32_t number, const std::string& what, const char* key,
+                            const std::string& text, const std::string& why) {
         throw automation::Error(number, "Welmar.CadOptions",
-                                "The setting \"" + std::string(key) + "\" in section " +
+                                what + ": the setting \"" + std::string(key) + "\" in section " +
                                     std::to_string(kSection) + " of \"" +
                                     settings_.File().string() + "\" holds \"" + text + "\", " +
                                     why + ". Correct or delete it.");
@@ -42,12 +44,12 @@ CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(se
         try {
             value = zemtra::ZemtraUtil::ToSingle(text);
         } catch (const automation::Error& error) {
-            refuse(error.Number(), key, text,
+            refuse(error.Number(), error.Description(), key, text,
                    error.Number() == automation::platform_error::Overflow ? "a number too large"
                                                                           : "which is no number");
         }
         if (value < 0)
-            refuse(kInvalidPropertyValue, key, text, "but it cannot be negative");
+            refuse(kInvalidPropertyValue, kNegative, key, text, "but it cannot be negative");
         return value;
     };
     cadInterface_ = settings_.ReadNumber(kSection, "CAD Interface", 0, true);
@@ -66,7 +68,7 @@ CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(se
     measureUnits_ = settings_.ReadNumber(kSection, "Measure Units", 0, true);
     powerWidth_ = settings_.ReadNumber(kSection, "Power Limit Width", 2, true);
     if (powerWidth_ < 0)
-        refuse(kInvalidPropertyValue, "Power Limit Width", std::to_string(powerWidth_),
+        refuse(kInvalidPropertyValue, kNegative, "Power Limit Width", std::to_string(powerWidth_),
                "but it cannot be negative");
     roadWidth_ = single("Road Width", "50");
     strandOffset_ = single("Strand Offset", "12");

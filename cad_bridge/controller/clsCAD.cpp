@@ -97,14 +97,34 @@ void clsCAD::timerFired() {
         return automation::EqualsNoCase(pendingAction_, name);
     };
     if (is("SendCommand")) {
-        Logged(kTimerSource, [&] { SendCommand(pendingCommand_, nullptr); });
+        sendPickedCommand();
     } else if (is("Startup")) {
         Logged(kTimerSource, [&] { Startup(); });
     } else if (is("About")) {
         Logged(kTimerSource, [&] { ShowAbout(); });
     } else if (is("Quit")) {
         quit();
+        return;
     }
+    // Another action took the timer while picks waited: they still go, in order.
+    if (!timer_ && !pickedCommands_.empty())
+        PostAction("SendCommand");
+}
+
+void clsCAD::sendPickedCommand() {
+    // Picks made while a command is still being typed wait for it to end, so that neither is cut
+    // short; then they go one at a time, in the order they were made.
+    if (pickedCommands_.empty())
+        return;
+    bool typing = false;
+    Logged(kTimerSource, [&] { typing = driver_ && driver_->Typing(); });
+    if (!typing) {
+        const std::string command = pickedCommands_.front();
+        pickedCommands_.pop_front();
+        Logged(kTimerSource, [&] { SendCommand(command, nullptr); });
+    }
+    if (!pickedCommands_.empty() && !timer_)
+        PostAction("SendCommand");
 }
 
 void clsCAD::quit() {
@@ -291,6 +311,7 @@ void clsCAD::WndMessageX(WindowHandle window, std::uint32_t message, std::int64_
             } else if (auto entry = menu_.EntryOfId(wParam); entry && loWord(lParam) == 0) {
                 nodef = true;
                 pendingCommand_ = entry->Key();
+                pickedCommands_.push_back(pendingCommand_);
                 PostAction("SendCommand");
             }
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,9 +94,12 @@ class clsCAD : public DriverHost, public CommandHost, public ToolbarHost, public
     const CadMenu& Menu() const { return menu_; }
     ToolbarWindow* Toolbar() const { return toolbar_.get(); }
     const std::string& PendingCommand() const { return pendingCommand_; }
+    // Menu picks not yet sent, oldest first.
+    const std::deque<std::string>& PickedCommands() const { return pickedCommands_; }
 
   private:
     void timerFired();
+    void sendPickedCommand();
     void quit();
     void getCADProgram();
     bool retry(const std::string& message);
@@ -116,6 +120,7 @@ class clsCAD : public DriverHost, public CommandHost, public ToolbarHost, public
     TargetWindows targets_;
     std::string pendingAction_;
     std::string pendingCommand_;
+    std::deque<std::string> pickedCommands_;
     std::unique_ptr<brannoc::Workspace> ownWorkspace_;
     std::unique_ptr<OneShotTimer> timer_;
     // The timer whose event is running: released at the next post, never inside its own event.

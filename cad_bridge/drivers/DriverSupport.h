@@ -53,4 +53,17 @@ std::string TemplatePrefix(const std::string& dataFolder);
 // failures are passed over.
 void DeleteOldExtracts(const std::string& extractPrefix);
 
+// Marks a driver as typing for as long as it lives; a nested burst leaves the mark as it found it.
+class TypingScope {
+  public:
+    explicit TypingScope(bool& typing) : typing_(typing), was_(typing) { typing_ = true; }
+    ~TypingScope() { typing_ = was_; }
+    TypingScope(const TypingScope&) = delete;
+    TypingScope& operator=(const TypingScope&) = delete;
+
+  private:
+    bool& typing_;
+    bool was_;
+};
+
 }  // namespace welmar::DriverSupport

@@ -47,6 +47,9 @@ class ICADProgram {
     virtual void DoKeyPress(std::int32_t keyAscii) = 0;
     // The controller ends: drop it. The CAD program keeps running.
     virtual void Quit() = 0;
+    // True while a command's text is still being typed (not while it waits for the designer at
+    // a pause): a command started now would cut it short.
+    virtual bool Typing() const { return false; }
 };
 
 }  // namespace welmar

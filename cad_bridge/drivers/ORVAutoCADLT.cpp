@@ -20,6 +20,8 @@ using DriverSupport::ConfigEdit;
 constexpr const char* kLtKey = "Software\\Autodesk\\AutoCAD LT";
 constexpr std::uint32_t kInvalidCommand = 0x80040000u + 1001;
 constexpr std::uint32_t kFileNotFound = 53;
+// The block in the data folder's "Symbols" folder that holds every layer of the layer file.
+constexpr const char* kLayerBlock = "ORV_Layers";
 
 std::string readText(Platform& platform, RegistryRoot root, const std::string& key,
                      const std::string& name) {
@@ -223,9 +225,15 @@ std::string ORVAutoCADLT::TranslateCommand(const std::string& command, float map
         const std::string arguments = inner.substr(comma + 1);
         std::string replacement;
         if (head == "LAYER") {
+            // Typed keys cannot ask whether the drawing has the layer. Inserting the layer block
+            // (and cancelling at its insertion point) brings in every layer of the layer file
+            // that the drawing lacks, with its colour and line type, as inserting the blank map
+            // does; layers the drawing has keep their own colour and line type.
             replacement = arguments.empty()
                               ? "ERROR_INVALID_FORMAT^"
-                              : (dashLayer ? "_-LAYER;S;" : "_LAYER;S;") + arguments + ";;";
+                              : (dashInsert ? "_-INSERT;" : "_INSERT;") + std::string(kLayerBlock) +
+                                    ";^" + (dashLayer ? "_-LAYER;S;" : "_LAYER;S;") + arguments +
+                                    ";;";
         } else if (head == "INSERT") {
             replacement = insertFields("[" + inner + "]", arguments, mapScale, dashInsert);
         } else {
@@ -254,6 +262,7 @@ void ORVAutoCADLT::DoCommand(const std::string& command, const CadOptions& optio
 }
 
 void ORVAutoCADLT::processCommand(const std::string& text) {
+    const DriverSupport::TypingScope typing(typing_);
     try {
         std::string now = text;
         if (const std::size_t pause = text.find('\\'); pause != std::string::npos) {

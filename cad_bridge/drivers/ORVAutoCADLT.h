@@ -32,6 +32,8 @@ class ORVAutoCADLT : public ICADProgram {
     void DoClick(std::int32_t button, std::int16_t x, std::int16_t y) override;
     void DoKeyPress(std::int32_t keyAscii) override;
     void Quit() override { cad_ = nullptr; }
+    // Only while a burst of keys is sent: the rest of a command waits for the designer.
+    bool Typing() const override { return typing_; }
 
     // The text typed for a command: bracket groups replaced, two Escapes in front. Raises for a
     // group without "," and for an INSERT group with nothing after its ",".
@@ -58,6 +60,7 @@ class ORVAutoCADLT : public ICADProgram {
     DriverHost* cad_ = nullptr;
     std::string pending_;
     std::int32_t keysToSkip_ = 0;
+    bool typing_ = false;  // inside a burst of keys, whose replies may run other events
     std::deque<std::string> exportQueue_;
     std::unique_ptr<OneShotTimer> timer_;
     std::vector<DriverSupport::ConfigEdit> edits_;

@@ -392,7 +392,12 @@ void ORVExtCAD::layerPiece(const std::vector<std::string>& elements) {
     }
 }
 
+bool ORVExtCAD::Typing() const {
+    return typing_ || (timerNextCmd_.Interval() > 0 && (!pending_.empty() || !queue_.empty()));
+}
+
 void ORVExtCAD::processCommand(const std::string& text) {
+    const DriverSupport::TypingScope typing(typing_);
     std::string now = text;
     if (const std::size_t pause = text.find('\\'); pause != std::string::npos) {
         pending_ = text.substr(pause + 1);

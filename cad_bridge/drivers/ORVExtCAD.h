@@ -42,6 +42,9 @@ class ORVExtCAD : public ICADProgram {
     void DoClick(std::int32_t button, std::int16_t x, std::int16_t y) override;
     void DoKeyPress(std::int32_t keyAscii) override;
     void Quit() override { cad_ = nullptr; }
+    // While a burst of keys is sent, and while the rest of a command is due on the piece timer;
+    // not while it waits for the designer at a pause.
+    bool Typing() const override;
 
     // A command text cut where a bracket group or a "_" outside one begins.
     static std::vector<std::string> CutIntoPieces(const std::string& command);
@@ -74,6 +77,7 @@ class ORVExtCAD : public ICADProgram {
     std::deque<std::string> queue_;
     std::deque<std::string> exportQueue_;
     bool layerBusy_ = false;
+    bool typing_ = false;  // inside a burst of keys, whose replies may run other events
     float mapScale_ = 0;
     OneShotTimer timerNextCmd_;
     OneShotTimer timerExport_;

@@ -12,6 +12,7 @@
 #include <engines/ItemCodeTable.h>
 
 #include "DxfFile.h"
+#include "LineTypeFile.h"
 
 namespace welmar::cadhost {
 namespace {
@@ -252,10 +253,30 @@ TEST(BlockLibraryTest, EveryBlockIsCountedAsWhatItDraws) {
     // No block ships that the table does not judge.
     for (const auto& entry : fs::directory_iterator(kSymbols)) {
         const std::string stem = entry.path().stem().string();
-        if (entry.path().extension() == ".dxf" && stem != "BLANKMAP" && stem != "ORV_TitleBlk") {
+        if (entry.path().extension() == ".dxf" && stem != "BLANKMAP" && stem != "ORV_TitleBlk" &&
+            stem != "ORV_Layers") {
             EXPECT_TRUE(listed.count(stem)) << stem;
         }
     }
+}
+
+// A drawing gets the program's layers from either: the blank map it starts from, or the layer
+// block that the keystroke driver inserts into a drawing that did not start from it.
+TEST(BlockLibraryTest, TheBlankMapAndTheLayerBlockHoldEveryLayerOfTheLayerFile) {
+    const auto lines =
+        ParseLayerFile(ReadTextFile((fs::path(CADHOST_DATA_DIR) / "Layers.txt").string()));
+    ASSERT_FALSE(lines.empty());
+    for (const char* file : {"BLANKMAP", "ORV_Layers"}) {
+        const Drawing drawing = shipped(file);
+        for (const LayerLine& line : lines) {
+            const Layer* layer = drawing.FindLayer(line.name);
+            ASSERT_NE(layer, nullptr) << file << " " << line.name;
+            EXPECT_EQ(layer->color, ColorNumber(line.colorWord)) << file << " " << line.name;
+            EXPECT_EQ(layer->lineType, line.lineType) << file << " " << line.name;
+            EXPECT_NE(drawing.FindLineType(line.lineType), nullptr) << file << " " << line.name;
+        }
+    }
+    EXPECT_TRUE(shipped("ORV_Layers").polylines.empty()) << "the layers alone";
 }
 
 // How far a symbol's outline and texts reach from its insertion point.

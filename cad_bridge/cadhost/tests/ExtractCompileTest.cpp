@@ -52,5 +52,37 @@ TEST(ExtractCompileTest, TheHostsExtractsOfAFixtureMapCompileIntoItsMapStatistic
     EXPECT_EQ(host.folder.Read("data/Streets/Town.txt"), fixture("Town-streets.txt"));
 }
 
+// A tap is counted by its value in its port count's group: each tap block carries the item kind
+// and the one field its port count names, so the value typed after the insert reaches extract B.
+TEST(ExtractCompileTest, EveryTapBlockBringsItsValueIntoItsPortCountsGroup) {
+    const struct {
+        const char* block;
+        const char* value;
+        const char* counted;
+    } taps[] = {
+        {"ORV_Tap2", "12", "T2 '12'"},  {"ORV_Tap4", "14", "T4 '14'"},
+        {"ORV_Tap8", "18", "T8 '18'"},  {"ORV_BTap2", "22", "T2 '22'"},
+        {"ORV_BTap4", "24", "T4 '24'"}, {"ORV_BTap8", "28", "T8 '28'"},
+    };
+    LibraryHost host;
+    int x = 10;
+    for (const auto& tap : taps) {
+        // As the shipped command types it: Enter keeps the item kind, then the tap's value.
+        host.Type(std::string("^^_INSERT;") + tap.block + ";" + std::to_string(x += 5) +
+                  ",10;1.0;;0;;" + tap.value + ";");
+    }
+    const std::string templates = std::string(CADHOST_DATA_DIR) + "/Symbols/TEMPLT";
+    const std::string stem = host.folder / "ORVExtract_";
+    host.Type("_SETVAR;FILEDIA;0;_ATTEXT;S;" + templates + "A.TXT;" + stem + "A;");
+    host.Type("_ATTEXT;C;" + templates + "B.TXT;" + stem + "B;");
+    host.Type("_ATTEXT;C;" + templates + "D.TXT;" + stem + "D;");
+    CompileExportFiles("Taps.dxf", stem, host.folder / "data/");
+    const std::string bom = host.folder.Read("data/BOM/Taps.bom");
+    for (const auto& tap : taps)
+        EXPECT_NE(bom.find(std::string("\r\n") + tap.counted + "\r\n1\r\n"), std::string::npos)
+            << tap.block << "\n"
+            << bom;
+}
+
 }  // namespace
 }  // namespace welmar::cadhost::test

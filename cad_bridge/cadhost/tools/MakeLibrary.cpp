@@ -1,6 +1,6 @@
 // Writes the host's installed data folder from the texts in cad_bridge/data: one DXF file per
-// symbol of the block library, the title block, the blank map with every layer, and copies of
-// the templates, the layer file and the line types.
+// symbol of the block library, the title block, the blank map with every layer, the layers alone
+// as a block, and copies of the templates, the layer file and the line types.
 //
 //   cadhost_make_library <source data folder> <output data folder>
 
@@ -115,7 +115,8 @@ void writeTitleBlock(const fs::path& source, const fs::path& symbols) {
     WriteDxf(title, (symbols / "ORV_TitleBlk.dxf").string());
 }
 
-void writeBlankMap(const fs::path& source, const fs::path& symbols) {
+// A drawing holding every layer of the layer file, with its colour and line type.
+Drawing layerDrawing(const fs::path& source) {
     Drawing map;
     const auto types = ParseLineTypes(ReadTextFile((source / "orvlines.lin").string()));
     for (const LayerLine& line : ParseLayerFile(ReadTextFile((source / "Layers.txt").string()))) {
@@ -126,9 +127,20 @@ void writeBlankMap(const fs::path& source, const fs::path& symbols) {
             if (type.name == line.lineType && !map.FindLineType(type.name))
                 map.lineTypes.push_back(type);
     }
+    return map;
+}
+
+void writeBlankMap(const fs::path& source, const fs::path& symbols) {
+    Drawing map = layerDrawing(source);
     map.polylines.push_back(
         Polyline{"LIMITS", {{{0, 0}}, {{800, 0}}, {{800, 560}}, {{0, 560}}, {{0, 0}}}});
     WriteDxf(map, (symbols / "BLANKMAP.dxf").string());
+}
+
+// The layers alone, as a block: the keystroke driver inserts it so that a drawing not started
+// from the blank map gets the layers its commands switch to.
+void writeLayerBlock(const fs::path& source, const fs::path& symbols) {
+    WriteDxf(layerDrawing(source), (symbols / "ORV_Layers.dxf").string());
 }
 
 }  // namespace
@@ -146,6 +158,7 @@ int main(int argc, char** argv) {
         writeSymbols(source, symbols);
         writeTitleBlock(source, symbols);
         writeBlankMap(source, symbols);
+        writeLayerBlock(source, symbols);
         for (const char* name : {"TEMPLTA.TXT", "TEMPLTB.TXT", "TEMPLTD.TXT"})
             fs::copy_file(source / "Symbols" / name, symbols / name,
                           fs::copy_options::overwrite_existing);

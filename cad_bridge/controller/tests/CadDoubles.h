@@ -52,8 +52,10 @@ class RecordingDriver : public ICADProgram {
         calls_.push_back("Quit");
         host = nullptr;
     }
+    bool Typing() const override { return typing; }
 
     std::vector<WindowHandle> actionWindows;
+    bool typing = false;
     bool failAttach = false;
     DriverHost* host = nullptr;
 

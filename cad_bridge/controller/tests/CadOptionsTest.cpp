@@ -72,12 +72,13 @@ TEST_F(CadOptionsTest, AStoredValueThatCannotBeUsedFailsTheCreationNamingKeyAndF
         const char* key;
         const char* text;
         std::uint32_t number;
+        const char* what;
         const char* why;
     } cases[] = {
-        {"Strand Offset", "twelve", 13, "which is no number"},
-        {"Map Scale", "1E39", 6, "a number too large"},
-        {"Road Width", "-50", 380, "but it cannot be negative"},
-        {"Power Limit Width", "-2", 380, "but it cannot be negative"},
+        {"Strand Offset", "twelve", 13, "Type mismatch", "which is no number"},
+        {"Map Scale", "1E39", 6, "Overflow", "a number too large"},
+        {"Road Width", "-50", 380, "Invalid property value", "but it cannot be negative"},
+        {"Power Limit Width", "-2", 380, "Invalid property value", "but it cannot be negative"},
     };
     for (const auto& c : cases) {
         zemtra::ZemtraSettings settings;
@@ -87,7 +88,8 @@ TEST_F(CadOptionsTest, AStoredValueThatCannotBeUsedFailsTheCreationNamingKeyAndF
             ADD_FAILURE() << c.key << " must fail";
         } catch (const automation::Error& e) {
             EXPECT_EQ(e.Number(), c.number) << c.key;
-            EXPECT_EQ(e.Description(), "The setting \"" + std::string(c.key) + "\" in section 3 of \"" +
+            EXPECT_EQ(e.Description(), std::string(c.what) + ": the setting \"" + std::string(c.key) +
+                                           "\" in section 3 of \"" +
                                            settings.File().string() + "\" holds \"" + c.text +
                                            "\", " + c.why + ". Correct or delete it.");
         }

@@ -120,15 +120,48 @@ TEST_F(WndMessageXTest, MainWindowMessagesAreSwallowedPostedOrShownAsTheirTableS
     }
 }
 
-TEST_F(WndMessageXTest, TwoPicksWithin200MsSendOnlyTheSecondKey) {
+TEST_F(WndMessageXTest, PicksAreSentOneByOneInTheOrderMadeOnceTheTypingEnds) {
+    const std::vector<std::string> house{"DoCommand [INSERT,ORV_BaseHse,,,];"};
+    const auto both = [&] {
+        auto sent = house;
+        // An unknown option macro is typed as its error word.
+        sent.push_back("DoCommand [INSERT,ORV_Tap4,,,]ERROR_MACRO_UNKNOWN;");
+        return sent;
+    }();
+    // Two quick picks: neither replaces the other.
     desktop.Deliver(cadWindow, WM_COMMAND, houseId);
     desktop.Advance(100);
     desktop.Deliver(cadWindow, WM_COMMAND, tapId);
     desktop.Advance(200);
-    // No item: the item macro waits for the designer.
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("DoCommand [INSERT,ORV_Tap4,,,]", 0), 0u) << calls[0];
+    EXPECT_EQ(calls, house);
+    desktop.Advance(200);
+    EXPECT_EQ(calls, both);
     EXPECT_EQ(tools->Cad()->PendingCommand(), "ORV_Tap4");
+
+    // Two picks while a long text is still being typed wait for it, then run in order.
+    calls.clear();
+    driver->typing = true;
+    desktop.Deliver(cadWindow, WM_COMMAND, houseId);
+    desktop.Advance(300);
+    desktop.Deliver(cadWindow, WM_COMMAND, tapId);
+    desktop.Advance(3000);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(tools->Cad()->PickedCommands().size(), 2u);
+    driver->typing = false;
+    desktop.Advance(200);
+    EXPECT_EQ(calls, house);
+    desktop.Advance(200);
+    EXPECT_EQ(calls, both);
+    EXPECT_TRUE(tools->Cad()->PickedCommands().empty());
+
+    // A pick waiting behind About still goes.
+    calls.clear();
+    desktop.Deliver(cadWindow, WM_COMMAND, houseId);
+    desktop.Deliver(cadWindow, WM_COMMAND, aboutId);
+    desktop.Advance(200);
+    EXPECT_TRUE(HasEvent("About Orvane CAD 2.5 207"));
+    desktop.Advance(200);
+    EXPECT_EQ(calls, house);
 }
 
 TEST_F(WndMessageXTest, ClicksAndKeysOfWatchedWindowsGoToTheDriverAtOnce) {

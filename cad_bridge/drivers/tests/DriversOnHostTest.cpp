@@ -88,8 +88,8 @@ class DriversOnHostTest : public ::testing::Test {
     }
     // The user's hand and the driver's timers take turns until the host has settled.
     void Settle(int milliseconds = 400) { rig.desktop().Pause(milliseconds); }
-    // A driver attached to its host with a map open to insert into. The keystroke driver cannot
-    // make layers: its maps start from the blank map.
+    // A driver attached to its host with a map open to insert into: the keystroke driver's
+    // drawing is the blank map, as the note of the CAD program's choice tells a user to start.
     std::unique_ptr<ICADProgram> DriverWithMap(const cadhost::Personality& p) {
         auto driver = Driver(p);
         driver->Attach(controller);
@@ -278,6 +278,51 @@ TEST_P(MissingLayerTest, AMissingLayerIsMadeWithItsColourAndLineTypeAndMadeCurre
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, MissingLayerTest, ::testing::Values("acad2000", "icad98"));
+
+// A symbol clicked on a new drawing, not started from the blank map: every driver gives the
+// drawing the layer first, as the layer file describes it, and inserts on it.
+class NewDrawingTest : public DriversOnHostTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewDrawingTest, ASymbolClickedOnANewDrawingInsertsOnItsLayerMadeAsTheLayerFileSays) {
+    auto driver = Driver(*cadhost::FindPersonality(GetParam()));
+    driver->Attach(controller);
+    const WindowHandle main = driver->hwnd();
+    ASSERT_NE(main, 0);
+    DriverWatch watch(rig.desktop(), *driver);
+    const WindowHandle view = driver->ActionHWnds()[0];
+    const auto layer = [&](const QString& name) {
+        for (const auto& entry : rig.State(main)["layers"].toArray())
+            if (entry.toObject()["name"].toString() == name)
+                return entry.toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(layer("PASSIVE").isEmpty()) << "a new drawing has none of the program's layers";
+
+    driver->DoCommand("[LAYER,PASSIVE][INSERT,ORV_Tap4,,,];17;", options, nullptr);
+    Settle();
+    rig.UserClicks(view, 200, 150);  // the insertion point
+    Settle();
+    rig.UserTypes(view, ";");  // the rotation as offered
+    Settle();
+
+    const QString history = History(main).join("\n");
+    EXPECT_EQ(LastInsert(main)["block"].toString(), "ORV_Tap4") << history.toStdString();
+    EXPECT_EQ(LastInsert(main)["layer"].toString(), "PASSIVE") << history.toStdString();
+    EXPECT_FALSE(history.contains("Cannot find layer")) << history.toStdString();
+    EXPECT_EQ(layer("PASSIVE")["color"].toInt(), 5);  // blue
+    // A layer with a line type of the bridge's own comes with it.
+    driver->DoCommand("[LAYER,STRAND]", options, nullptr);
+    Settle();
+    EXPECT_EQ(rig.State(main)["currentLayer"].toString(), "STRAND");
+    EXPECT_EQ(layer("STRAND")["color"].toInt(), 1);  // red
+    EXPECT_EQ(layer("STRAND")["lineType"].toString(), "ORVSTRAND");
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NewDrawingTest,
+                         ::testing::Values("lt3", "lt4", "lt98", "lt2000", "r13", "acad14",
+                                           "acad2000", "icad98"));
 
 // Every command of the bridge's command file, typed through the driver with no item picked, the
 // designer answering each wait: a pick for a point, Enter for anything else. The whole file takes

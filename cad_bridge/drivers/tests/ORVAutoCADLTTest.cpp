@@ -81,8 +81,10 @@ TEST(TranslateCommandTest, BracketGroupsBecomeTheTypedCommands) {
     const Case cases[] = {
         {"LINE;", false, false, "^^LINE;"},
         {"", false, false, "^^"},
-        {"[LAYER,POLES]", false, false, "^^_LAYER;S;POLES;;"},
-        {"[LAYER,POLES]", true, false, "^^_-LAYER;S;POLES;;"},
+        // The layer block first brings in the layers a new drawing lacks.
+        {"[LAYER,POLES]", false, false, "^^_INSERT;ORV_Layers;^_LAYER;S;POLES;;"},
+        {"[LAYER,POLES]", true, false, "^^_INSERT;ORV_Layers;^_-LAYER;S;POLES;;"},
+        {"[LAYER,POLES]", true, true, "^^_-INSERT;ORV_Layers;^_-LAYER;S;POLES;;"},
         {"[LAYER,]", false, false, "^^ERROR_INVALID_FORMAT^"},
         {"[layer,POLES]", false, false, "^^ERROR_INVALID_FORMAT^"},
         {"[INSERT,TAP4,,,]", false, false, "^^_INSERT;TAP4;\\1.0;;\\"},
@@ -92,7 +94,8 @@ TEST(TranslateCommandTest, BracketGroupsBecomeTheTypedCommands) {
         {"[INSERT,,@,2,45]", false, false, "^^ERROR_INVALID_FORMAT^"},
         {"[INSERT,TAP4,10,,end]", false, false, "^^_INSERT;TAP4;10;1.0;;end;\\"},
         {"[INSERT,TAP4,A1,,@]", false, false, "^^_INSERT;TAP4;A1;\\1.0;;@;\\"},
-        {"[LAYER,A][INSERT,B,@,1,0]x", false, false, "^^_LAYER;S;A;;_INSERT;B;@;1;;0;x"},
+        {"[LAYER,A][INSERT,B,@,1,0]x", false, false,
+         "^^_INSERT;ORV_Layers;^_LAYER;S;A;;_INSERT;B;@;1;;0;x"},
         {"[]rest", false, false, "^^[]rest"},
         {"a]b[LAYER,X]", false, false, "^^a]b[LAYER,X]"},
     };
@@ -115,11 +118,11 @@ TEST_F(ORVAutoCADLTTest, TheReleaseClassDecidesTheDashedForms) {
     };
     // A release text that begins with a letter types "_-LAYER"; 2000 and later "_-INSERT".
     const Case cases[] = {
-        {"13", "^^_LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
-        {"4", "^^_LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
-        {"R3", "^^_-LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
-        {"R5.0", "^^_-LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
-        {"R2000", "^^_-LAYER;S;POLES;;_-INSERT;T;@;1;;0;"},
+        {"13", "^^_INSERT;ORV_Layers;^_LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
+        {"4", "^^_INSERT;ORV_Layers;^_LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
+        {"R3", "^^_INSERT;ORV_Layers;^_-LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
+        {"R5.0", "^^_INSERT;ORV_Layers;^_-LAYER;S;POLES;;_INSERT;T;@;1;;0;"},
+        {"R2000", "^^_-INSERT;ORV_Layers;^_-LAYER;S;POLES;;_-INSERT;T;@;1;;0;"},
     };
     for (const Case& c : cases) {
         desktop.Registry() = RegistryFile(std::filesystem::path());

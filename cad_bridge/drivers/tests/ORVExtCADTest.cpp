@@ -230,6 +230,22 @@ TEST_F(ORVExtCADTest, PiecesFollowEachOther20MillisecondsApart) {
     EXPECT_TRUE(Typed("", main));
 }
 
+// A pick that arrives meanwhile waits while the rest of a command is due, not at a pause.
+TEST_F(ORVExtCADTest, TypingLastsWhilePiecesAreDueButNotWhileAPauseWaits) {
+    auto driver = Attached();
+    EXPECT_FALSE(driver->Typing());
+    driver->DoCommand("LINE;_CIRCLE;\\_ARC;", *options, nullptr);
+    EXPECT_TRUE(driver->Typing());
+    desktop.Advance(20);
+    EXPECT_TRUE(Typed("LINE;_CIRCLE;", main));
+    EXPECT_FALSE(driver->Typing()) << "waiting for the designer";
+    driver->DoClick(1, 0, 0);
+    EXPECT_TRUE(driver->Typing());
+    desktop.Advance(20);
+    EXPECT_TRUE(Typed("_ARC;", main));
+    EXPECT_FALSE(driver->Typing());
+}
+
 TEST_F(ORVExtCADTest, TypedWordsPerKind) {
     struct Case {
         const char* release;

@@ -107,10 +107,15 @@ frmTotal::frmTotal(QWidget* parent) : QDialog(parent) {
 
 void frmTotal::load() {
     step("Form_Load", [this] {
-        folder_ = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        // The CAD bridge writes map statistics to the "BOM" folder of the per-user folder; an
+        // installation that still keeps them in its data folder finds them there.
+        const QString written = QString::fromStdString(zemtra::ZemtraSettings::UserFolder()) + "BOM";
+        folder_ = QDir(written).exists()
+                      ? written
+                      : QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
         QDir dir(folder_);
         lblDir_->setText(QDir::toNativeSeparators(dir.absolutePath()).toLower());
-        // Only the map statistics files of the data folder itself, not of the folders below.
+        // Only the map statistics files of that folder itself, not of the folders below.
         const QStringList files = dir.entryList({"*.bom"}, QDir::Files | QDir::CaseSensitive,
                                                 QDir::Name | QDir::IgnoreCase);
         file1_->addItems(files);
@@ -130,9 +135,11 @@ void frmTotal::btnCompileClick() {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
+        // The totals stay in the data folder, where Open Totals reads them.
         TotalsCompiler::Compile(
-            chosen, std::filesystem::path(folder_.toStdString()) / MapStatFile::TotalsName, local,
-            systemDateMarks());
+            chosen,
+            std::filesystem::path(zemtra::ZemtraSettings::ProgramFolder()) / MapStatFile::TotalsName,
+            local, systemDateMarks());
         QApplication::restoreOverrideCursor();
         accept();
     } catch (...) {

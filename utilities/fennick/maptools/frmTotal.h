@@ -8,8 +8,8 @@ class QPushButton;
 
 namespace fennick {
 
-// The totals compiler: the map statistics files of the data folder, of which the user picks the
-// ones to add up into "BOM.TOT". Compile closes it accepted; Cancel rejects it and keeps the
+// The totals compiler: the map statistics files of the folder the CAD bridge writes them to (the
+// data folder when there is none), of which the user picks the ones to add up into "BOM.TOT". Compile closes it accepted; Cancel rejects it and keeps the
 // list and selection for the next time it is shown.
 class frmTotal : public QDialog {
     Q_OBJECT
@@ -17,6 +17,8 @@ class frmTotal : public QDialog {
     explicit frmTotal(QWidget* parent = nullptr);
 
     QListWidget* File1() const { return file1_; }
+    // The folder whose map statistics files are listed.
+    QString SourceFolder() const { return folder_; }
 
   private:
     void load();
