@@ -76,7 +76,38 @@ class OtherProgram {
         return waitFor([this] { return focused(); }, 10'000);
     }
 
+    // Takes Ctrl+Alt+C from the desktop, as a program with that hot key of its own would.
+    void GrabCtrlAltC() {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        const Owned<xcb_get_keyboard_mapping_reply_t> mapping(
+            xcb_get_keyboard_mapping_reply(
+                connection_,
+                xcb_get_keyboard_mapping(connection_, setup->min_keycode,
+                                         static_cast<std::uint8_t>(count)),
+                nullptr),
+            &std::free);
+        ASSERT_TRUE(mapping);
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        for (int code = 0; code < count; ++code) {
+            if (symbols[code * mapping->keysyms_per_keycode] != 'c')
+                continue;
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+            xcb_grab_key(connection_, 1, screen->root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                         static_cast<xcb_keycode_t>(setup->min_keycode + code),
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            roundTrip(connection_);
+            return;
+        }
+        FAIL() << "the keyboard has no key c";
+    }
+
   private:
+    // Waits until the X server has carried out every request sent so far.
+    static void roundTrip(xcb_connection_t* connection) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
     template <typename Reply>
     using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -192,6 +223,24 @@ TEST(GlobalHotKeyTest, AKeyTheKeyboardLacksIsRefusedWithWhy) {
     EXPECT_FALSE(key.Register(QKeySequence(Qt::CTRL | Qt::Key_Launch0), &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(key.Registered());
+}
+
+// A key that another program holds is refused with why, and taken once that program lets go.
+TEST(GlobalHotKeyTest, AKeyAnotherProgramHoldsIsRefusedWithWhy) {
+    std::string why;
+    if (!onDesktop(&why))
+        GTEST_SKIP() << why;
+    QString refused;
+    GlobalHotKey key;
+    {
+        OtherProgram other;
+        other.GrabCtrlAltC();
+        EXPECT_FALSE(key.Register(QKeySequence("Ctrl+Alt+C"), &refused));
+        EXPECT_EQ(refused, "another program holds Ctrl+Alt+C");
+        EXPECT_FALSE(key.Registered());
+    }
+    EXPECT_TRUE(waitFor([&] { return key.Register(QKeySequence("Ctrl+Alt+C"), &refused); }))
+        << refused.toStdString();
 }
 
 // The main window with its default hot key comes forward each time the key is pressed while
