@@ -1,23 +1,15 @@
 #include "Application.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 #include "AlertStyle.h"
 #include "ModelAdaptors.h"
 #include "ShellAdaptors.h"
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
 namespace {
-
-// How soon a Quit that waits for the program's boxes to close looks again.
-constexpr int kQuitRetryMs = 50;
 
 // A branch argument: nothing, or a live branch; any other object is a type mismatch.
 BranchPtr branchArgument(QObject* object, const char* source) {
@@ -185,25 +177,6 @@ void ApplicationObject::PromptSpec(bool Settings, int LoadEquipFlags) {
     guarded([&] { app_.PromptSpec(Settings, LoadEquipFlags); });
 }
 void ApplicationObject::Quit() {
-    // A box that the program has up (a Powering notice of the main window) runs an event loop
-    // of its own, and the frames of the window that opened it wait below this call: unloading
-    // the window now would leave the box alone on the screen, keeping the program alive, and
-    // return into a window that has gone. The boxes are answered as cancelled; the window goes
-    // once their loops have ended.
-    if (QThread::currentThread()->loopLevel() > 1) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(window);
-            if (box != nullptr && box->isVisible() && box->isModal())
-                box->reject();
-        }
-        // The reply has gone by then: a failure of the later unload goes to the log.
-        QTimer::singleShot(kQuitRetryMs, this, [this] {
-            Quit();
-            if (const auto error = TakeError())
-                basDesign::LogError(*error, "Orvdesk.Application.Quit");
-        });
-        return;
-    }
     guarded([&] { app_.Quit(); });
 }
 void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
