@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <QDBusConnectionInterface>
@@ -12,6 +13,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -418,6 +420,21 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
                     ? message.createReply()
                     : message.createErrorReply(QDBusError::AccessDenied,
                                                "only the client that created it can release it");
+    } else if (message.member() == "Quit" && message.arguments().isEmpty() &&
+               qobject_cast<ApplicationObject*>(target) != nullptr &&
+               QThread::currentThread()->loopLevel() > 1) {
+        // A box that the program has up (a Powering notice of the main window) runs an event
+        // loop of its own, and the frames of the window that opened it wait below this call:
+        // unloading the window now would leave the box alone on the screen, keeping the program
+        // alive, and return into a window that has gone. The boxes are answered as cancelled,
+        // and the object quits once their loops have ended.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(window);
+            if (box != nullptr && box->isVisible() && box->isModal())
+                box->reject();
+        }
+        server_.quitLater(static_cast<ApplicationObject*>(target));
+        reply = message.createReply();
     } else {
         reply = call(message, target);
         // Quit ends the client's use of its object, as Release does, whoever asks: the client
@@ -696,6 +713,25 @@ void ApplicationServer::sweep() {
         QTimer::singleShot(static_cast<int>(std::min<qint64>(next + 50, 24LL * 3600 * 1000)), this,
                            &ApplicationServer::sweep);
     checkIdle();
+}
+
+void ApplicationServer::quitLater(ApplicationObject* object) {
+    QTimer::singleShot(kSweepRetryMs, object, [this, object] {
+        if (QThread::currentThread()->loopLevel() > 1) {
+            quitLater(object);
+            return;
+        }
+        object->Quit();
+        // The client had its answer long ago: a failure of the unload goes to the log.
+        if (const auto error = Adaptor::TakeError()) {
+            basDesign::LogError(*error, "Orvdesk.Application.Quit");
+            return;
+        }
+        if (ClientObject* client = clientOf(object)) {
+            client->released = true;
+            sweep();
+        }
+    });
 }
 
 void ApplicationServer::checkIdle() {

@@ -83,6 +83,8 @@ class ApplicationServer : public QObject, public ProjectLender {
     void clientGone(const QString& owner);
     // Ends the objects that nothing holds any more.
     void sweep();
+    // Quits `object` once no nested event loop is left on the stack, then lets it go.
+    void quitLater(ApplicationObject* object);
     void checkIdle();
     bool serveTree(QString* error);
     void unlend(int number);

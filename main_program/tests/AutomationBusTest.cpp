@@ -10,6 +10,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -37,6 +38,16 @@ class Listener : public QObject {
 
   public:
     QStringList texts;
+};
+
+// Ends a program the test started through the bus when the test leaves before the program
+// has ended, so that it never outlives the test.
+struct EndOnExit {
+    pid_t pid;
+    ~EndOnExit() {
+        if (::kill(pid, 0) == 0)
+            ::kill(pid, SIGKILL);
+    }
 };
 
 class AutomationBusTest : public ::testing::Test {
@@ -285,6 +296,65 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
                        .errorName() == "org.freedesktop.DBus.Error.UnknownObject";
         },
         10'000));
+}
+
+// On a real X server (scripts/with-xvfb.sh): a client shows the main window, keys in an item
+// that no power supply reaches, and the Powering box comes up; the client's Quit ends the
+// program, box and all, instead of leaving the box alone on the screen.
+class AutomationDesktopTest : public AutomationBusTest {};
+
+TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWindowLeft) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
+    ASSERT_TRUE(PrepareMainProgramActivation(
+        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
+    // The shown top-level windows whose title matches `title`; -1 when xdotool failed.
+    const auto windowsTitled = [](const QString& title) {
+        QProcess xdotool;
+        xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--name", title});
+        if (!xdotool.waitForFinished(10'000)) {
+            xdotool.kill();
+            xdotool.waitForFinished();
+            return -1;
+        }
+        return static_cast<int>(
+            QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)
+                .size());
+    };
+
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    ASSERT_FALSE(app.isEmpty());
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(reply.isValid());
+    const auto pid = static_cast<pid_t>(reply.value());
+    const auto ended = [pid] { return ::kill(pid, 0) != 0; };
+    const EndOnExit ender{pid};
+
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    ASSERT_EQ(set(client, path(get(client, project, "Settings")), "DisplayPowering", true).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_EQ(set(client, project, "AutoPower", true).type(), QDBusMessage::ReplyMessage);
+    const QString branch = path(result(call(client, path(get(client, project, "Branches")), "Item",
+                                            {QVariant::fromValue(QDBusVariant(1))})));
+    result(call(client, branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowsTitled("^Powering$") == 1; }, 20'000))
+        << "the Powering box did not come up";
+
+    // Saved, so that closing the window asks nothing; then Quit with the box still up.
+    const QString saved = QString::fromStdString((folder / "powered.dsgn").string());
+    result(call(client, app, "Save", {saved, objectArgument("/")}));
+    ASSERT_EQ(windowsTitled("^Powering$"), 1);
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor(ended, 30'000)) << "the program lives on after Quit";
+    EXPECT_EQ(windowsTitled("^Powering$"), 0);
+    // It ended by returning, not by a fault in a window that had gone.
+    QFile log(QString::fromStdString((folder / "log").string()));
+    ASSERT_TRUE(!log.exists() || log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("Orvdesk.basExceptions"));
 }
 
 }  // namespace

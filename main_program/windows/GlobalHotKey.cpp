@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace orvdesk {
 
@@ -81,6 +83,14 @@ std::uint16_t x11Modifiers(Qt::KeyboardModifiers modifiers) {
 constexpr std::array<std::uint16_t, 4> kLockStates = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                                       XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
+// The X server keeps a key grab per program (per connection), not per object that asked for
+// it: each main window of the program holds the key, and the grab is made for the first holder
+// and let go with the last. Letting go earlier would take the key from the windows that remain.
+std::map<std::pair<std::uint8_t, std::uint16_t>, int>& holders() {
+    static std::map<std::pair<std::uint8_t, std::uint16_t>, int> held;
+    return held;
+}
+
 }  // namespace
 
 GlobalHotKey::GlobalHotKey(QObject* parent) : QObject(parent) {}
@@ -109,23 +119,28 @@ bool GlobalHotKey::Register(const QKeySequence& keys, QString* why) {
     if (keycode == 0)
         return fail(QStringLiteral("the keyboard has no key %1").arg(keys.toString()));
     const std::uint16_t modifiers = x11Modifiers(combination.keyboardModifiers());
-    const xcb_window_t root = rootWindow(connection);
-    bool refused = false;
-    for (const std::uint16_t lock : kLockStates) {
-        xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_grab_key_checked(connection, 1, root, modifiers | lock, keycode,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        if (error != nullptr) {
-            refused = true;
-            std::free(error);
+    int& holding = holders()[{keycode, modifiers}];
+    if (holding == 0) {
+        const xcb_window_t root = rootWindow(connection);
+        bool refused = false;
+        for (const std::uint16_t lock : kLockStates) {
+            xcb_generic_error_t* error = xcb_request_check(
+                connection, xcb_grab_key_checked(connection, 1, root, modifiers | lock, keycode,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            if (error != nullptr) {
+                refused = true;
+                std::free(error);
+            }
+        }
+        if (refused) {
+            for (const std::uint16_t lock : kLockStates)
+                xcb_ungrab_key(connection, keycode, root, modifiers | lock);
+            xcb_flush(connection);
+            holders().erase({keycode, modifiers});
+            return fail(QStringLiteral("another program holds %1").arg(keys.toString()));
         }
     }
-    if (refused) {
-        for (const std::uint16_t lock : kLockStates)
-            xcb_ungrab_key(connection, keycode, root, modifiers | lock);
-        xcb_flush(connection);
-        return fail(QStringLiteral("another program holds %1").arg(keys.toString()));
-    }
+    ++holding;
     keycode_ = keycode;
     modifiers_ = modifiers;
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -136,7 +151,11 @@ void GlobalHotKey::Unregister() {
     if (keycode_ == 0)
         return;
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    if (xcb_connection_t* connection = x11Connection()) {
+    const auto held = holders().find({keycode_, modifiers_});
+    const bool last = held == holders().end() || --held->second == 0;
+    if (last && held != holders().end())
+        holders().erase(held);
+    if (xcb_connection_t* connection = last ? x11Connection() : nullptr) {
         const xcb_window_t root = rootWindow(connection);
         for (const std::uint16_t lock : kLockStates)
             xcb_ungrab_key(connection, keycode_, root, modifiers_ | lock);
