@@ -97,7 +97,7 @@ void throwThroughNoexcept() noexcept {
 class CrashTest : public ::testing::Test {
   protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__) || defined(ORVANE_SANITIZERS)
         GTEST_SKIP() << "the sanitizers report these faults themselves";
 #endif
         // Forked, not re-run: the child must write to the file this test names.
