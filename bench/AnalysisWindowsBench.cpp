@@ -24,9 +24,9 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
+#include "windows/analysis/DesignResultsWindow.h"
 #include "windows/frmGraph.h"
-#include "windows/frmResults.h"
+#include "windows/shared/QtShellUi.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void runGlobal(benchmark::State& state, bool shown, int graphInterval = 0) {
     state.counters["items"] = static_cast<double>(kItems);
     state.counters["findings"] = static_cast<double>(p.project->Results()->Count());
     if (shown) {
-        auto* results = dynamic_cast<orvdesk::frmResults*>(p.app->MainForm()->ResultsForm());
+        auto* results = dynamic_cast<orvdesk::DesignResultsWindow*>(p.app->MainForm()->ResultsForm());
         auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
         state.counters["refills"] = results ? results->Refills() : -1;
         state.counters["rebuilds"] = graph ? graph->Rebuilds() : -1;

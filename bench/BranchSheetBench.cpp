@@ -20,10 +20,10 @@
 #include "QtBenchMain.h"
 #include "shell/AppClass.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
 #include "windows/frmSheet.h"
+#include "windows/shared/QtShellUi.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace {
 

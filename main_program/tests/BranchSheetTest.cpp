@@ -37,10 +37,10 @@
 #include "shell/Options.h"
 #include "shell/basDesign.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
 #include "windows/SheetModel.h"
-#include "windows/frmDesign.h"
+#include "windows/frame/QtMainWindow.h"
 #include "windows/frmSheet.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {
 namespace {
@@ -867,7 +867,7 @@ TEST_F(SheetEditingTest, RightButtonOnARowShowsTheItemMenuAndElsewhereTheBranchM
 TEST_F(SheetEditingTest, ItemAndBranchMenuCommandsWorkOnTheCurrentSheet) {
     auto trunk = branch("Trunk", {"*10.1", "150.7"});
     QtBranchWindow& w = open(trunk);
-    auto* main = dynamic_cast<frmDesign*>(app->MainForm());
+    auto* main = dynamic_cast<QtMainWindow*>(app->MainForm());
     ASSERT_NE(main, nullptr);
     // Item > Insert: a row opens for a code before the current item, or from the key-in row at
     // the end.

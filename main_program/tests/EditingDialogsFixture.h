@@ -15,7 +15,7 @@
 #include "PlantWindowFixture.h"
 #include "shell/Options.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 

@@ -13,7 +13,7 @@
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 

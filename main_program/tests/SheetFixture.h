@@ -16,8 +16,8 @@
 #include "PlantWindowFixture.h"
 #include "shell/Options.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
 #include "windows/frmSheet.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 

@@ -19,7 +19,7 @@
 #include "shell/Options.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindows.h"
 #include "windows/SheetModel.h"
 #include "windows/frmSheet.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include "windows/frmRes.h"
+#include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 
@@ -232,7 +232,7 @@ QPixmap SheetPicture(const QString& key) {
 QPixmap SheetPictureFor(const AppClass* app, const QString& key) {
     if (key.startsWith('#'))
         return SheetPicture(key);
-    if (frmRes* res = app ? frmRes::From(*app) : nullptr)
+    if (PopupMenuHolder* res = app ? PopupMenuHolder::From(*app) : nullptr)
         return res->CadItemImages().Picture(key);
     return {};
 }

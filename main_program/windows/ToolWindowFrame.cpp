@@ -18,7 +18,7 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/frmRes.h"
+#include "windows/shared/PopupMenuHolder.h"
 #include "windows/frmSheet.h"
 
 namespace orvdesk {
@@ -264,7 +264,7 @@ void ToolWindowFrame::contextMenuEvent(QContextMenuEvent* event) {
         QWidget::contextMenuEvent(event);
         return;
     }
-    if (frmRes* res = frmRes::From(*app_))
+    if (PopupMenuHolder* res = PopupMenuHolder::From(*app_))
         res->ShowPopup(*traits_.popup, event->globalPos());
 }
 

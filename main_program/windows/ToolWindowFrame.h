@@ -39,7 +39,7 @@ struct ToolWindowTraits {
     bool restoresKeepOnTop = true;  // the diagram always opens docked
     // Typed characters go on to the active branch sheet.
     bool handsOnTyping = true;
-    // The frmRes menu shown on a right click; none for a window that shows its own.
+    // The PopupMenuHolder menu shown on a right click; none for a window that shows its own.
     std::optional<PopupMenuId> popup;
 };
 

@@ -31,9 +31,9 @@
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
 #include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindows.h"
 #include "windows/SheetModel.h"
-#include "windows/frmRes.h"
+#include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 
@@ -635,7 +635,7 @@ bool frmSheet::sheetKeyDown(QKeyEvent* key) {
     if (modifiers == Qt::ShiftModifier &&
         (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
         // The menu prepares its entries as it opens; the key still goes on to the grid.
-        if (frmRes* res = app_ ? frmRes::From(*app_) : nullptr)
+        if (PopupMenuHolder* res = app_ ? PopupMenuHolder::From(*app_) : nullptr)
             if (QMenu* jump = res->Menu(PopupMenuId::Jump))
                 jump->popup(QCursor::pos());
     }

@@ -18,8 +18,8 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
-#include "windows/CadImageList.h"
-#include "windows/frmRes.h"
+#include "windows/shared/CadImageList.h"
+#include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 
@@ -153,7 +153,7 @@ void frmToolbox::layOut() {
 
 QPixmap frmToolbox::pictureOf(const brannoc::Device& device) const {
     const auto symbol = device.CadItem();
-    frmRes* res = app() ? frmRes::From(*app()) : nullptr;
+    PopupMenuHolder* res = app() ? PopupMenuHolder::From(*app()) : nullptr;
     if (!symbol || !res)
         return {};
     return res->CadItemImages().Picture(QString::fromStdString(symbol->Name()));
