@@ -71,8 +71,11 @@ phase tests ctest --test-dir build --output-on-failure --parallel "$jobs"
 phase leftover-check check_no_leftovers
 
 phase sanitize-configure cmake --preset sanitize
-phase sanitize-build cmake --build build-sanitize --parallel "$jobs"
+# Only the layers whose tests run under the sanitizers are built for them.
+sanitized_labels=(design_server platform utilities main_program)
+phase sanitize-build cmake --build build-sanitize --parallel "$jobs" \
+    --target "${sanitized_labels[@]/#/tests_}"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     phase sanitize-tests ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" \
-    -L 'design_server|platform|utilities|main_program'
+    -L "$(IFS='|'; echo "${sanitized_labels[*]}")"
 phase sanitize-leftover-check check_no_leftovers

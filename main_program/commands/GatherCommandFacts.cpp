@@ -26,7 +26,17 @@ constexpr std::int32_t kRecentFilesSection = 1;
 
 }  // namespace
 
-std::optional<ItemFacts> GatherItemFacts(const ItemPtr& item) {
+bool PowerSupplyKnown(const ItemPtr& item) {
+    // An item just removed is still the sheet's current one until its row goes: it has no
+    // place to search from.
+    if (!item || item->ItemIndex() == 0)
+        return false;
+    bool known = false;
+    readFacts("Orvdesk.frmDesign.UpdateForItem", [&] { known = item->PowerSupply() != nullptr; });
+    return known;
+}
+
+std::optional<ItemFacts> GatherItemFacts(const ItemPtr& item, SupplySearch supply) {
     if (!item)
         return std::nullopt;
     constexpr const char* source = "Orvdesk.frmDesign.UpdateForItem";
@@ -37,7 +47,8 @@ std::optional<ItemFacts> GatherItemFacts(const ItemPtr& item) {
             facts.numberOfOutputs = device->NumberOfOutputs();
         }
     });
-    readFacts(source, [&] { facts.powerSupplyKnown = item->PowerSupply() != nullptr; });
+    if (supply == SupplySearch::Search)
+        facts.powerSupplyKnown = PowerSupplyKnown(item);
     readFacts(source, [&] {
         if (const auto branch = item->Branch(); branch && branch->ItemCount() > 0) {
             facts.first = branch->Item(1) == item;
@@ -58,9 +69,9 @@ std::optional<ItemFacts> GatherItemFacts(const ItemPtr& item) {
     return facts;
 }
 
-CommandFacts GatherCommandFacts(const AppClass& app, const ItemPtr& item) {
+CommandFacts GatherCommandFacts(const AppClass& app, const ItemPtr& item, SupplySearch supply) {
     CommandFacts facts;
-    facts.item = GatherItemFacts(item);
+    facts.item = GatherItemFacts(item, supply);
 
     readFacts("Orvdesk.frmDesign.UpdateForBranch", [&] {
         facts.branchWindowCount = app.BranchWindows().Count();
@@ -101,8 +112,8 @@ CommandFacts GatherCommandFacts(const AppClass& app, const ItemPtr& item) {
     return facts;
 }
 
-CommandFacts GatherCommandFacts(const AppClass& app) {
-    return GatherCommandFacts(app, app.ActiveItem());
+CommandFacts GatherCommandFacts(const AppClass& app, SupplySearch supply) {
+    return GatherCommandFacts(app, app.ActiveItem(), supply);
 }
 
 }  // namespace orvdesk

@@ -370,6 +370,10 @@ void ProjectRelay::ItemLockChange(const BranchPtr& branchObj, std::int32_t index
 }
 
 void ProjectRelay::ItemMarkChange(const BranchPtr& branchObj, std::int32_t index) {
+    // Clearing the bookmarks also unmarks items already removed from the design: they have no
+    // row to show and no branch left to ask.
+    if (!branchObj || index < 1)
+        return;
     handle(22, branchObj, [&](Run& run) {
         run([&] { app_.mainWindow().UpdateForItem(itemOf(branchObj, index)); });
         run.InWindow([&](BranchWindow& w) { w.SetMark(index); });

@@ -36,6 +36,7 @@
 #include "shell/AppClassEvents.h"
 #include "shell/Options.h"
 #include "shell/basDesign.h"
+#include "windows/frame/CommandBars.h"
 #include "windows/QtBranchWindow.h"
 #include "windows/SheetModel.h"
 #include "windows/frame/QtMainWindow.h"
@@ -228,6 +229,7 @@ TEST_F(BranchSheetTest, RemovingTheLastItemPutsTheCursorOnTheKeyInRow) {
     EXPECT_EQ(w.ActiveRow(), 2);
     EXPECT_EQ(w.CurrentItem(), nullptr);
     EXPECT_TRUE(w.Painting());
+    EXPECT_EQ(reported(), std::vector<std::string>{}) << "the menus followed without a fault";
 }
 
 TEST_F(BranchSheetTest, MoveShowsAtOnceWithoutAutoCalcAndAfterTheRecalcWithIt) {
@@ -689,11 +691,19 @@ TEST_F(SheetEditingTest, EscapeOrAnEmptyEntryTakesThePendingRowAway) {
     }
 }
 
-TEST_F(SheetEditingTest, TextThatIsNoKeyInCodeGivesNoMessageAndLeavesTheSheetAsItWas) {
+TEST_F(SheetEditingTest, TextThatIsNoKeyInCodeIsToldOnScreenAndLeavesTheSheetAsItWas) {
     auto trunk = branch("Trunk", {"*10.1", "150.7"});
     QtBranchWindow& w = open(trunk);
-    // On an item row the old code comes back; an empty cell does not remove the item.
-    for (const char* text : {"//", ""}) {
+    const auto told = [&] {
+        std::vector<std::string> out;
+        for (const auto& p : prompts->Prompts())
+            if (p.text.contains("was not understood"))
+                out.push_back(p.text.toStdString());
+        return out;
+    };
+    // On an item row the old code comes back; an empty cell does not remove the item and is
+    // no mistake to tell.
+    for (const auto& [text, messages] : {std::pair{"//", 1u}, std::pair{"", 1u}}) {
         w.GotoItem(2);
         type(w, "-");
         editor(w)->setText(text);
@@ -702,7 +712,10 @@ TEST_F(SheetEditingTest, TextThatIsNoKeyInCodeGivesNoMessageAndLeavesTheSheetAsI
         EXPECT_EQ(trunk->Item(2)->KeyinCode(), "150.7");
         EXPECT_EQ(w.Form()->Sheet()->model()->index(1, sheetcol::Code - 1).data().toString(),
                   "150.7");
+        EXPECT_EQ(told().size(), messages) << text;
     }
+    ASSERT_FALSE(told().empty());
+    EXPECT_EQ(told()[0].substr(0, 40), "The key-in code \"//\" was not understood.");
     // On the key-in row the pending row goes.
     w.GotoItem(3);
     type(w, "//");
@@ -710,7 +723,8 @@ TEST_F(SheetEditingTest, TextThatIsNoKeyInCodeGivesNoMessageAndLeavesTheSheetAsI
     EXPECT_EQ(trunk->ItemCount(), 2);
     EXPECT_EQ(w.PendingInsertRow(), 0);
     EXPECT_EQ(w.Rows().Count(), 3);
-    EXPECT_TRUE(log().empty()) << "no error was reported";
+    EXPECT_EQ(told().size(), 2u) << "the withdrawn entry was told as well";
+    EXPECT_TRUE(log().empty()) << "no error prompt was raised";
 }
 
 TEST_F(SheetEditingTest, NameThatMatchesNoDeviceKeepsTheItemAndItsName) {
@@ -894,6 +908,25 @@ TEST_F(SheetEditingTest, ItemAndBranchMenuCommandsWorkOnTheCurrentSheet) {
     main->Menu(118, "Node View");
     EXPECT_FALSE(w.NodeView());
     EXPECT_TRUE(log().empty());
+}
+
+TEST_F(SheetEditingTest, DeletingTheLastItemLeavesTheMenusFollowingWithoutAFault) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7"});
+    QtBranchWindow& w = open(trunk);
+    auto* main = dynamic_cast<QtMainWindow*>(app->MainForm());
+    ASSERT_NE(main, nullptr);
+    w.GotoItem(2);
+    main->Menu(80, "Delete Item");
+    QApplication::processEvents();
+    EXPECT_EQ(trunk->ItemCount(), 1);
+    EXPECT_EQ(w.CurrentItem(), nullptr) << "the cursor is on the key-in row";
+    EXPECT_EQ(reported(), std::vector<std::string>{});
+    // The power supply's command follows the new current item once the loop turns.
+    w.GotoItem(1);
+    QApplication::processEvents();
+    const auto jump = main->Bars().Actions("Jump To Power Supply");
+    ASSERT_FALSE(jump.isEmpty());
+    EXPECT_EQ(jump.front()->isEnabled(), trunk->Item(1)->PowerSupply() != nullptr);
 }
 
 TEST_F(SheetEditingTest, FiveDigitRowNumbersFitAndEveryColumnStaysInView) {

@@ -398,6 +398,30 @@ TEST_F(RelayFixture, PoweringFindingIsDeferredWhileShownAndLoggedWhileHidden) {
     EXPECT_NE(text.find("Power Supply overloaded, calculations terminated."), std::string::npos);
 }
 
+TEST_F(RelayFixture, ClearingBookmarksOfRemovedItemsTouchesNoWindowAndShowsNoError) {
+    Build(true, true, false);
+    const auto removed = trunk->Item(3);
+    removed->SetMark(orvdMarkUser);
+    const auto gone = side;
+    gone->AddItem("-4");
+    const auto orphan = gone->Item(1);
+    orphan->SetMark(orvdMarkUser);
+    trunk->RemoveItem(3);
+    gone->RemoveItem(1);
+    trunk->Item(2)->SetBranchTo(2, nullptr);
+    forms.branchWindows->SetVisible(gone, false);
+    project->Branches()->Remove(gone);
+    side.reset();
+    forms.Take();
+
+    project->Bookmarks()->Clear();
+    EXPECT_EQ(project->Bookmarks()->Count(), 0);
+    EXPECT_EQ(removed->Mark(), orvdMarkNone);
+    EXPECT_EQ(orphan->Mark(), orvdMarkNone);
+    EXPECT_TRUE(forms.Take().empty());
+    EXPECT_TRUE(ui.prompts.empty());
+}
+
 TEST_F(RelayFixture, RenamedDeviceAppearsUnderItsNewNameInItsTypesList) {
     Build(false, false, false);
     app->Relay().DevicesLoad();

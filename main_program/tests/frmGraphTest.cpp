@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
@@ -134,6 +136,36 @@ TEST_F(frmGraphTest, RebuildDrawsAgainOnlyWhenTheBranchsLevelsChanged) {
     ASSERT_EQ(first->count(), static_cast<int>(points.size()));
     for (int r = 0; r < first->count(); ++r)
         EXPECT_EQ(first->at(r).y(), points[static_cast<std::size_t>(r)]) << "point " << r + 1;
+}
+
+TEST_F(frmGraphTest, LongBranchIsDrawnAsTheEnvelopeOfItsLevels) {
+    // A branch far longer than the chart is wide.
+    for (int i = 0; i < 2500; ++i) {
+        trunk->AddItem("90.5");
+        trunk->AddItem("-4");
+    }
+    trunk->Recalc();
+    graph->RegenGraph();
+    ASSERT_EQ(graph->PointCount(), trunk->ItemCount());
+    const auto* first = dynamic_cast<QLineSeries*>(graph->Chart().series().back());
+    ASSERT_NE(first, nullptr);
+    EXPECT_LE(first->count(), 1024) << "no more points than a screen has pixels across";
+    EXPECT_GE(first->count(), 512);
+    const auto& points = graph->Series().front().points;
+    const auto [low, high] = std::minmax_element(points.begin(), points.end());
+    double drawnLow = first->at(0).y(), drawnHigh = drawnLow, lastX = 0;
+    for (int r = 0; r < first->count(); ++r) {
+        const QPointF at = first->at(r);
+        EXPECT_GT(at.x(), lastX) << "points stay in item order";
+        lastX = at.x();
+        ASSERT_GE(at.x(), 1);
+        ASSERT_LE(at.x(), trunk->ItemCount());
+        EXPECT_EQ(at.y(), points[static_cast<std::size_t>(at.x()) - 1]) << "each is a real item";
+        drawnLow = std::min(drawnLow, at.y());
+        drawnHigh = std::max(drawnHigh, at.y());
+    }
+    EXPECT_EQ(drawnLow, *low);
+    EXPECT_EQ(drawnHigh, *high);
 }
 
 TEST_F(frmGraphTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {

@@ -1,4 +1,4 @@
-#include "GlobalHotKey.h"
+#include "windows/GlobalHotKey.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "QtBranchWindow.h"
+#include "windows/QtBranchWindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -715,6 +715,7 @@ bool QtBranchWindow::CommitCell(std::int32_t row, std::int32_t column, const std
 bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
     const bool pending = row == rows_.PendingRow();
     ItemPtr item;
+    std::string rejected;
     if (!text.empty()) {
         if (pending) {
             try {
@@ -723,9 +724,11 @@ bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
                                                 : branch_->ItemCount() + 1;
                 item = branch_->AddItem(text, nullptr, before);
             } catch (...) {
-                // A text the branch cannot add withdraws its row without a word.
+                rejected = basDesign::CurrentError().Description();
+                // A text the branch cannot add withdraws its row.
                 if (rows_.PendingRow() != 0)
                     RemoveItem(rows_.PendingRow());
+                tellNotUnderstood(text, rejected);
                 return false;
             }
         } else if (const auto onRow = rows_.ItemAt(row)) {
@@ -733,7 +736,8 @@ bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
                 onRow->SetKeyinCode(text);
                 item = onRow;
             } catch (...) {
-                // Rejected: the old code comes back below, without a message.
+                // Rejected: the old code comes back below.
+                rejected = basDesign::CurrentError().Description();
             }
         }
     }
@@ -742,6 +746,8 @@ bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
             RemoveItem(row);
         else
             model_->CellChanged(row, sheetcol::Code);
+        if (!text.empty())
+            tellNotUnderstood(text, rejected);
         return false;
     }
     const auto device = item->Device();
@@ -760,6 +766,17 @@ bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
         }
     }
     return true;
+}
+
+void QtBranchWindow::tellNotUnderstood(const std::string& text, const std::string& why) const {
+    // The sheet is already as it was before the entry: the designer reads what was not taken
+    // over the unchanged rows. The model has logged its own error.
+    if (!app_)
+        return;
+    std::string message = "The key-in code \"" + text + "\" was not understood.";
+    if (!why.empty())
+        message += "\n\n" + why;
+    app_->Ui().Message("Orvane", message, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
 }
 
 bool QtBranchWindow::commitName(std::int32_t row, const std::string& text) {

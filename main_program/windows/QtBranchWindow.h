@@ -138,6 +138,8 @@ class QtBranchWindow : public BranchWindow {
     std::string equipList(const brannoc::BranchItem& item) const;
     bool commitCode(std::int32_t row, const std::string& text);
     bool commitName(std::int32_t row, const std::string& text);
+    // Tells the designer that a typed key-in code was not taken, and why when the model said.
+    void tellNotUnderstood(const std::string& text, const std::string& why) const;
     void fillRow(std::int32_t row);
     void insertAt(std::int32_t row);
     void keepCursorRow(std::int32_t row);

@@ -1,4 +1,4 @@
-#include "SheetModel.h"
+#include "windows/SheetModel.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -39,6 +39,8 @@ const ToolWindowTraits kTraits{orvdAppWindowGraph,
                                PopupMenuId::Graph};
 
 constexpr int kThreeD = 2;
+// More points than this in a line are drawn as the envelope of runs of items.
+constexpr std::size_t kDrawnPointsMax = 1024;
 
 // The smallest of 1, 2, 5, 10, 20, 50 ... that divides `span` into at most `ticks` steps.
 int wholeStep(int span, int ticks) {
@@ -224,10 +226,35 @@ void frmGraph::draw() {
     const double thick = 0.6;
     const auto line = [&](const LevelSeries& s, double offset) {
         QList<QPointF> at;
-        at.reserve(static_cast<qsizetype>(s.points.size()));
-        for (std::size_t r = 0; r < s.points.size(); ++r)
+        const auto point = [&](std::size_t r) {
             at.append(
                 QPointF(static_cast<double>(r + 1) + offset * stepX, s.points[r] + offset * stepY));
+        };
+        const std::size_t count = s.points.size();
+        if (count <= kDrawnPointsMax) {
+            at.reserve(static_cast<qsizetype>(count));
+            for (std::size_t r = 0; r < count; ++r)
+                point(r);
+            return at;
+        }
+        // A long branch has more items than the chart has pixels across: each run of items
+        // is drawn as its lowest and highest level, in their order, which is the same line on
+        // screen for a fraction of the work to lay out and stroke it.
+        const std::size_t run = (count + kDrawnPointsMax / 2 - 1) / (kDrawnPointsMax / 2);
+        at.reserve(static_cast<qsizetype>(2 * ((count + run - 1) / run)));
+        for (std::size_t first = 0; first < count; first += run) {
+            const std::size_t end = std::min(count, first + run);
+            std::size_t low = first, high = first;
+            for (std::size_t r = first + 1; r < end; ++r) {
+                if (s.points[r] < s.points[low])
+                    low = r;
+                if (s.points[r] > s.points[high])
+                    high = r;
+            }
+            point(std::min(low, high));
+            if (low != high)
+                point(std::max(low, high));
+        }
         return at;
     };
 

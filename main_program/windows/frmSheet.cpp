@@ -1,4 +1,4 @@
-#include "frmSheet.h"
+#include "windows/frmSheet.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -412,32 +412,38 @@ void CommandBars::Apply(const CommandStateMap& states) {
             kept.visible = state.visible;
         if (state.caption)
             kept.caption = state.caption;
-        for (const Band& each : bands_)
-            for (const Instance& instance : each.tools) {
-                QAction* action = instance.action;
-                if (instance.tool != name || !action)
-                    continue;
-                if (state.enabled) {
-                    action->setEnabled(*state.enabled);
-                    // A disabled command leaves its key to the focused widget: the sheet's
-                    // own Ctrl+C or Delete must still arrive there.
-                    const QVariant keys = action->property("orvKeys");
-                    if (keys.isValid())
-                        action->setShortcut(*state.enabled ? keys.value<QKeySequence>()
-                                                           : QKeySequence());
-                }
-                if (state.checked) {
-                    action->setCheckable(true);
-                    action->setChecked(*state.checked);
-                }
-                if (each.type == BandType::Popup) {
-                    if (state.visible)
-                        action->setVisible(*state.visible);
-                    if (state.caption)
-                        action->setText(qs(*state.caption));
-                }
-            }
     }
+    // One walk over the instances, each looking its tool up: a key-in applies a hundred states,
+    // and a walk over every band for each of them costs more than the key-in itself.
+    for (const Band& each : bands_)
+        for (const Instance& instance : each.tools) {
+            QAction* action = instance.action;
+            if (!action)
+                continue;
+            const auto found = states.find(instance.tool);
+            if (found == states.end())
+                continue;
+            const ToolState& state = found->second;
+            if (state.enabled) {
+                action->setEnabled(*state.enabled);
+                // A disabled command leaves its key to the focused widget: the sheet's
+                // own Ctrl+C or Delete must still arrive there.
+                const QVariant keys = action->property("orvKeys");
+                if (keys.isValid())
+                    action->setShortcut(*state.enabled ? keys.value<QKeySequence>()
+                                                       : QKeySequence());
+            }
+            if (state.checked) {
+                action->setCheckable(true);
+                action->setChecked(*state.checked);
+            }
+            if (each.type == BandType::Popup) {
+                if (state.visible)
+                    action->setVisible(*state.visible);
+                if (state.caption)
+                    action->setText(qs(*state.caption));
+            }
+        }
 }
 
 QList<QAction*> CommandBars::Actions(std::string_view tool) const {

@@ -73,6 +73,9 @@ QtMainWindow::QtMainWindow() {
     mdiArea_->setBackground(QApplication::palette().color(QPalette::Dark));
     setCentralWidget(mdiArea_);
     tmrAutoSave_.setInterval(AutoSave::kTickMilliseconds);
+    supplyTimer_.setSingleShot(true);
+    supplyTimer_.setInterval(0);
+    connect(&supplyTimer_, &QTimer::timeout, this, [this] { applySupplyState(); });
     connect(&tmrAutoSave_, &QTimer::timeout, this, [this] {
         if (autoSave_)
             autoSave_->Tick();
@@ -484,24 +487,54 @@ std::chrono::system_clock::time_point QtMainWindow::LastAutoSave() const {
 
 void QtMainWindow::UpdateForAuto(std::int32_t index) {
     if (app_)
-        bars_->Apply(CommandStates::UpdateForAuto(GatherCommandFacts(*app_), index));
+        bars_->Apply(CommandStates::UpdateForAuto(
+            GatherCommandFacts(*app_, nullptr, SupplySearch::Skip), index));
 }
 void QtMainWindow::UpdateForBranch() {
-    if (app_)
-        bars_->Apply(CommandStates::UpdateForBranch(GatherCommandFacts(*app_)));
+    if (!app_)
+        return;
+    const ItemPtr item = app_->ActiveItem();
+    applyItemStates(
+        CommandStates::UpdateForBranch(GatherCommandFacts(*app_, item, SupplySearch::Skip)), item);
 }
 void QtMainWindow::UpdateForItem(const ItemPtr& item) {
     if (app_)
-        bars_->Apply(CommandStates::UpdateForItem(GatherCommandFacts(*app_, item)));
+        applyItemStates(
+            CommandStates::UpdateForItem(GatherCommandFacts(*app_, item, SupplySearch::Skip)),
+            item);
 }
 void QtMainWindow::UpdateForOptions() {
     if (app_)
-        bars_->Apply(CommandStates::UpdateForOptions(GatherCommandFacts(*app_)));
+        bars_->Apply(CommandStates::UpdateForOptions(
+            GatherCommandFacts(*app_, nullptr, SupplySearch::Skip)));
 }
 void QtMainWindow::UpdateForWindow(std::int32_t index) {
     if (app_)
-        bars_->Apply(CommandStates::UpdateForWindow(GatherCommandFacts(*app_), index));
+        bars_->Apply(CommandStates::UpdateForWindow(
+            GatherCommandFacts(*app_, nullptr, SupplySearch::Skip), index));
 }
+
+void QtMainWindow::applyItemStates(CommandStateMap states, const ItemPtr& item) {
+    // One key-in raises several item events, each of which would walk the item's power area:
+    // the power supply is looked for once, when the event loop next turns, for the item the
+    // last of them named.
+    states.erase(kSupplyTool);
+    bars_->Apply(states);
+    supplyItem_ = item;
+    if (!supplyTimer_.isActive())
+        supplyTimer_.start();
+}
+
+void QtMainWindow::applySupplyState() {
+    const ItemPtr item = supplyItem_.lock();
+    supplyItem_.reset();
+    if (!app_)
+        return;
+    CommandStateMap states;
+    states[kSupplyTool].enabled = PowerSupplyKnown(item);
+    bars_->Apply(states);
+}
+
 void QtMainWindow::UpdatePastFiles() {
     if (!app_)
         return;

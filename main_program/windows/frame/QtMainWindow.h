@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "commands/CommandStates.h"
 #include "shell/Forms.h"
 #include "windows/frame/SheetArrangement.h"
 
@@ -158,6 +159,10 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     bool queryUnload();
     void unloadSteps();
     void showPoweringNotice();
+    // Applies the item command states at once, and the power supply's in the next loop turn.
+    void applyItemStates(CommandStateMap states, const ItemPtr& item);
+    void applySupplyState();
+    static constexpr const char* kSupplyTool = "Jump To Power Supply";
 
     AppClass* app_ = nullptr;
     bool loaded_ = false;
@@ -170,6 +175,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     GlobalHotKey* globalHotKey_ = nullptr;
     std::unique_ptr<UtilitiesClient> utilities_;
     QTimer tmrAutoSave_;
+    // The item whose power supply the command states wait for, and the turn that looks.
+    std::weak_ptr<brannoc::BranchItem> supplyItem_;
+    QTimer supplyTimer_;
     // Counts the minutes and saves; made once the controller is known.
     std::unique_ptr<AutoSave> autoSave_;
     std::unique_ptr<ResultsView> results_;
