@@ -19,9 +19,9 @@
 #include "PlantBuilder.h"
 #include "QtBenchMain.h"
 #include "shell/AppClass.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/shared/QtShellUi.h"
 #include "windows/sheets/QtBranchWindows.h"
 

@@ -26,10 +26,10 @@
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/QtFormRegistry.h"
 #include "windows/frame/QtMainWindow.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/shared/QtShellUi.h"
 #include "windows/sheets/QtBranchWindows.h"
 

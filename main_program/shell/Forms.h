@@ -64,7 +64,7 @@ class InfoView : public ToolForm {  // ItemDetailWindow
     virtual void UpdateFrequencies() = 0;
 };
 
-class GraphView : public ToolForm {  // frmGraph
+class GraphView : public ToolForm {  // LevelGraphWindow
   public:
     virtual void UpdateGraph() = 0;
     virtual void UpdateFrequencies() = 0;
@@ -83,7 +83,7 @@ class ResultsView : public ToolForm {  // DesignResultsWindow
     virtual void PrintIt() = 0;
 };
 
-class ToolboxView : public ToolForm {  // frmToolbox
+class ToolboxView : public ToolForm {  // ToolboxWindow
   public:
     virtual void Reload() = 0;
     virtual void ReloadButton(const DevicePtr& device) = 0;

@@ -21,13 +21,13 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/analysis/DesignResultsWindow.h"
 #include "windows/analysis/ItemDetailWindow.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/frmGraph.h"
-#include "windows/frmSheet.h"
+#include "windows/analysis/LevelGraphWindow.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
@@ -75,7 +75,7 @@ class AnalysisWindowsTest : public WindowFixture {
     }
     DesignResultsWindow& results() { return dynamic_cast<DesignResultsWindow&>(*main->ResultsForm()); }
     ItemDetailWindow& info() { return dynamic_cast<ItemDetailWindow&>(*main->ItemDetailForm()); }
-    frmGraph& graph() { return dynamic_cast<frmGraph&>(*main->GraphForm()); }
+    LevelGraphWindow& graph() { return dynamic_cast<LevelGraphWindow&>(*main->GraphForm()); }
     QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
 
     // A trunk whose signal is too weak for a tap at its end.

@@ -24,7 +24,7 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
 #include "windows/frame/QtMainWindow.h"

@@ -14,7 +14,7 @@
 
 #include "PlantWindowFixture.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows/GlobalHotKey.h"
+#include "windows/frame/GlobalHotKey.h"
 
 namespace orvdesk {
 namespace {

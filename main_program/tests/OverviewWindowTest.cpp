@@ -13,11 +13,11 @@
 #include "ThreeLevelPlant.h"
 #include "WindowFixture.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/analysis/OverviewWindow.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk::testing {

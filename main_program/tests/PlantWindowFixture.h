@@ -12,7 +12,7 @@
 
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {

@@ -12,7 +12,7 @@
 
 #include "PdfReader.h"
 #include "SheetFixture.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/analysis/OverviewTree.h"
 #include "windows/report/QtPrintPreview.h"
 

@@ -15,7 +15,7 @@
 #include "PlantBuilder.h"
 #include "SheetFixture.h"
 #include "WindowFixture.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/analysis/OverviewTree.h"
 #include "windows/report/QtPrintPreview.h"
 #include "windows/report/ReportPreview.h"

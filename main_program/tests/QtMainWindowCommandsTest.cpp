@@ -34,7 +34,7 @@
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SheetArrangement.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -473,7 +473,7 @@ TEST_F(QtMainWindowCommandsTest, TheWindowMenuFollowsActivationAndArrangesOnlyTh
     QApplication::processEvents();
     QMdiSubWindow* overview = nullptr;
     for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
-        if (!dynamic_cast<frmSheet*>(sub) && sub->isVisible())
+        if (!dynamic_cast<SheetWindow*>(sub) && sub->isVisible())
             overview = sub;
     ASSERT_NE(overview, nullptr);
     const QRect toolPlace = overview->geometry();
@@ -482,7 +482,7 @@ TEST_F(QtMainWindowCommandsTest, TheWindowMenuFollowsActivationAndArrangesOnlyTh
         EXPECT_EQ(overview->geometry(), toolPlace) << id;
         std::set<std::pair<int, int>> corners;
         for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
-            if (dynamic_cast<frmSheet*>(sub))
+            if (dynamic_cast<SheetWindow*>(sub))
                 corners.insert({sub->x(), sub->y()});
         EXPECT_EQ(corners.size(), 3u) << id << ": each sheet has a place of its own";
     }

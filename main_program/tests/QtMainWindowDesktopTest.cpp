@@ -17,7 +17,7 @@
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
 #include "windows/sheets/QtBranchWindows.h"

@@ -13,7 +13,7 @@
 #include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
 #include "shell/StringTable.h"
-#include "windows/SheetModel.h"
+#include "windows/sheets/SheetModel.h"
 #include "windows/frame/QtMainWindow.h"
 
 namespace orvdesk::testing {
@@ -244,10 +244,10 @@ class SheetDragTest : public SheetFixture {
     void SetUp() override {
         SheetFixture::SetUp();
         app_->Options().SetBranchShowIcons(true);
-        frmSheet::Beep() = [this] { ++beeps; };
+        SheetWindow::Beep() = [this] { ++beeps; };
     }
     void TearDown() override {
-        frmSheet::Beep() = [] { QApplication::beep(); };
+        SheetWindow::Beep() = [] { QApplication::beep(); };
         SheetFixture::TearDown();
     }
     static QPoint cellPoint(QtBranchWindow& w, int row, int column) {

@@ -27,11 +27,11 @@
 #include "WindowFixture.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {

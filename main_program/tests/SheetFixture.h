@@ -15,8 +15,8 @@
 
 #include "PlantWindowFixture.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {

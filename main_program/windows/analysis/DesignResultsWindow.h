@@ -9,7 +9,7 @@
 
 #include "presenters/ResultRows.h"
 #include "shell/Forms.h"
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 class QLabel;
 class QPrinter;

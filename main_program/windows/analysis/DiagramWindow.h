@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "shell/Forms.h"
-#include "windows/ToolWindowFrame.h"
 #include "windows/analysis/DiagramView.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 class QAction;
 class QMenu;

@@ -7,7 +7,7 @@
 
 #include "presenters/ItemDetail.h"
 #include "shell/Forms.h"
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "shell/Forms.h"
-#include "windows/ToolWindowFrame.h"
 #include "windows/analysis/OverviewTree.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 namespace orvdesk {
 

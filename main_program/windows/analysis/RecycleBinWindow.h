@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "shell/Forms.h"
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 namespace orvdesk {
 

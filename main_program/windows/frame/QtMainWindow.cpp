@@ -25,7 +25,7 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
-#include "windows/GlobalHotKey.h"
+#include "windows/frame/GlobalHotKey.h"
 #include "windows/analysis/DesignResultsWindow.h"
 #include "windows/analysis/DiagramWindow.h"
 #include "windows/analysis/ItemDetailWindow.h"
@@ -35,8 +35,8 @@
 #include "windows/frame/DesignStatusBar.h"
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/frmGraph.h"
-#include "windows/frmToolbox.h"
+#include "windows/analysis/LevelGraphWindow.h"
+#include "windows/sheets/ToolboxWindow.h"
 #include "windows/shared/UtilitiesClient.h"
 
 namespace orvdesk {

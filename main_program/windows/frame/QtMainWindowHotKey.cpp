@@ -6,7 +6,7 @@
 
 #include "shell/AppClass.h"
 #include "shell/Options.h"
-#include "windows/GlobalHotKey.h"
+#include "windows/frame/GlobalHotKey.h"
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/QtMainWindow.h"
 

@@ -27,7 +27,7 @@
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
 #include "shell/basExceptions.h"
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/CustomizeDialog.h"
 #include "windows/frame/DesignStatusBar.h"

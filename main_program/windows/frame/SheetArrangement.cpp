@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
@@ -54,7 +54,7 @@ void ArrangeSheets(QMdiArea& area, SheetArrangement how) {
     const auto history = area.subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         QMdiSubWindow* sub = *it;
-        if (!sub->isVisible() || !dynamic_cast<frmSheet*>(sub))
+        if (!sub->isVisible() || !dynamic_cast<SheetWindow*>(sub))
             continue;
         if (sub->isMinimized() == (how == SheetArrangement::Icons))
             sheets.push_back(sub);

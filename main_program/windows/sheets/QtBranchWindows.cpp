@@ -7,9 +7,9 @@
 
 #include "shell/AppClass.h"
 #include "shell/basDesign.h"
-#include "windows/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 
 namespace orvdesk {
 

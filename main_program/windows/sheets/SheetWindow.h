@@ -26,7 +26,7 @@ class SheetModel;
 // The sheet window of one branch: reference line, start levels and column titles over the
 // grid, the item comment line at the top and the branch comment and cost below. Its branch
 // window fills it; what the designer does in the header, comment line and status bar is here.
-class frmSheet : public QMdiSubWindow {
+class SheetWindow : public QMdiSubWindow {
     Q_OBJECT
   public:
     static constexpr int kRowHeaderWidth = 28;
@@ -35,8 +35,8 @@ class frmSheet : public QMdiSubWindow {
     static constexpr int kMinWidth = 333;
     static constexpr int kMinHeight = 110;
 
-    frmSheet(QtBranchWindow* window, AppClass* app, SheetModel* model);
-    ~frmSheet() override;
+    SheetWindow(QtBranchWindow* window, AppClass* app, SheetModel* model);
+    ~SheetWindow() override;
 
     // Puts the current item's comment into the comment line without writing it back.
     void ItemComment(const std::string& text);

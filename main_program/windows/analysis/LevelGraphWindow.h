@@ -10,7 +10,7 @@
 
 #include "presenters/LevelSeries.h"
 #include "shell/Forms.h"
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 class QChart;
 class QChartView;
@@ -22,10 +22,10 @@ namespace orvdesk {
 
 // The level graph: the thru levels along the active branch, one line per displayed frequency,
 // rebuilt one quiet "Graph Interval" after the last request.
-class frmGraph : public ToolWindow<GraphView> {
+class LevelGraphWindow : public ToolWindow<GraphView> {
   public:
-    explicit frmGraph(QWidget* parent = nullptr);
-    ~frmGraph() override;
+    explicit LevelGraphWindow(QWidget* parent = nullptr);
+    ~LevelGraphWindow() override;
 
     void UpdateGraph() override;
     void UpdateFrequencies() override;

@@ -1,4 +1,4 @@
-#include "windows/frmToolbox.h"
+#include "windows/sheets/ToolboxWindow.h"
 
 #include <algorithm>
 #include <vector>
@@ -65,7 +65,7 @@ std::string withWord(int text, int row) {
 }  // namespace
 
 template <typename Body>
-void frmToolbox::reported(const std::string& procedure, Body&& body) {
+void ToolboxWindow::reported(const std::string& procedure, Body&& body) {
     StepRunner step(
         [this, procedure](const automation::Error& error, const std::string&) {
             return reportError(error, procedure.c_str());
@@ -74,7 +74,7 @@ void frmToolbox::reported(const std::string& procedure, Body&& body) {
     step(std::forward<Body>(body));
 }
 
-frmToolbox::frmToolbox(QWidget* parent) : ToolWindow<ToolboxView>(kTraits, parent) {
+ToolboxWindow::ToolboxWindow(QWidget* parent) : ToolWindow<ToolboxView>(kTraits, parent) {
     setObjectName("frmToolbox");
     setFont(QFont("Arial", 8));
     for (int row = 1; row <= ToolboxGroups::kRows; ++row) {
@@ -122,17 +122,17 @@ frmToolbox::frmToolbox(QWidget* parent) : ToolWindow<ToolboxView>(kTraits, paren
     resize(145, 252);
 }
 
-void frmToolbox::loadContents(StepRunner& step) {
+void ToolboxWindow::loadContents(StepRunner& step) {
     step([this] { Reload(); });
     step([this] { layOut(); });
 }
 
-void frmToolbox::resizeEvent(QResizeEvent* event) {
+void ToolboxWindow::resizeEvent(QResizeEvent* event) {
     ToolWindowFrame::resizeEvent(event);
     reported("Resize", [this] { layOut(); });
 }
 
-void frmToolbox::layOut() {
+void ToolboxWindow::layOut() {
     const int width = this->width();
     // One pixel between list and list button, two between the buttons, the insert button at
     // the right edge.
@@ -151,7 +151,7 @@ void frmToolbox::layOut() {
 
 // --- Lists --------------------------------------------------------------------------------------
 
-QPixmap frmToolbox::pictureOf(const brannoc::Device& device) const {
+QPixmap ToolboxWindow::pictureOf(const brannoc::Device& device) const {
     const auto symbol = device.CadItem();
     PopupMenuHolder* res = app() ? PopupMenuHolder::From(*app()) : nullptr;
     if (!symbol || !res)
@@ -159,27 +159,27 @@ QPixmap frmToolbox::pictureOf(const brannoc::Device& device) const {
     return res->CadItemImages().Picture(QString::fromStdString(symbol->Name()));
 }
 
-void frmToolbox::addEntry(QComboBox& list, const brannoc::Device& device) {
+void ToolboxWindow::addEntry(QComboBox& list, const brannoc::Device& device) {
     // A device whose symbol has no picture is listed without one rather than left out.
     const QString name = QString::fromStdString(device.Name());
     list.addItem(QIcon(pictureOf(device)), name, name);
 }
 
-void frmToolbox::Reload() {
+void ToolboxWindow::Reload() {
     reported("Reload", [this] {
         reloadLists();
         ReloadButtons();
     });
 }
 
-void frmToolbox::Clear() {
+void ToolboxWindow::Clear() {
     reported("Clear", [this] {
         clearLists();
         clearButtons();
     });
 }
 
-void frmToolbox::clearLists() {
+void ToolboxWindow::clearLists() {
     reported("ClearLists", [this] {
         for (QComboBox* list : lstEquip_) {
             list->clear();
@@ -188,7 +188,7 @@ void frmToolbox::clearLists() {
     });
 }
 
-void frmToolbox::reloadLists() {
+void ToolboxWindow::reloadLists() {
     reported("ReloadLists", [this] {
         clearLists();
         if (!app() || !app()->ActiveProject())
@@ -204,7 +204,7 @@ void frmToolbox::reloadLists() {
     });
 }
 
-void frmToolbox::ReloadList(brannoc::orvdDeviceTypeEnum deviceType) {
+void ToolboxWindow::ReloadList(brannoc::orvdDeviceTypeEnum deviceType) {
     reported("ReloadList [" + std::to_string(deviceType) + "]", [&] {
         if (deviceType < 1 || deviceType > ToolboxGroups::kRows)
             return;
@@ -232,14 +232,14 @@ void frmToolbox::ReloadList(brannoc::orvdDeviceTypeEnum deviceType) {
     });
 }
 
-void frmToolbox::SetListText(std::int32_t group, const std::string& name) {
+void ToolboxWindow::SetListText(std::int32_t group, const std::string& name) {
     if (group < 1 || group > ToolboxGroups::kRows)
         return;
     QComboBox* list = List(group);
     list->setCurrentIndex(list->findData(QString::fromStdString(name)));
 }
 
-void frmToolbox::lstEquip_Click(int row) {
+void ToolboxWindow::lstEquip_Click(int row) {
     reported("lstEquip", [&] {
         if (!ToolboxGroups::PickSetsDefault(row) || !app())
             return;
@@ -255,11 +255,11 @@ void frmToolbox::lstEquip_Click(int row) {
 
 // --- Buttons ------------------------------------------------------------------------------------
 
-std::string frmToolbox::decimalSeparator() const {
+std::string ToolboxWindow::decimalSeparator() const {
     return basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
 }
 
-void frmToolbox::clearButtons() {
+void ToolboxWindow::clearButtons() {
     try {
         toolbar_->clear();
     } catch (...) {
@@ -267,7 +267,7 @@ void frmToolbox::clearButtons() {
     }
 }
 
-void frmToolbox::ReloadButtons() {
+void ToolboxWindow::ReloadButtons() {
     reported("ReloadButtons", [this] {
         clearButtons();
         if (!app() || !app()->ActiveProject())
@@ -290,7 +290,7 @@ void frmToolbox::ReloadButtons() {
     });
 }
 
-void frmToolbox::ReloadButton(const DevicePtr& device) {
+void ToolboxWindow::ReloadButton(const DevicePtr& device) {
     reported("ReloadButton", [&] {
         const QString name = QString::fromStdString(device->Name());
         for (QAction* action : toolbar_->actions()) {
@@ -305,7 +305,7 @@ void frmToolbox::ReloadButton(const DevicePtr& device) {
     });
 }
 
-void frmToolbox::addDevice(const std::string& text, bool unspecified, const char* procedure) {
+void ToolboxWindow::addDevice(const std::string& text, bool unspecified, const char* procedure) {
     reported(procedure, [&] {
         if (!app())
             return;
@@ -315,22 +315,22 @@ void frmToolbox::addDevice(const std::string& text, bool unspecified, const char
     });
 }
 
-void frmToolbox::cmdAny_Click(int row) {
+void ToolboxWindow::cmdAny_Click(int row) {
     addDevice(ToolboxGroups::At(row).insertWord, true, "Any");
 }
 
-void frmToolbox::btnList_Click(int row) {
+void ToolboxWindow::btnList_Click(int row) {
     const std::string text = List(row)->currentText().toStdString();
     if (!text.empty())
         addDevice(text, false, "List");
 }
 
-void frmToolbox::Toolbar_Click(const std::string& key) {
+void ToolboxWindow::Toolbar_Click(const std::string& key) {
     addDevice(key, false, "ToolbarClick");
 }
 
 std::unique_ptr<ToolboxView> NewQtToolboxView(QWidget* parent) {
-    return std::make_unique<frmToolbox>(parent);
+    return std::make_unique<ToolboxWindow>(parent);
 }
 
 }  // namespace orvdesk

@@ -1,4 +1,4 @@
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -17,9 +17,9 @@
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "windows/QtBranchWindow.h"
 #include "windows/shared/PopupMenuHolder.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
@@ -326,7 +326,7 @@ void ToolWindowFrame::handOn(const QKeyEvent& key) {
     if (!target || isAncestorOf(target) || target == this) {
         target = nullptr;
         if (auto* sheet = dynamic_cast<QtBranchWindow*>(app_->BranchWindows().CurrentWindow()))
-            if (frmSheet* form = sheet->Form())
+            if (SheetWindow* form = sheet->Form())
                 target = form->focusWidget() ? form->focusWidget()
                                              : static_cast<QWidget*>(form->Sheet());
     }

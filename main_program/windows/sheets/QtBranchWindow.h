@@ -19,7 +19,7 @@ namespace orvdesk {
 
 class QtBranchWindows;
 class SheetModel;
-class frmSheet;
+class SheetWindow;
 
 // One open branch sheet: owns the sheet window, keeps its rows in step with the branch's items
 // as the controller relays the model's events, and is what commands and automation call.
@@ -110,7 +110,7 @@ class QtBranchWindow : public BranchWindow {
 
     // --- Used by the sheet window
     // -----------------------------------------------------------------
-    frmSheet* Form() const { return form_; }
+    SheetWindow* Form() const { return form_; }
     const SheetRows& Rows() const { return rows_; }
     AppClass* App() const { return app_; }
     QtBranchWindows& Set() const { return set_; }
@@ -134,12 +134,9 @@ class QtBranchWindow : public BranchWindow {
 
   private:
     class PaintGuard;
+    class EditView;
     SheetLook look() const;
     std::string equipList(const brannoc::BranchItem& item) const;
-    bool commitCode(std::int32_t row, const std::string& text);
-    bool commitName(std::int32_t row, const std::string& text);
-    // Tells the designer that a typed key-in code was not taken, and why when the model said.
-    void tellNotUnderstood(const std::string& text, const std::string& why) const;
     void fillRow(std::int32_t row);
     void insertAt(std::int32_t row);
     void keepCursorRow(std::int32_t row);
@@ -153,7 +150,7 @@ class QtBranchWindow : public BranchWindow {
     AppClass* app_;
     QtBranchWindows& set_;
     BranchPtr branch_;
-    frmSheet* form_ = nullptr;  // cleared by the form when it goes
+    SheetWindow* form_ = nullptr;  // cleared by the form when it goes
     SheetRows rows_;
     SheetModel* model_ = nullptr;  // owned by the form
     bool nodeView_ = false;

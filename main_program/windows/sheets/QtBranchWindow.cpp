@@ -1,4 +1,4 @@
-#include "windows/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -19,9 +19,10 @@
 #include "shell/Options.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
+#include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
-#include "windows/SheetModel.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetModel.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
@@ -39,23 +40,11 @@ QtBranchWindow::QtBranchWindow(AppClass* app, QtBranchWindows& set) : app_(app),
 
 QtBranchWindow::~QtBranchWindow() {
     try {
-        if (frmSheet* form = form_) {
+        if (SheetWindow* form = form_) {
             form->close();
             delete form;
         }
     } catch (...) {
-    }
-}
-
-template <typename Body>
-void QtBranchWindow::passUp(const char* source, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        // A failure half-way through a row operation must not leave the sheet frozen.
-        setPainting(true);
-        basDesign::PassUpError(basDesign::CurrentError(),
-                               std::string("Orvdesk.BranchWindow.") + source);
     }
 }
 
@@ -128,7 +117,7 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
             QueueCommit(row, column, text.toStdString());
             return true;
         });
-        form_ = new frmSheet(this, app_, model_);
+        form_ = new SheetWindow(this, app_, model_);
         if (area)
             area->addSubWindow(form_);
         place();
@@ -156,14 +145,14 @@ void QtBranchWindow::place() {
     }
     if (rect.right() + 1 > client.width() || rect.bottom() + 1 > client.height())
         rect.moveTo(0, 0);
-    rect.setSize(rect.size().expandedTo(QSize(frmSheet::kMinWidth, frmSheet::kMinHeight)));
+    rect.setSize(rect.size().expandedTo(QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight)));
     form_->setGeometry(rect);
 }
 
 void QtBranchWindow::DestructWindow() {
     try {
         // Closing runs the form's unload, which forgets it here and leaves the set.
-        if (frmSheet* form = form_) {
+        if (SheetWindow* form = form_) {
             form->close();
             delete form;
         }
@@ -590,466 +579,6 @@ void QtBranchWindow::refreshGraph() {
     if (MainWindow* main = app_->MainForm())
         if (GraphView* graph = main->GraphForm())
             graph->UpdateGraph();
-}
-
-// --- Cursor, navigation
-// ---------------------------------------------------------------------------
-
-std::int32_t QtBranchWindow::ActiveRow() const {
-    if (!form_)
-        return 0;
-    const QModelIndex current = form_->Sheet()->currentIndex();
-    return current.isValid() ? current.row() + 1 : 0;
-}
-
-ItemPtr QtBranchWindow::CurrentItem() const {
-    try {
-        return rows_.ItemAt(ActiveRow());
-    } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.BranchWindow.CurrentItem");
-    }
-}
-
-void QtBranchWindow::GotoItem(std::int32_t index) {
-    passUp("GotoItem", [&] {
-        if (index <= 0 || index > rows_.Count() || index == ActiveRow())
-            return;
-        form_->Sheet()->setCurrentIndex(model_->index(index - 1, sheetcol::Code - 1));
-    });
-}
-
-void QtBranchWindow::RowEntered(std::int32_t row) {
-    if (app_)
-        app_->RefreshItem(branch_, rows_.IndexOfRow(row));
-}
-
-void QtBranchWindow::SetFocus() {
-    passUp("SetFocus", [&] {
-        if (!form_)
-            return;
-        if (QMdiArea* area = form_->mdiArea())
-            area->setActiveSubWindow(form_);
-        form_->Sheet()->setFocus();
-        // The activation of the window tells the set; an offscreen window may get no focus
-        // event, so the set hears it here as well.
-        set_.SetTopBranch(branch_->Key());
-    });
-}
-
-namespace {
-// The open cell editor of the grid, if any: editors live on the view's viewport.
-QWidget* openEditor(QTableView* view) {
-    QWidget* focus = QApplication::focusWidget();
-    while (focus && focus->parentWidget() != view->viewport())
-        focus = focus->parentWidget();
-    return focus;
-}
-}  // namespace
-
-bool QtBranchWindow::EditMode() const {
-    return form_ && openEditor(form_->Sheet()) != nullptr;
-}
-
-void QtBranchWindow::SetEditMode(bool value) {
-    passUp("EditMode.Let", [&] {
-        QTableView* view = form_->Sheet();
-        if (!value) {
-            if (QWidget* editor = openEditor(view)) {
-                emit view->itemDelegate()->commitData(editor);
-                emit view->itemDelegate()->closeEditor(editor);
-            }
-            return;
-        }
-        const std::int32_t row = std::max(ActiveRow(), 1);
-        const QModelIndex code = model_->index(row - 1, sheetcol::Code - 1);
-        view->setCurrentIndex(code);
-        if (rows_.At(row).cells[sheetcol::Code].locked)
-            return;
-        view->edit(code);
-    });
-}
-
-void QtBranchWindow::SetDragMode(bool value) {
-    passUp("DragMode.Let", [&] {
-        const bool carried = value && CurrentItem() != nullptr;
-        if (form_)
-            form_->SetDragFlag(carried);
-    });
-}
-
-bool QtBranchWindow::DragMode() const {
-    return form_ && form_->DragFlag();
-}
-
-namespace {
-// Sets a flag for the length of a scope, on every way out.
-class FlagScope {
-  public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-  private:
-    bool& flag_;
-};
-}  // namespace
-
-bool QtBranchWindow::CommitCell(std::int32_t row, std::int32_t column, const std::string& text) {
-    if (!form_ || row < 1 || row >= rows_.Count())
-        return false;
-    // Calculations that add rows during the designer's own edit keep the cursor on the item.
-    FlagScope editing(userEdit_);
-    try {
-        if (column == sheetcol::Code)
-            return commitCode(row, text);
-        if (column == sheetcol::Name)
-            return commitName(row, text);
-    } catch (...) {
-        if (app_)
-            app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_Change");
-    }
-    return false;
-}
-
-bool QtBranchWindow::commitCode(std::int32_t row, const std::string& text) {
-    const bool pending = row == rows_.PendingRow();
-    ItemPtr item;
-    std::string rejected;
-    if (!text.empty()) {
-        if (pending) {
-            try {
-                const std::int32_t before = rows_.IndexOfRow(row + 1) != 0
-                                                ? rows_.IndexOfRow(row + 1)
-                                                : branch_->ItemCount() + 1;
-                item = branch_->AddItem(text, nullptr, before);
-            } catch (...) {
-                rejected = basDesign::CurrentError().Description();
-                // A text the branch cannot add withdraws its row.
-                if (rows_.PendingRow() != 0)
-                    RemoveItem(rows_.PendingRow());
-                tellNotUnderstood(text, rejected);
-                return false;
-            }
-        } else if (const auto onRow = rows_.ItemAt(row)) {
-            try {
-                onRow->SetKeyinCode(text);
-                item = onRow;
-            } catch (...) {
-                // Rejected: the old code comes back below.
-                rejected = basDesign::CurrentError().Description();
-            }
-        }
-    }
-    if (!item) {
-        if (pending)
-            RemoveItem(row);
-        else
-            model_->CellChanged(row, sheetcol::Code);
-        if (!text.empty())
-            tellNotUnderstood(text, rejected);
-        return false;
-    }
-    const auto device = item->Device();
-    if (device && device->NumberOfOutputs() > 1) {
-        const bool thruLegGiven = text.find_first_of(".,") != std::string::npos;
-        if (!thruLegGiven) {
-            app_->ModifyBranches(item);
-        } else if (app_->Settings().ReadNumber(1, "Default Create Branch", -1) != 0) {
-            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg) {
-                if (leg == item->ThruLeg() || item->BranchTo(leg))
-                    continue;
-                const auto created = branch_->Project()->Branches()->Add();
-                item->SetBranchTo(leg, created);
-                created->SetReference(StringTable::Text(298) + " " + std::to_string(leg));
-            }
-        }
-    }
-    return true;
-}
-
-void QtBranchWindow::tellNotUnderstood(const std::string& text, const std::string& why) const {
-    // The sheet is already as it was before the entry: the designer reads what was not taken
-    // over the unchanged rows. The model has logged its own error.
-    if (!app_)
-        return;
-    std::string message = "The key-in code \"" + text + "\" was not understood.";
-    if (!why.empty())
-        message += "\n\n" + why;
-    app_->Ui().Message("Orvane", message, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
-}
-
-bool QtBranchWindow::commitName(std::int32_t row, const std::string& text) {
-    const auto item = rows_.ItemAt(row);
-    if (!item)
-        return false;
-    const auto before = item->Device();
-    const std::int32_t outputsBefore = before ? before->NumberOfOutputs() : 0;
-    DevicePtr device;
-    try {
-        device = branch_->Project()->Devices()->Item(text);
-    } catch (...) {
-    }
-    if (!device) {
-        // A name that matches no device leaves the item as it was; the old name comes back.
-        model_->CellChanged(row, sheetcol::Name);
-        return false;
-    }
-    // Locked first, so that the calculation the new device starts keeps the designer's choice.
-    item->SetLocked(true);
-    item->SetDevice(device);
-    if (device->NumberOfOutputs() > 1 && before && outputsBefore != device->NumberOfOutputs())
-        app_->ModifyBranches(item);
-    return true;
-}
-
-void QtBranchWindow::QueueCommit(std::int32_t row, std::int32_t column, const std::string& text) {
-    queuedCommit_ = QueuedCommit{row, column, text};
-}
-
-bool QtBranchWindow::EditorClosed(std::int32_t row, std::int32_t column) {
-    if (queuedCommit_) {
-        const QueuedCommit commit = *queuedCommit_;
-        queuedCommit_.reset();
-        return CommitCell(commit.row, commit.column, commit.text);
-    }
-    // Left without a change (Escape): an entry that never began takes its pending row away.
-    try {
-        if (column != sheetcol::Code || row < 1 || row >= rows_.Count())
-            return true;
-        if (row == rows_.PendingRow()) {
-            RemoveItem(row);
-            return false;
-        }
-        model_->CellChanged(row, sheetcol::Code);
-        return true;
-    } catch (...) {
-        if (app_)
-            app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_EditMode");
-    }
-    return false;
-}
-
-void QtBranchWindow::ShowParent() {
-    passUp("ShowParent", [&] {
-        const auto parent = branch_->ParentItem();
-        if (!parent)
-            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
-                                              "Orvdesk.BranchWindow.ShowParent");
-        const auto parentBranch = parent->Branch();
-        set_.SetVisible(parentBranch, true);
-        set_.Item(parentBranch)->GotoItem(parent->ItemIndex());
-    });
-}
-
-void QtBranchWindow::ShowAllChildren(bool allGenerations) {
-    passUp("ShowAllChildren", [&] {
-        const std::int32_t count = branch_->ItemCount();
-        for (std::int32_t i = 1; i <= count; ++i) {
-            const auto item = branch_->Item(i);
-            const auto device = item->Device();
-            const std::int32_t outputs = device ? device->NumberOfOutputs() : 0;
-            for (std::int32_t leg = 1; leg <= outputs; ++leg) {
-                const auto child = item->BranchTo(leg);
-                if (!child)
-                    continue;
-                set_.SetVisible(child, true);
-                if (allGenerations)
-                    if (auto* window = set_.Window(child))
-                        window->ShowAllChildren(true);
-            }
-        }
-    });
-}
-
-// --- Geometry and modes
-// -----------------------------------------------------------------------------
-
-void QtBranchWindow::Refresh() {
-    passUp("Refresh", [&] { form_->update(); });
-}
-
-void QtBranchWindow::Resize() {
-    passUp("Resize", [&] { form_->Form_Resize(); });
-}
-
-void QtBranchWindow::Move(float left, float top, float width, float height) {
-    passUp("Move", [&] {
-        const QRect now = form_->geometry();
-        const auto px = [](float twips, float perPixel, int keep) {
-            return twips < 0 ? keep : static_cast<int>(std::lround(twips / perPixel));
-        };
-        form_->setGeometry(px(left, basDesign::TwipsPerPixelX, now.left()),
-                           px(top, basDesign::TwipsPerPixelY, now.top()),
-                           px(width, basDesign::TwipsPerPixelX, now.width()),
-                           px(height, basDesign::TwipsPerPixelY, now.height()));
-    });
-}
-
-float QtBranchWindow::Left() const {
-    return form_ ? static_cast<float>(form_->x()) * basDesign::TwipsPerPixelX : 0;
-}
-float QtBranchWindow::Top() const {
-    return form_ ? static_cast<float>(form_->y()) * basDesign::TwipsPerPixelY : 0;
-}
-float QtBranchWindow::Width() const {
-    return form_ ? static_cast<float>(form_->width()) * basDesign::TwipsPerPixelX : 0;
-}
-float QtBranchWindow::Height() const {
-    return form_ ? static_cast<float>(form_->height()) * basDesign::TwipsPerPixelY : 0;
-}
-
-void QtBranchWindow::SetNodeView(bool value) {
-    passUp("NodeView.Let", [&] {
-        if (value == nodeView_)
-            return;
-        nodeView_ = value;
-        form_->Form_Resize();
-        for (int i = 3; i <= 11; ++i)
-            form_->Title(i)->setCursor(value ? Qt::SizeVerCursor : Qt::ArrowCursor);
-        form_->ShowNodeViewButton(value);
-    });
-}
-
-void QtBranchWindow::SetNodeViewDelta(float value) {
-    passUp("NodeViewDelta.Let", [&] {
-        if (value < -0.3F || value > 0.3F)
-            return;
-        nodeViewDelta_ = value;
-        if (nodeView_)
-            form_->Form_Resize();
-    });
-}
-
-void QtBranchWindow::EditReference() {
-    passUp("EditReference", [&] { form_->EditReference(); });
-}
-
-// --- Export and print ---------------------------------------------------------------------------
-
-SheetTable QtBranchWindow::ShownTable() const {
-    SheetTable table;
-    std::vector<std::int32_t> columns;
-    QTableView* view = form_->Sheet();
-    for (std::int32_t c = sheetcol::Mark; c <= sheetcol::Last; ++c) {
-        // The mark and icon columns hold only pictures, which the files do not carry: a file
-        // gets the columns with a title.
-        if (view->isColumnHidden(c - 1) || c == sheetcol::Mark || c == sheetcol::Icon)
-            continue;
-        columns.push_back(c);
-        table.titles.push_back(
-            form_->Title(c == sheetcol::Code ? 3 : c)->text().trimmed().toStdString());
-        table.numeric.push_back(c >= sheetcol::Level);
-    }
-    for (std::int32_t r = 1; r <= rows_.Count(); ++r) {
-        std::vector<SheetCell> line;
-        for (std::int32_t c : columns) {
-            SheetCell cell = rows_.At(r).cells[static_cast<std::size_t>(c)];
-            if (cell.type == SheetCellType::Picture)
-                cell.text.clear();
-            line.push_back(std::move(cell));
-        }
-        table.rows.push_back(std::move(line));
-    }
-    return table;
-}
-
-void QtBranchWindow::SaveHTML(const std::string& filename, bool) {
-    passUp("SaveHTML", [&] {
-        // Writes the whole sheet every time: appending would leave two documents in one file.
-        if (!SheetExport::WriteHtml(ShownTable(), branch_->Name(), filename))
-            throw automation::Error(5, "Orvdesk.BranchWindow.SaveHTML",
-                                    "Could not complete the operation");
-    });
-}
-
-void QtBranchWindow::SaveExcel(const std::string& filename) {
-    passUp("SaveExcel", [&] {
-        if (!SheetExport::WriteXlsx(ShownTable(), branch_->Name(), filename))
-            throw automation::Error(5, "Orvdesk.BranchWindow.SaveExcel",
-                                    "Could not complete the operation");
-    });
-}
-
-void QtBranchWindow::PrintSheet() {
-    passUp("PrintSheet", [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        kallow::UseDefaultPaper(printer);
-        printer.setDocName(QString::fromStdString(branch_->Name()));
-        // The print dialog is where a PDF is made, and the only way to one without a printer.
-        if (!kallow::PromptService::Current().ChoosePrinter(form_, printer))
-            return;
-        try {
-            PrintSheetTo(printer);
-        } catch (const automation::Error& error) {
-            kallow::PromptService::Current().Message(
-                form_, QString::fromStdString(StringTable::Text(1421)).remove('&'),
-                QString::fromStdString(error.Description()), kallow::MessageButtons::Ok,
-                kallow::MessageIcon::Warning);
-        }
-    });
-}
-
-void QtBranchWindow::PrintSheetTo(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw automation::Error(
-            5, "Orvdesk.BranchWindow.PrintSheet",
-            ("The sheet was not printed. " + kallow::PrintFailure(printer)).toStdString());
-    const int copies = kallow::CopiesToPaint(printer);
-    for (int copy = 0; copy < copies; ++copy) {
-        if (copy > 0)
-            printer.newPage();
-        PaintPages(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
-                   [&] { printer.newPage(); });
-    }
-    painter.end();
-}
-
-void QtBranchWindow::PaintPages(QPainter& painter, const QRect& page,
-                                const std::function<void()>& newPage) {
-    QTableView* view = form_->Sheet();
-    // The sheet is drawn at screen size, scaled to the page width; long sheets go on over
-    // further pages, each headed by the branch name.
-    constexpr int kHeading = 20;
-    const int rowHeader = view->verticalHeader()->width();
-    int width = rowHeader;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        width += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
-    const double scale = std::min(3.0, page.width() / std::max(1.0, double(width)));
-    const int rowHeight = view->verticalHeader()->defaultSectionSize();
-    const int rowsPerPage = std::max(1, int((page.height() / scale - kHeading) / rowHeight));
-    const QFont font = view->font();
-    SheetDelegate delegate([this](const QString& key) { return SheetPictureFor(app_, key); });
-    for (int first = 0; first < model_->rowCount(); first += rowsPerPage) {
-        if (first > 0)
-            newPage();
-        painter.save();
-        painter.translate(page.topLeft());
-        painter.scale(scale, scale);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, width, kHeading), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(branch_->Name()));
-        int y = kHeading;
-        for (int r = first; r < std::min(model_->rowCount(), first + rowsPerPage); ++r) {
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(0, y, rowHeader, rowHeight), Qt::AlignCenter,
-                             QString::number(r + 1));
-            int x = rowHeader;
-            for (int c = 0; c < model_->columnCount(); ++c) {
-                if (view->isColumnHidden(c))
-                    continue;
-                QStyleOptionViewItem option;
-                option.rect = QRect(x, y, view->columnWidth(c), rowHeight);
-                option.font = font;
-                delegate.paint(&painter, option, model_->index(r, c));
-                x += view->columnWidth(c);
-            }
-            y += rowHeight;
-        }
-        painter.restore();
-    }
 }
 
 }  // namespace orvdesk

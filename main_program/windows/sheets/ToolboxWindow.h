@@ -6,7 +6,7 @@
 
 #include "shell/Forms.h"
 #include "shell/ToolboxGroups.h"
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 class QComboBox;
 class QToolBar;
@@ -17,9 +17,9 @@ namespace orvdesk {
 // The equipment toolbox: one row per device group (a list of the group's devices, a button
 // that inserts the device picked there and one that leaves the choice to the key-in rules),
 // and below them a button for every device marked for the toolbox.
-class frmToolbox : public ToolWindow<ToolboxView> {
+class ToolboxWindow : public ToolWindow<ToolboxView> {
   public:
-    explicit frmToolbox(QWidget* parent = nullptr);
+    explicit ToolboxWindow(QWidget* parent = nullptr);
 
     // --- ToolboxView ----------------------------------------------------------------------------
     void Reload() override;

@@ -1,4 +1,4 @@
-#include "windows/frmGraph.h"
+#include "windows/analysis/LevelGraphWindow.h"
 
 #include <algorithm>
 #include <tuple>
@@ -63,7 +63,7 @@ bool sameSeries(const std::vector<LevelSeries>& a, const std::vector<LevelSeries
 
 }  // namespace
 
-frmGraph::frmGraph(QWidget* parent)
+LevelGraphWindow::LevelGraphWindow(QWidget* parent)
     : ToolWindow<GraphView>(kTraits, parent), view_(new QChartView(this)), chart_(new QChart) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,21 +110,21 @@ frmGraph::frmGraph(QWidget* parent)
     });
 }
 
-frmGraph::~frmGraph() = default;
+LevelGraphWindow::~LevelGraphWindow() = default;
 
-void frmGraph::loadContents(StepRunner& step) {
+void LevelGraphWindow::loadContents(StepRunner& step) {
     step([this] { SetChartType(app()->Options().Graph3D() ? 2 : 3); });
     step([this] { SetShowLegend(app()->Options().GraphLegend()); });
     step([this] { UpdateFrequencies(); });
     step([this] { RegenGraph(); });
 }
 
-void frmGraph::unloadContents() {
+void LevelGraphWindow::unloadContents() {
     // A hidden graph is not kept up to date; nothing is rebuilt for it.
     timer_.stop();
 }
 
-void frmGraph::UpdateGraph() {
+void LevelGraphWindow::UpdateGraph() {
     // An unloaded graph is not kept up to date: the program may be ending, and a rebuild would
     // reach for a controller that is gone.
     if (!loaded())
@@ -139,7 +139,7 @@ void frmGraph::UpdateGraph() {
     }
 }
 
-void frmGraph::UpdateFrequencies() {
+void LevelGraphWindow::UpdateFrequencies() {
     if (!app() || !app()->ActiveProject())
         return;
     try {
@@ -162,7 +162,7 @@ void frmGraph::UpdateFrequencies() {
     }
 }
 
-void frmGraph::RegenGraph() {
+void LevelGraphWindow::RegenGraph() {
     ++rebuilds_;
     if (!app() || !app()->ActiveProject())
         return;
@@ -196,16 +196,16 @@ void frmGraph::RegenGraph() {
     }
 }
 
-void frmGraph::SetChartType(int chartType) {
+void LevelGraphWindow::SetChartType(int chartType) {
     chartType_ = chartType;
     draw();
 }
 
-void frmGraph::SetShowLegend(bool show) {
+void LevelGraphWindow::SetShowLegend(bool show) {
     chart_->legend()->setVisible(show);
 }
 
-void frmGraph::draw() {
+void LevelGraphWindow::draw() {
     int low = 0;
     int high = 0;
     bool any = false;
@@ -316,18 +316,18 @@ void frmGraph::draw() {
     }
 }
 
-QImage frmGraph::Picture() const {
+QImage LevelGraphWindow::Picture() const {
     // The chart lays itself out at the next turn of the event loop; a picture taken before
     // would show the old layout.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return view_->grab().toImage();
 }
 
-void frmGraph::CopyToClipboard() {
+void LevelGraphWindow::CopyToClipboard() {
     QApplication::clipboard()->setImage(Picture());
 }
 
-void frmGraph::PrintGraph() {
+void LevelGraphWindow::PrintGraph() {
     // Straight to the printer: whatever the user keeps on the clipboard stays there.
     QPrinter printer;
     kallow::UseDefaultPaper(printer);
@@ -343,7 +343,7 @@ void frmGraph::PrintGraph() {
     }
 }
 
-void frmGraph::PrintTo(QPrinter& printer) {
+void LevelGraphWindow::PrintTo(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw automation::Error(
@@ -357,7 +357,7 @@ void frmGraph::PrintTo(QPrinter& printer) {
     painter.end();
 }
 
-void frmGraph::PaintPage(QPainter& painter, const QRectF& page) {
+void LevelGraphWindow::PaintPage(QPainter& painter, const QRectF& page) {
     // The window caption heads the page, as the printout's header.
     QFont header("Arial", 10);
     painter.setFont(header);
@@ -377,7 +377,7 @@ void frmGraph::PaintPage(QPainter& painter, const QRectF& page) {
 }
 
 std::unique_ptr<GraphView> NewQtGraphView(QWidget* parent) {
-    return std::make_unique<frmGraph>(parent);
+    return std::make_unique<LevelGraphWindow>(parent);
 }
 
 }  // namespace orvdesk

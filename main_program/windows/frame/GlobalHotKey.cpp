@@ -1,4 +1,4 @@
-#include "windows/GlobalHotKey.h"
+#include "windows/frame/GlobalHotKey.h"
 
 #include <QGuiApplication>
 

@@ -10,19 +10,19 @@
 #include "SheetFixture.h"
 #include "shell/AppWindows.h"
 #include "shell/ItemInsertion.h"
-#include "windows/frmToolbox.h"
+#include "windows/sheets/ToolboxWindow.h"
 
 namespace orvdesk::testing {
 namespace {
 
 using namespace brannoc;
 
-class frmToolboxTest : public SheetFixture {
+class ToolboxWindowTest : public SheetFixture {
   protected:
-    frmToolbox& toolbox() {
+    ToolboxWindow& toolbox() {
         app_->AppWindows().Item(orvdAppWindowToolbox).SetVisible(true);
         QApplication::processEvents();
-        auto* box = dynamic_cast<frmToolbox*>(app_->MainForm()->ToolboxForm());
+        auto* box = dynamic_cast<ToolboxWindow*>(app_->MainForm()->ToolboxForm());
         EXPECT_TRUE(box && box->Loaded());
         return *box;
     }
@@ -35,7 +35,7 @@ class frmToolboxTest : public SheetFixture {
     DevicePtr device(const std::string& name) { return project->Devices()->Item(name); }
 };
 
-TEST_F(frmToolboxTest,
+TEST_F(ToolboxWindowTest,
        RowsListTheCatalogueWithTapsByPortCountAndEmptyGroupsDisableTheirListButton) {
     for (const std::int16_t ports : {6, 1}) {
         auto tap = project->Devices()->Add("Odd" + std::to_string(ports), orvdDeviceTypeTap);
@@ -43,7 +43,7 @@ TEST_F(frmToolboxTest,
     }
     project->Devices()->Remove("DC-8");
     project->Devices()->Remove("SP-2");
-    frmToolbox& box = toolbox();
+    ToolboxWindow& box = toolbox();
     struct Case {
         int row;
         int count;
@@ -74,7 +74,7 @@ TEST_F(frmToolboxTest,
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(frmToolboxTest, InsertAndListButtonsInsertOrOverwriteAtTheCursor) {
+TEST_F(ToolboxWindowTest, InsertAndListButtonsInsertOrOverwriteAtTheCursor) {
     enum Button { Any, List };
     struct Case {
         Button button;
@@ -97,7 +97,7 @@ TEST_F(frmToolboxTest, InsertAndListButtonsInsertOrOverwriteAtTheCursor) {
         {List, 7, false, 1, 1, orvdDeviceTypePowerSupply, 1, true, 2},
         {List, 5, true, 1, 1, orvdDeviceTypeTap, 4, true, 3},
     };
-    frmToolbox& box = toolbox();
+    ToolboxWindow& box = toolbox();
     for (const auto& c : cases) {
         auto trunk = branch("Trunk", {"*10.1", "150.7"});
         project->SetTapCutoff(1);
@@ -128,8 +128,8 @@ TEST_F(frmToolboxTest, InsertAndListButtonsInsertOrOverwriteAtTheCursor) {
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(frmToolboxTest, ToolbarShowsTheMarkedDevicesGroupedByTypeAndInsertsThemLocked) {
-    frmToolbox& box = toolbox();
+TEST_F(ToolboxWindowTest, ToolbarShowsTheMarkedDevicesGroupedByTypeAndInsertsThemLocked) {
+    ToolboxWindow& box = toolbox();
     for (const char* name : {"Tap4-26", "Trunk 750", "Line extender"})
         device(name)->SetInToolbox(true);
     QStringList captions;
@@ -151,8 +151,8 @@ TEST_F(frmToolboxTest, ToolbarShowsTheMarkedDevicesGroupedByTypeAndInsertsThemLo
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(frmToolboxTest, WithoutABranchWindowNothingIsInsertedAndACouplerAsksForItsBranches) {
-    frmToolbox& box = toolbox();
+TEST_F(ToolboxWindowTest, WithoutABranchWindowNothingIsInsertedAndACouplerAsksForItsBranches) {
+    ToolboxWindow& box = toolbox();
     auto trunk = branch("Trunk", {"*10.1"});
     for (int row = 1; row <= 7; ++row) {
         box.cmdAny_Click(row);
@@ -170,7 +170,7 @@ TEST_F(frmToolboxTest, WithoutABranchWindowNothingIsInsertedAndACouplerAsksForIt
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(frmToolboxTest, ARefusedInsertionWithdrawsItsPendingRow) {
+TEST_F(ToolboxWindowTest, ARefusedInsertionWithdrawsItsPendingRow) {
     auto trunk = branch("Trunk", {"*10.1", "150.7"});
     QtBranchWindow& w = open(trunk);
     for (const int row : {1, 3}) {
@@ -183,8 +183,8 @@ TEST_F(frmToolboxTest, ARefusedInsertionWithdrawsItsPendingRow) {
     EXPECT_EQ(trunk->ItemCount(), 2);
 }
 
-TEST_F(frmToolboxTest, APickSetsTheDefaultDeviceOnlyInTheRowsOfADeviceType) {
-    frmToolbox& box = toolbox();
+TEST_F(ToolboxWindowTest, APickSetsTheDefaultDeviceOnlyInTheRowsOfADeviceType) {
+    ToolboxWindow& box = toolbox();
     struct Case {
         int row;
         orvdDeviceTypeEnum type;
@@ -211,8 +211,8 @@ TEST_F(frmToolboxTest, APickSetsTheDefaultDeviceOnlyInTheRowsOfADeviceType) {
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(frmToolboxTest, AReloadedListKeepsItsSelectionOrFallsBackToTheFirstEntry) {
-    frmToolbox& box = toolbox();
+TEST_F(ToolboxWindowTest, AReloadedListKeepsItsSelectionOrFallsBackToTheFirstEntry) {
+    ToolboxWindow& box = toolbox();
     box.List(5)->setCurrentIndex(2);
     box.List(6)->setCurrentIndex(-1);
     const QString kept = box.List(5)->currentText();
@@ -227,8 +227,8 @@ TEST_F(frmToolboxTest, AReloadedListKeepsItsSelectionOrFallsBackToTheFirstEntry)
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(frmToolboxTest, LayoutFollowsTheWidthAndThePlaceIsKeptForTheNextShowing) {
-    frmToolbox& box = toolbox();
+TEST_F(ToolboxWindowTest, LayoutFollowsTheWidthAndThePlaceIsKeptForTheNextShowing) {
+    ToolboxWindow& box = toolbox();
     EXPECT_EQ(box.minimumSize(), QSize(100, 200));
     box.resize(200, 320);
     QApplication::processEvents();
@@ -267,8 +267,8 @@ TEST_F(frmToolboxTest, LayoutFollowsTheWidthAndThePlaceIsKeptForTheNextShowing) 
     EXPECT_TRUE(box.Floating());
 }
 
-TEST_F(frmToolboxTest, TypedCharactersGoOnToTheActiveSheet) {
-    frmToolbox& box = toolbox();
+TEST_F(ToolboxWindowTest, TypedCharactersGoOnToTheActiveSheet) {
+    ToolboxWindow& box = toolbox();
     auto trunk = branch("Trunk", {"*10.1"});
     QtBranchWindow& w = open(trunk);
     w.GotoItem(2);

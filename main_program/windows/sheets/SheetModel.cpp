@@ -1,4 +1,4 @@
-#include "windows/SheetModel.h"
+#include "windows/sheets/SheetModel.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -18,11 +18,11 @@
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraUtil.h>
 
-#include "PlantBuilder.h"
 #include "PdfReader.h"
+#include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "shell/Options.h"
-#include "windows/frmGraph.h"
+#include "windows/analysis/LevelGraphWindow.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -30,7 +30,7 @@ namespace {
 using namespace brannoc;
 
 // A shown controller with one open branch sheet of twelve items and the graph window over it.
-class frmGraphTest : public WindowFixture {
+class LevelGraphWindowTest : public WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
@@ -56,7 +56,7 @@ class frmGraphTest : public WindowFixture {
         ASSERT_EQ(app().ActiveBranch(), trunk);
         app().Options().SetGraphInterval(200);
         app().AppWindows().Item(orvdAppWindowGraph).SetVisible(true);
-        graph = dynamic_cast<frmGraph*>(app().MainForm()->GraphForm());
+        graph = dynamic_cast<LevelGraphWindow*>(app().MainForm()->GraphForm());
         ASSERT_NE(graph, nullptr);
         // Shown since the program started: it is built for the sheet now opened.
         graph->RegenGraph();
@@ -71,10 +71,10 @@ class frmGraphTest : public WindowFixture {
 
     std::shared_ptr<Project> project;
     std::shared_ptr<Branch> trunk;
-    frmGraph* graph = nullptr;
+    LevelGraphWindow* graph = nullptr;
 };
 
-TEST_F(frmGraphTest, ShowsOneLinePerDisplayedFrequencyAndNamesTheBranch) {
+TEST_F(LevelGraphWindowTest, ShowsOneLinePerDisplayedFrequencyAndNamesTheBranch) {
     project->Settings()->SetDisplayFrequency(1, false);
     project->Settings()->SetDisplayFrequency(3, false);
     graph->UpdateFrequencies();
@@ -101,7 +101,7 @@ TEST_F(frmGraphTest, ShowsOneLinePerDisplayedFrequencyAndNamesTheBranch) {
         EXPECT_TRUE(s.points.empty());
 }
 
-TEST_F(frmGraphTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast) {
+TEST_F(LevelGraphWindowTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast) {
     const int before = graph->Rebuilds();
     QElapsedTimer clock;
     for (int i = 0; i < 5; ++i) {
@@ -117,7 +117,7 @@ TEST_F(frmGraphTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast) {
     EXPECT_FALSE(graph->Timer().isActive());
 }
 
-TEST_F(frmGraphTest, RebuildDrawsAgainOnlyWhenTheBranchsLevelsChanged) {
+TEST_F(LevelGraphWindowTest, RebuildDrawsAgainOnlyWhenTheBranchsLevelsChanged) {
     const auto before = graph->Series();
     const int redraws = graph->Redraws();
     trunk->Recalc();
@@ -138,7 +138,7 @@ TEST_F(frmGraphTest, RebuildDrawsAgainOnlyWhenTheBranchsLevelsChanged) {
         EXPECT_EQ(first->at(r).y(), points[static_cast<std::size_t>(r)]) << "point " << r + 1;
 }
 
-TEST_F(frmGraphTest, LongBranchIsDrawnAsTheEnvelopeOfItsLevels) {
+TEST_F(LevelGraphWindowTest, LongBranchIsDrawnAsTheEnvelopeOfItsLevels) {
     // A branch far longer than the chart is wide.
     for (int i = 0; i < 2500; ++i) {
         trunk->AddItem("90.5");
@@ -168,7 +168,7 @@ TEST_F(frmGraphTest, LongBranchIsDrawnAsTheEnvelopeOfItsLevels) {
     EXPECT_EQ(drawnHigh, *high);
 }
 
-TEST_F(frmGraphTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {
+TEST_F(LevelGraphWindowTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {
     const int before = graph->Rebuilds();
     app().Options().SetGraph3D(true);
     EXPECT_EQ(graph->ChartType(), 2);
@@ -188,7 +188,7 @@ TEST_F(frmGraphTest, PreferencesSwitchTheChartAtOnceWithoutARebuild) {
     graph->Picture().save(QString::fromStdString(picture("frmGraph-2d").string()));
 }
 
-TEST_F(frmGraphTest, CopyPutsThePictureOnTheClipboardAndPrintingLeavesTheClipboardAlone) {
+TEST_F(LevelGraphWindowTest, CopyPutsThePictureOnTheClipboardAndPrintingLeavesTheClipboardAlone) {
     graph->Placed()->resize(600, 240);
     QApplication::processEvents();
     graph->CopyToClipboard();
