@@ -24,9 +24,9 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
-#include "windows/frmGraph.h"
-#include "windows/frmResults.h"
+#include "windows/analysis/DesignResultsWindow.h"
+#include "windows/analysis/LevelGraphWindow.h"
+#include "windows/shared/QtShellUi.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ void runGlobal(benchmark::State& state, bool shown, int graphInterval = 0) {
     state.counters["items"] = static_cast<double>(kItems);
     state.counters["findings"] = static_cast<double>(p.project->Results()->Count());
     if (shown) {
-        auto* results = dynamic_cast<orvdesk::frmResults*>(p.app->MainForm()->ResultsForm());
-        auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
+        auto* results = dynamic_cast<orvdesk::DesignResultsWindow*>(p.app->MainForm()->ResultsForm());
+        auto* graph = dynamic_cast<orvdesk::LevelGraphWindow*>(p.app->MainForm()->GraphForm());
         state.counters["refills"] = results ? results->Refills() : -1;
         state.counters["rebuilds"] = graph ? graph->Rebuilds() : -1;
         state.counters["redraws"] = graph ? graph->Redraws() : -1;
@@ -250,7 +250,7 @@ BENCHMARK(BM_ResultFindingsRegather)->Unit(benchmark::kMillisecond);
 void BM_GraphRebuild(benchmark::State& state) {
     auto& p = plantOnce();
     p.showAnalysis(true);
-    auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
+    auto* graph = dynamic_cast<orvdesk::LevelGraphWindow*>(p.app->MainForm()->GraphForm());
     for (auto _ : state) {
         graph->RegenGraph();
         QApplication::processEvents();
@@ -263,7 +263,7 @@ BENCHMARK(BM_GraphRebuild)->Unit(benchmark::kMillisecond);
 void BM_GraphRedraw(benchmark::State& state) {
     auto& p = plantOnce();
     p.showAnalysis(true);
-    auto* graph = dynamic_cast<orvdesk::frmGraph*>(p.app->MainForm()->GraphForm());
+    auto* graph = dynamic_cast<orvdesk::LevelGraphWindow*>(p.app->MainForm()->GraphForm());
     for (auto _ : state) {
         graph->SetChartType(graph->ChartType());
         QApplication::processEvents();

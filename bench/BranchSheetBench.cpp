@@ -19,11 +19,11 @@
 #include "PlantBuilder.h"
 #include "QtBenchMain.h"
 #include "shell/AppClass.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/SheetWindow.h"
+#include "windows/shared/QtShellUi.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSheet.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/sheets/SheetWindow.h"
+#include "windows/shared/QtShellUi.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ void BM_Engine_KeyIn(benchmark::State& state) {
 void BM_RunGlobal(benchmark::State& state) {
     auto& d = desk(state);
     d.open();
-    auto* main = dynamic_cast<orvdesk::frmDesign*>(d.app->MainForm());
+    auto* main = dynamic_cast<orvdesk::QtMainWindow*>(d.app->MainForm());
     for (auto _ : state) {
         main->Menu(50, "Run Global");
         Desk::settle();

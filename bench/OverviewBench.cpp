@@ -9,9 +9,9 @@
 
 #include "PlantBuilder.h"
 #include "QtBenchMain.h"
-#include "windows/CadImageList.h"
-#include "windows/orvDiagram.h"
-#include "windows/orvOverview.h"
+#include "windows/analysis/DiagramView.h"
+#include "windows/analysis/OverviewTree.h"
+#include "windows/shared/CadImageList.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Plant {
 
 void BM_OverviewBuild(benchmark::State& state) {
     auto& plant = Plant::Shared();
-    orvdesk::orvOverview overview;
+    orvdesk::OverviewTree overview;
     overview.SetIcons(true);
     overview.SetPictures([&plant](const QString& key) { return plant.images.Picture(key); });
     overview.resize(300, 600);
@@ -67,7 +67,7 @@ BENCHMARK(BM_OverviewBuild)->Unit(benchmark::kMillisecond);
 // shown, so the view's update is paid too.
 void BM_OverviewItemAdd(benchmark::State& state) {
     auto& plant = Plant::Shared();
-    orvdesk::orvOverview overview;
+    orvdesk::OverviewTree overview;
     overview.resize(300, 600);
     overview.show();
     overview.SetProject(plant.project);
@@ -100,7 +100,7 @@ BENCHMARK(BM_ItemAddWithoutOverview)->Unit(benchmark::kMillisecond);
 
 void BM_DiagramLayOut(benchmark::State& state) {
     auto& plant = Plant::Shared();
-    orvdesk::orvDiagram diagram;
+    orvdesk::DiagramView diagram;
     diagram.SetPictures([&plant](const QString& key) { return plant.images.Picture(key); });
     diagram.resize(800, 600);
     diagram.show();

@@ -28,11 +28,11 @@
 #include "shell/AppClass.h"
 #include "shell/Forms.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
-#include "windows/ReportPainter.h"
-#include "windows/ReportPreview.h"
-#include "windows/frmDesign.h"
-#include "windows/frmPrint.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/report/QtPrintPreview.h"
+#include "windows/report/ReportPainter.h"
+#include "windows/report/ReportPreview.h"
+#include "windows/shared/QtShellUi.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct Plant {
         app = std::make_unique<orvdesk::AppClass>(
             orvdesk::AppClass::Services{&forms, &ui, settings.get(), nullptr});
         app->SetVisible(true);
-        main = dynamic_cast<orvdesk::frmDesign*>(app->MainForm());
+        main = dynamic_cast<orvdesk::QtMainWindow*>(app->MainForm());
         QApplication::processEvents();
         app->BranchWindows().CloseAllBranches();
         project = app->ActiveProject();
@@ -70,9 +70,9 @@ struct Plant {
         plant::Equip(*project);
         plant::Build(*project, kItems);
         project->Recalc();
-        preview = dynamic_cast<orvdesk::frmPrint*>(app->PrintForm());
+        preview = dynamic_cast<orvdesk::QtPrintPreview*>(app->PrintForm());
         preview->resize(1200, 900);
-        preview->ToolClick(orvdesk::frmPrint::IncludeProject);
+        preview->ToolClick(orvdesk::QtPrintPreview::IncludeProject);
         QApplication::processEvents();
         for (const auto& branch : *project->Branches())
             items += branch->ItemCount();
@@ -100,8 +100,8 @@ struct Plant {
     orvdesk::QtShellUi ui;
     orvdesk::QtFormRegistry forms;
     std::unique_ptr<orvdesk::AppClass> app;
-    orvdesk::frmDesign* main = nullptr;
-    orvdesk::frmPrint* preview = nullptr;
+    orvdesk::QtMainWindow* main = nullptr;
+    orvdesk::QtPrintPreview* preview = nullptr;
     std::shared_ptr<brannoc::Project> project;
     long items = 0;
 };
@@ -200,7 +200,7 @@ void BM_PreviewSaveAsHtml(benchmark::State& state) {
     for (auto _ : state) {
         p.prompts->AnswerFile(QString::fromStdString(file.string()));
         p.prompts->AnswerMessage(kallow::MessageAnswer::Ok);
-        p.preview->ToolClick(orvdesk::frmPrint::SaveAsHtml);
+        p.preview->ToolClick(orvdesk::QtPrintPreview::SaveAsHtml);
     }
     if (p.prompts->Prompts().empty() || p.prompts->Prompts().back().text != "HTML Generated")
         state.SkipWithError("the page was not written");

@@ -15,11 +15,11 @@
 #include "shell/SecretStore.h"
 #include "shell/Startup.h"
 #include "shell/basExceptions.h"
-#include "windows/OrvdeskApplication.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtOutsideTools.h"
-#include "windows/QtShellUi.h"
-#include "windows/frmSplash.h"
+#include "windows/frame/OrvdeskApplication.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/shared/QtOutsideTools.h"
+#include "windows/shared/QtShellUi.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     steps.ui = &ui;
     steps.start = start;
     steps.dcomBuiltIn = [] { return QDBusConnection::sessionBus().isConnected(); };
-    steps.showSplash = [] { orvdesk::frmSplash::ShowSplash(); };
-    steps.unloadSplash = [] { orvdesk::frmSplash::UnloadSplash(); };
+    steps.showSplash = [] { orvdesk::SplashWindow::ShowSplash(); };
+    steps.unloadSplash = [] { orvdesk::SplashWindow::UnloadSplash(); };
     steps.makeController = [&] {
         return std::make_unique<orvdesk::AppClass>(
             orvdesk::AppClass::Services{&forms, &ui, &settings, orvdesk::SecretStore::Open(),

@@ -28,8 +28,8 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/basDesign.h"
-#include "windows/DialogLayout.h"
-#include "windows/DialogPlace.h"
+#include "windows/shared/DialogLayout.h"
+#include "windows/shared/DialogPlace.h"
 
 namespace orvdesk::dialogs {
 

@@ -58,13 +58,13 @@ class ToolForm : public PlacedForm {
     virtual void SetFloating(bool floating) = 0;
 };
 
-class InfoView : public ToolForm {  // frmInfo
+class InfoView : public ToolForm {  // ItemDetailWindow
   public:
     virtual void Fresh(const ItemPtr& item) = 0;
     virtual void UpdateFrequencies() = 0;
 };
 
-class GraphView : public ToolForm {  // frmGraph
+class GraphView : public ToolForm {  // LevelGraphWindow
   public:
     virtual void UpdateGraph() = 0;
     virtual void UpdateFrequencies() = 0;
@@ -75,7 +75,7 @@ class GraphView : public ToolForm {  // frmGraph
     virtual void SetShowLegend(bool show) = 0;
 };
 
-class ResultsView : public ToolForm {  // frmResults
+class ResultsView : public ToolForm {  // DesignResultsWindow
   public:
     virtual void Clear() = 0;
     virtual void UpdateResults(const BranchPtr& branch, std::int32_t startIndex) = 0;
@@ -83,7 +83,7 @@ class ResultsView : public ToolForm {  // frmResults
     virtual void PrintIt() = 0;
 };
 
-class ToolboxView : public ToolForm {  // frmToolbox
+class ToolboxView : public ToolForm {  // ToolboxWindow
   public:
     virtual void Reload() = 0;
     virtual void ReloadButton(const DevicePtr& device) = 0;
@@ -93,7 +93,7 @@ class ToolboxView : public ToolForm {  // frmToolbox
     virtual void SetListText(std::int32_t group, const std::string& name) = 0;
 };
 
-class OverviewView : public ToolForm {  // frmOverview
+class OverviewView : public ToolForm {  // OverviewWindow
   public:
     virtual void SetIcons(bool show) = 0;
     // The branch chosen in the tree; none while nothing is selected.
@@ -175,20 +175,20 @@ class BranchWindows {
     virtual void DisplayPowering() = 0;
 };
 
-// The Modify Branches dialog (frmModCoupler).
+// The Modify Branches dialog (QtModifyBranchesDialog).
 class ModifyBranchesDialog : public ModalForm {
   public:
     virtual void SetModItem(const ItemPtr& item) = 0;
     virtual void Unload() = 0;
 };
 
-// The start-levels dialog (frmStartLevel) of a root branch.
+// The start-levels dialog (QtStartLevelDialog) of a root branch.
 class StartLevelDialog : public ModalForm {
   public:
     virtual void SetFromBranch(const BranchPtr& branch) = 0;
 };
 
-// The comment editor (frmEditComment); a null owner edits the project's comment.
+// The comment editor (CommentsDialog); a null owner edits the project's comment.
 class EditCommentForm : public ModalForm {
   public:
     virtual void SetOwner(const BranchPtr& branch) = 0;
@@ -211,7 +211,7 @@ class OptionsDialog {
     virtual void Show() = 0;
 };
 
-// The print preview form (frmPrint), hidden until a print command.
+// The print preview form (QtPrintPreview), hidden until a print command.
 class PrintPreview {
   public:
     virtual ~PrintPreview() = default;
@@ -219,7 +219,7 @@ class PrintPreview {
     virtual void Action(std::int32_t actionFlag, std::int32_t optionFlag) = 0;
 };
 
-// The hidden service form frmRes: dialog places and the tool windows' pop-up menus.
+// The hidden service form PopupMenuHolder: dialog places and the tool windows' pop-up menus.
 class ResService {
   public:
     virtual ~ResService() = default;
@@ -231,7 +231,7 @@ class ResService {
     virtual double TextWidth(std::string_view text) const = 0;
 };
 
-// The start dialog (frmStartup).
+// The start dialog (StartupOptionsDialog).
 class StartupForm : public ModalForm {
   public:
     virtual void NonStartupMode() = 0;
@@ -240,7 +240,7 @@ class StartupForm : public ModalForm {
     virtual std::string Filename() const = 0;
 };
 
-// The import options (frmDAGetOptions).
+// The import options (DAImportDialog).
 class DAGetOptionsForm : public ModalForm {
   public:
     virtual bool Cancel() const = 0;
@@ -249,7 +249,7 @@ class DAGetOptionsForm : public ModalForm {
     virtual bool DisplayRawData() const = 0;
 };
 
-// The raw-data window of an import (frmDAImport), modeless.
+// The raw-data window of an import (DAImportedDataWindow), modeless.
 class DAImportForm {
   public:
     virtual ~DAImportForm() = default;
@@ -257,7 +257,7 @@ class DAImportForm {
     virtual void Display(const automation::Variant& exData) = 0;
 };
 
-// The traffic-light error dialog (frmError).
+// The traffic-light error dialog (ErrorDialog).
 class ErrorForm {
   public:
     virtual ~ErrorForm() = default;
@@ -269,7 +269,7 @@ class ErrorForm {
     virtual void ShowModal() = 0;
 };
 
-// The main window (frmDesign) as the shell drives it.
+// The main window (QtMainWindow) as the shell drives it.
 class MainWindow : public PlacedForm {
   public:
     virtual void SetAppObject(AppClass* app) = 0;

@@ -21,14 +21,14 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
-#include "windows/frmDesign.h"
-#include "windows/frmGraph.h"
-#include "windows/frmInfo.h"
-#include "windows/frmResults.h"
-#include "windows/frmSheet.h"
-#include "windows/frmSplash.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/analysis/DesignResultsWindow.h"
+#include "windows/analysis/ItemDetailWindow.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/analysis/LevelGraphWindow.h"
+#include "windows/sheets/SheetWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -49,7 +49,7 @@ class AnalysisWindowsTest : public WindowFixture {
         start();
     }
     void TearDown() override {
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         app_.reset();
         ::unsetenv("ORVANE_CONFIG_DIR");
         WindowFixture::TearDown();
@@ -57,7 +57,7 @@ class AnalysisWindowsTest : public WindowFixture {
     // A program start: the main window shown and activated, its tool windows made.
     void start() {
         app().SetVisible(true);
-        main = dynamic_cast<frmDesign*>(app().MainForm());
+        main = dynamic_cast<QtMainWindow*>(app().MainForm());
         ASSERT_NE(main, nullptr);
         main->resize(1200, 800);
         QApplication::processEvents();
@@ -73,9 +73,9 @@ class AnalysisWindowsTest : public WindowFixture {
         QApplication::processEvents();
         start();
     }
-    frmResults& results() { return dynamic_cast<frmResults&>(*main->ResultsForm()); }
-    frmInfo& info() { return dynamic_cast<frmInfo&>(*main->ItemDetailForm()); }
-    frmGraph& graph() { return dynamic_cast<frmGraph&>(*main->GraphForm()); }
+    DesignResultsWindow& results() { return dynamic_cast<DesignResultsWindow&>(*main->ResultsForm()); }
+    ItemDetailWindow& info() { return dynamic_cast<ItemDetailWindow&>(*main->ItemDetailForm()); }
+    LevelGraphWindow& graph() { return dynamic_cast<LevelGraphWindow&>(*main->GraphForm()); }
     QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
 
     // A trunk whose signal is too weak for a tap at its end.
@@ -114,7 +114,7 @@ class AnalysisWindowsTest : public WindowFixture {
         QApplication::processEvents();
     }
 
-    frmDesign* main = nullptr;
+    QtMainWindow* main = nullptr;
     std::shared_ptr<Project> project;
 };
 

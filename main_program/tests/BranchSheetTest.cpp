@@ -36,12 +36,12 @@
 #include "shell/AppClassEvents.h"
 #include "shell/Options.h"
 #include "shell/basDesign.h"
-#include "windows/CommandBars.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
-#include "windows/SheetModel.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSheet.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetModel.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -273,7 +273,7 @@ TEST_F(BranchSheetTest, RecalcBeyondTheLastItemStillRefreshesOutputsAndCost) {
     w.Recalc(7);
     EXPECT_EQ(cell(w, 3, sheetcol::Level + 0),
               SheetCells::FormatLevel(trunk->BranchOutput(0), app->NumberFormat()));
-    EXPECT_EQ(cost->text(), frmSheet::CostText(trunk->Cost()));
+    EXPECT_EQ(cost->text(), SheetWindow::CostText(trunk->Cost()));
     EXPECT_EQ(cell(w, 1, sheetcol::Code), code);
     EXPECT_TRUE(w.Painting());
 }
@@ -881,7 +881,7 @@ TEST_F(SheetEditingTest, RightButtonOnARowShowsTheItemMenuAndElsewhereTheBranchM
 TEST_F(SheetEditingTest, ItemAndBranchMenuCommandsWorkOnTheCurrentSheet) {
     auto trunk = branch("Trunk", {"*10.1", "150.7"});
     QtBranchWindow& w = open(trunk);
-    auto* main = dynamic_cast<frmDesign*>(app->MainForm());
+    auto* main = dynamic_cast<QtMainWindow*>(app->MainForm());
     ASSERT_NE(main, nullptr);
     // Item > Insert: a row opens for a code before the current item, or from the key-in row at
     // the end.
@@ -913,7 +913,7 @@ TEST_F(SheetEditingTest, ItemAndBranchMenuCommandsWorkOnTheCurrentSheet) {
 TEST_F(SheetEditingTest, DeletingTheLastItemLeavesTheMenusFollowingWithoutAFault) {
     auto trunk = branch("Trunk", {"*10.1", "150.7"});
     QtBranchWindow& w = open(trunk);
-    auto* main = dynamic_cast<frmDesign*>(app->MainForm());
+    auto* main = dynamic_cast<QtMainWindow*>(app->MainForm());
     ASSERT_NE(main, nullptr);
     w.GotoItem(2);
     main->Menu(80, "Delete Item");
@@ -941,8 +941,8 @@ TEST_F(SheetEditingTest, FiveDigitRowNumbersFitAndEveryColumnStaysInView) {
     const int viewRight = sheet->viewport()->width();
     const int last = sheetcol::Current - 1;
     EXPECT_LE(sheet->columnViewportPosition(last) + sheet->columnWidth(last), viewRight);
-    EXPECT_EQ(sheet->columnWidth(sheetcol::Mark - 1), frmSheet::kMarkWidth);
-    EXPECT_EQ(sheet->columnWidth(sheetcol::Icon - 1), frmSheet::kIconWidth);
+    EXPECT_EQ(sheet->columnWidth(sheetcol::Mark - 1), SheetWindow::kMarkWidth);
+    EXPECT_EQ(sheet->columnWidth(sheetcol::Icon - 1), SheetWindow::kIconWidth);
     // The titles stand over their columns, wherever the wider row header put them.
     const int left = sheet->viewport()->mapTo(w.Form()->Body(), QPoint(0, 0)).x();
     EXPECT_EQ(w.Form()->Title(sheetcol::Level)->x(),

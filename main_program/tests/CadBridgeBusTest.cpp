@@ -26,8 +26,8 @@
 #include "ShellFixture.h"
 #include "ThreadedBusPeer.h"
 #include "automation/ApplicationServer.h"
-#include "windows/CadToolsClient.h"
-#include "windows/QtOutsideTools.h"
+#include "windows/shared/CadToolsClient.h"
+#include "windows/shared/QtOutsideTools.h"
 
 // Texts in failures as text.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -24,13 +24,13 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
-#include "windows/CommandBars.h"
-#include "windows/DesignStatusBar.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
-#include "windows/UtilitiesClient.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSplash.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/DesignStatusBar.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/shared/UtilitiesClient.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {
 namespace {
@@ -85,7 +85,7 @@ class CommandSweepTest : public testing::WindowFixture,
         WindowFixture::TearDown();
     }
     void end() {
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         SetProcessStart({});
         app_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -94,7 +94,7 @@ class CommandSweepTest : public testing::WindowFixture,
 
     // The program shown once for the state; prepare() brings it back to the state before each
     // command, which is much quicker than a new program and keeps each command's start alike.
-    frmDesign& start(Where where) {
+    QtMainWindow& start(Where where) {
         end();
         ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
         settings_->WriteNumber(1, "Tip of the Day", 0);
@@ -103,7 +103,7 @@ class CommandSweepTest : public testing::WindowFixture,
         SetProcessStart({where == Where::NoDesign, ""});
         app().SetVisible(true);
         QApplication::processEvents();
-        auto& window = *dynamic_cast<frmDesign*>(app().MainForm());
+        auto& window = *dynamic_cast<QtMainWindow*>(app().MainForm());
         window.SetUtilities(std::make_unique<UtilitiesClient>([] { return false; },
                                                               std::chrono::milliseconds(0)));
         project = app().ActiveProject();
@@ -111,7 +111,7 @@ class CommandSweepTest : public testing::WindowFixture,
         return window;
     }
 
-    void prepare(frmDesign& window, Where where) {
+    void prepare(QtMainWindow& window, Where where) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != &window && top->isVisible())
                 top->close();
@@ -162,7 +162,7 @@ class CommandSweepTest : public testing::WindowFixture,
     }
 
     // What a user could see of the program, as text.
-    std::string seen(frmDesign& window) {
+    std::string seen(QtMainWindow& window) {
         std::ostringstream out;
         const auto p = app().ActiveProject();
         out << p->Dirty() << p->AutoCalc() << p->AutoPower() << p->AutoDesign() << p->AutoTap()
@@ -216,7 +216,7 @@ class CommandSweepTest : public testing::WindowFixture,
     }
 
     // A user can choose the entry: it and every menu on the way to it are enabled.
-    static bool reachable(const frmDesign& window, const QAction* action) {
+    static bool reachable(const QtMainWindow& window, const QAction* action) {
         if (!action->isEnabled() || !action->isVisible())
             return false;
         const auto* menu = qobject_cast<const QMenu*>(action->parent());
@@ -234,13 +234,13 @@ TEST_P(CommandSweepTest, EveryCommandIsDisabledActsOrSaysWhy) {
     const CommandTable table = CommandTable::MainMenu();
     std::vector<std::string> faults;
     int chosen = 0;
-    frmDesign* shown = &start(where);
+    QtMainWindow* shown = &start(where);
     for (const CommandTool& tool : table.Tools()) {
         if (tool.IsMenu() || kLeftOut.count(tool.id))
             continue;
         if (!app().MainForm())
             shown = &start(where);
-        frmDesign& window = *shown;
+        QtMainWindow& window = *shown;
         prepare(window, where);
         const QList<QAction*> actions = window.Bars().Actions(tool.name);
         if (actions.isEmpty() || !reachable(window, actions.front()))

@@ -8,10 +8,10 @@
 #include "WindowFixture.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
-#include "windows/CommandBars.h"
-#include "windows/DesignStatusBar.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSplash.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/DesignStatusBar.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
 
 #include <QAction>
 
@@ -97,21 +97,21 @@ class DesignStatusBarWindowTest : public testing::WindowFixture {
         settings_->WriteNumber(1, "Program Startup", 1);
     }
     void TearDown() override {
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         app_.reset();
         ::unsetenv("ORVANE_CONFIG_DIR");
         WindowFixture::TearDown();
     }
-    frmDesign& shown() {
+    QtMainWindow& shown() {
         app().SetVisible(true);
         QApplication::processEvents();
-        return *dynamic_cast<frmDesign*>(app().MainForm());
+        return *dynamic_cast<QtMainWindow*>(app().MainForm());
     }
 };
 
 TEST_F(DesignStatusBarWindowTest, ProgressShowsTheBarAlsoWhenSwitchedOff) {
     app().Options().SetStatusbar(false);
-    frmDesign& window = shown();
+    QtMainWindow& window = shown();
     DesignStatusBar& bar = window.StatusBar1();
     EXPECT_FALSE(bar.isVisible());
     window.StatusProgressVisible(true);
@@ -127,7 +127,7 @@ TEST_F(DesignStatusBarWindowTest, ProgressShowsTheBarAlsoWhenSwitchedOff) {
 
 TEST_F(DesignStatusBarWindowTest, AClickOnTheModePanelFlipsInsertModeAndItsCheck) {
     app().Options().SetInsertMode(true);
-    frmDesign& window = shown();
+    QtMainWindow& window = shown();
     QLabel* mode = window.StatusBar1().Panel("Insert");
     EXPECT_EQ(mode->text(), "INS");
     QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,

@@ -14,8 +14,8 @@
 
 #include "WindowFixture.h"
 #include "shell/Startup.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSplash.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
 
 namespace orvdesk::testing {
 
@@ -51,7 +51,7 @@ class DesktopFixture : public WindowFixture {
     void TearDown() override {
         if (!onDesktop())
             return;
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         SetProcessStart({});
         app_.reset();
         ::unsetenv("ORVANE_CONFIG_DIR");
@@ -59,9 +59,9 @@ class DesktopFixture : public WindowFixture {
     }
 
     // Shows the main window and waits until it is the active window and has started.
-    frmDesign& showMain() {
+    QtMainWindow& showMain() {
         app().SetVisible(true);
-        window_ = dynamic_cast<frmDesign*>(app().MainForm());
+        window_ = dynamic_cast<QtMainWindow*>(app().MainForm());
         EXPECT_NE(window_, nullptr);
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
@@ -87,7 +87,7 @@ class DesktopFixture : public WindowFixture {
         xdotool({"click", "1"});
     }
 
-    frmDesign* window_ = nullptr;
+    QtMainWindow* window_ = nullptr;
 };
 
 }  // namespace orvdesk::testing

@@ -10,7 +10,7 @@
 #include "WindowFixture.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSettings.h"
-#include "windows/frmSplash.h"
+#include "windows/frame/SplashWindow.h"
 
 namespace orvdesk::testing {
 
@@ -30,7 +30,7 @@ class DialogsFixture : public WindowFixture {
         // The frame activates itself from a posted event and is deleted later: both must run
         // while the controller is still there, and before the next test's frame appears.
         QApplication::processEvents();
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         WindowFixture::TearDown();

@@ -14,8 +14,8 @@
 
 #include "PlantWindowFixture.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 

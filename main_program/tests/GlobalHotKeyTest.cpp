@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "DesktopFixture.h"
-#include "windows/GlobalHotKey.h"
+#include "windows/frame/GlobalHotKey.h"
 
 namespace orvdesk {
 namespace {
@@ -248,7 +248,7 @@ TEST(GlobalHotKeyTest, AKeyAnotherProgramHoldsIsRefusedWithWhy) {
 class MainWindowHotKeyTest : public testing::DesktopFixture {};
 
 TEST_F(MainWindowHotKeyTest, TheKeyBringsTheMainWindowForwardEveryTime) {
-    frmDesign& window = showMain();
+    QtMainWindow& window = showMain();
     OtherProgram other;
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE("press " + std::to_string(press));

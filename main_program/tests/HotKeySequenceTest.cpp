@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/HotKey.h"
-#include "windows/HotKeySequence.h"
+#include "windows/frame/HotKeySequence.h"
 
 namespace orvdesk {
 namespace {

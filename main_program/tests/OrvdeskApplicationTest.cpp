@@ -10,7 +10,7 @@
 
 #include "WindowFixture.h"
 #include "shell/basExceptions.h"
-#include "windows/OrvdeskApplication.h"
+#include "windows/frame/OrvdeskApplication.h"
 
 namespace orvdesk {
 namespace {

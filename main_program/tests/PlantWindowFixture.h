@@ -12,8 +12,8 @@
 
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 

@@ -12,9 +12,9 @@
 
 #include "PdfReader.h"
 #include "SheetFixture.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/frmPrint.h"
-#include "windows/orvOverview.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/analysis/OverviewTree.h"
+#include "windows/report/QtPrintPreview.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -76,10 +76,10 @@ class PrintDesktopTest : public SheetFixture {
 TEST_F(PrintDesktopTest, WithoutAPrinterPrintSheetAndTheReportAskForAPdfAndWriteIt) {
     auto trunk = branch("Printed", {"*10.1", "150.7", "-4", "150.7", "-8"});
     QtBranchWindow& sheet = open(trunk);
-    frmPrint report;
+    QtPrintPreview report;
     report.SetAppObject(&app());
     report.Overview().SetIncluded(trunk, true);
-    report.ToolClick(frmPrint::Refresh);
+    report.ToolClick(QtPrintPreview::Refresh);
     kallow::PromptService::Install(nullptr);  // the real dialogs from here on
 
     const auto sheetPdf = folder_ / "sheet.pdf";
@@ -88,7 +88,7 @@ TEST_F(PrintDesktopTest, WithoutAPrinterPrintSheetAndTheReportAskForAPdfAndWrite
         << std::filesystem::exists(sheetPdf) << " " << chosen_.toStdString();
 
     const auto reportPdf = folder_ / "report.pdf";
-    EXPECT_EQ(saveAs(reportPdf, [&] { report.ToolClick(frmPrint::Print); }), "Print to PDF");
+    EXPECT_EQ(saveAs(reportPdf, [&] { report.ToolClick(QtPrintPreview::Print); }), "Print to PDF");
     const QString text = PdfText(QString::fromStdString(reportPdf.string()));
     EXPECT_TRUE(text.contains("Printed")) << std::filesystem::exists(reportPdf) << " "
                                           << text.left(2000).toStdString();

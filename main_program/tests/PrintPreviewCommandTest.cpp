@@ -17,14 +17,14 @@
 
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
-#include "windows/CommandBars.h"
-#include "windows/ReportPainter.h"
 #include "report/TreeOpt.h"
-#include "windows/QtTreeOpt.h"
-#include "windows/ReportPreview.h"
-#include "windows/frmDesign.h"
-#include "windows/frmPrint.h"
-#include "windows/frmSplash.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/report/OptionsTreeView.h"
+#include "windows/report/QtPrintPreview.h"
+#include "windows/report/ReportPainter.h"
+#include "windows/report/ReportPreview.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -52,13 +52,13 @@ class PrintPreviewCommandTest : public WindowFixture {
         design = folder_ / "North.dsgn";
         saveSmallPlant(design);
         app().SetVisible(true);
-        main = dynamic_cast<frmDesign*>(app().MainForm());
+        main = dynamic_cast<QtMainWindow*>(app().MainForm());
         ASSERT_NE(main, nullptr);
         main->resize(1200, 800);
         QApplication::processEvents();
     }
     void TearDown() override {
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         app_.reset();
         ::unsetenv("ORVANE_CONFIG_DIR");
         WindowFixture::TearDown();
@@ -89,10 +89,10 @@ class PrintPreviewCommandTest : public WindowFixture {
     QAction* tool(const char* name) {
         return preview().findChild<QToolBar*>("ActiveBar1")->findChild<QAction*>(name);
     }
-    frmPrint& preview() { return dynamic_cast<frmPrint&>(*app().PrintForm()); }
+    QtPrintPreview& preview() { return dynamic_cast<QtPrintPreview&>(*app().PrintForm()); }
 
     std::filesystem::path design;
-    frmDesign* main = nullptr;
+    QtMainWindow* main = nullptr;
 };
 
 TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAndSavesIt) {
@@ -101,7 +101,7 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
     ASSERT_EQ(app().ActiveProject()->Name(), "North");
 
     main->Bars().Action("File Menu", "Print Preview")->trigger();
-    frmPrint& form = preview();
+    QtPrintPreview& form = preview();
     ASSERT_TRUE(form.isVisible());
     form.resize(1100, 800);
     QApplication::processEvents();
@@ -152,7 +152,7 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
 // when main runs it, and the report's options are stored when the controller goes.
 TEST_F(PrintPreviewCommandTest, ExitWithThePreviewOpenEndsTheProgramAndStoresTheOptions) {
     main->Bars().Action("File Menu", "Print Preview")->trigger();
-    frmPrint& form = preview();
+    QtPrintPreview& form = preview();
     ASSERT_TRUE(form.isVisible());
     TreeOpt& tree = form.Tree().Options();
     tree.SetValue(tree.Find("Author"), 0);

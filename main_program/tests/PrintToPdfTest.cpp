@@ -15,10 +15,10 @@
 #include "PlantBuilder.h"
 #include "SheetFixture.h"
 #include "WindowFixture.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/ReportPreview.h"
-#include "windows/frmPrint.h"
-#include "windows/orvOverview.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/analysis/OverviewTree.h"
+#include "windows/report/QtPrintPreview.h"
+#include "windows/report/ReportPreview.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -56,13 +56,13 @@ class ReportToPdfTest : public WindowFixture {
         trunk->AddItem("*10.1");
         plant::AddSpans(*trunk, 40, "150.7", 8, 0);
         project->Recalc();
-        form = std::make_unique<frmPrint>();
+        form = std::make_unique<QtPrintPreview>();
         form->SetAppObject(&app());
         form->Overview().SetIncluded(trunk, true);
         // Portrait A4 at the first-use font, 11 points.
         form->Printer().setPageSize(QPageSize(QPageSize::A4));
         form->Printer().setPageOrientation(QPageLayout::Portrait);
-        form->ToolClick(frmPrint::Refresh);
+        form->ToolClick(QtPrintPreview::Refresh);
     }
     void TearDown() override {
         form.reset();
@@ -72,14 +72,14 @@ class ReportToPdfTest : public WindowFixture {
 
     std::shared_ptr<Project> project;
     std::shared_ptr<Branch> trunk;
-    std::unique_ptr<frmPrint> form;
+    std::unique_ptr<QtPrintPreview> form;
 };
 
 TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOnEveryPage) {
     ASSERT_EQ(form->SizeBox().currentText(), "11");
     const auto pdf = folder_ / "North.pdf";
     prompts_->AnswerPrinterPdf(q(pdf));
-    form->ToolClick(frmPrint::Print);
+    form->ToolClick(QtPrintPreview::Print);
     ASSERT_EQ(prompts_->Prompts().size(), 1u) << "only the print dialog, no complaint";
     EXPECT_EQ(prompts_->Prompts()[0].kind, Kind::Printer);
 
@@ -120,7 +120,7 @@ TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOn
     const auto html = folder_ / "North.htm";
     prompts_->AnswerFile(q(html));
     prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
-    form->ToolClick(frmPrint::SaveAsHtml);
+    form->ToolClick(QtPrintPreview::SaveAsHtml);
     EXPECT_NE(readFile(html).find("<img src=\"data:image/png;base64,"), std::string::npos);
 }
 
@@ -130,10 +130,10 @@ TEST_F(ReportToPdfTest, AFileThatCannotBeWrittenIsNamedOnScreen) {
     const auto missing = folder_ / "gone";
     prompts_->AnswerPrinterPdf(q(missing / "North.pdf"));
     prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
-    form->ToolClick(frmPrint::Print);
+    form->ToolClick(QtPrintPreview::Print);
     prompts_->AnswerFile(q(missing / "North.htm"));
     prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
-    form->ToolClick(frmPrint::SaveAsHtml);
+    form->ToolClick(QtPrintPreview::SaveAsHtml);
 
     const auto& prompts = prompts_->Prompts();
     ASSERT_EQ(prompts.size(), 4u);

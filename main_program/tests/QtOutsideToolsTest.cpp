@@ -17,8 +17,8 @@
 #include "../../platform/kallow/tests/MailSinks.h"
 #include "ShellFixture.h"
 #include "shell/Options.h"
-#include "windows/HelpKey.h"
-#include "windows/QtOutsideTools.h"
+#include "windows/frame/HelpKey.h"
+#include "windows/shared/QtOutsideTools.h"
 
 namespace orvdesk {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -7,7 +8,6 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QAction>
 
 #include <kallow/PrintTarget.h>
 #include <kallow/ScriptedPromptService.h>
@@ -18,8 +18,8 @@
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "report/ReportComposer.h"
-#include "windows/QtReportModule.h"
-#include "windows/ReportPreview.h"
+#include "windows/report/QtReportModule.h"
+#include "windows/report/ReportPreview.h"
 
 namespace orvdesk::testing {
 namespace {

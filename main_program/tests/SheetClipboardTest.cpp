@@ -13,8 +13,8 @@
 #include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
 #include "shell/StringTable.h"
-#include "windows/SheetModel.h"
-#include "windows/frmDesign.h"
+#include "windows/sheets/SheetModel.h"
+#include "windows/frame/QtMainWindow.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -218,7 +218,7 @@ TEST_F(SheetClipboardTest, EditCodeAndF2OpenTheCodeCellOfTheActiveRow) {
     };
     for (const int row : {1, 2}) {
         w.GotoItem(row);
-        dynamic_cast<frmDesign*>(app_->MainForm())->Menu(38);
+        dynamic_cast<QtMainWindow*>(app_->MainForm())->Menu(38);
         EXPECT_TRUE(editing()) << row;
         w.SetEditMode(false);
         QApplication::processEvents();
@@ -230,7 +230,7 @@ TEST_F(SheetClipboardTest, EditCodeAndF2OpenTheCodeCellOfTheActiveRow) {
         QApplication::processEvents();
     }
     w.GotoItem(3);  // the key-in row's cells are locked
-    dynamic_cast<frmDesign*>(app_->MainForm())->Menu(38);
+    dynamic_cast<QtMainWindow*>(app_->MainForm())->Menu(38);
     key(w, Qt::Key_F2);
     EXPECT_FALSE(editing());
     EXPECT_EQ(trunk->ItemCount(), 2);
@@ -244,10 +244,10 @@ class SheetDragTest : public SheetFixture {
     void SetUp() override {
         SheetFixture::SetUp();
         app_->Options().SetBranchShowIcons(true);
-        frmSheet::Beep() = [this] { ++beeps; };
+        SheetWindow::Beep() = [this] { ++beeps; };
     }
     void TearDown() override {
-        frmSheet::Beep() = [] { QApplication::beep(); };
+        SheetWindow::Beep() = [] { QApplication::beep(); };
         SheetFixture::TearDown();
     }
     static QPoint cellPoint(QtBranchWindow& w, int row, int column) {
@@ -335,7 +335,7 @@ TEST_F(SheetDragTest, ATypedCharacterEndsTheDragAndLeavesItsStatusText) {
 TEST_F(SheetDragTest, TheMoveCommandPicksUpTheCurrentItemAndAClickOnARowDropsIt) {
     auto trunk = branch("Trunk", {"*10.1", "150.7", "80.5"});
     QtBranchWindow& w = open(trunk);
-    auto& main = *dynamic_cast<frmDesign*>(app_->MainForm());
+    auto& main = *dynamic_cast<QtMainWindow*>(app_->MainForm());
     w.GotoItem(4);
     main.Menu(81);
     EXPECT_FALSE(w.DragMode()) << "nothing to pick up on the key-in row";

@@ -27,12 +27,12 @@
 #include "WindowFixture.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/CommandBars.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSheet.h"
-#include "windows/frmSplash.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/sheets/SheetWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {
 namespace {
@@ -64,7 +64,7 @@ class SheetDesktopTest : public testing::WindowFixture {
         settings_->WriteNumber(1, "Program Startup", 1);
         settings_->SavePlacement(1, "", {20, 20, 1200, 900, false});
         app().SetVisible(true);
-        main_ = dynamic_cast<frmDesign*>(app().MainForm());
+        main_ = dynamic_cast<QtMainWindow*>(app().MainForm());
         ASSERT_NE(main_, nullptr);
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
@@ -81,7 +81,7 @@ class SheetDesktopTest : public testing::WindowFixture {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         project_.reset();
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         app_.reset();
         // The main window deletes itself later; its tool windows' deferred refills must not
         // run after the controller is gone.
@@ -139,7 +139,7 @@ class SheetDesktopTest : public testing::WindowFixture {
         }
     }
 
-    frmDesign* main_ = nullptr;
+    QtMainWindow* main_ = nullptr;
     std::shared_ptr<brannoc::Project> project_;
 };
 

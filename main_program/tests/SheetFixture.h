@@ -15,9 +15,9 @@
 
 #include "PlantWindowFixture.h"
 #include "shell/Options.h"
-#include "windows/QtBranchWindow.h"
-#include "windows/QtBranchWindows.h"
-#include "windows/frmSheet.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 

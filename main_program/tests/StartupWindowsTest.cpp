@@ -30,11 +30,11 @@
 #include "ShellFixture.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
-#include "windows/HelpKey.h"
-#include "windows/frmDAGetOptions.h"
-#include "windows/frmDAImport.h"
-#include "windows/frmStartup.h"
-#include "windows/frmTip.h"
+#include "windows/frame/DAImportDialog.h"
+#include "windows/frame/DAImportedDataWindow.h"
+#include "windows/frame/HelpKey.h"
+#include "windows/frame/StartupOptionsDialog.h"
+#include "windows/frame/TipOfTheDayDialog.h"
 
 namespace orvdesk {
 namespace {
@@ -86,7 +86,7 @@ class StartupWindowsTest : public doubles::ShellFixture {
 
 TEST_F(StartupWindowsTest, OkIsDisabledOnAnEmptyRecentTabOnly) {
     Start();
-    frmStartup dialog;
+    StartupOptionsDialog dialog;
     dialog.SetAppObject(app.get());
     dialog.show();
     auto* tabs = child<QTabBar>(dialog, "TabStrip1");
@@ -108,7 +108,7 @@ TEST_F(StartupWindowsTest, CtrlTabStepsThroughThePagesAndF1OpensTheDialogsHelp) 
     kallow::PromptService::Install(std::unique_ptr<kallow::PromptService>(prompts));
     HelpKey f1;
     qApp->installEventFilter(&f1);
-    frmStartup dialog;
+    StartupOptionsDialog dialog;
     dialog.SetAppObject(app.get());
     dialog.show();
     dialog.activateWindow();
@@ -150,7 +150,7 @@ TEST_F(StartupWindowsTest, FileListShowsSizesAttributesAndSortsByText) {
     }
     fs::permissions(files / "ro.dsgn", fs::perms::owner_read | fs::perms::group_read);
 
-    frmStartup dialog;
+    StartupOptionsDialog dialog;
     dialog.SetAppObject(app.get());
     dialog.SetFolder(QString::fromStdString(files.string()));
     dialog.show();
@@ -208,7 +208,7 @@ TEST_F(StartupWindowsTest, FileListShowsSizesAttributesAndSortsByText) {
 
 TEST_F(StartupWindowsTest, DontShowAgainIsWrittenBeforeTheFileCheck) {
     Start();
-    frmStartup dialog;
+    StartupOptionsDialog dialog;
     dialog.SetAppObject(app.get());
     dialog.show();
     child<QTabBar>(dialog, "TabStrip1")->setCurrentIndex(1);
@@ -228,7 +228,7 @@ TEST_F(StartupWindowsTest, TemplateIsFoundUnderTheDataFolderWhateverTheCurrentFo
     Start();
     const fs::path before = fs::current_path();
     fs::current_path(folder);
-    frmStartup dialog;
+    StartupOptionsDialog dialog;
     dialog.SetAppObject(app.get());
     dialog.show();
     EXPECT_EQ(child<QLineEdit>(dialog, "txtNew")->text(), "Samples/Sample.dsgn");
@@ -248,7 +248,7 @@ TEST_F(StartupWindowsTest, NewCommandModeHasNoBannerNorBoxAndHelpOpensItsPage) {
     Start();
     auto* prompts = new kallow::ScriptedPromptService;
     kallow::PromptService::Install(std::unique_ptr<kallow::PromptService>(prompts));
-    frmStartup dialog;
+    StartupOptionsDialog dialog;
     dialog.SetAppObject(app.get());
     dialog.NonStartupMode();
     dialog.show();
@@ -273,7 +273,7 @@ TEST_F(StartupWindowsTest, TipShowsTheStoredTipStepsOnAndStoresTheSwitch) {
     Start();
     settings->WriteNumber(1, "TotD Index", 921, true);
     {
-        frmTip tip;
+        TipOfTheDayDialog tip;
         tip.SetAppObject(app.get());
         tip.show();
         auto* text = child<QLabel>(tip, "lblTipText");
@@ -296,7 +296,7 @@ TEST_F(StartupWindowsTest, TipShowsTheStoredTipStepsOnAndStoresTheSwitch) {
 TEST_F(StartupWindowsTest, ImportOptionsReadTheDefaultsAndStoreTheBoxesAtUnload) {
     Start();
     {
-        frmDAGetOptions options;
+        DAImportDialog options;
         options.SetAppObject(app.get());
         options.show();
         EXPECT_EQ(options.windowTitle(), "Ruzaza Dazuvuzuz Import");
@@ -332,7 +332,7 @@ TEST_F(StartupWindowsTest, RawDataWindowShowsAPageATabInAFixedFont) {
     auto da = std::make_shared<brannoc::DAProject>();
     da->Load(files.Write("MAIN.901", brannoc::testing::DABinaryProject("NORTH")));
 
-    frmDAImport window;
+    DAImportedDataWindow window;
     window.Show();
     auto* text = child<QPlainTextEdit>(window, "Text2");
     EXPECT_EQ(text->toPlainText(), "  Generating reports, please wait...");
@@ -418,9 +418,9 @@ TEST_F(StartupRoadTest, ImportTakesTheTypedFrequenciesAndOpensTheRawData) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a.ActiveProject()->Frequencies()->Item(i)->MHz(), expected[i]) << i;
     EXPECT_EQ(settings->ReadNumber(1, "DA Freq0", 0, true), 600);
-    frmDAImport* raw = nullptr;
+    DAImportedDataWindow* raw = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<frmDAImport*>(top); window && window->isVisible())
+        if (auto* window = qobject_cast<DAImportedDataWindow*>(top); window && window->isVisible())
             raw = window;
     ASSERT_NE(raw, nullptr);
     EXPECT_TRUE(child<QPlainTextEdit>(*raw, "Text2")->toPlainText().startsWith("Project Name"));

@@ -12,7 +12,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "WindowFixture.h"
-#include "windows/ToolWindowFrame.h"
+#include "windows/analysis/ToolWindowFrame.h"
 
 namespace orvdesk::testing {
 namespace {

@@ -15,9 +15,9 @@
 #include "WindowFixture.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
-#include "windows/UtilitiesClient.h"
-#include "windows/frmDesign.h"
-#include "windows/frmSplash.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/shared/UtilitiesClient.h"
 
 namespace orvdesk {
 namespace {
@@ -70,17 +70,17 @@ class UtilitiesBusTest : public testing::WindowFixture {
     void TearDown() override {
         if (!QDBusConnection::sessionBus().isConnected())
             return;
-        frmSplash::UnloadSplash();
+        SplashWindow::UnloadSplash();
         app_.reset();
         ::unsetenv("ORVANE_CONFIG_DIR");
         WindowFixture::TearDown();
     }
 
     // The window with a client whose start of the program is `starter`.
-    frmDesign& shown(UtilitiesClient::Starter starter) {
+    QtMainWindow& shown(UtilitiesClient::Starter starter) {
         app().SetVisible(true);
         QApplication::processEvents();
-        auto& window = *dynamic_cast<frmDesign*>(app().MainForm());
+        auto& window = *dynamic_cast<QtMainWindow*>(app().MainForm());
         window.SetUtilities(
             std::make_unique<UtilitiesClient>(std::move(starter), std::chrono::seconds(5)));
         return window;
@@ -92,7 +92,7 @@ class UtilitiesBusTest : public testing::WindowFixture {
 TEST_F(UtilitiesBusTest, CalculatorReachesTheRunningProgramWhichQuitsWithTheWindow) {
     ASSERT_TRUE(standIn_.Start());
     int started = 0;
-    frmDesign& window = shown([&] { return ++started, true; });
+    QtMainWindow& window = shown([&] { return ++started, true; });
     window.Menu(163);
     window.Menu(147);
     EXPECT_EQ(started, 0) << "the name was owned: nothing is started";
@@ -109,13 +109,13 @@ TEST_F(UtilitiesBusTest, AnUnusedProgramIsNotToldToQuit) {
 }
 
 TEST_F(UtilitiesBusTest, TheProgramIsStartedWhenNoOneOwnsItsName) {
-    frmDesign& window = shown([this] { return standIn_.Start(); });
+    QtMainWindow& window = shown([this] { return standIn_.Start(); });
     window.Menu(166);
     EXPECT_EQ(standIn_.Calls(), QStringList{"Show(3)"});
 }
 
 TEST_F(UtilitiesBusTest, AProgramThatCannotStartIsReportedAndNotToldToQuit) {
-    frmDesign& window = shown([] { return false; });
+    QtMainWindow& window = shown([] { return false; });
     prompts_->AnswerDialog([](QDialog& dialog) { dialog.reject(); });  // the error dialog
     window.Menu(164);
     ASSERT_FALSE(log().empty());
@@ -128,7 +128,7 @@ TEST_F(UtilitiesBusTest, AProgramThatCannotStartIsReportedAndNotToldToQuit) {
 // program still tells the user that it could not run, and why.
 TEST_F(UtilitiesBusTest, WithoutTheProgramEveryUtilityCommandSaysWhyOnScreen) {
     app().Options().SetWarnTrafficLights(false);
-    frmDesign& window = shown([] { return false; });
+    QtMainWindow& window = shown([] { return false; });
     for (const std::int32_t id : {146, 147, 163, 164, 165, 166}) {
         const std::size_t before = prompts_->Prompts().size();
         window.Menu(id);

@@ -20,7 +20,7 @@
 #include "shell/AppClass.h"
 #include "shell/basDesign.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/QtShellUi.h"
+#include "windows/shared/QtShellUi.h"
 
 namespace orvdesk::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "windows/QtShellUi.h"
+#include "windows/shared/QtShellUi.h"
 
 namespace orvdesk {
 namespace {

@@ -14,9 +14,9 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "DialogsFixture.h"
-#include "windows/HelpKey.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
+#include "windows/frame/HelpKey.h"
 
 namespace orvdesk {
 namespace {

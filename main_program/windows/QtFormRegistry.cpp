@@ -1,29 +1,29 @@
-#include "QtFormRegistry.h"
+#include "windows/QtFormRegistry.h"
 
 #include <QApplication>
 
-#include "QtBranchWindows.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSettings.h"
-#include "frmDAGetOptions.h"
-#include "frmDAImport.h"
-#include "frmDesign.h"
-#include "frmError.h"
-#include "frmPrint.h"
-#include "frmRes.h"
-#include "frmStartup.h"
-#include "frmTip.h"
+#include "windows/frame/DAImportDialog.h"
+#include "windows/frame/DAImportedDataWindow.h"
+#include "windows/frame/ErrorDialog.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/StartupOptionsDialog.h"
+#include "windows/frame/TipOfTheDayDialog.h"
+#include "windows/report/QtPrintPreview.h"
+#include "windows/shared/PopupMenuHolder.h"
+#include "windows/sheets/QtBranchWindows.h"
 // Editing dialogs
-#include "frmBookmarks.h"
-#include "frmCADItemEditor.h"
-#include "frmEditComment.h"
-#include "frmModCoupler.h"
-#include "frmStartLevel.h"
+#include "windows/sheets/BookmarksDialog.h"
+#include "windows/sheets/CadItemEditorDialog.h"
+#include "windows/sheets/CommentsDialog.h"
+#include "windows/sheets/QtModifyBranchesDialog.h"
+#include "windows/sheets/QtStartLevelDialog.h"
 
 namespace orvdesk {
 
 std::unique_ptr<MainWindow> QtFormRegistry::NewMainWindow() {
-    return std::make_unique<frmDesign>();
+    return std::make_unique<QtMainWindow>();
 }
 
 std::unique_ptr<PrintPreview> QtFormRegistry::NewPrintForm() {
@@ -40,7 +40,7 @@ std::unique_ptr<BranchWindows> QtFormRegistry::NewBranchWindows() {
 
 std::unique_ptr<ErrorForm> QtFormRegistry::NewErrorForm() {
     // Centred on the window the failure happened in.
-    return std::make_unique<frmError>(QApplication::activeWindow());
+    return std::make_unique<ErrorDialog>(QApplication::activeWindow());
 }
 
 std::unique_ptr<StartupForm> QtFormRegistry::NewStartupForm() {

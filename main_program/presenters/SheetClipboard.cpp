@@ -1,0 +1,75 @@
+#include "presenters/SheetClipboard.h"
+
+#include "shell/AppClass.h"
+#include "shell/ItemClipboard.h"
+#include "shell/ItemInsertion.h"
+#include "shell/Options.h"
+#include "shell/RecycleBin.h"
+#include "shell/ShellUi.h"
+#include "shell/StepRunner.h"
+#include "shell/StringTable.h"
+#include "shell/basDesign.h"
+
+namespace orvdesk {
+
+namespace {
+bool feedsBranch(const brannoc::BranchItem& item) {
+    for (std::int32_t leg = 1; leg <= 8; ++leg)
+        if (item.BranchTo(leg))
+            return true;
+    return false;
+}
+}  // namespace
+
+void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCode) {
+    StepRunner step([&app](const automation::Error& error,
+                           const std::string& source) { return app.PromptError(error, source); },
+                    "Orvdesk.frmSheet.ClipboardKeypress");
+    BranchWindow& window = sheet.window;
+    const auto branch = window.Branch();
+    const std::int32_t active = sheet.activeRow;
+    // The item of the active row; on the key-in row the branch's last item.
+    ItemPtr chosen = sheet.rows.ItemAt(active);
+    if (!chosen && active == sheet.rows.Count() && branch->ItemCount() > 0)
+        chosen = branch->Item(branch->ItemCount());
+    if (!chosen)
+        return;
+    if (characterCode == 3 || characterCode == 24) {
+        // A cut takes the branches the item feeds with it: asked first, as deleting it does.
+        if (characterCode == 24 && feedsBranch(*chosen) && app.Options().WarnDeleteBranch() &&
+            app.Ui().Message(StringTable::Text(133), StringTable::Text(253),
+                             ShellUi::Buttons::OkCancel, ShellUi::Icon::Question,
+                             true) != ShellUi::Answer::Ok)
+            return;
+        step([&] {
+            const std::string separator =
+                basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+            sheet.setClipboard(ItemClipboard::Text(*chosen, app.NumberFormat(), separator));
+        });
+        step([&] { app.RecycleBin().Push(chosen->KeyinCode()); });
+        if (characterCode == 24)
+            step([&] { branch->RemoveItem(chosen->ItemIndex(), false); });
+        return;
+    }
+    if (characterCode != 22 || !app.RecycleBin().EnablePaste() || sheet.editMode())
+        return;
+    const ItemInsertion::Request request{app.RecycleBin().PasteData(), nullptr, false};
+    if (app.Options().InsertMode() || active == sheet.rows.Count()) {
+        ItemPtr added;
+        step([&] { added = ItemInsertion::AtCursor(window, request, true); });
+        if (added)
+            step([&] { window.GotoItem(added->ItemIndex() + 1); });
+        return;
+    }
+    // A code the item rejects leaves it as it was, without a word; the cursor moves on still.
+    try {
+        ItemInsertion::AtCursor(window, request, false);
+    } catch (...) {
+    }
+    try {
+        window.GotoItem(chosen->ItemIndex() + 1);
+    } catch (...) {
+    }
+}
+
+}  // namespace orvdesk

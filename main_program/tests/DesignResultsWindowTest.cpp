@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <brannoc/Brannoc.h>
+
+#include "PdfReader.h"
+#include "PlantBuilder.h"
+#include "WindowFixture.h"
+#include "windows/analysis/DesignResultsWindow.h"
+
+namespace orvdesk::testing {
+namespace {
+
+using namespace brannoc;
+
+class DesignResultsWindowTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        project = app().ActiveProject();
+        ASSERT_TRUE(project);
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        tapA = trunk->AddItem("229");
+        tapB = trunk->AddItem("426");
+        project->Results()->Reset();
+        form.SetAppObject(&app());
+    }
+    QString text(int row, int column) {
+        return form.Table().model()->index(row, column).data().toString();
+    }
+
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> trunk;
+    std::shared_ptr<BranchItem> tapA, tapB;
+    DesignResultsWindow form;
+};
+
+TEST_F(DesignResultsWindowTest, RefillLeavesNothingOfTheEarlierGroupingAndColoursByState) {
+    auto& results = *project->Results();
+    results.AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f);
+    results.AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, 23.f);
+    form.UpdateResults(trunk, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2");
+    ASSERT_EQ(form.Table().model()->rowCount(), 2);
+    EXPECT_EQ(text(1, 3), QString::fromStdString(tapB->Device()->Name()));
+
+    results.Reset();
+    results.AddResults(trunk, tapA, orvdStateUnderMarginal, orvdResultTapMarginalLow, 1.f);
+    results.AddResults(trunk, tapA, orvdStateUndetermined, orvdResultTapLow, 2.f);
+    form.UpdateResults(nullptr, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2") << "kept without a branch";
+    ASSERT_EQ(form.Table().model()->rowCount(), 2);
+    EXPECT_EQ(text(0, 0), "Trunk");
+    EXPECT_EQ(text(1, 0), "") << "no branch name of the earlier fill";
+    EXPECT_EQ(text(1, 3), "") << "no device name of the earlier fill";
+    EXPECT_EQ(text(1, 4), "Tap output too low");
+    EXPECT_EQ(text(1, 5), "2.00   ");
+    const auto* model = form.Table().model();
+    EXPECT_EQ(model->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0x7F, 0x7F, 0x10));
+    EXPECT_EQ(model->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::black));
+    EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(0xF0, 0xF0, 0xF0));
+
+    form.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromStdString("\r\n\r\nTrunk\r\n" + tapA->Device()->Name() +
+                                     "\r\n - Tap output marginally low: 1.00   \r\n"
+                                     " - Tap output too low: 2.00   \r\n"));
+    form.Clear();
+    EXPECT_EQ(form.Table().model()->rowCount(), 0);
+    EXPECT_EQ(form.StatusText(), "");
+}
+
+TEST_F(DesignResultsWindowTest, BurstOfCalculationsRefillsOnceAndRowsOpenWhatTheyShow) {
+    project->Results()->AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 1.f);
+    form.UpdateResults(trunk, 1);
+    form.UpdateResults(nullptr, 0);
+    form.UpdateResults(trunk, 2);
+    EXPECT_EQ(form.StatusText(), "Started Trunk, item #2") << "the status line at once";
+    EXPECT_EQ(form.Refills(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.Refills(), 1);
+    ASSERT_EQ(form.Rows().size(), 1u);
+    EXPECT_EQ(form.Rows()[0].item, tapB);
+}
+
+TEST_F(DesignResultsWindowTest, SameFindingsAgainKeepTheViewAndLeaveTheProjectItsFindings) {
+    auto& results = *project->Results();
+    const auto calculate = [&](float levelB) {
+        results.Reset();
+        results.AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f);
+        results.AddResults(trunk, tapB, orvdStateOverSpec, orvdResultTapHigh, levelB);
+        form.UpdateResults(trunk, 1);
+        QApplication::processEvents();
+    };
+    calculate(23.f);
+    QTableView& table = form.Table();
+    const QAbstractItemModel& model = *table.model();
+    table.setCurrentIndex(model.index(1, 4));
+    EXPECT_EQ(text(0, 0), "Trunk");
+    const Result* kept = results.Item(1).get();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    // A calculation that finds what the last one did, after the branch was renamed.
+    trunk->SetName("Main Trunk");
+    calculate(23.f);
+    EXPECT_EQ(results.Item(1).get(), kept) << "the list holds no finding of the project";
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(table.currentIndex().row(), 1) << "the current row stays";
+    ASSERT_EQ(changes.count(), 1) << "only the row whose text changed is repainted";
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(text(0, 0), "Main Trunk");
+    EXPECT_EQ(form.Refills(), 2);
+
+    // One level differs: a new list.
+    calculate(24.f);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(table.currentIndex().isValid());
+    EXPECT_EQ(text(1, 5), "24.00   ");
+    form.CopyToClipboard();
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QString::fromStdString("\r\n\r\nMain Trunk\r\n" + tapA->Device()->Name() +
+                               "\r\n - Tap output too low: 9.50   \r\n" + tapB->Device()->Name() +
+                               "\r\n - Tap output too high: 24.00   \r\n"));
+}
+
+TEST_F(DesignResultsWindowTest, FirstShowingTakesTheDefaultPlaceAndTheNextTheStoredOne) {
+    QWidget area;
+    area.resize(1000, 800);
+    auto first = std::make_unique<DesignResultsWindow>(&area);
+    first->SetAppObject(&app());
+    first->ShowTool();
+    EXPECT_EQ(first->geometry(), QRect(200, 0, 600, 200));
+    first->Move(first->Left() + 30 * ui_.TwipsPerPixelX(), first->Top(), first->Width(),
+                first->Height());
+    first->Unload();
+    EXPECT_FALSE(first->Loaded());
+    DesignResultsWindow second(&area);
+    second.SetAppObject(&app());
+    second.ShowTool();
+    EXPECT_EQ(second.geometry(), QRect(230, 0, 600, 200));
+}
+
+TEST_F(DesignResultsWindowTest, PrintsHeadingAndRowsToAPdfPrinter) {
+    project->Results()->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultPowerMultipleSupplies,
+                                   1.f);
+    form.UpdateResults(trunk, 1);
+    QApplication::processEvents();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const auto file = folder_ / "results.pdf";
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    form.PrintTo(printer);
+    QFile pdf(QString::fromStdString(file.string()));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
+    pdf.close();
+    std::filesystem::copy_file(file, picture("frmResults-print").replace_extension(".pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// Print in the pop-up asks where to print, so that a PDF can be made with or without a printer;
+// a file that cannot be written is named on screen.
+TEST_F(DesignResultsWindowTest, PrintOffersThePdfAndSaysWhyItFailed) {
+    if (!PopplerInstalled())
+        GTEST_SKIP() << "needs pdftotext (poppler-utils, scripts/install-deps.sh)";
+    project->Results()->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultPowerMultipleSupplies,
+                                   1.f);
+    form.UpdateResults(trunk, 1);
+    QApplication::processEvents();
+    const auto file = folder_ / "results.pdf";
+    prompts_->AnswerPrinterPdf(QString::fromStdString(file.string()));
+    form.PrintIt();
+    ASSERT_EQ(prompts_->Prompts().size(), 1u);
+    const QString text = PdfText(QString::fromStdString(file.string()));
+    EXPECT_TRUE(text.contains("Calculation Results")) << text.toStdString();
+
+    const auto missing = folder_ / "gone" / "results.pdf";
+    prompts_->AnswerPrinterPdf(QString::fromStdString(missing.string()));
+    form.PrintIt();
+    ASSERT_EQ(prompts_->Prompts().size(), 3u);
+    EXPECT_TRUE(prompts_->Prompts()[2].text.contains(QString::fromStdString(missing.string())))
+        << prompts_->Prompts()[2].text.toStdString();
+}
+
+}  // namespace
+}  // namespace orvdesk::testing

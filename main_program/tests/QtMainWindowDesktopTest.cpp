@@ -1,0 +1,267 @@
+// The main window as a user meets it on a real X server with a window manager: menus chosen by
+// key and by mouse, keys typed into dialogs, dialogs closed every way, the bars at a small
+// screen's width and the progress of a long load.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <brannoc/Brannoc.h>
+
+#include "DesktopFixture.h"
+#include "PlantBuilder.h"
+#include "shell/Options.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/DesignStatusBar.h"
+#include "windows/sheets/QtBranchWindows.h"
+
+namespace orvdesk {
+namespace {
+
+using kallow::MessageAnswer;
+using testing::waitFor;
+
+class QtMainWindowDesktopTest : public testing::DesktopFixture {
+  protected:
+    QPoint centreOf(QWidget& widget, const QRect& local) {
+        return widget.mapToGlobal(local.center());
+    }
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
+    // The first branch with a cable and two taps, its sheet open on the cable.
+    BranchPtr plantOnFirstBranch() {
+        auto project = app().ActiveProject();
+        project->SetAutoCalc(false);
+        plant::Equip(*project);
+        BranchPtr branch = project->Branches()->Item(1);
+        branch->AddItem("150.7");
+        branch->AddItem("-4");
+        branch->AddItem("-2");
+        sheets().SetVisible(branch, true);
+        EXPECT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
+        sheets().Window(branch)->GotoItem(1);
+        return branch;
+    }
+};
+
+// The menu that carried the choice is still handling it when the bars are rebuilt: by key and
+// by mouse, the program must live on with every band built anew and the design kept.
+TEST_F(QtMainWindowDesktopTest, ResetMenusByKeyAndByMouseRebuildsTheBarsAndKeepsTheDesign) {
+    QtMainWindow& window = showMain();
+    auto project = app().ActiveProject();
+    project->Branches()->Item(1)->SetName("Unsaved work");
+    project->SetDirty(true);
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "by mouse" : "by key");
+        window.Bars().SetToolbarTools("Standard", {{"Open", false}});
+        ASSERT_EQ(window.Bars().Toolbar("Standard")->actions().size(), 1);
+        QMenu* tools = window.Bars().Menu("Tools Menu");
+        prompts_->AnswerMessage(MessageAnswer::Ok);
+        const std::size_t before = prompts_->Prompts().size();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (byMouse) {
+            QAction* menu = window.Bars().Action("Design Menu", "Tools Menu");
+            click(centreOf(*window.menuBar(), window.menuBar()->actionGeometry(menu)));
+            ASSERT_TRUE(waitFor([&] { return tools->isVisible(); }));
+            QAction* reset = window.Bars().Action("Tools Menu", "Reset Menus");
+            click(centreOf(*tools, tools->actionGeometry(reset)));
+        } else {
+            type("alt+t");
+            ASSERT_TRUE(waitFor([&] { return tools->isVisible(); }));
+            type("r");
+        }
+        ASSERT_TRUE(waitFor([&] { return prompts_->Prompts().size() > before; }));
+        EXPECT_EQ(prompts_->Prompts().back().text, "Reset all menus and toolbars?");
+        ASSERT_TRUE(waitFor([&] {
+            return window.Bars().Toolbar("Standard") &&
+                   window.Bars().Toolbar("Standard")->actions().size() > 1;
+        }));
+        QTest::qWait(200);
+        EXPECT_EQ(window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly).size(), 7);
+        EXPECT_EQ(window.menuBar()->actions().size(), 12);
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_EQ(project->Branches()->Item(1)->Name(), "Unsaved work");
+    EXPECT_TRUE(project->Dirty());
+}
+
+// Keys typed into the Find box are text: the sheet's item stays whatever command the key names
+// elsewhere. The same Ctrl+Delete in the sheet does delete, so the key itself is live.
+TEST_F(QtMainWindowDesktopTest, KeysTypedIntoTheFindBoxStayThereAndLeaveTheDesign) {
+    QtMainWindow& window = showMain();
+    const BranchPtr branch = plantOnFirstBranch();
+    const ItemPtr cable = branch->Item(1);
+    const bool locked = cable->Locked();
+    window.Menu(76);
+    auto* find = window.findChild<QDialog*>("frmFindReplace");
+    ASSERT_NE(find, nullptr);
+    auto* box = find->findChild<QLineEdit*>("txtFind");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+    box->setFocus();
+    ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
+    typeText("tap four");
+    type("ctrl+a ctrl+c End ctrl+v ctrl+Left ctrl+Delete Delete ctrl+l ctrl+m Insert");
+    QTest::qWait(300);
+    EXPECT_EQ(branch->ItemCount(), 3);
+    EXPECT_EQ(branch->Item(1), cable);
+    EXPECT_EQ(cable->Locked(), locked);
+    EXPECT_EQ(cable->Mark(), brannoc::orvdMarkNone);
+    EXPECT_TRUE(app().Options().InsertMode());
+    // What the box did with them: copied, pasted, then lost its last word and letter.
+    EXPECT_EQ(box->text().toStdString(), "tap fourtap ");
+    // A button of the dialog has the focus: the sheet's commands still do not act behind it.
+    find->findChild<QPushButton*>("cmdNext0")->setFocus();
+    type("ctrl+Delete");
+    QTest::qWait(300);
+    EXPECT_EQ(branch->ItemCount(), 3);
+    // Back in the sheet the key deletes the current item.
+    find->close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    sheets().Window(branch)->SetFocus();
+    QTest::qWait(200);
+    type("ctrl+Delete");
+    EXPECT_TRUE(waitFor([&] { return branch->ItemCount() == 2; }));
+}
+
+// Every way of closing Preferences and Project Settings closes them, and Preferences opens
+// again where it was left.
+TEST_F(QtMainWindowDesktopTest, DialogsCloseEveryWayAndPreferencesComesBackWhereItWasLeft) {
+    QtMainWindow& window = showMain();
+    const auto closeBy = [&](QWidget& dialog, const std::string& way) {
+        if (way == "Esc" || way == "Alt+F4") {
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            type(way == "Esc" ? "Escape" : "alt+F4");
+        } else {
+            dialog.findChild<QPushButton*>(QString::fromStdString(way))->click();
+        }
+        EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); })) << way;
+    };
+    int shift = 0;
+    for (const std::string way : {"Esc", "Alt+F4", "cmdOK", "cmdCancel"}) {
+        SCOPED_TRACE(way);
+        window.Menu(149);
+        QWidget* options = dynamic_cast<QWidget*>(window.OptionsForm());
+        ASSERT_NE(options, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+        shift += 37;
+        const QPoint left = QPoint(120 + shift, 90 + shift);
+        options->move(left);
+        ASSERT_TRUE(waitFor([&] { return options->pos() == left; }));
+        const QRect frame = options->frameGeometry();
+        closeBy(*options, way);
+        window.Menu(149);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+        EXPECT_TRUE(waitFor([&] { return options->frameGeometry() == frame; }))
+            << options->pos().x() << "," << options->pos().y();
+        options->close();
+    }
+    for (const std::string way : {"Esc", "Alt+F4", "cmdAction3"}) {
+        SCOPED_TRACE(way);
+        window.Menu(126);
+        auto* settings = dynamic_cast<QWidget*>(window.SettingsForm());
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        closeBy(*settings, way);
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+// At 1024 by 768 every toolbar shows all its buttons: what does not fit goes to a second row.
+TEST_F(QtMainWindowDesktopTest, AtTheWidthOfASmallScreenEveryButtonShows) {
+    settings_->SavePlacement(1, "", {0, 0, 1024, 768, false});
+    QtMainWindow& window = showMain();
+    window.resize(1024, 768);
+    ASSERT_TRUE(waitFor([&] { return window.width() == 1024; }));
+    QTest::qWait(200);
+    for (const char* name : CommandBars::kToolbars) {
+        QToolBar* bar = window.Bars().Toolbar(name);
+        ASSERT_NE(bar, nullptr) << name;
+        auto* chevron = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        EXPECT_TRUE(waitFor([&] { return !chevron || !chevron->isVisible(); })) << name;
+        EXPECT_LE(bar->geometry().right(), window.width()) << name;
+    }
+    const QPixmap picture = window.screen()->grabWindow(window.winId());
+    EXPECT_TRUE(picture.save(QString::fromStdString(this->picture("frmDesign-1024").string())));
+}
+
+// A project change listener that looks at the screen while the load is half done.
+struct ProgressWatcher : brannoc::ProjectEvents {
+    std::function<void(std::int32_t)> seen;
+    void StatusProgressUpdate(std::int32_t percent) override { seen(percent); }
+};
+
+bool holdsDarkBlue(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(0, 0, 128))
+                return true;
+    return false;
+}
+
+// A long load and a long save block the event loop; the progress panel must still be on the
+// screen and move.
+TEST_F(QtMainWindowDesktopTest, ProgressShowsAndMovesOnTheScreenDuringALongLoadAndSave) {
+    QtMainWindow& window = showMain();
+    auto project = app().ActiveProject();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    plant::Build(*project, 20000);
+    const std::string file = (folder_ / "long.dsgn").string();
+    QImage atHalf, atEnd;
+    ProgressWatcher watcher;
+    watcher.seen = [&](std::int32_t percent) {
+        QLabel* panel = window.StatusBar1().Panel("Progress");
+        if (!panel || !panel->isVisible())
+            return;
+        const QRect where(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage().copy(where);
+        if (percent >= 50 && atHalf.isNull())
+            atHalf = shot;
+        if (percent >= 95)
+            atEnd = shot;
+    };
+    project->Advise(&watcher);
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "load");
+        atHalf = atEnd = QImage();
+        if (saving)
+            app().Save(file, BranchPtr());
+        else
+            app().fProjectLoad(file, false);
+        ASSERT_FALSE(atHalf.isNull()) << "the progress panel never showed";
+        EXPECT_TRUE(holdsDarkBlue(atHalf)) << "nothing drawn at half way";
+        ASSERT_FALSE(atEnd.isNull());
+        EXPECT_NE(atHalf, atEnd) << "the bar did not move";
+        atHalf.save(QString::fromStdString(picture(saving ? "progress-save" : "progress-load").string()));
+    }
+    project->Unadvise(&watcher);
+}
+
+// The status bar's message while the pointer rests on a button and after it leaves.
+TEST_F(QtMainWindowDesktopTest, HoverShowsTheDescriptionAfterABlank) {
+    QtMainWindow& window = showMain();
+    QToolBar* bar = window.Bars().Toolbar("Auto");
+    QAction* calc = window.Bars().Action("Auto", "Auto Calc");
+    QLabel* message = window.StatusBar1().Panel("Message");
+    const std::string description = window.Bars().Table().Tool("Auto Calc")->description;
+    xdotool({"mousemove", "--sync", QString::number(centreOf(*bar, bar->actionGeometry(calc)).x()),
+             QString::number(centreOf(*bar, bar->actionGeometry(calc)).y())});
+    EXPECT_TRUE(waitFor([&] { return message->text().toStdString() == " " + description; }))
+        << message->text().toStdString();
+    xdotool({"mousemove", "--sync", QString::number(window.mapToGlobal(window.rect().center()).x()),
+             QString::number(window.mapToGlobal(window.rect().center()).y())});
+    EXPECT_TRUE(waitFor([&] { return message->text() == "  Press [F1] for Help"; }))
+        << message->text().toStdString();
+}
+
+}  // namespace
+}  // namespace orvdesk

@@ -1,0 +1,153 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "EditingDialogsFixture.h"
+#include "windows/frame/QtMainWindow.h"
+
+namespace orvdesk {
+namespace {
+
+using namespace brannoc;
+using automation::Currency;
+using kallow::MessageAnswer;
+
+// Counts what the levels dialog makes the model announce.
+class LevelEvents : public ProjectEvents {
+  public:
+    void BranchInputChange(const BranchPtr&, std::int16_t) override { ++inputs; }
+    void BranchRecalc(const BranchPtr&, std::int32_t) override { ++recalcs; }
+    int inputs = 0;
+    int recalcs = 0;
+};
+
+class QtStartLevelDialogTest : public testing::EditingDialogsFixture {
+  protected:
+    void SetUp() override {
+        EditingDialogsFixture::SetUp();
+        app().SetNumberFormat("#0.0");
+        trunk = branch("Trunk", {"150.7", "-8"});
+        for (std::int16_t f = 0; f < 5; ++f) {
+            trunk->SetBranchInput(f, Currency::FromInteger(40 + f));
+            project->Settings()->SetStartLevelDefault(f, Currency::FromInteger(20 + f));
+            project->Settings()->SetFrequencyLabel(f, "F" + std::to_string(f));
+        }
+        auto bridger = project->Devices()->Item("Bridger");
+        bridger->SetLegData(2, 0, plant::dB(41.5));
+        bridger->SetMinInputLevel(4, plant::dB(-90));
+        project->Advise(&events);
+    }
+    void TearDown() override {
+        project->Unadvise(&events);
+        EditingDialogsFixture::TearDown();
+    }
+    void show() {
+        auto dialog = app().Forms().NewStartLevelForm();
+        ASSERT_TRUE(dialog);
+        dialog->SetAppObject(&app());
+        dialog->SetFromBranch(trunk);
+        dialog->ShowModal();
+    }
+    static std::vector<std::string> levels(QWidget& d) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 5; ++i)
+            texts.push_back(child<QLineEdit>(d, ("txtStartLev" + std::to_string(i)).c_str())
+                                .text()
+                                .toStdString());
+        return texts;
+    }
+    using Texts = std::vector<std::string>;
+
+    std::shared_ptr<Branch> trunk;
+    LevelEvents events;
+};
+
+TEST_F(QtStartLevelDialogTest, OpensOnTheBranchsLevelsAndPresetsFromDefaultsOrAnActivesLeg) {
+    prompts_->AnswerDialog([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Starting Levels for Trunk");
+        EXPECT_EQ(child<QLabel>(d, "Label12").text(), "F2");
+        EXPECT_EQ(levels(d), (Texts{"40.0", "41.0", "42.0", "43.0", "44.0"}));
+        auto& source = child<QComboBox>(d, "cmbStartActive0");
+        auto& legs = child<QComboBox>(d, "cmbStartActive1");
+        EXPECT_EQ(source.currentText(), "Current Settings");
+        EXPECT_FALSE(legs.isEnabled());
+        EXPECT_EQ(legs.count(), 0);
+        grab(d, "frmStartLevel");
+
+        pick(d, "cmbStartActive0", "Project Defaults");
+        EXPECT_EQ(levels(d), (Texts{"20.0", "21.0", "22.0", "23.0", "24.0"}));
+        pick(d, "cmbStartActive0", "Bridger");
+        EXPECT_TRUE(legs.isEnabled());
+        EXPECT_EQ(legs.count(), 3);
+        EXPECT_EQ(legs.currentText(), "Leg 1");
+        EXPECT_EQ(levels(d), (Texts{"40.0", "46.0", "48.0", "18.0", "0.0"}));
+        pick(d, "cmbStartActive1", "Leg 2");
+        EXPECT_EQ(levels(d)[0], "41.5");
+
+        // Typing keeps the text and the other boxes, and the source shows the branch again.
+        auto& box = child<QLineEdit>(d, "txtStartLev1");
+        box.clear();
+        QTest::keyClicks(&box, "-3,5");
+        EXPECT_EQ(box.text(), "3,5") << "no minus sign";
+        EXPECT_EQ(source.currentText(), "Current Settings");
+        EXPECT_EQ(levels(d)[0], "41.5");
+        // Entering a box selects its whole text, so typing replaces it.
+        d.show();
+        d.activateWindow();
+        QApplication::processEvents();
+        auto& other = child<QLineEdit>(d, "txtStartLev4");
+        other.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(other.selectedText(), other.text());
+        click(d, "cmdCancel");
+    });
+    show();
+    EXPECT_EQ(trunk->BranchInput(0), Currency::FromInteger(40));
+    EXPECT_EQ(events.inputs, 0);
+    EXPECT_EQ(events.recalcs, 0);
+}
+
+TEST_F(QtStartLevelDialogTest, OkStoresAllFiveLevelsAndRecalculatesOnce) {
+    prompts_->AnswerDialog([&](QDialog& d) {
+        child<QLineEdit>(d, "txtStartLev3").setText("35.5");
+        click(d, "cmdOK");
+    });
+    show();
+    EXPECT_EQ(events.inputs, 5);
+    EXPECT_EQ(events.recalcs, 1);
+    EXPECT_EQ(trunk->BranchInput(3), plant::dB(35.5));
+    EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
+}
+
+TEST_F(QtStartLevelDialogTest, AnEmptyLevelIsRefusedByNameAndNothingIsStored) {
+    prompts_->AnswerMessage(MessageAnswer::Ok);
+    bool open = false;
+    prompts_->AnswerDialog([&](QDialog& d) {
+        child<QLineEdit>(d, "txtStartLev0").setText("39");
+        child<QLineEdit>(d, "txtStartLev2").clear();
+        click(d, "cmdOK");
+        open = d.result() == 0;
+        click(d, "cmdCancel");
+    });
+    show();
+    ASSERT_FALSE(prompts_->Prompts().empty());
+    EXPECT_EQ(prompts_->Prompts().back().text,
+              "The start level for F2 is not a number. No level was stored.");
+    EXPECT_TRUE(open);
+    EXPECT_EQ(trunk->BranchInput(0), Currency::FromInteger(40));
+    EXPECT_EQ(events.inputs, 0);
+}
+
+TEST_F(QtStartLevelDialogTest, TheStartLevelsCommandOpensTheDialogForTheActiveBranch) {
+    open(trunk);
+    QString title;
+    prompts_->AnswerDialog([&](QDialog& d) { title = d.windowTitle(); });
+    dynamic_cast<QtMainWindow*>(app().MainForm())->Menu(110);
+    EXPECT_EQ(title, "Starting Levels for Trunk");
+}
+
+}  // namespace
+}  // namespace orvdesk

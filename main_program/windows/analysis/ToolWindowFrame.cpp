@@ -1,0 +1,343 @@
+#include "windows/analysis/ToolWindowFrame.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTableView>
+
+#include <automation/Error.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include "shell/AppClass.h"
+#include "shell/ShellUi.h"
+#include "shell/StepRunner.h"
+#include "shell/StringTable.h"
+#include "windows/shared/PopupMenuHolder.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
+
+namespace orvdesk {
+
+namespace {
+
+constexpr std::int32_t kSection = 1;
+
+// A typed character, not a shortcut or a movement key: what the branch sheet's key-in row takes.
+bool isTypedCharacter(const QKeyEvent& key) {
+    if (key.text().isEmpty() || !key.text().at(0).isPrint())
+        return false;
+    return (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+}
+
+// A failure while closing is logged and never keeps the window from closing.
+template <typename Step>
+void orLog(const std::string& source, Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), source);
+    }
+}
+
+}  // namespace
+
+ToolWindowFrame::ToolWindowFrame(const ToolWindowTraits& traits, QWidget* parent)
+    : QWidget(qobject_cast<QMdiArea*>(parent) ? nullptr : parent),
+      traits_(traits),
+      area_(qobject_cast<QMdiArea*>(parent)) {
+    setWindowTitle(traits_.caption ? QString::fromStdString(StringTable::Text(traits_.caption))
+                                 : QString::fromUtf8(traits_.fixedCaption));
+    if (!traits_.minimum.isEmpty())
+        setMinimumSize(traits_.minimum);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (traits_.handsOnTyping)
+        installEventFilter(this);
+}
+
+ToolWindowFrame::~ToolWindowFrame() {
+    // The sub-window is the MDI area's; it must not delete this a second time.
+    if (sub_) {
+        sub_->setWidget(nullptr);
+        delete sub_.data();
+    }
+}
+
+QWidget* ToolWindowFrame::Placed() const {
+    if (sub_)
+        return sub_.data();
+    return const_cast<ToolWindowFrame*>(this);
+}
+
+float ToolWindowFrame::tppX() const {
+    return app_ ? app_->Ui().TwipsPerPixelX() : 15.0f;
+}
+float ToolWindowFrame::tppY() const {
+    return app_ ? app_->Ui().TwipsPerPixelY() : 15.0f;
+}
+
+// The same rectangle that movePlaced sets: a floating window's frame would otherwise move it by
+// the width of its border at every store and restore.
+float ToolWindowFrame::placedLeft() const {
+    return static_cast<float>(Placed()->geometry().x()) * tppX();
+}
+float ToolWindowFrame::placedTop() const {
+    return static_cast<float>(Placed()->geometry().y()) * tppY();
+}
+float ToolWindowFrame::placedWidth() const {
+    return static_cast<float>(Placed()->width()) * tppX();
+}
+float ToolWindowFrame::placedHeight() const {
+    return static_cast<float>(Placed()->height()) * tppY();
+}
+void ToolWindowFrame::movePlaced(float left, float top, float width, float height) {
+    Placed()->setGeometry(qRound(left / tppX()), qRound(top / tppY()), qRound(width / tppX()),
+                          qRound(height / tppY()));
+}
+
+QSize ToolWindowFrame::areaSize() const {
+    if (area_)
+        return area_->viewport()->size();
+    if (parentWidget() && !floating_)
+        return parentWidget()->size();
+    return screen()->availableGeometry().size();
+}
+
+std::int32_t ToolWindowFrame::reportError(const automation::Error& error,
+                                          const char* procedure) const {
+    if (!app_)
+        return 0;
+    return app_->PromptError(error, std::string("Orvdesk.") + traits_.formName + "." + procedure);
+}
+
+void ToolWindowFrame::dock() {
+    if (!area_ || sub_)
+        return;
+    // A small caption with the close button only, as tool windows have. The title bar draws
+    // its close button only for a window with a system menu.
+    sub_ = area_->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub_->setWindowTitle(windowTitle());
+}
+
+void ToolWindowFrame::showTool() {
+    if (!loaded_ && app_)
+        load();
+    if (!floating_)
+        dock();
+    Placed()->show();
+    Placed()->raise();
+}
+
+void ToolWindowFrame::load() {
+    loaded_ = true;
+    StepRunner step([this](const automation::Error& error,
+                           const std::string& source) { return app_->PromptError(error, source); },
+                    std::string("Orvdesk.") + traits_.formName + ".Load");
+    step([this] {
+        // A window that does not restore keep-on-top opens docked, however it was closed.
+        AppWindow& entry = app_->AppWindows().Item(traits_.window);
+        if (!traits_.restoresKeepOnTop && entry.KeepOnTop())
+            entry.SetKeepOnTop(false);
+    });
+    step([this] {
+        if (!floating_)
+            dock();
+    });
+    step([this] {
+        const auto fixed = fixedDefaultPlace(areaSize());
+        if (!fixed)
+            return;
+        movePlaced(static_cast<float>(fixed->x()) * tppX(), static_cast<float>(fixed->y()) * tppY(),
+                   static_cast<float>(fixed->width()) * tppX(),
+                   static_cast<float>(fixed->height()) * tppY());
+    });
+    step([this] {
+        if (!traits_.defaultPlace)
+            return;
+        const QSize area = areaSize();
+        const float w = static_cast<float>(area.width()) * tppX();
+        const float h = static_cast<float>(area.height()) * tppY();
+        const auto& place = *traits_.defaultPlace;
+        movePlaced(static_cast<float>(place[0] * w), static_cast<float>(place[1] * h),
+                   static_cast<float>(place[2] * w), static_cast<float>(place[3] * h));
+    });
+    step([this] {
+        const QSize screenSize = screen()->size();
+        RestoreToolPosition(app_->Settings(), *dynamic_cast<PlacedForm*>(this), traits_.stem,
+                            static_cast<float>(screenSize.width()) * tppX(),
+                            static_cast<float>(screenSize.height()) * tppY());
+    });
+    step([this] {
+        if (!traits_.restoresKeepOnTop)
+            return;
+        if (app_->Settings().ReadNumber(kSection, std::string(traits_.stem) + "KeepOnTop", 0) == 0)
+            return;
+        // The place stored by a floating window is already its place on the screen: floating
+        // shifts it by the main window's offset, which would move it further at every start.
+        const float place[4] = {placedLeft(), placedTop(), placedWidth(), placedHeight()};
+        app_->AppWindows().Item(traits_.window).SetKeepOnTop(true);
+        if (floating_)
+            movePlaced(place[0], place[1], place[2], place[3]);
+    });
+    loadContents(step);
+}
+
+void ToolWindowFrame::loadContents(StepRunner&) {}
+
+void ToolWindowFrame::storePlace() {
+    if (!app_ || !loaded_)
+        return;
+    const std::string source = std::string("Orvdesk.") + traits_.formName + ".QueryUnload";
+    orLog(source, [this] {
+        SaveToolPosition(app_->Settings(), *dynamic_cast<const PlacedForm*>(this), traits_.stem);
+    });
+    orLog(source, [this] {
+        app_->Settings().WriteNumber(kSection, std::string(traits_.stem) + "KeepOnTop",
+                                     app_->AppWindows().Item(traits_.window).KeepOnTop() ? -1 : 0);
+    });
+}
+
+void ToolWindowFrame::unload() {
+    if (loaded_) {
+        unloadContents();
+        storePlace();
+    }
+    loaded_ = false;
+    Placed()->hide();
+}
+
+void ToolWindowFrame::closeEvent(QCloseEvent* event) {
+    // Closed by hand (its caption's close button): it stays closed at the next start.
+    if (loaded_) {
+        unloadContents();
+        storePlace();
+        if (app_)
+            app_->AppWindows().Item(traits_.window).SetVisibleFlag(false);
+    }
+    loaded_ = false;
+    QWidget::closeEvent(event);
+}
+
+void ToolWindowFrame::focusTool() {
+    Placed()->activateWindow();
+    setFocus();
+}
+
+void ToolWindowFrame::setFloating(bool floating) {
+    if (floating == floating_ && (floating || sub_ || !area_))
+        return;
+    const bool shown = Placed()->isVisible();
+    floating_ = floating;
+    if (floating) {
+        const QRect place = Placed()->geometry();
+        QMdiSubWindow* old = sub_;
+        sub_ = nullptr;
+        if (old)
+            area_->removeSubWindow(old);
+        // Owned by the main window: above it, minimised and closed with it.
+        QWidget* owner = area_ ? area_->window() : parentWidget();
+        setParent(owner, Qt::Tool);
+        setGeometry(place);
+        // Later: the call may come from inside the old sub-window's own event.
+        if (old)
+            old->deleteLater();
+    } else if (area_) {
+        const QRect place = geometry();
+        setParent(nullptr);
+        dock();
+        sub_->setGeometry(place);
+    } else {
+        setParent(parentWidget(), Qt::Widget);
+    }
+    if (shown)
+        Placed()->show();
+}
+
+void ToolWindowFrame::contextMenuEvent(QContextMenuEvent* event) {
+    if (!traits_.popup || !app_) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    if (PopupMenuHolder* res = PopupMenuHolder::From(*app_))
+        res->ShowPopup(*traits_.popup, event->globalPos());
+}
+
+void ToolWindowFrame::childEvent(QChildEvent* event) {
+    // Every control of the window previews its keys through the frame, as the form's own key
+    // handlers ran before the focused control's.
+    if (traits_.handsOnTyping && event->added())
+        watchTyping(event->child());
+    QWidget::childEvent(event);
+}
+
+void ToolWindowFrame::watchTyping(QObject* object) {
+    if (!object->isWidgetType())
+        return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watchTyping(child);
+}
+
+bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded)
+        watchTyping(static_cast<QChildEvent*>(event)->child());
+    if (event->type() != QEvent::KeyPress || handingOn_)
+        return QWidget::eventFilter(watched, event);
+    // A key a control ignores goes on to its parents, whose filters are this one too: one
+    // press is handed on once.
+    // Qt hands the same event object up the chain, but a later key may reuse its address: only
+    // a delivery to a strict ancestor of the last receiver, with the same time stamp, is the
+    // same press going on.
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (event == lastKey_ && key.timestamp() == lastKeyTime_ && lastReceiver_ && receiver &&
+        receiver != lastReceiver_ && receiver->isAncestorOf(lastReceiver_))
+        return QWidget::eventFilter(watched, event);
+    lastKey_ = event;
+    lastKeyTime_ = key.timestamp();
+    lastReceiver_ = receiver;
+    if (!app_ || !isTypedCharacter(key))
+        return QWidget::eventFilter(watched, event);
+    try {
+        const bool handOnNow = handsOnOnlyToCurrentWindow()
+                                   ? app_->BranchWindows().CurrentWindow() != nullptr
+                                   : app_->ActiveBranch() != nullptr;
+        if (!handOnNow)
+            return QWidget::eventFilter(watched, event);
+        handOn(key);
+    } catch (const automation::Error& error) {
+        reportError(error, "KeyPress");
+    }
+    return !keepsHandedOnCharacters();
+}
+
+void ToolWindowFrame::handOn(const QKeyEvent& key) {
+    app_->SetFocusTopWindow();
+    // The sheet's own focus widget takes the character, whether or not the window system has
+    // moved the keyboard focus yet. A docked tool window is a sub-window of the same area, so
+    // the sheet is found through the set of branch windows, not as the active sub-window.
+    QWidget* target = QApplication::focusWidget();
+    if (!target || isAncestorOf(target) || target == this) {
+        target = nullptr;
+        if (auto* sheet = dynamic_cast<QtBranchWindow*>(app_->BranchWindows().CurrentWindow()))
+            if (SheetWindow* form = sheet->Form())
+                target = form->focusWidget() ? form->focusWidget()
+                                             : static_cast<QWidget*>(form->Sheet());
+    }
+    if (!target || target == this || isAncestorOf(target))
+        return;
+    handingOn_ = true;
+    QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+    QApplication::sendEvent(target, &copy);
+    QKeyEvent release(QEvent::KeyRelease, key.key(), key.modifiers(), key.text());
+    QApplication::sendEvent(target, &release);
+    handingOn_ = false;
+}
+
+}  // namespace orvdesk

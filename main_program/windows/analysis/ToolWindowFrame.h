@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include "shell/AppWindows.h"
+#include "shell/Forms.h"
+#include "shell/PopupMenus.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace automation {
+class Error;
+}
+
+namespace orvdesk {
+
+class StepRunner;
+
+// What sets one tool window apart from the others in the frame they share.
+struct ToolWindowTraits {
+    orvdAppWindowEnum window;
+    const char* formName;  // "frmResults": error sources and remembered places
+    const char* stem;      // settings keys: stem + "Left", ..., stem + "KeepOnTop"
+    std::int32_t caption;  // string table text; 0 keeps `fixedCaption`
+    const char* fixedCaption = "";
+    QSize minimum;  // pixels; an empty size sets no limit
+    // Left, top, width, height as fractions of the main window's client area at the first
+    // showing; none places nothing (the diagram).
+    std::optional<std::array<double, 4>> defaultPlace;
+    bool restoresKeepOnTop = true;  // the diagram always opens docked
+    // Typed characters go on to the active branch sheet.
+    bool handsOnTyping = true;
+    // The PopupMenuHolder menu shown on a right click; none for a window that shows its own.
+    std::optional<PopupMenuId> popup;
+};
+
+// The frame every tool window shares: caption, size limit, default and remembered placement,
+// keep-on-top, the close steps, the right-click menu and typing handed on to the branch sheet.
+//
+// Docked, the window lives in a tool-style QMdiSubWindow of the main window's MDI area;
+// floating (keep on top), it is a Qt::Tool window owned by the main window, placed on the
+// screen. Given a parent that is not an MDI area (tests), it is a plain child of it. Placement
+// is in twips like every form the shell places.
+//
+// A window derives from ToolWindow<View> below, which answers the ToolForm members from here,
+// and adds its own set-up in `loadContents`.
+class ToolWindowFrame : public QWidget {
+  public:
+    ToolWindowFrame(const ToolWindowTraits& traits, QWidget* parent);
+    ~ToolWindowFrame() override;
+
+    const ToolWindowTraits& Traits() const { return traits_; }
+    // The widget that carries the placement: the sub-window while docked, else this.
+    QWidget* Placed() const;
+    bool Floating() const { return floating_; }
+
+  protected:
+    // The window's own set-up, after the frame placed it; `step` reports failures under
+    // "Orvdesk.<form>.Load" and keeps going as the answer says.
+    virtual void loadContents(StepRunner& step);
+    // Runs when the window closes, before its place is stored.
+    virtual void unloadContents() {}
+    // False for a window that swallows the characters it hands on (item detail).
+    virtual bool keepsHandedOnCharacters() const { return true; }
+    // Only while a branch window is current, not just active (item detail).
+    virtual bool handsOnOnlyToCurrentWindow() const { return false; }
+    // A first place in pixels of the client area `area`, for a window whose default place is no
+    // share of it (the recycle bin keeps to the bottom right corner).
+    virtual std::optional<QRect> fixedDefaultPlace(const QSize& area) const {
+        (void)area;
+        return std::nullopt;
+    }
+
+    AppClass* app() const { return app_; }
+    // Reports a failure under "Orvdesk.<form>.<procedure>" through the error prompt.
+    std::int32_t reportError(const automation::Error& error, const char* procedure) const;
+
+    // ToolForm, for ToolWindow<View>.
+    void setAppObject(AppClass* app) { app_ = app; }
+    float placedLeft() const;
+    float placedTop() const;
+    float placedWidth() const;
+    float placedHeight() const;
+    void movePlaced(float left, float top, float width, float height);
+    void showTool();
+    void unload();
+    bool loaded() const { return loaded_; }
+    void focusTool();
+    void setFloating(bool floating);
+
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+  private:
+    void load();
+    void storePlace();
+    void dock();
+    void watchTyping(QObject* object);
+    void handOn(const QKeyEvent& key);
+    QSize areaSize() const;
+    float tppX() const;
+    float tppY() const;
+
+    ToolWindowTraits traits_;
+    AppClass* app_ = nullptr;
+    QPointer<QMdiArea> area_;
+    QPointer<QMdiSubWindow> sub_;
+    bool loaded_ = false;
+    bool floating_ = false;
+    bool handingOn_ = false;
+    const QEvent* lastKey_ = nullptr;
+    quint64 lastKeyTime_ = 0;
+    QPointer<QWidget> lastReceiver_;
+};
+
+// Answers a window interface's ToolForm members from the frame.
+template <class View>
+class ToolWindow : public ToolWindowFrame, public View {
+  public:
+    using ToolWindowFrame::ToolWindowFrame;
+
+    float Left() const override { return placedLeft(); }
+    float Top() const override { return placedTop(); }
+    float Width() const override { return placedWidth(); }
+    float Height() const override { return placedHeight(); }
+    void Move(float l, float t, float w, float h) override { movePlaced(l, t, w, h); }
+    std::string FormName() const override { return Traits().formName; }
+    void SetAppObject(AppClass* app) override { setAppObject(app); }
+    void ShowTool() override { showTool(); }
+    void Unload() override { unload(); }
+    bool Loaded() const override { return loaded(); }
+    void SetFocus() override { focusTool(); }
+    void SetFloating(bool floating) override { setFloating(floating); }
+};
+
+}  // namespace orvdesk

@@ -1,0 +1,83 @@
+#include "windows/frame/DAImportedDataWindow.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <brannoc/Brannoc.h>
+
+#include "presenters/DARawDataPages.h"
+
+namespace orvdesk {
+
+DAImportedDataWindow::DAImportedDataWindow() {
+    setObjectName(QStringLiteral("frmDAImport"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("Ruzaza Dazuvuzuz Imported Data"));
+    setMinimumSize(100, 75);
+
+    tabStrip_ = new QTabBar(this);
+    tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
+    tabStrip_->setExpanding(false);
+    for (const char* caption : {"Parameters", "Actives", "Taps", "Couplers", "Cables"})
+        tabStrip_->addTab(QString::fromLatin1(caption));
+
+    text2_ = new QPlainTextEdit(this);
+    text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setReadOnly(true);
+    text2_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The underscore fill lines the values up only in a fixed-pitch font.
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(8.25);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(8.25);
+    }
+    text2_->setFont(font);
+    text2_->setPlainText(QStringLiteral("  Generating reports, please wait..."));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    layout->addWidget(tabStrip_);
+    layout->addWidget(text2_, 1);
+
+    resize(7620 / 15, 7605 / 15);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    connect(tabStrip_, &QTabBar::currentChanged, this, [this](int index) { showPage(index); });
+    setCursor(Qt::WaitCursor);
+}
+
+void DAImportedDataWindow::Show() {
+    show();
+    repaint();
+}
+
+void DAImportedDataWindow::Display(const automation::Variant& exData) {
+    const auto da = std::dynamic_pointer_cast<const brannoc::DAProject>(exData.AsObject());
+    const QChar mark = QLocale().decimalPoint().front();
+    pages_ = DARawDataPages(mark.toLatin1() ? mark.toLatin1() : '.').Build(da);
+    tabStrip_->setCurrentIndex(0);
+    showPage(0);
+    unsetCursor();
+}
+
+void DAImportedDataWindow::showPage(int index) {
+    if (index < 0 || index >= static_cast<int>(pages_.size()))
+        return;
+    QString page = QString::fromStdString(pages_[static_cast<std::size_t>(index)]);
+    page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text2_->setPlainText(page);
+}
+
+std::unique_ptr<DAImportForm> NewQtDAImportForm() {
+    return std::make_unique<DAImportedDataWindow>();
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "commands/CommandStates.h"
+#include "shell/Forms.h"
+#include "windows/frame/SheetArrangement.h"
+
+class QMdiArea;
+class QKeySequence;
+class QShortcut;
+
+namespace automation {
+class Error;
+}
+
+namespace orvdesk {
+class AutoSave;
+class CommandBars;
+class DesignStatusBar;
+class GlobalHotKey;
+class UtilitiesClient;
+}  // namespace orvdesk
+
+namespace orvdesk {
+
+// The main window: an MDI frame over the controller. It loads when the controller first makes
+// it visible, runs its first-activation steps once, asks about unsaved changes when closing and
+// hands itself back to the controller when it unloads.
+class QtMainWindow : public QMainWindow, public MainWindow {
+  public:
+    QtMainWindow();
+    ~QtMainWindow() override;
+
+    // --- PlacedForm, in twips -----------------------------------------------------------------
+    float Left() const override;
+    float Top() const override;
+    float Width() const override;
+    float Height() const override;
+    void Move(float left, float top, float width, float height) override;
+    std::string FormName() const override { return "frmDesign"; }
+
+    // --- MainWindow ---------------------------------------------------------------------------
+    void SetAppObject(AppClass* app) override;
+    void SetVisible(bool visible) override;
+    void SetCaption(const std::string& caption) override;
+    void SetFocus() override;
+    void Unload() override;
+
+    void StatusText(const std::string& text) override;
+    void StatusPercent(std::int32_t percent) override;
+    void StatusProgressVisible(bool visible) override;
+    void SetStatusBarVisible(bool visible) override;
+    void InsertModeDisplay(bool insert) override;
+    void SetHotKey() override;
+    void registerDesktopHotKey(const QKeySequence& sequence);
+
+    void SetAutoSaveEnabled(bool enabled) override;
+    void ResetLastAutoSave() override;
+    std::chrono::system_clock::time_point LastAutoSave() const;
+    bool AutoSaveEnabled() const { return tmrAutoSave_.isActive(); }
+
+    void UpdateForAuto(std::int32_t index) override;
+    void UpdateForBranch() override;
+    void UpdateForItem(const ItemPtr& item) override;
+    void UpdateForOptions() override;
+    void UpdateForWindow(std::int32_t index) override;
+    void UpdatePastFiles() override;
+
+    InfoView* ItemDetailForm() override { return info_.get(); }
+    GraphView* GraphForm() override { return graph_.get(); }
+    OverviewView* OverviewForm() override { return overview_.get(); }
+    ResultsView* ResultsForm() override { return results_.get(); }
+    ToolboxView* ToolboxForm() override { return toolbox_.get(); }
+    ToolForm* DiagramForm() override { return diagram_.get(); }
+    ToolForm* RecycleBinForm() override { return recycleBin_.get(); }
+
+    SettingsDialog* SettingsForm() override { return settingsForm_.get(); }
+    void SetSettingsForm(std::unique_ptr<SettingsDialog> form) override;
+    OptionsDialog* OptionsForm() override { return optionsForm_.get(); }
+    ModifyBranchesDialog* ModifyBranchesForm() override { return modifyBranchesForm_; }
+    void SetModifyBranchesForm(ModifyBranchesDialog* form) override;
+
+    void PoweringNotice(brannoc::orvdResultEnum result) override;
+
+    // The window deletes itself once the events under way are done: it may be unloading.
+    void Dispose() override;
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    bool Activated() const { return activated_; }
+    // The first-activation steps; later calls do nothing.
+    void Activate();
+
+    // --- Command bars -----------------------------------------------------------------------
+    // A chosen tool: menu entry, toolbar button, shortcut key or window-list entry (whose name
+    // is the key of its branch).
+    void Menu(std::int32_t id, const std::string& name = {});
+    // Refills the bands that follow the design before they open.
+    void Band_Open(const std::string& band);
+    // A band reset from the customise dialog: built anew as at start.
+    void ActiveBar1_Reset(const std::string& band);
+    // The customise dialog: the toolbars' contents, and their reset.
+    void Customize();
+    CommandBars& Bars() const { return *bars_; }
+    DesignStatusBar& StatusBar1() const { return *statusBar1_; }
+    // The file the command bars' arrangement is kept in, in the per-user folder.
+    static std::filesystem::path LayoutFile();
+    // Reads the arrangement; an unreadable file leaves the bars as built.
+    bool RestoreLayout(const std::filesystem::path& file);
+    void SaveLayout(const std::filesystem::path& file) const;
+    // The utilities program's client; tests give one that starts nothing.
+    void SetUtilities(std::unique_ptr<UtilitiesClient> utilities);
+    UtilitiesClient* Utilities() const { return utilities_.get(); }
+    // Made on first use and kept for the window's life.
+    UtilitiesClient& UtilitiesClientOf();
+    // The Preferences dialog, made once and shown modeless.
+    void ShowPreferences();
+    // Every band and tool built anew after the question.
+    void ResetMenus();
+    // The active branch saved as a web page or a worksheet under a name the user chooses.
+    void ExportBranch(const BranchPtr& branch, bool excel);
+    // The Window menu's layouts: they move the branch sheets only.
+    void ArrangeSheets(SheetArrangement how);
+    // Toolbars that do not fit beside one another in the frame's width go to a row of their own.
+    void WrapToolbars();
+
+    // Texts of the close question.
+    static constexpr const char* kSaveQuestion = "Save changes to Project before proceeding?";
+    static constexpr const char* kExitTitle = "Exit Orvane";
+
+  protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // The Window menu's entries for the open sheets are numbered on from here.
+    static constexpr std::int32_t kWindowListBase = 20000;
+
+    void load();
+    void SetupMenus();
+    void rebuildBars();
+    // The error prompt for a chosen command, which also says on screen that the command failed
+    // when the error dialog is switched off.
+    std::int32_t commandFailed(const automation::Error& error, const std::string& source);
+    // Lays out and paints the frame while a load or save holds the event loop.
+    void paintDuringWork(bool force);
+    void setupStatusBar();
+    void refillLegs(const std::string& band, const std::string& stem);
+    void refillWindows();
+    // True when the window may close.
+    bool queryUnload();
+    void unloadSteps();
+    void showPoweringNotice();
+    // Applies the item command states at once, and the power supply's in the next loop turn.
+    void applyItemStates(CommandStateMap states, const ItemPtr& item);
+    void applySupplyState();
+    static constexpr const char* kSupplyTool = "Jump To Power Supply";
+
+    AppClass* app_ = nullptr;
+    bool loaded_ = false;
+    bool activated_ = false;
+    bool unloaded_ = false;
+    QMdiArea* mdiArea_ = nullptr;
+    CommandBars* bars_ = nullptr;
+    DesignStatusBar* statusBar1_ = nullptr;
+    QShortcut* hotKey_ = nullptr;
+    GlobalHotKey* globalHotKey_ = nullptr;
+    std::unique_ptr<UtilitiesClient> utilities_;
+    QTimer tmrAutoSave_;
+    // The item whose power supply the command states wait for, and the turn that looks.
+    std::weak_ptr<brannoc::BranchItem> supplyItem_;
+    QTimer supplyTimer_;
+    // Counts the minutes and saves; made once the controller is known.
+    std::unique_ptr<AutoSave> autoSave_;
+    std::unique_ptr<ResultsView> results_;
+    std::unique_ptr<GraphView> graph_;
+    std::unique_ptr<InfoView> info_;
+    std::unique_ptr<ToolboxView> toolbox_;
+    std::unique_ptr<OverviewView> overview_;
+    std::unique_ptr<ToolForm> diagram_;
+    std::unique_ptr<ToolForm> recycleBin_;
+    std::unique_ptr<SettingsDialog> settingsForm_;
+    std::unique_ptr<OptionsDialog> optionsForm_;
+    ModifyBranchesDialog* modifyBranchesForm_ = nullptr;
+    QElapsedTimer lastWorkPaint_;
+    bool poweringPending_ = false;
+    brannoc::orvdResultEnum poweringResult_{};
+};
+
+}  // namespace orvdesk

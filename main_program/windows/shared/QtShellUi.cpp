@@ -1,0 +1,140 @@
+#include "windows/shared/QtShellUi.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <automation/Error.h>
+#include <kallow/KallowDialog.h>
+#include <kallow/PromptService.h>
+
+namespace orvdesk {
+
+namespace {
+
+kallow::MessageButtons toKallow(ShellUi::Buttons buttons) {
+    switch (buttons) {
+        case ShellUi::Buttons::Ok:
+            return kallow::MessageButtons::Ok;
+        case ShellUi::Buttons::OkCancel:
+            return kallow::MessageButtons::OkCancel;
+        case ShellUi::Buttons::YesNo:
+            return kallow::MessageButtons::YesNo;
+        case ShellUi::Buttons::YesNoCancel:
+            return kallow::MessageButtons::YesNoCancel;
+        case ShellUi::Buttons::RetryCancel:
+            return kallow::MessageButtons::RetryCancel;
+        case ShellUi::Buttons::AbortRetryIgnore:
+            return kallow::MessageButtons::AbortRetryIgnore;
+    }
+    return kallow::MessageButtons::Ok;
+}
+
+kallow::MessageIcon toKallow(ShellUi::Icon icon) {
+    switch (icon) {
+        case ShellUi::Icon::None:
+            return kallow::MessageIcon::None;
+        case ShellUi::Icon::Information:
+            return kallow::MessageIcon::Information;
+        case ShellUi::Icon::Question:
+            return kallow::MessageIcon::Question;
+        case ShellUi::Icon::Exclamation:
+            return kallow::MessageIcon::Warning;
+        case ShellUi::Icon::Critical:
+            return kallow::MessageIcon::Critical;
+    }
+    return kallow::MessageIcon::None;
+}
+
+ShellUi::Answer fromKallow(kallow::MessageAnswer answer) {
+    switch (answer) {
+        case kallow::MessageAnswer::Ok:
+            return ShellUi::Answer::Ok;
+        case kallow::MessageAnswer::Cancel:
+            return ShellUi::Answer::Cancel;
+        case kallow::MessageAnswer::Yes:
+            return ShellUi::Answer::Yes;
+        case kallow::MessageAnswer::No:
+            return ShellUi::Answer::No;
+        case kallow::MessageAnswer::Retry:
+            return ShellUi::Answer::Retry;
+        case kallow::MessageAnswer::Abort:
+            return ShellUi::Answer::Abort;
+        case kallow::MessageAnswer::Ignore:
+            return ShellUi::Answer::Ignore;
+    }
+    return ShellUi::Answer::Cancel;
+}
+
+// Screens report logical pixels; a twip is 1/1440 inch.
+float twipsPerPixel(bool horizontal) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 15.0f;
+    const qreal dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+    return dpi > 0 ? static_cast<float>(1440.0 / dpi) : 15.0f;
+}
+
+}  // namespace
+
+ShellUi::Answer QtShellUi::Message(const std::string& title, const std::string& text,
+                                   Buttons buttons, Icon icon, bool /*defaultCancel*/) {
+    return fromKallow(kallow::PromptService::Current().Message(
+        owner_, QString::fromStdString(title), QString::fromStdString(text), toKallow(buttons),
+        toKallow(icon)));
+}
+
+std::optional<std::string> QtShellUi::ChooseFile(const FileDialog& dialog) {
+    kallow::KallowDialog files;
+    files.OwnerWindow = owner_;
+    files.Filter = QString::fromStdString(dialog.filter);
+    files.FileName = QString::fromStdString(dialog.fileName);
+    files.InitialDir = QString::fromStdString(dialog.initialDir);
+    files.DefaultExt = QString::fromStdString(dialog.defaultExt);
+    files.Flags = dialog.flags;
+    files.CancelRaisesError = true;
+    try {
+        if (dialog.save)
+            files.SaveDialog();
+        else
+            files.OpenDialog();
+    } catch (const automation::Error& error) {
+        if (error.Number() == kallow::KallowDialog::kCancelError)
+            return std::nullopt;
+        throw;
+    }
+    return files.FileName.toStdString();
+}
+
+void QtShellUi::SetPointer(Pointer pointer) {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (pointer == Pointer::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (pointer == Pointer::ArrowHourglass)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void QtShellUi::DoEvents() {
+    QApplication::processEvents();
+}
+
+float QtShellUi::TwipsPerPixelX() const {
+    return twipsPerPixel(true);
+}
+float QtShellUi::TwipsPerPixelY() const {
+    return twipsPerPixel(false);
+}
+
+float QtShellUi::ScreenWidth() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() * TwipsPerPixelX() : 0.0f;
+}
+
+float QtShellUi::ScreenHeight() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() * TwipsPerPixelY() : 0.0f;
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/Forms.h"
+#include "shell/SheetCells.h"
+#include "shell/SheetExport.h"
+#include "shell/SheetRows.h"
+
+class QMdiArea;
+class QPainter;
+class QPrinter;
+class QRect;
+
+namespace orvdesk {
+
+class QtBranchWindows;
+class SheetModel;
+class SheetWindow;
+
+// One open branch sheet: owns the sheet window, keeps its rows in step with the branch's items
+// as the controller relays the model's events, and is what commands and automation call.
+class QtBranchWindow : public BranchWindow {
+  public:
+    QtBranchWindow(AppClass* app, QtBranchWindows& set);
+    ~QtBranchWindow() override;
+
+    // Creates, places, fills and shows the sheet window of `branch` inside `area`.
+    void SetBranch(const BranchPtr& branch, QMdiArea* area);
+    // Closes the sheet window, which takes the window out of the set.
+    void DestructWindow();
+
+    // --- BranchWindow ---------------------------------------------------------------------------
+    BranchPtr Branch() const override { return branch_; }
+    ItemPtr CurrentItem() const override;
+    void SetFocus() override;
+    void GotoItem(std::int32_t index) override;
+    void BranchItemComment(const std::string& text) override;
+    void ItemAdd(std::int32_t index) override;
+    void ItemAutoAdd(std::int32_t index) override;
+    void MoveItem(std::int32_t fromIndex, std::int32_t toIndex) override;
+    void Recalc(std::int32_t startIndex) override;
+    void Redraw(bool flag) override;
+    void RemoveFrom(std::int32_t index) override;
+    void RemoveItem(std::int32_t index) override;
+    void SetIcon(std::int32_t index) override;
+    void SetLocked(std::int32_t index) override;
+    void SetMark(std::int32_t index) override;
+    void SetPowerMode(std::int32_t index) override;
+    void SetState(std::int32_t index, std::int16_t freqIndex) override;
+    void SetThruLevel(std::int32_t index, std::int16_t freqIndex) override;
+    void SheetFillRow(std::int32_t index) override;
+    void UpdateBranchComment() override;
+    void UpdateBranchCost() override;
+    void UpdateBranchName() override;
+    void UpdateBranchReference() override;
+    void UpdateBranchIcon() override;
+    void UpdateBranchInput(std::int16_t freqIndex) override;
+    void ShowParent() override;
+    void ShowAllChildren(bool allGenerations) override;
+
+    // --- The rest of the window's public members ------------------------------------------------
+    void Update();
+    void UpdateBranchOutputs();
+    void InsertItem(std::int32_t index);
+    void InsertRow(std::int32_t row) override;
+    void RefreshPower();
+    void UpdatePowerCells();
+    void ShowPowerColumns();
+    void UpdateLists(std::int32_t deviceType);
+    void Refresh();
+    void Resize();
+    void Move(float left, float top, float width, float height);
+    float Left() const;
+    float Top() const;
+    float Width() const;
+    float Height() const;
+    bool EditMode() const;
+    void SetEditMode(bool value) override;
+    void SetDragMode(bool value) override;
+    bool DragMode() const;
+    bool NodeView() const { return nodeView_; }
+    void SetNodeView(bool value);
+    float NodeViewDelta() const { return nodeViewDelta_; }
+    void SetNodeViewDelta(float value);
+    void SetUserEdit(bool value) override { userEdit_ = value; }
+    bool UserEdit() const { return userEdit_; }
+    std::int32_t PendingInsertRow() const override { return rows_.PendingRow(); }
+    void EditReference();
+    void SaveHTML(const std::string& filename, bool append = false);
+    void SaveExcel(const std::string& filename);
+    void PrintSheet();
+    // Prints on the given printer; error 5 when it cannot be started.
+    void PrintSheetTo(QPrinter& printer);
+    // The printed layout on any painter: `page` is the printable area, `newPage` starts the
+    // next page.
+    void PaintPages(QPainter& painter, const QRect& page, const std::function<void()>& newPage);
+
+    static constexpr std::int32_t SheetMarkColumn() { return sheetcol::Mark; }
+    static constexpr std::int32_t SheetCodeColumn() { return sheetcol::Code; }
+    static constexpr std::int32_t SheetIconColumn() { return sheetcol::Icon; }
+    static constexpr std::int32_t SheetNameColumn() { return sheetcol::Name; }
+    static constexpr std::int32_t SheetLevelColumn() { return sheetcol::Level; }
+    static constexpr std::int32_t SheetVoltageColumn() { return sheetcol::Voltage; }
+    static constexpr std::int32_t SheetCurrentColumn() { return sheetcol::Current; }
+    static constexpr std::int32_t SheetLastColumn() { return sheetcol::Last; }
+
+    // --- Used by the sheet window
+    // -----------------------------------------------------------------
+    SheetWindow* Form() const { return form_; }
+    const SheetRows& Rows() const { return rows_; }
+    AppClass* App() const { return app_; }
+    QtBranchWindows& Set() const { return set_; }
+    std::int32_t ActiveRow() const;
+    std::int32_t LastDisplayedFreq() const { return lastDisplayedFreq_; }
+    // The text typed into an unlocked cell; false when the sheet keeps the old text.
+    bool CommitCell(std::int32_t row, std::int32_t column, const std::string& text);
+    // A cell editor handed over its text; it is committed when the editor has closed.
+    void QueueCommit(std::int32_t row, std::int32_t column, const std::string& text);
+    // The cell editor of (row, column) closed: the handed-over text is committed; without one
+    // (Escape) a pending row goes. False when the entry was withdrawn or refused.
+    bool EditorClosed(std::int32_t row, std::int32_t column);
+    // The cursor moved to another row: the item detail and commands follow the row's item.
+    void RowEntered(std::int32_t row);
+    // The form is going; the window forgets it.
+    void FormUnloaded();
+    // What an export writes: the shown columns' titles and cells.
+    SheetTable ShownTable() const;
+    // Painting of the grid; off until the operation that ends a sequence switches it on.
+    bool Painting() const;
+
+  private:
+    class PaintGuard;
+    class EditView;
+    SheetLook look() const;
+    std::string equipList(const brannoc::BranchItem& item) const;
+    void fillRow(std::int32_t row);
+    void insertAt(std::int32_t row);
+    void keepCursorRow(std::int32_t row);
+    void removeRow(std::int32_t row);
+    void refreshGraph();
+    void setPainting(bool on);
+    void place();
+    template <typename Body>
+    void passUp(const char* source, Body&& body);
+
+    AppClass* app_;
+    QtBranchWindows& set_;
+    BranchPtr branch_;
+    SheetWindow* form_ = nullptr;  // cleared by the form when it goes
+    SheetRows rows_;
+    SheetModel* model_ = nullptr;  // owned by the form
+    bool nodeView_ = false;
+    float nodeViewDelta_ = 0;
+    std::int32_t lastDisplayedFreq_ = 0;
+    bool userEdit_ = false;
+    struct QueuedCommit {
+        std::int32_t row;
+        std::int32_t column;
+        std::string text;
+    };
+    std::optional<QueuedCommit> queuedCommit_;
+};
+
+}  // namespace orvdesk

@@ -1,0 +1,263 @@
+#include "windows/sheets/QtBranchWindows.h"
+
+#include <algorithm>
+
+#include <QMdiArea>
+#include <QMenu>
+
+#include "shell/AppClass.h"
+#include "shell/basDesign.h"
+#include "windows/frame/CommandBars.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
+
+namespace orvdesk {
+
+QtBranchWindows::QtBranchWindows(AreaLookup area) : lookup_(std::move(area)) {}
+
+QtBranchWindows::~QtBranchWindows() {
+    // The controller is ending too: it is told nothing more.
+    app_ = nullptr;
+    try {
+        CloseAllBranches();
+    } catch (...) {
+    }
+    windows_.clear();
+    ended_.clear();
+}
+
+QMdiArea* QtBranchWindows::Area() {
+    if (lookup_) {
+        if (QMdiArea* area = lookup_())
+            return area;
+    }
+    if (app_) {
+        if (auto* main = dynamic_cast<QtMainWindow*>(app_->MainForm()); main && main->MdiArea())
+            return main->MdiArea();
+    }
+    if (!ownArea_) {
+        ownArea_ = std::make_unique<QMdiArea>();
+        ownArea_->resize(800, 600);
+    }
+    return ownArea_.get();
+}
+
+QtBranchWindow* QtBranchWindows::Window(const BranchPtr& branch) const {
+    if (!branch)
+        return nullptr;
+    for (const auto& [key, window] : windows_)
+        if (key == branch->Key())
+            return window.get();
+    return nullptr;
+}
+
+QtBranchWindow* QtBranchWindows::Current() const {
+    if (order_.empty())
+        return nullptr;
+    for (const auto& [key, window] : windows_)
+        if (key == order_.back())
+            return window.get();
+    return nullptr;
+}
+
+QtBranchWindow* QtBranchWindows::Second() const {
+    if (order_.size() < 2)
+        return nullptr;
+    const std::string& second = order_[order_.size() - 2];
+    for (const auto& [key, window] : windows_)
+        if (key == second)
+            return window.get();
+    return nullptr;
+}
+
+std::vector<QtBranchWindow*> QtBranchWindows::Windows() const {
+    std::vector<QtBranchWindow*> out;
+    for (const auto& entry : windows_)
+        out.push_back(entry.second.get());
+    return out;
+}
+
+BranchWindow* QtBranchWindows::CurrentWindow() const {
+    return Current();
+}
+
+BranchWindow* QtBranchWindows::Item(const BranchPtr& branch) const {
+    return Window(branch);
+}
+
+bool QtBranchWindows::Visible(const BranchPtr& branch) const {
+    return Window(branch) != nullptr;
+}
+
+void QtBranchWindows::SetVisible(const BranchPtr& branch, bool visible) {
+    try {
+        if (!branch)
+            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
+                                              "Orvdesk.BranchWindows.Visible.Let");
+        const std::string key = branch->Key();
+        QtBranchWindow* open = Window(branch);
+        if (visible && open) {
+            open->SetFocus();
+            return;
+        }
+        if (!visible) {
+            if (open)
+                open->DestructWindow();
+            // A window whose form never came to be has no unload to take it out of the set.
+            forget(key);
+            return;
+        }
+        ended_.clear();
+        windows_.emplace_back(key, std::make_unique<QtBranchWindow>(app_, *this));
+        order_.push_back(key);
+        QtBranchWindow* window = windows_.back().second.get();
+        try {
+            window->SetBranch(branch, Area());
+        } catch (...) {
+            // A window that could not be built leaves the set, so that closing all windows
+            // still ends; its error goes on to the caller.
+            window->DestructWindow();
+            forget(key);
+            throw;
+        }
+        if (app_)
+            app_->BranchActivated(key);
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.BranchWindows.Visible.Let");
+    }
+}
+
+void QtBranchWindows::forget(const std::string& key) {
+    order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [&](const auto& entry) { return entry.first == key; });
+    if (found != windows_.end()) {
+        // The window may be on the call stack (its form is closing): it ends with the next
+        // window that opens, or with the set.
+        ended_.push_back(std::move(found->second));
+        windows_.erase(found);
+    }
+}
+
+void QtBranchWindows::CloseAllBranches() {
+    // The area activates another window as each one closes; that must not reorder the set
+    // while it walks it.
+    closingAll_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{closingAll_};
+    try {
+        // Every pass removes the current key, whether or not its window unloads by itself.
+        while (!order_.empty()) {
+            const std::size_t before = order_.size();
+            QtBranchWindow* current = Current();
+            const std::string key = order_.back();
+            if (current)
+                current->DestructWindow();
+            if (order_.size() == before)
+                forget(key);
+        }
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.BranchWindows.CloseAllBranches");
+    }
+}
+
+template <typename Call>
+void QtBranchWindows::eachRecentFirst(const char* source, Call&& call) {
+    try {
+        const std::vector<std::string> keys = order_;
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+            for (const auto& [k, window] : windows_)
+                if (k == *key)
+                    call(*window);
+        }
+    } catch (...) {
+        basDesign::PassUpError(basDesign::CurrentError(), source);
+    }
+}
+
+void QtBranchWindows::RefreshAllBranches() {
+    eachRecentFirst("Orvdesk.BranchWindows.RefreshAllBranches",
+                    [](QtBranchWindow& w) { w.Update(); });
+}
+
+void QtBranchWindows::ResizeAllBranches() {
+    eachRecentFirst("Orvdesk.BranchWindows.ResizeAllBranches",
+                    [](QtBranchWindow& w) { w.Resize(); });
+}
+
+void QtBranchWindows::RefreshDeviceLists(brannoc::orvdDeviceTypeEnum deviceType) {
+    eachRecentFirst("Orvdesk.BranchWindows.RefreshDeviceLists",
+                    [&](QtBranchWindow& w) { w.UpdateLists(deviceType); });
+}
+
+void QtBranchWindows::RefreshPower() {
+    eachRecentFirst("Orvdesk.BranchWindows.RefreshPower",
+                    [](QtBranchWindow& w) { w.RefreshPower(); });
+}
+
+void QtBranchWindows::DisplayPowering() {
+    eachRecentFirst("Orvdesk.BranchWindows.DisplayPowering", [](QtBranchWindow& w) {
+        w.ShowPowerColumns();
+        w.UpdatePowerCells();
+    });
+}
+
+void QtBranchWindows::SetTopBranch(const std::string& key) {
+    try {
+        if (closingAll_ || (!order_.empty() && order_.back() == key))
+            return;
+        if (std::find(order_.begin(), order_.end(), key) == order_.end())
+            return;
+        order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
+        order_.push_back(key);
+        if (app_)
+            app_->BranchActivated(key);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.BranchWindows.SetTopBranch");
+    }
+}
+
+void QtBranchWindows::WindowUnloaded(const std::string& key) {
+    try {
+        if (std::find(order_.begin(), order_.end(), key) == order_.end())
+            return;
+        forget(key);
+        if (app_)
+            app_->BranchUnloaded(key);
+    } catch (...) {
+        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.BranchWindows.WindowUnloaded");
+    }
+}
+
+void QtBranchWindows::ShowBranchMenu(const QPoint& globalPos) const {
+    if (branchMenu_)
+        branchMenu_(globalPos);
+    else
+        popupMainBand("Branch Menu", globalPos);
+}
+
+void QtBranchWindows::ShowItemMenu(const QPoint& globalPos) const {
+    if (itemMenu_)
+        itemMenu_(globalPos);
+    else
+        popupMainBand("Item Menu", globalPos);
+}
+
+void QtBranchWindows::popupMainBand(const char* band, const QPoint& globalPos) const {
+    auto* main = app_ ? dynamic_cast<QtMainWindow*>(app_->MainForm()) : nullptr;
+    if (!main)
+        return;
+    if (QMenu* menu = main->Bars().Menu(band))
+        menu->popup(globalPos);
+}
+
+std::unique_ptr<QtBranchWindows> NewQtBranchWindows(QMdiArea* area) {
+    QPointer<QMdiArea> given(area);
+    return std::make_unique<QtBranchWindows>(
+        area ? QtBranchWindows::AreaLookup([given] { return given.data(); })
+             : QtBranchWindows::AreaLookup());
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+#include <QPointer>
+
+#include "shell/Forms.h"
+
+class QMdiArea;
+
+namespace orvdesk {
+
+class QtBranchWindow;
+
+// The set of open branch sheets: one per branch, found by the branch's key, kept in the order
+// they were last activated (the last one is the current window).
+class QtBranchWindows : public BranchWindows {
+  public:
+    // Where new sheets go: the main window's client area, looked up when a sheet opens since
+    // the set is made before the main window. Without one the set keeps an area of its own.
+    using AreaLookup = std::function<QMdiArea*()>;
+    // Pops up the main window's "Branch Menu" at a screen point.
+    using BranchMenu = std::function<void(const QPoint& globalPos)>;
+
+    explicit QtBranchWindows(AreaLookup area);
+    ~QtBranchWindows() override;
+
+    void SetAppObject(AppClass* app) override { app_ = app; }
+    std::int32_t Count() const override { return static_cast<std::int32_t>(order_.size()); }
+    BranchWindow* CurrentWindow() const override;
+    BranchWindow* Item(const BranchPtr& branch) const override;
+    bool Visible(const BranchPtr& branch) const override;
+    void SetVisible(const BranchPtr& branch, bool visible) override;
+    void CloseAllBranches() override;
+    void RefreshAllBranches() override;
+    void ResizeAllBranches() override;
+    void RefreshDeviceLists(brannoc::orvdDeviceTypeEnum deviceType) override;
+    void RefreshPower() override;
+    void DisplayPowering() override;
+
+    QtBranchWindow* Current() const;
+    QtBranchWindow* Second() const;
+    QtBranchWindow* Window(const BranchPtr& branch) const;
+    // The windows in the order they were opened.
+    std::vector<QtBranchWindow*> Windows() const;
+    // Branch keys, least recently activated first.
+    const std::vector<std::string>& WindowOrder() const { return order_; }
+    void SetTopBranch(const std::string& key);
+    void WindowUnloaded(const std::string& key);
+
+    // Without a hook of its own the set opens the main window's band of that name.
+    void SetBranchMenu(BranchMenu menu) { branchMenu_ = std::move(menu); }
+    void ShowBranchMenu(const QPoint& globalPos) const;
+    // Pops up the main window's "Item Menu" at a screen point; wired like the branch menu.
+    void SetItemMenu(BranchMenu menu) { itemMenu_ = std::move(menu); }
+    void ShowItemMenu(const QPoint& globalPos) const;
+    QMdiArea* Area();
+
+  private:
+    // Runs `call` on every window, the most recently activated first.
+    template <typename Call>
+    void eachRecentFirst(const char* source, Call&& call);
+    void forget(const std::string& key);
+    void popupMainBand(const char* band, const QPoint& globalPos) const;
+
+    AppClass* app_ = nullptr;
+    AreaLookup lookup_;
+    std::unique_ptr<QMdiArea> ownArea_;
+    std::vector<std::pair<std::string, std::unique_ptr<QtBranchWindow>>> windows_;  // opened order
+    std::vector<std::string> order_;
+    std::vector<std::unique_ptr<QtBranchWindow>> ended_;
+    BranchMenu branchMenu_;
+    BranchMenu itemMenu_;
+    bool closingAll_ = false;
+};
+
+// The program's branch-window set. Without an area the sheets go into the main window's client
+// area (QtMainWindow::MdiArea) of the controller the set is given.
+std::unique_ptr<QtBranchWindows> NewQtBranchWindows(QMdiArea* area = nullptr);
+
+}  // namespace orvdesk

@@ -1,0 +1,192 @@
+#include "windows/sheets/QtStartLevelDialog.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <variant>
+
+#include <kallow/PromptService.h>
+#include <zemtra/qt/ZemtraWidgets.h>
+
+#include "presenters/StartLevels.h"
+#include "shell/SheetCells.h"
+#include "windows/shared/DialogLayout.h"
+#include "windows/shared/DialogSteps.h"
+
+namespace orvdesk {
+
+namespace {
+
+constexpr const char* kName = "frmStartLevel";
+
+}  // namespace
+
+QtStartLevelDialog::QtStartLevelDialog() {
+    setObjectName(QString::fromLatin1(kName));
+    fixedDialogFrame(this);
+    setFixedSize(4380 / 15, 2055 / 15);
+
+    const int xs[5] = {120, 960, 1800, 2640, 3480};
+    for (int i = 0; i < 5; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        label1_[n] = new QLabel(this);
+        label1_[n]->setObjectName(QStringLiteral("Label1%1").arg(i));
+        label1_[n]->setGeometry(px(xs[i], 15, 750, 240));
+        label1_[n]->setAlignment(Qt::AlignCenter);
+        txtStartLev_[n] = new QLineEdit(QStringLiteral("0.0"), this);
+        txtStartLev_[n]->setObjectName(QStringLiteral("txtStartLev%1").arg(i));
+        txtStartLev_[n]->setGeometry(px(xs[i], 270, 750, 285));
+        txtStartLev_[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        txtStartLev_[n]->setMaxLength(8);
+        // Levels are never negative here, but take a decimal mark.
+        txtStartLev_[n]->setValidator(
+            new zemtra::NumericKeyValidator(false, true, txtStartLev_[n]));
+        txtStartLev_[n]->installEventFilter(this);
+        connect(txtStartLev_[n], &QLineEdit::textChanged, this, [this] { levelTyped(); });
+    }
+    const QRect lists[2] = {px(120, 840, 2535, 315), px(2760, 840, 1515, 315)};
+    for (int i = 0; i < 2; ++i) {
+        cmbStartActive_[static_cast<std::size_t>(i)] = new QComboBox(this);
+        cmbStartActive_[static_cast<std::size_t>(i)]->setObjectName(
+            QStringLiteral("cmbStartActive%1").arg(i));
+        cmbStartActive_[static_cast<std::size_t>(i)]->setGeometry(lists[i]);
+        connect(cmbStartActive_[static_cast<std::size_t>(i)], &QComboBox::currentIndexChanged, this,
+                [this, i] { sourceChosen(i); });
+    }
+    cmdOK_ = new QPushButton(this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setGeometry(px(2160, 1440, 990, 375));
+    cmdOK_->setDefault(true);
+    cmdCancel_ = new QPushButton(this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setGeometry(px(3240, 1440, 990, 375));
+    cmdCancel_->setAutoDefault(false);
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(this, &QDialog::finished, this, [this] { unload(); });
+}
+
+QtStartLevelDialog::~QtStartLevelDialog() {
+    unload();
+}
+
+void QtStartLevelDialog::SetFromBranch(const BranchPtr& branch) {
+    branch_ = branch;
+    load();
+}
+
+void QtStartLevelDialog::ShowModal() {
+    kallow::PromptService::Current().RunDialog(*this);
+}
+
+void QtStartLevelDialog::load() {
+    if (!app_ || !branch_)
+        return;
+    auto run = PromptedSteps(app_, "Orvdesk.frmStartLevel.Load");
+    const auto project = app_->ActiveProject();
+    run([&] {
+        setWindowTitle(text(232) + QLatin1Char(' ') + QString::fromStdString(branch_->Name()));
+        cmdOK_->setText(text(141));
+        cmdCancel_->setText(text(143));
+    });
+    run([&] {
+        filling_ = true;
+        cmbStartActive_[0]->clear();
+        for (const auto& source : StartLevels::Sources(*project))
+            cmbStartActive_[0]->addItem(QString::fromStdString(source));
+        filling_ = false;
+        cmbStartActive_[0]->setCurrentIndex(0);
+        sourceChosen(0);
+    });
+    run([&] {
+        for (std::int16_t f = 0; f < 5; ++f)
+            label1_[static_cast<std::size_t>(f)]->setText(
+                QString::fromStdString(project->Settings()->FrequencyLabel(f)));
+    });
+    run([&] { PlaceDialog(*app_, *this, kName, false); });
+}
+
+void QtStartLevelDialog::sourceChosen(int index) {
+    if (editing_ || !branch_)
+        return;
+    auto run = PromptedSteps(app_, "Orvdesk.frmStartLevel.cmbStartActive");
+    filling_ = true;
+    run([&] {
+        const auto project = app_->ActiveProject();
+        const auto source =
+            static_cast<std::size_t>(std::max(0, cmbStartActive_[0]->currentIndex()));
+        if (index == 0) {
+            QComboBox* legs = cmbStartActive_[1];
+            legs->clear();
+            const std::int32_t count = StartLevels::LegCount(*project, source);
+            legs->setEnabled(count > 0);
+            for (std::int32_t leg = 1; leg <= count; ++leg)
+                legs->addItem(text(298) + QLatin1Char(' ') + QString::number(leg));
+            if (count > 0)
+                legs->setCurrentIndex(0);
+        }
+        const std::int32_t leg = std::max(0, cmbStartActive_[1]->currentIndex()) + 1;
+        const auto levels = StartLevels::FromSource(*branch_, source, leg);
+        for (std::size_t i = 0; i < 5; ++i)
+            txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevel(
+                levels[i], app_->NumberFormat(), basDesign::DecimalSeparator)));
+    });
+    filling_ = false;
+}
+
+void QtStartLevelDialog::levelTyped() {
+    if (filling_)
+        return;
+    editing_ = true;
+    cmbStartActive_[0]->setCurrentIndex(0);
+    editing_ = false;
+}
+
+bool QtStartLevelDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // Typing replaces the whole level; after the focus change the box would place the cursor.
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QtStartLevelDialog::ok() {
+    if (!app_ || !branch_)
+        return;
+    std::array<std::string, 5> texts;
+    for (std::size_t i = 0; i < 5; ++i)
+        texts[i] = txtStartLev_[i]->text().toStdString();
+    const auto read = StartLevels::Read(*app_->ActiveProject(), texts);
+    if (const auto* message = std::get_if<std::string>(&read)) {
+        kallow::PromptService::Current().Message(
+            this, windowTitle(), QString::fromStdString(*message), kallow::MessageButtons::Ok,
+            kallow::MessageIcon::Warning);
+        return;
+    }
+    const auto& levels = std::get<StartLevels::Levels>(read);
+    auto run = PromptedSteps(app_, "Orvdesk.frmStartLevel.cmdOK");
+    for (std::int16_t f = 0; f < 5; ++f)
+        run([&] { branch_->SetBranchInput(f, levels[static_cast<std::size_t>(f)]); });
+    run([&] { branch_->Recalc(0); });
+    if (!run.Left())
+        accept();
+}
+
+void QtStartLevelDialog::unload() {
+    if (unloaded_ || !app_)
+        return;
+    unloaded_ = true;
+    branch_.reset();
+    RememberDialog(*app_, *this, kName, "Orvdesk.frmStartLevel.Unload");
+}
+
+std::unique_ptr<StartLevelDialog> NewQtStartLevelForm() {
+    return std::make_unique<QtStartLevelDialog>();
+}
+
+}  // namespace orvdesk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace fennick {
+
+// What a key typed into one of the noise and distortion calculator's boxes does.
+enum class SNDKeyAction {
+    Type,         // the box takes the key
+    TypeAndNext,  // the box takes the key and the focus moves on
+    Next,         // the focus moves on; the key goes nowhere
+    Refuse,       // a beep; the key goes nowhere
+    Drop,         // the key goes nowhere, silently
+};
+
+// The boxes' key rules, the key given as the character code their key handling knows (13 Enter,
+// 8 Backspace, 46 ".", 3, 22 and 24 for Ctrl+C, Ctrl+V and Ctrl+X, else the typed character).
+class SNDEntryKeys {
+  public:
+    static constexpr int Enter = 13;
+    static constexpr int Backspace = 8;
+    static constexpr int Point = 46;
+    static constexpr int Copy = 3;
+    static constexpr int Paste = 22;
+    static constexpr int Cut = 24;
+
+    // A device value or the CSO factor: digits, the editing keys and one decimal mark, either the
+    // point or the user's own `separator`. `kept` is the box's text without its selection, which
+    // the key is about to replace.
+    static SNDKeyAction ValueKey(int key, std::string_view kept, char separator);
+    // The cascade count: digits while the box holds fewer than three or some are selected; the
+    // editing keys and "." always.
+    static SNDKeyAction CascadeKey(int key, std::size_t length, bool selection);
+};
+
+}  // namespace fennick
