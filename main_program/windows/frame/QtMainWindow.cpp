@@ -584,6 +584,9 @@ void QtMainWindow::showPoweringNotice() {
     if (text.empty())
         return;
     app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+    // A Quit while the box was up unloads this window before the box returns.
+    if (!app_ || unloaded_)
+        return;
     if (BranchWindow* window = app_->BranchWindows().CurrentWindow())
         window->SetFocus();
 }
