@@ -19,7 +19,8 @@
 
 namespace orvdesk::testing {
 
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+// A generous bound: a loaded machine may take seconds to map a window or deliver a key.
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {

@@ -3,7 +3,6 @@
 // window system, the focus and the program's own menus. ctest runs this file once in English
 // and once under a comma-decimal locale.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,12 +18,11 @@
 #include <QTableView>
 #include <QTest>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "DesktopFixture.h"
 #include "PlantBuilder.h"
-#include "WindowFixture.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/sheets/QtBranchWindow.h"
@@ -37,16 +35,7 @@
 namespace orvdesk {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing::waitFor;
 
 bool onXServer() {
     return QGuiApplication::platformName() == QLatin1String("xcb") &&

@@ -89,17 +89,16 @@ void frmSNDCalc::buildControls() {
         return static_cast<QLabel*>(nullptr);
     };
 
-    // Left half: the entry fields and per-device results of the current slot. The hints are the
-    // tips users have always seen, letter for letter ("Entet" included); a device's "spec sheet" is
-    // its maker's data sheet.
+    // Left half: the entry fields and per-device results of the current slot. The hints keep
+    // the "Entet" users have always seen.
     static constexpr std::array<const char*, SNDCalculator::EntryCount> kEntryHints{
-        "Enter the rated output for this device (per spec sheet).",
+        "Enter the rated output for this device (from its maker's data sheet).",
         "Enter the operating output level of this device.",
-        "Enter the gain for this device (per spec sheet).",
-        "Enter the noise figure for this device (per spec sheet).",
-        "Entet the XMod spec for this device (per spec sheet).",
-        "Enter the CTB spec for this device (per spec sheet).",
-        "Enter the CSO spec for this device (per spec sheet)."};
+        "Enter the gain for this device (from its maker's data sheet).",
+        "Enter the noise figure for this device (from its maker's data sheet).",
+        "Entet the rated XMod for this device (from its maker's data sheet).",
+        "Enter the rated CTB for this device (from its maker's data sheet).",
+        "Enter the rated CSO for this device (from its maker's data sheet)."};
     for (int i = 0; i < SNDCalculator::EntryCount; ++i) {
         auto* entry = new QLineEdit("0.00", central);
         entry->setObjectName(QString("txtEntry%1").arg(i));
