@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the main program and starts it: scripts/run.sh [file].
+# Installs what is missing, builds the programs and what they use, and starts the main program:
+# scripts/run.sh [file].
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,9 @@ scripts/install-deps.sh
 if [ ! -f build/build.ninja ]; then
     cmake --preset ci >/dev/null
 fi
-cmake --build build --parallel "$(nproc)" --target orvdesk welmar fennick
+# One target for everything the programs use when they run: the programs, the sample design, the
+# help pages, the CAD bridge's data folder with its block library, and the stand-in CAD host.
+cmake --build build --parallel "$(nproc)" --target orvane_runtime
 
 # The main program starts the utilities program and the CAD bridge by name when it needs them.
 export PATH="$PWD/build/utilities/fennick:$PWD/build/cad_bridge/controller/app:$PATH"
