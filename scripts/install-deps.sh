@@ -34,11 +34,17 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# One dpkg-query for the whole list: a query per package made every start of scripts/run.sh
+# wait seconds for a check that almost always finds everything there. A package dpkg does not
+# know is left out of the answer, so it counts as missing.
+declare -A installed=()
+while read -r name status; do
+    [ "$status" = "install ok installed" ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then
@@ -49,6 +55,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The tests check number formatting under a locale whose decimal mark is the comma.
+# locale -a reads the compiled locales without starting a process per locale; cheap enough to
+# run on every start.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 ||
         echo "note: could not generate the de_DE.UTF-8 locale; its tests will be skipped"
