@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -38,6 +39,12 @@ TEST(HelpLinksTest, EveryLinkResolvesAndEveryPageIsReachableFromTheContents) {
             const std::string file = hash == 0 ? name : link.substr(0, hash);
             if (file.find(':') != std::string::npos || file.find('/') != std::string::npos) {
                 ADD_FAILURE() << "leaves the help folder";
+                continue;
+            }
+            // The pages' text for the search is written by the build beside the pages.
+            const std::filesystem::path built = ORVANE_HELP_SEARCH_TEXT;
+            if (file == built.filename().string()) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(built)) << "the build did not write it";
                 continue;
             }
             if (!std::filesystem::is_regular_file(HelpFolder() / file)) {
@@ -127,6 +134,52 @@ TEST(HelpLinksTest, SearchAndIndexFindEveryPageAndTheWordsADesignerLooksFor) {
         EXPECT_TRUE(search(topics, PlainText(title)).count(name));
         EXPECT_NE(index.find("<a href=\"" + name), std::string::npos) << "not in the index";
     }
+}
+
+// The pages' text that the build writes for the search page: every page but the search and the
+// index is there under its own title with its text, so words found only in a page's text (the
+// key-in page's comma and insert mode) find that page too.
+TEST(HelpLinksTest, SearchReadsTheTextOfEveryPage) {
+    const std::string script = ReadText(ORVANE_HELP_SEARCH_TEXT);
+    // One entry a line: three quoted strings, with backslash escapes.
+    const auto strings = [](const std::string& line) {
+        std::vector<std::string> found;
+        for (std::size_t at = line.find('"'); at != std::string::npos; at = line.find('"', at)) {
+            std::string text;
+            for (++at; at < line.size() && line[at] != '"'; ++at)
+                text += line[at] == '\\' && at + 1 < line.size() ? line[++at] : line[at];
+            found.push_back(text);
+            ++at;
+        }
+        return found;
+    };
+    std::map<std::string, std::pair<std::string, std::string>> pages;  // name -> title, text
+    std::size_t start = 0;
+    for (std::size_t end; (end = script.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = script.substr(start, end - start);
+        if (line.rfind("  [\"", 0) != 0)
+            continue;
+        const auto fields = strings(line);
+        ASSERT_EQ(fields.size(), 3u) << line.substr(0, 80);
+        pages[fields[0]] = {fields[1], lower(fields[2])};
+    }
+    for (const auto& name : PageNames()) {
+        if (name == "search.html" || name == "keywords.html")
+            continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(pages.count(name)) << "not in the search text";
+        EXPECT_EQ(pages[name].first, PlainText(Title(ReadText(HelpFolder() / name))));
+        EXPECT_FALSE(pages[name].second.empty());
+        EXPECT_EQ(pages[name].second.find("<"), std::string::npos) << "markup left in the text";
+    }
+    const std::vector<Topic> topics = searchTopics();
+    for (const char* phrase : {"comma", "insert mode"}) {
+        SCOPED_TRACE(phrase);
+        EXPECT_FALSE(search(topics, phrase).count("keyin.html")) << "the topics alone find it";
+        EXPECT_NE(pages["keyin.html"].second.find(phrase), std::string::npos);
+    }
+    EXPECT_NE(ReadText(HelpFolder() / "search.html").find("<script src=\"search-text.js\">"),
+              std::string::npos);
 }
 
 }  // namespace

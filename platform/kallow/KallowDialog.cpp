@@ -144,8 +144,12 @@ void KallowDialog::HelpWindow() {
                                                               : "index.html");
     // A topic is a number; anything else could name a file outside the help folder.
     static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
-    const QString context = HelpContext.trimmed();
-    if (HelpCommand == kHelpContext && number.match(context).hasMatch()) {
+    // A page name likewise: letters, digits and hyphens only, never a path.
+    static const QRegularExpression name(QStringLiteral("^[a-z0-9][a-z0-9-]*$"));
+    QString context = HelpContext.trimmed();
+    if (!number.match(context).hasMatch())
+        context = name.match(HelpPage).hasMatch() && context.isEmpty() ? HelpPage : QString();
+    if (HelpCommand == kHelpContext && !context.isEmpty()) {
         const QString topic = help.filePath(context + ".html");
         // Without the topic's page the index serves, unless it is missing too: then the message
         // names the topic that was asked for.

@@ -43,6 +43,10 @@ class KallowDialog {
     bool CancelRaisesError = false;
     int HelpCommand = 0;
     QString HelpContext;
+    // With kHelpContext: a page of the help folder by its name without ".html" ("sheet"), for a
+    // window whose topic has a named page rather than a context number; used when no
+    // HelpContext is given.
+    QString HelpPage;
     int Copies = 1;
     // 24-bit colour, blue-green-red (0x00BBGGRR), in and out.
     std::int32_t Color = 0;
@@ -62,8 +66,8 @@ class KallowDialog {
     void FontDialog();
     void RunDialog(int kind);
     // Opens the help folder of the installed data on HelpCommand's page: index.html,
-    // keywords.html, search.html, or the page of HelpContext (index.html when it has none); says
-    // so when there is no page to open.
+    // keywords.html, search.html, or the page of HelpContext or HelpPage (index.html when it has
+    // none); says so when there is no page to open.
     void HelpWindow();
 
     QPrinter& Printer();

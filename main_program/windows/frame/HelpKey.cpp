@@ -7,9 +7,43 @@
 
 #include <kallow/KallowDialog.h>
 
+#include "windows/analysis/ToolWindowFrame.h"
+#include "windows/sheets/SheetWindow.h"
+
 namespace orvdesk {
 
 namespace {
+
+// The page of a window that has one of its own: the branch sheets and the tool windows. The
+// recycle bin has none and gets the contents.
+QString ownPageOf(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (dynamic_cast<SheetWindow*>(widget) != nullptr)
+            return QStringLiteral("sheet");
+        if (const auto* tool = dynamic_cast<ToolWindowFrame*>(widget)) {
+            switch (tool->Traits().window) {
+                case orvdAppWindowInfo:
+                    return QStringLiteral("item-detail");
+                case orvdAppWindowGraph:
+                    return QStringLiteral("graph");
+                case orvdAppWindowOverview:
+                    return QStringLiteral("overview");
+                case orvdAppWindowResults:
+                    return QStringLiteral("results");
+                case orvdAppWindowToolbox:
+                    return QStringLiteral("toolbox");
+                case orvdAppWindowDiagram:
+                    return QStringLiteral("diagram");
+                default:
+                    return QString();
+            }
+        }
+        // A dialog's parent is the window it belongs to, not a window it is part of.
+        if (widget->isWindow())
+            break;
+    }
+    return QString();
+}
 
 // The window's Help button: named so, or captioned so (the mnemonic aside).
 QAbstractButton* helpButtonOf(QWidget* window) {
@@ -33,20 +67,26 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
         return false;
-    OpenHelpFor(static_cast<QWidget*>(watched)->window());
+    OpenHelpFor(static_cast<QWidget*>(watched));
     return true;
 }
 
-void HelpKey::OpenHelpFor(QWidget* window) {
-    if (window == nullptr)
+void HelpKey::OpenHelpFor(QWidget* widget) {
+    if (widget == nullptr)
         return;
-    if (QAbstractButton* help = helpButtonOf(window)) {
-        help->click();
-        return;
+    QWidget* window = widget->window();
+    const QString page = ownPageOf(widget);
+    if (page.isEmpty()) {
+        if (QAbstractButton* help = helpButtonOf(window)) {
+            help->click();
+            return;
+        }
     }
     kallow::KallowDialog dialog;
     dialog.OwnerWindow = window;
-    dialog.HelpCommand = kallow::KallowDialog::kHelpContents;
+    dialog.HelpCommand =
+        page.isEmpty() ? kallow::KallowDialog::kHelpContents : kallow::KallowDialog::kHelpContext;
+    dialog.HelpPage = page;
     dialog.HelpWindow();
 }
 

@@ -1,0 +1,116 @@
+// F1 on a real X server (scripts/with-xvfb.sh): pressed in a branch sheet or a tool window, the
+// key opens that window's own page of the help, the page the contents lead to.
+#include <QApplication>
+#include <QTest>
+
+#include <string>
+
+#include "DesktopFixture.h"
+#include "shell/AppWindows.h"
+#include "windows/frame/HelpKey.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetWindow.h"
+
+namespace orvdesk {
+namespace {
+
+using testing::waitFor;
+
+class HelpKeyDesktopTest : public testing::DesktopFixture {
+  protected:
+    void SetUp() override {
+        ::setenv("ORVANE_DATA_DIR", ORVDESK_TEST_DATA_DIR, 1);
+        DesktopFixture::SetUp();
+    }
+    void TearDown() override {
+        DesktopFixture::TearDown();
+        ::unsetenv("ORVANE_DATA_DIR");
+    }
+
+    // F1 with the focus in `window`; the page the help was opened on.
+    QString pressF1In(QWidget* window) {
+        QWidget* target = window;
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->isVisible() && child->isEnabled() && child->focusPolicy() != Qt::NoFocus) {
+                target = child;
+                break;
+            }
+        }
+        target->window()->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(waitFor([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus != nullptr && (focus == window || window->isAncestorOf(focus));
+        })) << "the focus did not go into the window";
+        const std::size_t before = prompts_->Prompts().size();
+        type("F1");
+        waitFor([&] { return prompts_->Prompts().size() > before; }, 5000);
+        if (prompts_->Prompts().size() <= before)
+            return QString();
+        return prompts_->Prompts().back().text;
+    }
+};
+
+TEST_F(HelpKeyDesktopTest, F1InASheetOrAToolWindowOpensItsOwnPage) {
+    QtMainWindow& main = showMain();
+    HelpKey f1;
+    qApp->installEventFilter(&f1);
+    const auto project = app().ActiveProject();
+    auto branch = project->Branches()->Count() > 0 ? project->Branches()->Item(1)
+                                                   : project->Branches()->Add();
+    auto& sheets = dynamic_cast<QtBranchWindows&>(app().BranchWindows());
+    sheets.SetVisible(branch, true);
+    ASSERT_TRUE(waitFor([&] { return sheets.Window(branch) != nullptr; }));
+
+    struct Case {
+        std::int32_t tool;  // 0: the branch sheet
+        const char* page;
+    } cases[] = {
+        {0, "sheet.html"},
+        {orvdAppWindowToolbox, "toolbox.html"},
+        {orvdAppWindowInfo, "item-detail.html"},
+        {orvdAppWindowResults, "results.html"},
+        {orvdAppWindowGraph, "graph.html"},
+        {orvdAppWindowOverview, "overview.html"},
+        {orvdAppWindowDiagram, "diagram.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        QWidget* window = nullptr;
+        if (c.tool == 0) {
+            window = sheets.Window(branch)->Form();
+        } else {
+            app().AppWindows().Item(c.tool).SetVisible(true);
+            switch (c.tool) {
+                case orvdAppWindowToolbox:
+                    window = dynamic_cast<QWidget*>(main.ToolboxForm());
+                    break;
+                case orvdAppWindowInfo:
+                    window = dynamic_cast<QWidget*>(main.ItemDetailForm());
+                    break;
+                case orvdAppWindowResults:
+                    window = dynamic_cast<QWidget*>(main.ResultsForm());
+                    break;
+                case orvdAppWindowGraph:
+                    window = dynamic_cast<QWidget*>(main.GraphForm());
+                    break;
+                case orvdAppWindowOverview:
+                    window = dynamic_cast<QWidget*>(main.OverviewForm());
+                    break;
+                default:
+                    window = dynamic_cast<QWidget*>(main.DiagramForm());
+            }
+        }
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+        const QString page = pressF1In(window);
+        EXPECT_TRUE(page.endsWith(QStringLiteral("/help/") + c.page)) << page.toStdString();
+        if (c.tool != 0)
+            app().AppWindows().Item(c.tool).SetVisible(false);
+    }
+    qApp->removeEventFilter(&f1);
+}
+
+}  // namespace
+}  // namespace orvdesk
