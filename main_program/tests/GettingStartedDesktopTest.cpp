@@ -236,6 +236,28 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     }
     typeTable(street, sideRows);
 
+    // 6. The V and I columns, once Project Settings shows them, and Run Powering with F9: every
+    // item of both streets gets its voltage from the one power supply.
+    EXPECT_TRUE(main.Form()->Sheet()->isColumnHidden(sheetcol::Voltage - 1)) << "as shipped";
+    project->Settings()->SetDisplayPowering(true);
+    main.SetFocus();
+    ASSERT_TRUE(waitFor([&] { return main.Form()->Sheet()->hasFocus(); }));
+    type("F9");
+    for (QtBranchWindow* w : {&main, &street}) {
+        ASSERT_TRUE(waitFor([&] { return !w->Form()->Sheet()->isColumnHidden(sheetcol::Voltage - 1); }));
+        for (int r = 1; r <= w->Branch()->ItemCount(); ++r) {
+            SCOPED_TRACE(w->Branch()->Name() + " row " + std::to_string(r));
+            EXPECT_GT(w->Branch()->Item(r)->Voltage().ToDouble(), 0.0);
+            // A cable's voltage differs along it: its row shows only the current.
+            const bool cable = w->Branch()->Item(r)->Device()->DeviceType() ==
+                               brannoc::orvdDeviceTypeCable;
+            EXPECT_EQ(cell(*w, r, sheetcol::Voltage).empty(), cable);
+            EXPECT_FALSE(cell(*w, r, sheetcol::Current).empty());
+        }
+    }
+
+    EXPECT_TRUE(main.Form()->grab().save(
+        QString::fromStdString(picture("getting-started-main-street").string())));
     EXPECT_EQ(poweringBoxes(), 0) << "a Powering box came up while the page's codes were typed";
     EXPECT_TRUE(log().empty());
 }

@@ -52,11 +52,16 @@ void equip(Project& project) {
                 amp->SetLegData(leg, f, dB(output[f]));
         }
         amp->SetCost(dB(850));
+        // Powered through the cable: what it draws and the least voltage it works on.
+        amp->SetWattage(Currency::FromDouble(outputs > 1 ? 45 : 22));
+        amp->SetMinVoltage(Currency::FromDouble(38));
     };
     amplifier("Bridger amplifier", 10, 3);
     amplifier("Line extender", 12, 1);
 
-    const auto cable = [&](const char* name, std::int16_t code, double perFoot750) {
+    // Loop resistance in ohms per thousand units of length.
+    const auto cable = [&](const char* name, std::int16_t code, double perFoot750,
+                           double loopResistance) {
         const double scale[4] = {1.0, 0.27, 0.23, 0.11};
         auto device = devices.Add(name, orvdDeviceTypeCable);
         device->SetKeyinCode(code);
@@ -64,9 +69,10 @@ void equip(Project& project) {
         for (std::int16_t f = 0; f < 4; ++f)
             device->SetThruLoss(f, dB(perFoot750 * scale[f]));
         device->SetCost(dB(0.45));
+        device->SetLoopResistance(Currency::FromDouble(loopResistance));
     };
-    cable("Trunk .750", 7, 0.0135);
-    cable("Feeder .500", 5, 0.0190);
+    cable("Trunk .750", 7, 0.0135, 1.35);
+    cable("Feeder .500", 5, 0.0190, 2.4);
 
     const auto coupler = [&](const char* name, std::int16_t code, double thru, double leg) {
         auto device = devices.Add(name, orvdDeviceTypeCoupler);
@@ -98,6 +104,9 @@ void equip(Project& project) {
     }
     auto supply = devices.Add("PS60", orvdDeviceTypePowerSupply);
     supply->SetKeyinCode(1);
+    // A 60 volt supply, as its name says, of 15 amperes.
+    supply->SetPSVoltageOut(Currency::FromDouble(60));
+    supply->SetPSAmperage(Currency::FromDouble(15));
     devices.SortTaps();
 }
 
