@@ -7,6 +7,7 @@
 #include <kallow/SettingsProblems.h>
 
 #include "AutomationHost.h"
+#include "windows/CalculatorLayout.h"
 #include "Startup.h"
 #include "ToolWindows.h"
 #include "UtilitiesServer.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Fennick");
+    app.setWindowIcon(fennick::CalculatorLayout::ProgramPicture());
     // A settings file that cannot be read or written is shown to the user, once.
     kallow::ShowSettingsProblems();
     app.setQuitOnLastWindowClosed(false);  // clients, not windows, decide when the process ends

@@ -1,6 +1,7 @@
 // welmar: the CAD bridge. Started by hand it makes one CADTools object, whose controller finds
 // or starts the chosen CAD program, and ends when that controller has ended.
 #include <QApplication>
+#include <QIcon>
 #include <QDBusConnection>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "automation/LentProject.h"
 #include "controller/CADTools.h"
 #include "platform/modCADErrors.h"
+#include "symbols/qt/SymbolPictures.h"
 
 namespace {
 
@@ -50,6 +52,8 @@ int serveClients(welmar::Platform& platform) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Welmar"));
+    // The toolbar's Design band picture stands for the bridge in title bars.
+    QApplication::setWindowIcon(QIcon(welmar::ToolbarPixmap(231)));
     // A settings file that cannot be read or written is shown to the user, once.
     kallow::ShowSettingsProblems();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,11 +4,15 @@
 #include "shell/basDesign.h"
 #include "shell/basExceptions.h"
 #include "windows/frame/HelpKey.h"
+#include "windows/shared/CommandPictures.h"
 
 namespace orvdesk {
 
 OrvdeskApplication::OrvdeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
     installEventFilter(new HelpKey(this));
+    // The command bar's branch picture stands for the program in every title bar; the branch
+    // sheets show their own branch icons.
+    setWindowIcon(CommandPictures::Picture(293, "Branch"));
 }
 
 bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {

@@ -336,4 +336,8 @@ void CalculatorLayout::buildMenus(QMainWindow& window) {
     mnuFile[1]->setCheckable(true);
 }
 
+QIcon CalculatorLayout::ProgramPicture() {
+    return pictureOf(QStringLiteral("x\u00b2"), arial(9.75, true));
+}
+
 }  // namespace fennick

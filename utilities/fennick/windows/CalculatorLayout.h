@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QComboBox;
 class QLabel;
 class QMainWindow;
@@ -25,6 +26,9 @@ class CalculatorTapeView;
 class CalculatorLayout {
   public:
     CalculatorLayout(QMainWindow& window, int twipsX, int twipsY);
+
+    // The picture of the calculator's x² key: the utilities program's icon in title bars.
+    static QIcon ProgramPicture();
 
     QLabel* Readout = nullptr;
     std::array<QPushButton*, 10> Number{};
