@@ -262,5 +262,31 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     EXPECT_TRUE(log().empty());
 }
 
+// The key-in page's refused example as the sheet takes it: typed on the sheet, the letter starts
+// nothing and the digit after it starts a code; typed over an item's code after F2, the code is
+// refused and the item keeps its code.
+TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePageSays) {
+    const std::string page = ReadText(HelpFolder() / "keyin.html");
+    ASSERT_NE(page.find("<td class=\"code\"><code>x4</code>"), std::string::npos);
+    showMain();
+    app().NewProject(app().DefaultTemplate());
+    const auto branch = app().ActiveProject()->Branches()->Item(1);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
+    QtBranchWindow& w = *sheets().Window(branch);
+    w.SetFocus();
+    ASSERT_TRUE(waitFor([&] { return w.Form()->Sheet()->hasFocus(); }));
+    xdotool({"key", "--delay", "60", "plus", "1", "Return", "x", "4", "Return"});
+    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 2; }));
+    EXPECT_EQ(branch->Item(2)->Device()->DeviceType(), brannoc::orvdDeviceTypeTap);
+    EXPECT_EQ(branch->Item(2)->Device()->NumberOfPorts(), 4);
+
+    w.GotoItem(1);
+    xdotool({"key", "--delay", "60", "F2", "x", "4", "Return"});
+    QTest::qWait(300);
+    EXPECT_EQ(branch->ItemCount(), 2);
+    EXPECT_EQ(branch->Item(1)->KeyinCode(), "+1");
+    EXPECT_EQ(shownCode(w, 1), "+1");
+}
+
 }  // namespace
 }  // namespace orvdesk
