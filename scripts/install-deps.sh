@@ -30,6 +30,16 @@ packages=(
     python3-openpyxl
 )
 
+# Once everything was found, a stamp holding the list says so until dpkg's database, the locales
+# or the list change, so that a start of scripts/run.sh runs no package query at all.
+stamp="${XDG_CACHE_HOME:-$HOME/.cache}/orvane/install-deps.stamp"
+if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] &&
+    { [ ! -e /usr/lib/locale/locale-archive ] || [ "$stamp" -nt /usr/lib/locale/locale-archive ]; }; then
+    stamped=""
+    read -r stamped < "$stamp" || true
+    [ "$stamped" = "${packages[*]}" ] && exit 0
+fi
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -55,9 +65,13 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The tests check number formatting under a locale whose decimal mark is the comma.
-# locale -a reads the compiled locales without starting a process per locale; cheap enough to
-# run on every start.
+locale_found=1
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    locale_found=0
     as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 ||
         echo "note: could not generate the de_DE.UTF-8 locale; its tests will be skipped"
+fi
+
+if [ "${#missing[@]}" -eq 0 ] && [ "$locale_found" -eq 1 ]; then
+    { mkdir -p "$(dirname "$stamp")" && echo "${packages[*]}" > "$stamp"; } 2>/dev/null || true
 fi
