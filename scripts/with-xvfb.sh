@@ -19,8 +19,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# ORVANE_XVFB_SCREEN sets the screen's size and depth (default 1280x1024x24).
 # -displayfd picks a free display number and reports it once the server accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -7,15 +7,15 @@
 namespace orvdesk {
 
 SheetRows::SheetRows() {
-    rows_.push_back(Row{});
+    rows_.push_back(std::make_unique<Row>());
 }
 
 void SheetRows::Reset(const brannoc::Branch& branch) {
     rows_.clear();
     rows_.reserve(static_cast<std::size_t>(branch.ItemCount()) + 2);
     for (const auto& item : branch)
-        rows_.push_back(Row{Kind::Item, item, {}});
-    rows_.push_back(Row{});
+        rows_.push_back(std::make_unique<Row>(Row{Kind::Item, item, {}}));
+    rows_.push_back(std::make_unique<Row>());
     pending_ = 0;
 }
 
@@ -42,7 +42,7 @@ void SheetRows::checkRow(std::int32_t row, std::int32_t last, const char* source
 
 void SheetRows::InsertPending(std::int32_t row) {
     checkRow(row, Count(), "Orvdesk.SheetRows.InsertPending");
-    rows_.insert(rows_.begin() + (row - 1), Row{Kind::Pending, nullptr, {}});
+    rows_.insert(rows_.begin() + (row - 1), std::make_unique<Row>(Row{Kind::Pending, nullptr, {}}));
     pending_ = row;
 }
 
@@ -62,7 +62,8 @@ std::int32_t SheetRows::AddItem(std::int32_t index, std::shared_ptr<brannoc::Bra
 std::int32_t SheetRows::InsertItem(std::int32_t index, std::shared_ptr<brannoc::BranchItem> item) {
     const std::int32_t row = RowOfIndex(index);
     checkRow(row, Count(), "Orvdesk.SheetRows.InsertItem");
-    rows_.insert(rows_.begin() + (row - 1), Row{Kind::Item, std::move(item), {}});
+    rows_.insert(rows_.begin() + (row - 1),
+                 std::make_unique<Row>(Row{Kind::Item, std::move(item), {}}));
     if (pending_ != 0 && row <= pending_)
         ++pending_;
     return row;
@@ -80,7 +81,7 @@ void SheetRows::RemoveRow(std::int32_t row) {
 void SheetRows::MoveRow(std::int32_t fromRow, std::int32_t toRow) {
     checkRow(fromRow, Count() - 1, "Orvdesk.SheetRows.MoveRow");
     checkRow(toRow, Count() - 1, "Orvdesk.SheetRows.MoveRow");
-    Row moved = std::move(At(fromRow));
+    std::unique_ptr<Row> moved = std::move(rows_.at(static_cast<std::size_t>(fromRow - 1)));
     rows_.erase(rows_.begin() + (fromRow - 1));
     rows_.insert(rows_.begin() + (toRow - 1), std::move(moved));
 }

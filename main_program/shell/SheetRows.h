@@ -42,8 +42,8 @@ class SheetRows {
     // The item on `row`; none on the pending and the key-in row and outside the rows.
     std::shared_ptr<brannoc::BranchItem> ItemAt(std::int32_t row) const;
 
-    Row& At(std::int32_t row) { return rows_.at(static_cast<std::size_t>(row - 1)); }
-    const Row& At(std::int32_t row) const { return rows_.at(static_cast<std::size_t>(row - 1)); }
+    Row& At(std::int32_t row) { return *rows_.at(static_cast<std::size_t>(row - 1)); }
+    const Row& At(std::int32_t row) const { return *rows_.at(static_cast<std::size_t>(row - 1)); }
 
     // An empty row at `row` recorded as the pending row (1 <= row <= Count()).
     void InsertPending(std::int32_t row);
@@ -62,7 +62,9 @@ class SheetRows {
   private:
     void checkRow(std::int32_t row, std::int32_t last, const char* source) const;
 
-    std::vector<Row> rows_;
+    // Held apart, so that a row inserted near the top of a long branch (a calculation inserts
+    // many) moves pointers, not the cells of every row below it.
+    std::vector<std::unique_ptr<Row>> rows_;
     std::int32_t pending_ = 0;
 };
 

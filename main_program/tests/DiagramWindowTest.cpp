@@ -194,6 +194,21 @@ TEST_F(DiagramWindowTest, SubBranchesHangBelowTheirItemAndFollowChanges) {
     EXPECT_GT(diagram.RowPlace(*side).y(), diagram.RowPlace(*spare).y());
 }
 
+// Changes made while the diagram is hidden cost no layout; it catches up once when it shows.
+TEST_F(DiagramWindowTest, AHiddenDiagramLaysOutOnlyWhenItShowsAgain) {
+    form->ShowTool();
+    QApplication::processEvents();
+    auto& diagram = form->Diagram();
+    const auto shown = diagram.scene()->items().size();
+    form->hide();
+    spare->AddItem("/8.1")->SetBranchTo(2, add("Side"));
+    QApplication::processEvents();
+    EXPECT_EQ(diagram.scene()->items().size(), shown) << "laid out while hidden";
+    form->show();
+    QApplication::processEvents();
+    EXPECT_GT(diagram.scene()->items().size(), shown) << "not laid out when shown again";
+}
+
 TEST_F(DiagramWindowTest, DraggedRowsSnapToTheGridSurviveChangesAndCopyToDiagramDropsThem) {
     form->ShowTool();
     auto& diagram = form->Diagram();

@@ -3,6 +3,8 @@
 // screen's width and the progress of a long load.
 #include <QApplication>
 #include <QDialog>
+#include <QGraphicsScene>
+#include <QMdiArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,8 +18,11 @@
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
+#include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/sheets/QtBranchWindow.h"
+#include "windows/analysis/DiagramView.h"
+#include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -218,10 +223,13 @@ TEST_F(QtMainWindowDesktopTest, ProgressShowsAndMovesOnTheScreenDuringALongLoadA
     const std::string file = (folder_ / "long.dsgn").string();
     QImage atHalf, atEnd;
     ProgressWatcher watcher;
+    std::int32_t lastSeen = -1;
     watcher.seen = [&](std::int32_t percent) {
         QLabel* panel = window.StatusBar1().Panel("Progress");
-        if (!panel || !panel->isVisible())
+        // Raised for every item: the screen is read once per percentage.
+        if (!panel || !panel->isVisible() || percent == lastSeen)
             return;
+        lastSeen = percent;
         const QRect where(panel->mapTo(&window, QPoint(0, 0)), panel->size());
         const QImage shot = window.screen()->grabWindow(window.winId()).toImage().copy(where);
         if (percent >= 50 && atHalf.isNull())
@@ -233,6 +241,7 @@ TEST_F(QtMainWindowDesktopTest, ProgressShowsAndMovesOnTheScreenDuringALongLoadA
     for (const bool saving : {true, false}) {
         SCOPED_TRACE(saving ? "save" : "load");
         atHalf = atEnd = QImage();
+        lastSeen = -1;
         if (saving)
             app().Save(file, BranchPtr());
         else
@@ -261,6 +270,98 @@ TEST_F(QtMainWindowDesktopTest, HoverShowsTheDescriptionAfterABlank) {
              QString::number(window.mapToGlobal(window.rect().center()).y())});
     EXPECT_TRUE(waitFor([&] { return message->text() == "  Press [F1] for Help"; }))
         << message->text().toStdString();
+}
+
+// Where a tool window sits in the main window's area.
+QRect placeOf(ToolForm* form) {
+    auto* frame = dynamic_cast<ToolWindowFrame*>(form);
+    return frame && frame->Placed() ? frame->Placed()->geometry() : QRect();
+}
+bool shown(ToolForm* form) {
+    auto* frame = dynamic_cast<ToolWindowFrame*>(form);
+    return frame && frame->Placed() && frame->Placed()->isVisible();
+}
+
+// A first start (nothing stored) opens a plant with the diagram and the other first-start
+// windows shown: the progress panel shows a percentage on the screen during the load, and the
+// diagram keeps what it showed until the load is done instead of laying out the half-loaded
+// design; afterwards it shows the plant.
+TEST_F(QtMainWindowDesktopTest, AFirstStartOpensAPlantWithTheDiagramShownAndTheProgressOnScreen) {
+    const std::string file = (folder_ / "plant.dsgn").string();
+    {
+        brannoc::Workspace workspace;
+        auto plantProject = workspace.ActiveProject();
+        plantProject->SetAutoCalc(false);
+        plant::Equip(*plantProject);
+        plant::Build(*plantProject, 20000);
+        plantProject->Save(file);
+    }
+    QtMainWindow& window = showMain();
+    ASSERT_TRUE(app().AppWindows().Item(orvdAppWindowDiagram).Visible());
+    ASSERT_TRUE(waitFor([&] {
+        return window.DiagramForm() && !placeOf(window.DiagramForm()).isEmpty() &&
+               window.findChild<DiagramView*>("orvDiagram1") &&
+               window.findChild<DiagramView*>("orvDiagram1")->isVisible();
+    }));
+    auto* diagram = window.findChild<DiagramView*>("orvDiagram1");
+    ASSERT_NE(diagram, nullptr);
+    QApplication::processEvents();
+    const auto shownBefore = diagram->scene()->items().size();
+    QImage atHalf;
+    qsizetype shownAtHalf = -1;
+    ProgressWatcher watcher;
+    watcher.seen = [&](std::int32_t percent) {
+        QLabel* panel = window.StatusBar1().Panel("Progress");
+        if (percent < 50 || !atHalf.isNull() || !panel || !panel->isVisible())
+            return;
+        const QRect where(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+        atHalf = window.screen()->grabWindow(window.winId()).toImage().copy(where);
+        shownAtHalf = diagram->scene()->items().size();
+    };
+    auto project = app().ActiveProject();
+    project->Advise(&watcher);
+    app().fProjectLoad(file, false);
+    project->Unadvise(&watcher);
+    ASSERT_FALSE(atHalf.isNull()) << "the progress panel never showed";
+    EXPECT_TRUE(holdsDarkBlue(atHalf)) << "no percentage on the screen half way";
+    EXPECT_EQ(shownAtHalf, shownBefore) << "the diagram was laid out during the load";
+    atHalf.save(QString::fromStdString(picture("progress-first-start").string()));
+    EXPECT_TRUE(waitFor([&] {
+        return diagram->scene()->items().size() > shownBefore + project->Branches()->Count() / 2;
+    })) << "the diagram does not show the plant after the load";
+    EXPECT_FALSE(window.StatusBar1().ProgressShown());
+    EXPECT_TRUE(log().empty());
+}
+
+// Run at a 1024 x 768 and a 1600 x 1000 screen as well (see the test's registration): the
+// network overview, from which a designer opens the sheets, and the diagram lie side by side in
+// the maximized main window, both inside its area.
+TEST_F(QtMainWindowDesktopTest, AtAFirstStartTheOverviewAndTheDiagramDoNotOverlap) {
+    settings_->DeleteKey(1, "Placement");
+    QtMainWindow& window = showMain();
+    const QSize screen = window.screen()->size();
+    SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+    ASSERT_TRUE(waitFor([&] {
+        return shown(window.OverviewForm()) && shown(window.DiagramForm());
+    }));
+    QTest::qWait(200);
+    const QRect area = window.MdiArea()->viewport()->rect();
+    EXPECT_GE(window.width(), screen.width() * 9 / 10) << "the first start fills the screen";
+    const QRect overview = placeOf(window.OverviewForm());
+    const QRect diagram = placeOf(window.DiagramForm());
+    EXPECT_FALSE(overview.intersects(diagram))
+        << "overview " << overview.x() << "," << overview.y() << " " << overview.width() << "x"
+        << overview.height() << "; diagram " << diagram.x() << "," << diagram.y() << " "
+        << diagram.width() << "x" << diagram.height();
+    EXPECT_TRUE(area.contains(overview));
+    EXPECT_TRUE(area.contains(diagram));
+    // Room between them for the sheets.
+    EXPECT_GE(diagram.left() - overview.right(), area.width() / 5);
+    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    EXPECT_TRUE(shot.save(QString::fromStdString(
+        picture("first-start-" + std::to_string(screen.width()) + "x" +
+                std::to_string(screen.height()))
+            .string())));
 }
 
 }  // namespace

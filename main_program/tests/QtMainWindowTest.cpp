@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -9,6 +10,7 @@
 #include "WindowFixture.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
+#include "windows/frame/DesignStatusBar.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
 
@@ -188,6 +190,42 @@ TEST_F(QtMainWindowTest, StatusBarTextsAndProgress) {
     EXPECT_TRUE(window.findChild<QWidget*>("Progress")->isVisibleTo(&window));
     window.StatusProgressVisible(false);
     EXPECT_FALSE(window.findChild<QWidget*>("Progress")->isVisibleTo(&window));
+}
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A load reports every item; the bar is put on the screen when its percentage changed and a few
+// times a second at most, and nothing else of the frame is painted while the load holds the
+// event loop.
+TEST_F(QtMainWindowTest, ALoadsProgressPaintsOnlyTheBarAndAFewTimesASecond) {
+    QtMainWindow& window = shown();
+    QWidget* bar = window.findChild<QStatusBar*>("StatusBar1");
+    ASSERT_NE(bar, nullptr);
+    PaintCounter barPaints, areaPaints;
+    bar->installEventFilter(&barPaints);
+    window.MdiArea()->viewport()->installEventFilter(&areaPaints);
+    QElapsedTimer took;
+    took.start();
+    window.StatusProgressVisible(true);
+    constexpr int kItems = 300000;
+    for (int item = 1; item <= kItems; ++item)
+        window.StatusPercent(static_cast<std::int32_t>(std::int64_t{item} * 100 / kItems));
+    const qint64 elapsed = took.elapsed();
+    window.StatusProgressVisible(false);
+    // The show, the first percentage, the end, and one every 200 ms at most in between.
+    EXPECT_GE(barPaints.paints, 2) << "the progress was never drawn";
+    EXPECT_LE(barPaints.paints, 3 + elapsed / 200) << elapsed << " ms";
+    EXPECT_EQ(areaPaints.paints, 0) << "the half-loaded design was painted";
+    EXPECT_EQ(window.StatusBar1().LastPercent(), 100);
+    bar->removeEventFilter(&barPaints);
+    window.MdiArea()->viewport()->removeEventFilter(&areaPaints);
 }
 
 TEST_F(QtMainWindowTest, PictureOfTheFrame) {

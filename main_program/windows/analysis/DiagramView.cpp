@@ -225,6 +225,9 @@ void DiagramView::schedule() {
     if (pending_)
         return;
     pending_ = true;
+    // A hidden diagram is laid out when it shows (or when its rows are asked for).
+    if (!isVisible())
+        return;
     // A burst of changes (a calculation, a paste) is laid out once.
     QTimer::singleShot(0, this, [this] {
         if (pending_)
@@ -333,6 +336,14 @@ void DiagramView::applyZoom() {
         return;
     }
     setTransform(QTransform::fromScale(zoom_ / 100.0, zoom_ / 100.0));
+}
+
+void DiagramView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    if (pending_) {
+        pending_ = false;
+        schedule();
+    }
 }
 
 void DiagramView::resizeEvent(QResizeEvent* event) {

@@ -184,10 +184,25 @@ QAction* DiagramWindow::Tool(const std::string& band, const std::string& tool) c
 }
 
 std::optional<QRect> DiagramWindow::fixedDefaultPlace(const QSize& area) const {
-    // Half the area, at least 480 x 320 where the area has room for it, at its top left.
-    const int width = std::min(area.width(), std::max(480, area.width() / 2));
-    const int height = std::min(area.height(), std::max(320, area.height() / 2));
-    return QRect(0, 0, width, height);
+    // Half the area, at least 480 x 320 where the area has room for it, at its right edge below
+    // the design results, so that the network overview on the left, from which a designer opens
+    // the sheets, stays uncovered and the sheets open between the two.
+    constexpr int kMinWidth = 480;
+    constexpr int kMinHeight = 320;
+    constexpr int kOverviewMinWidth = 120;
+    const int overviewRight =
+        std::max(kOverviewMinWidth, static_cast<int>(std::ceil(area.width() * 0.2)));
+    const int resultsBottom = static_cast<int>(std::ceil(area.height() * 0.25));
+    int width = std::min(std::max(kMinWidth, area.width() / 2), area.width() - overviewRight);
+    if (width < kMinWidth)
+        width = std::min(area.width(), kMinWidth);
+    int top = resultsBottom;
+    int height = std::min(std::max(kMinHeight, area.height() / 2), area.height() - top);
+    if (height < kMinHeight) {
+        height = std::min(area.height(), kMinHeight);
+        top = area.height() - height;
+    }
+    return QRect(area.width() - width, top, width, height);
 }
 
 void DiagramWindow::loadContents(StepRunner&) {

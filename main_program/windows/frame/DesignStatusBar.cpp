@@ -129,14 +129,15 @@ QImage DesignStatusBar::DrawProgress(std::int32_t percent) {
     return image;
 }
 
-void DesignStatusBar::StatusPercent(std::int32_t percent) {
+bool DesignStatusBar::StatusPercent(std::int32_t percent) {
     if (percent == lastPercent_)
-        return;
+        return false;
     lastPercent_ = percent;
     logged("Orvdesk.frmDesign.StatusPercent", [&] {
         picture_ = DrawProgress(percent);
         progress_->setPixmap(QPixmap::fromImage(picture_));
     });
+    return true;
 }
 
 bool DesignStatusBar::eventFilter(QObject* watched, QEvent* event) {

@@ -29,7 +29,8 @@ class DesignStatusBar : public QStatusBar {
     void StatusText(const std::string& text);
     void InsertModeDisplay(bool insert);
     void StatusProgressVisible(bool visible);
-    void StatusPercent(std::int32_t percent);
+    // True when the bar was drawn anew; an unchanged percentage draws nothing.
+    bool StatusPercent(std::int32_t percent);
 
     bool ProgressShown() const { return progressShown_; }
     std::int32_t LastPercent() const { return lastPercent_; }

@@ -150,8 +150,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     // The error prompt for a chosen command, which also says on screen that the command failed
     // when the error dialog is switched off.
     std::int32_t commandFailed(const automation::Error& error, const std::string& source);
-    // Lays out and paints the frame while a load or save holds the event loop.
-    void paintDuringWork(bool force);
+    // Puts the status bar on the screen while a load or save holds the event loop.
+    void paintProgressDuringWork(bool now);
     void setupStatusBar();
     void refillLegs(const std::string& band, const std::string& stem);
     void refillWindows();
@@ -191,6 +191,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     std::unique_ptr<OptionsDialog> optionsForm_;
     ModifyBranchesDialog* modifyBranchesForm_ = nullptr;
     QElapsedTimer lastWorkPaint_;
+    // The bar holds a percentage that the screen does not show yet.
+    bool progressUnpainted_ = false;
     bool poweringPending_ = false;
     brannoc::orvdResultEnum poweringResult_{};
 };

@@ -38,29 +38,42 @@ void QtMainWindow::StatusText(const std::string& text) {
 }
 
 void QtMainWindow::StatusPercent(std::int32_t percent) {
-    statusBar1_->StatusPercent(percent);
-    paintDuringWork(false);
+    // Raised for every item of a load: most calls change nothing and must cost nothing.
+    if (statusBar1_->StatusPercent(percent))
+        progressUnpainted_ = true;
+    // The end of a run is shown as soon as it is reached.
+    if (progressUnpainted_)
+        paintProgressDuringWork(percent >= 100);
 }
 
 void QtMainWindow::StatusProgressVisible(bool visible) {
     statusBar1_->StatusProgressVisible(visible);
-    paintDuringWork(true);
+    if (!visible) {
+        // The event loop that the finished work gives back paints the rest.
+        progressUnpainted_ = false;
+        return;
+    }
+    paintProgressDuringWork(true);
+    // The first percentage of a run is shown at once.
+    lastWorkPaint_.invalidate();
 }
 
-void QtMainWindow::paintDuringWork(bool force) {
+void QtMainWindow::paintProgressDuringWork(bool now) {
+    // A load or save runs on this thread and reports its progress from inside: without this
+    // the panel would be set but never drawn. Only the status bar is laid out and painted: the
+    // rest of the frame shows a design that is half loaded or half written, and its windows
+    // rebuild once the work is done. Each paint waits for the X server, so the bar goes to the
+    // screen when its percentage changed and a few times a second at most.
+    constexpr qint64 kPaintInterval = 200;
     if (!isVisible())
         return;
-    // A load or save runs on this thread and reports its progress from inside: without this
-    // the panel would be set but never drawn. Layouts and paints are done here and now, and no
-    // other event runs, so nothing can change the design under the work. The whole frame is
-    // painted a few times a second at most; the bar at every step.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (force || !lastWorkPaint_.isValid() || lastWorkPaint_.elapsed() >= 200) {
-        lastWorkPaint_.start();
-        repaint();
-    } else {
-        statusBar1_->repaint();
-    }
+    if (!now && lastWorkPaint_.isValid() && lastWorkPaint_.elapsed() < kPaintInterval)
+        return;
+    lastWorkPaint_.start();
+    progressUnpainted_ = false;
+    QCoreApplication::sendPostedEvents(statusBar1_, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    statusBar1_->repaint();
 }
 
 void QtMainWindow::SetStatusBarVisible(bool visible) {
