@@ -26,6 +26,17 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
+# On Linux the CAD bridge drives the stand-in CAD host; it is installed once per user as an
+# AutoCAD LT 2000, so that Tools > CAD Interface finds a CAD program to start.
+cad_host_folder="${XDG_DATA_HOME:-$HOME/.local/share}/orvane/cadhost"
+user_folder="${ORVANE_CONFIG_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/orvane}"
+registry_file="${ORVANE_REGISTRY_FILE:-$user_folder/registry.reg}"
+if [ ! -d "$cad_host_folder" ] || [ ! -f "$registry_file" ]; then
+    mkdir -p "$cad_host_folder"
+    QT_QPA_PLATFORM=offscreen build/cad_bridge/cadhost/cadhost --install lt2000 "$cad_host_folder" ||
+        echo "note: the stand-in CAD host could not be installed; Tools > CAD Interface will ask for a CAD program" >&2
+fi
+
 # The program checks for its object broker on the session bus; start one when the desktop has
 # none, so that it does not warn.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
