@@ -107,7 +107,8 @@ TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOn
     ASSERT_GT(firstBranchPage, 0) << "the Current column is printed";
     const int pages = form->Preview().PageCount();
     ASSERT_GT(pages, firstBranchPage) << "the branch runs on over more than one page";
-    // Every page the branch runs on to carries the frequency headings and "Amp".
+    // Every page the branch runs on to carries the frequency headings and "Amp", and every
+    // continued one the branch's name above them.
     const QString label = QString::fromStdString(project->Frequencies()->Item(1)->Label());
     ASSERT_EQ(label, "Ch3");
     for (int page = firstBranchPage; page <= pages; ++page) {
@@ -115,6 +116,7 @@ TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOn
         const QString text = PdfText(q(pdf), page);
         EXPECT_TRUE(text.contains("Amp"));
         EXPECT_TRUE(text.contains(label)) << label.toStdString();
+        EXPECT_EQ(text.contains("Trunk (continued)"), page > firstBranchPage);
     }
     EXPECT_EQ(amps, 2 * (pages - firstBranchPage + 1));
 
