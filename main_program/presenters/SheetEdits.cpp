@@ -120,8 +120,8 @@ void SheetEdits::tellNotUnderstood(const std::string& text, const automation::Er
     if (!app_)
         return;
     std::string message = "The key-in code \"" + text + "\" was not understood.";
-    const std::string why = WhyNotUnderstood(branch_ ? branch_->Project().get() : nullptr, text,
-                                             error);
+    const std::string why =
+        WhyNotUnderstood(branch_ ? branch_->Project().get() : nullptr, text, error);
     if (!why.empty())
         message += "\n\n" + why;
     app_->Ui().Message("Orvane", message, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);

@@ -58,8 +58,9 @@ inline std::vector<PdfWord> PdfWords(const QString& file) {
             ++page;
             width = m.captured(1).toDouble();
         } else {
-            words.push_back({page, m.captured(6), m.captured(2).toDouble(), m.captured(4).toDouble(),
-                             width, m.captured(3).toDouble(), m.captured(5).toDouble()});
+            words.push_back({page, m.captured(6), m.captured(2).toDouble(),
+                             m.captured(4).toDouble(), width, m.captured(3).toDouble(),
+                             m.captured(5).toDouble()});
         }
     }
     return words;

@@ -141,8 +141,10 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
     EXPECT_EQ(prompts_->Prompts().size(), asked) << "no dialog and no message box";
     EXPECT_EQ(pdfPages(read(pdf)), pages);
     QApplication::processEvents();
-    const QString where = "Printed to the PDF file \"" + QString::fromStdString(pdf.string()) + "\".";
-    EXPECT_EQ(main->StatusBar1().Panel("Message")->text().trimmed().toStdString(), where.toStdString());
+    const QString where =
+        "Printed to the PDF file \"" + QString::fromStdString(pdf.string()) + "\".";
+    EXPECT_EQ(main->StatusBar1().Panel("Message")->text().trimmed().toStdString(),
+              where.toStdString());
     EXPECT_EQ(form.StatusText().toStdString(), where.toStdString()) << "the preview is shown";
 
     // Save as HTML: the scripted dialog chooses the file; the branch's name is text.

@@ -240,8 +240,8 @@ TEST_F(SheetToPdfTest, PrintSheetFitsTheSheetToThePageWidthWithReadableRowsOnEve
             if (isNumber && word.xMax < 0.1 * width)
                 rowNumbers.push_back(word);
         }
-        EXPECT_GE(right - left, 0.8 * width) << "the grid spans " << (right - left) << " of "
-                                             << width << " points";
+        EXPECT_GE(right - left, 0.8 * width)
+            << "the grid spans " << (right - left) << " of " << width << " points";
         ASSERT_GE(rowNumbers.size(), 2u);
         std::sort(rowNumbers.begin(), rowNumbers.end(),
                   [](const PdfWord& a, const PdfWord& b) { return a.yMin < b.yMin; });
@@ -251,8 +251,8 @@ TEST_F(SheetToPdfTest, PrintSheetFitsTheSheetToThePageWidthWithReadableRowsOnEve
                 continue;
             const double height = rowNumbers[i].yMax - rowNumbers[i].yMin;
             const double step = rowNumbers[i].yMin - rowNumbers[i - 1].yMin;
-            EXPECT_GE(step, height) << "row " << rowNumbers[i].text.toStdString()
-                                    << " is lower than its text";
+            EXPECT_GE(step, height)
+                << "row " << rowNumbers[i].text.toStdString() << " is lower than its text";
             EXPECT_GT(height, 4) << "text of at least a few points";
         }
     }

@@ -35,12 +35,12 @@
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
 #include "shell/basDesign.h"
-#include "windows/sheets/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/sheets/SheetWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -370,7 +370,8 @@ TEST_F(SheetDesktopTest, AFileNameTypedIntoAToolWindowsPrintDialogArrivesOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app().AppWindows().Item(c.window).SetVisible(true);
-        const QString path = QString::fromStdString((folder_ / (std::string(c.name) + ".pdf")).string());
+        const QString path =
+            QString::fromStdString((folder_ / (std::string(c.name) + ".pdf")).string());
         QString typed;
         int stage = 0;
         QElapsedTimer waited;

@@ -87,8 +87,9 @@ TEST_F(SheetEditsTest, ARefusedCodeSaysWhatIsWrongWithIt) {
         const char* code;
         const char* why;
     } cases[] = {
-        {"70000", "A number in it is out of range: a cable length or a drop count can be at most "
-                  "32767."},
+        {"70000",
+         "A number in it is out of range: a cable length or a drop count can be at most "
+         "32767."},
         {"*x", "It is not written as a key-in code."},
         {"+3", "The project's equipment has no power supply to use for it."},
     };
@@ -99,7 +100,9 @@ TEST_F(SheetEditsTest, ARefusedCodeSaysWhatIsWrongWithIt) {
         EXPECT_FALSE(edits().CommitCode(3, c.code)) << c.code;
         ASSERT_EQ(ui.prompts.size(), 1u) << c.code;
         const std::string& text = ui.prompts[0].text;
-        EXPECT_EQ(text.rfind(std::string("The key-in code \"") + c.code + "\" was not understood.\n\n" + c.why, 0),
+        EXPECT_EQ(text.rfind(std::string("The key-in code \"") + c.code +
+                                 "\" was not understood.\n\n" + c.why,
+                             0),
                   0u)
             << text;
         EXPECT_EQ(text.find("Overflow"), std::string::npos) << text;

@@ -164,8 +164,7 @@ void QtBranchWindow::PaintPages(QPainter& painter, const QRect& page,
             firstLevel = columnOf(sheetcol::Level + f);
         const int referenceWidth = firstLevel ? firstLevel->left : width;
         painter.drawText(QRect(0, rowHeight, referenceWidth, rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         form_->Reference()->text().trimmed());
+                         Qt::AlignLeft | Qt::AlignVCenter, form_->Reference()->text().trimmed());
         for (int f = 0; f < 5; ++f)
             cellText(sheetcol::Level + f, rowHeight, form_->StartLevel(f)->text(), Qt::AlignRight);
         for (int c = sheetcol::Code; c <= sheetcol::Last; ++c) {
@@ -173,7 +172,8 @@ void QtBranchWindow::PaintPages(QPainter& painter, const QRect& page,
                 continue;
             QLabel* title = form_->Title(c == sheetcol::Code ? 3 : c);
             painter.setFont(title->font().bold() ? bold : font);
-            cellText(c, 2 * rowHeight, title->text(), title->alignment() & Qt::AlignHorizontal_Mask);
+            cellText(c, 2 * rowHeight, title->text(),
+                     title->alignment() & Qt::AlignHorizontal_Mask);
         }
         painter.setFont(font);
         painter.drawLine(QPoint(0, heading - 1), QPoint(width, heading - 1));
