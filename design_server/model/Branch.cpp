@@ -292,6 +292,17 @@ void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {
         items_.Remove(index);
         project->BranchItems()->Remove(key);
         if (!recalculating_) {
+            // No walk follows the removal of the last item, yet the branch now ends one item
+            // earlier: its output is the level after the item now last, or its start level.
+            if (index > ItemCount()) {
+                const std::int16_t n =
+                    static_cast<std::int16_t>(std::min<long>(project->Frequencies()->Count(), 5));
+                const ItemPtr last = ItemCount() > 0 ? items_.Item(ItemCount()) : nullptr;
+                for (std::int16_t f = 0; f < n; ++f) {
+                    branchOutput_[static_cast<std::size_t>(f)] =
+                        last ? last->ThruLevel(f) : branchInput_[static_cast<std::size_t>(f)];
+                }
+            }
             const auto self = shared_from_this();
             project->RaiseItemRemove(self, index);
             // The walk starts at the item that took the removed one's place; after the last

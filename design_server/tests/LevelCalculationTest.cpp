@@ -102,6 +102,29 @@ TEST_F(LevelCalculationTest, ATapAsTheLastItemEndsTheBranchWithItsLevel) {
     EXPECT_EQ(main->BranchOutput(1), Cur(22));  // not a design frequency: the start level
 }
 
+TEST_F(LevelCalculationTest, RemovingTheLastItemMovesTheOutputBackWithoutAWalk) {
+    const auto main = NewBranch("Main", 30);
+    Add(main, "100.3");
+    Add(main, "100.3");
+    Add(main, tap);
+    Add(main, "100.3");
+    main->Recalc();
+    ASSERT_EQ(main->BranchOutput(0), Cur(23));
+    events().clear();
+    main->RemoveItem(4);
+    EXPECT_EQ(main->BranchOutput(0), main->Item(3)->ThruLevel(0));
+    EXPECT_EQ(main->BranchOutput(0), Cur(25));
+    main->RemoveItem(3);
+    EXPECT_EQ(main->BranchOutput(0), Cur(26));
+    EXPECT_EQ(events(), (Texts{"BranchCostChange(Main)", "ItemRemove(Main,4)",
+                               "BranchCostChange(Main)", "ItemRemove(Main,3)"}));
+    main->RemoveItem(2);
+    main->RemoveItem(1);
+    for (std::int16_t f = 0; f < 5; ++f) {
+        EXPECT_EQ(main->BranchOutput(f), main->BranchInput(f)) << f;
+    }
+}
+
 TEST_F(LevelCalculationTest, TapPortLevelsAreJudgedWithStrictBoundsMirroredOnTheReversePath) {
     struct Case {
         bool forward;

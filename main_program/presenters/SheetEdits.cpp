@@ -1,5 +1,7 @@
 #include "presenters/SheetEdits.h"
 
+#include <optional>
+
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
@@ -16,7 +18,7 @@ SheetEdits::SheetEdits(AppClass* app, BranchPtr branch, const SheetRows& rows, S
 bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
     const bool pending = row == rows_.PendingRow();
     ItemPtr item;
-    std::string rejected;
+    std::optional<automation::Error> rejected;
     if (!text.empty()) {
         if (pending) {
             try {
@@ -25,11 +27,11 @@ bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
                                                 : branch_->ItemCount() + 1;
                 item = branch_->AddItem(text, nullptr, before);
             } catch (...) {
-                rejected = basDesign::CurrentError().Description();
+                rejected = basDesign::CurrentError();
                 // A text the branch cannot add withdraws its row.
                 if (rows_.PendingRow() != 0)
                     view_.WithdrawRow(rows_.PendingRow());
-                tellNotUnderstood(text, rejected);
+                tellNotUnderstood(text, *rejected);
                 return false;
             }
         } else if (const auto onRow = rows_.ItemAt(row)) {
@@ -38,7 +40,7 @@ bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
                 item = onRow;
             } catch (...) {
                 // Rejected: the old code comes back below.
-                rejected = basDesign::CurrentError().Description();
+                rejected = basDesign::CurrentError();
             }
         }
     }
@@ -47,8 +49,8 @@ bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
             view_.WithdrawRow(row);
         else
             view_.ShowCellAgain(row, sheetcol::Code);
-        if (!text.empty())
-            tellNotUnderstood(text, rejected);
+        if (!text.empty() && rejected)
+            tellNotUnderstood(text, *rejected);
         return false;
     }
     const auto device = item->Device();
@@ -69,12 +71,57 @@ bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
     return true;
 }
 
-void SheetEdits::tellNotUnderstood(const std::string& text, const std::string& why) const {
+namespace {
+
+// The kind of device a key-in code asks for, by its first character, and its word.
+std::pair<brannoc::orvdDeviceTypeEnum, const char*> askedKind(const std::string& text) {
+    switch (text.empty() ? '\0' : text.front()) {
+        case '*':
+            return {brannoc::orvdDeviceTypeActive, "active"};
+        case '/':
+            return {brannoc::orvdDeviceTypeCoupler, "coupler"};
+        case '+':
+            return {brannoc::orvdDeviceTypePowerSupply, "power supply"};
+        case '-':
+            return {brannoc::orvdDeviceTypeTap, "tap"};
+        default:
+            return {brannoc::orvdDeviceTypeCable, "cable"};
+    }
+}
+
+}  // namespace
+
+std::string SheetEdits::WhyNotUnderstood(const brannoc::Project* project, const std::string& text,
+                                         const automation::Error& error) {
+    constexpr const char* kForm =
+        "A key-in code is a cable length, or a sign for the kind of device followed by its "
+        "number: * an active, / a coupler, - a tap, + a power supply.";
+    switch (error.Number()) {
+        case automation::platform_error::Overflow:
+            return "A number in it is out of range: a cable length or a drop count can be at "
+                   "most 32767.";
+        case automation::platform_error::TypeMismatch:
+            return std::string("It is not written as a key-in code. ") + kForm;
+        case brannoc::orvdErrorInvalidPropertyValue: {
+            const auto [type, word] = askedKind(text);
+            if (project && project->Devices() && project->Devices()->TypeCount(type) == 0)
+                return std::string("The project's equipment has no ") + word + " to use for it.";
+            return std::string("It is not written as a key-in code. ") + kForm;
+        }
+        default:
+            // Anything else is the model's own word; it is still better than none.
+            return error.Description();
+    }
+}
+
+void SheetEdits::tellNotUnderstood(const std::string& text, const automation::Error& error) const {
     // The sheet is already as it was before the entry: the designer reads what was not taken
     // over the unchanged rows. The model has logged its own error.
     if (!app_)
         return;
     std::string message = "The key-in code \"" + text + "\" was not understood.";
+    const std::string why =
+        WhyNotUnderstood(branch_ ? branch_->Project().get() : nullptr, text, error);
     if (!why.empty())
         message += "\n\n" + why;
     app_->Ui().Message("Orvane", message, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);

@@ -41,10 +41,13 @@ class SheetEdits {
     static void CellDoubleClicked(brannoc::BranchItem& item, std::int32_t column);
     // A character typed on the sheet that begins a key-in code in the code cell.
     static bool StartsKeyinCode(char16_t c);
+    // Why the model refused a key-in code, in the designer's words.
+    static std::string WhyNotUnderstood(const brannoc::Project* project, const std::string& text,
+                                        const automation::Error& error);
 
   private:
     // A key-in code the branch refused, and why, in a message box.
-    void tellNotUnderstood(const std::string& text, const std::string& why) const;
+    void tellNotUnderstood(const std::string& text, const automation::Error& error) const;
 
     AppClass* app_;
     BranchPtr branch_;

@@ -197,9 +197,9 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         if (levels)
             levelCells(table, 2, [&](std::int16_t f) { return Level(branch.BranchInput(f)); });
         doc.EndTable();
-        // Every page the branch runs on to is headed by its column headings.
+        // Every page the branch runs on to is headed by its name and its column headings.
         if (levels || col.voltage || col.current)
-            doc.RepeatOnNewPages(1);
+            doc.RepeatOnNewPages(1, branch.Name() + " (continued)");
     });
     if (branch.ItemCount() == 0)
         return;

@@ -141,7 +141,7 @@ void ReportDocument::NewPage() {
     nextPage();
 }
 
-void ReportDocument::RepeatOnNewPages(int rows) {
+void ReportDocument::RepeatOnNewPages(int rows, std::string heading) {
     repeat_.reset();
     if (blocks_.empty())
         return;
@@ -154,7 +154,7 @@ void ReportDocument::RepeatOnNewPages(int rows) {
         height += RowHeight(*table, row);
     // A heading taller than half a page would leave too little room for what it heads.
     if (rows > 0 && height <= BodyHeight() / 2)
-        repeat_ = Repeat{blocks_.size() - 1, rows, height};
+        repeat_ = Repeat{blocks_.size() - 1, rows, height, std::move(heading)};
 }
 
 void ReportDocument::nextPage() {
@@ -162,9 +162,11 @@ void ReportDocument::nextPage() {
     y_ = 0;
     freshPage_ = false;
     if (repeat_) {
+        const double above = repeat_->heading.empty() ? 0 : measure_.LineHeight();
+        pages_.back().heading = repeat_->heading;
         pages_.back().slices.push_back(
-            ReportSlice{repeat_->block, 1, repeat_->rows, 0, repeat_->height});
-        y_ = repeat_->height;
+            ReportSlice{repeat_->block, 1, repeat_->rows, above, repeat_->height});
+        y_ = above + repeat_->height;
         freshPage_ = true;
     }
 }

@@ -101,6 +101,8 @@ struct ReportSlice {
 };
 struct ReportPage {
     std::vector<ReportSlice> slices;
+    // A line above the slices naming what the page goes on with; empty on most pages.
+    std::string heading;
 };
 
 // The composed report: header and footer in three parts (left, centre, right; "%d" in the footer
@@ -132,8 +134,9 @@ class ReportDocument {
     ReportTable& Table();
     void EndTable();
     // The first `rows` rows of the table placed last head every page that begins from now on,
-    // until EndRepeat: a long table's column headings on its continued pages.
-    void RepeatOnNewPages(int rows);
+    // until EndRepeat: a long table's column headings on its continued pages. A `heading`
+    // goes on a line of its own above them, saying whose table goes on.
+    void RepeatOnNewPages(int rows, std::string heading = {});
     void EndRepeat() { repeat_.reset(); }
     void Paragraph(std::string text);
     // A page break; none on a page that holds nothing yet.
@@ -173,6 +176,7 @@ class ReportDocument {
         std::size_t block;
         int rows;
         double height;
+        std::string heading;
     };
 
     const ReportMeasure& measure_;

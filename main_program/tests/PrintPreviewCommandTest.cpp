@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "WindowFixture.h"
 #include "report/TreeOpt.h"
 #include "windows/frame/CommandBars.h"
+#include "windows/frame/DesignStatusBar.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/report/OptionsTreeView.h"
@@ -131,6 +133,19 @@ TEST_F(PrintPreviewCommandTest, PrintPreviewShowsTheOpenedDesignsReportPrintsAnd
     const std::string printed = read(pdf);
     ASSERT_EQ(printed.substr(0, 5), "%PDF-");
     EXPECT_EQ(pdfPages(printed), pages);
+
+    // File > Print prints without a dialog to the file chosen last, and says where it went.
+    std::filesystem::remove(pdf);
+    const std::size_t asked = prompts_->Prompts().size();
+    main->Bars().Action("File Menu", "Print")->trigger();
+    EXPECT_EQ(prompts_->Prompts().size(), asked) << "no dialog and no message box";
+    EXPECT_EQ(pdfPages(read(pdf)), pages);
+    QApplication::processEvents();
+    const QString where =
+        "Printed to the PDF file \"" + QString::fromStdString(pdf.string()) + "\".";
+    EXPECT_EQ(main->StatusBar1().Panel("Message")->text().trimmed().toStdString(),
+              where.toStdString());
+    EXPECT_EQ(form.StatusText().toStdString(), where.toStdString()) << "the preview is shown";
 
     // Save as HTML: the scripted dialog chooses the file; the branch's name is text.
     const auto html = folder_ / "North.htm";

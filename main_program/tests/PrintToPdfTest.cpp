@@ -7,7 +7,9 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
 #include <fstream>
+#include <numeric>
 
 #include <brannoc/Brannoc.h>
 
@@ -105,7 +107,8 @@ TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOn
     ASSERT_GT(firstBranchPage, 0) << "the Current column is printed";
     const int pages = form->Preview().PageCount();
     ASSERT_GT(pages, firstBranchPage) << "the branch runs on over more than one page";
-    // Every page the branch runs on to carries the frequency headings and "Amp".
+    // Every page the branch runs on to carries the frequency headings and "Amp", and every
+    // continued one the branch's name above them.
     const QString label = QString::fromStdString(project->Frequencies()->Item(1)->Label());
     ASSERT_EQ(label, "Ch3");
     for (int page = firstBranchPage; page <= pages; ++page) {
@@ -113,6 +116,7 @@ TEST_F(ReportToPdfTest, PrintedReportHasThePicturesTheColumnsInsideAndHeadingsOn
         const QString text = PdfText(q(pdf), page);
         EXPECT_TRUE(text.contains("Amp"));
         EXPECT_TRUE(text.contains(label)) << label.toStdString();
+        EXPECT_EQ(text.contains("Trunk (continued)"), page > firstBranchPage);
     }
     EXPECT_EQ(amps, 2 * (pages - firstBranchPage + 1));
 
@@ -179,6 +183,83 @@ TEST_F(SheetToPdfTest, PrintSheetOffersThePdfAndWritesEveryCopy) {
     twice.setCopyCount(2);
     w.PrintSheetTo(twice);
     EXPECT_EQ(PdfText(q(folder_ / "twice.pdf")).count("Printed"), 2);
+}
+
+// Print Sheet lays the sheet out as it is on screen and fits it to the paper: the grid spans
+// the page's width, each row is at least as tall as its text, and a long branch goes on over
+// as many pages as its rows need, each headed by the branch's name and the column titles.
+TEST_F(SheetToPdfTest, PrintSheetFitsTheSheetToThePageWidthWithReadableRowsOnEveryPage) {
+    std::vector<std::string> codes{"*10.1"};
+    for (int i = 0; i < 80; ++i)
+        codes.push_back(i % 2 ? "-4" : "150.7");
+    auto trunk = branch("Printed", codes);
+    QtBranchWindow& w = open(trunk);
+    w.Form()->resize(700, 360);
+    w.Form()->Form_Resize();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const auto pdf = folder_ / "long.pdf";
+    printer.setOutputFileName(q(pdf));
+    w.PrintSheetTo(printer);
+    QString pictures = q(picture("print-sheet"));
+    pictures.chop(4);  // pdftoppm numbers the pages after the name
+    Poppler("pdftoppm", {"-png", "-r", "60", q(pdf), pictures});
+
+    const auto words = PdfWords(q(pdf));
+    ASSERT_FALSE(words.empty());
+    const int pages = words.back().page;
+    EXPECT_GE(pages, 2) << "82 rows do not fit one page at this size";
+    std::vector<int> numbers;
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        std::vector<PdfWord> on;
+        for (const auto& word : words)
+            if (word.page == page)
+                on.push_back(word);
+        ASSERT_FALSE(on.empty());
+        const double width = on.front().pageWidth;
+        const auto find = [&](const QString& text) {
+            return std::find_if(on.begin(), on.end(),
+                                [&](const PdfWord& word) { return word.text == text; });
+        };
+        ASSERT_NE(find("Printed"), on.end()) << "the branch's name heads the page";
+        ASSERT_NE(find("Name"), on.end());
+        const auto code = find("Code");
+        ASSERT_NE(code, on.end());
+        // The grid: everything below the titles.
+        double left = width, right = 0;
+        std::vector<PdfWord> rowNumbers;
+        for (const auto& word : on) {
+            if (word.yMin <= code->yMax)
+                continue;
+            left = std::min(left, word.xMin);
+            right = std::max(right, word.xMax);
+            bool isNumber = false;
+            word.text.toInt(&isNumber);
+            if (isNumber && word.xMax < 0.1 * width)
+                rowNumbers.push_back(word);
+        }
+        EXPECT_GE(right - left, 0.8 * width)
+            << "the grid spans " << (right - left) << " of " << width << " points";
+        ASSERT_GE(rowNumbers.size(), 2u);
+        std::sort(rowNumbers.begin(), rowNumbers.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.yMin < b.yMin; });
+        for (std::size_t i = 0; i < rowNumbers.size(); ++i) {
+            numbers.push_back(rowNumbers[i].text.toInt());
+            if (i == 0)
+                continue;
+            const double height = rowNumbers[i].yMax - rowNumbers[i].yMin;
+            const double step = rowNumbers[i].yMin - rowNumbers[i - 1].yMin;
+            EXPECT_GE(step, height)
+                << "row " << rowNumbers[i].text.toStdString() << " is lower than its text";
+            EXPECT_GT(height, 4) << "text of at least a few points";
+        }
+    }
+    // Every row once, the key-in row last, in order over the pages.
+    std::vector<int> expected(codes.size() + 1);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected);
 }
 
 }  // namespace

@@ -122,6 +122,28 @@ TEST_F(QtStartLevelDialogTest, OkStoresAllFiveLevelsAndRecalculatesOnce) {
     EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
 }
 
+// A design of four frequencies shows four labelled boxes, with no fifth one beside them; OK
+// keeps the branch's level where no frequency is.
+TEST_F(QtStartLevelDialogTest, OnlyTheDesignsFrequenciesHaveABox) {
+    project->Frequencies()->Remove(4);
+    prompts_->AnswerDialog([&](QDialog& d) {
+        d.show();
+        for (int f = 0; f < 5; ++f) {
+            const std::string n = std::to_string(f);
+            EXPECT_EQ(child<QLabel>(d, ("Label1" + n).c_str()).isVisible(), f < 4) << f;
+            EXPECT_EQ(child<QLineEdit>(d, ("txtStartLev" + n).c_str()).isVisible(), f < 4) << f;
+        }
+        EXPECT_EQ(child<QLabel>(d, "Label13").text(), "F3");
+        grab(d, "frmStartLevel-four");
+        child<QLineEdit>(d, "txtStartLev3").setText("35.5");
+        click(d, "cmdOK");
+    });
+    show();
+    EXPECT_EQ(trunk->BranchInput(3), plant::dB(35.5));
+    EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
+    EXPECT_TRUE(log().empty()) << "no step of the dialog failed";
+}
+
 TEST_F(QtStartLevelDialogTest, AnEmptyLevelIsRefusedByNameAndNothingIsStored) {
     prompts_->AnswerMessage(MessageAnswer::Ok);
     bool open = false;

@@ -3,6 +3,8 @@
 // window system, the focus and the program's own menus. ctest runs this file once in English
 // and once under a comma-decimal locale.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,7 +19,13 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
+#include <kallow/PrintTarget.h>
+#include <kallow/PromptService.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +33,14 @@
 #include "PlantBuilder.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/sheets/QtBranchWindow.h"
+#include "shell/SheetCells.h"
+#include "shell/basDesign.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/sheets/SheetWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -290,6 +300,118 @@ TEST_F(SheetDesktopTest, CharactersTypedInAToolWindowGoToTheSheetEveryTime) {
             type("Escape");
             waitFor([&] { return editorText().isEmpty(); });
         }
+    }
+}
+
+// The key-in row shows where the branch ends now: after the last item goes, the level after the
+// item now last; after Clear All Items, the branch's start levels. No recalculation follows
+// either removal, and the levels expected are the model's.
+TEST_F(SheetDesktopTest, TheKeyInRowFollowsTheBranchEndWhenItemsAreRemovedOrCleared) {
+    project_->SetAutoCalc(true);
+    QtBranchWindow& w = openTrunk({"*10.1", "150.7", "-4", "150.7", "-8"});
+    const auto trunk = w.Branch();
+    project_->Recalc();
+    const auto keyInRow = [&](QtBranchWindow& window) {
+        std::vector<std::string> texts;
+        QAbstractItemModel* model = window.Form()->Sheet()->model();
+        for (int f = 0; f < 4; ++f)
+            texts.push_back(model->index(model->rowCount() - 1, sheetcol::Level - 1 + f)
+                                .data()
+                                .toString()
+                                .toStdString());
+        return texts;
+    };
+    const auto levels = [&](const std::function<automation::Currency(std::int16_t)>& level) {
+        std::vector<std::string> texts;
+        for (std::int16_t f = 0; f < 4; ++f)
+            texts.push_back(SheetCells::FormatLevel(level(f), app().NumberFormat(),
+                                                    basDesign::DecimalSeparator));
+        return texts;
+    };
+    ASSERT_EQ(keyInRow(w), levels([&](std::int16_t f) { return trunk->BranchOutput(f); }));
+    const auto last = trunk->Item(4);
+    ASSERT_NE(keyInRow(w), levels([&](std::int16_t f) { return last->ThruLevel(f); }));
+
+    w.GotoItem(5);
+    ASSERT_TRUE(waitFor([&] { return w.Form()->Sheet()->hasFocus(); }));
+    type("ctrl+Delete");
+    ASSERT_TRUE(waitFor([&] { return trunk->ItemCount() == 4; }));
+    EXPECT_TRUE(waitFor([&] {
+        return keyInRow(w) == levels([&](std::int16_t f) { return last->ThruLevel(f); });
+    })) << keyInRow(w)[0];
+
+    app().Options().SetWarnDeleteBranch(false);
+    app().ClearItemsFromBranch(trunk);
+    ASSERT_EQ(trunk->ItemCount(), 0);
+    QtBranchWindow* cleared = sheets().Window(trunk);
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(keyInRow(*cleared), levels([&](std::int16_t f) { return trunk->BranchInput(f); }));
+}
+
+// A dialog that a tool window opens takes what is typed into it once: the tool window hands on
+// only its own keys to the sheet. The Print of the design results and of the level graph ask
+// for a PDF file where no printer is set up; the name typed is the file written.
+TEST_F(SheetDesktopTest, AFileNameTypedIntoAToolWindowsPrintDialogArrivesOnce) {
+    if (kallow::PrinterInstalled())
+        GTEST_SKIP() << "a printer is set up here: the print dialog would show instead";
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    project_->SetAutoCalc(true);
+    project_->SetAutoPower(false);  // no notice about the missing power supply
+    openTrunk({"*10.1", "150.7", "-4"});
+    kallow::PromptService::Install(nullptr);  // the real dialogs from here on
+    struct Case {
+        const char* name;
+        std::int32_t window;
+        std::function<void()> print;
+    } cases[] = {
+        {"results", orvdAppWindowResults, [&] { main_->ResultsForm()->PrintIt(); }},
+        {"graph", orvdAppWindowGraph, [&] { main_->GraphForm()->PrintGraph(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().AppWindows().Item(c.window).SetVisible(true);
+        const QString path =
+            QString::fromStdString((folder_ / (std::string(c.name) + ".pdf")).string());
+        QString typed;
+        int stage = 0;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        // Runs inside the dialog's own event loop: types the name as a user does, then saves.
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (waited.elapsed() > 20000) {
+                poll.stop();
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            if (!name || QApplication::activeWindow() != dialog)
+                return;
+            if (stage == 0) {
+                name->setFocus();
+                if (!name->hasFocus())
+                    return;
+                stage = 1;
+                type("ctrl+a");
+                xdotool({"type", "--delay", "30", path});
+            } else if (stage == 1 && name->text() == path) {
+                stage = 2;
+                type("Return");
+            } else if (stage == 1 && waited.elapsed() > 15000) {
+                typed = name->text();
+                poll.stop();
+                dialog->reject();
+            }
+            if (stage >= 1 && name->text().size() >= path.size())
+                typed = name->text();
+        });
+        poll.start(50);
+        c.print();
+        poll.stop();
+        EXPECT_EQ(typed.toStdString(), path.toStdString());
+        EXPECT_TRUE(std::filesystem::exists(path.toStdString()));
     }
 }
 

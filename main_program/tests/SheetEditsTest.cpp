@@ -79,6 +79,37 @@ TEST_F(SheetEditsTest, RefusedTextsWithdrawThePendingRowOrShowTheOldCellAgain) {
     EXPECT_EQ(ui.prompts[0].text.rfind("The key-in code \"99999\" was not understood.", 0), 0u);
 }
 
+// A refused code is told in the designer's words: what in it is wrong, not the model's bare
+// reason ("Overflow").
+TEST_F(SheetEditsTest, ARefusedCodeSaysWhatIsWrongWithIt) {
+    project->Devices()->Remove("PS60");
+    const struct {
+        const char* code;
+        const char* why;
+    } cases[] = {
+        {"70000",
+         "A number in it is out of range: a cable length or a drop count can be at most "
+         "32767."},
+        {"*x", "It is not written as a key-in code."},
+        {"+3", "The project's equipment has no power supply to use for it."},
+    };
+    for (const auto& c : cases) {
+        ui.prompts.clear();
+        rows.Reset(*trunk);
+        rows.InsertPending(3);
+        EXPECT_FALSE(edits().CommitCode(3, c.code)) << c.code;
+        ASSERT_EQ(ui.prompts.size(), 1u) << c.code;
+        const std::string& text = ui.prompts[0].text;
+        EXPECT_EQ(text.rfind(std::string("The key-in code \"") + c.code +
+                                 "\" was not understood.\n\n" + c.why,
+                             0),
+                  0u)
+            << text;
+        EXPECT_EQ(text.find("Overflow"), std::string::npos) << text;
+    }
+    EXPECT_EQ(trunk->ItemCount(), 2);
+}
+
 TEST_F(SheetEditsTest, AMultiOutputDeviceWithoutAThruLegOpensModifyBranches) {
     ASSERT_TRUE(edits().CommitCode(1, "*10"));
     EXPECT_TRUE(modifyBranchesOpened());

@@ -54,4 +54,11 @@ QString PrintFailure(const QPrinter& printer) {
     return QStringLiteral("The printer \"%1\" did not accept the job.").arg(printer.printerName());
 }
 
+QString PrintedTo(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty())
+        return QStringLiteral("Printed to the PDF file \"%1\".")
+            .arg(QDir::toNativeSeparators(QFileInfo(printer.outputFileName()).absoluteFilePath()));
+    return QStringLiteral("Printed on \"%1\".").arg(printer.printerName());
+}
+
 }  // namespace kallow

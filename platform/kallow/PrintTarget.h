@@ -24,4 +24,7 @@ int CopiesToPaint(const QPrinter& printer);
 // be written and why, or the printer that would not take the job.
 QString PrintFailure(const QPrinter& printer);
 
+// Where a finished print went, in words for a status bar: the PDF file, or the printer.
+QString PrintedTo(const QPrinter& printer);
+
 }  // namespace kallow

@@ -305,9 +305,9 @@ TEST(ReportHtml, EveryTextIsEscaped) {
     EXPECT_EQ(html.find("<b>&\""), std::string::npos);
 }
 
-// A branch that runs over several pages: each continued page opens with the column headings of
-// the branch it continues, and a branch after it does not carry them on.
-TEST_F(ReportComposerTest, AContinuedBranchPageIsHeadedByItsColumnHeadings) {
+// A branch that runs over several pages: each continued page opens with a line naming the branch
+// it continues and that branch's column headings, and a branch after it does not carry them on.
+TEST_F(ReportComposerTest, AContinuedBranchPageIsHeadedByItsNameAndColumnHeadings) {
     displayOnly({0, 1});
     auto main = project->Branches()->Add();
     main->SetName("Main");
@@ -340,9 +340,13 @@ TEST_F(ReportComposerTest, AContinuedBranchPageIsHeadedByItsColumnHeadings) {
         EXPECT_EQ(slices[0].block, expected);
         EXPECT_EQ(slices[0].first, 1);
         EXPECT_EQ(slices[0].count, 1);
-        EXPECT_DOUBLE_EQ(slices[0].top, 0);
-        EXPECT_DOUBLE_EQ(slices[1].top, 240) << "the page's rows start below the heading";
+        EXPECT_EQ(doc.Pages()[p].heading,
+                  expected == headings[1] ? "West (continued)" : "Main (continued)");
+        const double line = doc.Measure().LineHeight();
+        EXPECT_DOUBLE_EQ(slices[0].top, line) << "the column headings below the name";
+        EXPECT_DOUBLE_EQ(slices[1].top, line + 240) << "the page's rows start below the heading";
     }
+    EXPECT_TRUE(doc.Pages()[0].heading.empty());
 }
 
 // A table wider than the page body is narrowed to it, its text with it; one that fits keeps

@@ -295,6 +295,10 @@ bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     // a delivery to a strict ancestor of the last receiver, with the same time stamp, is the
     // same press going on.
     auto* receiver = qobject_cast<QWidget*>(watched);
+    // Only the window's own controls hand their keys on. A dialog the window opens is its child
+    // too, but a window of its own: what is typed there is the dialog's alone.
+    if (!receiver || (receiver != this && !isAncestorOf(receiver)))
+        return QWidget::eventFilter(watched, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (event == lastKey_ && key.timestamp() == lastKeyTime_ && lastReceiver_ && receiver &&
         receiver != lastReceiver_ && receiver->isAncestorOf(lastReceiver_))

@@ -12,6 +12,8 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -296,7 +298,8 @@ void QtPrintPreview::printDocument(bool ask) {
     printer_->setDocName(QString::fromStdString(document_->name));
     const bool chosen = printer_->outputFormat() == QPrinter::NativeFormat ||
                         !printer_->outputFileName().isEmpty();
-    if ((ask || !chosen) && !kallow::PromptService::Current().ChoosePrinter(this, *printer_))
+    const bool asked = ask || !chosen;
+    if (asked && !kallow::PromptService::Current().ChoosePrinter(this, *printer_))
         return;
     // The paper may have been changed in the print dialog: the pages are laid out on it.
     const ReportPageSetup paper = ReportPageSetupOf(*printer_);
@@ -311,12 +314,26 @@ void QtPrintPreview::printDocument(bool ask) {
     if (!document_)
         return;
     ReportPainter painter(*document_, documentFont(), pictures_);
-    if (!painter.Print(*printer_))
+    if (!painter.Print(*printer_)) {
         kallow::PromptService::Current().Message(this, "Print",
                                                  "The report was not printed. " +
                                                      kallow::PrintFailure(*printer_),
                                                  kallow::MessageButtons::Ok,
                                                  kallow::MessageIcon::Warning);
+        return;
+    }
+    // A print without the dialog to the file chosen last writes over it unseen: the status bar
+    // says where the pages went, without a box that an automation call would wait on.
+    if (!asked && !printer_->outputFileName().isEmpty()) {
+        const QString where = kallow::PrintedTo(*printer_);
+        // After the command that printed: the main window gives its bar back when a command ends.
+        QTimer::singleShot(0, this, [this, where] {
+            if (app_ && app_->MainForm())
+                app_->MainForm()->StatusText(where.toStdString());
+        });
+        if (isVisible())
+            statusBar()->showMessage(where);
+    }
 }
 
 void QtPrintPreview::saveHtml() {

@@ -126,7 +126,16 @@ void ReportPainter::PaintPage(QPainter& painter, int page) const {
                      q(document_.FooterPart(2, page + 1)));
 
     if (page >= 0 && page < static_cast<int>(document_.Pages().size())) {
-        for (const ReportSlice& slice : document_.Pages()[static_cast<std::size_t>(page)].slices) {
+        const ReportPage& onPage = document_.Pages()[static_cast<std::size_t>(page)];
+        if (!onPage.heading.empty()) {
+            painter.setFont(inTwips(fontFor(true)));
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(setup.marginLeft + kCellPadding, setup.marginTop,
+                                    document_.BodyWidth(), lineHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             q(onPage.heading));
+        }
+        for (const ReportSlice& slice : onPage.slices) {
             const double top = setup.marginTop + slice.top;
             const ReportBlock& block = document_.Blocks()[slice.block];
             if (const auto* table = std::get_if<ReportTable>(&block))

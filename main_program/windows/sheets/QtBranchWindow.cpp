@@ -516,6 +516,9 @@ void QtBranchWindow::RemoveItem(std::int32_t index) {
         const std::int32_t row =
             rows_.PendingRow() == index && !rows_.ItemAt(index) ? index : rows_.RowOfIndex(index);
         removeRow(row);
+        // The removal of the last item starts no recalculation, whose Recalc would rewrite the
+        // key-in row; the branch's output has moved all the same.
+        UpdateBranchOutputs();
         setPainting(true);
         GotoItem(row);
         refreshGraph();

@@ -2,6 +2,8 @@
 #include "windows/sheets/QtBranchWindow.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -111,17 +113,72 @@ void QtBranchWindow::PrintSheetTo(QPrinter& printer) {
 void QtBranchWindow::PaintPages(QPainter& painter, const QRect& page,
                                 const std::function<void()>& newPage) {
     QTableView* view = form_->Sheet();
-    // The sheet is drawn at screen size, scaled to the page width; long sheets go on over
-    // further pages, each headed by the branch name.
-    constexpr int kHeading = 20;
+    // The sheet as on screen, in screen pixels: its shown columns side by side after the row
+    // numbers, under the branch's name, its reference and start levels, and the column titles.
+    struct Column {
+        int model;
+        int left;
+        int width;
+    };
     const int rowHeader = view->verticalHeader()->width();
+    std::vector<Column> columns;
     int width = rowHeader;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        width += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
-    const double scale = std::min(3.0, page.width() / std::max(1.0, double(width)));
-    const int rowHeight = view->verticalHeader()->defaultSectionSize();
-    const int rowsPerPage = std::max(1, int((page.height() / scale - kHeading) / rowHeight));
-    const QFont font = view->font();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        columns.push_back({c, width, view->columnWidth(c)});
+        width += view->columnWidth(c);
+    }
+    // The text keeps its size against the grid: sized in screen pixels, it is scaled with the
+    // cells, where a point size would be taken at the printer's own resolution.
+    QFont font = view->font();
+    font.setPixelSize(std::max(1, QFontInfo(view->font()).pixelSize()));
+    QFont bold = font;
+    bold.setBold(true);
+    const int textHeight = QFontMetrics(font).height();
+    const int rowHeight = std::max(view->verticalHeader()->defaultSectionSize(), textHeight + 2);
+    const int heading = 3 * rowHeight;
+    // Fitted to the page width, the rows as many to a page as its height holds.
+    const double scale = page.width() / std::max(1.0, double(width));
+    const int rowsPerPage = std::max(1, int((page.height() / scale - heading) / rowHeight));
+
+    const auto columnOf = [&](int sheetColumn) -> const Column* {
+        for (const Column& column : columns)
+            if (column.model == sheetColumn - 1)
+                return &column;
+        return nullptr;
+    };
+    const auto cellText = [&](int sheetColumn, int y, const QString& text, Qt::Alignment align) {
+        if (const Column* column = columnOf(sheetColumn))
+            painter.drawText(QRect(column->left + 2, y, column->width - 4, rowHeight),
+                             int(align | Qt::AlignVCenter), text);
+    };
+    const auto paintHeading = [&] {
+        painter.setPen(Qt::black);
+        painter.setFont(bold);
+        painter.drawText(QRect(0, 0, width, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(branch_->Name()));
+        painter.setFont(font);
+        const Column* firstLevel = nullptr;
+        for (int f = 0; f < 5 && !firstLevel; ++f)
+            firstLevel = columnOf(sheetcol::Level + f);
+        const int referenceWidth = firstLevel ? firstLevel->left : width;
+        painter.drawText(QRect(0, rowHeight, referenceWidth, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, form_->Reference()->text().trimmed());
+        for (int f = 0; f < 5; ++f)
+            cellText(sheetcol::Level + f, rowHeight, form_->StartLevel(f)->text(), Qt::AlignRight);
+        for (int c = sheetcol::Code; c <= sheetcol::Last; ++c) {
+            if (c == sheetcol::Icon)
+                continue;
+            QLabel* title = form_->Title(c == sheetcol::Code ? 3 : c);
+            painter.setFont(title->font().bold() ? bold : font);
+            cellText(c, 2 * rowHeight, title->text(),
+                     title->alignment() & Qt::AlignHorizontal_Mask);
+        }
+        painter.setFont(font);
+        painter.drawLine(QPoint(0, heading - 1), QPoint(width, heading - 1));
+    };
+
     SheetDelegate delegate([this](const QString& key) { return SheetPictureFor(app_, key); });
     for (int first = 0; first < model_->rowCount(); first += rowsPerPage) {
         if (first > 0)
@@ -129,24 +186,18 @@ void QtBranchWindow::PaintPages(QPainter& painter, const QRect& page,
         painter.save();
         painter.translate(page.topLeft());
         painter.scale(scale, scale);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, width, kHeading), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(branch_->Name()));
-        int y = kHeading;
+        paintHeading();
+        int y = heading;
         for (int r = first; r < std::min(model_->rowCount(), first + rowsPerPage); ++r) {
             painter.setPen(Qt::black);
+            painter.setFont(font);
             painter.drawText(QRect(0, y, rowHeader, rowHeight), Qt::AlignCenter,
                              QString::number(r + 1));
-            int x = rowHeader;
-            for (int c = 0; c < model_->columnCount(); ++c) {
-                if (view->isColumnHidden(c))
-                    continue;
+            for (const Column& column : columns) {
                 QStyleOptionViewItem option;
-                option.rect = QRect(x, y, view->columnWidth(c), rowHeight);
+                option.rect = QRect(column.left, y, column.width, rowHeight);
                 option.font = font;
-                delegate.paint(&painter, option, model_->index(r, c));
-                x += view->columnWidth(c);
+                delegate.paint(&painter, option, model_->index(r, column.model));
             }
             y += rowHeight;
         }

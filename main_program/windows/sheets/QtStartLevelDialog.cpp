@@ -103,9 +103,17 @@ void QtStartLevelDialog::load() {
         sourceChosen(0);
     });
     run([&] {
-        for (std::int16_t f = 0; f < 5; ++f)
-            label1_[static_cast<std::size_t>(f)]->setText(
-                QString::fromStdString(project->Settings()->FrequencyLabel(f)));
+        // A design with fewer frequencies has no level to set at the other indexes: their boxes
+        // are not shown, and keep the branch's level for OK.
+        const std::int32_t count = project->Frequencies()->Count();
+        for (std::int16_t f = 0; f < 5; ++f) {
+            const auto n = static_cast<std::size_t>(f);
+            const bool used = f < count;
+            label1_[n]->setVisible(used);
+            txtStartLev_[n]->setVisible(used);
+            if (used)
+                label1_[n]->setText(QString::fromStdString(project->Settings()->FrequencyLabel(f)));
+        }
     });
     run([&] { PlaceDialog(*app_, *this, kName, false); });
 }
