@@ -238,7 +238,8 @@ void ORVExtCAD::DoCommand(const std::string& command, const CadOptions& options,
     // A tick still due for the previous command would run this one's pieces early, past an
     // error word that must stop them.
     timerNextCmd_.SetInterval(0);
-    if (previousWaits)
+    // A "#" word other than the export does nothing in the CAD program, so it leaves it as is.
+    if (previousWaits && (command[0] != '#' || command == "#ExportData"))
         cancelWaitingCommand();
     if (command[0] == '#') {
         if (command == "#ExportData")
