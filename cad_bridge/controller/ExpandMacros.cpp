@@ -147,6 +147,10 @@ std::string optionValue(const std::string& name, const CadOptions& options) {
         return unit("DSFTG", "DSLEN");
     if (is("MainMeasure"))
         return unit("TRFTG", "TRLEN");
+    // A fibre count's length goes into the field of the map's units (feet, then metres), the
+    // other field taking its default; the item macro inside is expanded after this one.
+    if (is("FiberLength"))
+        return unit("{#CableLength};", ";{#CableLength}");
     return kUnknown;
 }
 

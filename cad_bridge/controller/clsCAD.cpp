@@ -113,17 +113,23 @@ void clsCAD::timerFired() {
 
 void clsCAD::sendPickedCommand() {
     // Picks made while a command is still being typed wait for it to end, so that neither is cut
-    // short; then they go one at a time, in the order they were made.
-    if (pickedCommands_.empty())
+    // short; then they go one at a time, in the order they were made. A pick that had to wait
+    // (queued) waits for the whole command before it, pauses for the designer included; a pick
+    // made while nothing is typed goes at once and ends a command that waits for the designer.
+    if (pickedCommands_.empty()) {
+        queuedPick_ = false;
         return;
-    bool typing = false;
-    Logged(kTimerSource, [&] { typing = driver_ && driver_->Typing(); });
-    if (!typing) {
+    }
+    bool wait = false;
+    Logged(kTimerSource,
+           [&] { wait = driver_ && (queuedPick_ ? driver_->Busy() : driver_->Typing()); });
+    if (!wait) {
         const std::string command = pickedCommands_.front();
         pickedCommands_.pop_front();
         Logged(kTimerSource, [&] { SendCommand(command, nullptr); });
     }
-    if (!pickedCommands_.empty() && !timer_)
+    queuedPick_ = !pickedCommands_.empty();
+    if (queuedPick_ && !timer_)
         PostAction("SendCommand");
 }
 

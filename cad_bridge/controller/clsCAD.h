@@ -121,6 +121,8 @@ class clsCAD : public DriverHost, public CommandHost, public ToolbarHost, public
     std::string pendingAction_;
     std::string pendingCommand_;
     std::deque<std::string> pickedCommands_;
+    // The first of pickedCommands_ had to wait: it waits for the command before it to end.
+    bool queuedPick_ = false;
     std::unique_ptr<brannoc::Workspace> ownWorkspace_;
     std::unique_ptr<OneShotTimer> timer_;
     // The timer whose event is running: released at the next post, never inside its own event.

@@ -50,6 +50,9 @@ class ICADProgram {
     // True while a command's text is still being typed (not while it waits for the designer at
     // a pause): a command started now would cut it short.
     virtual bool Typing() const { return false; }
+    // True while a command is under way: being typed, or waiting for the designer at a pause. A
+    // pick queued behind it waits for its end rather than cancel it.
+    virtual bool Busy() const { return Typing(); }
 };
 
 }  // namespace welmar

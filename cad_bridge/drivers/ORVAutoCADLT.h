@@ -34,6 +34,7 @@ class ORVAutoCADLT : public ICADProgram {
     void Quit() override { cad_ = nullptr; }
     // Only while a burst of keys is sent: the rest of a command waits for the designer.
     bool Typing() const override { return typing_; }
+    bool Busy() const override { return typing_ || !pending_.empty(); }
 
     // The text typed for a command: bracket groups replaced, two Escapes in front. Raises for a
     // group without "," and for an INSERT group with nothing after its ",".

@@ -231,11 +231,16 @@ void ORVExtCAD::DoCommand(const std::string& command, const CadOptions& options,
                           const ItemValues*) {
     if (command.empty())
         return;
+    const bool previousWaits = !stopped_ && (!pending_.empty() || !queue_.empty());
     pending_.clear();
     queue_.clear();
+    stopped_ = false;
     // A tick still due for the previous command would run this one's pieces early, past an
     // error word that must stop them.
     timerNextCmd_.SetInterval(0);
+    // A "#" word other than the export does nothing in the CAD program, so it leaves it as is.
+    if (previousWaits && (command[0] != '#' || command == "#ExportData"))
+        cancelWaitingCommand();
     if (command[0] == '#') {
         if (command == "#ExportData")
             exportData();
@@ -262,6 +267,8 @@ void ORVExtCAD::DoCommand(const std::string& command, const CadOptions& options,
 }
 
 void ORVExtCAD::nextCommand() {
+    if (!pending_.empty() || !queue_.empty())
+        stopped_ = false;
     if (!pending_.empty()) {
         executePiece(std::string(pending_));
     } else if (!queue_.empty()) {
@@ -271,9 +278,22 @@ void ORVExtCAD::nextCommand() {
     }
 }
 
+void ORVExtCAD::cancelWaitingCommand() {
+    // The previous command still waits for the designer inside the CAD program (a point, a
+    // value). Escape ends it first, as the keystroke drivers do: otherwise this command would
+    // switch the layer under it and type its own words into its prompt. The Escapes are the
+    // driver's own keys, so they do not empty the new command's queue when reported back.
+    static const std::string kCancel = "^^";
+    if (keysToSkip_ > 0)
+        platform_.ProcessPendingMessages();
+    keysToSkip_ = static_cast<std::int32_t>(DriverSupport::CharacterCount(kCancel));
+    modCADCommon::SendKeys(platform_, hWnd_, kCancel);
+}
+
 void ORVExtCAD::typeError(const std::string& word) {
     modCADCommon::SendKeys(platform_, hWnd_, word);
     layerBusy_ = false;
+    stopped_ = true;
 }
 
 void ORVExtCAD::executePiece(const std::string& piece) {
@@ -394,6 +414,11 @@ void ORVExtCAD::layerPiece(const std::vector<std::string>& elements) {
 
 bool ORVExtCAD::Typing() const {
     return typing_ || (timerNextCmd_.Interval() > 0 && (!pending_.empty() || !queue_.empty()));
+}
+
+bool ORVExtCAD::Busy() const {
+    // Pieces left behind an error word wait for nobody: the word's Escape ended the command.
+    return typing_ || (!stopped_ && (!pending_.empty() || !queue_.empty()));
 }
 
 void ORVExtCAD::processCommand(const std::string& text) {

@@ -45,6 +45,7 @@ class ORVExtCAD : public ICADProgram {
     // While a burst of keys is sent, and while the rest of a command is due on the piece timer;
     // not while it waits for the designer at a pause.
     bool Typing() const override;
+    bool Busy() const override;
 
     // A command text cut where a bracket group or a "_" outside one begins.
     static std::vector<std::string> CutIntoPieces(const std::string& command);
@@ -58,6 +59,7 @@ class ORVExtCAD : public ICADProgram {
     void layerPiece(const std::vector<std::string>& elements);
     void processCommand(const std::string& text);
     void typeError(const std::string& word);
+    void cancelWaitingCommand();
     void exportData();
     void exportTick();
 
@@ -78,6 +80,7 @@ class ORVExtCAD : public ICADProgram {
     std::deque<std::string> exportQueue_;
     bool layerBusy_ = false;
     bool typing_ = false;  // inside a burst of keys, whose replies may run other events
+    bool stopped_ = false;  // an error word ended the command; its pieces wait for nobody
     float mapScale_ = 0;
     OneShotTimer timerNextCmd_;
     OneShotTimer timerExport_;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <cmath>
 
@@ -48,6 +49,37 @@ QIcon bridgePicture(int resource) {
     return QIcon(ToolbarPixmap(resource));
 }
 
+// The window's own small caption: the window manager is asked for no frame at all, for a window
+// manager that draws a title bar draws its own buttons on it (close, minimise, maximise), which
+// this window must not have. Dragging the caption moves the window.
+class CaptionStrip : public QWidget {
+  public:
+    explicit CaptionStrip(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Caption"));
+        setCursor(Qt::SizeAllCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const bool active = window()->isActiveWindow();
+        painter.fillRect(rect(), palette().color(active ? QPalette::Active : QPalette::Inactive,
+                                                 QPalette::Highlight));
+        painter.setPen(palette().color(active ? QPalette::Active : QPalette::Inactive,
+                                       QPalette::HighlightedText));
+        painter.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         window()->windowTitle());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr &&
+            window()->windowHandle()->startSystemMove()) {
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+};
+
 }  // namespace
 
 frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palette, QWidget* parent)
@@ -57,8 +89,10 @@ frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palet
       pictures_(bridgePicture) {
     setObjectName(QStringLiteral("frmToolbar"));
     setWindowTitle(QStringLiteral("Orvane"));
-    // A small caption and no close box: the toolbar ends with the CAD window, not by hand.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A small caption and no control box: the toolbar ends with the CAD window, not by hand.
+    // The window manager is asked for no frame (so for none of its buttons); the caption, the
+    // border and the size grip are the window's own.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(7.5);
     setFont(arial);
@@ -67,6 +101,7 @@ frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palet
     ISubclass& watcher = *this;
     subClass_ = std::make_unique<SubClass>(platform_, watcher);
 
+    caption_ = new CaptionStrip(this);
     bar_ = new BandBar(this);
     bar_->ToolClick = [this](BarTool& tool) { ToolClick(tool); };
     bar_->ToolHover = [this](BarTool& tool) { ToolHover(tool); };
@@ -79,7 +114,8 @@ frmToolbar::frmToolbar(Platform& platform, std::unique_ptr<ToolbarPalette> palet
     view_->ItemClick = [this](const ProjectNode& item) { ItemClick(item); };
     statusBar_ = new QStatusBar(client_);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar_->setSizeGripEnabled(false);
+    // Without a frame of the window manager's, the grip is how the window is sized.
+    statusBar_->setSizeGripEnabled(true);
     statusBar_->setFixedHeight(255 / 15);
     panel_ = new QLabel(statusBar_);
     panel_->setObjectName(QStringLiteral("Panel1"));
@@ -141,7 +177,8 @@ void frmToolbar::Load() {
         bar_->RecalcLayout();
         // A window too low for its wrapped bands grows, as far as the screen allows, so that
         // every button shows with room left for the project view.
-        const int wanted = bar_->heightForWidth(width()) + statusBar_->sizeHint().height() + 60;
+        const int wanted = captionHeight() + bar_->heightForWidth(width()) +
+                           statusBar_->sizeHint().height() + 60;
         const QRect screen = this->screen()->availableGeometry();
         if (height() < wanted)
             resize(width(), std::min(wanted, std::max(height(), screen.bottom() - y())));
@@ -407,11 +444,33 @@ void frmToolbar::resizeEvent(QResizeEvent* event) {
     layoutClient();
 }
 
+int frmToolbar::captionHeight() const {
+    return fontMetrics().height() + 4;
+}
+
+void frmToolbar::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // A thin border of the window's own, as a frame would give it.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void frmToolbar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (caption_ != nullptr &&
+        (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange))
+        caption_->update();
+}
+
 void frmToolbar::layoutClient() {
-    // The bands wrap at the window's width.
-    const int barHeight = bar_->heightForWidth(width());
-    bar_->setGeometry(0, 0, width(), barHeight);
-    client_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
+    // The bands wrap at the window's width, inside the window's border and below its caption.
+    const int inner = std::max(0, width() - 2);
+    const int top = 1 + captionHeight();
+    caption_->setGeometry(1, 1, inner, captionHeight());
+    const int barHeight = bar_->heightForWidth(inner);
+    bar_->setGeometry(1, top, inner, barHeight);
+    client_->setGeometry(1, top + barHeight, inner, std::max(0, height() - 1 - top - barHeight));
     statusBar_->setGeometry(0, client_->height() - statusBar_->height(), client_->width(),
                             statusBar_->height());
     ResizeView();

@@ -95,6 +95,8 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, priv
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -106,6 +108,7 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, priv
     void AppendTool(const std::string& band, const SymbolTool& tool, bool beginGroup) override;
     void sendPending();
     void layoutClient();
+    int captionHeight() const;
 
     Platform& platform_;
     ToolbarHost* objCAD = nullptr;
@@ -122,6 +125,7 @@ class frmToolbar : public QWidget, public ToolbarWindow, private ISubclass, priv
     std::function<QIcon(int)> pictures_;
     SymbolTools symbols_;
 
+    QWidget* caption_ = nullptr;
     BandBar* bar_;
     QWidget* client_;
     ProjectView* view_;

@@ -23,7 +23,7 @@ TEST(AttributeExtractTest, ExportScriptWritesTheThreeExtractsOfAFixtureMap) {
     host.Type("^^_INSERT;ORV_Tap4;20,10;1.0;;0;;17;");
     host.Type("^^_INSERT;ORV_AAMeas;30,10;1.0;;0;;250.5;;");
     host.Type("^^_INSERT;ORV_AHCnt1;40,10;1.0;;0;;12;");
-    host.Type("^^_INSERT;ORV_BaseStName;50,10;1.0;;0;Main St;");
+    host.Type("^^_INSERT;ORV_BaseRName;50,10;1.0;;0;Main St;");
     host.Type("^^_INSERT;ORV_UGPedTyp;60,10;1.0;;0;;P1;E3;");
     host.Type("^^_INSERT;ORV_UGPed;70,10;1.0;;0;;;A-12;");
     ASSERT_EQ(host.session.Active().inserts.size(), 7u);

@@ -29,7 +29,8 @@ struct ShippedBlock {
 
 // Blocks without a code are lines, names, counts and measures, which the map statistics take
 // from the extract's fields, and what they do not count at all (roads, houses, a power block,
-// an optical transmitter).
+// an optical transmitter). The item code table has no hot dot and no terminating tap: a hot dot
+// is not a hot tap, and a terminating tap is no line terminator.
 const ShippedBlock kShippedBlocks[] = {
     {"ORV_AAMeas", "Aerial Measure", ""},
     {"ORV_ACPole", "Cable Pole", "Cable pole"},
@@ -118,7 +119,7 @@ const ShippedBlock kShippedBlocks[] = {
     {"ORV_DDataB7", "Dist Data Block 7", ""},
     {"ORV_DEQ1", "Inline EQ - 1", "Inline EQ-1"},
     {"ORV_DEQ2", "Inline EQ - 2", "Inline EQ-2"},
-    {"ORV_DHotDot", "Hot Dot", "Hot tap"},
+    {"ORV_DHotDot", "Hot Dot", ""},
     {"ORV_DHotTap", "Hot Tap", "Hot tap"},
     {"ORV_DLE1", "Line Extender - 1", "LE-type 1, 1 cas."},
     {"ORV_DLE12", "LE - 1, 2nd", "LE-type 1,2 cas."},
@@ -130,7 +131,7 @@ const ShippedBlock kShippedBlocks[] = {
     {"ORV_DSigArw", "Signal Arrow", ""},
     {"ORV_DSplit", "2-way Splitter", "Splitter 2-way"},
     {"ORV_DSplit3", "3-way Splitter", "Splitter 3-way"},
-    {"ORV_DTermTap", "Terminating Tap", "Terminator"},
+    {"ORV_DTermTap", "Terminating Tap", ""},
     {"ORV_FFibCnt", "Fiber Count", ""},
     {"ORV_FFig8", "Figure 8", "Fiber figure 8"},
     {"ORV_FFusSplc", "Fusion Splice", "Fusion splice"},
@@ -179,7 +180,7 @@ const ShippedBlock kShippedBlocks[] = {
     {"ORV_TDataB5", "Main Data Block 5", ""},
     {"ORV_TDataB6", "Main Data Block 6", ""},
     {"ORV_TDataB7", "Main Data Block 7", ""},
-    {"ORV_THotDot", "Hot Dot", "Hot tap"},
+    {"ORV_THotDot", "Hot Dot", ""},
     {"ORV_TLevel", "Signal Level", ""},
     {"ORV_TLineTerm", "Line Terminator", "Terminator"},
     {"ORV_TSSplice", "Straight Splice", "Splice"},
@@ -226,6 +227,14 @@ const ShippedBlock kShippedBlocks[] = {
     {"TRLEN", "Main cable length in metres", ""},
 };
 
+// The street export takes every block that carries STREET: only a street's name may.
+const std::set<std::string> kStreetNameBlocks = {"ORV_BaseRName"};
+
+bool carries(const Drawing& symbol, const std::string& tag) {
+    return std::any_of(symbol.attributeDefinitions.begin(), symbol.attributeDefinitions.end(),
+                       [&](const AttributeDefinition& definition) { return definition.tag == tag; });
+}
+
 std::string codeOf(const Drawing& symbol) {
     for (const AttributeDefinition& definition : symbol.attributeDefinitions)
         if (definition.tag == "CODE")
@@ -237,11 +246,14 @@ Drawing shipped(const std::string& block) {
     return ReadDxf((kSymbols / (block + ".dxf")).string());
 }
 
-TEST(BlockLibraryTest, EveryBlockIsCountedAsWhatItDraws) {
+TEST(BlockLibraryTest, EveryBlockIsCountedAsWhatItDrawsAndOnlyStreetNamesAreExportedAsStreets) {
     std::set<std::string> listed;
     for (const ShippedBlock& row : kShippedBlocks) {
         listed.insert(row.block);
-        const std::string code = codeOf(shipped(row.block));
+        const Drawing symbol = shipped(row.block);
+        EXPECT_EQ(carries(symbol, "STREET"), kStreetNameBlocks.count(row.block) == 1)
+            << row.block << " (" << row.draws << ")";
+        const std::string code = codeOf(symbol);
         if (*row.counted == '\0') {
             EXPECT_EQ(code, "") << row.block << " (" << row.draws << ")";
             continue;

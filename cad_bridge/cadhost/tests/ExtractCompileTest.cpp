@@ -35,8 +35,8 @@ TEST(ExtractCompileTest, TheHostsExtractsOfAFixtureMapCompileIntoItsMapStatistic
     // A metric map's measures and lengths, through the unit blocks.
     host.Type("^^_INSERT;MMEAS;45,10;1.0;;0;M-GU;12.5;");
     host.Type("^^_INSERT;DSLEN;47,10;1.0;;0;;80;");
-    host.Type("^^_INSERT;ORV_BaseStName;50,10;1.0;;0;Main St;");
-    host.Type("^^_INSERT;ORV_BaseStName;55,10;1.0;;0;Elm Rd;");
+    host.Type("^^_INSERT;ORV_BaseRName;50,10;1.0;;0;Main St;");
+    host.Type("^^_INSERT;ORV_BaseRName;55,10;1.0;;0;Elm Rd;");
     host.Type("^^_INSERT;ORV_UGPedTyp;60,10;1.0;;0;;P1;E3;");
     host.Type("^^_INSERT;ORV_UGPed;70,10;1.0;;0;;;A-12;");
 

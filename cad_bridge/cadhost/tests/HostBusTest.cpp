@@ -286,7 +286,7 @@ TEST_F(HostBusTest, ATypedDrawingWithLibraryBlocksSavesAndReopens) {
     const QString file = Path("typed.dxf");
     const QByteArray script =
         "^^_LAYER;M;ACTIVE;;^^_INSERT;ORV_TAmp;100,50;1.0;;0;;"
-        "^^_INSERT;ORV_BaseStName;20,20;1.0;;0;Main St;"
+        "^^_INSERT;ORV_BaseRName;20,20;1.0;;0;Main St;"
         "_SETVAR;FILEDIA;0;_SAVEAS;" +
         file.toUtf8() + ";_SETVAR;FILEDIA;1;";
     host->Call(
@@ -309,7 +309,7 @@ TEST_F(HostBusTest, ATypedDrawingWithLibraryBlocksSavesAndReopens) {
     ASSERT_TRUE(dxf.in(file.toStdString(), &reader));
     EXPECT_TRUE(reader.layers.contains("ACTIVE"));
     EXPECT_TRUE(reader.blocks.contains("ORV_TAmp"));
-    EXPECT_EQ(reader.inserts, (QStringList{"ORV_TAmp@ACTIVE", "ORV_BaseStName@ACTIVE"}));
+    EXPECT_EQ(reader.inserts, (QStringList{"ORV_TAmp@ACTIVE", "ORV_BaseRName@ACTIVE"}));
     EXPECT_EQ(reader.values, (QStringList{"CODE=AMP", "STREET=Main St"}));
 
     const QJsonObject before = host->State();

@@ -47,7 +47,7 @@ TEST(HostWindowTest, ShowsAMapWithSymbolsAndTakesTheUsersKeys) {
         "_LAYER\rS\rPOLES\r\r_INSERT\rORV_APowPole\r140,140\r40\r\r0\r\r"
         "_INSERT\rORV_ATelPole\r190,140\r40\r\r0\r\r"
         "_LAYER\rS\rUNDERGROUND\r\r_INSERT\rORV_UGPed\r160,60\r40\r\r0\r\r\rP-7\r"
-        "_LAYER\rS\rSTREETS\r\r_INSERT\rORV_BaseStName\r100,150\r40\r\r0\rMain St\r"
+        "_LAYER\rS\rSTREETS\r\r_INSERT\rORV_BaseRName\r100,150\r40\r\r0\rMain St\r"
         "_LAYER\rS\rTITLE\r\r_SETVAR\rATTREQ\r0\r_INSERT\rORV_TitleBlk\r0,-70\r0.85\r\r0\r";
     core.CopyData(1, script);
     EXPECT_EQ(core.session().Active().inserts.size(), 10u);

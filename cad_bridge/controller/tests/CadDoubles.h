@@ -53,9 +53,11 @@ class RecordingDriver : public ICADProgram {
         host = nullptr;
     }
     bool Typing() const override { return typing; }
+    bool Busy() const override { return typing || waiting; }
 
     std::vector<WindowHandle> actionWindows;
     bool typing = false;
+    bool waiting = false;  // a command waits for the designer at a pause
     bool failAttach = false;
     DriverHost* host = nullptr;
 

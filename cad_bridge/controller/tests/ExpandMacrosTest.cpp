@@ -61,6 +61,29 @@ TEST_F(ExpandMacrosTest, UnitMacrosFollowTheMeasureUnit) {
     }
 }
 
+// The fibre count block asks for ITEM, then the length in feet, then in metres: the length goes
+// into the field of the map's units and Enter keeps the other field's default.
+TEST_F(ExpandMacrosTest, AFibreCountTypesItsLengthIntoTheFieldOfTheMeasureUnits) {
+    ItemDouble item;
+    item.cableLength = 350;
+    const struct {
+        int unit;
+        const char* withItem;
+        const char* withoutItem;
+    } cases[] = {
+        {0, "I;350;;", "I;\\;"},
+        {1, "I;350;;", "I;\\;"},
+        {2, "I;;350;", "I;;\\"},
+        {4, "I;;350;", "I;;\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        options->SetMeasureUnits(c.unit);
+        EXPECT_EQ(Expand("I;{FiberLength}", &item), c.withItem);
+        EXPECT_EQ(Expand("I;{FiberLength}"), c.withoutItem);
+    }
+}
+
 TEST_F(ExpandMacrosTest, BraceRulesDecideWhereExpansionStops) {
     const std::pair<const char*, const char*> cases[] = {
         {"no macros;", "no macros;"},

@@ -154,6 +154,32 @@ TEST_F(WndMessageXTest, PicksAreSentOneByOneInTheOrderMadeOnceTheTypingEnds) {
     EXPECT_EQ(calls, both);
     EXPECT_TRUE(tools->Cad()->PickedCommands().empty());
 
+    // A pick queued behind another waits for the whole command before it, not only its typing:
+    // House waits for its point until the designer gives it.
+    calls.clear();
+    driver->typing = true;
+    desktop.Deliver(cadWindow, WM_COMMAND, houseId);
+    desktop.Deliver(cadWindow, WM_COMMAND, tapId);
+    desktop.Advance(400);
+    driver->typing = false;
+    desktop.Advance(200);
+    EXPECT_EQ(calls, house);
+    driver->waiting = true;
+    desktop.Advance(1000);
+    EXPECT_EQ(calls, house) << "the queued tap cut the house short";
+    driver->waiting = false;
+    desktop.Advance(200);
+    EXPECT_EQ(calls, both);
+
+    // A pick made while a command only waits for the designer goes at once: the driver ends the
+    // waiting command.
+    calls.clear();
+    driver->waiting = true;
+    desktop.Deliver(cadWindow, WM_COMMAND, houseId);
+    desktop.Advance(200);
+    EXPECT_EQ(calls, house);
+    driver->waiting = false;
+
     // A pick waiting behind About still goes.
     calls.clear();
     desktop.Deliver(cadWindow, WM_COMMAND, houseId);

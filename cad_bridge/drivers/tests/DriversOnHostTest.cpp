@@ -396,5 +396,46 @@ INSTANTIATE_TEST_SUITE_P(Drivers, CommandsFileOnHostTest,
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverInsertTest,
                          ::testing::Values("lt2000", "acad14", "acad2000", "icad98"));
 
+// A second symbol picked while the first still waits for its insertion point: the first is
+// cancelled, the second lands on its own layer, and none of its words reach the first's prompt.
+class SecondPickTest : public DriversOnHostTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SecondPickTest, ASecondSymbolPickedAtTheFirstsInsertionPromptCancelsTheFirst) {
+    const cadhost::Personality& p = *cadhost::FindPersonality(GetParam());
+    auto driver = DriverWithMap(p);
+    const WindowHandle main = driver->hwnd();
+    ASSERT_NE(main, 0);
+    DriverWatch watch(rig.desktop(), *driver);
+    const WindowHandle view = driver->ActionHWnds()[0];
+    const auto inserts = [&] { return rig.State(main)["inserts"].toArray().size(); };
+    const qsizetype before = inserts();
+
+    driver->DoCommand("[LAYER,PASSIVE][INSERT,ORV_Tap4,,,];17;", options, nullptr);
+    Settle();
+    EXPECT_TRUE(driver->Busy()) << "the tap waits for its point";
+    driver->DoCommand("[LAYER,POLES][INSERT,ORV_AStlPole,,,];", options, nullptr);
+    Settle();
+    rig.UserClicks(view, 200, 150);  // the pole's insertion point
+    Settle();
+    rig.UserTypes(view, ";");  // the rotation as offered
+    Settle();
+
+    const QString history = History(main).join("\n");
+    ASSERT_EQ(inserts(), before + 1) << history.toStdString();
+    const QJsonObject pole = LastInsert(main);
+    EXPECT_EQ(pole["block"].toString(), "ORV_AStlPole") << history.toStdString();
+    EXPECT_EQ(pole["layer"].toString(), "POLES");
+    EXPECT_EQ(rig.State(main)["currentLayer"].toString(), "POLES");
+    EXPECT_FALSE(history.contains("Unknown command")) << history.toStdString();
+    EXPECT_FALSE(history.contains("not found")) << history.toStdString();
+    EXPECT_FALSE(driver->Busy());
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// The keystroke driver is the model the automation drivers follow.
+INSTANTIATE_TEST_SUITE_P(Drivers, SecondPickTest,
+                         ::testing::Values("lt2000", "acad2000", "icad98"));
+
 }  // namespace
 }  // namespace welmar::testing_support

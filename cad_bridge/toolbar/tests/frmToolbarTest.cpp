@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -169,8 +170,9 @@ TEST_F(FrmToolbarTest, LayoutFileHidesABandButNotItsRow) {
 
 TEST_F(FrmToolbarTest, ProjectViewFollowsTheHeightAndTheShowProjectSwitch) {
     toolbar->show();
-    // The bands wrap at the window's width, so the bar's height is the one for 300 pixels.
-    const int barHeight = toolbar->Bar().heightForWidth(300);
+    // The bands wrap at the width inside the window's one-pixel border, below its caption.
+    const int barHeight = toolbar->Bar().heightForWidth(298);
+    const int chrome = toolbar->Bar().y() + 1;
     const int status = 255 / 15;
     const struct {
         int clientHeight;
@@ -185,7 +187,7 @@ TEST_F(FrmToolbarTest, ProjectViewFollowsTheHeightAndTheShowProjectSwitch) {
         SCOPED_TRACE(c.clientHeight);
         if (Checked(frmToolbar::kShowProject) != c.showProject)
             Click(frmToolbar::kShowProject);
-        toolbar->resize(300, barHeight + c.clientHeight);
+        toolbar->resize(300, chrome + barHeight + c.clientHeight);
         EXPECT_EQ(toolbar->View().isVisible(), c.visible);
         if (c.visible) {
             EXPECT_EQ(toolbar->View().height(), c.clientHeight - status);
@@ -379,28 +381,45 @@ TEST_F(FrmToolbarTest, AShowSwitchHidesOnlyItsBandOnScreen) {
     EXPECT_TRUE(shown(strandTool));
 }
 
-TEST_F(FrmToolbarTest, TheWindowHasNoCloseBoxAndRefusesToClose) {
+TEST_F(FrmToolbarTest, TheWindowHasNoControlBoxAndRefusesToClose) {
     toolbar->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
     EXPECT_FALSE(toolbar->close());
     EXPECT_TRUE(toolbar->isVisible());
+    // Its own small caption, above the bands.
+    const QWidget* caption = toolbar->findChild<QWidget*>(QStringLiteral("Caption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_LT(caption->height(), 24);
+    EXPECT_LE(caption->geometry().bottom(), toolbar->Bar().geometry().top());
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return;
-    // What the window asks of the window manager: functions (second value) without close (0x20)
-    // and without "all" (0x1). Some window managers draw a close box all the same; the refusal
-    // above keeps the window then.
-    QString hints;
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(toolbar->winId()),
-                                          QStringLiteral("_MOTIF_WM_HINTS")});
-    ASSERT_TRUE(xprop.waitForFinished(5000));
-    hints = QString::fromLocal8Bit(xprop.readAllStandardOutput());
-    const QStringList values = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
-    ASSERT_GE(values.size(), 3) << hints.toStdString();
-    bool read = false;
-    const uint functions = values[1].trimmed().toUInt(&read, 0);
-    ASSERT_TRUE(read) << hints.toStdString();
-    EXPECT_EQ(functions & 0x21u, 0u) << hints.toStdString();
+    const auto property = [&](const char* name) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"),
+                                              QString::number(toolbar->winId()),
+                                              QString::fromLatin1(name)});
+        EXPECT_TRUE(xprop.waitForFinished(5000));
+        const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+        return text.contains(QLatin1Char('=')) ? text.section(QLatin1Char('='), 1).split(',')
+                                               : QStringList();
+    };
+    // What the window asks of the window manager: decorations (flag 0x2) and none of them.
+    const QStringList hints = property("_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3) << hints.join(',').toStdString();
+    EXPECT_NE(hints[0].trimmed().toUInt(nullptr, 0) & 0x2u, 0u) << hints.join(',').toStdString();
+    EXPECT_EQ(hints[2].trimmed().toUInt(nullptr, 0), 0u) << hints.join(',').toStdString();
+    // What the window manager (openbox under scripts/with-xvfb.sh) made of it: a frame without
+    // a title bar, where its buttons would sit.
+    QStringList extents;
+    (void)QTest::qWaitFor([&] { return !(extents = property("_NET_FRAME_EXTENTS")).isEmpty(); }, 2000);
+    if (extents.isEmpty())
+        return;  // no window manager
+    ASSERT_EQ(extents.size(), 4) << extents.join(',').toStdString();
+    EXPECT_EQ(extents[2].trimmed().toInt(), 0) << "a title bar: " << extents.join(',').toStdString();
+    QDir().mkpath(WELMAR_PICTURE_DIR);
+    toolbar->screen()->grabWindow(0).copy(toolbar->frameGeometry().adjusted(-10, -10, 10, 10))
+        .save(WELMAR_PICTURE_DIR "/frmToolbar-desktop.png");
 }
 
 TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {

@@ -1,11 +1,13 @@
 #include "FormSupport.h"
 
+#include <QDir>
 #include <QWidget>
 
 #include <automation/Error.h>
 #include <engines/TextAttributes.h>
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
+#include <zemtra/ZemtraSettings.h>
 
 #include "ListPrintJob.h"
 #include "UtilitiesServer.h"
@@ -83,5 +85,33 @@ void ShowAbout(QWidget* owner, const QString& title) {
     about.Revision = FENNICK_VERSION_REVISION;
     about.Show();
 }
+
+namespace MapFolders {
+namespace {
+
+bool holds(const std::filesystem::path& folder, const QString& pattern) {
+    return !QDir(QString::fromStdString(folder.string()))
+                .entryList({pattern}, QDir::Files)
+                .isEmpty();
+}
+
+}  // namespace
+
+std::filesystem::path User(const char* name) {
+    return std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / name;
+}
+
+std::filesystem::path Listed(const char* name, const std::filesystem::path& legacy,
+                             const QString& pattern) {
+    const std::filesystem::path user = User(name);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(user, ignored) &&
+        (holds(user, pattern) || !holds(legacy, pattern))) {
+        return user;
+    }
+    return std::filesystem::is_directory(legacy, ignored) ? legacy : user;
+}
+
+}  // namespace MapFolders
 
 }  // namespace fennick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,5 +57,22 @@ void ShowHelpContents(kallow::KallowDialog& help, const QString& context);
 
 // Shows the About box of the utilities program over `owner`.
 void ShowAbout(QWidget* owner, const QString& title);
+
+// Where the map data of the CAD bridge lives: it writes its street exports and map statistics
+// into the per-user folder ("Streets", "BOM"), which the user can always write. An older
+// installation may still hold them in the data folder only.
+namespace MapFolders {
+
+// The per-user folder `name` ("Streets", "BOM"), whether it exists or not.
+std::filesystem::path User(const char* name);
+
+// The folder whose `pattern` files ("*.txt", "*.bom") a compile dialog lists: the per-user
+// folder when it holds any, or when `legacy` (a folder of the data folder) holds none; else
+// `legacy`. So a per-user folder made only for a cache or a totals file does not hide the
+// exports that are still in the data folder.
+std::filesystem::path Listed(const char* name, const std::filesystem::path& legacy,
+                             const QString& pattern);
+
+}  // namespace MapFolders
 
 }  // namespace fennick

@@ -133,8 +133,13 @@ int frmBOM::OpenStat(int slot) {
     std::filesystem::path path;
     QString title;
     if (openTotals_) {
-        // Built from the data folder: the process's current folder is nobody's business here.
-        path = dataFolder() / MapStatFile::TotalsName;
+        // Where the compile writes them; totals an older installation compiled into the data
+        // folder are still found there. The process's current folder is nobody's business here.
+        path = frmTotal::TotalsFile();
+        if (!std::filesystem::exists(path) &&
+            std::filesystem::exists(dataFolder() / MapStatFile::TotalsName)) {
+            path = dataFolder() / MapStatFile::TotalsName;
+        }
         title = "TOTALS.xxx";
         if (!std::filesystem::exists(path)) {
             const auto answer = kallow::PromptService::Current().Message(

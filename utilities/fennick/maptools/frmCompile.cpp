@@ -98,11 +98,13 @@ void frmCompile::formActivate() {
     bool found = false;
     try {
         // The CAD bridge exports streets into the user's folder; an installation that still has
-        // exports in its data folder keeps finding them there.
-        folder_ = QString::fromStdString(zemtra::ZemtraSettings::UserFolder()) + "Streets";
-        if (!QDir(folder_).exists()) {
-            folder_ = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder()) + "Streets";
-        }
+        // exports in its data folder only keeps finding them there.
+        folder_ = QString::fromStdString(
+            MapFolders::Listed(StreetList::SourceFolderName,
+                               std::filesystem::path(zemtra::ZemtraSettings::ProgramFolder()) /
+                                   StreetList::SourceFolderName,
+                               "*.txt")
+                .string());
         const QString shown = QDir::toNativeSeparators(folder_);
         lblDir_->setToolTip(shown);
         lblDir_->setText(

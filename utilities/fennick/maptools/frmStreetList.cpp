@@ -141,22 +141,33 @@ void frmStreetList::openAtListSize() {
     move(room.center() - rect().center());
 }
 
-std::filesystem::path frmStreetList::streetsFolder() {
+std::filesystem::path frmStreetList::cacheFile() {
+    // Beside the street exports, which the CAD bridge writes into the user's folder: the data
+    // folder of an installation is not the user's to write.
+    return MapFolders::User(StreetList::SourceFolderName) / StreetList::CacheFileName;
+}
+
+std::filesystem::path frmStreetList::legacyCacheFile() {
     return std::filesystem::path(zemtra::ZemtraSettings::ProgramFolder()) /
-           StreetList::SourceFolderName;
+           StreetList::SourceFolderName / StreetList::CacheFileName;
 }
 
 void frmStreetList::loadCache() {
-    const std::filesystem::path cache = streetsFolder() / StreetList::CacheFileName;
     std::error_code ignored;
-    if (!std::filesystem::is_directory(streetsFolder(), ignored) ||
-        !std::filesystem::exists(cache, ignored)) {
-        // The grid stays empty and the list in memory keeps what it held.
-        return;
+    std::filesystem::path cache = cacheFile();
+    if (!std::filesystem::is_regular_file(cache, ignored)) {
+        // A list kept by an older installation is read from the data folder once; the next
+        // close writes it into the user's folder, which is read from then on.
+        cache = legacyCacheFile();
+        if (!std::filesystem::is_regular_file(cache, ignored)) {
+            // The grid stays empty and the list in memory keeps what it held.
+            return;
+        }
     }
     try {
         // Read whole and checked before anything is taken: a damaged file gives nothing.
         streets() = StreetListFiles::ReadCache(cache);
+        cacheRead_ = true;
         showList();
         setListCommands(true);
     } catch (const automation::Error& error) {
@@ -259,11 +270,20 @@ void frmStreetList::closeEvent(QCloseEvent* event) {
         delete textAtt_;
     });
     step("Form_QueryUnload", [this] {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(streetsFolder(), ignored) && !keepCacheFile_) {
-            // Written beside and renamed: a failed write keeps the previous list.
-            StreetListFiles::WriteCache(streetsFolder() / StreetList::CacheFileName, streets());
+        if (keepCacheFile_) {
+            return;
         }
+        const std::filesystem::path cache = cacheFile();
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(cache.parent_path(), ignored)) {
+            // A first start with nothing compiled and nothing read leaves no folder behind.
+            if (!cacheRead_ && !compiledHere_ && streets().empty()) {
+                return;
+            }
+            std::filesystem::create_directories(cache.parent_path());
+        }
+        // Written beside and renamed: a failed write keeps the previous list.
+        StreetListFiles::WriteCache(cache, streets());
     });
     QApplication::restoreOverrideCursor();
     event->accept();
@@ -313,6 +333,7 @@ void frmStreetList::showCompile() {
     const int result = kallow::PromptService::Current().RunDialog(*compile_);
     if (result == QDialog::Accepted && compile_ != nullptr) {
         compiled_ = compiled_ || compile_->ReadAFile();
+        compiledHere_ = true;
         // A new list replaces whatever the cache held, damaged or not.
         keepCacheFile_ = false;
         showList();

@@ -27,9 +27,9 @@ class frmFind;
 class frmTextAtt;
 
 // The street list: every street of a set of maps with the maps that show it, compiled from the
-// CAD bridge's street exports, kept in "Street2.lst" between sessions, searched, copied, saved
-// and printed. The list itself is StreetListState's and outlives the window; the grid mirrors
-// it. Menu entries and toolbar positions carry their established names ("mnuFileCompile",
+// CAD bridge's street exports, kept in "Street2.lst" beside them (the user's "Streets" folder)
+// between sessions, searched, copied, saved and printed. The list itself is StreetListState's
+// and outlives the window; the grid mirrors it. Menu entries and toolbar positions carry their established names ("mnuFileCompile",
 // "mnuFindNext", "Toolbar1Button1".."8"), the grid is "ssList".
 class frmStreetList : public QMainWindow {
     Q_OBJECT
@@ -83,7 +83,8 @@ class frmStreetList : public QMainWindow {
     void mnuHelpContentsClick();
     void mnuHelpAboutClick();
 
-    static std::filesystem::path streetsFolder();
+    static std::filesystem::path cacheFile();
+    static std::filesystem::path legacyCacheFile();
 
     // The grid's widths are counted in characters of its font.
     static constexpr int kNameColumnChars = 25;
@@ -98,6 +99,9 @@ class frmStreetList : public QMainWindow {
     bool compiled_ = false;
     // A cache that could not be read stays as it is until a compile gives a new list.
     bool keepCacheFile_ = false;
+    // A cache was read, or a list compiled, in this window: closing keeps it.
+    bool cacheRead_ = false;
+    bool compiledHere_ = false;
     bool printCancelled_ = false;
 
     CellCopyGrid* ssList_ = nullptr;

@@ -108,11 +108,9 @@ frmTotal::frmTotal(QWidget* parent) : QDialog(parent) {
 void frmTotal::load() {
     step("Form_Load", [this] {
         // The CAD bridge writes map statistics to the "BOM" folder of the per-user folder; an
-        // installation that still keeps them in its data folder finds them there.
-        const QString written = QString::fromStdString(zemtra::ZemtraSettings::UserFolder()) + "BOM";
-        folder_ = QDir(written).exists()
-                      ? written
-                      : QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        // installation that still keeps them in its data folder only finds them there.
+        folder_ = QString::fromStdString(
+            MapFolders::Listed("BOM", zemtra::ZemtraSettings::ProgramFolder(), "*.bom").string());
         QDir dir(folder_);
         lblDir_->setText(QDir::toNativeSeparators(dir.absolutePath()).toLower());
         // Only the map statistics files of that folder itself, not of the folders below.
@@ -135,11 +133,11 @@ void frmTotal::btnCompileClick() {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        // The totals stay in the data folder, where Open Totals reads them.
-        TotalsCompiler::Compile(
-            chosen,
-            std::filesystem::path(zemtra::ZemtraSettings::ProgramFolder()) / MapStatFile::TotalsName,
-            local, systemDateMarks());
+        // Beside the maps, in the user's folder, where Open Totals reads them: the data folder
+        // of an installation is not the user's to write.
+        const std::filesystem::path totals = TotalsFile();
+        std::filesystem::create_directories(totals.parent_path());
+        TotalsCompiler::Compile(chosen, totals, local, systemDateMarks());
         QApplication::restoreOverrideCursor();
         accept();
     } catch (...) {
@@ -155,6 +153,10 @@ void frmTotal::btnCompileClick() {
         kallow::PromptService::Current().Message(
             this, frmBOM::kCaption, text, kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
     }
+}
+
+std::filesystem::path frmTotal::TotalsFile() {
+    return MapFolders::User("BOM") / MapStatFile::TotalsName;
 }
 
 }  // namespace fennick

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <filesystem>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -9,8 +11,9 @@ class QPushButton;
 namespace fennick {
 
 // The totals compiler: the map statistics files of the folder the CAD bridge writes them to (the
-// data folder when there is none), of which the user picks the ones to add up into "BOM.TOT". Compile closes it accepted; Cancel rejects it and keeps the
-// list and selection for the next time it is shown.
+// data folder when only that holds any), of which the user picks the ones to add up into
+// "BOM.TOT". Compile closes it accepted; Cancel rejects it and keeps the list and selection for
+// the next time it is shown.
 class frmTotal : public QDialog {
     Q_OBJECT
   public:
@@ -19,6 +22,8 @@ class frmTotal : public QDialog {
     QListWidget* File1() const { return file1_; }
     // The folder whose map statistics files are listed.
     QString SourceFolder() const { return folder_; }
+    // Where a compile writes the totals and Open Totals reads them.
+    static std::filesystem::path TotalsFile();
 
   private:
     void load();

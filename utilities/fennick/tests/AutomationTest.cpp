@@ -117,7 +117,8 @@ TEST_F(AutomationTest, TheMapStatsWindowShowsOnceAndQuitStoresItsSettings) {
 }
 
 TEST_F(AutomationTest, TheStreetListShownAgainAfterHideHasTheSameRows) {
-    ASSERT_TRUE(QDir().mkpath(folder_.filePath("data/Streets")));
+    // The user's "Streets" folder, where the CAD bridge writes the exports and the list is kept.
+    ASSERT_TRUE(QDir().mkpath(folder_.filePath("Streets")));
     // Two streets, then the tail of an older list that is no part of it.
     const QByteArray list(
         "\x02\x00\x03\x00"
@@ -126,7 +127,7 @@ TEST_F(AutomationTest, TheStreetListShownAgainAfterHideHasTheSameRows) {
         "OAK ST\x04\x00"
         "A, B",
         24);
-    QFile cache(folder_.filePath("data/Streets/Street2.lst"));
+    QFile cache(folder_.filePath("Streets/Street2.lst"));
     ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
     cache.write(list + "old tail");
     cache.close();

@@ -348,6 +348,32 @@ TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {
     }
 }
 
+// The Edit menu's Paste key, Ctrl+W, and Ctrl+V in a field that has the focus replace its text
+// as typing would, within the field's six characters.
+TEST_F(DesktopTest, PastingIntoANoiseAndDistortionFieldReplacesItsTextByTheTypingRules) {
+    QWidget* window = open(orvUtilityNoiseDistortionCalc);
+    ASSERT_NE(window, nullptr);
+    auto* field = window->findChild<QLineEdit*>("txtEntry4");
+    ASSERT_NE(field, nullptr);
+    const struct {
+        const char* keys;
+        const char* clipboard;
+        const char* text;
+    } cases[] = {{"ctrl+w", "12", "12"}, {"ctrl+v", "123456789", "123456"},
+                 {"ctrl+w", "5x.5.5", "5.55"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QApplication::clipboard()->setText(c.clipboard);
+        // A click gives the field the focus, which selects its whole text.
+        window->findChild<QLineEdit*>("txtEntry3")->setFocus();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        ASSERT_TRUE(waitFor([&] { return field->hasFocus() && field->selectedText() == field->text(); }));
+        type(c.keys);
+        EXPECT_TRUE(waitFor([&] { return field->text() == c.text; }, 2000))
+            << field->text().toStdString();
+    }
+}
+
 // The ids of the top-level X windows whose title is `title`.
 QStringList windowsNamed(const QString& title) {
     QProcess search;
@@ -356,7 +382,9 @@ QStringList windowsNamed(const QString& title) {
     return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
-TEST_F(DesktopTest, QuitWhoseQuestionOutlivesItsCallerStillEndsTheProcess) {
+// The program's Quit closes an edited noise and distortion window without a question: the call
+// returns at once and the process ends; the unsaved change is lost, as closing that window says.
+TEST_F(DesktopTest, QuitWithAnEditedNoiseAndDistortionWindowReturnsAtOnce) {
     QTemporaryDir folder;
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -374,7 +402,7 @@ TEST_F(DesktopTest, QuitWhoseQuestionOutlivesItsCallerStillEndsTheProcess) {
 
     const QString title = "Noise & Distortion Calc";
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "leaver");
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quitter");
         QDBusInterface utilities("Fennick.ORVUtilities", "/ORVUtilities", "Fennick.ORVUtilities",
                                  bus);
         ASSERT_NE(utilities.call("Show", 3).type(), QDBusMessage::ErrorMessage);
@@ -385,16 +413,16 @@ TEST_F(DesktopTest, QuitWhoseQuestionOutlivesItsCallerStillEndsTheProcess) {
         QProcess::execute("xdotool", {"mousemove", "--window", window, "200", "85", "click", "1"});
         type("7");
 
-        // The question comes up inside the call; the caller leaves before it is answered.
-        utilities.asyncCall("Quit");
-        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 2; }))
-            << "no question about the unsaved change";
+        utilities.setTimeout(10000);
+        QElapsedTimer clock;
+        clock.start();
+        const QDBusMessage quit = utilities.call("Quit");
+        EXPECT_NE(quit.type(), QDBusMessage::ErrorMessage) << quit.errorMessage().toStdString();
+        EXPECT_LT(clock.elapsed(), 2000) << "the call waited";
+        EXPECT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }, 2000))
+            << "a window stayed: " << windowsNamed(title).size();
     }
-    QDBusConnection::disconnectFromBus("leaver");
-    QTest::qWait(500);
-    EXPECT_EQ(program.state(), QProcess::Running) << "the question is still open";
-
-    type("alt+n");  // "No": the change is dropped and the window closes
+    QDBusConnection::disconnectFromBus("quitter");
     EXPECT_TRUE(program.waitForFinished(10000)) << "the process outlived its client and windows";
     if (program.state() != QProcess::NotRunning) {
         program.kill();

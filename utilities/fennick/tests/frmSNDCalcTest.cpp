@@ -18,6 +18,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -222,8 +225,9 @@ TEST_F(frmSNDCalcTest, SaveAndOpenGiveBackTheSameBudget) {
     EXPECT_FALSE(dirty());
 }
 
-// Unsaved changes are never lost without the user saying so: before New, Open and closing.
-TEST_F(frmSNDCalcTest, UnsavedChangesAreOnlyDroppedWhenTheUserSaysSo) {
+// New and Open drop unsaved changes only when the user says so; closing never asks, for the
+// program's Quit closes the window inside a client's call.
+TEST_F(frmSNDCalcTest, NewAndOpenAskAboutUnsavedChangesAndClosingNeverAsks) {
     type(entry(0), "46");
 
     prompts_->AnswerMessage(MessageAnswer::Cancel);
@@ -243,13 +247,6 @@ TEST_F(frmSNDCalcTest, UnsavedChangesAreOnlyDroppedWhenTheUserSaysSo) {
     EXPECT_EQ(window_->Calculator().Slot(0).OutputSpec, 46) << "a failed save stops Open";
     EXPECT_TRUE(dirty());
 
-    prompts_->AnswerMessage(MessageAnswer::Cancel);
-    EXPECT_FALSE(window_->close());
-    prompts_->AnswerMessage(MessageAnswer::Yes);
-    prompts_->AnswerCancel();
-    EXPECT_FALSE(window_->close()) << "a cancelled save keeps the window";
-    EXPECT_EQ(entry(0)->text(), "46");
-
     prompts_->AnswerMessage(MessageAnswer::No);
     trigger("mnuFile0");
     EXPECT_EQ(window_->Calculator().Slot(0).OutputSpec, 0);
@@ -257,10 +254,69 @@ TEST_F(frmSNDCalcTest, UnsavedChangesAreOnlyDroppedWhenTheUserSaysSo) {
     EXPECT_TRUE(prompts_->ScriptUsedUp());
 
     type(entry(0), "47");
-    prompts_->AnswerMessage(MessageAnswer::Yes);
-    prompts_->AnswerFile(file("kept.dst"));
-    EXPECT_TRUE(window_->close()) << "saved, then closed";
-    EXPECT_TRUE(QFileInfo::exists(file("kept.dst")));
+    const std::size_t asked = messages().size();
+    EXPECT_TRUE(window_->close()) << "closing is never refused";
+    EXPECT_EQ(messages().size(), asked) << "closing never asks";
+}
+
+// A paste takes what the same characters typed would: digits and one decimal mark, up to the
+// box's length, whether by Ctrl+V, by the Edit menu's Paste (Ctrl+W) or by the box's own menu.
+TEST_F(frmSNDCalcTest, PastedTextObeysTheTypingRules) {
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    const struct {
+        const char* what;
+        const char* clipboard;
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"longer than the box", "123456789", "txtEntry0", "123456"},
+        {"letters and a sign", "-1a2.5b", "txtEntry2", "12.5"},
+        {"a second decimal mark", "1.2.3", "txtEntry3", "1.23"},
+        {"a count of three digits", "123", "Cascade", "12"},
+        {"a line end", "7\r\n", "CSOLogNum", "7"},
+    };
+    const auto paste = [&](int how, QLineEdit* field) {
+        if (how == 0) {
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == 1) {
+            trigger("mnuEdit2");
+        } else {
+            QTimer::singleShot(0, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                for (QAction* action : menu->actions()) {
+                    if (action->objectName() == "edit-paste") {
+                        action->trigger();
+                    }
+                }
+                menu->close();
+            });
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                   field->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(field, &menu);
+        }
+    };
+    for (int how = 0; how < 3; ++how) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " by paste " + std::to_string(how));
+            QLineEdit* field = box(c.field);
+            QApplication::clipboard()->setText(c.clipboard);
+            field->setFocus();
+            field->selectAll();
+            paste(how, field);
+            if (how == 2 && QGuiApplication::platformName() == "offscreen") {
+                // Without a window manager the menu takes the window's activation with it, and
+                // the field is formatted as on leaving it ("12.5" becomes "12.50").
+                EXPECT_TRUE(field->text().startsWith(c.text)) << field->text().toStdString();
+            } else {
+                EXPECT_EQ(field->text(), c.text);
+            }
+        }
+    }
+    EXPECT_EQ(window_->Calculator().Slot(0).OutputSpec, 123456);
+    EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 12);
 }
 
 TEST_F(frmSNDCalcTest, AFileThatCannotBeReadLeavesTheBudgetUntouched) {

@@ -101,7 +101,8 @@ class frmStreetListTest : public ::testing::Test {
         return frame->findChild<QMenu*>(name)->menuAction()->isEnabled();
     }
 
-    fs::path streets() const { return fs::path(data_.path().toStdString()) / "Streets"; }
+    // The CAD bridge's street exports and the cache beside them, in the user's folder.
+    fs::path streets() const { return fs::path(config_.Path().toStdString()) / "Streets"; }
     fs::path cache() const { return streets() / "Street2.lst"; }
     std::string path(const std::string& name) const {
         return (fs::path(data_.path().toStdString()) / name).string();

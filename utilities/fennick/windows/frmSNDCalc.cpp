@@ -319,7 +319,11 @@ void frmSNDCalc::mnuEdit_Click(int index) {
                 box->copy();
                 break;
             case 2:
-                box->paste();
+                if (ownBox(box)) {
+                    pasteTyped(box);
+                } else {
+                    box->paste();
+                }
                 break;
             default:
                 break;
@@ -362,11 +366,10 @@ void frmSNDCalc::storeSettings() {
 }
 
 void frmSNDCalc::closeEvent(QCloseEvent* event) {
+    // Closing never asks and never refuses: the program's Quit closes this window inside a
+    // client's call, which must not wait on the user. Changes not saved are lost, as New and
+    // Open make plain by asking first.
     try {
-        if (!saveChangesFirst(windowTitle())) {
-            event->ignore();
-            return;
-        }
         storeSettings();
     } catch (...) {
         UtilitiesServer::LogError(source("Form_QueryUnload"));

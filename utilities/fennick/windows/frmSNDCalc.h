@@ -61,6 +61,10 @@ class frmSNDCalc : public QMainWindow {
     void txtEntry_LostFocus(int index);
     bool ProcessKey(int keyAscii, const QLineEdit& box);
     bool Cascade_KeyPress(int keyAscii);
+    // Pastes the clipboard (or the X selection) into one of the boxes as if its characters were
+    // typed one by one: the key rules and the length limit take what they would take typed.
+    void pasteTyped(QLineEdit* box, bool selection = false);
+    bool ownBox(const QObject* box) const;
     void Model_Change();
     void Cascade_Change();
     void Cascade_LostFocus();

@@ -2,15 +2,23 @@
 // they meet the boxes' focus, selection and beep.
 #include "frmSNDCalc.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <engines/NumberFormat.h>
 #include <engines/SNDEntryKeys.h>
 
 #include "SNDCalcSupport.h"
+#include "TypedLengthLimit.h"
 #include "UtilitiesServer.h"
 
 namespace fennick {
@@ -88,10 +96,75 @@ bool frmSNDCalc::Cascade_KeyPress(int key) {
     return false;
 }
 
+bool frmSNDCalc::ownBox(const QObject* box) const {
+    return box != nullptr && (box == Cascade_ || box == CSOLogNum_ ||
+                              std::find(txtEntry_.begin(), txtEntry_.end(), box) != txtEntry_.end());
+}
+
+void frmSNDCalc::pasteTyped(QLineEdit* box, bool selection) {
+    const QString pasted =
+        QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    bool refused = false;
+    for (const QChar c : pasted) {
+        const int key = c.unicode();
+        if (key < 0x20) {
+            // A line end or a tab of the copied text is no key a user types into a box.
+            continue;
+        }
+        SNDKeyAction action = SNDKeyAction::Drop;
+        if (box == Cascade_) {
+            action = SNDEntryKeys::CascadeKey(key, static_cast<std::size_t>(box->text().size()),
+                                              box->hasSelectedText());
+        } else {
+            QString kept = box->text();
+            if (box->hasSelectedText()) {
+                kept.remove(box->selectionStart(), box->selectedText().size());
+            }
+            action = SNDEntryKeys::ValueKey(key, kept.toStdString(),
+                                            NumberFormat::DecimalSeparator());
+        }
+        if ((action != SNDKeyAction::Type && action != SNDKeyAction::TypeAndNext) ||
+            !TypedLengthLimit::Allows(box)) {
+            refused = true;
+            continue;
+        }
+        // Replaces the selection, as a typed key does, and runs the box's change handling.
+        box->insert(QString(c));
+    }
+    if (refused) {
+        QApplication::beep();
+    }
+}
+
 bool frmSNDCalc::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box == nullptr) {
         return QMainWindow::eventFilter(watched, event);
+    }
+    // Every way of pasting goes through the typing rules: the keys, the selection's middle
+    // click, the box's own menu.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        pasteTyped(box);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+        QApplication::clipboard()->supportsSelection()) {
+        pasteTyped(box, true);
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        QMenu* menu = box->createStandardContextMenu();
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QStringLiteral("edit-paste")) {
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                connect(action, &QAction::triggered, box, [this, box] { pasteTyped(box); });
+            }
+        }
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        delete menu;
+        return true;
     }
     const bool isEntry = box != Cascade_ && box != CSOLogNum_;
     const int index =
@@ -106,11 +179,20 @@ bool frmSNDCalc::eventFilter(QObject* watched, QEvent* event) {
             return !keep;
         }
         case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
+                // Back from a menu: the field was never left, its selection stands.
+                break;
+            }
             // After the click that gave the focus has placed the caret.
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
             box->selectAll();
             break;
         case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
+                // A menu opened over the field (its own, or the Edit menu to paste into it): the
+                // user has not left it, and its text and selection stay as they are.
+                break;
+            }
             if (box == Cascade_) {
                 Cascade_LostFocus();
             } else if (box == CSOLogNum_) {

@@ -106,6 +106,7 @@ void frmSNDCalc::buildControls() {
         entry->setToolTip(kEntryHints[static_cast<std::size_t>(i)]);
         entry->setMinimumWidth(44);
         new TypedLengthLimit(entry, 6);
+        entry->setAcceptDrops(false);
         entry->installEventFilter(this);
         connect(entry, &QLineEdit::textChanged, this, [this, i] { txtEntry_Change(i); });
         txtEntry_[static_cast<std::size_t>(i)] = entry;
@@ -145,6 +146,7 @@ void frmSNDCalc::buildControls() {
     Cascade_->setToolTip("Total number of these devices cascaded");
     Cascade_->setMaximumWidth(30);
     new TypedLengthLimit(Cascade_, 2);
+    Cascade_->setAcceptDrops(false);
     Cascade_->installEventFilter(this);
     connect(Cascade_, &QLineEdit::textChanged, this, [this] { Cascade_Change(); });
     // The scroll bar's position is minus the value, so that its upper arrow raises the count
@@ -195,6 +197,7 @@ void frmSNDCalc::buildControls() {
     CSOLogNum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CSOLogNum_->setToolTip("Usually set between 10-20");
     new TypedLengthLimit(CSOLogNum_, 6);
+    CSOLogNum_->setAcceptDrops(false);
     CSOLogNum_->installEventFilter(this);
     connect(CSOLogNum_, &QLineEdit::textChanged, this, [this] { CSOLogNum_Change(); });
     Text1_ = new QLineEdit("60", central);
