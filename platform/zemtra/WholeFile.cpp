@@ -25,15 +25,31 @@ WholeFile WholeFile::Read(const std::filesystem::path& file) {
         }
         return result;
     };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe in the file's place would otherwise hold the reader
+    // until some other program writes to it, which may be never.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return fail(errno);
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
         ::close(fd);
         return fail(EISDIR);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.problem = Problem::Unreadable;
+        result.reason = S_ISFIFO(info.st_mode)   ? "it is a named pipe, not a file"
+                        : S_ISSOCK(info.st_mode) ? "it is a socket, not a file"
+                                                 : "it is a device, not a file";
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (info.st_size > 0) {
         result.bytes.reserve(static_cast<std::size_t>(info.st_size));
     }

@@ -14,12 +14,13 @@ struct WholeFile {
         Missing,     // nothing at the path
         Folder,      // a folder stands where the file should be
         Denied,      // the user may not read it
-        Unreadable,  // any other failure to open or read it
+        Unreadable,  // a named pipe or device in its place, or any other failure to read it
     };
 
     Problem problem = Problem::None;
     std::string bytes;
-    // The system's reason for Unreadable ("Input/output error"); empty otherwise.
+    // The reason for Unreadable ("Input/output error", "it is a named pipe, not a file"); empty
+    // otherwise.
     std::string reason;
 
     bool Ok() const { return problem == Problem::None; }
