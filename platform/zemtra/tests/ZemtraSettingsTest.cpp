@@ -234,9 +234,18 @@ TEST_F(ZemtraSettingsTest, AWriteKeepsTheFilesModeAndWritesThroughALink) {
     fs::remove(folder_ / "settings.ini");
     writeBytes(folder_ / "settings.ini", "[1]\nA=1\n");
     ::chmod((folder_ / "settings.ini").c_str(), 0640);
+    // Root writing another user's file leaves it that user's.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((folder_ / "settings.ini").c_str(), 65534, 65534), 0);
+    }
     settings.WriteNumber(1, "A", 2);
     ASSERT_EQ(::stat((folder_ / "settings.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
     EXPECT_EQ(settings.ReadNumber(1, "A", 0), 2);
 }
 
