@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zemtra {
 
@@ -29,6 +31,14 @@ struct WholeFile {
     std::string Describe(const std::filesystem::path& file) const;
 
     static WholeFile Read(const std::filesystem::path& file);
+
+    // Replaces the file's contents: written beside it and renamed over it, so that no reader
+    // ever sees half a file and a failed write keeps the old one. The file keeps its mode and,
+    // where the system lets us, its owner; a symbolic link stays a link and its target is
+    // replaced. Nothing when written, else what went wrong ("cannot be replaced (Read-only file
+    // system)").
+    static std::optional<std::string> Replace(const std::filesystem::path& file,
+                                              std::string_view bytes);
 };
 
 }  // namespace zemtra

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -360,78 +359,6 @@ std::optional<ZemtraSettings::Document> loadDocument(const fs::path& file, std::
     return ZemtraSettings::Document::Parse(read.bytes);
 }
 
-// The file a write replaces: the end of the chain when the settings path is a symbolic link, so
-// that the link stays and its target gets the change. A loop of links is found by the read before.
-fs::path linkTarget(const fs::path& file) {
-    fs::path target = file;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(target, error))) {
-            break;
-        }
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) {
-            break;
-        }
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
-
-// Writes the new contents beside the file and renames them over it, so that no reader ever sees
-// half a file and a failed write keeps the old one. The new file gets the old one's mode before
-// anything is written into it (a file the user keeps private never becomes readable to others,
-// not even for a moment), and its owner where the system lets us.
-void replaceFile(const fs::path& file, const std::string& bytes) {
-    const fs::path target = linkTarget(file);
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    const fs::path temporary = target.string() + ".new";
-    const auto fail = [&](int fd, int error) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::unlink(temporary.c_str());
-        raiseProblem("Settings cannot be saved: " + quotedPath(temporary) +
-                     " cannot be written beside the settings file (" + std::strerror(error) +
-                     "). The settings file is left as it is.");
-    };
-    ::unlink(temporary.c_str());  // what a write that was killed left behind
-    const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
-    if (fd < 0) {
-        fail(fd, errno);
-    }
-    if (existed) {
-        struct stat made {};
-        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-        if (::fchmod(fd, mode) != 0) {
-            fail(fd, errno);
-        }
-    }
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0) {
-            fail(fd, errno);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    if (::close(fd) != 0) {
-        fail(-1, errno);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        raiseProblem("Settings cannot be saved: the file " + quotedPath(file) +
-                     " cannot be replaced (" + std::strerror(error) + ").");
-    }
-}
-
 }  // namespace
 
 fs::path ZemtraSettings::DefaultFile() {
@@ -497,7 +424,10 @@ void ZemtraSettings::update(Change&& change) {
                      " is read-only. It is left as it is.");
     }
     change(*document);
-    replaceFile(file_, document->Bytes());
+    if (const auto failure = WholeFile::Replace(file_, document->Bytes())) {
+        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + *failure +
+                     ". It is left as it is.");
+    }
 }
 
 void ZemtraSettings::WriteText(std::int32_t section, std::string_view key, std::string_view value,
