@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "DxfFile.h"
+#include "LineTypeFile.h"
 
 namespace welmar::cadhost {
 namespace {
@@ -160,6 +161,14 @@ TEST(DxfFileTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
         }
     }
     EXPECT_TRUE(ReadDxf(fitting.string()).FindLayer(std::string(1000, 'F')));
+    // Line type files say the same of a folder or a pipe.
+    try {
+        ReadTextFile(pipe.string());
+        ADD_FAILURE() << "the pipe opened";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Description(), "The file \"" + pipe.string() +
+                                           "\" cannot be read: it is a named pipe, not a file.");
+    }
 }
 
 // Damaged drawings as users met them: each is refused with the host's own error, in bounded
