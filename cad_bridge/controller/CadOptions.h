@@ -13,7 +13,9 @@ namespace welmar {
 // during one controller's run reach the store when it ends.
 class CadOptions {
   public:
-    // Raises 13 "Type mismatch" when a stored width, offset or scale is not a number.
+    // Raises 13 "Type mismatch" when a stored value is not a number, 6 "Overflow" when it is too
+    // large and 380 "Invalid property value" when it lies outside its range, naming the setting
+    // and the file.
     explicit CadOptions(zemtra::ZemtraSettings settings = zemtra::ZemtraSettings());
     ~CadOptions();
     CadOptions(const CadOptions&) = delete;

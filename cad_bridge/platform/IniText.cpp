@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <automation/Error.h>
@@ -20,26 +18,14 @@ void ReplaceFile(const std::string& path, const std::string& content, const std:
     if (!parent.empty())
         std::filesystem::create_directories(parent, error);
     // Renaming over a file ignores its mode: a file its owner made read-only is checked here.
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+    if (std::filesystem::exists(std::filesystem::status(path, error)) &&
         ::access(path.c_str(), W_OK) != 0)
         throw automation::Error(automation::platform_error::PathFileAccess, source,
                                 "Cannot write \"" + path + "\": the file is read-only.");
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << content;
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw automation::Error(automation::platform_error::PathFileAccess, source,
-                                    "Cannot write \"" + path + "\".");
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // Written beside and renamed over, keeping the file's mode, owner and link.
+    if (const auto failure = zemtra::WholeFile::Replace(path, content))
         throw automation::Error(automation::platform_error::PathFileAccess, source,
-                                "Cannot write \"" + path + "\".");
-    }
+                                "Cannot write \"" + path + "\": the file " + *failure + ".");
 }
 
 namespace {

@@ -14,8 +14,9 @@ std::optional<std::string> ReadIniValue(const std::string& path, const std::stri
 void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value);
 
-// Replaces a file whole: written beside as "<path>.part" and renamed over it, so a reader never
-// sees half a file. Throws automation::Error naming the file, `source` as its source.
+// Replaces a file whole: written beside it and renamed over it, so a reader never sees half a
+// file; the file keeps its mode and owner, and a symbolic link stays a link whose target gets the
+// new contents. Throws automation::Error naming the file, `source` as its source.
 void ReplaceFile(const std::string& path, const std::string& content, const std::string& source);
 
 }  // namespace welmar

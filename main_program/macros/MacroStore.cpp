@@ -1,6 +1,7 @@
 #include "MacroStore.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <automation/Error.h>
@@ -26,13 +27,30 @@ std::string engineReason(const automation::Error& error) {
     return text;
 }
 
-// The first name that occurs twice exactly as written; empty when every name is unique.
-std::string twiceNamed(const MacroSet& set) {
+// The first name that occurs twice exactly as written; nothing when every name is unique.
+std::optional<std::string> twiceNamed(const MacroSet& set) {
     std::set<std::string> seen;
     for (const auto& function : set.functions)
         if (!seen.insert(function.first).second)
             return function.first;
-    return {};
+    return std::nullopt;
+}
+
+// A macro without a name (a Null or empty one, written by hand or by another program) could
+// neither be called nor saved again, and several of them made every save fail. Each gets a name
+// of its own that the user sees in the list and can change.
+void nameTheNameless(MacroSet& set) {
+    std::set<std::string> taken;
+    for (const auto& function : set.functions)
+        taken.insert(function.first);
+    int number = 0;
+    for (auto& function : set.functions) {
+        if (!function.first.empty())
+            continue;
+        do
+            function.first = "Unnamed" + std::to_string(++number);
+        while (!taken.insert(function.first).second);
+    }
 }
 
 }  // namespace
@@ -49,7 +67,12 @@ const std::pair<std::string, std::string>* MacroSet::Find(const std::string& nam
 
 MacroSet ReadMacroSet(const std::string& file) {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored))
+    const auto status = std::filesystem::status(file, ignored);
+    if (std::filesystem::is_directory(status))
+        refuseMacroFile(kReadSource, "The macro file " + file + " is a folder, not a macro file.");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        refuseMacroFile(kReadSource, "The macro file " + file + " is no regular file.");
+    if (!std::filesystem::exists(status))
         refuseMacroFile(kReadSource, "The macro file " + file + " was not found.");
     MacroSet set;
     try {
@@ -59,6 +82,7 @@ MacroSet ReadMacroSet(const std::string& file) {
         auto functions = db.Prepare("SELECT name, code FROM functions ORDER BY rowid");
         while (functions.Step())
             set.functions.emplace_back(functions.Text(0), functions.Text(1));
+        nameTheNameless(set);
         auto shortcuts = db.Prepare("SELECT number, function FROM shortcuts");
         while (shortcuts.Step()) {
             const auto number = shortcuts.Int(0);
@@ -73,16 +97,20 @@ MacroSet ReadMacroSet(const std::string& file) {
     }
     // A set that names one macro twice could never be saved again; it is refused before the
     // program works on it.
-    if (const std::string name = twiceNamed(set); !name.empty())
+    if (const auto name = twiceNamed(set))
         refuseMacroFile(kReadSource, "The macro file " + file + " holds two macros named \"" +
-                                         name + "\". Rename or delete one of them.");
+                                         *name + "\". Rename or delete one of them.");
     return set;
 }
 
 void WriteMacroSet(const std::string& file, const MacroSet& set) {
-    if (const std::string name = twiceNamed(set); !name.empty())
+    for (std::size_t i = 0; i < set.functions.size(); ++i)
+        if (set.functions[i].first.empty())
+            refuseMacroFile(kWriteSource, "The macros were not saved to " + file + ": macro " +
+                                              std::to_string(i + 1) + " has no name. Give it one.");
+    if (const auto name = twiceNamed(set))
         refuseMacroFile(kWriteSource, "The macros were not saved to " + file +
-                                          ": two macros are named \"" + name +
+                                          ": two macros are named \"" + *name +
                                           "\". Rename one of them.");
     std::string current;  // the macro being written, for the message
     try {

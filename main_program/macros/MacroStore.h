@@ -35,10 +35,13 @@ struct MacroSet {
 // one is at fault) in words for the user.
 inline constexpr std::uint32_t kMacroStoreError = 0x80042010;
 
-// Raises when the file is missing, is no macro database or names one macro twice.
+// Raises when the file is missing, is no macro database or names one macro twice. A macro
+// without a name (Null or empty) reads as "Unnamed1", "Unnamed2" and so on, names that no other
+// macro of the set has, so that it can be seen, renamed and saved.
 MacroSet ReadMacroSet(const std::string& file);
 // Replaces the file's content as one transaction: on any failure the file keeps what it had.
-// Raises when the set names one macro twice or the file cannot be written.
+// Raises when the set has a macro without a name, names one macro twice or the file cannot be
+// written.
 void WriteMacroSet(const std::string& file, const MacroSet& set);
 // The small sample set that a new installation starts with.
 MacroSet DefaultMacroSet();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <locale>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include <zemtra/ZemtraSettings.h>
@@ -94,7 +97,11 @@ struct Preference {
     // The controller reads "Default Branch Name" itself (its default is a string-table text);
     // it is only written back here.
     bool readAtStart = true;
+    // The values a number may take; one outside is named to the user and reads as the default.
+    std::optional<std::pair<std::int32_t, std::int32_t>> range = std::nullopt;
 };
+
+constexpr std::pair<std::int32_t, std::int32_t> kNotNegative{0, INT32_MAX};
 
 // Every preference, in the order they are read. The in-spec colours of actives and taps use each
 // other's key; stored values still come back to the property that wrote them. The POP password
@@ -114,7 +121,7 @@ const std::array<Preference, 42> kPreferences{{
     {"ColorOutOfSignal", kProgram, "ColorOutOfSignal", &Values::ColorOutOfSignal, 0xD0D0D0},
     {"ColorMarginalUnder", kProgram, "ColorMarginalUnder", &Values::ColorMarginalUnder, 0x00FFFF},
     {"ColorMarginalOver", kProgram, "ColorMarginalOver", &Values::ColorMarginalOver, 0x00FFFF},
-    {"Decimals", kProgram, "Decimal Display", &Values::Decimals, orvdDecimal2},
+    {"Decimals", kProgram, "Decimal Display", &Values::Decimals, orvdDecimal2, true, {{0, 4}}},
     {"EmailUserName", kMail, "Username", &Values::EmailUserName, ""},
     {"EmailOrganization", kMail, "Organization", &Values::EmailOrganization, ""},
     {"EmailAddress", kMail, "Address", &Values::EmailAddress, ""},
@@ -122,11 +129,17 @@ const std::array<Preference, 42> kPreferences{{
     {"EmailPOPServer", kMail, "POP Server", &Values::EmailPOPServer, ""},
     {"EmailPOPAccount", kMail, "POP Account", &Values::EmailPOPAccount, ""},
     {"EmailDeleteFromServer", kMail, "Delete From Server", &Values::EmailDeleteFromServer, kOff},
-    {"EmailAttachmentEncoding", kMail, "Attachment Encoding", &Values::EmailAttachmentEncoding, 0},
+    {"EmailAttachmentEncoding",
+     kMail,
+     "Attachment Encoding",
+     &Values::EmailAttachmentEncoding,
+     0,
+     true,
+     {{0, 3}}},
     {"EmailCompressionLevel", kMail, "Compression Level", &Values::EmailCompressionLevel, 9},
     {"GraphLegend", kProgram, "Graph Legend", &Values::GraphLegend, kOn},
     {"Graph3D", kProgram, "Graph Type", &Values::Graph3D, kOff},
-    {"GraphInterval", kProgram, "Graph Interval", &Values::GraphInterval, 1000},
+    {"GraphInterval", kProgram, "Graph Interval", &Values::GraphInterval, 1000, true, kNotNegative},
     {"HotKey", kProgram, "HotKey", &Values::HotKey, 67},
     {"HotKeyModifier", kProgram, "HotKey Modifier", &Values::HotKeyModifier, 6},
     {"InsertMode", kProgram, "Insert Mode", &Values::InsertMode, kOn},
@@ -159,7 +172,10 @@ void readPreference(const zemtra::ZemtraSettings& settings, const Preference& p,
                            settings.ReadNumber(p.section, p.key, p.fallback.number, true));
                    },
                    [&](std::int32_t Values::*f) {
-                       v.*f = settings.ReadNumber(p.section, p.key, p.fallback.number, true);
+                       v.*f = p.range
+                                  ? settings.ReadNumberWithin(p.section, p.key, p.fallback.number,
+                                                              p.range->first, p.range->second, true)
+                                  : settings.ReadNumber(p.section, p.key, p.fallback.number, true);
                    },
                    [&](std::string Values::*f) {
                        v.*f = settings.ReadText(p.section, p.key, p.fallback.text, true);

@@ -231,11 +231,36 @@ TEST_F(MacroEngineTest, NamesThatDifferOnlyInCaseReadSaveAndRunEach) {
     EXPECT_EQ(e.Run(0, "tOtAl"), "upper");  // no exact name: the first in any case
 }
 
+// Macros with a Null or empty name (from hand edits or another program) once read as several
+// macros named "" and made every save fail.
+TEST_F(MacroEngineTest, MacrosWithoutANameReadUnderNamesOfTheirOwnAndSave) {
+    writeLooseMacroFile(
+        Path("nameless.mdb"),
+        {{"", "function a() {}"}, {"Unnamed1", "function Unnamed1() {}"}, {"", "function b() {}"}});
+    {
+        brannoc::sqlite::Database db(Path("nameless.mdb"), brannoc::sqlite::Database::Mode::Create);
+        db.Execute("INSERT INTO functions VALUES (NULL, 'function c() {}');");
+    }
+    MacroSet set = ReadMacroSet(Path("nameless.mdb"));
+    const std::vector<std::pair<std::string, std::string>> named = {
+        {"Unnamed2", "function a() {}"},
+        {"Unnamed1", "function Unnamed1() {}"},
+        {"Unnamed3", "function b() {}"},
+        {"Unnamed4", "function c() {}"}};
+    EXPECT_EQ(set.functions, named);
+    WriteMacroSet(Path("nameless.mdb"), set);
+    set.functions[0].first = "First";  // renamed by the user
+    WriteMacroSet(Path("nameless.mdb"), set);
+    EXPECT_EQ(ReadMacroSet(Path("nameless.mdb")).functions, set.functions);
+}
+
 TEST_F(MacroEngineTest, StoreFailuresNameTheFileAndTheMacroAndKeepTheFile) {
     writeLooseMacroFile(Path("twice.mdb"), {{"Fill", "function Fill() {}"},
                                             {"Fill", "function Fill() { return 2; }"}});
     MacroSet doubled = joinSet();
     doubled.functions.push_back(doubled.functions.front());
+    MacroSet nameless = joinSet();
+    nameless.functions.insert(nameless.functions.begin() + 1, {"", "function x() {}"});
     WriteMacroSet(Path("kept.mdb"), joinSet());
     std::filesystem::create_directory(Path("folder.mdb"));
 
@@ -255,6 +280,11 @@ TEST_F(MacroEngineTest, StoreFailuresNameTheFileAndTheMacroAndKeepTheFile) {
              ": unable to open database file. The file keeps its earlier macros."},
         {[&] { ReadMacroSet(Path("missing.mdb")); },
          "The macro file " + Path("missing.mdb") + " was not found."},
+        {[&] { ReadMacroSet(Path("folder.mdb")); },
+         "The macro file " + Path("folder.mdb") + " is a folder, not a macro file."},
+        {[&] { WriteMacroSet(Path("kept.mdb"), nameless); },
+         "The macros were not saved to " + Path("kept.mdb") +
+             ": macro 2 has no name. Give it one."},
     };
     for (const Case& c : cases) {
         try {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "PrefsDoubles.h"
 #include "shell/AppWindows.h"
@@ -276,17 +278,70 @@ TEST(OptionsTest, DecimalsSetTheControllersNumberFormat) {
     EXPECT_EQ(shell.app->NumberFormat(), "kept");
 }
 
-TEST(OptionsTest, DamagedDecimalsStillGiveAUsableNumberFormat) {
+// A number outside its range reads as the default, and the designer is told which setting of
+// which file holds what.
+TEST(OptionsTest, NumbersOutsideTheirRangesAreNamedAndReadAsTheDefault) {
     struct Case {
-        std::int32_t stored;
+        Key key;
+        const char* stored;
+        std::function<std::int64_t(const Options&)> get;
+        std::int64_t read;
+        const char* range;
+    };
+    const auto decimals = [](const Options& o) { return o.Decimals(); };
+    const auto interval = [](const Options& o) { return o.GraphInterval(); };
+    const auto encoding = [](const Options& o) { return o.EmailAttachmentEncoding(); };
+    const Case cases[] = {
+        {{1, "Decimal Display"}, "-5", decimals, 2, "0 to 4"},
+        {{1, "Decimal Display"}, "5", decimals, 2, "0 to 4"},
+        {{1, "Decimal Display"}, "99999999999", decimals, 2, "0 to 4"},
+        {{1, "Decimal Display"}, "two", decimals, 2, "0 to 4"},
+        {{1, "Graph Interval"}, "-1", interval, 1000, "0 to 2147483647"},
+        {{10, "Attachment Encoding"}, "4", encoding, 0, "0 to 3"},
+        // The ends of each range are taken.
+        {{1, "Decimal Display"}, "0", decimals, 0, nullptr},
+        {{1, "Decimal Display"}, "4", decimals, 4, nullptr},
+        {{1, "Graph Interval"}, "0", interval, 0, nullptr},
+        {{10, "Attachment Encoding"}, "3", encoding, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key.key) + "=" + c.stored);
+        std::vector<std::string> told;
+        zemtra::ZemtraSettings::SetProblemHandler(
+            [&](const std::string& message) { told.push_back(message); });
+        ScratchSettings settings;
+        settings->WriteText(c.key.section, c.key.key, c.stored);
+        {
+            Options options(*settings, SecretStore::Memory());
+            EXPECT_EQ(c.get(options), c.read);
+        }
+        zemtra::ZemtraSettings::SetProblemHandler({});
+        if (c.range == nullptr) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "The setting \"" + std::string(c.key.key) + "\" in section " +
+                               std::to_string(c.key.section) + " of \"" +
+                               settings->File().string() + "\" holds \"" + c.stored +
+                               "\", which is not a whole number from " + c.range +
+                               ". The default " + std::to_string(c.read) +
+                               " is used until it is corrected.");
+        // The default goes back at the end, so the file is mended.
+        EXPECT_EQ(settings->ReadNumber(c.key.section, c.key.key, -99), c.read);
+    }
+}
+
+TEST(OptionsTest, DecimalsReadFromTheStoreGiveTheNumberFormat) {
+    struct Case {
+        const char* stored;
         const char* format;
     };
-    for (auto c : {Case{-1, "#0."}, Case{1000000000, "#0.0000"}}) {
+    for (auto c : {Case{"0", "#0."}, Case{"4", "#0.0000"}, Case{"-1", "#0.00"}}) {
         ShellFixture shell;
-        shell.settings->WriteNumber(1, "Decimal Display", c.stored);
+        shell.settings->WriteText(1, "Decimal Display", c.stored);
         shell.Start();
         EXPECT_EQ(shell.app->NumberFormat(), c.format) << c.stored;
-        EXPECT_EQ(shell.app->Options().Decimals(), c.stored) << "kept as stored";
     }
 }
 

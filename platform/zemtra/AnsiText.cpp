@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "TextEncoding.h"
+
 namespace zemtra {
 namespace {
 
@@ -25,37 +27,6 @@ void appendUtf8(std::string& text, char32_t code) {
         text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         text += static_cast<char>(0x80 | (code & 0x3F));
     }
-}
-
-// Decodes one UTF-8 sequence at text[at]; advances at. Returns U+FFFD for a malformed one.
-char32_t nextCode(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80)
-        return lead;
-    int extra = 0;
-    char32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        code = lead & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (at >= text.size())
-            return 0xFFFD;
-        const auto next = static_cast<unsigned char>(text[at]);
-        if ((next & 0xC0) != 0x80)
-            return 0xFFFD;
-        code = (code << 6) | (next & 0x3F);
-        ++at;
-    }
-    return code;
 }
 
 char toAnsi(char32_t code) {
@@ -89,7 +60,7 @@ std::string Utf8ToAnsi(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t at = 0; at < text.size();)
-        bytes += toAnsi(nextCode(text, at));
+        bytes += toAnsi(NextUtf8(text, at));
     return bytes;
 }
 

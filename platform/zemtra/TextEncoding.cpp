@@ -52,13 +52,7 @@ std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
         out += bigEndian ? low : high;
     };
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-        }
-        i += static_cast<std::size_t>(length);
+        char32_t c = NextUtf8(text, i);
         if (c >= 0x10000) {
             c -= 0x10000;
             put(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -71,6 +65,69 @@ std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
 }
 
 }  // namespace
+
+namespace {
+
+// Decodes the character at text[at] into `c` and moves past it; false for an ill-formed
+// sequence, which is passed over up to the first byte that cannot continue it (its "maximal
+// subpart"), so that byte starts the next character.
+bool decodeUtf8(std::string_view text, std::size_t& at, char32_t& c) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at++);
+    c = lead;
+    if (lead < 0x80) {
+        return true;
+    }
+    // The length of the sequence, and the range its second byte must lie in: narrower than the
+    // usual continuation range where that keeps out overlong forms and numbers past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return false;
+    }
+    c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if (at >= text.size() || byte(at) < low || byte(at) > high) {
+            return false;
+        }
+        c = (c << 6) | (byte(at++) & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return true;
+}
+
+}  // namespace
+
+char32_t NextUtf8(std::string_view text, std::size_t& at) {
+    char32_t c = 0;
+    return decodeUtf8(text, at, c) ? c : 0xFFFD;
+}
+
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        char32_t c = 0;
+        if (decodeUtf8(text, at, c)) {
+            out.append(text.substr(start, at - start));
+        } else {
+            appendUtf8(out, 0xFFFD);
+        }
+    }
+    return out;
+}
 
 DecodedText DecodeText(std::string_view bytes) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };

@@ -25,15 +25,31 @@ WholeFile WholeFile::Read(const std::filesystem::path& file) {
         }
         return result;
     };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe in the file's place would otherwise hold the reader
+    // until some other program writes to it, which may be never.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return fail(errno);
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
         ::close(fd);
         return fail(EISDIR);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.problem = Problem::Unreadable;
+        result.reason = S_ISFIFO(info.st_mode)   ? "it is a named pipe, not a file"
+                        : S_ISSOCK(info.st_mode) ? "it is a socket, not a file"
+                                                 : "it is a device, not a file";
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (info.st_size > 0) {
         result.bytes.reserve(static_cast<std::size_t>(info.st_size));
     }
@@ -55,6 +71,81 @@ WholeFile WholeFile::Read(const std::filesystem::path& file) {
     }
     ::close(fd);
     return result;
+}
+
+namespace {
+
+// The end of the chain when the path is a symbolic link. A loop of links ends at some link of
+// it, which the rename then replaces; a read before finds the loop.
+std::filesystem::path linkTarget(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    fs::path target = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error))) {
+            break;
+        }
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+}  // namespace
+
+std::optional<std::string> WholeFile::Replace(const std::filesystem::path& file,
+                                              std::string_view bytes) {
+    const std::filesystem::path target = linkTarget(file);
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    const std::string temporary = target.string() + ".new";
+    const auto fail = [&](int fd, int error) -> std::optional<std::string> {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temporary.c_str());
+        return "cannot be written: \"" + temporary + "\" cannot be made beside it (" +
+               std::strerror(error) + ")";
+    };
+    ::unlink(temporary.c_str());  // what a write that was killed left behind
+    // The new file has the old one's mode from the start: a file the user keeps private is
+    // never readable to others, not even for a moment.
+    const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    if (fd < 0) {
+        return fail(fd, errno);
+    }
+    if (existed) {
+        struct stat made {};
+        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        }
+        if (::fchmod(fd, mode) != 0) {
+            return fail(fd, errno);
+        }
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote < 0) {
+            return fail(fd, errno);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::close(fd) != 0) {
+        return fail(-1, errno);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return std::string("cannot be replaced (") + std::strerror(error) + ")";
+    }
+    return std::nullopt;
 }
 
 std::string WholeFile::Describe(const std::filesystem::path& file) const {

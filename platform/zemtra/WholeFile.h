@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zemtra {
 
@@ -14,12 +16,13 @@ struct WholeFile {
         Missing,     // nothing at the path
         Folder,      // a folder stands where the file should be
         Denied,      // the user may not read it
-        Unreadable,  // any other failure to open or read it
+        Unreadable,  // a named pipe or device in its place, or any other failure to read it
     };
 
     Problem problem = Problem::None;
     std::string bytes;
-    // The system's reason for Unreadable ("Input/output error"); empty otherwise.
+    // The reason for Unreadable ("Input/output error", "it is a named pipe, not a file"); empty
+    // otherwise.
     std::string reason;
 
     bool Ok() const { return problem == Problem::None; }
@@ -28,6 +31,14 @@ struct WholeFile {
     std::string Describe(const std::filesystem::path& file) const;
 
     static WholeFile Read(const std::filesystem::path& file);
+
+    // Replaces the file's contents: written beside it and renamed over it, so that no reader
+    // ever sees half a file and a failed write keeps the old one. The file keeps its mode and,
+    // where the system lets us, its owner; a symbolic link stays a link and its target is
+    // replaced. Nothing when written, else what went wrong ("cannot be replaced (Read-only file
+    // system)").
+    static std::optional<std::string> Replace(const std::filesystem::path& file,
+                                              std::string_view bytes);
 };
 
 }  // namespace zemtra

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -42,7 +41,13 @@ std::string withSeparator(std::string folder) {
     return folder;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // Keys and values are written one per line; these characters would break the line structure.
+// Blanks around the "=" are read as layout (as hand-edited files have them), so a key's blanks at
+// either end and a value's leading blanks are written escaped to keep them.
 std::string escape(std::string_view text, bool isKey) {
     std::string out;
     // A line that opens with "[" and closes with "]" reads as a section header, so a key never
@@ -50,7 +55,10 @@ std::string escape(std::string_view text, bool isKey) {
     if (isKey && !text.empty() && text.front() == '[') {
         out += '\\';
     }
-    for (char c : text) {
+    bool leading = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        leading = leading && isBlank(c);
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {
@@ -59,6 +67,10 @@ std::string escape(std::string_view text, bool isKey) {
             out += "\\r";
         } else if (isKey && c == '=') {
             out += "\\e";
+        } else if (isBlank(c) && (leading || (isKey && text.find_first_not_of(" \t", i) ==
+                                                           std::string_view::npos))) {
+            out += '\\';
+            out += c;
         } else {
             out += c;
         }
@@ -66,27 +78,44 @@ std::string escape(std::string_view text, bool isKey) {
     return out;
 }
 
-std::string unescape(std::string_view text) {
+// Unescapes the text; blanks at the start (and, for a key, at the end) that were not escaped are
+// layout and dropped.
+std::string unescape(std::string_view text, bool isKey) {
     std::string out;
+    std::size_t kept = 0;  // the length of `out` up to its last character that is no layout
+    bool leading = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
+            if (isBlank(text[i]) && leading) {
+                continue;
+            }
+            leading = false;
             out += text[i];
+            if (!isBlank(text[i])) {
+                kept = out.size();
+            }
             continue;
         }
+        leading = false;
         const char next = text[++i];
         out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 'e' ? '=' : next;
+        kept = out.size();
+    }
+    if (isKey) {
+        out.resize(kept);
     }
     return out;
 }
 
-// Splits "key=value" at the first unescaped '=' (escaped ones were written as "\e").
+// Splits "key=value" at the first '=' (those of keys were written as "\e"), blanks around it
+// allowed.
 std::pair<std::string, std::string> splitEntry(const std::string& line) {
     const auto equals = line.find('=');
     if (equals == std::string::npos) {
-        return {unescape(line), ""};
+        return {unescape(line, true), ""};
     }
-    return {unescape(std::string_view(line).substr(0, equals)),
-            unescape(std::string_view(line).substr(equals + 1))};
+    return {unescape(std::string_view(line).substr(0, equals), true),
+            unescape(std::string_view(line).substr(equals + 1), false)};
 }
 
 // The problems already reported, so that a program that reads its settings a hundred times
@@ -167,9 +196,12 @@ struct ZemtraSettings::Document {
         std::int32_t section = 0;      // for headers and entries
         std::string key;
         std::string value;
+        // "\r\n" or "\n" as the file had it; empty only for a last line that had none.
+        std::string end;
     };
     TextEncoding encoding = TextEncoding::Utf8;
-    bool crlf = false;
+    // The first line end of the file, for the lines a write adds.
+    std::string newline = "\n";
     std::vector<Line> lines;
 
     static Document Parse(const std::string& bytes) {
@@ -180,6 +212,7 @@ struct ZemtraSettings::Document {
         bool inSection = false;
         std::int32_t section = 0;
         std::size_t start = 0;
+        bool sawEnd = false;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) {
@@ -187,9 +220,19 @@ struct ZemtraSettings::Document {
             }
             Line line;
             line.text = text.substr(start, end - start);
-            if (!line.text.empty() && line.text.back() == '\r') {
+            if (end < text.size()) {
+                line.end = "\n";
+                if (!line.text.empty() && line.text.back() == '\r') {
+                    line.text.pop_back();
+                    line.end = "\r\n";
+                }
+                if (!sawEnd) {
+                    document.newline = line.end;
+                    sawEnd = true;
+                }
+            } else if (!line.text.empty() && line.text.back() == '\r') {
                 line.text.pop_back();
-                document.crlf = true;
+                line.end = "\r";  // a last line that ends in CR alone keeps it
             }
             start = end + 1;
             const std::string& t = line.text;
@@ -214,12 +257,20 @@ struct ZemtraSettings::Document {
         std::string text;
         for (const Line& line : lines) {
             text += line.text;
-            text += crlf ? "\r\n" : "\n";
+            text += line.end;
         }
         return EncodeText(text, encoding);
     }
 
-    const Line* Find(std::int32_t section, std::string_view key) const {
+    // A UTF-16 file can hold only characters: text that is no UTF-8 is kept as it will read
+    // back, so that a key is found again by the text it was written with.
+    std::string Storable(std::string_view text) const {
+        const bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+        return utf16 ? ValidUtf8(text) : std::string(text);
+    }
+
+    const Line* Find(std::int32_t section, std::string_view wanted) const {
+        const std::string key = Storable(wanted);
         for (const Line& line : lines) {
             if (line.entry && line.section == section && line.key == key) {
                 return &line;
@@ -228,7 +279,18 @@ struct ZemtraSettings::Document {
         return nullptr;
     }
 
-    void Set(std::int32_t section, const std::string& key, const std::string& value) {
+    // A last line that had no end gets one before a line follows it.
+    void completeEnd(Line& line) const {
+        if (line.end.empty()) {
+            line.end = newline;
+        } else if (line.end == "\r") {
+            line.end = "\r\n";
+        }
+    }
+
+    void Set(std::int32_t section, std::string_view givenKey, std::string_view givenValue) {
+        const std::string key = Storable(givenKey);
+        const std::string value = Storable(givenValue);
         Line entry;
         entry.entry = true;
         entry.section = section;
@@ -239,6 +301,7 @@ struct ZemtraSettings::Document {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             Line& line = lines[i];
             if (line.entry && line.section == section && line.key == key) {
+                entry.end = std::move(line.end);
                 line = std::move(entry);
                 return;
             }
@@ -247,21 +310,33 @@ struct ZemtraSettings::Document {
             }
         }
         if (last) {
+            // A new line takes the end of the line it follows, which then needs one itself.
+            Line& before = lines[*last];
+            completeEnd(before);
+            entry.end = before.end;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last + 1), std::move(entry));
             return;
         }
+        if (!lines.empty()) {
+            completeEnd(lines.back());
+        }
         if (!lines.empty() && !lines.back().text.empty()) {
-            lines.emplace_back();
+            Line blank;
+            blank.end = newline;
+            lines.push_back(std::move(blank));
         }
         Line header;
         header.header = true;
         header.section = section;
         header.text = '[' + std::to_string(section) + ']';
+        header.end = newline;
         lines.push_back(std::move(header));
+        entry.end = newline;
         lines.push_back(std::move(entry));
     }
 
-    void Erase(std::int32_t section, std::string_view key) {
+    void Erase(std::int32_t section, std::string_view givenKey) {
+        const std::string key = Storable(givenKey);
         std::erase_if(lines, [&](const Line& line) {
             return line.entry && line.section == section && line.key == key;
         });
@@ -344,29 +419,14 @@ void ZemtraSettings::update(Change&& change) {
         raiseProblem(problem);
     }
     // Renaming over a file ignores its mode, so a file the user made read-only is checked here.
-    if (fs::exists(fs::symlink_status(file_, ignored)) && ::access(file_.c_str(), W_OK) != 0) {
+    if (fs::exists(fs::status(file_, ignored)) && ::access(file_.c_str(), W_OK) != 0) {
         raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) +
                      " is read-only. It is left as it is.");
     }
     change(*document);
-
-    const fs::path temporary = file_.string() + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << document->Bytes();
-        if (!file.flush()) {
-            file.close();
-            fs::remove(temporary, ignored);
-            raiseProblem("Settings cannot be saved: " + quotedPath(temporary) +
-                         " cannot be written beside the settings file.");
-        }
-    }
-    fs::rename(temporary, file_, ignored);
-    if (ignored) {
-        const std::string why = ignored.message();
-        fs::remove(temporary, ignored);
-        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) +
-                     " cannot be replaced (" + why + ").");
+    if (const auto failure = WholeFile::Replace(file_, document->Bytes())) {
+        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + *failure +
+                     ". It is left as it is.");
     }
 }
 
@@ -399,6 +459,28 @@ std::int32_t ZemtraSettings::ReadNumber(std::int32_t section, std::string_view k
     return (result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty())
                ? value
                : fallback;
+}
+
+std::int32_t ZemtraSettings::ReadNumberWithin(std::int32_t section, std::string_view key,
+                                              std::int32_t fallback, std::int32_t lowest,
+                                              std::int32_t highest, bool store) const {
+    constexpr std::string_view absent = "\x01";
+    const std::string text = ReadText(section, key, absent, store);
+    if (text == absent) {
+        return fallback;
+    }
+    std::int64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty() &&
+        value >= lowest && value <= highest) {
+        return static_cast<std::int32_t>(value);
+    }
+    reportProblem("The setting \"" + std::string(key) + "\" in section " + std::to_string(section) +
+                  " of " + quotedPath(file_) + " holds \"" + text +
+                  "\", which is not a whole number from " + std::to_string(lowest) + " to " +
+                  std::to_string(highest) + ". The default " + std::to_string(fallback) +
+                  " is used until it is corrected.");
+    return fallback;
 }
 
 void ZemtraSettings::DeleteKey(std::int32_t section, std::string_view key, bool) {

@@ -17,10 +17,12 @@ namespace zemtra {
 // Several programs share the file, so every write re-reads it under a lock and replaces it
 // atomically: one program never loses what another wrote meanwhile. A write changes only the
 // line of its key: sections, comments and lines the store does not understand stay as they were,
-// and so does the file's encoding (UTF-8 with or without a byte-order mark, UTF-16) and its line
-// ends.
+// and so do the file's encoding (UTF-8 with or without a byte-order mark, UTF-16), the end of
+// each line, its mode and owner; a symbolic link stays a link and its target gets the change.
+// Keys are matched with blanks around the "=" allowed, as hand-edited files have them.
 //
-// A file that cannot be read (a folder in its place, no permission, a failed read) is never
+// A file that cannot be read (a folder or named pipe in its place, no permission, a failed read)
+// is never
 // replaced: reads give the defaults, writes raise naming the file, and the problem is reported
 // once per file to the problem handler. A file the user made read-only is not replaced either.
 class ZemtraSettings {
@@ -37,6 +39,12 @@ class ZemtraSettings {
     // A stored value that is not a whole number reads as the default.
     std::int32_t ReadNumber(std::int32_t section, std::string_view key, std::int32_t fallback,
                             bool store = true) const;
+    // A whole number that must lie within lowest to highest. A stored value that is no whole
+    // number or lies outside reads as the default, and the problem handler is told which setting
+    // of which file holds what.
+    std::int32_t ReadNumberWithin(std::int32_t section, std::string_view key, std::int32_t fallback,
+                                  std::int32_t lowest, std::int32_t highest,
+                                  bool store = true) const;
     void DeleteKey(std::int32_t section, std::string_view key, bool store = true);
 
     // A window's position and size, in pixels, and whether it was maximized.

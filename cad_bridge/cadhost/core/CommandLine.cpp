@@ -3,6 +3,7 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/TextEncoding.h>
 
 #include <algorithm>
 #include <charconv>
@@ -150,18 +151,10 @@ bool CommandLine::WantsPick() const {
 }
 
 void CommandLine::TypeText(const std::string& utf8) {
-    // Decode UTF-8 to code points; control characters pass as they are.
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t code = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra)
-            code = c & (0x3F >> extra);
-        ++i;
-        for (; extra > 0 && i < utf8.size(); --extra, ++i)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        Type(code);
-    }
+    // Decode UTF-8 to code points; control characters pass as they are, and a byte that starts
+    // no character is typed as U+FFFD without taking the Enter after it.
+    for (std::size_t i = 0; i < utf8.size();)
+        Type(zemtra::NextUtf8(utf8, i));
 }
 
 void CommandLine::Type(char32_t c) {

@@ -7,11 +7,13 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr const char* kReadSource = "cadhost.ReadDxf";
 constexpr const char* kWriteSource = "cadhost.WriteDxf";
+// The longest line dxflib reads whole, with its line end.
+constexpr std::size_t kLongestLine = DL_DXF_MAXLINE;
 
 std::string ansi(const std::string& text) {
     return zemtra::Utf8ToAnsi(text);
@@ -251,6 +255,19 @@ void checkGroups(const std::string& content, const std::string& path) {
         if (codeLine.empty() || *end != '\0' || errno == ERANGE || code < -32768 || code > 32767)
             notADrawing(path);
         std::string value = content.substr(lines[2 * group + 1].first, lines[2 * group + 1].second);
+        // dxflib reads a line into a buffer of fixed size and cuts what does not fit; a longer
+        // value is refused by name rather than taken cut.
+        if (value.size() >= kLongestLine) {
+            const bool layerName = code == 8 || (entity == "LAYER" && code == 2);
+            throw automation::Error(
+                automation::platform_error::InputPastEndOfFile, kReadSource,
+                "\"" + path + "\" is not a DXF drawing this program can read: the " +
+                    (layerName ? std::string("layer name")
+                               : "value of group " + std::to_string(code)) +
+                    " on line " + std::to_string(2 * group + 2) + " is " +
+                    std::to_string(value.size()) + " characters long, and a line holds at most " +
+                    std::to_string(kLongestLine - 1) + ".");
+        }
         trimLine(value);
         if (code == 0) {
             entity = value;
@@ -378,12 +395,24 @@ void writeInsert(DL_WriterA& dw, const Drawing& drawing, const Insert& insert) {
 }  // namespace
 
 Drawing ReadDxf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
-                                "Cannot open \"" + path + "\".");
-    std::stringstream content;
-    content << in.rdbuf();
+    const zemtra::WholeFile file = zemtra::WholeFile::Read(path);
+    switch (file.problem) {
+        case zemtra::WholeFile::Problem::None:
+            break;
+        case zemtra::WholeFile::Problem::Folder:
+            throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
+                                    "\"" + path + "\" is a folder, not a DXF drawing.");
+        case zemtra::WholeFile::Problem::Missing:
+            throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
+                                    "Cannot open \"" + path + "\": " + std::strerror(ENOENT) + ".");
+        case zemtra::WholeFile::Problem::Denied:
+            throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
+                                    "Cannot open \"" + path + "\": " + std::strerror(EACCES) + ".");
+        case zemtra::WholeFile::Problem::Unreadable:
+            throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
+                                    "Cannot open \"" + path + "\": " + file.reason + ".");
+    }
+    std::stringstream content(file.bytes);
     checkGroups(content.str(), path);
     Drawing drawing;
     drawing.layers.clear();

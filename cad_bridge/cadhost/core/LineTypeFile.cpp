@@ -2,8 +2,8 @@
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "Utf8.h"
@@ -73,13 +73,14 @@ std::optional<int> ColorNumber(const std::string& word) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const zemtra::WholeFile file = zemtra::WholeFile::Read(path);
+    if (!file.Ok()) {
+        std::string message = file.Describe(path) + ".";  // "the file "…" does not exist."
+        message[0] = 'T';
         throw automation::Error(automation::platform_error::PathFileAccess, "cadhost.ReadTextFile",
-                                "Cannot open \"" + path + "\".");
-    std::stringstream content;
-    content << in.rdbuf();
-    return zemtra::AnsiToUtf8(content.str());
+                                message);
+    }
+    return zemtra::AnsiToUtf8(file.bytes);
 }
 
 }  // namespace welmar::cadhost

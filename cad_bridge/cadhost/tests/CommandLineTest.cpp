@@ -46,6 +46,14 @@ TEST(CommandLineTest, EnterAtTheIdlePromptRepeatsNothing) {
     EXPECT_EQ(host.line.History().back(), "Command:");
 }
 
+// A byte that starts no character once took the Enter after it, and the command never ran.
+TEST(CommandLineTest, TypedTextThatIsNoUtf8KeepsTheEnterAfterIt) {
+    HostFixture host;
+    host.line.TypeText("_LAYER\rM\rCaf\xE9\r\r");
+    EXPECT_NE(host.session.Active().FindLayer("Caf\xEF\xBF\xBD"), nullptr);
+    EXPECT_EQ(host.line.Prompt(), "Command:");
+}
+
 TEST(CommandLineTest, SetvarKnowsTheFileVariablesAndStoresOthers) {
     HostFixture host;
     EXPECT_EQ(host.session.Variable("FILEDIA"), "1");

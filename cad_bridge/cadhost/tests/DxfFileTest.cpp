@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "DxfFile.h"
+#include "LineTypeFile.h"
 
 namespace welmar::cadhost {
 namespace {
@@ -122,6 +124,51 @@ TEST(DxfFileTest, UnreadableFilesRaiseAndAFailedSaveKeepsTheOldFile) {
     EXPECT_THROW(ReadDxf(notDxf.string()), automation::Error);
     EXPECT_THROW(WriteDxf(sampleDrawing(), (folder.path / "no" / "such.dxf").string()),
                  automation::Error);
+}
+
+// Each reason a drawing cannot be opened is named with the file.
+TEST(DxfFileTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+    TempFolder folder;
+    const std::string missing = (folder.path / "missing.dxf").string();
+    const fs::path directory = folder.path / "folder.dxf";
+    fs::create_directory(directory);
+    const fs::path pipe = folder.path / "pipe.dxf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const fs::path longName = folder.path / "long-layer.dxf";
+    const fs::path fitting = folder.path / "fitting-layer.dxf";
+    const auto drawingWithLayer = [](const std::string& name) {
+        return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n" + name +
+               "\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+    };
+    std::ofstream(longName) << drawingWithLayer(std::string(5000, 'L'));
+    std::ofstream(fitting) << drawingWithLayer(std::string(1000, 'F'));
+
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "Cannot open \"" + missing + "\": No such file or directory."},
+        {directory.string(), "\"" + directory.string() + "\" is a folder, not a DXF drawing."},
+        {pipe.string(), "Cannot open \"" + pipe.string() + "\": it is a named pipe, not a file."},
+        {longName.string(), "\"" + longName.string() +
+                                "\" is not a DXF drawing this program can read: the layer name "
+                                "on line 12 is 5000 characters long, and a line holds at most "
+                                "1023."},
+    };
+    for (const auto& [file, message] : cases) {
+        try {
+            ReadDxf(file);
+            ADD_FAILURE() << file << " opened";
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(error.Description(), message);
+        }
+    }
+    EXPECT_TRUE(ReadDxf(fitting.string()).FindLayer(std::string(1000, 'F')));
+    // Line type files say the same of a folder or a pipe.
+    try {
+        ReadTextFile(pipe.string());
+        ADD_FAILURE() << "the pipe opened";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Description(), "The file \"" + pipe.string() +
+                                           "\" cannot be read: it is a named pipe, not a file.");
+    }
 }
 
 // Damaged drawings as users met them: each is refused with the host's own error, in bounded

@@ -79,6 +79,15 @@ TEST_F(CadOptionsTest, AStoredValueThatCannotBeUsedFailsTheCreationNamingKeyAndF
         {"Map Scale", "1E39", 6, "Overflow", "a number too large"},
         {"Road Width", "-50", 380, "Invalid property value", "but it cannot be negative"},
         {"Power Limit Width", "-2", 380, "Invalid property value", "but it cannot be negative"},
+        {"Power Limit Width", "99999999999", 6, "Overflow", "a number too large"},
+        {"CAD Interface", "99999999999", 6, "Overflow", "a number too large"},
+        {"CAD Interface", "-1", 380, "Invalid property value", "but it must be 0 to 4 or 99"},
+        {"CAD Interface", "5", 380, "Invalid property value", "but it must be 0 to 4 or 99"},
+        {"CAD Interface", "2.5", 13, "Type mismatch", "which is no whole number"},
+        {"Measure Units", "99999999999", 6, "Overflow", "a number too large"},
+        {"Measure Units", "-2", 380, "Invalid property value", "but it must be -1 to 4"},
+        {"Measure Units", "5", 380, "Invalid property value", "but it must be -1 to 4"},
+        {"Measure Units", "feet", 13, "Type mismatch", "which is no whole number"},
     };
     for (const auto& c : cases) {
         zemtra::ZemtraSettings settings;
@@ -94,6 +103,18 @@ TEST_F(CadOptionsTest, AStoredValueThatCannotBeUsedFailsTheCreationNamingKeyAndF
                                            "\", " + c.why + ". Correct or delete it.");
         }
         settings.DeleteKey(3, c.key);
+    }
+}
+
+// The ends of each whole-number range read as stored: -1 is the map dialog's "no unit chosen".
+TEST_F(CadOptionsTest, WholeNumbersAtTheEndsOfTheirRangesAreTaken) {
+    zemtra::ZemtraSettings settings;
+    for (const auto& [interface, unit] : {std::pair{99, -1}, std::pair{4, 4}, std::pair{0, 0}}) {
+        settings.WriteNumber(3, "CAD Interface", interface);
+        settings.WriteNumber(3, "Measure Units", unit);
+        CadOptions options;
+        EXPECT_EQ(options.CadInterface(), interface);
+        EXPECT_EQ(options.MeasureUnits(), unit);
     }
 }
 

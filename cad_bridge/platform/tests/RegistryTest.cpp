@@ -218,5 +218,20 @@ TEST_F(RegistryFileTest, IniValuesAroundBlanksAndFilesThatMustStay) {
     EXPECT_EQ(failure, "");
 }
 
+// Another program's private file, reached through a link, stays private and a link.
+TEST_F(RegistryFileTest, AnIniWriteKeepsTheFilesModeAndItsLink) {
+    fs::create_directories(folder_ / "real");
+    const fs::path target = folder_ / "real" / "acad.ini";
+    std::ofstream(target, std::ios::binary) << "[General]\r\nOther=1\r\n";
+    ::chmod(target.c_str(), 0600);
+    fs::create_symlink(target, folder_ / "acad.ini");
+    WriteIniValue((folder_ / "acad.ini").string(), "General", "ACAD", "/new");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "acad.ini"));
+    EXPECT_EQ(bytesOf(target), "[General]\r\nOther=1\r\nACAD=/new\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
 }  // namespace
 }  // namespace welmar

@@ -126,6 +126,16 @@ std::string utf16(std::string_view ascii, bool bigEndian) {
     return out;
 }
 
+std::string utf16Units(std::u16string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
 // Another program's sections, comments and unknown lines, the encoding and the line ends all
 // survive a write that changes one key.
 TEST_F(ZemtraSettingsTest, AWriteKeepsEverythingElseOfTheFileAsItWas) {
@@ -154,6 +164,89 @@ TEST_F(ZemtraSettingsTest, AWriteKeepsEverythingElseOfTheFileAsItWas) {
         settings.WriteNumber(9, "Shown", 1);
         EXPECT_EQ(fileBytes(file), c.after) << c.name;
     }
+}
+
+// A text that is no UTF-8 (a Latin-1 file name) written into a UTF-16 file once took the line end
+// and the start of the next line with it.
+TEST_F(ZemtraSettingsTest, TextThatIsNoUtf8BecomesReplacementCharactersAndTakesNothingElse) {
+    const fs::path file = folder_ / "settings.ini";
+    for (const bool bigEndian : {false, true}) {
+        writeBytes(file, utf16("[1]\r\nLast File=x\r\nOther=keep\r\n", bigEndian));
+        ZemtraSettings settings;
+        settings.WriteText(1, "Last File", "Caf\xe9");
+        EXPECT_EQ(settings.ReadText(1, "Last File", ""), "Caf\xEF\xBF\xBD");
+        EXPECT_EQ(settings.ReadText(1, "Other", ""), "keep");
+        // A lone lead byte, a sequence cut short, a lone continuation byte, an overlong form: each
+        // is replaced, and the byte after it is read as what it is.
+        settings.WriteText(1, "Mixed", "\xC3(\xE2\x82)\xF0\x9F\x98\x80\x80\xC0\xAF\xC3\xA9");
+        EXPECT_EQ(settings.ReadText(1, "Mixed", ""),
+                  "\xEF\xBF\xBD(\xEF\xBF\xBD)\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                  "\xC3\xA9");
+        EXPECT_EQ(fileBytes(file),
+                  utf16Units(u"[1]\r\nLast File=Caf\uFFFD\r\nOther=keep\r\n"
+                             u"Mixed=\uFFFD(\uFFFD)\U0001F600\uFFFD\uFFFD\uFFFD\u00E9\r\n",
+                             bigEndian));
+    }
+}
+
+// Hand-edited files put blanks around "=" and mix line ends; a write matches the key as the
+// reads do and leaves every other line's end as it was.
+TEST_F(ZemtraSettingsTest, BlanksAroundTheEqualsSignAndEachLinesEndAreKept) {
+    const fs::path file = folder_ / "settings.ini";
+    writeBytes(file, "[1]\r\nAutoSave = 1\nName =\t Feeder\r\n  Indented\t= 3\nLast=x");
+    ZemtraSettings settings;
+    EXPECT_EQ(settings.ReadNumber(1, "AutoSave", 0), 1);
+    EXPECT_EQ(settings.ReadText(1, "Name", ""), "Feeder");
+    EXPECT_EQ(settings.ReadNumber(1, "Indented", 0), 3);
+    settings.WriteNumber(1, "AutoSave", 0);
+    settings.WriteNumber(1, "Added", 5);
+    EXPECT_EQ(fileBytes(file),
+              "[1]\r\nAutoSave=0\nName =\t Feeder\r\n  Indented\t= 3\nLast=x\r\nAdded=5\r\n");
+    // Blanks that belong to a key or a value are kept as they were given.
+    const std::pair<const char*, const char*> blanks[] = {
+        {" lead", "  two"}, {"trail\t", "end  "}, {" ", " "}, {"in side", "\t"}};
+    for (const auto& [key, value] : blanks) {
+        settings.WriteText(2, key, value);
+    }
+    const ZemtraSettings again;
+    for (const auto& [key, value] : blanks) {
+        EXPECT_EQ(again.ReadText(2, key, "missing"), value) << "[" << key << "]";
+    }
+    EXPECT_EQ(again.ReadText(2, "lead", "missing"), "missing");
+}
+
+TEST_F(ZemtraSettingsTest, AWriteKeepsTheFilesModeAndWritesThroughALink) {
+    fs::create_directories(folder_ / "elsewhere");
+    const fs::path target = folder_ / "elsewhere" / "real.ini";
+    writeBytes(target, "[10]\nPOP Account=me\n");
+    ::chmod(target.c_str(), 0600);
+    fs::create_symlink("elsewhere/real.ini", folder_ / "settings.ini");
+    ZemtraSettings settings;
+    settings.WriteText(10, "POP Server", "pop.example.net");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "settings.ini"));
+    EXPECT_EQ(fileBytes(target), "[10]\nPOP Account=me\nPOP Server=pop.example.net\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(target.string() + ".new"));
+
+    // A plain file keeps its mode too, whatever the umask.
+    fs::remove(folder_ / "settings.ini");
+    writeBytes(folder_ / "settings.ini", "[1]\nA=1\n");
+    ::chmod((folder_ / "settings.ini").c_str(), 0640);
+    // Root writing another user's file leaves it that user's.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((folder_ / "settings.ini").c_str(), 65534, 65534), 0);
+    }
+    settings.WriteNumber(1, "A", 2);
+    ASSERT_EQ(::stat((folder_ / "settings.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
+    EXPECT_EQ(settings.ReadNumber(1, "A", 0), 2);
 }
 
 class ZemtraSettingsProblemTest : public ZemtraSettingsTest {
@@ -189,6 +282,46 @@ TEST_F(ZemtraSettingsProblemTest, AFolderInPlaceOfTheFileIsLeftAloneAndNamedOnce
     EXPECT_TRUE(fs::is_directory(folder_ / "settings.ini" / "inside"));
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_NE(told_[0].find("is a folder"), std::string::npos);
+}
+
+TEST_F(ZemtraSettingsProblemTest, ANamedPipeInPlaceOfTheFileIsRefusedAtOnce) {
+    const fs::path file = folder_ / "settings.ini";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ZemtraSettings settings;
+    // Nothing writes to the pipe: a reader that waited for it would hang the test.
+    EXPECT_EQ(settings.ReadNumber(1, "AutoSave", 7), 7);
+    try {
+        settings.WriteNumber(1, "AutoSave", 1);
+        FAIL() << "the write must fail";
+    } catch (const automation::Error& error) {
+        EXPECT_NE(error.Description().find("\"" + file.string() +
+                                           "\" cannot be read: it is a named "
+                                           "pipe, not a file"),
+                  std::string::npos)
+            << error.Description();
+    }
+    EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo);
+    ASSERT_EQ(told_.size(), 1u);
+}
+
+// A number outside its range is named with its setting and file, and reads as the default.
+TEST_F(ZemtraSettingsProblemTest, ANumberOutsideItsRangeIsNamedAndReadsAsTheDefault) {
+    const fs::path file = folder_ / "settings.ini";
+    writeBytes(file, "[1]\nDecimals=-5\nWide=99999999999\nWord=two\nGood=4\n");
+    ZemtraSettings settings;
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Decimals", 2, 0, 4), 2);
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Wide", 0, 0, 99), 0);
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Word", 1, 0, 9), 1);
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Good", 2, 0, 4), 4);
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Absent", 2, 0, 4), 2);
+    ASSERT_EQ(told_.size(), 3u);
+    EXPECT_EQ(told_[0], "The setting \"Decimals\" in section 1 of \"" + file.string() +
+                            "\" holds \"-5\", which is not a whole number from 0 to 4. The "
+                            "default 2 is used until it is corrected.");
+    EXPECT_NE(
+        told_[1].find("\"Wide\" in section 1 of \"" + file.string() + "\" holds \"99999999999\""),
+        std::string::npos);
+    EXPECT_NE(told_[2].find("\"Word\""), std::string::npos);
 }
 
 TEST_F(ZemtraSettingsProblemTest, UnreadableAndReadOnlyFilesAreNeverReplaced) {
