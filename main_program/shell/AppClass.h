@@ -219,6 +219,8 @@ class AppClass {
     std::string status_;
     bool visible_ = false;
     bool loading_ = false;
+    // fProjectLoad is reading a file: its own windows come before any powering finding of it.
+    bool opening_ = false;
     std::vector<AppClassEvents*> clients_;
 
     // The outside objects kept between commands; the equipment editor goes first at the end.
