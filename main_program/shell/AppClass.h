@@ -160,6 +160,8 @@ class AppClass {
     void SetFocusTopWindow();
     void SetIcon(const BranchPtr& branch);
     void UpdateForFrequenciesChanged();
+    // Shows every open sheet, the item detail and the design results in the levels' format again.
+    void UpdateForNumberFormat();
     void UpdateWindowChangeFocus();
     void BranchActivated(const std::string& key);
     void BranchUnloaded(const std::string& key);
