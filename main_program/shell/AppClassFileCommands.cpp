@@ -10,8 +10,8 @@
 
 #include "AppClass.h"
 #include "AppWindows.h"
-#include "ProjectRelay.h"
 #include "Options.h"
+#include "ProjectRelay.h"
 #include "StepRunner.h"
 #include "StringTable.h"
 #include "basDesign.h"

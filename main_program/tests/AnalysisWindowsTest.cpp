@@ -324,7 +324,8 @@ TEST_F(AnalysisWindowsTest, DecimalsChangedInThePreferencesReachTheOpenWindowsAt
         ASSERT_NE(tapRow(), nullptr);
         EXPECT_EQ(decimalsShown(tapRow()->level), expected) << tapRow()->level;
         if (decimals == orvdDecimal3)
-            main->grab().save(QString::fromStdString(picture("AnalysisWindows-decimals3").string()));
+            main->grab().save(
+                QString::fromStdString(picture("AnalysisWindows-decimals3").string()));
     }
     EXPECT_TRUE(log().empty());
 }
