@@ -3,12 +3,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
-#include <locale>
 #include <map>
-#include <sstream>
 #include <vector>
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <automation/Error.h>
@@ -116,14 +115,7 @@ std::string compileTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::ostringstream out;
-    try {
-        out.imbue(std::locale(""));
-    } catch (const std::runtime_error&) {
-        // An unusable locale setting: the date in the classic form is as good for the readers.
-    }
-    out << std::put_time(&local, "%A, %B %d, %Y") << " at " << std::put_time(&local, "%X");
-    return out.str();
+    return MapStatDateLine(local, "");
 }
 
 // Removes a half-written output unless it was renamed into place.
@@ -165,6 +157,67 @@ std::string ExtractStem() {
             "The extract folder \"" + folder.string() + "\" is not a folder of its own.");
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     return (folder / "ORVExtract_").string();
+}
+
+std::string MapStatDateLine(const std::tm& when, const std::string& localeName) {
+    locale_t locale = newlocale(LC_ALL_MASK, localeName.c_str(), nullptr);
+    if (locale == nullptr) {
+        // An unusable locale setting: the classic names and order are as good for the readers.
+        locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    }
+    if (locale == nullptr) {
+        return {};
+    }
+    // The C library knows no long date: it is built from the short date's order of day, month
+    // and year, with the full names, so that the names and their order come from one locale.
+    const std::string shortDate = nl_langinfo_l(D_FMT, locale);
+    std::string order;
+    bool dayPoint = false;
+    for (std::size_t i = 0; i + 1 < shortDate.size(); ++i) {
+        if (shortDate[i] != '%') {
+            continue;
+        }
+        std::size_t at = i + 1;
+        while (at < shortDate.size() && (shortDate[at] == '-' || shortDate[at] == 'E' ||
+                                         shortDate[at] == 'O' || shortDate[at] == '0')) {
+            ++at;
+        }
+        if (at >= shortDate.size()) {
+            break;
+        }
+        const char conversion = shortDate[at];
+        if (conversion == 'd' || conversion == 'e') {
+            order += 'd';
+            dayPoint = at + 1 < shortDate.size() && shortDate[at + 1] == '.';
+        } else if (conversion == 'm' || conversion == 'b' || conversion == 'B' ||
+                   conversion == 'h') {
+            order += 'm';
+        } else if (conversion == 'y' || conversion == 'Y') {
+            order += 'y';
+        }
+        i = at;
+    }
+    if (order.size() != 3) {
+        order = "mdy";
+    }
+    std::string format = "%A,";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        format += ' ';
+        if (order[i] == 'd') {
+            format += dayPoint ? "%-d." : "%-d";
+            // "December 13, 2026": a day between the month and the year is set off by a comma.
+            if (i == 1 && order[0] == 'm' && order[2] == 'y') {
+                format += ',';
+            }
+        } else {
+            format += order[i] == 'm' ? "%B" : "%Y";
+        }
+    }
+    format += " at %X";
+    char buffer[256];
+    const std::size_t length = strftime_l(buffer, sizeof buffer, format.c_str(), &when, locale);
+    freelocale(locale);
+    return std::string(buffer, length);
 }
 
 void CompileExportFiles(const std::string& drawingName, const std::string& extractStem,

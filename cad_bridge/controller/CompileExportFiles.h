@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace welmar {
@@ -8,6 +9,10 @@ namespace welmar {
 // 0700, when missing), joined with "ORVExtract_": the extracts are this stem followed by "A.txt",
 // "B.txt" and "D.txt". Other users can neither plant nor read files there.
 std::string ExtractStem();
+
+// The second line of a map statistics file: the long date, " at " and the long time of `when`,
+// names and order from the named locale ("" for the one the environment names).
+std::string MapStatDateLine(const std::tm& when, const std::string& localeName);
 
 // The most item and quantity pairs a map statistics file may hold: the map tools read no more.
 inline constexpr int kMaxMapStatPairs = 10000;

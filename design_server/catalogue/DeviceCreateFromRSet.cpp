@@ -106,7 +106,11 @@ void Device::CreateFromRSet(const DesignRecord& record, std::int32_t version, bo
                 if (!symbols) {
                     ErrorHandler::Raise(orvdErrorInvalidProject, kSource, false);
                 }
-                cadItem_ = symbols->Item(record.Text("CadItemName"));
+                // A device without a symbol is stored with an empty name, which the file keeps
+                // as Null: that is no failure, the device just takes the fallback below.
+                if (record.HasValue("CadItemName")) {
+                    cadItem_ = symbols->Item(record.Text("CadItemName"));
+                }
             });
             if (!cadItem_ && symbols) {
                 for (const auto& symbol : *symbols) {

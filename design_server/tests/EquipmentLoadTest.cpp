@@ -130,6 +130,21 @@ TEST_F(EquipmentLoadTest, SymbolsOfOldFilesAndUnknownSymbols) {
               1);
 }
 
+// A device saved without a symbol (a converted older text project) has a Null symbol name: it
+// reads as an empty name, takes the first symbol of its type and logs nothing about the symbol.
+TEST_F(EquipmentLoadTest, ANullSymbolNameIsAnEmptyNameAndNoFailure) {
+    const std::string file =
+        equipment("2.4 beta 2", {"DeviceName = 'Bare', DeviceType = 1, CadItemName = NULL"});
+    testing::LogTail log;
+    project->LoadEquipment(file, orvdLoadEquipmentNoMatch);
+    const auto symbol = devices()->Item("Bare")->CadItem();
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_TRUE(symbol->UseWithType(orvdDeviceTypeActive));
+    for (const auto& entry : log.NewEntries()) {
+        EXPECT_EQ(entry.description.find("CadItemName"), std::string::npos) << entry.description;
+    }
+}
+
 TEST_F(EquipmentLoadTest, VersionGatesOfTheDeviceRows) {
     const std::string legs =
         "DeviceData0000 = 1, DeviceData0500 = 5, DeviceData0600 = 6, DeviceData0804 = 8";

@@ -472,6 +472,16 @@ void AppClass::UpdateForFrequenciesChanged() {
     });
 }
 
+void AppClass::UpdateForNumberFormat() {
+    basDesign::OrPassUp("Orvdesk.AppClass.UpdateForNumberFormat", [&] {
+        branchWindows_->RefreshAllBranches();
+        if (toolShown(orvdAppWindowInfo))
+            infoForm().Fresh(ActiveItem());
+        if (toolShown(orvdAppWindowResults))
+            resultsForm().UpdateResults(nullptr, 0);
+    });
+}
+
 void AppClass::UpdateWindowChangeFocus() {
     basDesign::OrPassUp("Orvdesk.AppClass.UpdateWindowChangeFocus", [&] {
         if (!visible_)

@@ -160,6 +160,8 @@ class AppClass {
     void SetFocusTopWindow();
     void SetIcon(const BranchPtr& branch);
     void UpdateForFrequenciesChanged();
+    // Shows every open sheet, the item detail and the design results in the levels' format again.
+    void UpdateForNumberFormat();
     void UpdateWindowChangeFocus();
     void BranchActivated(const std::string& key);
     void BranchUnloaded(const std::string& key);
@@ -219,6 +221,8 @@ class AppClass {
     std::string status_;
     bool visible_ = false;
     bool loading_ = false;
+    // fProjectLoad is reading a file: its own windows come before any powering finding of it.
+    bool opening_ = false;
     std::vector<AppClassEvents*> clients_;
 
     // The outside objects kept between commands; the equipment editor goes first at the end.

@@ -11,6 +11,7 @@
 #include "AppClass.h"
 #include "AppWindows.h"
 #include "Options.h"
+#include "ProjectRelay.h"
 #include "StepRunner.h"
 #include "StringTable.h"
 #include "basDesign.h"
@@ -232,6 +233,20 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         if (run.Left() || cancelled)
             return;
     }
+    // The read design's powering finding, if it has one, comes once and after the file's own
+    // windows (the raw data of an import); a file that fails to open leaves none.
+    struct Opening {
+        AppClass& app;
+        explicit Opening(AppClass& opener) : app(opener) { app.opening_ = true; }
+        ~Opening() {
+            app.opening_ = false;
+            try {
+                app.relay_->ReleasePoweringNotice();
+            } catch (...) {
+                basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.fProjectLoad");
+            }
+        }
+    } opening(*this);
     try {
         project_->Load(file, append);
     } catch (...) {

@@ -428,8 +428,10 @@ void Options::SetDecimals(orvdDecimalModeEnum value) {
     if (values_->Decimals == value)
         return;
     values_->Decimals = value;
-    if (app_)
-        app_->SetNumberFormat(NumberFormatFor(value));
+    if (!app_)
+        return;
+    app_->SetNumberFormat(NumberFormatFor(value));
+    app_->UpdateForNumberFormat();
 }
 
 bool Options::Graph3D() const {

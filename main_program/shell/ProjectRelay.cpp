@@ -1,6 +1,7 @@
 #include "ProjectRelay.h"
 
 #include <array>
+#include <utility>
 
 #include "AppClass.h"
 #include "AppWindows.h"
@@ -453,23 +454,45 @@ void ProjectRelay::PowerSupplyRecalc(const BranchPtr&, std::int32_t,
             if (app_.toolShown(orvdAppWindowResults))
                 app_.resultsForm().UpdateResults(nullptr, 0);
         });
+        // A file being read recalculates its power areas item by item, while their supplies may
+        // still be missing: only the last finding tells what the read design holds, and it waits
+        // until the file is read and its own windows are up. A failed read drops it.
+        if (app_.Loading()) {
+            heldPowering_ = result;
+            return;
+        }
         if (static_cast<std::int32_t>(result) == 0)
             return;
-        // A modal box here would stop the model call that raised the event (and with it any
-        // automation client) until someone closed it: the main window shows the finding once
-        // the call has returned, and a hidden controller only logs it.
-        run([&] {
-            if (app_.Visible())
-                app_.mainWindow().PoweringNotice(result);
-            else
-                basDesign::LogEvent(static_cast<std::int32_t>(result), GateOf(31).source,
-                                    StringTable::Text(300 + static_cast<int>(result)));
-        });
+        run([&] { tellPowering(result); });
         run([&] {
             if (BranchWindow* current = app_.BranchWindows().CurrentWindow())
                 current->SetFocus();
         });
     });
+}
+
+void ProjectRelay::ReleasePoweringNotice() {
+    const auto held = std::exchange(heldPowering_, std::nullopt);
+    if (!held || static_cast<std::int32_t>(*held) == 0)
+        return;
+    handle(31, kNoBranch, [&](Run& run) {
+        run([&] { tellPowering(*held); });
+        run([&] {
+            if (BranchWindow* current = app_.BranchWindows().CurrentWindow())
+                current->SetFocus();
+        });
+    });
+}
+
+void ProjectRelay::tellPowering(brannoc::orvdResultEnum result) {
+    // A modal box here would stop the model call that raised the event (and with it any
+    // automation client) until someone closed it: the main window shows the finding once the
+    // call has returned, and a hidden controller only logs it.
+    if (app_.Visible())
+        app_.mainWindow().PoweringNotice(result);
+    else
+        basDesign::LogEvent(static_cast<std::int32_t>(result), GateOf(31).source,
+                            StringTable::Text(300 + static_cast<int>(result)));
 }
 
 // --- Project and status events ------------------------------------------------------------------
@@ -495,6 +518,8 @@ void ProjectRelay::ProjectClear() {
 void ProjectRelay::ProjectAppend(const std::string&) {
     handle(33, kNoBranch, [&](Run& run) {
         run([&] { app_.loading_ = false; });
+        if (!app_.opening_)
+            ReleasePoweringNotice();
         // The load switched the auto-save timer off; an append must not leave it off for good.
         run.IfVisible([&] { restartAutoSave(); });
         run([&] { app_.Ui().SetPointer(ShellUi::Pointer::Default); });
@@ -509,6 +534,8 @@ void ProjectRelay::ProjectLoad(const std::string& file) {
             restartAutoSave();
         });
         run([&] { app_.loading_ = false; });
+        if (!app_.opening_)
+            ReleasePoweringNotice();
         run([&] { app_.UpdateForFrequenciesChanged(); });
         run([&] { app_.Ui().SetPointer(ShellUi::Pointer::Default); });
     });
@@ -517,6 +544,8 @@ void ProjectRelay::ProjectLoad(const std::string& file) {
 void ProjectRelay::ProjectLoadAbort() {
     handle(35, kNoBranch, [&](Run& run) {
         run([&] { app_.loading_ = false; });
+        // The design that raised it is gone.
+        heldPowering_.reset();
         // As after an append: a failed load must not leave auto-save off for the session.
         run.IfVisible([&] { restartAutoSave(); });
         run([&] { app_.Ui().SetPointer(ShellUi::Pointer::Default); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -92,6 +93,9 @@ class ProjectRelay : public brannoc::ProjectEvents {
     void StatusProgressUpdate(std::int32_t percentage) override;
     void StatusUpdate(brannoc::orvdStatusEnum statusText) override;
 
+    // Shows the powering finding that a read file left (held while it was read), if any.
+    void ReleasePoweringNotice();
+
     // The status bar's text for a status code; empty for a code without one.
     static std::string StatusText(brannoc::orvdStatusEnum status);
 
@@ -102,8 +106,11 @@ class ProjectRelay : public brannoc::ProjectEvents {
 
     // Re-enables the auto-save timer after a load, save or clear when the preference is on.
     void restartAutoSave();
+    void tellPowering(brannoc::orvdResultEnum result);
 
     AppClass& app_;
+    // The last powering result raised while a file was read.
+    std::optional<brannoc::orvdResultEnum> heldPowering_;
 };
 
 }  // namespace orvdesk

@@ -276,6 +276,60 @@ TEST_F(AnalysisWindowsTest, ItemDetailFollowsACalculationAndTheResultsForgetClea
     EXPECT_TRUE(log().empty());
 }
 
+// The digits after the decimal mark of a shown level ("12.3   " has 1, "12" none).
+int decimalsShown(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    const auto mark = text.find_last_of(".,");
+    return mark == std::string::npos ? 0 : static_cast<int>(text.size() - mark - 1);
+}
+
+TEST_F(AnalysisWindowsTest, DecimalsChangedInThePreferencesReachTheOpenWindowsAtOnce) {
+    auto trunk = weakTrunk();
+    trunk->AddItem("-4");
+    sheets().SetVisible(trunk, true);
+    QApplication::processEvents();
+    QtBranchWindow& w = *sheets().Window(trunk);
+    w.GotoItem(2);
+    const ItemPtr tap = trunk->Item(2);
+    ASSERT_EQ(info().DisplayedItem(), tap);
+    main->Menu(50, "Run Global");
+    QApplication::processEvents();
+    const auto tapRow = [&]() -> const ResultRow* {
+        for (const auto& row : results().Rows())
+            if (row.item == tap && !row.level.empty())
+                return &row;
+        return nullptr;
+    };
+    ASSERT_NE(tapRow(), nullptr) << "the weak tap is reported";
+
+    for (const auto decimals : {orvdDecimal1, orvdDecimal3, orvdDecimal0}) {
+        // What OK in the Preferences dialog sets.
+        app().Options().SetDecimals(decimals);
+        QApplication::processEvents();
+        // The sheet keeps its cursor, so the item detail still shows the tap.
+        EXPECT_EQ(w.CurrentItem(), tap);
+        const int expected = static_cast<int>(decimals);
+        const std::string sheetLevel = w.Form()
+                                           ->Sheet()
+                                           ->model()
+                                           ->index(1, sheetcol::Level - 1)
+                                           .data(Qt::DisplayRole)
+                                           .toString()
+                                           .toStdString();
+        EXPECT_EQ(decimalsShown(sheetLevel), expected) << sheetLevel;
+        EXPECT_EQ(info().Level(0)->text().toStdString(),
+                  SheetCells::FormatLevel(tap->InputLevel(0), app().NumberFormat()));
+        EXPECT_EQ(decimalsShown(info().Level(0)->text().toStdString()), expected);
+        ASSERT_NE(tapRow(), nullptr);
+        EXPECT_EQ(decimalsShown(tapRow()->level), expected) << tapRow()->level;
+        if (decimals == orvdDecimal3)
+            main->grab().save(
+                QString::fromStdString(picture("AnalysisWindows-decimals3").string()));
+    }
+    EXPECT_TRUE(log().empty());
+}
+
 TEST_F(AnalysisWindowsTest, DockedWindowsHaveACloseButtonAndTheDiagramARoomySize) {
     app().AppWindows().Item(orvdAppWindowDiagram).SetVisible(true);
     QApplication::processEvents();

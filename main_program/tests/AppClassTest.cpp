@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "DAImportFixture.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
 #include "shell/AppWindows.h"
@@ -178,6 +180,114 @@ TEST_F(AppClassTest, AFileThatCannotBeOpenedIsNamedAndTheOpenDesignStays) {
         EXPECT_EQ(a.ActiveProject()->Name(), "Kept") << c.name;
         EXPECT_EQ(a.ActiveProject()->Branches()->Count(), branches) << c.name;
     }
+}
+
+// An older text project whose second branch breaks off: its first branch was read, and its
+// power area recalculated, before the read failed.
+const char* const kOldEquipment = R"("Orvane Design Spec 5.0",""
+550,#TRUE#,10,15
+450,#TRUE#,10,15
+300,#TRUE#,10,15
+40,#FALSE#,10,15
+10,#FALSE#,10,15
+0,0,1.5
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+#TRUE#,40,#TRUE#
+0,#FALSE#,1,1,#FALSE#,#FALSE#
+#TRUE#,0,2
+0
+1
+0,1,"Cable",,0,0.5,0.5,0.5,0.5,0.5,1.5,1,0
+0
+0
+0
+0
+0
+)";
+const char* const kCutOldPlant = R"("Orvane Zezozi Zovject 7.0","Plant","C:\DESIGNS\EQUIP.SPE"
+40,1,1,10,15
+40,1,1,10,15
+40,1,1,10,15
+40,1,1,10,15
+40,1,1,10,15
+#FALSE#,0,1,1,#FALSE#,#FALSE#,0,0,0
+2
+"Main",0,"",0,0,0,0,0,0,0,2,"1200.1","300.1"
+"East",1,"
+)";
+
+bool poweringNoticed(const CallLog& log) {
+    return std::any_of(log.begin(), log.end(), [](const std::string& call) {
+        return call.rfind("Main.PoweringNotice", 0) == 0;
+    });
+}
+
+// The powering of a design that failed to open is nobody's concern: the message naming the
+// file is the only box.
+TEST_F(AppClassTest, AFileThatFailsHalfReadShowsItsMessageAndNoPoweringBox) {
+    auto& a = Start();
+    a.SetVisible(true);
+    a.NewProject("");
+    a.ActiveProject()->SetAutoCalc(true);
+    a.ActiveProject()->SetAutoPower(true);
+    std::ofstream(Path("equip.spe")) << kOldEquipment;
+    std::ofstream(Path("Cut.des")) << kCutOldPlant;
+    forms.Take();
+    ui.prompts.clear();
+    a.fProjectLoad(Path("Cut.des"), false);
+    const CallLog log = forms.Take();
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].text.rfind("The file " + Path("Cut.des") + " could not be opened.", 0),
+              0u)
+        << ui.prompts[0].text;
+    EXPECT_FALSE(poweringNoticed(log));
+    // The next change of the user's own design is reported again.
+    const auto branch = a.ActiveProject()->Branches()->Count() > 0
+                            ? a.ActiveProject()->Branches()->Item(1)
+                            : a.ActiveProject()->Branches()->Add();
+    plant::Equip(*a.ActiveProject());
+    a.ActiveProject()->SetAutoPower(true);
+    forms.Take();
+    branch->AddItem("*12");
+    EXPECT_TRUE(poweringNoticed(forms.Take()));
+}
+
+// The other vendor's plant has no power supply: that is said once, after the raw data.
+TEST_F(AppClassTest, AnImportReportsItsPoweringOnceAfterItsOwnWindows) {
+    auto& a = Start();
+    a.SetVisible(true);
+    a.NewProject("");
+    a.ActiveProject()->SetAutoPower(true);
+    brannoc::testing::TempFolder files;
+    brannoc::testing::DASpecSet specs;
+    specs.Cable(2, "QR540", 1, {1.5, 1, 0.5, 0.4})
+        .Active(50, "AMP-49", "R", {}, {48, 44, 30, 29}, 60, 1.5);
+    specs.WriteTo(files.Path(), "NORTH");
+    // One branch of one point: 120 feet of cable into an amplifier, and no power supply.
+    const std::string project = files.WriteText(
+        "NET.@01", brannoc::testing::DAClipHeader(1, "NORTH") + "00001,0,0,0,0,0,0,0,0,Main\r\n" +
+                       "00002,,1,1,120,0,2,,50" + std::string(19, ',') + "\r\n");
+    forms.importOptions.cancel = false;
+    forms.importOptions.displayRawData = true;
+    forms.Take();
+    a.fProjectLoad(project, false);
+    const CallLog log = forms.Take();
+    std::string calls;
+    for (const auto& call : log)
+        calls += call + "; ";
+    const auto notices = std::count_if(log.begin(), log.end(), [](const std::string& call) {
+        return call.rfind("Main.PoweringNotice", 0) == 0;
+    });
+    ASSERT_EQ(notices, 1) << calls;
+    const auto notice = std::find_if(log.begin(), log.end(), [](const std::string& call) {
+        return call.rfind("Main.PoweringNotice", 0) == 0;
+    });
+    const auto raw = std::find(log.begin(), log.end(), "DAImport.Show");
+    ASSERT_NE(raw, log.end()) << calls;
+    EXPECT_LT(raw - log.begin(), notice - log.begin()) << calls;
 }
 
 TEST_F(AppClassTest, SaveNamesAndBackups) {

@@ -1,7 +1,5 @@
 #include "DistortionReport.h"
 
-#include <ctime>
-
 #include "NumberFormat.h"
 
 namespace fennick {
@@ -167,15 +165,6 @@ ReportDocument DistortionReport::Compose(const SNDCalculator& calculator,
             kLeft + kSystem, value(totals[static_cast<std::size_t>(total.actual)]), Style::Bold));
     }
     return doc;
-}
-
-std::string DistortionReport::Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%x %X", &local);
-    return buffer;
 }
 
 }  // namespace fennick

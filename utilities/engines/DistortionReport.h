@@ -15,8 +15,6 @@ class DistortionReport {
   public:
     // `printed` is the date and time text after "Printed: ".
     static ReportDocument Compose(const SNDCalculator& calculator, const std::string& printed);
-    // The present local date and time in the short form the report prints.
-    static std::string Now();
 };
 
 }  // namespace fennick

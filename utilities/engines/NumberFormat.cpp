@@ -1,5 +1,6 @@
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <locale>
@@ -9,6 +10,8 @@
 
 namespace fennick {
 namespace {
+
+constexpr int kSignificantDigits = 15;
 
 struct Separators {
     char decimal = '.';
@@ -139,7 +142,15 @@ std::string NumberFormat::NumToFixLenString(double value, int width) {
     const std::string general = GeneralForm(value);
     const auto point = general.find('.');
     const int position = point == std::string::npos ? 0 : static_cast<int>(point) + 1;
-    const int decimals = (position > 0 && position < width) ? width - position + 1 : 0;
+    int decimals = (position > 0 && position < width) ? width - position + 1 : 0;
+    // A double carries 15 reliable significant digits; more decimals would show the binary
+    // rest of a typed number ("98.6" as "98.59999999999999").
+    if (decimals > 0 && value != 0) {
+        const std::string scientific =
+            toChars(value, std::chars_format::scientific, kSignificantDigits - 1);
+        const int magnitude = std::stoi(scientific.substr(scientific.find('e') + 1));
+        decimals = std::min(decimals, std::max(0, kSignificantDigits - 1 - magnitude));
+    }
 
     const std::string text = toChars(std::fabs(value), std::chars_format::fixed, decimals);
     const auto dot = text.find('.');

@@ -31,8 +31,8 @@ class NumberFormat {
     static std::string KeptFixed(double value, int decimals);
 
     // Shown forms. The calculator's display form: grouped digits, the decimal mark always shown,
-    // at most `width` significant digits, and the exponent form beyond 10^width or below
-    // 10^(1-width).
+    // at most `width` significant digits and never more than the 15 of the general form, and the
+    // exponent form beyond 10^width or below 10^(1-width).
     static std::string NumToFixLenString(double value, int width);
     // A fixed number of decimals without grouping ("##0.00" for 2, "#00.0" with minWhole 2);
     // a value that rounds to zero never shows a minus sign.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <map>
 #include <sstream>
 
@@ -249,6 +251,35 @@ TEST_F(CompileExportFilesTest, ExtractsGoToAPrivateFolderOfTheUser) {
     ExtractStem();
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// The date line names the day and month in the user's language and in that language's order;
+// a locale that is not installed falls back to the classic English form.
+TEST(MapStatDateLine, IsTheLongDateAndTimeOfOneLocale) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 13;
+    when.tm_wday = 0;
+    when.tm_hour = 14;
+    when.tm_min = 3;
+    when.tm_sec = 12;
+    const struct {
+        const char* locale;
+        const char* line;
+    } cases[] = {
+        {"C", "Sunday, December 13, 2026 at 14:03:12"},
+        {"de_DE.UTF-8", "Sonntag, 13. Dezember 2026 at 14:03:12"},
+        {"xx_NOT_INSTALLED", "Sunday, December 13, 2026 at 14:03:12"},
+    };
+    for (const auto& c : cases) {
+        if (locale_t installed = newlocale(LC_ALL_MASK, c.locale, nullptr)) {
+            freelocale(installed);
+        } else if (std::string(c.locale) == "de_DE.UTF-8") {
+            continue;  // scripts/install-deps.sh installs it; without it there is nothing to see
+        }
+        EXPECT_EQ(MapStatDateLine(when, c.locale), c.line) << c.locale;
+    }
 }
 
 }  // namespace

@@ -264,6 +264,8 @@ void QtBranchWindow::Update() {
         ShowPowerColumns();
         view->setColumnHidden(sheetcol::Icon - 1, !(app_ && app_->Options().BranchShowIcons()));
 
+        // The rows are made again, but the designer's place in them stays.
+        const QModelIndex current = view->currentIndex();
         model_->BeginReset();
         rows_.Reset(*branch_);
         const SheetLook sheetLook = look();
@@ -276,6 +278,8 @@ void QtBranchWindow::Update() {
         }
         SheetCells::FormatKeyInRow(rows_.At(rows_.KeyInRow()).cells);
         model_->EndReset();
+        if (current.isValid() && current.row() < view->model()->rowCount())
+            view->setCurrentIndex(view->model()->index(current.row(), current.column()));
         if (branch_->ItemCount() > 0)
             BranchItemComment(branch_->Item(1)->Comment());
         UpdateBranchIcon();

@@ -7,6 +7,7 @@
 
 #include "engines/CalculatorEngine.h"
 #include "engines/CalculatorKeys.h"
+#include "engines/NumberFormat.h"
 
 namespace fennick {
 namespace {
@@ -238,6 +239,71 @@ TEST_F(CalculatorFixture, EntryLimitsBeep) {
     press("C 1 . 2");
     EXPECT_FALSE(calc.PressOperator(CalculatorEngine::KeyPoint));
     EXPECT_EQ(beeps, 3);
+}
+
+// A typed number shows as typed, with either decimal mark, and leaves room for the next digit
+// until the entry's limit: the binary rest of 98.6 never reaches the readout, the tape or Copy.
+TEST_F(CalculatorFixture, TypedNumbersShowAsTypedWithEitherDecimalMark) {
+    const struct {
+        const char* keys;
+        const char* point;  // the readout where the decimal mark is "."
+        const char* comma;  // and where it is ","
+        const char* next;   // after one more "1", with "."
+    } cases[] = {
+        {"9 8 . 6", "98.6", "98,6", "98.61"},
+        {"8 . 2", "8.2", "8,2", "8.21"},
+        {"0 . 1", "0.1", "0,1", "0.11"},
+        {"1 2 3 4 . 5 6", "1,234.56", "1.234,56", "1,234.561"},
+        {"2 . 6 7", "2.67", "2,67", "2.671"},
+        {"1 2 3 4 5 6 7 8 9 0 . 1 2 3 4", "1,234,567,890.1234", "1.234.567.890,1234",
+         "1,234,567,890.12341"},
+    };
+    for (const auto& c : cases) {
+        for (const bool comma : {false, true}) {
+            if (comma) {
+                NumberFormat::UseSeparators(',', '.');
+            }
+            press("C");
+            press(c.keys);
+            EXPECT_EQ(calc.Readout(), comma ? c.comma : c.point) << c.keys;
+            if (comma) {
+                NumberFormat::UseSeparators('.', ',');
+            }
+        }
+        press("1");
+        EXPECT_EQ(calc.Readout(), c.next) << c.keys;
+        EXPECT_EQ(beeps, 0) << c.keys;
+        // What the tape writes is the readout: "=" takes the typed number as it shows.
+        press("=");
+        EXPECT_EQ(tapeLines().back().substr(0, std::string(c.next).size()), c.next) << c.keys;
+    }
+
+    // The digits go on up to the entry's 16 characters, and only the 17th is refused.
+    press("C 1 . 2 3 4 5 6 7 8 9 0 1 2 3 4 5");
+    EXPECT_EQ(calc.Entry(), "1.23456789012345");
+    EXPECT_EQ(calc.Readout(), "1.23456789012345");
+    EXPECT_EQ(beeps, 0);
+    press("3");
+    EXPECT_EQ(beeps, 1);
+}
+
+// Computed values keep at most 15 significant digits, as the general form holds them.
+TEST_F(CalculatorFixture, ResultsShowAtMostFifteenSignificantDigits) {
+    const struct {
+        const char* keys;
+        const char* readout;
+    } cases[] = {
+        {"0 . 1 + 0 . 2 =", "0.3"},
+        {"9 8 . 6 x 3 =", "295.8"},
+        {"1 . 1 x 1 . 1 =", "1.21"},
+        {"2 sqrt", "1.4142135623731"},
+        {"1 0 0 / 7 =", "14.2857142857143"},
+    };
+    for (const auto& c : cases) {
+        press("C");
+        press(c.keys);
+        EXPECT_EQ(calc.Readout(), c.readout) << c.keys;
+    }
 }
 
 TEST_F(CalculatorFixture, FunctionMemoryAndPrefixKeysLeaveTheFocus) {

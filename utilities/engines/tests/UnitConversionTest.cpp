@@ -134,6 +134,35 @@ TEST(UnitConversion, ApplyingARowWritesTheTapeAndConvertsAgain) {
     EXPECT_EQ(calc.Conversion().Row(1).caption, "144.");
 }
 
+// A converted value shows with at most 15 significant digits, on its button and once applied.
+TEST(UnitConversion, AppliedValuesShowWithoutTheirBinaryRest) {
+    const struct {
+        const char* source;
+        const char* entry;
+        const char* target;
+        const char* readout;
+    } cases[] = {
+        {"Inches", "3.5", "Centimeters", "8.89001778"},
+        {"Centimeters", "10", "Feet", "0.32808333333"},
+        {"Feet", "1", "Yards", "0.333333333333333"},
+        {"Degrees (F)", "98.6", "Degrees (C)", "37."},
+    };
+    for (const auto& c : cases) {
+        CalculatorEngine calc;
+        calc.Paste(c.entry);
+        calc.ChooseConversion(codeOf(c.source));
+        int row = -1;
+        for (int i = 0; i < calc.Conversion().Count(); ++i) {
+            if (calc.Conversion().Row(i).label == c.target) {
+                row = i;
+            }
+        }
+        ASSERT_GE(row, 0) << c.target;
+        calc.ApplyConversion(row);
+        EXPECT_EQ(calc.Readout(), c.readout) << c.source << " to " << c.target;
+    }
+}
+
 TEST(UnitConversion, ButtonsFollowEveryDisplayChange) {
     CalculatorEngine calc;
     calc.ChooseConversion(codeOf("Degrees (C)"));

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,6 +48,7 @@
 #include "frmTextAtt.h"
 #include "frmTotal.h"
 #include "windows/CellCopyGrid.h"
+#include "windows/ReportPrinter.h"
 
 namespace fennick {
 namespace {
@@ -426,13 +426,9 @@ ListPageModel frmBOM::PrintModel() const {
     if (window == nullptr) {
         return model;
     }
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
     model.header = {
         "Orvane Map Stat File",
-        ("Printed: " + locale.toString(now.date(), QLocale::ShortFormat) + " " +
-         now.time().toString(locale.timeFormat(QLocale::LongFormat).remove('t').trimmed()))
-            .toStdString(),
+        "Printed: " + ReportPrinter::PrintedAt(QDateTime::currentDateTime()),
         (window->windowTitle() + " ").toStdString() + Record(window->Slot()).compiled,
         "",
     };

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -39,6 +38,7 @@
 #include "frmFind.h"
 #include "frmTextAtt.h"
 #include "windows/CellCopyGrid.h"
+#include "windows/ReportPrinter.h"
 
 namespace fennick {
 namespace {
@@ -422,14 +422,9 @@ void frmStreetList::mnuFilePrintSetupClick() {
 ListPageModel frmStreetList::PrintModel() const {
     ListPageModel model;
     model.jobName = kCaption;
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
     model.header = {
         "Orvane Street List",
-        // The system's short date and its time, as the Map Stats list prints them.
-        ("Printed: " + locale.toString(now.date(), QLocale::ShortFormat) + " " +
-         now.time().toString(locale.timeFormat(QLocale::LongFormat).remove('t').trimmed()))
-            .toStdString(),
+        "Printed: " + ReportPrinter::PrintedAt(QDateTime::currentDateTime()),
         "",
     };
     for (int r = 0; r < ssList_->rowCount(); ++r) {

@@ -19,11 +19,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPrinter>
@@ -409,7 +411,15 @@ TEST_F(frmBOMTest, PrintSendsPagesWithTheHeaderAndCancelBeforeTheTimerPrintsNoth
     const ListPageModel model = frame->PrintModel();
     ASSERT_EQ(model.header.size(), 4u);
     EXPECT_EQ(model.header[0], "Orvane Map Stat File");
-    EXPECT_EQ(model.header[1].rfind("Printed: ", 0), 0u);
+    // The system's short date, as every printout of the program is headed.
+    EXPECT_EQ(model.header[1].rfind("Printed: " +
+                                        QLocale::system()
+                                            .toString(QDate::currentDate(), QLocale::ShortFormat)
+                                            .toStdString() +
+                                        " ",
+                                    0),
+              0u)
+        << model.header[1];
     EXPECT_EQ(model.header[2], "Long Data was last compiled: " + bom.date);
     EXPECT_EQ(model.rows.size(), 120u);
 

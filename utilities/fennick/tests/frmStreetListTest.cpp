@@ -19,12 +19,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
@@ -531,7 +533,15 @@ TEST_F(frmStreetListTest, PrintGoesToThePrinterWithTwoHeaderLinesAndPages) {
     EXPECT_EQ(model.jobName, "Street List");
     ASSERT_EQ(model.header.size(), 3u);
     EXPECT_EQ(model.header[0], "Orvane Street List");
-    EXPECT_EQ(model.header[1].rfind("Printed: ", 0), 0u);
+    // The system's short date, as every printout of the program is headed.
+    EXPECT_EQ(model.header[1].rfind("Printed: " +
+                                        QLocale::system()
+                                            .toString(QDate::currentDate(), QLocale::ShortFormat)
+                                            .toStdString() +
+                                        " ",
+                                    0),
+              0u)
+        << model.header[1];
     EXPECT_EQ(model.header[2], "");
     ASSERT_EQ(model.rows.size(), 300u);
     EXPECT_EQ(model.rows[0].first, "STREET 1000");

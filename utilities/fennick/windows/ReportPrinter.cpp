@@ -1,6 +1,8 @@
 #include "ReportPrinter.h"
 
+#include <QDateTime>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
@@ -21,6 +23,15 @@ constexpr const char* kSource = "Fennicks.ReportPrinter.Print";
 }
 
 }  // namespace
+
+std::string ReportPrinter::PrintedAt(const QDateTime& when) {
+    const QLocale locale = QLocale::system();
+    // The long time form without its time zone: hours, minutes and seconds as the user writes
+    // them.
+    return (locale.toString(when.date(), QLocale::ShortFormat) + " " +
+            when.time().toString(locale.timeFormat(QLocale::LongFormat).remove('t').trimmed()))
+        .toStdString();
+}
 
 void ReportPrinter::Print(const ReportDocument& document, QPrinter& printer) {
     QPainter painter;

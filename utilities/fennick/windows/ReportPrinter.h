@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include <engines/ReportDocument.h>
 
+class QDateTime;
 class QPrinter;
 
 namespace fennick {
@@ -13,6 +16,10 @@ class ReportPrinter {
     // Raises error 482 when the printer cannot be opened or a page cannot be started; a job
     // that was started is cancelled first.
     static void Print(const ReportDocument& document, QPrinter& printer);
+
+    // The date and time a printout is headed with: the system's short date, a blank and its
+    // time, the same on every list and report the program prints.
+    static std::string PrintedAt(const QDateTime& when);
 };
 
 }  // namespace fennick

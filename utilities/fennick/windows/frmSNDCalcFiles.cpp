@@ -3,6 +3,7 @@
 // DistortionReport's; here they meet the dialogs and the prompts.
 #include "frmSNDCalc.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -158,7 +159,8 @@ void frmSNDCalc::DistPrint() {
 void frmSNDCalc::DistReport() {
     BusyPointer busy(this);
     try {
-        const ReportDocument report = DistortionReport::Compose(calc_, DistortionReport::Now());
+        const ReportDocument report = DistortionReport::Compose(
+            calc_, ReportPrinter::PrintedAt(QDateTime::currentDateTime()));
         ReportPrinter::Print(report, dialog().Printer());
     } catch (const automation::Error& error) {
         busy.Restore();
