@@ -7,12 +7,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/QtPromptService.h>
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
@@ -90,6 +94,83 @@ TEST_F(QtMainWindowDesktopTest, ResetMenusByKeyAndByMouseRebuildsTheBarsAndKeeps
     }
     EXPECT_EQ(project->Branches()->Item(1)->Name(), "Unsaved work");
     EXPECT_TRUE(project->Dirty());
+}
+
+// Whether a window asks the window manager for neither a minimise nor a maximise button nor
+// those functions, as its Motif hints (flags, functions, decorations) say. Which buttons the
+// window manager then draws is its own choice: Openbox draws its title layout whatever a window
+// asks.
+::testing::AssertionResult asksNoMinimiseOrMaximise(const QWidget& window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window.winId()), "_MOTIF_WM_HINTS"});
+    xprop.waitForFinished(10000);
+    const QString text = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const QStringList values = text.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (values.size() < 3)
+        return ::testing::AssertionFailure() << "no Motif hints: " << text.toStdString();
+    bool ok = true;
+    const unsigned flags = values[0].trimmed().toUInt(&ok, 16);
+    const unsigned functions = values[1].trimmed().toUInt(&ok, 16);
+    const unsigned decorations = values[2].trimmed().toUInt(&ok, 16);
+    // Functions: 1 all, 8 minimise, 16 maximise; decorations: 1 all, 32 minimise, 64 maximise.
+    if ((flags & 1) == 0 || (functions & (1 | 8 | 16)) != 0 || (flags & 2) == 0 ||
+        (decorations & (1 | 32 | 64)) != 0)
+        return ::testing::AssertionFailure() << text.toStdString();
+    return ::testing::AssertionSuccess() << text.toStdString();
+}
+
+// Enter at the real questions of Delete Branch and Clear All Items presses Cancel, and the boxes
+// offer neither minimise nor maximise: the design stays whole.
+TEST_F(QtMainWindowDesktopTest, EnterAtTheDeleteQuestionsKeepsTheDesign) {
+    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+    prompts_ = nullptr;
+    QtMainWindow& window = showMain();
+    const BranchPtr branch = plantOnFirstBranch();
+    auto project = app().ActiveProject();
+    const std::int32_t branches = project->Branches()->Count();
+    app().Options().SetWarnDeleteBranch(true);
+    for (const std::int32_t command : {114, 115}) {
+        SCOPED_TRACE(command);
+        sheets().Window(branch)->SetFocus();
+        bool done = false;
+        QTimer::singleShot(0, &window, [&] {
+            window.Menu(command);
+            done = true;
+        });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr && box->isVisible();
+        }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        EXPECT_EQ(box->windowTitle(), "Are you sure? ");
+        EXPECT_TRUE(asksNoMinimiseOrMaximise(*box));
+        type("Return");
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_EQ(project->Branches()->Count(), branches);
+        EXPECT_EQ(branch->ItemCount(), 3);
+        EXPECT_NE(sheets().Window(branch), nullptr);
+    }
+}
+
+// The fixed dialogs, modeless (Replace) and modal (Bookmarks), ask for no minimise or maximise.
+TEST_F(QtMainWindowDesktopTest, FixedDialogsAskForNoMinimiseOrMaximise) {
+    QtMainWindow& window = showMain();
+    window.Menu(78);
+    auto* replace = window.findChild<QDialog*>("frmFindReplace");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(replace));
+    EXPECT_TRUE(asksNoMinimiseOrMaximise(*replace));
+    replace->close();
+    prompts_->AnswerDialog([](QDialog& bookmarks) {
+        bookmarks.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&bookmarks));
+        EXPECT_TRUE(asksNoMinimiseOrMaximise(bookmarks)) << bookmarks.objectName().toStdString();
+    });
+    window.Menu(41);
+    EXPECT_TRUE(prompts_->Prompts().empty() ? false
+                                            : prompts_->Prompts().back().kind ==
+                                                  kallow::ScriptedPromptService::Kind::Dialog);
 }
 
 // Keys typed into the Find box are text: the sheet's item stays whatever command the key names
