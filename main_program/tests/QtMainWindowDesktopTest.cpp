@@ -3,6 +3,7 @@
 // screen's width and the progress of a long load.
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,31 +123,65 @@ TEST_F(QtMainWindowDesktopTest, ResetMenusByKeyAndByMouseRebuildsTheBarsAndKeeps
 // Enter at the real questions of Delete Branch and Clear All Items presses Cancel, and the boxes
 // offer neither minimise nor maximise: the design stays whole.
 TEST_F(QtMainWindowDesktopTest, EnterAtTheDeleteQuestionsKeepsTheDesign) {
-    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
-    prompts_ = nullptr;
     QtMainWindow& window = showMain();
     const BranchPtr branch = plantOnFirstBranch();
+    // The real boxes from here on, answered by the keyboard.
+    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+    prompts_ = nullptr;
     auto project = app().ActiveProject();
     const std::int32_t branches = project->Branches()->Count();
     app().Options().SetWarnDeleteBranch(true);
     for (const std::int32_t command : {114, 115}) {
         SCOPED_TRACE(command);
         sheets().Window(branch)->SetFocus();
-        bool done = false;
-        QTimer::singleShot(0, &window, [&] {
-            window.Menu(command);
-            done = true;
+        // The box runs its own event loop: it is looked at and answered from inside it, once it
+        // has the keyboard. A box that never gets it is closed, so the test fails, not hangs.
+        QString title;
+        ::testing::AssertionResult asks = ::testing::AssertionFailure() << "no box";
+        QElapsedTimer waited;
+        waited.start();
+        qint64 activeSince = -1;
+        int presses = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (waited.elapsed() > 20000) {
+                if (modal != nullptr)
+                    modal->close();
+                return;
+            }
+            if (box == nullptr || !box->isActiveWindow()) {
+                // A box that came up while the window manager was busy with another (the
+                // powering notice) is given the focus as the user's click would.
+                if (box != nullptr && box->isVisible())
+                    box->activateWindow();
+                activeSince = -1;
+                return;
+            }
+            // The plant's powering notice may come up first: not the box under test.
+            if (box->windowTitle() != QStringLiteral("Are you sure? ")) {
+                box->close();
+                activeSince = -1;
+                return;
+            }
+            if (activeSince < 0) {
+                activeSince = waited.elapsed();
+                title = box->windowTitle();
+                asks = asksNoMinimiseOrMaximise(*box);
+            }
+            // Once the window manager has given it the focus, and again should a key be lost.
+            if (waited.elapsed() - activeSince > 500 + presses * 1500) {
+                ++presses;
+                type("Return");
+            }
         });
-        QMessageBox* box = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return box != nullptr && box->isVisible();
-        }));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-        EXPECT_EQ(box->windowTitle(), "Are you sure? ");
-        EXPECT_TRUE(asksNoMinimiseOrMaximise(*box));
-        type("Return");
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        poll.start(50);
+        window.Menu(command);
+        poll.stop();
+        EXPECT_EQ(title, "Are you sure? ");
+        EXPECT_TRUE(asks);
+        EXPECT_GE(presses, 1);
         EXPECT_EQ(project->Branches()->Count(), branches);
         EXPECT_EQ(branch->ItemCount(), 3);
         EXPECT_NE(sheets().Window(branch), nullptr);
