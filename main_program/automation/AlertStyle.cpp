@@ -46,13 +46,13 @@ AlertStyle DecodeAlertStyle(std::int32_t style) {
     }
     switch (style & 0xF00) {
         case 256:
-            decoded.defaultButton = 2;
+            decoded.defaultButton = kallow::MessageDefault::Second;
             break;
         case 512:
-            decoded.defaultButton = 3;
+            decoded.defaultButton = kallow::MessageDefault::Third;
             break;
         default:
-            decoded.defaultButton = 1;
+            decoded.defaultButton = kallow::MessageDefault::First;
             break;
     }
     return decoded;

@@ -13,7 +13,7 @@ namespace orvdesk {
 struct AlertStyle {
     kallow::MessageButtons buttons = kallow::MessageButtons::Ok;
     kallow::MessageIcon icon = kallow::MessageIcon::None;
-    int defaultButton = 1;
+    kallow::MessageDefault defaultButton = kallow::MessageDefault::First;
 };
 
 AlertStyle DecodeAlertStyle(std::int32_t style);

@@ -123,10 +123,9 @@ QObject* ApplicationObject::Workspace() const {
 int ApplicationObject::Alert(const QString& Prompt, int Style, const QString& Title) {
     return guarded([&] {
         const AlertStyle style = DecodeAlertStyle(Style);
-        // The prompt service places every box over its default button itself; the default
-        // button of the style code has no counterpart there.
         const kallow::MessageAnswer answer = kallow::PromptService::Current().Message(
-            dynamic_cast<QWidget*>(app_.MainForm()), Title, Prompt, style.buttons, style.icon);
+            dynamic_cast<QWidget*>(app_.MainForm()), Title, Prompt, style.buttons, style.icon,
+            style.defaultButton);
         return AlertAnswerCode(answer);
     });
 }

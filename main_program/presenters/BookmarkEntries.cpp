@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/basDesign.h"
+
 namespace orvdesk {
 
 std::string BookmarkText(const std::string& branchName, std::int32_t itemIndex,
@@ -16,7 +18,9 @@ std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project) {
     std::vector<BookmarkEntry> entries;
     for (const auto& item : *project.Bookmarks()) {
         const auto branch = item->Branch();
-        if (!branch)
+        // A marked item stays in the list after its branch was deleted or emptied: nothing of
+        // it is left to jump to.
+        if (!branch || item->ItemIndex() == 0 || !basDesign::InDesign(&project, branch.get()))
             continue;
         BookmarkEntry entry;
         entry.key = item->Key();

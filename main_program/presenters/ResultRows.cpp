@@ -5,6 +5,7 @@
 
 #include "shell/SheetCells.h"
 #include "shell/StringTable.h"
+#include "shell/basDesign.h"
 
 namespace orvdesk::ResultRows {
 
@@ -96,11 +97,13 @@ ResultFinding findingOf(const brannoc::Result& result) {
             result.State(),  result.Level(),      result.Frequency()};
 }
 
-// A finding of the last calculation about an item removed since then (Clear All Items) is no
-// longer true, and its item can no longer be shown.
-bool stale(const brannoc::Result& result) {
-    const auto item = result.BranchItem();
-    return item && item->ItemIndex() == 0;
+// A finding of the last calculation about an item or a branch removed since then (Clear All
+// Items, Delete Branch) is no longer true, and what it names can no longer be shown.
+bool stale(const brannoc::Project& project, const brannoc::Result& result) {
+    if (const auto item = result.BranchItem())
+        return item->ItemIndex() == 0;
+    const auto branch = result.Branch();
+    return branch && !basDesign::InDesign(&project, branch.get());
 }
 
 bool sameFinding(const brannoc::Result& result, const ResultFinding& finding) {
@@ -124,7 +127,7 @@ std::size_t FirstDifference(const brannoc::Project& project, const Findings& fin
     const std::size_t common = std::min(count, findings.size());
     auto result = results ? results->begin() : brannoc::Results::const_iterator();
     for (std::size_t r = 0; r < common; ++r, ++result) {
-        if (stale(**result) || !sameFinding(**result, findings[r])) {
+        if (stale(project, **result) || !sameFinding(**result, findings[r])) {
             return r;
         }
     }
@@ -141,7 +144,7 @@ void Regather(const brannoc::Project& project, Findings& findings, std::size_t f
     findings.reserve(count);
     auto result = results->begin() + static_cast<std::ptrdiff_t>(from);
     for (std::size_t r = from; r < count; ++r, ++result) {
-        if (!stale(**result)) {
+        if (!stale(project, **result)) {
             findings.push_back(findingOf(**result));
         }
     }

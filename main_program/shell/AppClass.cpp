@@ -503,8 +503,12 @@ void AppClass::BranchActivated(const std::string& key) {
 void AppClass::BranchUnloaded(const std::string& key) {
     if (branchWindows_->Count() == 0)
         UpdateWindowChangeFocus();
-    const auto branch = project_->Branches()->Item(key);
-    raiseEvent([&](AppClassEvents& client) { client.UnloadBranch(branch); });
+    // The window of a branch below a deleted one closes once its branch has left the design:
+    // there is no branch left to name to the clients.
+    const BranchPtr* branch = project_->Branches()->BranchCollection().Find(key);
+    if (!branch)
+        return;
+    raiseEvent([&](AppClassEvents& client) { client.UnloadBranch(*branch); });
 }
 
 }  // namespace orvdesk

@@ -248,8 +248,23 @@ void ProjectRelay::BranchReferenceChange(const BranchPtr& branchObj) {
 }
 
 void ProjectRelay::BranchRemove(const BranchPtr& branchObj) {
-    handle(9, branchObj,
-           [&](Run& run) { run([&] { app_.BranchWindows().SetVisible(branchObj, false); }); });
+    handle(9, branchObj, [&](Run& run) {
+        run([&] { app_.BranchWindows().SetVisible(branchObj, false); });
+        // No calculation follows a deletion: the tool windows let go of the branch now, so that
+        // none of them shows it or leads back into it.
+        run([&] {
+            if (app_.toolShown(orvdAppWindowResults))
+                app_.resultsForm().UpdateResults(nullptr, 0);
+        });
+        run([&] {
+            if (app_.toolShown(orvdAppWindowInfo))
+                app_.infoForm().Fresh(app_.ActiveItem());
+        });
+        run([&] {
+            if (app_.toolShown(orvdAppWindowGraph))
+                app_.graphForm().UpdateGraph();
+        });
+    });
 }
 
 // --- Device events ------------------------------------------------------------------------------
@@ -512,6 +527,11 @@ void ProjectRelay::ProjectClear() {
             if (app_.toolShown(orvdAppWindowToolbox))
                 app_.toolboxForm().Reload();
         });
+        // The graph may still be titled with a branch of the design that is gone.
+        run([&] {
+            if (app_.toolShown(orvdAppWindowGraph))
+                app_.graphForm().UpdateGraph();
+        });
     });
 }
 
@@ -537,6 +557,10 @@ void ProjectRelay::ProjectLoad(const std::string& file) {
         if (!app_.opening_)
             ReleasePoweringNotice();
         run([&] { app_.UpdateForFrequenciesChanged(); });
+        run([&] {
+            if (app_.toolShown(orvdAppWindowGraph))
+                app_.graphForm().UpdateGraph();
+        });
         run([&] { app_.Ui().SetPointer(ShellUi::Pointer::Default); });
     });
 }

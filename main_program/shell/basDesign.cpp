@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include <brannoc/Brannoc.h>
 #include <quorva/QuorvaManager.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -74,6 +75,19 @@ std::string MakeBranchKey(std::int32_t n) {
     char text[24];
     std::snprintf(text, sizeof text, "BR%010d", n);
     return text;
+}
+
+bool InDesign(const brannoc::Project* project, const brannoc::Branch* branch) {
+    if (!project || !branch || !project->Branches())
+        return false;
+    // By identity: a later design may hand the same key to a branch of its own.
+    const auto* found = project->Branches()->BranchCollection().Find(branch->Key());
+    return found && found->get() == branch;
+}
+
+std::string BranchGoneText(const brannoc::Branch& branch) {
+    return "The branch \"" + branch.Name() +
+           "\" is no longer in the design: it was deleted, or the design was replaced.";
 }
 
 std::int32_t BranchKeyNumber(const std::string& key) {

@@ -13,6 +13,10 @@
 namespace quorva {
 class QuorvaManager;
 }
+namespace brannoc {
+class Branch;
+class Project;
+}  // namespace brannoc
 
 namespace orvdesk::basDesign {
 
@@ -50,6 +54,11 @@ auto OrPassUp(const std::string& source, Body&& body) {
 std::string MakeBranchKey(std::int32_t n);
 // The number after the first two characters of a key; 0 when there is none.
 std::int32_t BranchKeyNumber(const std::string& key);
+// Whether `branch` is one of the project's branches: a deleted branch, or one of a design that
+// a load or a new project replaced, is not, though a window or list may still hold it.
+bool InDesign(const brannoc::Project* project, const brannoc::Branch* branch);
+// What a window says instead of opening a branch that is no longer in the design.
+std::string BranchGoneText(const brannoc::Branch& branch);
 
 // The screen's twips per pixel, recorded by the controller when it is made.
 extern float TwipsPerPixelX;

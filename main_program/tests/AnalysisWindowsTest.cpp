@@ -27,6 +27,10 @@
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/analysis/LevelGraphWindow.h"
+#include "windows/analysis/DiagramView.h"
+#include "windows/analysis/DiagramWindow.h"
+#include "windows/analysis/OverviewTree.h"
+#include "windows/analysis/OverviewWindow.h"
 #include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
@@ -328,6 +332,118 @@ TEST_F(AnalysisWindowsTest, DecimalsChangedInThePreferencesReachTheOpenWindowsAt
                 QString::fromStdString(picture("AnalysisWindows-decimals3").string()));
     }
     EXPECT_TRUE(log().empty());
+}
+
+// Every way a branch leaves the design, after a calculation that reported on it: no tool window
+// keeps a row, a node or a title of it, and nothing opens a sheet of it, a results row listed
+// before the deletion included.
+TEST_F(AnalysisWindowsTest, ABranchThatLeavesTheDesignLeavesEveryToolWindowAndOpensNoSheet) {
+    app().Options().SetGraphInterval(10);
+    for (int tool = 1; tool <= 7; ++tool)
+        if (tool != 5 && tool != 6)
+            app().AppWindows().Item(tool).SetVisible(true);
+    // The design that a load or a new project brings: the same catalogue, another branch.
+    project->SetAutoCalc(false);
+    project->SetAutoPower(false);
+    plant::Equip(*project);
+    project->Branches()->Add()->SetName("Kept Lane");
+    const std::string saved = (folder_ / "other.dsgn").string();
+    app().SaveDesign(saved, nullptr);
+    const struct {
+        const char* way;
+        bool trunkGoes;  // the side street, fed by the trunk, goes in every case
+        std::function<void()> remove;
+    } ways[] = {
+        {"Delete Branch", true,
+         [&] {
+             prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+             main->Menu(114);
+         }},
+        {"Clear All Items", false,
+         [&] {
+             prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+             main->Menu(115);
+         }},
+        {"a load", true, [&] { app().fProjectLoad(saved, false); }},
+        {"a new project", true, [&] { app().NewProject(saved); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        project = app().ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        project->SetAutoDesign(false);
+        // A weak trunk that feeds a side street, both with taps too low to pass.
+        auto trunk = project->Branches()->Add();
+        trunk->SetName("Weak Street");
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->SetBranchInput(f, plant::dB(8));
+        trunk->AddItem("150.7");
+        auto coupler = trunk->AddItem("/8.1");
+        trunk->AddItem("-4");
+        auto side = project->Branches()->Add();
+        side->SetName("Side Street");
+        coupler->SetBranchTo(2, side);
+        side->AddItem("90.5");
+        side->AddItem("-4");
+        sheets().SetVisible(side, true);
+        sheets().SetVisible(trunk, true);
+        QApplication::processEvents();
+        sheets().Window(trunk)->GotoItem(1);
+        project->SetAutoCalc(false);
+        main->Menu(50, "Run Global");
+        QApplication::processEvents();
+        QTest::qWait(60);
+        long sideRow = 0;
+        for (std::size_t r = 0; r < results().Rows().size(); ++r)
+            if (results().Rows()[r].branch == side)
+                sideRow = static_cast<long>(r) + 1;
+        ASSERT_GT(sideRow, 0) << "the side street's taps are reported";
+        ASSERT_TRUE(graph().windowTitle().contains("Weak Street"));
+        ASSERT_EQ(info().DisplayedItem(), trunk->Item(1));
+        const std::size_t asked = prompts_->Prompts().size();
+
+        way.remove();
+        // A double click on a row listed before the deletion, before the list follows: a
+        // message instead of a sheet. A load and a new project empty the list at once.
+        const auto& rows = results().Rows();
+        if (rows.size() >= static_cast<std::size_t>(sideRow) && rows[sideRow - 1].branch == side) {
+            results().OpenRow(sideRow);
+            EXPECT_EQ(sheets().Window(side), nullptr);
+            ASSERT_GT(prompts_->Prompts().size(), asked);
+            EXPECT_NE(prompts_->Prompts().back().text.indexOf("Side Street"), -1);
+            EXPECT_EQ(prompts_->Prompts().back().title, "Design Results");
+        } else {
+            EXPECT_TRUE(rows.empty());
+        }
+        QApplication::processEvents();
+
+        std::vector<BranchPtr> gone{side};
+        if (way.trunkGoes)
+            gone.push_back(trunk);
+        for (const BranchPtr& branch : gone) {
+            const QString name = QString::fromStdString(branch->Name());
+            SCOPED_TRACE(branch->Name());
+            for (const ResultRow& row : results().Rows())
+                EXPECT_NE(row.branch, branch);
+            EXPECT_FALSE(results().StatusText().contains(name));
+            EXPECT_FALSE(graph().windowTitle().contains(name)) << graph().windowTitle().toStdString();
+            EXPECT_TRUE(!info().DisplayedItem() || info().DisplayedItem()->Branch() != branch);
+            auto& overview = dynamic_cast<OverviewWindow&>(*main->OverviewForm()).Overview();
+            EXPECT_TRUE(overview.model()
+                            ->match(overview.model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                    Qt::MatchRecursive | Qt::MatchContains)
+                            .isEmpty());
+            EXPECT_EQ(sheets().Window(branch), nullptr);
+            EXPECT_THROW(sheets().SetVisible(branch, true), automation::Error);
+            EXPECT_EQ(sheets().Window(branch), nullptr);
+        }
+        auto& diagram = dynamic_cast<DiagramWindow&>(*main->DiagramForm()).Diagram();
+        EXPECT_EQ(static_cast<std::int32_t>(diagram.Rows().size()),
+                  app().ActiveProject()->Branches()->Count());
+        sheets().CloseAllBranches();
+    }
+    main->grab().save(QString::fromStdString(picture("AnalysisWindows-branch-deleted").string()));
 }
 
 TEST_F(AnalysisWindowsTest, DockedWindowsHaveACloseButtonAndTheDiagramARoomySize) {

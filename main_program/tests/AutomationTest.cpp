@@ -20,6 +20,7 @@ namespace {
 using doubles::ShellFixture;
 using kallow::MessageAnswer;
 using kallow::MessageButtons;
+using kallow::MessageDefault;
 using kallow::MessageIcon;
 
 // Records what each message box was asked to show, and answers from the script.
@@ -30,11 +31,13 @@ class RecordingPrompts : public kallow::ScriptedPromptService {
         QString text;
         MessageButtons buttons;
         MessageIcon icon;
+        MessageDefault defaultButton;
     };
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
-                          MessageButtons buttons, MessageIcon icon) override {
-        boxes.push_back({title, text, buttons, icon});
-        return ScriptedPromptService::Message(owner, title, text, buttons, icon);
+                          MessageButtons buttons, MessageIcon icon,
+                          MessageDefault defaultButton = MessageDefault::First) override {
+        boxes.push_back({title, text, buttons, icon, defaultButton});
+        return ScriptedPromptService::Message(owner, title, text, buttons, icon, defaultButton);
     }
     std::vector<Box> boxes;
 };
@@ -70,17 +73,19 @@ TEST(AlertStyleTest, StyleCodesMapOntoTheBoxAndAnswersOntoButtonCodes) {
         std::int32_t style;
         MessageButtons buttons;
         MessageIcon icon;
-        int defaultButton;
+        MessageDefault defaultButton;
     };
+    constexpr auto first = MessageDefault::First;
     const Case cases[] = {
-        {0, MessageButtons::Ok, MessageIcon::None, 1},
-        {1, MessageButtons::OkCancel, MessageIcon::None, 1},
-        {2 + 16, MessageButtons::AbortRetryIgnore, MessageIcon::Critical, 1},
-        {3 + 32 + 256, MessageButtons::YesNoCancel, MessageIcon::Question, 2},
-        {4 + 48, MessageButtons::YesNo, MessageIcon::Warning, 1},
-        {5 + 64 + 512, MessageButtons::RetryCancel, MessageIcon::Information, 3},
+        {0, MessageButtons::Ok, MessageIcon::None, first},
+        {1, MessageButtons::OkCancel, MessageIcon::None, first},
+        {2 + 16, MessageButtons::AbortRetryIgnore, MessageIcon::Critical, first},
+        {3 + 32 + 256, MessageButtons::YesNoCancel, MessageIcon::Question, MessageDefault::Second},
+        {4 + 48, MessageButtons::YesNo, MessageIcon::Warning, first},
+        {5 + 64 + 512, MessageButtons::RetryCancel, MessageIcon::Information,
+         MessageDefault::Third},
         // Modality and other flags above the default button change nothing.
-        {4096 + 1, MessageButtons::OkCancel, MessageIcon::None, 1},
+        {4096 + 1, MessageButtons::OkCancel, MessageIcon::None, first},
     };
     for (const Case& c : cases) {
         const AlertStyle style = DecodeAlertStyle(c.style);
@@ -121,8 +126,10 @@ TEST_F(AutomationTest, AlertShowsTheStyledBoxAndAnswersTheButtonCode) {
     prompts->AnswerMessage(MessageAnswer::Ok);
     EXPECT_EQ(application->Alert("Only a prompt"), 1);
     prompts->AnswerMessage(MessageAnswer::No);
-    EXPECT_EQ(application->Alert("Go on?", 4 + 32, "Question"), 7);
+    EXPECT_EQ(application->Alert("Go on?", 4 + 32 + 256, "Question"), 7);
     ASSERT_EQ(prompts->boxes.size(), 2u);
+    EXPECT_EQ(prompts->boxes[0].defaultButton, MessageDefault::First);
+    EXPECT_EQ(prompts->boxes[1].defaultButton, MessageDefault::Second);
     EXPECT_EQ(prompts->boxes[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(prompts->boxes[0].icon, MessageIcon::None);
     EXPECT_EQ(prompts->boxes[0].text, "Only a prompt");

@@ -74,6 +74,20 @@ TEST_F(BookmarksDialogTest, EntriesSortByBranchAndIndexAndRemovingSelectsTheNext
     EXPECT_EQ(main->Item(10)->Mark(), orvdMarkNone);
 }
 
+// An item's name, where it has one, ends its entry; the marked items of a deleted branch are
+// not listed, as nothing of them is left to jump to.
+TEST_F(BookmarksDialogTest, EntriesNameTheItemAndLeaveOutDeletedBranches) {
+    const auto main = branch("Main", {"90.5", "-4"});
+    const auto gone = branch("Gone", {"90.5"});
+    main->Item(2)->SetName("Corner tap");
+    main->Item(2)->SetMark(orvdMarkUser);
+    gone->Item(1)->SetMark(orvdMarkUser);
+    project->Branches()->Remove(gone);
+    prompts_->AnswerDialog(
+        [&](QDialog& d) { EXPECT_EQ(entries(d), (Texts{"Main  #   2 Corner tap"})); });
+    app().ShowBookmarks();
+}
+
 TEST_F(BookmarksDialogTest, JumpToOpensTheClosedBranchAtTheItem) {
     const auto main = branch("Main", {"90.5", "150.7", "90.5"});
     main->Item(3)->SetMark(orvdMarkUser);

@@ -97,6 +97,20 @@ TEST_F(FindReplaceDialogTest, ReplaceChangesTheFirstOccurrenceInOneItemAndMovesO
     EXPECT_EQ(FindSettings::Shared().replaceText, "200");
 }
 
+// With the traffic lights off the error prompt only logs: the status bar says that the
+// replacement was refused, and the item keeps its code.
+TEST_F(FindReplaceDialogTest, ARefusedReplacementSaysSoInTheStatusBar) {
+    app().Options().SetWarnTrafficLights(false);
+    main->Menu(78);
+    FindReplaceDialog& d = dialog();
+    child<QLineEdit>(d, "txtFind").setText("150");
+    child<QLineEdit>(d, "txtReplace").setText("zz");
+    click(d, "cmdNext2");
+    EXPECT_EQ(trunk->Item(2)->KeyinCode(), "150.7");
+    EXPECT_EQ(app().Status().rfind("Replace refused: zz.7 ", 0), 0u) << app().Status();
+    EXPECT_NE(app().Status().find("the item keeps 150.7"), std::string::npos) << app().Status();
+}
+
 TEST_F(FindReplaceDialogTest, CancelKeepsTheLastSavedSettingsForTheNextOpening) {
     main->Menu(78);
     child<QLineEdit>(dialog(), "txtFind").setText("90");

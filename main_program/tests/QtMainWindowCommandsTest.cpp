@@ -542,6 +542,40 @@ TEST_F(QtMainWindowSheetsTest, DeletingAnItemThatFeedsABranchAsksFirst) {
     EXPECT_EQ(project->Branches()->Count(), 1) << "the fed branch went with it";
 }
 
+// The program's questions and the button Enter presses in each: a question whose first answer
+// deletes has Cancel as its default. Each is answered Cancel here and keeps the design.
+TEST_F(QtMainWindowSheetsTest, QuestionsThatDeleteHaveCancelAsTheirDefault) {
+    using kallow::MessageDefault;
+    app().Options().SetWarnDeleteBranch(true);
+    app().Options().SetWarnSaveProject(true);
+    app().AddToRecent((folder_ / "gone.dsgn").string());
+    const struct {
+        const char* command;
+        std::int32_t id;
+        std::string text;
+        MessageDefault defaultButton;
+    } questions[] = {
+        {"Delete Branch", 114, StringTable::Text(253), MessageDefault::Second},
+        {"Clear All Items", 115, StringTable::Text(252), MessageDefault::Second},
+        {"Delete Item, the item feeding a branch", 80, StringTable::Text(253),
+         MessageDefault::Second},
+        // Yes saves first: nothing is lost by Enter.
+        {"a recent file over unsaved work", 23, StringTable::Text(250), MessageDefault::First},
+    };
+    for (const auto& question : questions) {
+        SCOPED_TRACE(question.command);
+        project->SetDirty(true);
+        prompts_->AnswerMessage(MessageAnswer::Cancel);
+        const std::size_t asked = prompts_->Prompts().size();
+        window->Menu(question.id);
+        ASSERT_EQ(prompts_->Prompts().size(), asked + 1);
+        EXPECT_EQ(prompts_->Prompts().back().text.toStdString(), question.text);
+        EXPECT_EQ(prompts_->Prompts().back().defaultButton, question.defaultButton);
+        EXPECT_EQ(project->Branches()->Count(), 2);
+        EXPECT_EQ(trunk->ItemCount(), 2);
+    }
+}
+
 TEST_F(QtMainWindowSheetsTest, ItemCommandsWorkOnTheCurrentItem) {
     ASSERT_EQ(app().ActiveItem(), bridger);
     const bool locked = bridger->Locked();

@@ -3,18 +3,23 @@
 // screen's width and the progress of a long load.
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QMdiArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/QtPromptService.h>
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
@@ -95,6 +100,117 @@ TEST_F(QtMainWindowDesktopTest, ResetMenusByKeyAndByMouseRebuildsTheBarsAndKeeps
     }
     EXPECT_EQ(project->Branches()->Item(1)->Name(), "Unsaved work");
     EXPECT_TRUE(project->Dirty());
+}
+
+// Whether a window asks the window manager for neither a minimise nor a maximise button nor
+// those functions, as its Motif hints (flags, functions, decorations) say. Which buttons the
+// window manager then draws is its own choice: Openbox draws its title layout whatever a window
+// asks.
+::testing::AssertionResult asksNoMinimiseOrMaximise(const QWidget& window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window.winId()), "_MOTIF_WM_HINTS"});
+    xprop.waitForFinished(10000);
+    const QString text = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const QStringList values = text.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (values.size() < 3)
+        return ::testing::AssertionFailure() << "no Motif hints: " << text.toStdString();
+    bool ok = true;
+    const unsigned flags = values[0].trimmed().toUInt(&ok, 16);
+    const unsigned functions = values[1].trimmed().toUInt(&ok, 16);
+    const unsigned decorations = values[2].trimmed().toUInt(&ok, 16);
+    // Functions: 1 all, 8 minimise, 16 maximise; decorations: 1 all, 32 minimise, 64 maximise.
+    if ((flags & 1) == 0 || (functions & (1 | 8 | 16)) != 0 || (flags & 2) == 0 ||
+        (decorations & (1 | 32 | 64)) != 0)
+        return ::testing::AssertionFailure() << text.toStdString();
+    return ::testing::AssertionSuccess() << text.toStdString();
+}
+
+// Enter at the real questions of Delete Branch and Clear All Items presses Cancel, and the boxes
+// offer neither minimise nor maximise: the design stays whole.
+TEST_F(QtMainWindowDesktopTest, EnterAtTheDeleteQuestionsKeepsTheDesign) {
+    QtMainWindow& window = showMain();
+    const BranchPtr branch = plantOnFirstBranch();
+    // The real boxes from here on, answered by the keyboard.
+    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+    prompts_ = nullptr;
+    auto project = app().ActiveProject();
+    const std::int32_t branches = project->Branches()->Count();
+    app().Options().SetWarnDeleteBranch(true);
+    for (const std::int32_t command : {114, 115}) {
+        SCOPED_TRACE(command);
+        sheets().Window(branch)->SetFocus();
+        // The box runs its own event loop: it is looked at and answered from inside it, once it
+        // has the keyboard. A box that never gets it is closed, so the test fails, not hangs.
+        QString title;
+        ::testing::AssertionResult asks = ::testing::AssertionFailure() << "no box";
+        QElapsedTimer waited;
+        waited.start();
+        qint64 activeSince = -1;
+        int presses = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (waited.elapsed() > 20000) {
+                if (modal != nullptr)
+                    modal->close();
+                return;
+            }
+            if (box == nullptr || !box->isActiveWindow()) {
+                // A box that came up while the window manager was busy with another (the
+                // powering notice) is given the focus as the user's click would.
+                if (box != nullptr && box->isVisible())
+                    box->activateWindow();
+                activeSince = -1;
+                return;
+            }
+            // The plant's powering notice may come up first: not the box under test.
+            if (box->windowTitle() != QStringLiteral("Are you sure? ")) {
+                box->close();
+                activeSince = -1;
+                return;
+            }
+            if (activeSince < 0) {
+                activeSince = waited.elapsed();
+                title = box->windowTitle();
+                asks = asksNoMinimiseOrMaximise(*box);
+            }
+            // Once the window manager has given it the focus, and again should a key be lost.
+            if (waited.elapsed() - activeSince > 500 + presses * 1500) {
+                ++presses;
+                type("Return");
+            }
+        });
+        poll.start(50);
+        window.Menu(command);
+        poll.stop();
+        EXPECT_EQ(title, "Are you sure? ");
+        EXPECT_TRUE(asks);
+        EXPECT_GE(presses, 1);
+        EXPECT_EQ(project->Branches()->Count(), branches);
+        EXPECT_EQ(branch->ItemCount(), 3);
+        EXPECT_NE(sheets().Window(branch), nullptr);
+    }
+}
+
+// The fixed dialogs, modeless (Replace) and modal (Bookmarks), ask for no minimise or maximise.
+TEST_F(QtMainWindowDesktopTest, FixedDialogsAskForNoMinimiseOrMaximise) {
+    QtMainWindow& window = showMain();
+    window.Menu(78);
+    auto* replace = window.findChild<QDialog*>("frmFindReplace");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(replace));
+    EXPECT_TRUE(asksNoMinimiseOrMaximise(*replace));
+    replace->close();
+    prompts_->AnswerDialog([](QDialog& bookmarks) {
+        bookmarks.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&bookmarks));
+        EXPECT_TRUE(asksNoMinimiseOrMaximise(bookmarks)) << bookmarks.objectName().toStdString();
+    });
+    window.Menu(41);
+    EXPECT_TRUE(prompts_->Prompts().empty() ? false
+                                            : prompts_->Prompts().back().kind ==
+                                                  kallow::ScriptedPromptService::Kind::Dialog);
 }
 
 // Keys typed into the Find box are text: the sheet's item stays whatever command the key names

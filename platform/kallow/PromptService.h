@@ -19,6 +19,9 @@ enum class MessageIcon { None, Information, Question, Warning, Critical };
 // The buttons a message box offers; the answer names the one pressed.
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MessageAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// The button that Enter presses, by its place in the set: a question whose first answer destroys
+// work names a later one. A place the set does not have falls back to the first button.
+enum class MessageDefault { First, Second, Third };
 
 struct FileRequest {
     QString title;
@@ -47,7 +50,8 @@ class PromptService {
     virtual ~PromptService() = default;
 
     virtual MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
-                                  MessageButtons buttons, MessageIcon icon) = 0;
+                                  MessageButtons buttons, MessageIcon icon,
+                                  MessageDefault defaultButton = MessageDefault::First) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) = 0;
     virtual std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) = 0;

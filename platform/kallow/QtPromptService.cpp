@@ -58,6 +58,32 @@ QMessageBox::Icon standardIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The buttons of a set in the order the box shows them, which is the order the default's place
+// counts in.
+QMessageBox::StandardButton buttonAt(MessageButtons buttons, MessageDefault place) {
+    static const struct {
+        MessageButtons buttons;
+        QMessageBox::StandardButton order[3];
+    } sets[] = {
+        {MessageButtons::Ok, {QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton}},
+        {MessageButtons::OkCancel,
+         {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton}},
+        {MessageButtons::YesNo, {QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton}},
+        {MessageButtons::YesNoCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}},
+        {MessageButtons::RetryCancel,
+         {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::NoButton}},
+        {MessageButtons::AbortRetryIgnore,
+         {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}},
+    };
+    for (const auto& set : sets) {
+        if (set.buttons != buttons)
+            continue;
+        const QMessageBox::StandardButton chosen = set.order[static_cast<int>(place)];
+        return chosen != QMessageBox::NoButton ? chosen : set.order[0];
+    }
+    return QMessageBox::Ok;
+}
+
 MessageAnswer answerOf(int button) {
     switch (button) {
         case QMessageBox::Ok:
@@ -136,7 +162,8 @@ class OwnerWatch : public QObject {
 }  // namespace
 
 MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, const QString& text,
-                                       MessageButtons buttons, MessageIcon icon) {
+                                       MessageButtons buttons, MessageIcon icon,
+                                       MessageDefault defaultButton) {
     // On the heap, guarded: an owner window that closes while the box is up (a client's call
     // served meanwhile) takes its box with it, and the answer is then a cancel.
     QPointer<QMessageBox> box =
@@ -150,6 +177,9 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
                                       QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+    // Always named: left alone, Qt gives Enter to the first accepting button, which for a
+    // question that deletes is the one that deletes.
+    box->setDefaultButton(buttonAt(buttons, defaultButton));
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     const int pressed = box->exec();
     if (box.isNull() || watch.ownerClosed) {

@@ -8,7 +8,8 @@ namespace kallow {
 class QtPromptService : public PromptService {
   public:
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
-                          MessageButtons buttons, MessageIcon icon) override;
+                          MessageButtons buttons, MessageIcon icon,
+                          MessageDefault defaultButton = MessageDefault::First) override;
     std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) override;
     std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) override;
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;

@@ -20,8 +20,9 @@ std::optional<QString> ScriptedPromptService::chosenFile() {
 }
 
 MessageAnswer ScriptedPromptService::Message(QWidget*, const QString& title, const QString& text,
-                                             MessageButtons, MessageIcon) {
-    prompts_.push_back({Kind::Message, title, text});
+                                             MessageButtons, MessageIcon,
+                                             MessageDefault defaultButton) {
+    prompts_.push_back({Kind::Message, title, text, defaultButton});
     return next().message;
 }
 

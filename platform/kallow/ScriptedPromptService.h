@@ -22,6 +22,7 @@ class ScriptedPromptService : public PromptService {
         Kind kind;
         QString title;
         QString text;  // message text, suggested file name, About version, help or web page
+        MessageDefault defaultButton = MessageDefault::First;  // of a message box
     };
 
     struct Answer {
@@ -60,7 +61,8 @@ class ScriptedPromptService : public PromptService {
     bool ScriptUsedUp() const { return script_.empty(); }
 
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
-                          MessageButtons buttons, MessageIcon icon) override;
+                          MessageButtons buttons, MessageIcon icon,
+                          MessageDefault defaultButton = MessageDefault::First) override;
     std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) override;
     std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) override;
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;

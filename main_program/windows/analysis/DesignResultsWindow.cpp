@@ -279,6 +279,7 @@ void DesignResultsWindow::Clear() {
     refillPending_ = false;
     pendingStatus_.reset();
     model_->Clear();
+    statusBranch_.reset();
     status_->clear();
 }
 
@@ -293,8 +294,10 @@ void DesignResultsWindow::UpdateResults(const BranchPtr& branch, std::int32_t st
         return;
     refillPending_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (pendingStatus_)
+        if (pendingStatus_) {
+            statusBranch_ = pendingStatus_->branch;
             status_->setText(startText(*std::exchange(pendingStatus_, std::nullopt)));
+        }
         if (refillPending_)
             refill();
     });
@@ -308,6 +311,12 @@ void DesignResultsWindow::refill() {
     refillPending_ = false;
     if (!app() || !app()->ActiveProject() || !app()->ActiveProject()->Results())
         return;
+    // The start line must not name a branch that was deleted since.
+    if (const auto started = statusBranch_.lock();
+        started && !basDesign::InDesign(app()->ActiveProject().get(), started.get())) {
+        statusBranch_.reset();
+        status_->clear();
+    }
     ++refills_;
     model_->Refill(*app()->ActiveProject());
 }
@@ -316,7 +325,18 @@ void DesignResultsWindow::OpenRow(long row) {
     if (!app())
         return;
     try {
-        ResultRows::OpenRow(model_->Rows(), row, app()->BranchWindows());
+        // A row listed before its branch was deleted opens no sheet: the designer is told why
+        // nothing opens, whatever the error-prompt preference.
+        const auto& rows = model_->Rows();
+        if (row >= 1 && row <= static_cast<long>(rows.size())) {
+            const BranchPtr& branch = rows[static_cast<std::size_t>(row - 1)].branch;
+            if (branch && !basDesign::InDesign(app()->ActiveProject().get(), branch.get())) {
+                app()->Ui().Message(StringTable::Text(321), basDesign::BranchGoneText(*branch),
+                                    ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+                return;
+            }
+        }
+        ResultRows::OpenRow(rows, row, app()->BranchWindows());
     } catch (const automation::Error& error) {
         reportError(error, "ssResult_DblClick");
     }

@@ -59,6 +59,8 @@ class DesignResultsWindow : public ToolWindow<ResultsView> {
     };
     static QString startText(const Start& start);
     std::optional<Start> pendingStatus_;
+    // The branch the start line names.
+    std::weak_ptr<brannoc::Branch> statusBranch_;
     int refills_ = 0;
 };
 

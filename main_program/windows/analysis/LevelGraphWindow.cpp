@@ -22,6 +22,8 @@
 #include "shell/AppClass.h"
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
+#include "shell/StringTable.h"
+#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -130,6 +132,12 @@ void LevelGraphWindow::UpdateGraph() {
     if (!loaded())
         return;
     try {
+        // A deleted branch is not left on screen for the interval: the graph lets go at once.
+        if (shownBranchGone()) {
+            timer_.stop();
+            RegenGraph();
+            return;
+        }
         if (app())
             timer_.setInterval(std::max(0, app()->Options().GraphInterval()));
         // Starting a running timer counts down from the full interval again.
@@ -169,13 +177,22 @@ void LevelGraphWindow::RegenGraph() {
     try {
         const auto branch = app()->BranchWindows().Count() > 0 ? app()->ActiveBranch() : nullptr;
         if (!branch) {
-            // The caption keeps naming the branch shown last.
+            // The caption keeps naming the branch shown last while that branch is in the design.
+            if (shownBranchGone()) {
+                shown_.reset();
+                namesBranch_ = false;
+                const QString caption = q(StringTable::Text(307));
+                setWindowTitle(caption);
+                Placed()->setWindowTitle(caption);
+            }
             points_ = 0;
             for (LevelSeries& s : series_)
                 s.points.clear();
             draw();
             return;
         }
+        shown_ = branch;
+        namesBranch_ = true;
         const QString caption = q(LevelGraph::Caption(branch->Name()));
         setWindowTitle(caption);
         Placed()->setWindowTitle(caption);
@@ -194,6 +211,13 @@ void LevelGraphWindow::RegenGraph() {
     } catch (const automation::Error& error) {
         reportError(error, "RegenGraph");
     }
+}
+
+bool LevelGraphWindow::shownBranchGone() const {
+    if (!namesBranch_)
+        return false;
+    const auto branch = shown_.lock();
+    return !branch || !app() || !basDesign::InDesign(app()->ActiveProject().get(), branch.get());
 }
 
 void LevelGraphWindow::SetChartType(int chartType) {

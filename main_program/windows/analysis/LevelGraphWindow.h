@@ -57,6 +57,8 @@ class LevelGraphWindow : public ToolWindow<GraphView> {
 
   private:
     void draw();
+    // Whether the branch the chart and caption show has left the design.
+    bool shownBranchGone() const;
 
     QChartView* view_;
     QChart* chart_;
@@ -65,6 +67,9 @@ class LevelGraphWindow : public ToolWindow<GraphView> {
     QValueAxis* y_ = nullptr;
     QTimer timer_;
     std::vector<LevelSeries> series_;
+    // The branch the caption names; not kept alive by the graph.
+    std::weak_ptr<brannoc::Branch> shown_;
+    bool namesBranch_ = false;
     std::int32_t points_ = 0;
     int chartType_ = 3;
     int rebuilds_ = 0;

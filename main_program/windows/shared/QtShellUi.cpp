@@ -76,13 +76,27 @@ float twipsPerPixel(bool horizontal) {
     return dpi > 0 ? static_cast<float>(1440.0 / dpi) : 15.0f;
 }
 
+// Where Cancel stands in a set of buttons; the first button for a set without one.
+kallow::MessageDefault cancelPlace(ShellUi::Buttons buttons) {
+    switch (buttons) {
+        case ShellUi::Buttons::OkCancel:
+        case ShellUi::Buttons::RetryCancel:
+            return kallow::MessageDefault::Second;
+        case ShellUi::Buttons::YesNoCancel:
+            return kallow::MessageDefault::Third;
+        default:
+            return kallow::MessageDefault::First;
+    }
+}
+
 }  // namespace
 
 ShellUi::Answer QtShellUi::Message(const std::string& title, const std::string& text,
-                                   Buttons buttons, Icon icon, bool /*defaultCancel*/) {
+                                   Buttons buttons, Icon icon, bool defaultCancel) {
     return fromKallow(kallow::PromptService::Current().Message(
         owner_, QString::fromStdString(title), QString::fromStdString(text), toKallow(buttons),
-        toKallow(icon)));
+        toKallow(icon),
+        defaultCancel ? cancelPlace(buttons) : kallow::MessageDefault::First));
 }
 
 std::optional<std::string> QtShellUi::ChooseFile(const FileDialog& dialog) {

@@ -7,11 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
 
 #include "presenters/FindPlan.h"
 #include "shell/FindSettings.h"
+#include "shell/basDesign.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogSteps.h"
 
@@ -232,7 +235,21 @@ void FindReplaceDialog::replace() {
         }
     }
     auto run = PromptedSteps(app_, "Orvdesk.frmFindReplace.cmdNext");
-    run([&] { item->SetKeyinCode(*code); });
+    std::optional<automation::Error> refusal;
+    run([&] {
+        refusal.reset();
+        try {
+            item->SetKeyinCode(*code);
+        } catch (...) {
+            refusal = basDesign::CurrentError();
+            throw;
+        }
+    });
+    // The error prompt is silent with the traffic lights off: the status bar says what happened.
+    if (refusal)
+        app_->SetStatus("Replace refused: " + *code + " is not a valid key-in code (" +
+                        refusal->Description() + "); the item keeps " + item->KeyinCode() +
+                        ".");
     if (!run.Left())
         DoFindNext();
 }

@@ -107,6 +107,11 @@ void QtBranchWindows::SetVisible(const BranchPtr& branch, bool visible) {
             forget(key);
             return;
         }
+        // A sheet of a deleted branch would take edits and saves that go nowhere.
+        if (app_ && !basDesign::InDesign(app_->ActiveProject().get(), branch.get()))
+            throw automation::Error(automation::platform_error::InvalidProcedureCall,
+                                    "Orvdesk.BranchWindows.Visible.Let",
+                                    basDesign::BranchGoneText(*branch));
         ended_.clear();
         windows_.emplace_back(key, std::make_unique<QtBranchWindow>(app_, *this));
         order_.push_back(key);

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -95,6 +96,33 @@ TEST(QtPromptServiceTest, AMessageWhoseOwnerClosesMeanwhileEndsAsACancel) {
               MessageAnswer::Cancel);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+// Enter answers with the button the question names as its default, counted by its place in the
+// box; a place the set does not have leaves Enter on the first button.
+TEST(QtPromptServiceTest, EnterPressesTheDefaultButtonTheQuestionNames) {
+    const struct {
+        MessageButtons buttons;
+        MessageDefault place;
+        MessageAnswer expected;
+    } cases[] = {
+        {MessageButtons::OkCancel, MessageDefault::First, MessageAnswer::Ok},
+        {MessageButtons::OkCancel, MessageDefault::Second, MessageAnswer::Cancel},
+        {MessageButtons::YesNo, MessageDefault::Second, MessageAnswer::No},
+        {MessageButtons::YesNoCancel, MessageDefault::Third, MessageAnswer::Cancel},
+        {MessageButtons::RetryCancel, MessageDefault::Second, MessageAnswer::Cancel},
+        {MessageButtons::AbortRetryIgnore, MessageDefault::Third, MessageAnswer::Ignore},
+        {MessageButtons::Ok, MessageDefault::Third, MessageAnswer::Ok},
+        {MessageButtons::YesNo, MessageDefault::Third, MessageAnswer::Yes},
+    };
+    QtPromptService prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons) * 10 + static_cast<int>(c.place));
+        whenModal([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(prompts.Message(nullptr, "Are you sure? ", "Delete it?", c.buttons,
+                                  MessageIcon::Question, c.place),
+                  c.expected);
+    }
 }
 
 // A short text under a long title: the box is wide enough for the whole title and the title
