@@ -14,7 +14,7 @@
 #include "shell/AppClass.h"
 #include "shell/SecretStore.h"
 #include "shell/Startup.h"
-#include "shell/basExceptions.h"
+#include "shell/UnhandledFaults.h"
 #include "windows/QtFormRegistry.h"
 #include "windows/frame/OrvdeskApplication.h"
 #include "windows/frame/SplashWindow.h"
@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
             lender = &server;
             QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
-            orvdesk::basExceptions::InstallExceptionFilter();
+            orvdesk::UnhandledFaults::InstallExceptionFilter();
             const int status = app.exec();
-            orvdesk::basExceptions::RemoveExceptionFilter();
+            orvdesk::UnhandledFaults::RemoveExceptionFilter();
             return status;
         }
         case orvdesk::Startup::Outcome::Updating:
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     lender = &lending;
 
     // Faults of the whole session are logged, also while no controller has counted itself in.
-    orvdesk::basExceptions::InstallExceptionFilter();
+    orvdesk::UnhandledFaults::InstallExceptionFilter();
     app.SetController(result.controller.get());
     ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
     const int status = app.exec();
@@ -117,6 +117,6 @@ int main(int argc, char** argv) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.SetController(nullptr);
     result.controller.reset();
-    orvdesk::basExceptions::RemoveExceptionFilter();
+    orvdesk::UnhandledFaults::RemoveExceptionFilter();
     return status;
 }

@@ -8,7 +8,7 @@
 #include <automation/Error.h>
 
 #include "controller/CADTools.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 
@@ -70,8 +70,8 @@ QDBusObjectPath CadToolsServer::Create() {
     try {
         tools = make_();
     } catch (...) {
-        const automation::Error failure = modCAD::CurrentError();
-        modCAD::LogError(failure, failure.Source());
+        const automation::Error failure = CadBridge::CurrentError();
+        CadBridge::LogError(failure, failure.Source());
         if (calledFromDBus())
             sendErrorReply(QDBusError::Failed, QString::fromStdString(failure.Description()));
         return QDBusObjectPath(QStringLiteral("/"));

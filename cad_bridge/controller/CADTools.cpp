@@ -4,7 +4,7 @@
 
 namespace welmar {
 
-CADTools::CADTools(clsCAD::Services services) : services_(std::move(services)) {
+CADTools::CADTools(CadController::Services services) : services_(std::move(services)) {
     start();
 }
 
@@ -13,7 +13,7 @@ CADTools::~CADTools() {
 }
 
 void CADTools::start() {
-    cad_ = std::make_unique<clsCAD>(services_);
+    cad_ = std::make_unique<CadController>(services_);
     cad_->OnTerminate = [this] { controllerEnded(); };
 }
 
@@ -41,7 +41,7 @@ void CADTools::ShowInterface() {
 void CADTools::controllerEnded() {
     // The controller is still inside its own timer event: release it from the next turn of the
     // message loop.
-    std::shared_ptr<clsCAD> ended(std::move(cad_));
+    std::shared_ptr<CadController> ended(std::move(cad_));
     std::weak_ptr<bool> alive = alive_;
     services_.platform->StartTimer(0, [this, ended, alive]() mutable {
         ended.reset();

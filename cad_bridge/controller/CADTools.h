@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "clsCAD.h"
+#include "CadController.h"
 
 namespace welmar {
 
@@ -14,7 +14,7 @@ namespace welmar {
 class CADTools {
   public:
     // Makes the CAD controller; its failure (a missing command file) fails the creation.
-    explicit CADTools(clsCAD::Services services);
+    explicit CADTools(CadController::Services services);
     ~CADTools();
     CADTools(const CADTools&) = delete;
     CADTools& operator=(const CADTools&) = delete;
@@ -28,14 +28,14 @@ class CADTools {
     // Raised when the controller has ended, after it was released.
     std::function<void()> OnTerminate;
 
-    clsCAD* Cad() const { return cad_.get(); }
+    CadController* Cad() const { return cad_.get(); }
 
   private:
     void start();
     void controllerEnded();
 
-    clsCAD::Services services_;
-    std::unique_ptr<clsCAD> cad_;
+    CadController::Services services_;
+    std::unique_ptr<CadController> cad_;
     std::shared_ptr<ProjectSource> lentProject_;
     // Expires with this object; a deferred release checks it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -7,7 +7,7 @@
 #include <automation/TextCompare.h>
 
 #include "AnsiLines.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -209,7 +209,7 @@ void CadMenu::AddMenuToCAD(const std::shared_ptr<MenuItem>& tree, WindowHandle c
         try {
             body();
         } catch (...) {
-            modCAD::LogError(source);
+            CadBridge::LogError(source);
         }
     };
     menuBar_ = 0;
@@ -267,7 +267,7 @@ void CadMenu::AddMenuItem(MenuHandle menu, const std::shared_ptr<MenuItem>& entr
         for (const auto& sub : entry->Subs())
             AddMenuItem(popup, sub);
     } catch (...) {
-        modCAD::LogError("WelmarclsCAD.AddMenuItem");
+        CadBridge::LogError("WelmarclsCAD.AddMenuItem");
     }
 }
 
@@ -279,7 +279,7 @@ std::int32_t CadMenu::GetNextMenuID() {
         while (!IsMenuIDAvail(menuBar_, nextMenuId_))
             ++nextMenuId_;
     } catch (...) {
-        modCAD::LogError("WelmarclsCAD.GetNextMenuID");
+        CadBridge::LogError("WelmarclsCAD.GetNextMenuID");
     }
     return nextMenuId_;
 }
@@ -295,7 +295,7 @@ bool CadMenu::IsMenuIDAvail(MenuHandle menu, std::int32_t id) {
                 return false;
         }
     } catch (...) {
-        modCAD::LogError("WelmarclsCAD.IsMenuIDAvail");
+        CadBridge::LogError("WelmarclsCAD.IsMenuIDAvail");
     }
     return true;
 }

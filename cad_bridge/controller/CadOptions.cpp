@@ -9,7 +9,7 @@
 #include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
 
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -80,8 +80,8 @@ CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(se
     cadMenuPath_ = settings_.ReadText(kSection, "Menu", defaultMenuPath(), true);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(cadMenuPath_), error)) {
-        modCAD::LogError(automation::Error(53, "Welmar.CadOptions", "File not found"),
-                         "Menu file \"" + cadMenuPath_ + "\" does not exist.");
+        CadBridge::LogError(automation::Error(53, "Welmar.CadOptions", "File not found"),
+                            "Menu file \"" + cadMenuPath_ + "\" does not exist.");
         cadMenuPath_ = defaultMenuPath();
     }
     cadProgramPath_ = settings_.ReadText(kSection, "CAD Program Path", "", true);

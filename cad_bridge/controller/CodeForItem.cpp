@@ -1,6 +1,6 @@
 #include "CodeForItem.h"
 
-namespace welmar::modCAD {
+namespace welmar::CadBridge {
 namespace {
 
 struct Block {
@@ -62,4 +62,4 @@ std::string CodeForItem(std::int32_t symbol) {
     return {};
 }
 
-}  // namespace welmar::modCAD
+}  // namespace welmar::CadBridge

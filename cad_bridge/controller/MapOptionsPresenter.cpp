@@ -4,7 +4,7 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "CadOptions.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -23,7 +23,7 @@ MapOptionsValues LoadMapOptions(const CadOptions& options) {
     if (unit >= -1 && unit <= 3) {
         values.unit = unit;
     } else {
-        modCAD::LogError(
+        CadBridge::LogError(
             automation::Error(kInvalidPropertyValue, "Welmar.frmMapOptions.Load",
                               "Invalid property value: measure unit " + std::to_string(unit)),
             "Welmar.frmMapOptions.Load");
@@ -44,7 +44,7 @@ void StoreMapOptions(const MapOptionsValues& values, CadOptions& options) {
         try {
             (options.*set)(zemtra::ZemtraUtil::ToSingle(values.texts[box]));
         } catch (...) {
-            modCAD::LogError("Welmar.frmMapOptions.Action_Click");
+            CadBridge::LogError("Welmar.frmMapOptions.Action_Click");
         }
     }
     options.SetMeasureUnits(values.unit >= 0 && values.unit <= 3 ? values.unit : -1);

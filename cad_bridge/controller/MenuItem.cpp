@@ -5,7 +5,7 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 
@@ -13,10 +13,10 @@ std::shared_ptr<MenuItem> MenuItem::AddSub(const std::string& key, const std::st
     hasSubs_ = true;
     auto entry = std::make_shared<MenuItem>(key, caption);
     if (!key.empty() && SubMenu(key)) {
-        modCAD::LogError(automation::Error(457, "Welmar.MenuItem.AddSub",
-                                           "This key is already associated with an element of "
-                                           "this collection"),
-                         "Welmar.MenuItem.AddSub");
+        CadBridge::LogError(automation::Error(457, "Welmar.MenuItem.AddSub",
+                                              "This key is already associated with an element of "
+                                              "this collection"),
+                            "Welmar.MenuItem.AddSub");
         return entry;
     }
     subs_.push_back(entry);

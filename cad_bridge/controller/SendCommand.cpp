@@ -5,7 +5,7 @@
 #include "CommandTables.h"
 #include "ExpandMacros.h"
 #include "drivers/ICADProgram.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -62,7 +62,7 @@ bool SendCommand(CommandHost& host, const std::string& command, const ItemValues
         }
         return found;
     } catch (...) {
-        modCAD::LogError(kSource);
+        CadBridge::LogError(kSource);
         return false;
     }
 }

@@ -3,7 +3,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "controller/CadOptions.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -47,7 +47,7 @@ void CadSettingsPresenter::Activate() {
         const std::string storedPath = options_.CadProgramPath();
         programPath_ = stored == 99 && !storedPath.empty() ? storedPath : registeredPath_();
     } catch (...) {
-        modCAD::LogError(kSource);
+        CadBridge::LogError(kSource);
     }
     static const char* const kShortNames[] = {"AutoCAD", "AutoCAD LT", "IntelliCAD"};
     for (std::int32_t i = 1; i <= 3; ++i) {
@@ -83,7 +83,7 @@ bool CadSettingsPresenter::Ok() {
         options_.SetCadInterface(chosen_);
         return options_.CadInterface() == 2;
     } catch (...) {
-        modCAD::LogError("frgCADSettings.Action_Click");
+        CadBridge::LogError("frgCADSettings.Action_Click");
         return false;
     }
 }

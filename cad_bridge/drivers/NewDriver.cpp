@@ -1,7 +1,7 @@
 #include "NewDriver.h"
 
-#include "ORVAutoCADLT.h"
-#include "ORVExtCAD.h"
+#include "AutoCadDriver.h"
+#include "AutoCadLtDriver.h"
 
 namespace welmar {
 
@@ -9,12 +9,12 @@ std::unique_ptr<ICADProgram> NewDriver(std::int32_t cadInterface, const DriverSe
     switch (cadInterface) {
         case 1:
         case 3: {
-            auto driver = std::make_unique<ORVExtCAD>(services);
+            auto driver = std::make_unique<AutoCadDriver>(services);
             driver->SetInterface(cadInterface);
             return driver;
         }
         case 2:
-            return std::make_unique<ORVAutoCADLT>(services);
+            return std::make_unique<AutoCadLtDriver>(services);
         default:
             return nullptr;
     }

@@ -2,10 +2,10 @@
 
 #include <automation/Variant.h>
 
+#include "platform/BridgeErrors.h"
 #include "platform/RegistryKey.h"
-#include "platform/modCADErrors.h"
 
-namespace welmar::modCAD {
+namespace welmar::CadBridge {
 namespace {
 
 constexpr const char* kSource = "modCAD.RegisteredDWGPath";
@@ -55,4 +55,4 @@ std::string RegisteredDWGPath(Platform& platform) {
     }
 }
 
-}  // namespace welmar::modCAD
+}  // namespace welmar::CadBridge

@@ -6,7 +6,7 @@
 
 #include "SymbolButtonTable.h"
 #include "controller/CodeForItem.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -41,7 +41,7 @@ void Run(const char* source, Step&& step) {
     try {
         step();
     } catch (...) {
-        modCAD::LogError(source);
+        CadBridge::LogError(source);
     }
 }
 
@@ -176,7 +176,7 @@ void SymbolTools::pAddCadItem(const brannoc::CadItem& item, int group, BandSink&
         tool->name = name;
         tool->pictureOnly = true;
         Run(kAddCadItemSource, [&] { tool->picturePng = item.Picture(); });
-        std::string code = modCAD::CodeForItem(static_cast<std::int32_t>(item.Symbol()));
+        std::string code = CadBridge::CodeForItem(static_cast<std::int32_t>(item.Symbol()));
         if (group == 3 && Contains(name, "Baseline"))
             code = BaselineCode(std::move(code));
         Run(kAddCadItemSource, [&] { setToolCode(tool->id, code); });

@@ -1,8 +1,8 @@
 #include "MenuToolbarPalette.h"
 
 #include "symbols/qt/PaletteSurface.h"
+#include "symbols/qt/PaletteView.h"
 #include "symbols/qt/SymbolPictures.h"
-#include "symbols/qt/modMenuToolbar.h"
 
 namespace welmar {
 
@@ -16,7 +16,7 @@ void MenuToolbarPalette::Destroy() {
 }
 
 void MenuToolbarPalette::SizePalette(QWidget*) {
-    modMenuToolbar::SizePalette(palette_);
+    PaletteView::SizePalette(palette_);
 }
 
 void MenuToolbarPalette::SetPicture(QWidget*, int resource) {
@@ -28,13 +28,13 @@ void MenuToolbarPalette::SetPicture(QWidget*, int resource) {
 ToolbarPalette::Cell MenuToolbarPalette::PaintPalette(QPoint point, int) {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    modMenuToolbar::PaintPalette(palette_, point.x(), point.y(), column, row);
+    PaletteView::PaintPalette(palette_, point.x(), point.y(), column, row);
     return Cell{column, row};
 }
 
 ToolbarPalette::Key MenuToolbarPalette::PaletteKey(int keyCode) {
-    const modMenuToolbar::KeyAction action =
-        modMenuToolbar::PaletteKey(palette_, modMenuToolbar::PaletteKeyCode(keyCode));
+    const PaletteView::KeyAction action =
+        PaletteView::PaletteKey(palette_, PaletteView::PaletteKeyCode(keyCode));
     Key key;
     key.handled = action.handled;
     key.escape = action.escape;

@@ -55,15 +55,14 @@ void DAActives::decode(DABytes bytes, State& s) {
     const auto textBanks = [&](std::int32_t start, Banks<std::string>& table) {
         for (std::int32_t b = 0; b < 4; ++b) {
             for (std::int32_t e = 0; e < 30; ++e) {
-                table[b][e] = modDA_ReadText(bytes, start + kBankBytes * b + 5 * e, 4);
+                table[b][e] = ReadDAText(bytes, start + kBankBytes * b + 5 * e, 4);
             }
         }
     };
     const auto texts = [&](std::int32_t start, std::int32_t width, auto& table,
                            std::int32_t count) {
         for (std::int32_t k = 0; k < count; ++k) {
-            table[static_cast<std::size_t>(k)] =
-                modDA_ReadText(bytes, start + width * k, width - 1);
+            table[static_cast<std::size_t>(k)] = ReadDAText(bytes, start + width * k, width - 1);
         }
     };
 
@@ -79,7 +78,7 @@ void DAActives::decode(DABytes bytes, State& s) {
     texts(at.eqPrefixes, 11, s.eqPrefix, 8);
 
     if (small) {
-        s.bridgerLevels[0] = modDA_ReadLevels(bytes, at.bridgerLevels);
+        s.bridgerLevels[0] = ReadDALevels(bytes, at.bridgerLevels);
     } else {
         // The large layout interleaves the two bridgers' levels in this order.
         static constexpr std::pair<std::size_t, std::size_t> kOrder[] = {
@@ -87,18 +86,18 @@ void DAActives::decode(DABytes bytes, State& s) {
         for (std::int32_t i = 0; i < 8; ++i) {
             const auto [bridger, frequency] = kOrder[i];
             s.bridgerLevels[bridger].daLevels[frequency] =
-                modDA_ReadScaled(bytes, at.bridgerLevels + 4 * i, kMillion);
+                ReadDAScaled(bytes, at.bridgerLevels + 4 * i, kMillion);
         }
     }
 
     for (std::int32_t m = 0; m < at.models; ++m) {
         const std::int32_t record = at.modelRecords + at.modelStride * m;
-        s.inputLevel[m] = modDA_ReadLevels(bytes, record);
-        s.outputLevel[m] = modDA_ReadLevels(bytes, record + kLevelBytes);
+        s.inputLevel[m] = ReadDALevels(bytes, record);
+        s.outputLevel[m] = ReadDALevels(bytes, record + kLevelBytes);
         for (std::int32_t step = 0; step < 6; ++step) {
             const std::int32_t offset = record + at.modelSteps + 8 * step;
-            s.voltage[m][step] = modDA_ReadScaled(bytes, offset, kMillion);
-            s.current[m][step] = modDA_ReadScaled(bytes, offset + 4, kMillion);
+            s.voltage[m][step] = ReadDAScaled(bytes, offset, kMillion);
+            s.current[m][step] = ReadDAScaled(bytes, offset + 4, kMillion);
         }
     }
 
@@ -108,9 +107,9 @@ void DAActives::decode(DABytes bytes, State& s) {
         for (std::int32_t b = 0; b < 4; ++b) {
             for (std::int32_t e = 0; e < 30; ++e) {
                 const std::int32_t entry = start + kValueBankBytes * b + 12 * e;
-                pad[b][e] = modDA_ReadScaled(bytes, entry, kMillion);
-                eqHigh[b][e] = modDA_ReadScaled(bytes, entry + 4, kMillion);
-                eqLow[b][e] = modDA_ReadScaled(bytes, entry + 8, kMillion);
+                pad[b][e] = ReadDAScaled(bytes, entry, kMillion);
+                eqHigh[b][e] = ReadDAScaled(bytes, entry + 4, kMillion);
+                eqLow[b][e] = ReadDAScaled(bytes, entry + 8, kMillion);
             }
         }
     };
@@ -122,16 +121,15 @@ void DAActives::decode(DABytes bytes, State& s) {
     for (std::int32_t k = 0; k < 8; ++k) {
         const std::int32_t offset = at.eqLosses + kLevelBytes * k;
         if (static_cast<std::size_t>(offset + kLevelBytes) <= bytes.size()) {
-            s.eqLoss[k] = modDA_ReadLevels(bytes, offset);
+            s.eqLoss[k] = ReadDALevels(bytes, offset);
         }
     }
 
     for (std::int32_t k = 0; k < 8; ++k) {
         const std::int32_t record = at.bridgerTable + kBridgerRecordBytes * k;
-        s.bridgerLoss[k][0] = modDA_ReadLevels(bytes, record);
-        s.bridgerLoss[k][1] = modDA_ReadLevels(bytes, record + kLevelBytes);
-        s.bridgerPorts[k] =
-            automation::Currency::FromInteger(modDA_ReadByte(bytes, record + 32) + 1);
+        s.bridgerLoss[k][0] = ReadDALevels(bytes, record);
+        s.bridgerLoss[k][1] = ReadDALevels(bytes, record + kLevelBytes);
+        s.bridgerPorts[k] = automation::Currency::FromInteger(ReadDAByte(bytes, record + 32) + 1);
     }
 }
 

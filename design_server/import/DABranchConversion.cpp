@@ -16,7 +16,7 @@
 
 #include <zemtra/AnsiText.h>
 #include "DAConversionStep.h"
-#include "modDA.h"
+#include "DAFields.h"
 
 namespace brannoc {
 namespace {
@@ -149,7 +149,7 @@ void DABranchConversion::Convert(const std::string& path) {
     }
     std::string line;
     std::getline(file, line);
-    const Fields header = modDA_SplitRecord(line);
+    const Fields header = SplitDARecord(line);
     if (header.front() != kHeaderRecord) {
         raiseImportError("Header record not found. Not a valid clip file.");
     }
@@ -158,7 +158,7 @@ void DABranchConversion::Convert(const std::string& path) {
     lineNumber_ = 1;
     while (std::getline(file, line)) {
         ++lineNumber_;
-        const Fields record = modDA_SplitRecord(line);
+        const Fields record = SplitDARecord(line);
         const std::string& kind = record.front();
         if (kind == kBranchRecord) {
             addBranch(record);

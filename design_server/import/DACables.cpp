@@ -16,12 +16,12 @@ void DACables::Load(const std::string& Path) {
 
 void DACables::decode(DABytes bytes, State& s) {
     for (std::int32_t c = 0; c < 40; ++c) {
-        s.partNumber[c] = modDA_ReadText(bytes, 15 * c, 14);
+        s.partNumber[c] = ReadDAText(bytes, 15 * c, 14);
     }
     for (std::int32_t c = 0; c < 40; ++c) {
         const std::int32_t record = 600 + 20 * c;
-        s.loopR[c] = modDA_ReadScaled(bytes, record, 1000);
-        daLevel loss = modDA_ReadLevels(bytes, record + 4);
+        s.loopR[c] = ReadDAScaled(bytes, record, 1000);
+        daLevel loss = ReadDALevels(bytes, record + 4);
         loss.daLevels[2] = -loss.daLevels[2];
         loss.daLevels[3] = -loss.daLevels[3];
         s.loss[c] = loss;
@@ -30,12 +30,12 @@ void DACables::decode(DABytes bytes, State& s) {
     // higher offset is the high byte (0x04 0x01 reads 0x0104, amplifier and coupler).
     for (std::int32_t c = 0; c < 40; ++c) {
         const std::int32_t word = 1400 + 2 * c;
-        s.connectorType[c] = zemtra::ZemtraUtil::MakeWord(modDA_ReadByte(bytes, word + 1),
-                                                          modDA_ReadByte(bytes, word));
+        s.connectorType[c] =
+            zemtra::ZemtraUtil::MakeWord(ReadDAByte(bytes, word + 1), ReadDAByte(bytes, word));
     }
     for (std::int32_t c = 0; c < 40; ++c) {
-        s.feedThruPartNumber[c] = modDA_ReadText(bytes, 1480 + 30 * c, 14);
-        s.pinPartNumber[c] = modDA_ReadText(bytes, 1495 + 30 * c, 14);
+        s.feedThruPartNumber[c] = ReadDAText(bytes, 1480 + 30 * c, 14);
+        s.pinPartNumber[c] = ReadDAText(bytes, 1495 + 30 * c, 14);
     }
 }
 

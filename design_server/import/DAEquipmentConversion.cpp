@@ -9,8 +9,8 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "DAConversionStep.h"
+#include "DAFields.h"
 #include "DAProject.h"
-#include "modDA.h"
 
 namespace brannoc {
 namespace {
@@ -95,7 +95,7 @@ void DAEquipmentConversion::ConvertActives(const DAProject& daProject, Project& 
             continue;
         }
         const auto device = DAAddDevice(project, kSource, name, orvdDeviceTypeActive,
-                                        modDA_ActiveKeyCode(m), activeSymbol(m));
+                                        DAActiveKeyCode(m), activeSymbol(m));
         if (!device) {
             continue;
         }

@@ -11,10 +11,10 @@
 
 #include "DABranchConversion.h"
 #include "DAEquipmentConversion.h"
+#include "DAFields.h"
 #include "DAParametersConversion.h"
 #include "DAProject.h"
 #include "DAProjectProgress.h"
-#include "modDA.h"
 
 namespace brannoc {
 namespace {
@@ -93,7 +93,7 @@ automation::Variant DAImporter::Import(const std::shared_ptr<Project>& project,
             daProject_->Load(Path);
         }
         doConvert();
-        if (const std::string kind = modDA_Extension(Path); !kind.empty() && kind.front() == '@') {
+        if (const std::string kind = DAExtension(Path); !kind.empty() && kind.front() == '@') {
             DABranchConversion(*project_).Convert(Path);
         }
         return automation::Variant(std::shared_ptr<automation::Object>(daProject_));

@@ -23,23 +23,23 @@ void DAParameters::Load(const std::string& Path) {
 
 void DAParameters::decode(DABytes bytes, State& s) {
     for (std::int32_t n = 1; n <= 16; ++n) {
-        s.tapTypeForDrops[static_cast<std::size_t>(n - 1)] = modDA_ReadByte(bytes, n);
+        s.tapTypeForDrops[static_cast<std::size_t>(n - 1)] = ReadDAByte(bytes, n);
     }
     for (std::int32_t n = 1; n <= 32; ++n) {
-        s.minPortsForDrops[static_cast<std::size_t>(n - 1)] = modDA_ReadByte(bytes, 33 + n);
+        s.minPortsForDrops[static_cast<std::size_t>(n - 1)] = ReadDAByte(bytes, 33 + n);
     }
-    s.hthPartNum = modDA_ReadText(bytes, 66, kTextLast);
-    s.straightSplicePartNum = modDA_ReadText(bytes, 81, kTextLast);
-    s.terminatorPartNum = modDA_ReadText(bytes, 96, kTextLast);
+    s.hthPartNum = ReadDAText(bytes, 66, kTextLast);
+    s.straightSplicePartNum = ReadDAText(bytes, 81, kTextLast);
+    s.terminatorPartNum = ReadDAText(bytes, 96, kTextLast);
     for (std::int32_t n = 1; n <= 5; ++n) {
         s.ugHousing[static_cast<std::size_t>(n - 1)] =
-            modDA_ReadText(bytes, 156 + 15 * (n - 1), kTextLast);
+            ReadDAText(bytes, 156 + 15 * (n - 1), kTextLast);
     }
-    const std::uint8_t flags = modDA_ReadByte(bytes, 351);
+    const std::uint8_t flags = ReadDAByte(bytes, 351);
     for (std::size_t k = 0; k < s.strandTrenchCalc.size(); ++k) {
         s.strandTrenchCalc[k] = (flags >> k) & 1u;
     }
-    s.tapWindow = modDA_ReadLevels(bytes, 370);
+    s.tapWindow = ReadDALevels(bytes, 370);
 
     const std::pair<std::int32_t, automation::Currency State::*> scaled[] = {
         {386, &State::niuPenetration},  {390, &State::offHook},      {394, &State::ring},
@@ -47,12 +47,12 @@ void DAParameters::decode(DABytes bytes, State& s) {
         {414, &State::maxLECascade},    {418, &State::linesPerForm}, {422, &State::signalDBuV},
     };
     for (const auto& [offset, member] : scaled) {
-        s.*member = modDA_ReadScaled(bytes, offset, kMillion);
+        s.*member = ReadDAScaled(bytes, offset, kMillion);
     }
-    s.measureUnit = zemtra::ZemtraUtil::ToLong(modDA_ReadScaled(bytes, 426, kMillion));
-    s.bfdRepCable = modDA_ReadScaled(bytes, 434, kMillion);
+    s.measureUnit = zemtra::ZemtraUtil::ToLong(ReadDAScaled(bytes, 426, kMillion));
+    s.bfdRepCable = ReadDAScaled(bytes, 434, kMillion);
     for (std::int32_t n = 1; n <= 15; ++n) {
-        s.testSignal[static_cast<std::size_t>(n - 1)] = modDA_ReadLevels(bytes, 442 + 20 * (n - 1));
+        s.testSignal[static_cast<std::size_t>(n - 1)] = ReadDALevels(bytes, 442 + 20 * (n - 1));
     }
 
     const std::pair<std::int32_t, automation::Currency State::*> limits[] = {
@@ -63,20 +63,20 @@ void DAParameters::decode(DABytes bytes, State& s) {
         {794, &State::maxAmpTap},
     };
     for (const auto& [offset, member] : limits) {
-        s.*member = modDA_ReadScaled(bytes, offset, kMillion);
+        s.*member = ReadDAScaled(bytes, offset, kMillion);
     }
-    s.eqPlacement = zemtra::ZemtraUtil::ToLong(modDA_ReadScaled(bytes, 798, kMillion));
+    s.eqPlacement = zemtra::ZemtraUtil::ToLong(ReadDAScaled(bytes, 798, kMillion));
 
     for (std::int32_t n = 1; n <= 15; ++n) {
         s.powerSupply[static_cast<std::size_t>(n - 1)] =
-            modDA_ReadText(bytes, 845 + 15 * (n - 1), kTextLast);
+            ReadDAText(bytes, 845 + 15 * (n - 1), kTextLast);
     }
     for (std::int32_t n = 1; n <= 15; ++n) {
         const std::int32_t slot = 1090 + 20 * (n - 1);
         const auto i = static_cast<std::size_t>(n - 1);
-        s.psVoltage[i] = modDA_ReadScaled(bytes, slot, kMillion);
-        s.psCurrent[i] = modDA_ReadScaled(bytes, slot + 4, kMillion);
-        s.psCapacity[i] = modDA_ReadScaled(bytes, slot + 8, kMillion);
+        s.psVoltage[i] = ReadDAScaled(bytes, slot, kMillion);
+        s.psCurrent[i] = ReadDAScaled(bytes, slot + 4, kMillion);
+        s.psCapacity[i] = ReadDAScaled(bytes, slot + 8, kMillion);
     }
 }
 

@@ -44,7 +44,7 @@ std::vector<std::string> readHeaderRecord(const std::string& path) {
     if (!file || (!std::getline(file, line) && !file.eof())) {
         automation::platform_error::Raise(automation::platform_error::PathFileAccess, "Brannoc");
     }
-    return modDA_SplitRecord(line);
+    return SplitDARecord(line);
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ DAProject::DAProject()
 constexpr std::size_t kProjectFileSize = 96 + 16;
 
 void DAProject::CheckFile(const std::string& Path) {
-    const std::string extension = modDA_Extension(Path);
+    const std::string extension = DAExtension(Path);
     const char fileKind = extension.empty() ? '\0' : extension.front();
     if (fileKind == '9') {
-        if (modDA_ReadFile(Path).size() < kProjectFileSize) {
+        if (ReadDAFile(Path).size() < kProjectFileSize) {
             raiseImportError("Invalid file format: the file is too short to be a project file");
         }
     } else if (fileKind == '@') {
@@ -85,7 +85,7 @@ void DAProject::Load(const std::string& Path) {
     char fileKind = '\0';
     try {
         specPath_ = DASpecPath::SpecFolderFor(Path);
-        const std::string extension = modDA_Extension(Path);
+        const std::string extension = DAExtension(Path);
         fileKind = extension.empty() ? '\0' : extension.front();
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
@@ -93,7 +93,7 @@ void DAProject::Load(const std::string& Path) {
 
     SpecNames names;
     if (fileKind == '9') {
-        names.binary = modDA_ReadFile(Path);
+        names.binary = ReadDAFile(Path);
         if (names.binary->size() < kProjectFileSize) {
             raiseImportError("Invalid file format: the file is too short to be a project file");
         }
@@ -150,7 +150,7 @@ std::string DAProject::getSpecFile(const SpecNames& names, char kind) const {
     const std::int32_t k = kind - '0';
     std::string name;
     if (names.binary) {
-        name = modDA_ReadText(*names.binary, 96 + 16 * (k - 1), 15);
+        name = ReadDAText(*names.binary, 96 + 16 * (k - 1), 15);
     } else {
         const auto field = static_cast<std::size_t>(k + 12);
         if (field >= names.header.size()) {

@@ -34,7 +34,7 @@ class DAProject : public automation::Object {
     // a clip file without its header record, a project file too short to name its spec files.
     static void CheckFile(const std::string& Path);
     // The project file's base name followed by its extension without the kind character.
-    std::string Name() const { return modDA_SetName(filename_); }
+    std::string Name() const { return DASetName(filename_); }
     const std::string& SpecPath() const { return specPath_; }
 
     const DAActives& Actives() const { return *actives_; }

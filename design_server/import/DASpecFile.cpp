@@ -7,9 +7,9 @@ namespace brannoc {
 void DASpecFile::loadSpec(const std::string& path, const char* kind, const char* kindName,
                           Trap trap, const char* source,
                           const std::function<void(DABytes)>& decode) {
-    modDA_CheckFile(path, kind, kindName);
+    CheckDAFile(path, kind, kindName);
     const auto readAndDecode = [&] {
-        const DABuffer bytes = modDA_ReadFile(path);
+        const DABuffer bytes = ReadDAFile(path);
         decode(bytes);
         filename_ = path;
     };

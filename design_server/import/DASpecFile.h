@@ -6,7 +6,7 @@
 
 #include <automation/Error.h>
 
-#include "modDA.h"
+#include "DAFields.h"
 
 namespace brannoc {
 
@@ -17,7 +17,7 @@ class DASpecFile {
   public:
     // The path given to the last load that succeeded; empty before.
     const std::string& Filename() const { return filename_; }
-    std::string Name() const { return modDA_SetName(filename_); }
+    std::string Name() const { return DASetName(filename_); }
 
   protected:
     enum class Trap { PassUp, None };

@@ -22,23 +22,23 @@ void DATaps::Load(const std::string& Path) {
 void DATaps::decode(DABytes bytes, State& s) {
     for (std::int32_t t = 0; t < 40; ++t) {
         for (std::int32_t p = 0; p < 4; ++p) {
-            s.partNumber[p][t] = modDA_ReadText(bytes, 60 + 60 * t + 15 * p, 14);
+            s.partNumber[p][t] = ReadDAText(bytes, 60 + 60 * t + 15 * p, 14);
         }
     }
     // Minimum voltages and currents belong to the port kinds: all 40 values of a kind share them.
     for (std::int32_t p = 0; p < 4; ++p) {
         for (std::int32_t v = 0; v < 4; ++v) {
             const std::int32_t offset = 2464 + 32 * p + 8 * v;
-            s.minVoltage[p][v] = modDA_ReadScaled(bytes, offset, kMillion);
-            s.current[p][v] = modDA_ReadScaled(bytes, offset + 4, kMillion);
+            s.minVoltage[p][v] = ReadDAScaled(bytes, offset, kMillion);
+            s.current[p][v] = ReadDAScaled(bytes, offset + 4, kMillion);
         }
     }
     for (std::int32_t t = 0; t < 40; ++t) {
         const std::int32_t record = kTapRecords + kTapRecordBytes * t;
-        s.id[t] = modDA_ReadScaled(bytes, record, kMillion);
+        s.id[t] = ReadDAScaled(bytes, record, kMillion);
         for (std::int32_t p = 0; p < 4; ++p) {
-            s.portLoss[p][t] = modDA_ReadLevels(bytes, record + 4 + 32 * p);
-            s.thruLoss[p][t] = modDA_ReadLevels(bytes, record + 20 + 32 * p);
+            s.portLoss[p][t] = ReadDALevels(bytes, record + 4 + 32 * p);
+            s.thruLoss[p][t] = ReadDALevels(bytes, record + 20 + 32 * p);
         }
     }
 }

@@ -28,7 +28,7 @@
 #include "Application.h"
 #include "ModelAdaptors.h"
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 
@@ -631,11 +631,11 @@ QString ApplicationServer::create(const QString& owner, std::optional<automation
     try {
         client->app->NewProject(client->app->DefaultTemplate());
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.Application.Create");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.Application.Create");
         try {
             client->app->NewProject("");
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.Application.Create");
+            MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.Application.Create");
         }
     }
     client->set = new AdaptorSet;
@@ -724,7 +724,7 @@ void ApplicationServer::quitLater(ApplicationObject* object) {
         object->Quit();
         // The client had its answer long ago: a failure of the unload goes to the log.
         if (const auto error = Adaptor::TakeError()) {
-            basDesign::LogError(*error, "Orvdesk.Application.Quit");
+            MainProgram::LogError(*error, "Orvdesk.Application.Quit");
             return;
         }
         if (ClientObject* client = clientOf(object)) {

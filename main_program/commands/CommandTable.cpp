@@ -6,7 +6,7 @@
 #include <automation/Error.h>
 
 #include "shell/CommandTexts.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {
@@ -20,7 +20,7 @@ std::string menuBand(std::string_view menu) {
 }
 
 void logFailure(std::uint32_t number, const char* source, const std::string& description) {
-    basDesign::LogError(automation::Error(number, source, description), source);
+    MainProgram::LogError(automation::Error(number, source, description), source);
 }
 
 // The text of a string-table number; a number the table lacks is logged and gives nothing.

@@ -5,8 +5,8 @@
 #include "CommandStates.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 namespace {
@@ -18,7 +18,7 @@ void readFacts(const char* source, Read&& read) {
     try {
         read();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "CommandTable.h"
 #include "shell/CommandTexts.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {
@@ -254,7 +254,7 @@ void CommandTable::BuildMainMenu() {
                                  std::string(row.menuKeyText);
             } else {
                 const char* source = "Orvdesk.frmDesign.BuildMainMenu";
-                basDesign::LogError(
+                MainProgram::LogError(
                     automation::Error(automation::platform_error::SubscriptOutOfRange, source,
                                       "No menu entry '" + std::string(row.name) + "'"),
                     source);

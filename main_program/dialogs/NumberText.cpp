@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk::dialogs {
 
@@ -48,7 +48,7 @@ std::string formatScaled(std::int64_t scaled, int places, int minDecimals) {
         fraction.pop_back();
     std::string text = (negative && magnitude != 0) ? "-" + whole : whole;
     if (!fraction.empty())
-        text += basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+        text += MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator;
     return text + fraction;
 }
 

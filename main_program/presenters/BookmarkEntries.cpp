@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 
@@ -20,7 +20,7 @@ std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project) {
         const auto branch = item->Branch();
         // A marked item stays in the list after its branch was deleted or emptied: nothing of
         // it is left to jump to.
-        if (!branch || item->ItemIndex() == 0 || !basDesign::InDesign(&project, branch.get()))
+        if (!branch || item->ItemIndex() == 0 || !MainProgram::InDesign(&project, branch.get()))
             continue;
         BookmarkEntry entry;
         entry.key = item->Key();

@@ -5,7 +5,7 @@
 #include <automation/Error.h>
 #include <brannoc/Brannoc.h>
 
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 
@@ -35,7 +35,7 @@ class PageWriter {
         try {
             page_ += DARawDataPages::Line(label, value());
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), kSource);
+            MainProgram::LogError(MainProgram::CurrentError(), kSource);
         }
     }
     template <typename Level>

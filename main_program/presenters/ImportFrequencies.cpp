@@ -7,7 +7,7 @@
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
 
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk::import_frequencies {
 
@@ -73,7 +73,7 @@ void Write(zemtra::ZemtraSettings& settings, const std::array<std::string, 4>& t
         try {
             settings.WriteNumber(kSection, kKeys[i].key, LeadingNumber(texts[i]), true);
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmSpecify.Unload");
+            MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecify.Unload");
         }
     }
 }

@@ -4,8 +4,8 @@
 
 #include <automation/Error.h>
 
+#include "shell/MainProgram.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -19,7 +19,7 @@ std::string legText(std::int32_t leg) {
 
 // The branch filed under a branch number; none when the project no longer has it.
 BranchPtr branchNumbered(const brannoc::Project& project, std::int32_t number) {
-    const std::string key = basDesign::MakeBranchKey(number);
+    const std::string key = MainProgram::MakeBranchKey(number);
     for (const auto& branch : *project.Branches())
         if (branch->Key() == key)
             return branch;
@@ -52,17 +52,17 @@ ModifyBranchesPlan ModifyBranchesPlan::FromItem(const brannoc::BranchItem& item,
     plan.entries_.push_back({StringTable::Text(375), kCreateNew});
     for (std::int32_t leg = 1; leg <= kLegs; ++leg)
         if (const auto& fed = item.BranchTo(leg))
-            plan.entries_.push_back({fed->Name(), basDesign::BranchKeyNumber(fed->Key())});
+            plan.entries_.push_back({fed->Name(), MainProgram::BranchKeyNumber(fed->Key())});
     if (project) {
         for (const auto& branch : *project->Branches())
             if (branch->Depth() == 1 && branch != ownRoot)
                 plan.entries_.push_back(
-                    {branch->Name(), basDesign::BranchKeyNumber(branch->Key())});
+                    {branch->Name(), MainProgram::BranchKeyNumber(branch->Key())});
     }
 
     for (std::int32_t leg = 1; leg <= kLegs; ++leg) {
         const auto& fed = item.BranchTo(leg);
-        const std::int32_t value = fed               ? basDesign::BranchKeyNumber(fed->Key())
+        const std::int32_t value = fed               ? MainProgram::BranchKeyNumber(fed->Key())
                                    : createByDefault ? kCreateNew
                                                      : kNotConnected;
         if (project)

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/MainProgram.h"
 #include "shell/SheetCells.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk::ResultRows {
 
@@ -103,7 +103,7 @@ bool stale(const brannoc::Project& project, const brannoc::Result& result) {
     if (const auto item = result.BranchItem())
         return item->ItemIndex() == 0;
     const auto branch = result.Branch();
-    return branch && !basDesign::InDesign(&project, branch.get());
+    return branch && !MainProgram::InDesign(&project, branch.get());
 }
 
 bool sameFinding(const brannoc::Result& result, const ResultFinding& finding) {

@@ -3,12 +3,12 @@
 #include "shell/AppClass.h"
 #include "shell/ItemClipboard.h"
 #include "shell/ItemInsertion.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/RecycleBin.h"
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -43,7 +43,7 @@ void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCo
             return;
         step([&] {
             const std::string separator =
-                basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+                MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator;
             sheet.setClipboard(ItemClipboard::Text(*chosen, app.NumberFormat(), separator));
         });
         step([&] { app.RecycleBin().Push(chosen->KeyinCode()); });

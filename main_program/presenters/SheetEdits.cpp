@@ -5,10 +5,10 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/SheetCells.h"
 #include "shell/ShellUi.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -27,7 +27,7 @@ bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
                                                 : branch_->ItemCount() + 1;
                 item = branch_->AddItem(text, nullptr, before);
             } catch (...) {
-                rejected = basDesign::CurrentError();
+                rejected = MainProgram::CurrentError();
                 // A text the branch cannot add withdraws its row.
                 if (rows_.PendingRow() != 0)
                     view_.WithdrawRow(rows_.PendingRow());
@@ -40,7 +40,7 @@ bool SheetEdits::CommitCode(std::int32_t row, const std::string& text) {
                 item = onRow;
             } catch (...) {
                 // Rejected: the old code comes back below.
-                rejected = basDesign::CurrentError();
+                rejected = MainProgram::CurrentError();
             }
         }
     }

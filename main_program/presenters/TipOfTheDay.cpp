@@ -4,10 +4,10 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -42,7 +42,7 @@ void TipOfTheDay::Unload(bool showAtStartup) {
         try {
             step();
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmTip.Unload");
+            MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmTip.Unload");
         }
     };
     logged([&] {

@@ -11,6 +11,7 @@
 
 #include "AppWindows.h"
 #include "ErrorPrompt.h"
+#include "MainProgram.h"
 #include "NullBranchWindows.h"
 #include "Options.h"
 #include "ProjectRelay.h"
@@ -18,8 +19,7 @@
 #include "SecretStore.h"
 #include "StepRunner.h"
 #include "StringTable.h"
-#include "basDesign.h"
-#include "basExceptions.h"
+#include "UnhandledFaults.h"
 
 namespace orvdesk {
 
@@ -76,8 +76,8 @@ void quietly(Step&& step) noexcept {
 AppClass::AppClass(Services services) : services_(std::move(services)) {
     try {
         workspace_ = std::make_unique<brannoc::Workspace>();
-        basDesign::TwipsPerPixelX = Ui().TwipsPerPixelX();
-        basDesign::TwipsPerPixelY = Ui().TwipsPerPixelY();
+        MainProgram::TwipsPerPixelX = Ui().TwipsPerPixelX();
+        MainProgram::TwipsPerPixelY = Ui().TwipsPerPixelY();
         // The mail object comes with the outside-tools commands.
         options_ = std::make_unique<orvdesk::Options>(
             Settings(), services_.secrets ? services_.secrets : SecretStore::Memory());
@@ -104,14 +104,14 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
             printForm_->SetAppObject(this);
         readSettings();
     } catch (...) {
-        const automation::Error error = basDesign::CurrentError();
+        const automation::Error error = MainProgram::CurrentError();
         if (project_ && relay_)
             project_->Unadvise(relay_.get());
-        basDesign::PassUpError(error, "Orvdesk.AppClass.Initialize");
+        MainProgram::PassUpError(error, "Orvdesk.AppClass.Initialize");
     }
     migrateMacroDatabases();
     startMacroEngines();
-    basExceptions::InstallExceptionFilter();
+    UnhandledFaults::InstallExceptionFilter();
 }
 
 void AppClass::readSettings() {
@@ -217,7 +217,7 @@ AppClass::~AppClass() {
         resForm_.reset();
     });
     quietly([&] { printForm_.reset(); });
-    basExceptions::RemoveExceptionFilter();
+    UnhandledFaults::RemoveExceptionFilter();
 }
 
 void AppClass::Advise(AppClassEvents* client) {
@@ -421,7 +421,7 @@ void AppClass::AddToRecent(const std::string& file) {
         try {
             mainWindow().UpdatePastFiles();
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.AddToRecent");
+            MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.AppClass.AddToRecent");
         }
     }
 }
@@ -429,7 +429,7 @@ void AppClass::AddToRecent(const std::string& file) {
 // --- Refresh helpers ----------------------------------------------------------------------------
 
 void AppClass::RefreshItem(const BranchPtr& branch, std::int32_t index) {
-    basDesign::OrPassUp("Orvdesk.AppClass.RefreshItem", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.RefreshItem", [&] {
         ItemPtr item;
         if (branch && index >= 1 && index <= branch->ItemCount())
             item = branch->Item(index);
@@ -446,21 +446,21 @@ void AppClass::RefreshItem(const BranchPtr& branch, std::int32_t index) {
 }
 
 void AppClass::SetFocusTopWindow() {
-    basDesign::OrPassUp("Orvdesk.AppClass.SetFocusTopWindow", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.SetFocusTopWindow", [&] {
         if (const auto branch = ActiveBranch())
             existing(branchWindows_->Item(branch)).SetFocus();
     });
 }
 
 void AppClass::SetIcon(const BranchPtr& branch) {
-    basDesign::OrPassUp("Orvdesk.AppClass.SetIcon", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.SetIcon", [&] {
         if (branchWindows_->Visible(branch))
             existing(branchWindows_->Item(branch)).UpdateBranchIcon();
     });
 }
 
 void AppClass::UpdateForFrequenciesChanged() {
-    basDesign::OrPassUp("Orvdesk.AppClass.UpdateForFrequenciesChanged", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.UpdateForFrequenciesChanged", [&] {
         if (visible_) {
             if (ModifyBranchesDialog* dialog = mainWindow().ModifyBranchesForm())
                 dialog->Unload();
@@ -473,7 +473,7 @@ void AppClass::UpdateForFrequenciesChanged() {
 }
 
 void AppClass::UpdateForNumberFormat() {
-    basDesign::OrPassUp("Orvdesk.AppClass.UpdateForNumberFormat", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.UpdateForNumberFormat", [&] {
         branchWindows_->RefreshAllBranches();
         if (toolShown(orvdAppWindowInfo))
             infoForm().Fresh(ActiveItem());
@@ -483,7 +483,7 @@ void AppClass::UpdateForNumberFormat() {
 }
 
 void AppClass::UpdateWindowChangeFocus() {
-    basDesign::OrPassUp("Orvdesk.AppClass.UpdateWindowChangeFocus", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.UpdateWindowChangeFocus", [&] {
         if (!visible_)
             return;
         mainWindow().UpdateForBranch();

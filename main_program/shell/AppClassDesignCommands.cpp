@@ -1,9 +1,9 @@
 // The controller's commands on the branches, items and windows of the open design.
 #include "AppClass.h"
 #include "AppWindows.h"
+#include "MainProgram.h"
 #include "Options.h"
 #include "StringTable.h"
-#include "basDesign.h"
 
 namespace orvdesk {
 
@@ -19,14 +19,14 @@ Form& made(std::unique_ptr<Form>& form, const char* source) {
 }  // namespace
 
 void AppClass::CreateNewBranch() {
-    basDesign::OrPassUp("Orvdesk.AppClass.CreateNewBranch", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.CreateNewBranch", [&] {
         const auto branch = project_->Branches()->Add();
         branchWindows_->SetVisible(branch, true);
     });
 }
 
 void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
-    basDesign::OrPassUp("Orvdesk.AppClass.ClearItemsFromBranch", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.ClearItemsFromBranch", [&] {
         if (!branch)
             return;
         if (options_->WarnDeleteBranch() &&
@@ -50,7 +50,7 @@ void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
 }
 
 void AppClass::WarnTrashBranch(const BranchPtr& branch) {
-    basDesign::OrPassUp("Orvdesk.AppClass.WarnTrashBranch", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.WarnTrashBranch", [&] {
         if (options_->WarnDeleteBranch() &&
             Ui().Message(StringTable::Text(133), StringTable::Text(253), ShellUi::Buttons::OkCancel,
                          ShellUi::Icon::Question, true) != ShellUi::Answer::Ok)
@@ -61,7 +61,7 @@ void AppClass::WarnTrashBranch(const BranchPtr& branch) {
 }
 
 void AppClass::EditCADItems() {
-    basDesign::OrPassUp("Orvdesk.AppClass.EditCADItems", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.EditCADItems", [&] {
         SetVisible(true);
         auto form = Forms().NewCADItemEditorForm();
         auto& editor = made(form, "Orvdesk.AppClass.EditCADItems");
@@ -71,7 +71,7 @@ void AppClass::EditCADItems() {
 }
 
 void AppClass::EditComment(const BranchPtr& designObject) {
-    basDesign::OrPassUp("Orvdesk.AppClass.EditComment", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.EditComment", [&] {
         SetVisible(true);
         auto form = Forms().NewEditCommentForm();
         auto& editor = made(form, "Orvdesk.AppClass.EditComment");
@@ -82,7 +82,7 @@ void AppClass::EditComment(const BranchPtr& designObject) {
 }
 
 void AppClass::EditSettings(std::int32_t tab) {
-    basDesign::OrPassUp("Orvdesk.AppClass.EditSettings", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.EditSettings", [&] {
         SetVisible(true);
         auto& main = mainWindow();
         if (!main.SettingsForm()) {
@@ -98,7 +98,7 @@ void AppClass::EditSettings(std::int32_t tab) {
 }
 
 void AppClass::ModifyBranches(const ItemPtr& item) {
-    basDesign::OrPassUp("Orvdesk.AppClass.ModifyBranches", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.ModifyBranches", [&] {
         const ItemPtr target = item ? item : ActiveItem();
         if (!target)
             return;
@@ -121,7 +121,7 @@ void AppClass::ModifyBranches(const ItemPtr& item) {
 
 void AppClass::ShowBookmarks() {
     // The source keeps its old spelling: logs are searched for it.
-    basDesign::OrPassUp("Orvdesk.AppClass.ShowBookmars", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.ShowBookmars", [&] {
         auto form = Forms().NewBookmarksForm();
         auto& dialog = made(form, "Orvdesk.AppClass.ShowBookmars");
         dialog.SetAppObject(this);
@@ -131,7 +131,7 @@ void AppClass::ShowBookmarks() {
 
 bool AppClass::GotoNextMark(bool upstream) {
     bool found = false;
-    basDesign::OrPassUp("Orvdesk.AppClass.GotoNextMark", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.GotoNextMark", [&] {
         const auto branch = ActiveBranch();
         if (!branch)
             return;
@@ -161,7 +161,7 @@ void AppClass::SetFocus() {
 }
 
 void AppClass::CopyGraphToClipboard() {
-    basDesign::OrPassUp("Orvdesk.AppClass.CopyGraphToClipboard", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.CopyGraphToClipboard", [&] {
         if (toolShown(orvdAppWindowGraph))
             graphForm().CopyToClipboard();
     });
@@ -173,7 +173,7 @@ void AppClass::PrintGraph() {
 }
 
 void AppClass::Printout(std::int32_t actionFlag, std::int32_t optionFlag) {
-    basDesign::OrPassUp("Orvdesk.AppClass.Printout", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.Printout", [&] {
         if (!printForm_)
             automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
                                               "Orvdesk.AppClass.Printout");

@@ -10,11 +10,11 @@
 
 #include "AppClass.h"
 #include "AppWindows.h"
+#include "MainProgram.h"
 #include "Options.h"
 #include "ProjectRelay.h"
 #include "StepRunner.h"
 #include "StringTable.h"
-#include "basDesign.h"
 
 namespace orvdesk {
 
@@ -103,7 +103,7 @@ std::string fileFailureCause(std::exception_ptr failure) {
 
 // What a user reads about a failure: the error, and the failure inside it where that says more.
 std::string fileFailureWords(std::exception_ptr failure) {
-    const automation::Error error = basDesign::ToError(failure);
+    const automation::Error error = MainProgram::ToError(failure);
     const std::string cause = fileFailureCause(failure);
     if (cause.empty() || cause == error.Description())
         return error.Description();
@@ -119,7 +119,7 @@ static std::optional<std::string> chooseFile(ShellUi& ui, const ShellUi::FileDia
     try {
         return ui.ChooseFile(dialog);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
         return std::nullopt;
     }
 }
@@ -139,7 +139,7 @@ bool AppClass::askSave(int titleText) {
 }
 
 void AppClass::NewProject(const std::string& templateFile) {
-    basDesign::OrPassUp("Orvdesk.NewProject", [&] {
+    MainProgram::OrPassUp("Orvdesk.NewProject", [&] {
         branchWindows_->CloseAllBranches();
         if (toolShown(orvdAppWindowResults))
             resultsForm().Clear();
@@ -162,7 +162,7 @@ std::string AppClass::DefaultTemplate() const {
 }
 
 void AppClass::PromptNew() {
-    basDesign::OrPassUp("Orvdesk.AppClass.PromptNew", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.PromptNew", [&] {
         if (!askSave(135))
             return;
         auto dialog = Forms().NewStartupForm();
@@ -196,7 +196,7 @@ void AppClass::PromptNew() {
 }
 
 void AppClass::PromptOpen(bool append) {
-    basDesign::OrPassUp("Orvdesk.AppClass.PromptOpen", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.PromptOpen", [&] {
         if (!append && !askSave(136))
             return;
         ShellUi::FileDialog dialog;
@@ -243,7 +243,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
             try {
                 app.relay_->ReleasePoweringNotice();
             } catch (...) {
-                basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.fProjectLoad");
+                MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.AppClass.fProjectLoad");
             }
         }
     } opening(*this);
@@ -287,10 +287,10 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
 // A save that did not happen is never only a line in the log: the designer would go on
 // believing the work is safe.
 void AppClass::tellSaveFailed(const std::string& file, std::exception_ptr failure) {
-    basDesign::LogError(basDesign::ToError(failure), "Orvdesk.AppClass.Save");
+    MainProgram::LogError(MainProgram::ToError(failure), "Orvdesk.AppClass.Save");
     std::string cause = fileFailureCause(failure);
     if (cause.empty())
-        cause = basDesign::ToError(failure).Description();
+        cause = MainProgram::ToError(failure).Description();
     try {
         Ui().SetPointer(ShellUi::Pointer::Default);
         Ui().Message("Orvane",
@@ -299,12 +299,12 @@ void AppClass::tellSaveFailed(const std::string& file, std::exception_ptr failur
                          "still open: save them to another place, or make room and save again.",
                      ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.Save");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.AppClass.Save");
     }
 }
 
 bool AppClass::PromptSave(const BranchPtr& branch) {
-    return basDesign::OrPassUp("Orvdesk.AppClass.PromptSave", [&] {
+    return MainProgram::OrPassUp("Orvdesk.AppClass.PromptSave", [&] {
         ShellUi::FileDialog dialog;
         dialog.save = true;
         dialog.filter = saveFilter();
@@ -332,7 +332,7 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
 }
 
 bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
-    return basDesign::OrPassUp("Orvdesk.AppClass.Save", [&] {
+    return MainProgram::OrPassUp("Orvdesk.AppClass.Save", [&] {
         if (fileName.empty() && project_->File().empty())
             return PromptSave(nullptr);
         try {
@@ -368,7 +368,7 @@ void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) 
 }
 
 void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
-    basDesign::OrPassUp("Orvdesk.AppClass.PromptSpec", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.PromptSpec", [&] {
         if (!settings && loadEquipFlags <= 0)
             return;
         ShellUi::FileDialog dialog;
@@ -393,7 +393,8 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
                     item->SetKeyinCode(item->KeyinCode());
                 } catch (...) {
                     ++failed;
-                    basDesign::LogError(basDesign::CurrentError(), "Orvdesk.AppClass.PromptSpec");
+                    MainProgram::LogError(MainProgram::CurrentError(),
+                                          "Orvdesk.AppClass.PromptSpec");
                 }
             }
         }

@@ -7,8 +7,8 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "AppClass.h"
+#include "MainProgram.h"
 #include "Options.h"
-#include "basDesign.h"
 
 #ifndef ORVANE_VERSION_MAJOR
 #define ORVANE_VERSION_MAJOR 0
@@ -123,7 +123,7 @@ void AppClass::ShowCAD() {
             cadTools_ = std::move(bridge);
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
         Ui().SetPointer(ShellUi::Pointer::Default);
     }
     bool failed = false;
@@ -159,7 +159,7 @@ void AppClass::ShowReport(std::int32_t report) {
             reportModule_->SetProject(project_);
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
         reportModule_.reset();
         Ui().Message(kTitle, "Reporting module could not be loaded.", ShellUi::Buttons::Ok,
                      ShellUi::Icon::Exclamation);
@@ -169,7 +169,7 @@ void AppClass::ShowReport(std::int32_t report) {
         reportModule_->ShowReport(report);
     } catch (...) {
         // A kept module that answered the probe only failed this report: nothing to tell.
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
         if (created)
             Ui().Message(kTitle, "Reporting module could not be loaded.", ShellUi::Buttons::Ok,
                          ShellUi::Icon::Exclamation);
@@ -223,7 +223,7 @@ void AppClass::showEmailPreferences(const char* source) {
 
 void AppClass::EmailSend() {
     constexpr const char* source = "Orvdesk.AppClass.EmailSend";
-    basDesign::OrPassUp(source, [&] {
+    MainProgram::OrPassUp(source, [&] {
         const auto accountMissing = [&] {
             return options_->EmailUserName().empty() || options_->EmailSMTPServer().empty() ||
                    options_->EmailAddress().empty();
@@ -252,7 +252,7 @@ void AppClass::EmailSend() {
 
 void AppClass::EmailCheck() {
     constexpr const char* source = "Orvdesk.AppClass.EmailCheck";
-    basDesign::OrPassUp(source, [&] {
+    MainProgram::OrPassUp(source, [&] {
         const auto accountMissing = [&] {
             return options_->EmailPOPServer().empty() || options_->EmailPOPAccount().empty();
         };
@@ -266,15 +266,15 @@ void AppClass::EmailCheck() {
 }
 
 void AppClass::EmailSupport() {
-    basDesign::OrPassUp("Orvdesk.AppClass.EmailSupport", [&] { mail().SupportMessage(); });
+    MainProgram::OrPassUp("Orvdesk.AppClass.EmailSupport", [&] { mail().SupportMessage(); });
 }
 
 void AppClass::BrowseWebSite(const std::string& url) {
     constexpr const char* source = "Orvdesk.AppClass.BrowseWebSite";
-    basDesign::OrPassUp(source, [&] {
+    MainProgram::OrPassUp(source, [&] {
         // Only web pages: any other address could start a program or open a local file.
         if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) {
-            basDesign::LogError(
+            MainProgram::LogError(
                 automation::Error(automation::platform_error::InvalidProcedureCall, source,
                                   "Only http and https addresses are opened; refused: " + url),
                 source);
@@ -285,7 +285,7 @@ void AppClass::BrowseWebSite(const std::string& url) {
 }
 
 void AppClass::ShowAbout() {
-    basDesign::OrPassUp("Orvdesk.AppClass.ShowAbout", [&] {
+    MainProgram::OrPassUp("Orvdesk.AppClass.ShowAbout", [&] {
         tools().ShowAbout(AboutTitle(), ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR,
                           ORVANE_VERSION_PATCH);
     });
@@ -296,7 +296,7 @@ void AppClass::ShowHelp(bool search, bool index) {
 }
 
 void AppClass::ShowSystemInfo() {
-    basDesign::OrPassUp("Orvdesk.AppClass.ShowSystemInfo", [&] { tools().ShowSystemInfo(); });
+    MainProgram::OrPassUp("Orvdesk.AppClass.ShowSystemInfo", [&] { tools().ShowSystemInfo(); });
 }
 
 }  // namespace orvdesk

@@ -7,8 +7,8 @@
 
 #include "AppClass.h"
 #include "Forms.h"
+#include "MainProgram.h"
 #include "ShellUi.h"
-#include "basDesign.h"
 
 namespace orvdesk {
 
@@ -63,7 +63,7 @@ ToolForm* AppWindow::MyForm() const {
         }
         return nullptr;
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppWindow.MyForm[Get]");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.AppWindow.MyForm[Get]");
     }
 }
 
@@ -132,8 +132,8 @@ void AppWindow::SetKeepOnTop(bool value) {
         // A floating form is placed on the screen, a docked one in the main window's client
         // area; the offsets keep it where the designer saw it. Floating an already floating
         // window shifts it again, as a form that reloads docked and floats on load must be.
-        const float dx = app_->Left() + kFloatOffsetX * basDesign::TwipsPerPixelX;
-        const float dy = app_->Top() + kFloatOffsetY * basDesign::TwipsPerPixelY;
+        const float dx = app_->Left() + kFloatOffsetX * MainProgram::TwipsPerPixelX;
+        const float dy = app_->Top() + kFloatOffsetY * MainProgram::TwipsPerPixelY;
         if (value) {
             form->SetFloating(true);
             floating_ = true;
@@ -144,7 +144,7 @@ void AppWindow::SetKeepOnTop(bool value) {
             form->Move(left - dx, top - dy, form->Width(), form->Height());
         }
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppWindow.KeepOnTop");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.AppWindow.KeepOnTop");
     }
 }
 
@@ -190,7 +190,7 @@ void AppWindows::SetAppObject(AppClass* app) {
                                   0);
         }
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.AppWindows.AppObject[Set]");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.AppWindows.AppObject[Set]");
     }
 }
 
@@ -213,7 +213,7 @@ void AppWindows::ResetToolPositions() {
         try {
             action();
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), source);
+            MainProgram::LogError(MainProgram::CurrentError(), source);
         }
     };
     for (auto index : {orvdAppWindowOverview, orvdAppWindowInfo, orvdAppWindowToolbox,
@@ -252,7 +252,8 @@ void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
             settings.WriteNumber(kProgram, name + kPlacementSuffixes[i], wholeTwips(values[i]),
                                  true);
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), "Orvdesk.basDesign.SaveToolPosition");
+            MainProgram::LogError(MainProgram::CurrentError(),
+                                  "Orvdesk.basDesign.SaveToolPosition");
         }
     }
 }
@@ -267,28 +268,28 @@ void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
                 values[i] = static_cast<float>(settings.ReadNumber(
                     kProgram, name + kPlacementSuffixes[i], wholeTwips(values[i]), true));
             } catch (...) {
-                basDesign::LogError(basDesign::CurrentError(), source);
+                MainProgram::LogError(MainProgram::CurrentError(), source);
             }
         }
         form.Move(values[0], values[1], values[2], values[3]);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
     // Only the right and bottom edges are guarded: a negative place is kept, since it may be a
     // second screen left of or above the primary one.
     try {
-        const float maxLeft = screenWidth - kScreenMargin * basDesign::TwipsPerPixelX;
+        const float maxLeft = screenWidth - kScreenMargin * MainProgram::TwipsPerPixelX;
         if (form.Left() >= maxLeft)
             form.Move(maxLeft, form.Top(), form.Width(), form.Height());
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
     try {
-        const float maxTop = screenHeight - kScreenMargin * basDesign::TwipsPerPixelY;
+        const float maxTop = screenHeight - kScreenMargin * MainProgram::TwipsPerPixelY;
         if (form.Top() >= maxTop)
             form.Move(form.Left(), maxTop, form.Width(), form.Height());
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "DialogPositions.h"
 
 #include "Forms.h"
-#include "basDesign.h"
+#include "MainProgram.h"
 
 namespace orvdesk {
 
@@ -19,7 +19,7 @@ void DialogPositions::Position(PlacedForm& form, bool size, float screenWidth,
         form.Move((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
     } catch (...) {
         // A misplaced dialog is still usable; the log keeps why.
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.mAppObject.ResForm.Position");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.mAppObject.ResForm.Position");
     }
 }
 
@@ -28,7 +28,7 @@ void DialogPositions::SaveMyPos(const PlacedForm& form) noexcept {
         const Rect rect{form.Left(), form.Top(), form.Width(), form.Height()};
         table_[form.FormName()] = rect;
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.mAppObject.ResForm.SaveMyPos");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.mAppObject.ResForm.SaveMyPos");
     }
 }
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "AppClass.h"
+#include "MainProgram.h"
 #include "Options.h"
-#include "basDesign.h"
-#include "basExceptions.h"
+#include "UnhandledFaults.h"
 
 namespace orvdesk {
 
@@ -38,9 +38,9 @@ void SetEndProcess(EndProcess end) {
 
 std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
                                const std::string& source) {
-    basDesign::LogError(error, source);
+    MainProgram::LogError(error, source);
     try {
-        const bool crash = error.Number() == basExceptions::kCrashCode;
+        const bool crash = error.Number() == UnhandledFaults::kCrashCode;
         if (!crash && !app.Options().WarnTrafficLights())
             return kPromptIgnore;
 
@@ -59,7 +59,7 @@ std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
             form->SetErrorText(ErrorPromptText(error));
             form->ShowModal();
             answer = form->Response();
-            basDesign::LogEvent(0, "PromptError Response", answerName(answer));
+            MainProgram::LogEvent(0, "PromptError Response", answerName(answer));
         }
 
         if (answer == kPromptSave)
@@ -68,10 +68,10 @@ std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
             endProcess()();
         return answer;
     } catch (...) {
-        const automation::Error failure = basDesign::CurrentError();
+        const automation::Error failure = MainProgram::CurrentError();
         try {
-            basDesign::LogEvent(static_cast<std::int32_t>(failure.Number()),
-                                "Prompt Error failed (" + source + ")", failure.Description());
+            MainProgram::LogEvent(static_cast<std::int32_t>(failure.Number()),
+                                  "Prompt Error failed (" + source + ")", failure.Description());
         } catch (...) {
             // The log itself is gone; the caller still gets its answer.
         }

@@ -194,7 +194,7 @@ class EditCommentForm : public ModalForm {
     virtual void SetOwner(const BranchPtr& branch) = 0;
 };
 
-// The Project Settings (frmSettings) and Preferences (frmOptions) dialogs, both modeless.
+// The Project Settings (QtSettingsDialog) and Preferences (QtOptionsDialog) dialogs, both modeless.
 class SettingsDialog {
   public:
     virtual ~SettingsDialog() = default;

@@ -47,7 +47,7 @@ ItemPtr ItemInsertion::AtCursor(BranchWindow& window, const Request& request, bo
                                request.keyinCode.empty() ? request.device : DevicePtr(),
                                current ? before : 0, nullptr, request.locked);
     } catch (...) {
-        const automation::Error error = basDesign::CurrentError();
+        const automation::Error error = MainProgram::CurrentError();
         if (window.PendingInsertRow() != 0)
             window.RemoveItem(window.PendingInsertRow());
         throw error;

@@ -15,8 +15,8 @@
 #include "AppClass.h"
 #include "AppWindows.h"
 #include "Forms.h"
+#include "MainProgram.h"
 #include "SecretStore.h"
-#include "basDesign.h"
 
 namespace orvdesk {
 
@@ -228,10 +228,10 @@ void Options::read() {
         try {
             readPreference(settings_, preference, *values_);
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), kReadSource);
+            MainProgram::LogError(MainProgram::CurrentError(), kReadSource);
         }
     }
-    basDesign::DecimalSeparator = userDecimalSeparator();
+    MainProgram::DecimalSeparator = userDecimalSeparator();
 
     // A password left in the settings file by an earlier version is a secret in a plain file:
     // it goes, whatever its value, and the designer enters it again.
@@ -239,17 +239,17 @@ void Options::read() {
         constexpr std::string_view absent = "\x01";
         if (settings_.ReadText(kMail, kLegacyPasswordKey, absent, true) != absent) {
             settings_.DeleteKey(kMail, kLegacyPasswordKey, true);
-            basDesign::LogEvent(0, kReadSource,
-                                "The mail password was removed from the settings file; enter it "
-                                "again in the preferences to keep it in the keyring");
+            MainProgram::LogEvent(0, kReadSource,
+                                  "The mail password was removed from the settings file; enter it "
+                                  "again in the preferences to keep it in the keyring");
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), kReadSource);
+        MainProgram::LogError(MainProgram::CurrentError(), kReadSource);
     }
     try {
         values_->EmailPOPPassword = secrets_->Lookup(kPopPasswordSecret).value_or("");
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), kReadSource);
+        MainProgram::LogError(MainProgram::CurrentError(), kReadSource);
     }
 }
 

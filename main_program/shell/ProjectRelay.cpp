@@ -5,10 +5,10 @@
 
 #include "AppClass.h"
 #include "AppWindows.h"
+#include "MainProgram.h"
 #include "Options.h"
 #include "StepRunner.h"
 #include "StringTable.h"
-#include "basDesign.h"
 
 namespace orvdesk {
 
@@ -129,7 +129,7 @@ class ProjectRelay::Run {
                 try {
                     step();
                 } catch (...) {
-                    basDesign::LogError(basDesign::CurrentError(), gate_.source);
+                    MainProgram::LogError(MainProgram::CurrentError(), gate_.source);
                     left_ = gate_.failure == Failure::LogEnd;
                 }
                 break;
@@ -506,8 +506,8 @@ void ProjectRelay::tellPowering(brannoc::orvdResultEnum result) {
     if (app_.Visible())
         app_.mainWindow().PoweringNotice(result);
     else
-        basDesign::LogEvent(static_cast<std::int32_t>(result), GateOf(31).source,
-                            StringTable::Text(300 + static_cast<int>(result)));
+        MainProgram::LogEvent(static_cast<std::int32_t>(result), GateOf(31).source,
+                              StringTable::Text(300 + static_cast<int>(result)));
 }
 
 // --- Project and status events ------------------------------------------------------------------

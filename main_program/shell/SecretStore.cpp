@@ -6,7 +6,7 @@
 
 #include <libsecret/secret.h>
 
-#include "basDesign.h"
+#include "MainProgram.h"
 
 namespace orvdesk {
 
@@ -47,7 +47,7 @@ const SecretSchema* mailSchema() {
 
 // Logs a keyring failure and frees the error.
 void logFailure(GError* error, const std::string& source) {
-    basDesign::LogError(
+    MainProgram::LogError(
         automation::Error(kKeyringFailure, source,
                           error && error->message ? error->message : "The keyring did not answer"),
         source);

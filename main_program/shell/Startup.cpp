@@ -7,8 +7,8 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "AppClass.h"
+#include "MainProgram.h"
 #include "ShellUi.h"
-#include "basDesign.h"
 
 namespace orvdesk {
 
@@ -100,13 +100,13 @@ void Startup::updateCheck(bool& updating) {
         }
         updater->Finish();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), std::string(kSource) + ".Update");
+        MainProgram::LogError(MainProgram::CurrentError(), std::string(kSource) + ".Update");
     }
 }
 
 Startup::Result Startup::fatal(const automation::Error& error, const std::string& source) {
     try {
-        basDesign::LogError(error, source);
+        MainProgram::LogError(error, source);
     } catch (...) {
         // No log to write to (the log is what failed): the terminal is all that is left.
         std::fprintf(stderr, "%s: 0x%08X %s\n", source.c_str(), error.Number(),
@@ -130,9 +130,9 @@ Startup::Result Startup::Run() {
 
     std::string source = std::string(kSource) + ".Manager";
     try {
-        basDesign::SetErrorLog(steps_.makeErrorLog());
+        MainProgram::SetErrorLog(steps_.makeErrorLog());
     } catch (...) {
-        return fatal(basDesign::CurrentError(), source);
+        return fatal(MainProgram::CurrentError(), source);
     }
 
     if (steps_.start.automation) {
@@ -150,7 +150,7 @@ Startup::Result Startup::Run() {
         if (steps_.showSplash)
             steps_.showSplash();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), std::string(kSource) + ".Splash");
+        MainProgram::LogError(MainProgram::CurrentError(), std::string(kSource) + ".Splash");
     }
 
     std::unique_ptr<AppClass> controller;
@@ -162,7 +162,7 @@ Startup::Result Startup::Run() {
         source = std::string(kSource) + ".AppShow";
         controller->SetVisible(true);
     } catch (...) {
-        return fatal(basDesign::CurrentError(), source);
+        return fatal(MainProgram::CurrentError(), source);
     }
     return {Outcome::Shown, std::move(controller)};
 }

@@ -7,7 +7,7 @@
 
 #include <automation/Error.h>
 
-#include "basDesign.h"
+#include "MainProgram.h"
 
 namespace orvdesk {
 
@@ -30,7 +30,7 @@ class StepRunner {
                 step();
                 return *this;
             } catch (...) {
-                const std::int32_t answer = prompt_(basDesign::CurrentError(), source_);
+                const std::int32_t answer = prompt_(MainProgram::CurrentError(), source_);
                 if (answer == kRetry)
                     continue;
                 if (answer != kIgnore)

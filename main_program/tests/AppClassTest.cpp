@@ -17,7 +17,7 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
-#include "shell/basExceptions.h"
+#include "shell/UnhandledFaults.h"
 
 namespace orvdesk {
 namespace {
@@ -80,12 +80,12 @@ TEST_F(AppClassTest, RecentListMovesKnownNamesUpAndDropsTheOldest) {
 
 TEST_F(AppClassTest, ExceptionFilterStaysWhileAnyControllerLives) {
     auto& a = Start();
-    EXPECT_TRUE(basExceptions::ExceptionFilterInstalled());
+    EXPECT_TRUE(UnhandledFaults::ExceptionFilterInstalled());
     { AppClass second(AppClass::Services{&forms, &ui, settings.get(), nullptr}); }
-    EXPECT_TRUE(basExceptions::ExceptionFilterInstalled());
+    EXPECT_TRUE(UnhandledFaults::ExceptionFilterInstalled());
     (void)a;
     app.reset();
-    EXPECT_FALSE(basExceptions::ExceptionFilterInstalled());
+    EXPECT_FALSE(UnhandledFaults::ExceptionFilterInstalled());
 }
 
 TEST_F(AppClassTest, VisibleMakesOneMainWindowAndPlacementNeedsIt) {

@@ -2,7 +2,7 @@
 
 #include "PrefsDoubles.h"
 #include "shell/AppWindows.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {

@@ -5,7 +5,7 @@
 #include "dialogs/HotKeyText.h"
 #include "dialogs/NumberText.h"
 #include "shell/HotKey.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk::dialogs {
 namespace {
@@ -32,10 +32,10 @@ TEST(NumberTextTest, FormatsRoundHalfAwayFromZeroInTheUsersMark) {
     EXPECT_EQ(FormatNumber(Currency::FromRaw(-15), 1, 1), "0.0");
     EXPECT_EQ(FormatNumber(Currency::FromRaw(-1500), 1, 1), "-0.2");
     EXPECT_EQ(FormatNumber(Currency::FromRaw(12345), 1, 1), "1.2");
-    const std::string before = basDesign::DecimalSeparator;
-    basDesign::DecimalSeparator = ",";
+    const std::string before = MainProgram::DecimalSeparator;
+    MainProgram::DecimalSeparator = ",";
     EXPECT_EQ(FormatNumber(Currency::FromRaw(125000), 4, 4), "12,5000");
-    basDesign::DecimalSeparator = before;
+    MainProgram::DecimalSeparator = before;
 }
 
 TEST(HotKeyTextTest, ReadsBackWhatTheDescriptionWrites) {

@@ -8,8 +8,8 @@
 #include <QTabBar>
 
 #include "WindowFixture.h"
-#include "dialogs/frmOptions.h"
-#include "dialogs/frmSettings.h"
+#include "dialogs/QtOptionsDialog.h"
+#include "dialogs/QtSettingsDialog.h"
 #include "windows/frame/SplashWindow.h"
 
 namespace orvdesk::testing {

@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 #include "shell/ErrorPrompt.h"
 #include "shell/Options.h"
-#include "shell/basExceptions.h"
+#include "shell/UnhandledFaults.h"
 #include "windows/frame/ErrorDialog.h"
 
 namespace orvdesk {

@@ -9,9 +9,9 @@
 #include "ShellStubs.h"
 #include "shell/AppClass.h"
 #include "shell/ErrorPrompt.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
-#include "shell/basDesign.h"
-#include "shell/basExceptions.h"
+#include "shell/UnhandledFaults.h"
 
 namespace orvdesk {
 namespace {
@@ -23,8 +23,8 @@ class ErrorPromptTest : public ::testing::Test {
                   ("orvdesk-prompt-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        before_ = basDesign::ErrorLog();
-        basDesign::SetErrorLog(std::make_shared<const quorva::QuorvaManager>(folder_ / "log"));
+        before_ = MainProgram::ErrorLog();
+        MainProgram::SetErrorLog(std::make_shared<const quorva::QuorvaManager>(folder_ / "log"));
         settings_ = std::make_unique<zemtra::ZemtraSettings>(folder_ / "settings.ini");
         app_ =
             std::make_unique<AppClass>(AppClass::Services{&forms_, &ui_, settings_.get(), nullptr});
@@ -33,7 +33,7 @@ class ErrorPromptTest : public ::testing::Test {
     void TearDown() override {
         app_.reset();
         SetEndProcess([] { std::_Exit(EXIT_FAILURE); });
-        basDesign::SetErrorLog(before_);
+        MainProgram::SetErrorLog(before_);
         std::filesystem::remove_all(folder_);
     }
 
@@ -49,7 +49,8 @@ class ErrorPromptTest : public ::testing::Test {
 };
 
 const automation::Error kOrdinary(0x80041C0A, "Brannoc.Branch.AddItem", "Invalid key-in code");
-const automation::Error kCrash(basExceptions::kCrashCode, "MyExceptionFilter", "Access Violation");
+const automation::Error kCrash(UnhandledFaults::kCrashCode, "MyExceptionFilter",
+                               "Access Violation");
 
 TEST_F(ErrorPromptTest, AnswersFollowThePreferenceTheCodeAndTheButtonPressed) {
     struct Case {

@@ -8,7 +8,7 @@
 
 #include "PlantBuilder.h"
 #include "presenters/ModifyBranchesPlan.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {
@@ -17,7 +17,7 @@ using namespace brannoc;
 using Plan = ModifyBranchesPlan;
 
 std::int32_t numberOf(const std::shared_ptr<Branch>& branch) {
-    return basDesign::BranchKeyNumber(branch->Key());
+    return MainProgram::BranchKeyNumber(branch->Key());
 }
 
 // A trunk with a cable and a bridger (three outputs, thru leg 1), a four-way splitter in the

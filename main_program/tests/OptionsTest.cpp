@@ -9,8 +9,8 @@
 
 #include "PrefsDoubles.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 namespace {
@@ -471,12 +471,12 @@ TEST(OptionsTest, DecimalSeparatorIsTheUsersAndThePointWithoutAnInstalledLocale)
             continue;
         }
         std::setlocale(LC_NUMERIC, "C");
-        basDesign::DecimalSeparator = "?";
+        MainProgram::DecimalSeparator = "?";
         ScratchSettings settings;
         Options options(*settings, SecretStore::Memory());
-        EXPECT_EQ(basDesign::DecimalSeparator, c.separator) << c.locale;
+        EXPECT_EQ(MainProgram::DecimalSeparator, c.separator) << c.locale;
     }
-    basDesign::DecimalSeparator = ".";
+    MainProgram::DecimalSeparator = ".";
 }
 
 std::string logText() {

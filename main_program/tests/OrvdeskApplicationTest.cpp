@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
-#include "shell/basExceptions.h"
+#include "shell/UnhandledFaults.h"
 #include "windows/frame/OrvdeskApplication.h"
 
 namespace orvdesk {
@@ -35,7 +35,7 @@ class OrvdeskApplicationTest : public testing::WindowFixture {
 TEST_F(OrvdeskApplicationTest, AnExceptionReachingTheEventLoopShowsTheRedLight) {
     auto* application = static_cast<OrvdeskApplication*>(qApp);
     application->SetController(&app());
-    basExceptions::InstallExceptionFilter();
+    UnhandledFaults::InstallExceptionFilter();
     QString text;
     bool red = false;
     prompts_->AnswerDialog([&](QDialog& dialog) {
@@ -47,23 +47,23 @@ TEST_F(OrvdeskApplicationTest, AnExceptionReachingTheEventLoopShowsTheRedLight) 
     Faulty faulty;
     QEvent event(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&faulty, &event));
-    basExceptions::RemoveExceptionFilter();
+    UnhandledFaults::RemoveExceptionFilter();
 
     EXPECT_EQ(text, "#-2147220505: Design file locked.");
     EXPECT_TRUE(red);
     const auto entries = log();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries[0].number, basExceptions::kCrashCode);
+    EXPECT_EQ(entries[0].number, UnhandledFaults::kCrashCode);
     EXPECT_EQ(entries[0].source, OrvdeskApplication::kSource);
     EXPECT_EQ(entries[0].raisedBy, "MyExceptionFilter");
 }
 
 TEST_F(OrvdeskApplicationTest, WithNoControllerToReportToTheExceptionGoesOn) {
-    basExceptions::InstallExceptionFilter();
+    UnhandledFaults::InstallExceptionFilter();
     Faulty faulty;
     QEvent event(QEvent::User);
     EXPECT_THROW(QCoreApplication::sendEvent(&faulty, &event), std::runtime_error);
-    basExceptions::RemoveExceptionFilter();
+    UnhandledFaults::RemoveExceptionFilter();
     EXPECT_TRUE(prompts_->Prompts().empty());
 }
 

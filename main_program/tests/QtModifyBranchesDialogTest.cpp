@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EditingDialogsFixture.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {
@@ -70,8 +70,8 @@ TEST_F(QtModifyBranchesDialogTest, FreeLegsOfferNewBranchesThatOkMakesInLegOrder
     EXPECT_EQ(item->BranchTo(2)->Name(), "Feeder");
     EXPECT_EQ(item->BranchTo(2)->Reference(), "Leg 2");
     EXPECT_EQ(item->BranchTo(3)->Reference(), "Leg 3");
-    EXPECT_LT(basDesign::BranchKeyNumber(item->BranchTo(2)->Key()),
-              basDesign::BranchKeyNumber(item->BranchTo(3)->Key()));
+    EXPECT_LT(MainProgram::BranchKeyNumber(item->BranchTo(2)->Key()),
+              MainProgram::BranchKeyNumber(item->BranchTo(3)->Key()));
     EXPECT_EQ(settings_->ReadNumber(1, "Default Create Branch", 7), -1);
 }
 

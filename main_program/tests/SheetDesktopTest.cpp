@@ -32,9 +32,9 @@
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
-#include "shell/basDesign.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
@@ -325,7 +325,7 @@ TEST_F(SheetDesktopTest, TheKeyInRowFollowsTheBranchEndWhenItemsAreRemovedOrClea
         std::vector<std::string> texts;
         for (std::int16_t f = 0; f < 4; ++f)
             texts.push_back(SheetCells::FormatLevel(level(f), app().NumberFormat(),
-                                                    basDesign::DecimalSeparator));
+                                                    MainProgram::DecimalSeparator));
         return texts;
     };
     ASSERT_EQ(keyInRow(w), levels([&](std::int16_t f) { return trunk->BranchOutput(f); }));

@@ -11,10 +11,10 @@
 #include "presenters/SheetClipboard.h"
 #include "presenters/SheetEdits.h"
 #include "shell/ItemClipboard.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 namespace {
@@ -173,7 +173,7 @@ TEST_F(SheetClipboardTest, CopyPutsTheItemOnTheClipboardAndItsCodeInTheBin) {
     press(1, 3);
     ASSERT_EQ(clipboard.size(), 1u);
     const std::string separator =
-        basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+        MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator;
     EXPECT_EQ(clipboard[0], ItemClipboard::Text(*first, app->NumberFormat(), separator));
     EXPECT_EQ(app->RecycleBin().PasteData(), first->KeyinCode());
     EXPECT_EQ(trunk->ItemCount(), 2);

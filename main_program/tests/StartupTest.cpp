@@ -9,8 +9,8 @@
 
 #include "ShellStubs.h"
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/Startup.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 namespace {
@@ -26,10 +26,10 @@ class StartupTest : public ::testing::Test {
         std::filesystem::create_directories(folder_);
         settings_ = std::make_unique<zemtra::ZemtraSettings>(folder_ / "settings.ini");
         logFile_ = folder_ / "orvane.log";
-        before_ = basDesign::ErrorLog();
+        before_ = MainProgram::ErrorLog();
     }
     void TearDown() override {
-        basDesign::SetErrorLog(before_);
+        MainProgram::SetErrorLog(before_);
         std::filesystem::remove_all(folder_);
     }
 

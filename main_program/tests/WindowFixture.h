@@ -18,7 +18,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/QtFormRegistry.h"
 #include "windows/shared/QtShellUi.h"
 
@@ -39,8 +39,8 @@ class WindowFixture : public ::testing::Test {
                   ("orvdesk-windows-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        before_ = basDesign::ErrorLog();
-        basDesign::SetErrorLog(std::make_shared<const quorva::QuorvaManager>(folder_ / "log"));
+        before_ = MainProgram::ErrorLog();
+        MainProgram::SetErrorLog(std::make_shared<const quorva::QuorvaManager>(folder_ / "log"));
         auto prompts = std::make_unique<kallow::ScriptedPromptService>();
         prompts_ = prompts.get();
         kallow::PromptService::Install(std::move(prompts));
@@ -49,7 +49,7 @@ class WindowFixture : public ::testing::Test {
     void TearDown() override {
         app_.reset();
         kallow::PromptService::Install(nullptr);
-        basDesign::SetErrorLog(before_);
+        MainProgram::SetErrorLog(before_);
         std::filesystem::remove_all(folder_);
     }
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "dialogs/frmOptions.h"
-#include "dialogs/frmSettings.h"
+#include "dialogs/QtOptionsDialog.h"
+#include "dialogs/QtSettingsDialog.h"
 #include "windows/frame/DAImportDialog.h"
 #include "windows/frame/DAImportedDataWindow.h"
 #include "windows/frame/ErrorDialog.h"

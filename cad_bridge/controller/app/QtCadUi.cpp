@@ -5,14 +5,14 @@
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
 
-#include "controller/qt/frmMapOptions.h"
-#include "controller/qt/frmWindowSpy.h"
+#include "controller/qt/AddTargetWindowDialog.h"
+#include "controller/qt/MapOptionsDialog.h"
 #include "drivers/NewDriver.h"
 #include "drivers/RegisteredDWGPath.h"
+#include "drivers/qt/CadInterfaceSelectionDialog.h"
 #include "drivers/qt/PromptTell.h"
-#include "drivers/qt/frmCADSettings.h"
 #include "toolbar/MenuToolbarPalette.h"
-#include "toolbar/frmToolbar.h"
+#include "toolbar/QtToolbarWindow.h"
 
 namespace welmar {
 namespace {
@@ -67,15 +67,15 @@ bool QtCadUi::AskRetry(const std::string& title, const std::string& text) {
 }
 
 void QtCadUi::ShowSelectInterface(CadOptions& options) {
-    frmCADSettings form(
+    CadInterfaceSelectionDialog form(
         options,
         [this](std::int32_t cadInterface) { return NewDriver(cadInterface, driverServices_); },
-        [this] { return modCAD::RegisteredDWGPath(platform_); });
+        [this] { return CadBridge::RegisteredDWGPath(platform_); });
     form.ShowModal();
 }
 
 void QtCadUi::ShowSetOptions(CadOptions& options) {
-    frmMapOptions form(options);
+    MapOptionsDialog form(options);
     form.ShowModal();
 }
 
@@ -101,7 +101,7 @@ std::string QtCadUi::OpenDesignFile(WindowHandle) {
 
 void QtCadUi::ShowWindowSpy(WindowSpyHost& cad) {
     delete spy_.data();
-    spy_ = new frmWindowSpy(platform_, cad);
+    spy_ = new AddTargetWindowDialog(platform_, cad);
     spyHost_ = &cad;
     spy_->show();
 }
@@ -114,7 +114,7 @@ void QtCadUi::CloseWindowSpy(WindowSpyHost& cad) {
 }
 
 std::unique_ptr<ToolbarWindow> QtCadUi::NewToolbar() {
-    return std::make_unique<frmToolbar>(platform_, std::make_unique<MenuToolbarPalette>());
+    return std::make_unique<QtToolbarWindow>(platform_, std::make_unique<MenuToolbarPalette>());
 }
 
 }  // namespace welmar

@@ -7,7 +7,7 @@
 
 namespace welmar {
 
-class frmWindowSpy;
+class AddTargetWindowDialog;
 
 // The CAD controller's windows and prompts as the program shows them: message boxes, the file
 // dialog and the About box through the prompt service, the choice, Map Options and picker forms,
@@ -32,7 +32,7 @@ class QtCadUi : public CadUi {
     Platform& platform_;
     DriverServices driverServices_;
     bool busy_ = false;
-    QPointer<frmWindowSpy> spy_;
+    QPointer<AddTargetWindowDialog> spy_;
     WindowSpyHost* spyHost_ = nullptr;
 };
 

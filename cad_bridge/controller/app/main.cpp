@@ -16,7 +16,7 @@
 #include "automation/CadToolsServer.h"
 #include "automation/LentProject.h"
 #include "controller/CADTools.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 #include "symbols/qt/SymbolPictures.h"
 
 namespace {
@@ -29,7 +29,7 @@ int serveClients(welmar::Platform& platform) {
     welmar::CadToolsServer server(
         QDBusConnection::sessionBus(),
         [&] {
-            welmar::clsCAD::Services services;
+            welmar::CadController::Services services;
             services.platform = &platform;
             services.ui = &ui;
             return std::make_unique<welmar::CADTools>(services);
@@ -74,15 +74,15 @@ int main(int argc, char** argv) {
     if (automation)
         return serveClients(*platform);  // a client's creation starts each controller
     welmar::QtCadUi ui(*platform);
-    welmar::clsCAD::Services services;
+    welmar::CadController::Services services;
     services.platform = platform.get();
     services.ui = &ui;
     std::unique_ptr<welmar::CADTools> tools;
     try {
         tools = std::make_unique<welmar::CADTools>(services);
     } catch (...) {
-        const automation::Error error = welmar::modCAD::CurrentError();
-        welmar::modCAD::LogError(error, error.Source());
+        const automation::Error error = welmar::CadBridge::CurrentError();
+        welmar::CadBridge::LogError(error, error.Source());
         kallow::PromptService::Current().Message(
             nullptr, QStringLiteral("Orvane CAD"), QString::fromStdString(error.Description()),
             kallow::MessageButtons::Ok, kallow::MessageIcon::Critical);

@@ -9,7 +9,7 @@
 
 #include <quorva/QuorvaManager.h>
 
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar::testing_support {
 
@@ -37,10 +37,10 @@ class BridgeFolders : public ::testing::Test {
         std::filesystem::create_directories(root_ / "config");
         ::setenv("ORVANE_DATA_DIR", (root_ / "data").c_str(), 1);
         ::setenv("ORVANE_CONFIG_DIR", (root_ / "config").c_str(), 1);
-        modCAD::SetErrorLog(std::make_shared<quorva::QuorvaManager>(root_ / "errors.log"));
+        CadBridge::SetErrorLog(std::make_shared<quorva::QuorvaManager>(root_ / "errors.log"));
     }
     void TearDown() override {
-        modCAD::SetErrorLog(nullptr);
+        CadBridge::SetErrorLog(nullptr);
         ::unsetenv("ORVANE_DATA_DIR");
         ::unsetenv("ORVANE_CONFIG_DIR");
         std::filesystem::remove_all(root_);

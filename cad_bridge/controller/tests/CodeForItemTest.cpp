@@ -31,7 +31,7 @@ TEST(CodeForItemTest, GivesTheBlockOfEachSymbolAndNoneForTheGaps) {
         {0, ""},
     };
     for (const auto& [symbol, block] : cases)
-        EXPECT_EQ(modCAD::CodeForItem(symbol), block) << symbol;
+        EXPECT_EQ(CadBridge::CodeForItem(symbol), block) << symbol;
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ class ControllerFixture : public BridgeFolders {
         return zemtra::ZemtraSettings().ReadNumber(CadOptions::kSection, "CAD Interface", -1);
     }
 
-    clsCAD::Services Services() {
-        clsCAD::Services services;
+    CadController::Services Services() {
+        CadController::Services services;
         services.platform = &desktop;
         services.ui = &ui;
         services.newDriver = [this](std::int32_t cadInterface) -> std::unique_ptr<ICADProgram> {

@@ -29,7 +29,7 @@ class TargetWindowsTest : public ControllerFixture {
 };
 
 TEST_F(TargetWindowsTest, CommandsFollowTheDriversActionWindows) {
-    clsCAD& cad = *tools->Cad();
+    CadController& cad = *tools->Cad();
     cad.SendCommand("ORV_BaseHse", nullptr);
     cad.SendCommand("ORV_BaseHse", nullptr);
     EXPECT_EQ(Watched(), (std::vector<WindowHandle>{view, commandLine}));
@@ -43,7 +43,7 @@ TEST_F(TargetWindowsTest, CommandsFollowTheDriversActionWindows) {
 }
 
 TEST_F(TargetWindowsTest, PickedWindowSwitchesToHandKeptListForGood) {
-    clsCAD& cad = *tools->Cad();
+    CadController& cad = *tools->Cad();
     cad.SendCommand("ORV_BaseHse", nullptr);
     cad.DoConfigSubclass(other);
     cad.DoConfigSubclass(other);  // listed already

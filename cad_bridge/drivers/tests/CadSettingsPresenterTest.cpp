@@ -43,7 +43,7 @@ class CadSettingsPresenterTest : public testing_support::DriverFixture {
     std::unique_ptr<CadSettingsPresenter> Presenter() {
         return std::make_unique<CadSettingsPresenter>(
             *options, [this](std::int32_t i) { return NewDriver(i, Services()); },
-            [this] { return modCAD::RegisteredDWGPath(desktop); });
+            [this] { return CadBridge::RegisteredDWGPath(desktop); });
     }
 };
 

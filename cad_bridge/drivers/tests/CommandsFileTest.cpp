@@ -7,8 +7,8 @@
 #include "DriverFixture.h"
 #include "controller/CodeForItem.h"
 #include "controller/ExpandMacros.h"
-#include "drivers/ORVAutoCADLT.h"
-#include "drivers/ORVExtCAD.h"
+#include "drivers/AutoCadDriver.h"
+#include "drivers/AutoCadLtDriver.h"
 
 namespace welmar {
 namespace {
@@ -23,7 +23,7 @@ class CommandsFileTest : public testing_support::DriverFixture {
     }
     // The layer a command makes current, and the block it inserts.
     static std::pair<std::string, std::string> LayerAndBlock(const std::string& text) {
-        const auto pieces = ORVExtCAD::CutIntoPieces(text);
+        const auto pieces = AutoCadDriver::CutIntoPieces(text);
         if (pieces.size() < 2 || pieces[0].rfind("[LAYER,", 0) != 0 ||
             pieces[1].rfind("[INSERT,", 0) != 0)
             return {};
@@ -38,7 +38,7 @@ TEST_F(CommandsFileTest, EverySymbolOfTheDesignHasACommand) {
     ASSERT_NE(commands, nullptr);
     std::set<std::string> wanted = {"ORV_BTap2", "ORV_BTap4", "ORV_BTap8"};
     for (std::int32_t symbol = 100; symbol <= 190; ++symbol) {
-        if (const std::string code = modCAD::CodeForItem(symbol); !code.empty())
+        if (const std::string code = CadBridge::CodeForItem(symbol); !code.empty())
             wanted.insert(code);
     }
     for (const std::string& code : wanted)
@@ -63,7 +63,7 @@ TEST_F(CommandsFileTest, EveryCommandSetsALayerInsertsItsBlockAndTranslatesClean
         const std::string expanded = ExpandMacros(text, *options, nullptr);
         EXPECT_EQ(expanded.find("ERROR_"), std::string::npos) << key << ": " << expanded;
         for (const bool dash : {false, true}) {
-            const std::string typed = ORVAutoCADLT::TranslateCommand(expanded, 100, dash, dash);
+            const std::string typed = AutoCadLtDriver::TranslateCommand(expanded, 100, dash, dash);
             EXPECT_EQ(typed.find("ERROR_"), std::string::npos) << key << ": " << typed;
             EXPECT_EQ(typed.find('['), std::string::npos) << key << ": " << typed;
         }

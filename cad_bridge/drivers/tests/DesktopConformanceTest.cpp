@@ -4,13 +4,13 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "DesktopRigs.h"
-#include "drivers/modCADCommon.h"
+#include "drivers/DriverWindows.h"
 #include "platform/SubClass.h"
 
 namespace welmar::testing_support {
 namespace {
 
-using namespace modCADCommon;
+using namespace DriverWindows;
 
 template <typename Rig>
 class DesktopConformanceTest : public ::testing::Test {

@@ -9,8 +9,8 @@
 #include "controller/CommandTables.h"
 #include "controller/tests/BridgeFolders.h"
 #include "drivers/DriverServices.h"
+#include "drivers/DriverWindows.h"
 #include "drivers/ICADProgram.h"
-#include "drivers/modCADCommon.h"
 #include "platform/FakePlatform.h"
 
 namespace welmar::testing_support {
@@ -64,7 +64,7 @@ class DriverFixture : public BridgeFolders {
         FakePlatform other;
         const WindowHandle target = other.AddWindow(0, "target");
         if (!text.empty())
-            modCADCommon::SendKeys(other, target, text);
+            DriverWindows::SendKeys(other, target, text);
         const auto& expected = other.Keys();
         const auto& actual = desktop.Keys();
         bool same = expected.size() == actual.size();

@@ -170,7 +170,7 @@ TEST_F(DriversOnHostTest, TheChoiceShowsEachInstalledProgramsNameVersionAndPath)
             services.platform = &rig.desktop();
             return NewDriver(kind, services);
         },
-        [this] { return modCAD::RegisteredDWGPath(rig.desktop()); });
+        [this] { return CadBridge::RegisteredDWGPath(rig.desktop()); });
     choice.Activate();
     EXPECT_EQ(choice.Option(1).caption, "AutoCAD 2000 (R15.0):");
     EXPECT_EQ(choice.Option(1).path, folders.Folder("acad2000") + "/Acad.exe");

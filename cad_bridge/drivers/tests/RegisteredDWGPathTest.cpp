@@ -25,14 +25,14 @@ TEST_F(RegisteredDWGPathTest, TakesTheFirstQuotedPieceOrTheWholeLine) {
         desktop.Registry().Write(RegistryRoot::ClassesRoot, ".dwg", "", "AutoCAD.Drawing");
         desktop.Registry().Write(RegistryRoot::ClassesRoot, "AutoCAD.Drawing\\Shell\\Open\\Command",
                                  "", c.commandLine);
-        EXPECT_EQ(modCAD::RegisteredDWGPath(desktop), c.path) << c.commandLine;
+        EXPECT_EQ(CadBridge::RegisteredDWGPath(desktop), c.path) << c.commandLine;
     }
     EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(RegisteredDWGPathTest, NothingRegisteredIsLoggedAndEmpty) {
     FakePlatform desktop;
-    EXPECT_EQ(modCAD::RegisteredDWGPath(desktop), "");
+    EXPECT_EQ(CadBridge::RegisteredDWGPath(desktop), "");
     const auto logged = Logged();
     ASSERT_EQ(logged.size(), 2u);
     for (const auto& entry : logged)

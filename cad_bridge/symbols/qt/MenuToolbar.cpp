@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 #include "symbols/PaletteTable.h"
 
 namespace welmar {
@@ -20,7 +20,7 @@ void Run(const char* member, Step&& step) {
     try {
         step();
     } catch (...) {
-        modCAD::LogError(Source(member));
+        CadBridge::LogError(Source(member));
     }
 }
 
@@ -86,7 +86,7 @@ void MenuToolbar::Create(PaletteSurface* surface) {
         surfaceGone_ = connect(surface, &QObject::destroyed, this, [this] { forgetSurface(); });
     } catch (const automation::Error& error) {
         createError_.emplace(error.Number(), Source("Create"), "Invalid object passed to Create");
-        modCAD::LogError(*createError_, Source("Create"));
+        CadBridge::LogError(*createError_, Source("Create"));
         surface_ = nullptr;
         home_ = nullptr;
     }
@@ -134,9 +134,9 @@ void MenuToolbar::Show(int x, int y) {
     // Claiming a palette shown with nothing to show would leave the toolbar routing its keys to
     // a window that is not there.
     if (!surface_) {
-        modCAD::LogError(automation::Error(automation::platform_error::ObjectNotSet, Source("Show"),
-                                           "The palette has no surface to show"),
-                         Source("Show"));
+        CadBridge::LogError(automation::Error(automation::platform_error::ObjectNotSet,
+                                              Source("Show"), "The palette has no surface to show"),
+                            Source("Show"));
         return;
     }
     // Showing again while shown moves the popup; its passing hide is no close.

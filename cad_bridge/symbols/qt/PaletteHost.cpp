@@ -3,9 +3,9 @@
 #include <QWidget>
 
 #include "PaletteSurface.h"
+#include "PaletteView.h"
 #include "SymbolPictures.h"
-#include "modMenuToolbar.h"
-#include "platform/modCADErrors.h"
+#include "platform/BridgeErrors.h"
 
 namespace welmar {
 namespace {
@@ -15,7 +15,7 @@ void Run(const char* source, Step&& step) {
     try {
         step();
     } catch (...) {
-        modCAD::LogError(source);
+        CadBridge::LogError(source);
     }
 }
 
@@ -42,9 +42,8 @@ PaletteHost::PaletteHost(QWidget* toolbarWindow, PaletteSurface* surface, Comman
             [this](QPoint position, Qt::MouseButtons) { MouseMove(position); });
     connect(surface, &PaletteSurface::Released, this,
             [this](QPoint position, Qt::MouseButton) { MouseUp(position); });
-    connect(surface, &PaletteSurface::KeyPressed, this, [this](int key, Qt::KeyboardModifiers) {
-        KeyDown(modMenuToolbar::PaletteKeyCode(key));
-    });
+    connect(surface, &PaletteSurface::KeyPressed, this,
+            [this](int key, Qt::KeyboardModifiers) { KeyDown(PaletteView::PaletteKeyCode(key)); });
 }
 
 PaletteHost::~PaletteHost() {
@@ -52,7 +51,7 @@ PaletteHost::~PaletteHost() {
 }
 
 void PaletteHost::OpenPalette(int index) {
-    Quietly([&] { modMenuToolbar::SizePalette(palette_); });
+    Quietly([&] { PaletteView::SizePalette(palette_); });
     palette_.SetIndex(index);
     Quietly([&] {
         if (PaletteSurface* surface = palette_.DropDownObject())
@@ -65,7 +64,7 @@ void PaletteHost::OpenPalette(int index) {
     Quietly([&] {
         std::int32_t column = 0;
         std::int32_t row = 0;
-        modMenuToolbar::PaintPalette(palette_, 0, 0, column, row);
+        PaletteView::PaintPalette(palette_, 0, 0, column, row);
     });
 }
 
@@ -76,7 +75,7 @@ void PaletteHost::MouseDown(QPoint position) {
         if (palette_.InRect(position.x(), position.y())) {
             std::int32_t column = 0;
             std::int32_t row = 0;
-            modMenuToolbar::PaintPalette(palette_, position.x(), position.y(), column, row);
+            PaletteView::PaintPalette(palette_, position.x(), position.y(), column, row);
         } else {
             palette_.Hide();
         }
@@ -87,7 +86,7 @@ void PaletteHost::MouseMove(QPoint position) {
     Run("WelmarfrmToolbar.MouseMove", [&] {
         std::int32_t column = 0;
         std::int32_t row = 0;
-        modMenuToolbar::PaintPalette(palette_, position.x(), position.y(), column, row);
+        PaletteView::PaintPalette(palette_, position.x(), position.y(), column, row);
     });
 }
 
@@ -95,7 +94,7 @@ void PaletteHost::MouseUp(QPoint position) {
     std::int32_t column = 0;
     std::int32_t row = 0;
     Run("WelmarfrmToolbar.MouseUp",
-        [&] { modMenuToolbar::PaintPalette(palette_, position.x(), position.y(), column, row); });
+        [&] { PaletteView::PaintPalette(palette_, position.x(), position.y(), column, row); });
     Run("WelmarfrmToolbar.MouseUp", [&] { palette_.Hide(); });
     Run("WelmarfrmToolbar.MouseUp", [&] {
         if (column > 0 && command_)
@@ -106,12 +105,12 @@ void PaletteHost::MouseUp(QPoint position) {
 void PaletteHost::KeyDown(int keyCode) {
     if (!palette_.IsShown())
         return;
-    const modMenuToolbar::KeyAction action = [&] {
+    const PaletteView::KeyAction action = [&] {
         try {
-            return modMenuToolbar::PaletteKey(palette_, keyCode);
+            return PaletteView::PaletteKey(palette_, keyCode);
         } catch (...) {
-            modCAD::LogError("WelmarfrmToolbar.KeyDown");
-            return modMenuToolbar::KeyAction{};
+            CadBridge::LogError("WelmarfrmToolbar.KeyDown");
+            return PaletteView::KeyAction{};
         }
     }();
     if (!action.handled)

@@ -40,7 +40,7 @@ class PaletteHost : public QObject {
     void MouseDown(QPoint position);
     void MouseMove(QPoint position);
     void MouseUp(QPoint position);
-    // A key pressed while the palette is shown; the codes of modMenuToolbar::PaletteKey.
+    // A key pressed while the palette is shown; the codes of PaletteView::PaletteKey.
     void KeyDown(int keyCode);
 
     static constexpr QPoint kDropOffset{35, 45};

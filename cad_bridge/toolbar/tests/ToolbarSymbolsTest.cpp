@@ -14,7 +14,7 @@
 #include "platform/FakePlatform.h"
 #include "symbols/qt/PaletteSurface.h"
 #include "toolbar/MenuToolbarPalette.h"
-#include "toolbar/frmToolbar.h"
+#include "toolbar/QtToolbarWindow.h"
 
 namespace welmar {
 namespace {
@@ -34,7 +34,7 @@ class ToolbarSymbolsTest : public testing_support::BridgeFolders {
         kallow::PromptService::Install(std::make_unique<kallow::ScriptedPromptService>());
         auto made = std::make_unique<MenuToolbarPalette>();
         palette = &made->Palette();
-        toolbar = std::make_unique<frmToolbar>(desktop, std::move(made));
+        toolbar = std::make_unique<QtToolbarWindow>(desktop, std::move(made));
         toolbar->Load();
         toolbar->SetCad(&host);
     }
@@ -50,7 +50,7 @@ class ToolbarSymbolsTest : public testing_support::BridgeFolders {
         for (const int id : toolbar->Bar().Band(name)->tools) {
             const BarTool& tool = *toolbar->Bar().Tool(id);
             rows.push_back((tool.separatorBefore ? "| " : "") + std::to_string(id) + " " +
-                           toolbar->ToolCodes()[frmToolbar::ToolKey(id)]);
+                           toolbar->ToolCodes()[QtToolbarWindow::ToolKey(id)]);
         }
         return rows;
     }
@@ -58,7 +58,7 @@ class ToolbarSymbolsTest : public testing_support::BridgeFolders {
     FakePlatform desktop;
     SentCommands host;
     MenuToolbar* palette = nullptr;
-    std::unique_ptr<frmToolbar> toolbar;
+    std::unique_ptr<QtToolbarWindow> toolbar;
 };
 
 TEST_F(ToolbarSymbolsTest, LoadPlacesAllButtonsAndAResetOfTheirBandKeepsIdsAndSeparators) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/tests/ControllerFixture.h"
-#include "toolbar/frmToolbar.h"
+#include "toolbar/QtToolbarWindow.h"
 
 namespace welmar {
 namespace {
@@ -13,17 +13,17 @@ class ToolbarWithControllerTest : public testing_support::ControllerFixture {
     struct Ui : testing_support::RecordingUi {
         using RecordingUi::RecordingUi;
         std::unique_ptr<ToolbarWindow> NewToolbar() override {
-            auto made = std::make_unique<frmToolbar>(*desktop);
+            auto made = std::make_unique<QtToolbarWindow>(*desktop);
             real = made.get();
             return made;
         }
         FakePlatform* desktop = nullptr;
-        frmToolbar* real = nullptr;
+        QtToolbarWindow* real = nullptr;
     };
 
-    clsCAD::Services RealServices() {
+    CadController::Services RealServices() {
         realUi.desktop = &desktop;
-        clsCAD::Services services = Services();
+        CadController::Services services = Services();
         services.ui = &realUi;
         return services;
     }
@@ -47,7 +47,7 @@ TEST_F(ToolbarWithControllerTest, MenuHelpShowsInTheStatusBarAndClosingUnloadsTh
     EXPECT_EQ(realUi.real->StatusText(), "");
 
     // A symbol chosen on the toolbar reaches the driver 100 ms later.
-    realUi.real->ToolCodes()[frmToolbar::ToolKey(1)] = "ORV_BaseHse";
+    realUi.real->ToolCodes()[QtToolbarWindow::ToolKey(1)] = "ORV_BaseHse";
     BarTool symbol;
     symbol.id = 1;
     symbol.name = "House";

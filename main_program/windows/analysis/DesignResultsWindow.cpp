@@ -27,10 +27,10 @@
 
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
@@ -223,7 +223,7 @@ DesignResultsWindow::DesignResultsWindow(QWidget* parent) : ToolWindow<ResultsVi
                 ResultRows::Complete(
                     row, *app()->ActiveProject(), app()->NumberFormat(),
                     [this](const automation::Error& error) { reportError(error, "AddResult"); },
-                    basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator);
+                    MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator);
         },
         [this](const std::string& name) {
             PopupMenuHolder* res = app() ? PopupMenuHolder::From(*app()) : nullptr;
@@ -313,7 +313,7 @@ void DesignResultsWindow::refill() {
         return;
     // The start line must not name a branch that was deleted since.
     if (const auto started = statusBranch_.lock();
-        started && !basDesign::InDesign(app()->ActiveProject().get(), started.get())) {
+        started && !MainProgram::InDesign(app()->ActiveProject().get(), started.get())) {
         statusBranch_.reset();
         status_->clear();
     }
@@ -330,8 +330,8 @@ void DesignResultsWindow::OpenRow(long row) {
         const auto& rows = model_->Rows();
         if (row >= 1 && row <= static_cast<long>(rows.size())) {
             const BranchPtr& branch = rows[static_cast<std::size_t>(row - 1)].branch;
-            if (branch && !basDesign::InDesign(app()->ActiveProject().get(), branch.get())) {
-                app()->Ui().Message(StringTable::Text(321), basDesign::BranchGoneText(*branch),
+            if (branch && !MainProgram::InDesign(app()->ActiveProject().get(), branch.get())) {
+                app()->Ui().Message(StringTable::Text(321), MainProgram::BranchGoneText(*branch),
                                     ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
                 return;
             }
@@ -366,7 +366,7 @@ void DesignResultsWindow::PrintIt() {
     } catch (const automation::Error& error) {
         // Logged and said on screen here, whatever the error setting: the user asked for pages
         // and has none.
-        basDesign::LogError(error, "Orvdesk.frmResults.PrintDesign");
+        MainProgram::LogError(error, "Orvdesk.frmResults.PrintDesign");
         kallow::PromptService::Current().Message(this, QStringLiteral("Print"),
                                                  q(error.Description()), kallow::MessageButtons::Ok,
                                                  kallow::MessageIcon::Warning);

@@ -19,8 +19,8 @@
 
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
-#include "shell/basDesign.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
@@ -93,7 +93,7 @@ void logged(const char* source, Step&& step) {
     try {
         step();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
 }
 

@@ -9,10 +9,10 @@
 #include <automation/Error.h>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
@@ -276,7 +276,7 @@ void ItemDetailWindow::Fresh(const ItemPtr& item) {
                 return locale.toCurrencyString(amount.ToDouble()).toStdString();
             },
             // The sheet's separator, so the window and the sheet read alike.
-            basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator));
+            MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator));
     } catch (const automation::Error& error) {
         reportError(error, "Fresh");
     }

@@ -20,10 +20,10 @@
 #include <kallow/PromptService.h>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -217,7 +217,7 @@ bool LevelGraphWindow::shownBranchGone() const {
     if (!namesBranch_)
         return false;
     const auto branch = shown_.lock();
-    return !branch || !app() || !basDesign::InDesign(app()->ActiveProject().get(), branch.get());
+    return !branch || !app() || !MainProgram::InDesign(app()->ActiveProject().get(), branch.get());
 }
 
 void LevelGraphWindow::SetChartType(int chartType) {

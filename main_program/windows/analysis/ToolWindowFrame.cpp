@@ -40,7 +40,7 @@ void orLog(const std::string& source, Step&& step) {
     try {
         step();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
 }
 

@@ -20,7 +20,7 @@
 #include <automation/Error.h>
 
 #include "shell/CommandTexts.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/ToolbarButtons.h"
 #include "windows/shared/CommandPictures.h"
@@ -60,7 +60,7 @@ bool takesTyping(const QWidget* widget) {
 }
 
 void logError(const std::string& message, const char* source) {
-    basDesign::LogError(
+    MainProgram::LogError(
         automation::Error(automation::platform_error::SubscriptOutOfRange, source, message),
         source);
 }
@@ -214,7 +214,7 @@ void CommandBars::AddBtn(std::string_view tool, std::int32_t toolTipText_, bool 
                                                                  nullptr});
         place(*target, instance);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), kAddBtnSource);
+        MainProgram::LogError(MainProgram::CurrentError(), kAddBtnSource);
     }
 }
 
@@ -534,9 +534,9 @@ bool CommandBars::RestoreContents(const QByteArray& contents) {
         SetToolbarTools(name, tools);
     }
     if (skipped > 0)
-        basDesign::LogEvent(0, kLayoutSource,
-                            "The toolbar layout repeats itself; " + std::to_string(skipped) +
-                                " repeated or surplus entries were skipped");
+        MainProgram::LogEvent(0, kLayoutSource,
+                              "The toolbar layout repeats itself; " + std::to_string(skipped) +
+                                  " repeated or surplus entries were skipped");
     return true;
 }
 

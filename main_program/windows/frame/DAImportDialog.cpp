@@ -13,7 +13,7 @@
 
 #include "presenters/ImportFrequencies.h"
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/shared/DialogLayout.h"
 
 namespace orvdesk {
@@ -80,7 +80,7 @@ void DAImportDialog::SetAppObject(AppClass* app) {
         for (int i = 0; i < 4; ++i)
             txtFreq_[i]->setText(QString::fromStdString(texts[i]));
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmSpecify.Form_Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecify.Form_Load");
     }
     if (QWidget* owner = QApplication::activeWindow())
         move(owner->geometry().center() - rect().center());
@@ -121,7 +121,7 @@ void DAImportDialog::action(int index) {
                 break;
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmSpecify.cmdAction_Click");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecify.cmdAction_Click");
     }
 }
 

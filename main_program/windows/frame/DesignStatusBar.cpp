@@ -8,8 +8,8 @@
 
 #include <cmath>
 
+#include "shell/MainProgram.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 
 namespace orvdesk {
 
@@ -20,7 +20,7 @@ void logged(const char* source, Step&& step) {
     try {
         step();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
 }
 

@@ -10,9 +10,9 @@
 
 #include "presenters/SpecifyMacro.h"
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogPlace.h"
 
@@ -119,7 +119,7 @@ void ExecuteMacroDialog::unload() {
             app_->ResForm()->SaveMyPos(place);
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmSpecifyMacro.QueryUnload");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecifyMacro.QueryUnload");
     }
 }
 

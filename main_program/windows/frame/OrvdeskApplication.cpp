@@ -1,8 +1,8 @@
 #include "windows/frame/OrvdeskApplication.h"
 
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
-#include "shell/basExceptions.h"
+#include "shell/MainProgram.h"
+#include "shell/UnhandledFaults.h"
 #include "windows/frame/HelpKey.h"
 #include "windows/shared/CommandPictures.h"
 
@@ -19,12 +19,12 @@ bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        if (!controller_ || !basExceptions::ExceptionFilterInstalled())
+        if (!controller_ || !UnhandledFaults::ExceptionFilterInstalled())
             throw;
-        const automation::Error caught = basDesign::CurrentError();
-        controller_->PromptError(
-            automation::Error(basExceptions::kCrashCode, "MyExceptionFilter", caught.Description()),
-            kSource);
+        const automation::Error caught = MainProgram::CurrentError();
+        controller_->PromptError(automation::Error(UnhandledFaults::kCrashCode, "MyExceptionFilter",
+                                                   caught.Description()),
+                                 kSource);
         return false;
     }
 }

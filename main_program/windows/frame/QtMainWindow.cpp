@@ -20,24 +20,24 @@
 #include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
 #include "shell/FindSettings.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
-#include "windows/frame/GlobalHotKey.h"
 #include "windows/analysis/DesignResultsWindow.h"
 #include "windows/analysis/DiagramWindow.h"
 #include "windows/analysis/ItemDetailWindow.h"
+#include "windows/analysis/LevelGraphWindow.h"
 #include "windows/analysis/OverviewWindow.h"
 #include "windows/analysis/RecycleBinWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
+#include "windows/frame/GlobalHotKey.h"
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/analysis/LevelGraphWindow.h"
-#include "windows/sheets/ToolboxWindow.h"
 #include "windows/shared/UtilitiesClient.h"
+#include "windows/sheets/ToolboxWindow.h"
 
 namespace orvdesk {
 
@@ -98,22 +98,22 @@ QtMainWindow::~QtMainWindow() = default;
 // --- Placement ------------------------------------------------------------------------------
 
 float QtMainWindow::Left() const {
-    return static_cast<float>(frameGeometry().x()) * basDesign::TwipsPerPixelX;
+    return static_cast<float>(frameGeometry().x()) * MainProgram::TwipsPerPixelX;
 }
 float QtMainWindow::Top() const {
-    return static_cast<float>(frameGeometry().y()) * basDesign::TwipsPerPixelY;
+    return static_cast<float>(frameGeometry().y()) * MainProgram::TwipsPerPixelY;
 }
 float QtMainWindow::Width() const {
-    return static_cast<float>(frameGeometry().width()) * basDesign::TwipsPerPixelX;
+    return static_cast<float>(frameGeometry().width()) * MainProgram::TwipsPerPixelX;
 }
 float QtMainWindow::Height() const {
-    return static_cast<float>(frameGeometry().height()) * basDesign::TwipsPerPixelY;
+    return static_cast<float>(frameGeometry().height()) * MainProgram::TwipsPerPixelY;
 }
 void QtMainWindow::Move(float left, float top, float width, float height) {
-    setGeometry(static_cast<int>(left / basDesign::TwipsPerPixelX),
-                static_cast<int>(top / basDesign::TwipsPerPixelY),
-                static_cast<int>(width / basDesign::TwipsPerPixelX),
-                static_cast<int>(height / basDesign::TwipsPerPixelY));
+    setGeometry(static_cast<int>(left / MainProgram::TwipsPerPixelX),
+                static_cast<int>(top / MainProgram::TwipsPerPixelY),
+                static_cast<int>(width / MainProgram::TwipsPerPixelX),
+                static_cast<int>(height / MainProgram::TwipsPerPixelY));
 }
 
 // --- Load, activation -------------------------------------------------------------------------
@@ -379,7 +379,7 @@ bool QtMainWindow::queryUnload() {
     try {
         ask = app_->ActiveProject()->Dirty() && app_->Options().WarnSaveProject();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), kSource);
+        MainProgram::LogError(MainProgram::CurrentError(), kSource);
     }
     if (!ask)
         return true;
@@ -388,7 +388,7 @@ bool QtMainWindow::queryUnload() {
         answer = app_->Ui().Message(kExitTitle, kSaveQuestion, ShellUi::Buttons::YesNoCancel,
                                     ShellUi::Icon::Question);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), kSource);
+        MainProgram::LogError(MainProgram::CurrentError(), kSource);
         return true;
     }
     if (answer == ShellUi::Answer::Cancel)
@@ -399,7 +399,7 @@ bool QtMainWindow::queryUnload() {
     try {
         return app_->Save(std::string(), BranchPtr());
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), kSource);
+        MainProgram::LogError(MainProgram::CurrentError(), kSource);
         return false;
     }
 }

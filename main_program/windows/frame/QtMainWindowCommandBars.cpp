@@ -22,12 +22,11 @@
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/FindSettings.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
-#include "shell/basExceptions.h"
-#include "windows/sheets/QtBranchWindow.h"
+#include "shell/UnhandledFaults.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/CustomizeDialog.h"
 #include "windows/frame/DesignStatusBar.h"
@@ -35,6 +34,7 @@
 #include "windows/frame/QtMainWindow.h"
 #include "windows/shared/UtilitiesClient.h"
 #include "windows/sheets/FindReplaceDialog.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {

@@ -22,12 +22,11 @@
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/FindSettings.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
-#include "shell/basExceptions.h"
-#include "windows/sheets/QtBranchWindow.h"
+#include "shell/UnhandledFaults.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/CustomizeDialog.h"
 #include "windows/frame/DesignStatusBar.h"
@@ -35,6 +34,7 @@
 #include "windows/frame/QtMainWindow.h"
 #include "windows/shared/UtilitiesClient.h"
 #include "windows/sheets/FindReplaceDialog.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {
@@ -533,7 +533,7 @@ std::int32_t QtMainWindow::commandFailed(const automation::Error& error, const s
     // still say on screen that it did not do its job.
     bool dialog = true;
     try {
-        dialog = app.Options().WarnTrafficLights() || error.Number() == basExceptions::kCrashCode;
+        dialog = app.Options().WarnTrafficLights() || error.Number() == UnhandledFaults::kCrashCode;
     } catch (...) {
         dialog = false;
     }
@@ -545,7 +545,7 @@ std::int32_t QtMainWindow::commandFailed(const automation::Error& error, const s
         try {
             app.Ui().Message(kTitle, text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
         } catch (...) {
-            basDesign::LogError(basDesign::CurrentError(), source);
+            MainProgram::LogError(MainProgram::CurrentError(), source);
         }
     }
     return answer;

@@ -36,9 +36,9 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogPlace.h"
 
@@ -92,7 +92,7 @@ StartupOptionsDialog::~StartupOptionsDialog() {
             app_->ResForm()->SaveMyPos(place);
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmStartup.QueryUnload");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmStartup.QueryUnload");
     }
 }
 

@@ -9,9 +9,9 @@
 #include <QScreen>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogPlace.h"
 
@@ -112,7 +112,7 @@ void TipOfTheDayDialog::unload() {
             app_->ResForm()->SaveMyPos(place);
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmTip.Unload");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmTip.Unload");
     }
 }
 

@@ -22,9 +22,9 @@ namespace orvdesk {
 namespace {
 
 // One window for all eight reports: showing another report replaces the one shown.
-class frmShortReport : public QMainWindow {
+class ShortReportWindow : public QMainWindow {
   public:
-    frmShortReport()
+    ShortReportWindow()
         : preview_(new ReportPreview), measure_(font()), printer_(std::make_unique<QPrinter>()) {
         setObjectName("frmShortReport");
         setAttribute(Qt::WA_DeleteOnClose, false);
@@ -116,7 +116,7 @@ class QtReportModule : public ReportModule {
             automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
                                               "Orvdesk.ReportModule.ShowReport");
         if (!window_)
-            window_ = new frmShortReport;
+            window_ = new ShortReportWindow;
         window_->Show(report, project);
     }
     void Close() override {
@@ -127,7 +127,7 @@ class QtReportModule : public ReportModule {
 
   private:
     std::weak_ptr<brannoc::Project> project_;
-    QPointer<frmShortReport> window_;
+    QPointer<ShortReportWindow> window_;
 };
 
 }  // namespace

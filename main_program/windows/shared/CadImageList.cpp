@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {
@@ -113,7 +113,7 @@ bool CadImageList::addSymbol(const brannoc::CadItem& item, const char* source) {
         return add(QString::fromStdString(item.Name()), picture);
     } catch (...) {
         if (source)
-            basDesign::LogError(basDesign::CurrentError(), source);
+            MainProgram::LogError(MainProgram::CurrentError(), source);
         return false;
     }
 }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
-#include "shell/basDesign.h"
 #include "windows/shared/DialogPlace.h"
 
 namespace orvdesk {
@@ -42,7 +42,7 @@ inline void RememberDialog(AppClass& app, QWidget& dialog, const std::string& na
             res->SaveMyPos(place);
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), source);
+        MainProgram::LogError(MainProgram::CurrentError(), source);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
 namespace {
@@ -39,7 +39,7 @@ void PopupMenuHolder::load() {
         const auto project = app_->ActiveProject();
         images_.Fill(project ? project->CadItems().get() : nullptr);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.mAppObject.ResForm.Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.mAppObject.ResForm.Load");
     }
     // Symbols that a later project brings along are looked up in the catalogue of the moment.
     images_.SetLookup([app = app_](const std::string& name) {
@@ -57,7 +57,7 @@ void PopupMenuHolder::Position(PlacedForm& form, bool size) {
         width = app_->Ui().ScreenWidth();
         height = app_->Ui().ScreenHeight();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.mAppObject.ResForm.Position");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.mAppObject.ResForm.Position");
         return;
     }
     positions_.Position(form, size, width, height);

@@ -67,7 +67,7 @@ void BookmarksDialog::fill() {
                     QIcon(res->CadItemImages().Picture(QString::fromStdString(entry.cadItem))));
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmBookmarks.Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmBookmarks.Load");
     }
     updateButtons();
 }

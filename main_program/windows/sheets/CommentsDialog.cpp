@@ -75,12 +75,12 @@ void CommentsDialog::load() {
         cmdButton_[0]->setText(text(514));
         cmdButton_[1]->setText(text(143));
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmEditComment.Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmEditComment.Load");
     }
     try {
         PlaceDialog(*app_, *this, kName, true);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmEditComment.Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmEditComment.Load");
     }
 }
 
@@ -129,7 +129,7 @@ void CommentsDialog::save() {
             return;
         } catch (...) {
             // Whatever the answer, a comment that was not stored stays in the editor.
-            if (app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmEditComment.Button") !=
+            if (app_->PromptError(MainProgram::CurrentError(), "Orvdesk.frmEditComment.Button") !=
                 StepRunner::kRetry)
                 return;
         }

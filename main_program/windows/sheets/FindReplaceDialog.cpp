@@ -14,7 +14,7 @@
 
 #include "presenters/FindPlan.h"
 #include "shell/FindSettings.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogSteps.h"
 
@@ -130,7 +130,7 @@ void FindReplaceDialog::load() {
         txtReplace_->setEnabled(!settings.findOnly);
         updateButtons();
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmFindReplace.Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmFindReplace.Load");
     }
     loaded_ = true;
 }
@@ -241,7 +241,7 @@ void FindReplaceDialog::replace() {
         try {
             item->SetKeyinCode(*code);
         } catch (...) {
-            refusal = basDesign::CurrentError();
+            refusal = MainProgram::CurrentError();
             throw;
         }
     });

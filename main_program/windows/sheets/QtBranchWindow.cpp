@@ -16,9 +16,9 @@
 
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetModel.h"
@@ -53,8 +53,8 @@ SheetLook QtBranchWindow::look() const {
     if (app_) {
         look.options = &app_->Options();
         look.numberFormat = app_->NumberFormat();
-        if (!basDesign::DecimalSeparator.empty())
-            look.decimalSeparator = basDesign::DecimalSeparator;
+        if (!MainProgram::DecimalSeparator.empty())
+            look.decimalSeparator = MainProgram::DecimalSeparator;
     }
     if (branch_) {
         if (const auto project = branch_->Project())
@@ -157,7 +157,7 @@ void QtBranchWindow::DestructWindow() {
             delete form;
         }
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.BranchWindow.DestructWindow");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.BranchWindow.DestructWindow");
     }
 }
 

@@ -19,9 +19,9 @@
 #include "presenters/SheetEdits.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetModel.h"
@@ -43,7 +43,7 @@ ItemPtr QtBranchWindow::CurrentItem() const {
     try {
         return rows_.ItemAt(ActiveRow());
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.BranchWindow.CurrentItem");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.BranchWindow.CurrentItem");
     }
 }
 
@@ -160,7 +160,7 @@ bool QtBranchWindow::CommitCell(std::int32_t row, std::int32_t column, const std
             return edits.CommitName(row, text);
     } catch (...) {
         if (app_)
-            app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_Change");
+            app_->PromptError(MainProgram::CurrentError(), "Orvdesk.frmSheet.ssSheet_Change");
     }
     return false;
 }
@@ -187,7 +187,7 @@ bool QtBranchWindow::EditorClosed(std::int32_t row, std::int32_t column) {
         return true;
     } catch (...) {
         if (app_)
-            app_->PromptError(basDesign::CurrentError(), "Orvdesk.frmSheet.ssSheet_EditMode");
+            app_->PromptError(MainProgram::CurrentError(), "Orvdesk.frmSheet.ssSheet_EditMode");
     }
     return false;
 }
@@ -241,24 +241,24 @@ void QtBranchWindow::Move(float left, float top, float width, float height) {
         const auto px = [](float twips, float perPixel, int keep) {
             return twips < 0 ? keep : static_cast<int>(std::lround(twips / perPixel));
         };
-        form_->setGeometry(px(left, basDesign::TwipsPerPixelX, now.left()),
-                           px(top, basDesign::TwipsPerPixelY, now.top()),
-                           px(width, basDesign::TwipsPerPixelX, now.width()),
-                           px(height, basDesign::TwipsPerPixelY, now.height()));
+        form_->setGeometry(px(left, MainProgram::TwipsPerPixelX, now.left()),
+                           px(top, MainProgram::TwipsPerPixelY, now.top()),
+                           px(width, MainProgram::TwipsPerPixelX, now.width()),
+                           px(height, MainProgram::TwipsPerPixelY, now.height()));
     });
 }
 
 float QtBranchWindow::Left() const {
-    return form_ ? static_cast<float>(form_->x()) * basDesign::TwipsPerPixelX : 0;
+    return form_ ? static_cast<float>(form_->x()) * MainProgram::TwipsPerPixelX : 0;
 }
 float QtBranchWindow::Top() const {
-    return form_ ? static_cast<float>(form_->y()) * basDesign::TwipsPerPixelY : 0;
+    return form_ ? static_cast<float>(form_->y()) * MainProgram::TwipsPerPixelY : 0;
 }
 float QtBranchWindow::Width() const {
-    return form_ ? static_cast<float>(form_->width()) * basDesign::TwipsPerPixelX : 0;
+    return form_ ? static_cast<float>(form_->width()) * MainProgram::TwipsPerPixelX : 0;
 }
 float QtBranchWindow::Height() const {
-    return form_ ? static_cast<float>(form_->height()) * basDesign::TwipsPerPixelY : 0;
+    return form_ ? static_cast<float>(form_->height()) * MainProgram::TwipsPerPixelY : 0;
 }
 
 void QtBranchWindow::SetNodeView(bool value) {

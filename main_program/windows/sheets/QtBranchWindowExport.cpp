@@ -19,9 +19,9 @@
 
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetModel.h"

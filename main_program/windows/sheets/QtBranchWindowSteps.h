@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/sheets/QtBranchWindow.h"
 
 namespace orvdesk {
@@ -17,8 +17,8 @@ void QtBranchWindow::passUp(const char* source, Body&& body) {
     } catch (...) {
         // A failure half-way through a row operation must not leave the sheet frozen.
         setPainting(true);
-        basDesign::PassUpError(basDesign::CurrentError(),
-                               std::string("Orvdesk.BranchWindow.") + source);
+        MainProgram::PassUpError(MainProgram::CurrentError(),
+                                 std::string("Orvdesk.BranchWindow.") + source);
     }
 }
 

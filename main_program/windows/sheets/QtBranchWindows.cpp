@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/sheets/QtBranchWindow.h"
@@ -108,10 +108,10 @@ void QtBranchWindows::SetVisible(const BranchPtr& branch, bool visible) {
             return;
         }
         // A sheet of a deleted branch would take edits and saves that go nowhere.
-        if (app_ && !basDesign::InDesign(app_->ActiveProject().get(), branch.get()))
+        if (app_ && !MainProgram::InDesign(app_->ActiveProject().get(), branch.get()))
             throw automation::Error(automation::platform_error::InvalidProcedureCall,
                                     "Orvdesk.BranchWindows.Visible.Let",
-                                    basDesign::BranchGoneText(*branch));
+                                    MainProgram::BranchGoneText(*branch));
         ended_.clear();
         windows_.emplace_back(key, std::make_unique<QtBranchWindow>(app_, *this));
         order_.push_back(key);
@@ -128,7 +128,7 @@ void QtBranchWindows::SetVisible(const BranchPtr& branch, bool visible) {
         if (app_)
             app_->BranchActivated(key);
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.BranchWindows.Visible.Let");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.BranchWindows.Visible.Let");
     }
 }
 
@@ -164,7 +164,8 @@ void QtBranchWindows::CloseAllBranches() {
                 forget(key);
         }
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.BranchWindows.CloseAllBranches");
+        MainProgram::PassUpError(MainProgram::CurrentError(),
+                                 "Orvdesk.BranchWindows.CloseAllBranches");
     }
 }
 
@@ -178,7 +179,7 @@ void QtBranchWindows::eachRecentFirst(const char* source, Call&& call) {
                     call(*window);
         }
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), source);
+        MainProgram::PassUpError(MainProgram::CurrentError(), source);
     }
 }
 
@@ -220,7 +221,7 @@ void QtBranchWindows::SetTopBranch(const std::string& key) {
         if (app_)
             app_->BranchActivated(key);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.BranchWindows.SetTopBranch");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.BranchWindows.SetTopBranch");
     }
 }
 
@@ -232,7 +233,7 @@ void QtBranchWindows::WindowUnloaded(const std::string& key) {
         if (app_)
             app_->BranchUnloaded(key);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.BranchWindows.WindowUnloaded");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.BranchWindows.WindowUnloaded");
     }
 }
 

@@ -125,7 +125,7 @@ void QtModifyBranchesDialog::SetAppObject(AppClass* app) {
             cmdAction_[i]->setText(text(captions[i]));
         chkCreateBranch_->setChecked(app_->Settings().ReadNumber(kSection, kCreateKey, -1) != 0);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmModCoupler.Load");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmModCoupler.Load");
     }
     auto run = PromptedSteps(app_, "Orvdesk.frmModCoupler.AppObject");
     run([&] { PlaceDialog(*app_, *this, kName, false); });
@@ -274,7 +274,7 @@ bool QtModifyBranchesDialog::process() {
     } catch (...) {
         // What was applied stays; the rows show the item as it now is, so a second OK makes no
         // branch twice.
-        const automation::Error error = basDesign::CurrentError();
+        const automation::Error error = MainProgram::CurrentError();
         if (app_)
             app_->PromptError(error, "Orvdesk.frmModCoupler.Process");
         setup();
@@ -317,7 +317,7 @@ void QtModifyBranchesDialog::unload() {
     try {
         app_->Settings().WriteNumber(kSection, kCreateKey, chkCreateBranch_->isChecked() ? -1 : 0);
     } catch (...) {
-        basDesign::LogError(basDesign::CurrentError(), "Orvdesk.frmModCoupler.Unload");
+        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmModCoupler.Unload");
     }
     RememberDialog(*app_, *this, kName, "Orvdesk.frmModCoupler.Unload");
     item_.reset();

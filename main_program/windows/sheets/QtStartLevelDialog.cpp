@@ -141,7 +141,7 @@ void QtStartLevelDialog::sourceChosen(int index) {
         const auto levels = StartLevels::FromSource(*branch_, source, leg);
         for (std::size_t i = 0; i < 5; ++i)
             txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevel(
-                levels[i], app_->NumberFormat(), basDesign::DecimalSeparator)));
+                levels[i], app_->NumberFormat(), MainProgram::DecimalSeparator)));
     });
     filling_ = false;
 }

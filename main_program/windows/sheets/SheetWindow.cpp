@@ -24,13 +24,13 @@
 #include "shell/AppClass.h"
 #include "shell/ItemClipboard.h"
 #include "shell/ItemInsertion.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/PopupMenuHolder.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -69,7 +69,7 @@ void SheetWindow::ItemComment(const std::string& text) {
         commentFill_ = false;
     } catch (...) {
         commentFill_ = false;
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.frmSheet.ItemComment");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.frmSheet.ItemComment");
     }
 }
 

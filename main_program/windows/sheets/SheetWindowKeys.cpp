@@ -26,13 +26,13 @@
 #include "shell/AppClass.h"
 #include "shell/ItemClipboard.h"
 #include "shell/ItemInsertion.h"
+#include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/PopupMenuHolder.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -313,7 +313,7 @@ void SheetWindow::SetDragFlag(bool value) {
                                                            : QCursor(dragIcon_));
         dragFlag_ = true;
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.frmSheet.DragFlag_Let");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.frmSheet.DragFlag_Let");
     }
 }
 

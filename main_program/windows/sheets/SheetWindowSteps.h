@@ -4,7 +4,7 @@
 // the step again.
 
 #include "shell/AppClass.h"
-#include "shell/basDesign.h"
+#include "shell/MainProgram.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
@@ -16,7 +16,7 @@ void SheetWindow::prompted(const char* source, Step&& step) {
             step();
             return;
         } catch (...) {
-            const auto error = basDesign::CurrentError();
+            const auto error = MainProgram::CurrentError();
             if (!app_ || app_->PromptError(error, source) != 1)
                 return;
         }

@@ -15,9 +15,9 @@
 
 #include "shell/AppClass.h"
 #include "shell/ItemInsertion.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
-#include "shell/basDesign.h"
 #include "windows/shared/CadImageList.h"
 #include "windows/shared/PopupMenuHolder.h"
 
@@ -256,14 +256,14 @@ void ToolboxWindow::lstEquip_Click(int row) {
 // --- Buttons ------------------------------------------------------------------------------------
 
 std::string ToolboxWindow::decimalSeparator() const {
-    return basDesign::DecimalSeparator.empty() ? "." : basDesign::DecimalSeparator;
+    return MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator;
 }
 
 void ToolboxWindow::clearButtons() {
     try {
         toolbar_->clear();
     } catch (...) {
-        basDesign::PassUpError(basDesign::CurrentError(), "Orvdesk.frmToolbox.ClearButtons");
+        MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.frmToolbox.ClearButtons");
     }
 }
 

@@ -10,9 +10,9 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "ListPrintJob.h"
+#include "PrintProgressDialog.h"
+#include "TextAttributesDialog.h"
 #include "UtilitiesServer.h"
-#include "frmPrint.h"
-#include "frmTextAtt.h"
 
 namespace fennick {
 
@@ -52,15 +52,17 @@ void PrintListInBox(QWidget* owner, QPrinter& printer, ListPageModel model, int 
                     const QString& what, bool& cancelled, std::function<void()> failure,
                     const QString& title) {
     QPrinter* target = &printer;
-    frmPrint box(
+    PrintProgressDialog box(
         owner, what,
         [target, model = std::move(model), firstColumnTwips] {
             const FontSetting& first = TextAttributes::Current().Font(0);
             const FontSetting& second = TextAttributes::Current().Font(1);
             return std::make_unique<ListPrintJob>(
                 *target, model,
-                ListPrintJob::Column{frmTextAtt::ToQFont(first), frmTextAtt::ToQColor(first)},
-                ListPrintJob::Column{frmTextAtt::ToQFont(second), frmTextAtt::ToQColor(second)},
+                ListPrintJob::Column{TextAttributesDialog::ToQFont(first),
+                                     TextAttributesDialog::ToQColor(first)},
+                ListPrintJob::Column{TextAttributesDialog::ToQFont(second),
+                                     TextAttributesDialog::ToQColor(second)},
                 firstColumnTwips);
         },
         cancelled, std::move(failure));

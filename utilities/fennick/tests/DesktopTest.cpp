@@ -5,10 +5,10 @@
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
 #include <engines/tests/MapStatFixtures.h>
-#include <maptools/frmAcad.h>
-#include <maptools/frmBOM.h>
-#include <maptools/frmStats.h>
-#include <maptools/frmStreetList.h>
+#include <maptools/MapStatsWindow.h>
+#include <maptools/StatsWindow.h>
+#include <maptools/StreetListWindow.h>
+#include <maptools/TitleBlockUpdateDialog.h>
 #include <windows/CellCopyGrid.h>
 
 #include <zemtra/ZemtraSettings.h>
@@ -165,11 +165,11 @@ TEST_F(DesktopTest, MapStatViewsFollowTheirKeysAndTheListCopiesWithCtrlC) {
     bom.Write((data.path() + "/North.bom").toStdString());
     QWidget* window = open(orvUtilityMapStat);
     ASSERT_NE(window, nullptr);
-    auto* frame = static_cast<frmBOM*>(window);
+    auto* frame = static_cast<MapStatsWindow*>(window);
     environment_.Prompts().AnswerFile(data.path() + "/North.bom");
     type("ctrl+o");
     ASSERT_TRUE(waitFor([frame] { return frame->ActiveStats() != nullptr; }));
-    frmStats* stats = frame->ActiveStats();
+    StatsWindow* stats = frame->ActiveStats();
     type("shift+F1");
     ASSERT_TRUE(waitFor([stats] { return stats->Grid().rowCount() == 2; }));
     EXPECT_EQ(stats->PressedButton(), 1);
@@ -211,7 +211,7 @@ TEST_F(DesktopTest, StreetListFindsWithCtrlFAndF3AndCopiesWithCtrlC) {
     ::setenv("ORVANE_DATA_DIR", (data.path() + "/").toLocal8Bit().constData(), 1);
     QWidget* window = open(orvUtilityStreetList);
     ASSERT_NE(window, nullptr);
-    auto* list = static_cast<frmStreetList*>(window);
+    auto* list = static_cast<StreetListWindow*>(window);
     CellCopyGrid& grid = list->Grid();
     ASSERT_EQ(grid.rowCount(), 3);
 
@@ -248,7 +248,7 @@ TEST_F(DesktopTest, StreetListFindsWithCtrlFAndF3AndCopiesWithCtrlC) {
 TEST_F(DesktopTest, CadInterfaceContinuesOnEnterAndCancelsOnEscape) {
     QTemporaryDir data;
     testing::BomFixture().Write((data.path() + "/MAP12.bom").toStdString());
-    auto* frame = static_cast<frmBOM*>(open(orvUtilityMapStat));
+    auto* frame = static_cast<MapStatsWindow*>(open(orvUtilityMapStat));
     ASSERT_NE(frame, nullptr);
     auto cad = std::make_shared<testing::FakeCadWindows>();
     cad->windows = {{1, "AutoCAD LT - [MAP12.dwg]"}};
@@ -484,7 +484,7 @@ TEST_F(DesktopTest, ADamagedStreetCacheHoldsNoCallAndLeavesNoWindowBehind) {
 
 TEST_F(DesktopTest, NewMapStatWindowsLieInsideTheFrame) {
     QTemporaryDir data;
-    auto* frame = static_cast<frmBOM*>(open(orvUtilityMapStat));
+    auto* frame = static_cast<MapStatsWindow*>(open(orvUtilityMapStat));
     ASSERT_NE(frame, nullptr);
     for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
         const QString file = data.filePath(QString(name) + ".bom");
@@ -508,7 +508,7 @@ TEST_F(DesktopTest, NewMapStatWindowsLieInsideTheFrame) {
 TEST_F(DesktopTest, TheStreetListOpensShowingItsListWithTheCompileDialogOverIt) {
     QTemporaryDir data;
     ::setenv("ORVANE_DATA_DIR", (data.path() + "/").toLocal8Bit().constData(), 1);
-    auto* list = static_cast<frmStreetList*>(open(orvUtilityStreetList));
+    auto* list = static_cast<StreetListWindow*>(open(orvUtilityStreetList));
     ASSERT_NE(list, nullptr);
     const CellCopyGrid& grid = list->Grid();
     const int row = grid.verticalHeader()->defaultSectionSize();

@@ -3,9 +3,9 @@
 // separators from the same environment; a test does both for the locale it names.
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
-#include <maptools/frmBOM.h>
-#include <windows/frmSNDCalc.h>
-#include <windows/uorvCoordinate.h>
+#include <maptools/MapStatsWindow.h>
+#include <windows/CoordinateBox.h>
+#include <windows/NoiseDistortionWindow.h>
 
 #include <engines/NumberFormat.h>
 
@@ -157,7 +157,7 @@ TEST_P(LocaleTest, ChartRowsUseOneDecimalMark) {
 }
 
 TEST_P(LocaleTest, NoiseAndDistortionFieldsTakeOneDecimalMark) {
-    frmSNDCalc window;
+    NoiseDistortionWindow window;
     auto* field = window.findChild<QLineEdit*>("txtEntry1");
     ASSERT_NE(field, nullptr);
     const struct {
@@ -191,7 +191,7 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     // The points typed as the user writes them.
     const char* points[] = {"40", "-75", "51#5", "0"};
     for (int i = 0; i < 4; ++i) {
-        auto* box = gis->findChild<uorvCoordinate*>(QString("uorvCoord%1").arg(i))
+        auto* box = gis->findChild<CoordinateBox*>(QString("uorvCoord%1").arg(i))
                         ->findChild<QLineEdit*>("txtDec");
         box->selectAll();
         QTest::keyClicks(box, QString(points[i]).replace('#', GetParam().comma ? ',' : '.'));
@@ -207,7 +207,7 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     // Totals compiled from no file at all; their window's status shows the date line.
     QTemporaryDir data;
     ::setenv("ORVANE_DATA_DIR", (data.path() + "/").toLocal8Bit().constData(), 1);
-    auto* map = qobject_cast<frmBOM*>(open(orvUtilityMapStat));
+    auto* map = qobject_cast<MapStatsWindow*>(open(orvUtilityMapStat));
     ASSERT_NE(map, nullptr);
     environment_.Prompts().AnswerDialog(
         [](QDialog& dialog) { dialog.findChild<QPushButton*>("btnCompile")->click(); });

@@ -2,11 +2,11 @@
 // it, the per-user folder, and fall back on the data folder of an older installation.
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
-#include <maptools/frmBOM.h>
-#include <maptools/frmCompile.h>
-#include <maptools/frmStats.h>
-#include <maptools/frmStreetList.h>
-#include <maptools/frmTotal.h>
+#include <maptools/CompileStreetsDialog.h>
+#include <maptools/CompileTotalsDialog.h>
+#include <maptools/MapStatsWindow.h>
+#include <maptools/StatsWindow.h>
+#include <maptools/StreetListWindow.h>
 #include <windows/CellCopyGrid.h>
 
 #include <engines/StreetList.h>
@@ -103,7 +103,7 @@ TEST_F(MapDataFoldersTest, TotalsListTheMapDataOfTheUsersFolderFirstAndAreWritte
     older.Write(data("older.bom"));
     {
         // No map data written yet for this user: the data folder's files, as before.
-        frmTotal dialog;
+        CompileTotalsDialog dialog;
         EXPECT_EQ(QDir(dialog.SourceFolder()), QDir(data_.path()));
         EXPECT_EQ(names(*dialog.File1()), QStringList({"older.bom"}));
     }
@@ -116,7 +116,7 @@ TEST_F(MapDataFoldersTest, TotalsListTheMapDataOfTheUsersFolderFirstAndAreWritte
     village.quantities = {{"AIR", "3"}};
     village.Write(user("BOM/Village.bom"));
 
-    frmTotal dialog;
+    CompileTotalsDialog dialog;
     EXPECT_EQ(QDir(dialog.SourceFolder()), QDir(QString::fromStdString(user("BOM").string())));
     EXPECT_EQ(names(*dialog.File1()), QStringList({"Town.bom", "Village.bom"}));
     dialog.findChild<QPushButton*>("btnSelectAll")->click();
@@ -124,7 +124,7 @@ TEST_F(MapDataFoldersTest, TotalsListTheMapDataOfTheUsersFolderFirstAndAreWritte
     dialog.findChild<QPushButton*>("btnCompile")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // Beside the maps, where Open Totals reads them; the older file's 7 airports are not counted.
-    EXPECT_EQ(frmTotal::TotalsFile(), user("BOM/BOM.TOT"));
+    EXPECT_EQ(CompileTotalsDialog::TotalsFile(), user("BOM/BOM.TOT"));
     const std::string totals = testing::ReadBytes(user("BOM/BOM.TOT"));
     EXPECT_NE(totals.find("\r\nAIR\r\n 5 \r\n"), std::string::npos) << totals;
     EXPECT_FALSE(fs::exists(data("BOM.TOT")));
@@ -132,7 +132,7 @@ TEST_F(MapDataFoldersTest, TotalsListTheMapDataOfTheUsersFolderFirstAndAreWritte
     // A per-user folder that holds only the totals does not hide the maps of the data folder.
     fs::remove(user("BOM/Town.bom"));
     fs::remove(user("BOM/Village.bom"));
-    frmTotal again;
+    CompileTotalsDialog again;
     EXPECT_EQ(QDir(again.SourceFolder()), QDir(data_.path()));
     EXPECT_EQ(names(*again.File1()), QStringList({"older.bom"}));
 }
@@ -165,7 +165,7 @@ TEST_F(MapDataFoldersTest, AUsersInstallationKeepsItsStreetListAndTotalsBesideIt
     RegisterToolWindows(UtilitiesServer::Instance());
     StreetListState::Current() = StreetListState();
 
-    auto* list = showTool<frmStreetList>(orvUtilityStreetList);
+    auto* list = showTool<StreetListWindow>(orvUtilityStreetList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Grid().rowCount(), 0);
     scriptPickAll();
@@ -177,12 +177,12 @@ TEST_F(MapDataFoldersTest, AUsersInstallationKeepsItsStreetListAndTotalsBesideIt
 
     // The next session: nothing in memory, the list comes back from the cache.
     StreetListState::Current() = StreetListState();
-    list = showTool<frmStreetList>(orvUtilityStreetList);
+    list = showTool<StreetListWindow>(orvUtilityStreetList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(testing::GridRows(list->Grid()), compiled);
     hideTool(orvUtilityStreetList);
 
-    auto* stats = showTool<frmBOM>(orvUtilityMapStat);
+    auto* stats = showTool<MapStatsWindow>(orvUtilityMapStat);
     ASSERT_NE(stats, nullptr);
     scriptPickAll();
     stats->findChild<QAction*>("mnuCompile")->trigger();
@@ -214,7 +214,7 @@ TEST_F(MapDataFoldersTest, AStreetCacheInTheDataFolderIsReadOnceAndThenKeptInThe
                               "OAK AVE" + std::string("\x01\x00", 2) + "C";
     BomFixture::WriteBytes(data("Streets/Street2.lst"), older);
 
-    auto* list = showTool<frmStreetList>(orvUtilityStreetList);
+    auto* list = showTool<StreetListWindow>(orvUtilityStreetList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(testing::GridRows(list->Grid()), QStringList({"ELM ST=A, B", "OAK AVE=C"}));
     hideTool(orvUtilityStreetList);
@@ -224,7 +224,7 @@ TEST_F(MapDataFoldersTest, AStreetCacheInTheDataFolderIsReadOnceAndThenKeptInThe
     // The user's copy wins from now on.
     BomFixture::WriteBytes(data("Streets/Street2.lst"), std::string("\x00\x00", 2));
     StreetListState::Current() = StreetListState();
-    list = showTool<frmStreetList>(orvUtilityStreetList);
+    list = showTool<StreetListWindow>(orvUtilityStreetList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(testing::GridRows(list->Grid()), QStringList({"ELM ST=A, B", "OAK AVE=C"}));
 }
@@ -247,7 +247,7 @@ TEST_F(MapDataFoldersTest, StreetCompileTakesTheUsersStreetsBeforeTheDataFolders
             fs::create_directories(user("Streets"));
             BomFixture::WriteBytes(user("Streets/Town.txt"), "'Main St'\r\n");
         }
-        frmCompile dialog;
+        CompileStreetsDialog dialog;
         dialog.show();
         EXPECT_EQ(QDir(dialog.SourceFolder()), QDir(QString::fromStdString(c.folder.string())));
         EXPECT_EQ(names(*dialog.findChild<QListWidget*>("File1")), c.listed);

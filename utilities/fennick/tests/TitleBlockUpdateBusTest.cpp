@@ -1,7 +1,7 @@
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
-#include <maptools/frmAcad.h>
-#include <maptools/frmBOM.h>
+#include <maptools/MapStatsWindow.h>
+#include <maptools/TitleBlockUpdateDialog.h>
 
 #include <engines/MapStatFile.h>
 #include <engines/tests/MapStatFixtures.h>
@@ -75,7 +75,7 @@ class TitleBlockUpdateBusTest : public ::testing::Test {
         kallow::PromptService::Install(std::move(prompts));
         RegisterToolWindows(UtilitiesServer::Instance());
         UtilitiesServer::Instance().ShowTool(orvUtilityMapStat);
-        map = qobject_cast<frmBOM*>(UtilitiesServer::Instance().Window(orvUtilityMapStat));
+        map = qobject_cast<MapStatsWindow*>(UtilitiesServer::Instance().Window(orvUtilityMapStat));
         ASSERT_NE(map, nullptr);
     }
     void TearDown() override {
@@ -122,7 +122,7 @@ class TitleBlockUpdateBusTest : public ::testing::Test {
     qlonglong main = 0;
     qlonglong view = 0;
     kallow::ScriptedPromptService* prompts_ = nullptr;
-    frmBOM* map = nullptr;
+    MapStatsWindow* map = nullptr;
 };
 
 TEST_F(TitleBlockUpdateBusTest, UpdateTitleblockFillsTheHostsBlockWithTheSettingsAndTotals) {

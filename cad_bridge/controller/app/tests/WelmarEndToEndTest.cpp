@@ -46,7 +46,7 @@
 #include "platform/DBusPlatform.h"
 #include "symbols/qt/PaletteSurface.h"
 #include "toolbar/ProjectView.h"
-#include "toolbar/frmToolbar.h"
+#include "toolbar/QtToolbarWindow.h"
 
 namespace welmar {
 namespace {
@@ -131,7 +131,7 @@ std::shared_ptr<MenuItem> FindEntry(const std::shared_ptr<MenuItem>& menu, const
 }
 
 // A pick of the CAD menu's entry by its command key, as the designer makes it at the host.
-QVariantList PickOf(const clsCAD& cad, const std::string& key) {
+QVariantList PickOf(const CadController& cad, const std::string& key) {
     const auto entry = FindEntry(cad.MenuTree(), key);
     EXPECT_TRUE(entry) << key;
     return {qlonglong(entry ? entry->MenuID() : 0)};
@@ -249,7 +249,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     std::unique_ptr<Platform> desktop = MakeDesktopPlatform();
     ASSERT_TRUE(desktop);
     QtCadUi ui(*desktop);
-    clsCAD::Services services;
+    CadController::Services services;
     services.platform = desktop.get();
     services.ui = &ui;
     CADTools tools(services);
@@ -257,8 +257,8 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     tools.OnTerminate = [&] { ended = true; };
     ASSERT_TRUE(QTest::qWaitFor([&] { return tools.Cad()->Menu().MenuPopup() != 0; }, 15000));
     QTest::qWait(100);
-    clsCAD& cad = *tools.Cad();
-    auto* toolbar = dynamic_cast<frmToolbar*>(cad.Toolbar());
+    CadController& cad = *tools.Cad();
+    auto* toolbar = dynamic_cast<QtToolbarWindow*>(cad.Toolbar());
     ASSERT_TRUE(toolbar && toolbar->isVisible());
 
     // Title and menu bar.
@@ -314,7 +314,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
 
     // Open shows a design file; its item's symbol goes in with the item's values.
     prompts_->AnswerFile(QString::fromStdString(DesignFile()));
-    toolbar->ToolClick(*toolbar->Bar().Tool(frmToolbar::kOpen));
+    toolbar->ToolClick(*toolbar->Bar().Tool(QtToolbarWindow::kOpen));
     const auto opened = ModelOf(toolbar->Project());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->Name(), "Street");
@@ -339,7 +339,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
         QString(WELMAR_PICTURE_DIR "/host-and-toolbar-%1.png").arg(personality.name));
 
     // Closing the host ends the controller: the toolbar goes and Terminate is raised.
-    QPointer<frmToolbar> alive(toolbar);
+    QPointer<QtToolbarWindow> alive(toolbar);
     Designer("Close");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
     EXPECT_TRUE(alive.isNull());
@@ -500,7 +500,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     CadToolsServer server(
         QDBusConnection::sessionBus(),
         [&] {
-            clsCAD::Services services;
+            CadController::Services services;
             services.platform = desktop.get();
             services.ui = &ui;
             return std::make_unique<CADTools>(services);
@@ -524,8 +524,8 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0; }, 15000));
     QTest::qWait(100);
-    clsCAD& cad = *tools->Cad();
-    auto* toolbar = dynamic_cast<frmToolbar*>(cad.Toolbar());
+    CadController& cad = *tools->Cad();
+    auto* toolbar = dynamic_cast<QtToolbarWindow*>(cad.Toolbar());
     ASSERT_TRUE(toolbar && toolbar->isVisible());
     const auto lent = toolbar->Project();
     ASSERT_TRUE(lent);
@@ -564,7 +564,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     // "House" from the menu, then the splitter from palette 5.
     Designer("PickMenu", PickOf(cad, "ORV_BaseHse"));
     ASSERT_TRUE(place(120, 160, 2)) << InsertedBlocks().toStdString();
-    toolbar->ToolClick(*toolbar->Bar().Tool(frmToolbar::kSymbolMenu + 5));
+    toolbar->ToolClick(*toolbar->Bar().Tool(QtToolbarWindow::kSymbolMenu + 5));
     PaletteSurface& palette = toolbar->PaletteSurface();
     QTest::mousePress(&palette, Qt::LeftButton, {}, QPoint(10, 45));  // "2-way Splitter"
     QTest::mouseRelease(&palette, Qt::LeftButton, {}, QPoint(10, 45));

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "PaletteFixture.h"
-#include "symbols/qt/modMenuToolbar.h"
+#include "symbols/qt/PaletteView.h"
 
 namespace welmar {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(MenuToolbarTest, ASurfaceDestroyedFirstLeavesThePaletteUncreated) {
     Palette().Show(10, 10);
     EXPECT_FALSE(Palette().IsShown());
     EXPECT_EQ(Logged().back().source, "Welmar.DropDownToolWindow.Show");
-    EXPECT_THROW(modMenuToolbar::SizePalette(Palette()), automation::Error);
+    EXPECT_THROW(PaletteView::SizePalette(Palette()), automation::Error);
     Palette().Destroy();
 
     // Shown: the palette closes with it and stops watching the toolbar.

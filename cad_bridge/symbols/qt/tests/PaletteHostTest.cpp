@@ -4,8 +4,8 @@
 #include <QImage>
 
 #include "PaletteFixture.h"
+#include "symbols/qt/PaletteView.h"
 #include "symbols/qt/SymbolPictures.h"
-#include "symbols/qt/modMenuToolbar.h"
 
 namespace welmar {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(PaletteHostTest, KeysMoveOverTheAerialPaletteAndPick) {
     host->KeyDown(Left);
     EXPECT_EQ(Palette().CurrentColumn(), 0);
     EXPECT_TRUE(Palette().IsShown());
-    EXPECT_FALSE(modMenuToolbar::PaletteKey(Palette(), LetterA).handled);
+    EXPECT_FALSE(PaletteView::PaletteKey(Palette(), LetterA).handled);
     host->KeyDown(LetterA);
     EXPECT_TRUE(Palette().IsShown());
     host->KeyDown(Escape);
@@ -148,12 +148,12 @@ TEST_F(PaletteHostTest, KeysMoveOverTheAerialPaletteAndPick) {
 }
 
 TEST_F(PaletteHostTest, TheSurfaceHandsItsKeysOnByTheirCodes) {
-    EXPECT_EQ(modMenuToolbar::PaletteKeyCode(Qt::Key_Return), 13);
-    EXPECT_EQ(modMenuToolbar::PaletteKeyCode(Qt::Key_Enter), 13);
-    EXPECT_EQ(modMenuToolbar::PaletteKeyCode(Qt::Key_Space), 32);
-    EXPECT_EQ(modMenuToolbar::PaletteKeyCode(Qt::Key_Escape), 27);
-    EXPECT_EQ(modMenuToolbar::PaletteKeyCode(Qt::Key_Left), 37);
-    EXPECT_EQ(modMenuToolbar::PaletteKeyCode(Qt::Key_Down), 40);
+    EXPECT_EQ(PaletteView::PaletteKeyCode(Qt::Key_Return), 13);
+    EXPECT_EQ(PaletteView::PaletteKeyCode(Qt::Key_Enter), 13);
+    EXPECT_EQ(PaletteView::PaletteKeyCode(Qt::Key_Space), 32);
+    EXPECT_EQ(PaletteView::PaletteKeyCode(Qt::Key_Escape), 27);
+    EXPECT_EQ(PaletteView::PaletteKeyCode(Qt::Key_Left), 37);
+    EXPECT_EQ(PaletteView::PaletteKeyCode(Qt::Key_Down), 40);
 
     host->OpenPalette(10);
     host->MouseMove(QPoint(10, 10));

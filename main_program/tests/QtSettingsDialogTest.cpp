@@ -1,0 +1,213 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+
+#include "DialogsFixture.h"
+
+namespace orvdesk {
+namespace {
+
+using Kind = kallow::ScriptedPromptService::Kind;
+
+class QtSettingsDialogTest : public testing::DialogsFixture {
+  protected:
+    dialogs::QtSettingsDialog& opened(int tab) {
+        start().EditSettings(tab);
+        auto* dialog = dynamic_cast<dialogs::QtSettingsDialog*>(app_->MainForm()->SettingsForm());
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+    QAbstractItemModel* freq(dialogs::QtSettingsDialog& d) {
+        return child<QTableView>(d, "ssFreq")->model();
+    }
+    std::size_t warnings() const {
+        std::size_t n = 0;
+        for (const auto& p : prompts_->Prompts())
+            n += p.kind == Kind::Dialog && p.title == "Warning!" && p.text == "msgFrequencyWarning";
+        return n;
+    }
+    QLineEdit* box(dialogs::QtSettingsDialog& d, const char* name) {
+        return child<QLineEdit>(d, name);
+    }
+    std::shared_ptr<brannoc::Device> coupler(std::int16_t code, std::int16_t outputs) {
+        auto device = start().ActiveProject()->Devices()->Add("C" + std::to_string(code),
+                                                              brannoc::orvdDeviceTypeCoupler);
+        device->SetKeyinCode(code);
+        device->SetNumberOfOutputs(outputs);
+        return device;
+    }
+};
+
+TEST_F(QtSettingsDialogTest, EachMenuCommandShowsOnlyItsPageAndHelpOpensItsTopic) {
+    for (int tab = 1; tab <= 4; ++tab) {
+        auto& d = opened(tab);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.windowTitle(), "Project Settings");
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(child<QFrame>(d, ("fraView" + std::to_string(n)).c_str())->isVisible(),
+                      n == tab)
+                << tab << " " << n;
+        child<QPushButton>(d, "cmdAction4")->click();
+        EXPECT_TRUE(lastPrompt().contains(QString::number(9106 + tab)))
+            << lastPrompt().toStdString();
+        // Esc (and the close box, which Qt turns into the same call) leaves as Cancel does.
+        d.reject();
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+TEST_F(QtSettingsDialogTest, ChangedMHzAsksAndNoKeepsFrequenciesButStoresTheTexts) {
+    coupler(20, 1);
+    auto& d = opened(2);
+    auto project = app_->ActiveProject();
+    const std::int32_t mhz = project->Frequencies()->Item(0)->MHz();
+    freq(d)->setData(freq(d)->index(0, 0), QString::number(mhz + 50), Qt::EditRole);
+    box(d, "txtInfo6")->setText("Harbour");
+    prompts_->AnswerDialog([](QDialog& dialog) {
+        auto& box = static_cast<QMessageBox&>(dialog);
+        EXPECT_TRUE(box.text().startsWith("Changing these fields will invalidate"));
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        box.button(QMessageBox::No)->click();
+    });
+    child<QPushButton>(d, "cmdAction0")->click();
+    ASSERT_EQ(warnings(), 1u);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(project->Frequencies()->Item(0)->MHz(), mhz);
+    EXPECT_EQ(project->Name(), "Harbour");
+    // A label alone asks nothing, and OK then closes.
+    freq(d)->setData(freq(d)->index(0, 0), QString::number(mhz), Qt::EditRole);
+    freq(d)->setData(freq(d)->index(0, 1), "Low band", Qt::EditRole);
+    child<QPushButton>(d, "cmdAction0")->click();
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(project->Frequencies()->Item(0)->Label(), "Low band");
+}
+
+TEST_F(QtSettingsDialogTest, DisplayAndCalculateAreCoupledInTheGrid) {
+    auto& d = opened(2);
+    auto* m = freq(d);
+    struct Case {
+        int column;
+        bool check;
+        const char* display;
+        const char* calculate;
+    };
+    // Start each row with Display off and Calculate on.
+    const Case cases[] = {
+        {4, true, "1", "1"}, {5, false, "0", "0"}, {5, true, "0", "1"}, {4, false, "0", "1"}};
+    for (const auto& c : cases) {
+        m->setData(m->index(1, 5), Qt::Checked, Qt::CheckStateRole);
+        m->setData(m->index(1, 4), Qt::Unchecked, Qt::CheckStateRole);
+        const QString design = m->index(1, 3).data(Qt::EditRole).toString();
+        const QString reverse = m->index(1, 2).data(Qt::EditRole).toString();
+        m->setData(m->index(1, c.column), c.check ? Qt::Checked : Qt::Unchecked,
+                   Qt::CheckStateRole);
+        EXPECT_EQ(m->index(1, 4).data(Qt::EditRole).toString(), c.display) << c.column;
+        EXPECT_EQ(m->index(1, 5).data(Qt::EditRole).toString(), c.calculate) << c.column;
+        EXPECT_EQ(m->index(1, 3).data(Qt::EditRole).toString(), design);
+        EXPECT_EQ(m->index(1, 2).data(Qt::EditRole).toString(), reverse);
+    }
+    EXPECT_EQ(m->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(0xD0D0D0));
+}
+
+TEST_F(QtSettingsDialogTest, LeavingABoxWritesItInItsFamilysFormat) {
+    auto& d = opened(3);
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"txtStartLev0", "12.5", "12.5000"}, {"txtEQ0", "2", "2.0"},
+                 {"txtEQ0", "2.456", "2.46"},         {"txtEQ1", "7", "7"},
+                 {"txtTap4", "0.25", "0.2500"},       {"txtMinPort2", "-3", "-3.0000"}};
+    for (const auto& c : cases) {
+        box(d, c.box)->setText(c.typed);
+        leave(box(d, c.box));
+        EXPECT_EQ(box(d, c.box)->text(), c.shown) << c.box << " " << c.typed;
+    }
+}
+
+TEST_F(QtSettingsDialogTest, KeyinBoxesMarkCodesThatNameNoFittingCoupler) {
+    coupler(31, 1);
+    coupler(32, 2);
+    auto& d = opened(3);
+    const struct {
+        const char* box;
+        const char* code;
+        bool red;
+        std::size_t messages;
+    } cases[] = {{"txtEQ1", "32", true, 1},
+                 {"txtEQ1", "31", false, 0},
+                 {"txtEQ1", "77", true, 0},
+                 {"txtPowIns", "32", true, 0},
+                 {"txtPowIns", "31", false, 0}};
+    for (const auto& c : cases) {
+        const std::size_t before = messagesTitled("Orvane");
+        box(d, c.box)->setText(c.code);
+        EXPECT_EQ(messagesTitled("Orvane") - before, c.messages) << c.box << " " << c.code;
+        EXPECT_EQ(box(d, c.box)->font().bold(), c.red);
+        EXPECT_EQ(box(d, c.box)->palette().color(QPalette::Text),
+                  c.red ? QColor(Qt::red) : QColor(Qt::black));
+    }
+}
+
+TEST_F(QtSettingsDialogTest, RefusedTapCellAppliesNothingAndNamesTheField) {
+    auto& d = opened(4);
+    auto* tap = child<QTableView>(d, "ssTapSelect")->model();
+    tap->setData(tap->index(4, 0), "", Qt::EditRole);
+    box(d, "txtInfo6")->setText("Harbour");
+    child<QPushButton>(d, "cmdAction0")->click();
+    ASSERT_EQ(messagesTitled("Orvane"), 1u);
+    EXPECT_TRUE(prompts_->Prompts().back().text.contains("Tap Ports for 5 drops"));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(app_->ActiveProject()->Name(), "Harbour");
+}
+
+TEST_F(QtSettingsDialogTest, ResetAndProjectReplacementReadTheProjectAgain) {
+    auto& d = opened(1);
+    auto project = app_->ActiveProject();
+    box(d, "txtInfo6")->setText("Unapplied");
+    child<QPushButton>(d, "cmdAction2")->click();
+    EXPECT_EQ(box(d, "txtInfo6")->text().toStdString(), project->Name());
+    for (const char* list : {"cboEQ0", "cboEQ1", "cboOptimize"})
+        EXPECT_EQ(child<QComboBox>(d, list)->count(), 5) << list;
+    // Apply after New or Open must not write the old design's values into the new one.
+    box(d, "txtInfo6")->setText("Old design");
+    project->Clear();
+    EXPECT_EQ(box(d, "txtInfo6")->text().toStdString(), project->Name());
+}
+
+TEST_F(QtSettingsDialogTest, OpeningAnotherDesignRereadsTheOpenDialog) {
+    auto& d = opened(1);
+    auto project = app_->ActiveProject();
+    project->SetName("Saved design");
+    const std::string file = (folder_ / "saved.dsgn").string();
+    ASSERT_TRUE(app_->Save(file, nullptr));
+    project->SetName("Changed since");
+    box(d, "txtInfo6")->setText("Typed for the old design");
+    app_->fProjectLoad(file, false);
+    EXPECT_EQ(box(d, "txtInfo6")->text(), "Saved design");
+}
+
+TEST_F(QtSettingsDialogTest, EveryPageAsAPicture) {
+    coupler(31, 1);
+    const int plan[5] = {55, 250, 550, 750, 5};
+    for (int i = 0; i < 5; ++i) {
+        auto f = start().ActiveProject()->Frequencies()->Item(i);
+        f->SetMHz(plan[i]);
+        f->SetLabel(i == 4 ? "Ret" : std::to_string(plan[i]));
+        f->SetForward(i != 4);
+    }
+    auto& d = opened(1);
+    static const char* const kNames[4] = {"General", "Frequencies", "Settings", "TapSelection"};
+    for (int tab = 1; tab <= 4; ++tab) {
+        d.ShowTab(tab);
+        picture(d, std::string("frmSettings-") + kNames[tab - 1]);
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk

@@ -1,0 +1,380 @@
+#include "NoiseDistortionWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <automation/Error.h>
+#include <engines/NumberFormat.h>
+#include <kallow/KallowDialog.h>
+#include <kallow/PromptService.h>
+#include <zemtra/ZemtraSettings.h>
+#include <zemtra/ZemtraUtil.h>
+
+#include "SNDCalcSupport.h"
+#include "UtilitiesServer.h"
+
+namespace fennick {
+namespace {
+
+using sndcalc::arial;
+using sndcalc::BusyPointer;
+using sndcalc::leadingNumber;
+using sndcalc::oneOrTwoDecimals;
+using sndcalc::source;
+using sndcalc::wholeCount;
+using zemtra::ZemtraUtil;
+
+constexpr const char* kHelpTopic = "4000";
+constexpr const char* kSaveQuestion = "Save changes to the current distortions file?";
+
+}  // namespace
+
+NoiseDistortionWindow::NoiseDistortionWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("frmSNDCalc");
+    setWindowTitle("Noise & Distortion Calc");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(arial(8.25));
+    buildControls();
+    buildMenus();
+    buildToolbar();
+    formLoad();
+}
+
+NoiseDistortionWindow::~NoiseDistortionWindow() {
+    // The controls outlive this part of the window; none of their signals may reach it.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
+}
+
+void NoiseDistortionWindow::formLoad() {
+    BusyPointer busy(this);
+    try {
+        const zemtra::ZemtraSettings settings;
+        const UtilitiesServer& server = UtilitiesServer::Instance();
+        const int tx = server.ScreenTwipsX();
+        const int ty = server.ScreenTwipsY();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize pixels = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+        const int left = settings.ReadNumber(kSettingsSection, "Left", 1500);
+        const int top = settings.ReadNumber(kSettingsSection, "Top", 1500);
+        if (left > 0 && left < pixels.width() * tx && top > 0 && top < pixels.height() * ty) {
+            move(left / tx, top / ty);
+        } else {
+            move(0, 0);
+        }
+        // Recomputes the slots through the field's change handling.
+        const double factor = leadingNumber(
+            QString::fromStdString(settings.ReadText(kSettingsSection, "CSO Log", "10")));
+        CSOLogNum_->setText(oneOrTwoDecimals(factor));
+        const bool microvolts = settings.ReadNumber(kSettingsSection, "Units uV", 0) != 0;
+        optDB_[microvolts ? 1 : 0]->setChecked(true);
+        DistNew();
+        setFixedSize(sizeHint());
+    } catch (...) {
+        UtilitiesServer::LogError(source("Form_Load"));
+    }
+}
+
+void NoiseDistortionWindow::showResults() {
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+        results_[i]->setText(QString::fromStdString(calc_.LabelText(static_cast<int>(i))));
+    }
+}
+
+void NoiseDistortionWindow::distUpdate(const char* procedure) {
+    const auto failure = calc_.DistUpdate();
+    showResults();
+    if (failure) {
+        try {
+            throw *failure;
+        } catch (...) {
+            UtilitiesServer::LogError(source(procedure));
+        }
+    }
+}
+
+void NoiseDistortionWindow::refillFields() {
+    updating_ = true;
+    try {
+        Model_->setText(QString::fromStdString(calc_.Slot(calc_.CurrentDevice()).ModelName));
+        FormatEntries();
+        Cascade_->setText(QString::number(calc_.Slot(calc_.CurrentDevice()).CascadeCount));
+    } catch (...) {
+        updating_ = false;
+        throw;
+    }
+    updating_ = false;
+}
+
+void NoiseDistortionWindow::tbrDevice_ButtonClick(int index) {
+    try {
+        if (const auto failure = calc_.SetCurrentDevice(index - 1)) {
+            throw *failure;
+        }
+        DeviceName_->setText(SNDCalculator::SlotNames()[static_cast<std::size_t>(index - 1)]);
+        refillFields();
+        distUpdate("tbrDevice_ButtonClick");
+    } catch (...) {
+        UtilitiesServer::LogError(source("tbrDevice_ButtonClick"));
+    }
+}
+
+void NoiseDistortionWindow::FormatEntries() {
+    try {
+        const auto texts = calc_.FormatEntries();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            txtEntry_[i]->setText(QString::fromStdString(texts[i]));
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("FormatEntries"));
+    }
+}
+
+void NoiseDistortionWindow::txtEntry_Change(int index) {
+    if (updating_) {
+        return;
+    }
+    try {
+        const float typed =
+            ZemtraUtil::ToSingle(txtEntry_[static_cast<std::size_t>(index)]->text().toStdString());
+        const auto failure = calc_.SetEntry(index, typed);
+        showResults();
+        if (failure) {
+            throw *failure;
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("txtEntry_Change"));
+    }
+}
+
+void NoiseDistortionWindow::txtEntry_LostFocus(int index) {
+    QLineEdit* entry = txtEntry_[static_cast<std::size_t>(index)];
+    updating_ = true;
+    try {
+        const float value = ZemtraUtil::ToSingle(entry->text().toStdString());
+        entry->setText(QString::fromStdString(SNDCalculator::FormatValue(value)));
+    } catch (...) {
+        UtilitiesServer::LogError(source("txtEntry_LostFocus"));
+    }
+    updating_ = false;
+}
+
+void NoiseDistortionWindow::Model_Change() {
+    try {
+        const QString text = Model_->text();
+        if (text.size() > static_cast<int>(SNDDevice::MaxModelName) ||
+            !calc_.SetModelName(text.toStdString())) {
+            const int caret = Model_->cursorPosition();
+            Model_->setText(QString::fromStdString(calc_.Slot(calc_.CurrentDevice()).ModelName));
+            Model_->setCursorPosition(std::min(caret, static_cast<int>(Model_->text().size())));
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("Model_Change"));
+    }
+}
+
+void NoiseDistortionWindow::Cascade_Change() {
+    try {
+        const auto failure = calc_.SetCascadeCount(wholeCount(Cascade_->text()));
+        showResults();
+        if (failure) {
+            throw *failure;
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("Cascade_Change"));
+    }
+}
+
+void NoiseDistortionWindow::Cascade_LostFocus() {
+    updating_ = true;
+    try {
+        Cascade_->setText(QString::number(wholeCount(Cascade_->text())));
+    } catch (...) {
+        UtilitiesServer::LogError(source("Cascade_LostFocus"));
+    }
+    updating_ = false;
+}
+
+void NoiseDistortionWindow::scrCascade_Change() {
+    try {
+        const int position = -scrCascade_->value();
+        if (leadingNumber(Cascade_->text()) != position) {
+            Cascade_->setText(QString::number(position));
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("scrCascade_Change"));
+    }
+}
+
+void NoiseDistortionWindow::CSOLogNum_Change() {
+    try {
+        const auto failure =
+            calc_.SetCSOLog(ZemtraUtil::ToDouble(CSOLogNum_->text().toStdString()));
+        showResults();
+        if (failure) {
+            throw *failure;
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("CSOLogNum_Change"));
+    }
+}
+
+void NoiseDistortionWindow::CSOLogNum_LostFocus() {
+    updating_ = true;
+    try {
+        const float factor = ZemtraUtil::ToSingle(CSOLogNum_->text().toStdString());
+        CSOLogNum_->setText(oneOrTwoDecimals(factor));
+    } catch (...) {
+        UtilitiesServer::LogError(source("CSOLogNum_LostFocus"));
+    }
+    updating_ = false;
+}
+
+void NoiseDistortionWindow::optDB_Click(int index) {
+    // Only the display changes: the data stays in dBmV, so nothing is marked changed.
+    calc_.SetMicrovolts(index == 1);
+    updating_ = true;
+    FormatEntries();
+    updating_ = false;
+    calc_.DistUpdate();
+    showResults();
+}
+
+kallow::KallowDialog& NoiseDistortionWindow::dialog() {
+    if (!dialog_) {
+        dialog_ = std::make_unique<kallow::KallowDialog>();
+    }
+    dialog_->OwnerWindow = this;
+    return *dialog_;
+}
+
+void NoiseDistortionWindow::mnuFile_Click(int index) {
+    try {
+        switch (index) {
+            case 0:
+                if (saveChangesFirst("New")) {
+                    DistNew();
+                }
+                break;
+            case 1:
+                if (saveChangesFirst("Open")) {
+                    DistOpen();
+                }
+                break;
+            case 2:
+                DistSave();
+                break;
+            case 3:
+                DistPrint();
+                break;
+            case 5:
+                close();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("mnuFile_Click"));
+    }
+}
+
+bool NoiseDistortionWindow::saveChangesFirst(const QString& title) {
+    if (!calc_.Dirty()) {
+        return true;
+    }
+    switch (kallow::PromptService::Current().Message(this, title, kSaveQuestion,
+                                                     kallow::MessageButtons::YesNoCancel,
+                                                     kallow::MessageIcon::Question)) {
+        case kallow::MessageAnswer::Yes:
+            // Changes are dropped only when the user says so, never by a save that did not happen.
+            return DistSave();
+        case kallow::MessageAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void NoiseDistortionWindow::mnuEdit_Click(int index) {
+    try {
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (box == nullptr) {
+            return;
+        }
+        switch (index) {
+            case 0:
+                box->cut();
+                break;
+            case 1:
+                box->copy();
+                break;
+            case 2:
+                if (ownBox(box)) {
+                    pasteTyped(box);
+                } else {
+                    box->paste();
+                }
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("mnuEdit_Click"));
+    }
+}
+
+void NoiseDistortionWindow::mnuHelp_Click(int index) {
+    try {
+        if (index == 0) {
+            kallow::KallowDialog& help = dialog();
+            help.HelpCommand = kallow::KallowDialog::kHelpContext;
+            help.HelpContext = kHelpTopic;
+            help.HelpWindow();
+        } else if (index == 2) {
+            kallow::KallowAbout about;
+            about.OwnerWindow = this;
+            about.Title = "SND Calc";
+            about.Major = FENNICK_VERSION_MAJOR;
+            about.Minor = FENNICK_VERSION_MINOR;
+            about.Revision = FENNICK_VERSION_REVISION;
+            about.Show();
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("mnuHelp_Click"));
+    }
+}
+
+void NoiseDistortionWindow::storeSettings() {
+    zemtra::ZemtraSettings settings;
+    settings.WriteText(kSettingsSection, "CSO Log", NumberFormat::GeneralForm(calc_.CSOLog()));
+    settings.WriteNumber(kSettingsSection, "Units uV", calc_.Microvolts() ? -1 : 0);
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        const UtilitiesServer& server = UtilitiesServer::Instance();
+        settings.WriteNumber(kSettingsSection, "Left", x() * server.ScreenTwipsX());
+        settings.WriteNumber(kSettingsSection, "Top", y() * server.ScreenTwipsY());
+    }
+}
+
+void NoiseDistortionWindow::closeEvent(QCloseEvent* event) {
+    // Closing never asks and never refuses: the program's Quit closes this window inside a
+    // client's call, which must not wait on the user. Changes not saved are lost, as New and
+    // Open make plain by asking first.
+    try {
+        storeSettings();
+    } catch (...) {
+        UtilitiesServer::LogError(source("Form_QueryUnload"));
+    }
+    event->accept();
+}
+
+}  // namespace fennick
