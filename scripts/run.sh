@@ -31,7 +31,7 @@ fi
 cad_host_folder="${XDG_DATA_HOME:-$HOME/.local/share}/orvane/cadhost"
 user_folder="${ORVANE_CONFIG_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/orvane}"
 registry_file="${ORVANE_REGISTRY_FILE:-$user_folder/registry.reg}"
-if [ ! -d "$cad_host_folder" ] || [ ! -f "$registry_file" ]; then
+if ! compgen -G "$cad_host_folder/*.personality" >/dev/null || [ ! -f "$registry_file" ]; then
     mkdir -p "$cad_host_folder"
     QT_QPA_PLATFORM=offscreen build/cad_bridge/cadhost/cadhost --install lt2000 "$cad_host_folder" ||
         echo "note: the stand-in CAD host could not be installed; Tools > CAD Interface will ask for a CAD program" >&2
