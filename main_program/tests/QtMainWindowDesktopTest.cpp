@@ -460,7 +460,8 @@ TEST_F(QtMainWindowDesktopTest, AtAFirstStartTheOverviewAndTheDiagramDoNotOverla
     ASSERT_TRUE(waitFor([&] {
         return shown(window.OverviewForm()) && shown(window.DiagramForm());
     }));
-    QTest::qWait(200);
+    // The window manager maximizes the window some time after it is mapped.
+    waitFor([&] { return window.width() >= screen.width() * 9 / 10; });
     const QRect area = window.MdiArea()->viewport()->rect();
     EXPECT_GE(window.width(), screen.width() * 9 / 10) << "the first start fills the screen";
     const QRect overview = placeOf(window.OverviewForm());
