@@ -281,8 +281,16 @@ TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePage
     EXPECT_EQ(branch->Item(2)->Device()->NumberOfPorts(), 4);
 
     w.GotoItem(1);
-    xdotool({"key", "--delay", "60", "F2", "x", "4", "Return"});
-    QTest::qWait(300);
+    // Each step waits for what it leads to, so that the checks below come after the refusal.
+    QTableView* sheet = w.Form()->Sheet();
+    xdotool({"key", "--delay", "60", "F2", "x", "4"});
+    ASSERT_TRUE(waitFor([&] {
+        const auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor != nullptr && sheet->isAncestorOf(editor) &&
+               editor->text().endsWith(QStringLiteral("x4"));
+    }));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return sheet->hasFocus(); })) << "the entry is still open";
     EXPECT_EQ(branch->ItemCount(), 2);
     EXPECT_EQ(branch->Item(1)->KeyinCode(), "+1");
     EXPECT_EQ(shownCode(w, 1), "+1");
