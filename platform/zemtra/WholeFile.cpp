@@ -120,8 +120,11 @@ std::optional<std::string> WholeFile::Replace(const std::filesystem::path& file,
     }
     if (existed) {
         struct stat made {};
-        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file to another user, but anyone may give it a group of their
+            // own: a file shared through its group stays open to that group.
+            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
         if (::fchmod(fd, mode) != 0) {
             return fail(fd, errno);
