@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include <libsecret/secret.h>
 
@@ -60,6 +61,9 @@ void logFailure(GError* error, const std::string& source) {
 struct KeyringState {
     MemoryStore kept;  // until the keyring has taken a secret, or for good when it refuses
     int pending = 0;
+    // Names with a store on its way. The keyring may answer two stores of one name in either
+    // order, so a newer secret waits for the answer and then goes alone.
+    std::set<std::string> sending;
     SecretStore::FailureNotice notice;
 };
 
@@ -68,6 +72,18 @@ struct StoreRequest {
     std::string name;
     std::string secret;
 };
+
+void keyringStored(GObject* source, GAsyncResult* result, gpointer data);
+
+void sendStore(const std::shared_ptr<KeyringState>& state, const std::string& name,
+               const std::string& secret) {
+    ++state->pending;
+    state->sending.insert(name);
+    const std::string label = "Orvane Design mail password (" + name + ")";
+    secret_password_store(mailSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                          nullptr, keyringStored, new StoreRequest{state, name, secret},
+                          "account", name.c_str(), nullptr);
+}
 
 void keyringStored(GObject* /*source*/, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<StoreRequest> request(static_cast<StoreRequest*>(data));
@@ -80,10 +96,15 @@ void keyringStored(GObject* /*source*/, GAsyncResult* result, gpointer data) {
         return;
     }
     --state->pending;
+    state->sending.erase(request->name);
     if (stored) {
-        // A newer secret of the same name may be on its way; only this one leaves memory.
-        if (state->kept.Lookup(request->name) == request->secret)
+        // A newer secret of the same name may have come meanwhile: it goes now, and stays in
+        // memory until the keyring has taken it.
+        const auto kept = state->kept.Lookup(request->name);
+        if (kept == request->secret)
             state->kept.Clear(request->name);
+        else if (kept)
+            sendStore(state, request->name, *kept);
         return;
     }
     // A cancelled prompt answers no error at all.
@@ -123,12 +144,8 @@ class KeyringStore : public SecretStore {
 
     void Store(const std::string& name, const std::string& secret) override {
         state_->kept.Store(name, secret);
-        ++state_->pending;
-        const std::string label = "Orvane Design mail password (" + name + ")";
-        secret_password_store(mailSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                              secret.c_str(), nullptr, keyringStored,
-                              new StoreRequest{state_, name, secret}, "account", name.c_str(),
-                              nullptr);
+        if (!state_->sending.contains(name))
+            sendStore(state_, name, secret);
     }
 
     void Clear(const std::string& name) override {
