@@ -81,8 +81,17 @@ class AdaptorSet : public QObject {
         return adaptor;
     }
 
+    // The set's Application object, the one its shell objects answer for their `Application`
+    // member; nullptr in a set that serves a lent project only.
+    QObject* Application() const { return application_.data(); }
+    void SetApplication(QObject* application) {
+        if (!application_)
+            application_ = application;
+    }
+
   private:
     QHash<const void*, QPointer<Adaptor>> adaptors_;
+    QPointer<QObject> application_;
 };
 
 // Text conversions between the model's UTF-8 and Qt.

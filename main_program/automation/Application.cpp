@@ -37,6 +37,7 @@ ItemPtr itemArgument(QObject* object, const char* source) {
 }  // namespace
 
 ApplicationObject::ApplicationObject(AdaptorSet& set, AppClass& app) : Adaptor(set), app_(app) {
+    set.SetApplication(this);
     app_.Advise(this);
 }
 
