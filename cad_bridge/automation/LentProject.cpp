@@ -26,8 +26,9 @@ constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kSource = "Welmar.LentProject";
 constexpr const char* kNone = "/";
 constexpr const char* kMainProgram = "Orvdesk.Application";
-// The lender answers from its own message loop; a lender that hangs is given up on.
-constexpr int kReplyTimeoutMs = 15'000;
+// A caller that only passes a path on (a shell's single call) waits for the answer and serves
+// nothing: its first answer is not waited for long, so that it hears of its mistake at once.
+constexpr int kCallerReplyMs = 1'500;
 
 // The project events after which the view's branches and items may read differently.
 constexpr const char* kShapeEvents[] = {
@@ -148,7 +149,7 @@ class LentItemValues : public ItemValues {
 
 }  // namespace
 
-LentProject::LentProject(QDBusConnection bus, QString lender, QString path)
+LentProject::LentProject(QDBusConnection bus, QString lender, QString path, int firstReplyMs)
     : bus_(std::move(bus)),
       lender_(std::move(lender)),
       path_(std::move(path)),
@@ -159,7 +160,8 @@ LentProject::LentProject(QDBusConnection bus, QString lender, QString path)
     }
     // Any object of the lender's answers a property it does not have with an error, so reading
     // Branches proves that the path is a project.
-    branches_ = pathOf(ReadOne(Read::Property(path_, kProject, "Branches")));
+    branches_ =
+        pathOf(ReadAll({Read::Property(path_, kProject, "Branches")}, firstReplyMs).front());
     if (branches_ == kNone || branches_.isEmpty()) {
         throw automation::Error(automation::platform_error::ObjectNotSet, kSource,
                                 "The lent object has no branches.");
@@ -181,7 +183,7 @@ LentProject::~LentProject() {
     }
 }
 
-std::vector<QVariant> LentProject::ReadAll(const std::vector<Read>& reads) const {
+std::vector<QVariant> LentProject::ReadAll(const std::vector<Read>& reads, int timeoutMs) const {
     std::vector<QDBusPendingCall> pending;
     pending.reserve(reads.size());
     for (const Read& read : reads) {
@@ -195,7 +197,7 @@ std::vector<QVariant> LentProject::ReadAll(const std::vector<Read>& reads) const
                                                      QStringLiteral("Get"));
             message.setArguments({read.interface, read.member});
         }
-        pending.push_back(bus_.asyncCall(message, kReplyTimeoutMs));
+        pending.push_back(bus_.asyncCall(message, timeoutMs));
     }
     std::vector<QVariant> values;
     values.reserve(reads.size());
@@ -384,17 +386,24 @@ CadToolsObject::LendProject LendOverBus(QDBusConnection bus) {
     return
         [bus](CADTools& tools, const QString& lender, const QDBusObjectPath& path, QString& why) {
             // The main program lends its own project; a client of the main program's automation
-            // may also pass the path of a project it reached there.
-            QStringList owners{lender};
+            // may also pass the path of a project it reached there, so the main program is asked
+            // first and answers at once either way.
+            QStringList owners;
             if (bus.interface() != nullptr) {
                 const QString mainProgram = bus.interface()->serviceOwner(kMainProgram).value();
-                if (!mainProgram.isEmpty() && mainProgram != lender)
+                if (!mainProgram.isEmpty())
                     owners << mainProgram;
             }
+            if (!owners.contains(lender))
+                owners << lender;
             std::optional<automation::Error> first;
             for (const QString& owner : owners) {
                 try {
-                    tools.SetProject(std::make_shared<LentProject>(bus, owner, path.path()));
+                    const int firstReplyMs = owner == lender && owners.size() > 1
+                                                 ? kCallerReplyMs
+                                                 : LentProject::kReplyTimeoutMs;
+                    tools.SetProject(
+                        std::make_shared<LentProject>(bus, owner, path.path(), firstReplyMs));
                     return true;
                 } catch (const automation::Error& error) {
                     if (!first)

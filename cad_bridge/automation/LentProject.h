@@ -25,7 +25,13 @@ class LentProject : public QObject, public ProjectSource {
     Q_OBJECT
   public:
     // Throws automation::Error when the lender serves no project at `path`.
-    LentProject(QDBusConnection bus, QString lender, QString path);
+    // The lender answers from its own message loop; a lender that hangs is given up on.
+    static constexpr int kReplyTimeoutMs = 15'000;
+
+    // `firstReplyMs` bounds the wait for the lender's first answer, which proves that it serves
+    // the path at all.
+    LentProject(QDBusConnection bus, QString lender, QString path,
+                int firstReplyMs = kReplyTimeoutMs);
     ~LentProject() override;
 
     std::vector<ProjectNode> Roots() override;
@@ -55,7 +61,8 @@ class LentProject : public QObject, public ProjectSource {
         }
     };
     // Sends every read before waiting for the first answer; throws the first error.
-    std::vector<QVariant> ReadAll(const std::vector<Read>& reads) const;
+    std::vector<QVariant> ReadAll(const std::vector<Read>& reads,
+                                  int timeoutMs = kReplyTimeoutMs) const;
     QVariant ReadOne(const Read& read) const { return ReadAll({read}).front(); }
 
   private slots:

@@ -26,6 +26,7 @@
 
 #include "Adaptor.h"
 #include "Application.h"
+#include "BusIntrospection.h"
 #include "ModelAdaptors.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
@@ -42,36 +43,6 @@ constexpr int kFirstClientWaitMs = 60'000;
 // How often objects whose controllers may still be on the stack are looked at again.
 constexpr int kSweepRetryMs = 100;
 constexpr std::uint32_t kCannotCreateObject = 429;
-
-bool isObjectType(QMetaType type) {
-    return type.flags().testFlag(QMetaType::PointerToQObject);
-}
-
-QString signature(QMetaType type) {
-    if (isObjectType(type))
-        return "o";
-    switch (type.id()) {
-        case QMetaType::Bool:
-            return "b";
-        case QMetaType::Int:
-            return "i";
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return "d";
-        case QMetaType::QString:
-            return "s";
-        case QMetaType::QStringList:
-            return "as";
-        default:
-            return "v";
-    }
-}
-
-QString interfaceOf(const QObject* object) {
-    const QMetaObject* meta = object->metaObject();
-    const int index = meta->indexOfClassInfo("D-Bus Interface");
-    return index >= 0 ? QString::fromLatin1(meta->classInfo(index).value()) : QString();
-}
 
 }  // namespace
 
@@ -193,7 +164,7 @@ QString BusTree::pathOf(QObject* object) {
         paths_.remove(object);
     });
     if (auto* adaptor = qobject_cast<Adaptor*>(object)) {
-        const QString interface = interfaceOf(object);
+        const QString interface = InterfaceOf(object);
         // A lent project's changes are told to its borrower only.
         const QString reader = owner->reader;
         QObject::connect(
@@ -214,14 +185,33 @@ QString BusTree::pathOf(QObject* object) {
 }
 
 QVariant BusTree::toBus(const QVariant& value) {
-    if (isObjectType(value.metaType()))
+    if (IsObjectType(value.metaType()))
         return QVariant::fromValue(QDBusObjectPath(pathOf(value.value<QObject*>())));
+    if (IsObjectListType(value.metaType())) {
+        QList<QDBusObjectPath> paths;
+        for (QObject* object : value.value<QList<QObject*>>())
+            paths.append(QDBusObjectPath(pathOf(object)));
+        return QVariant::fromValue(paths);
+    }
     switch (value.typeId()) {
         case QMetaType::Float:
             return value.toDouble();
         case QMetaType::UnknownType:
             // Nothing in a variant slot travels as an empty text.
             return QString();
+        case QMetaType::QVariantMap: {
+            QVariantMap fields;
+            const QVariantMap map = value.toMap();
+            for (auto field = map.begin(); field != map.end(); ++field)
+                fields.insert(field.key(), toBus(*field));
+            return fields;
+        }
+        case QMetaType::QVariantList: {
+            QVariantList items;
+            for (const QVariant& item : value.toList())
+                items.append(toBus(item));
+            return items;
+        }
         default:
             return value;
     }
@@ -230,7 +220,7 @@ QVariant BusTree::toBus(const QVariant& value) {
 bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted) const {
     if (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
-    if (isObjectType(type)) {
+    if (IsObjectType(type)) {
         if (value.userType() != qMetaTypeId<QDBusObjectPath>())
             return false;
         const QString path = value.value<QDBusObjectPath>().path();
@@ -305,7 +295,7 @@ QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
     return message.createErrorReply(
         nameKnown ? QDBusError::InvalidArgs : QDBusError::UnknownMethod,
         nameKnown ? QString("%1 does not take these arguments").arg(message.member())
-                  : QString("%1 has no member %2").arg(interfaceOf(target), message.member()));
+                  : QString("%1 has no member %2").arg(InterfaceOf(target), message.member()));
 }
 
 QDBusMessage BusTree::properties(const QDBusMessage& message, QObject* target) {
@@ -490,32 +480,7 @@ QString BusTree::introspect(const QString& path) const {
             .arg(ApplicationServer::kService);
     }
     QObject* target = objectAt(path);
-    if (target == nullptr)
-        return {};
-    const QMetaObject* meta = target->metaObject();
-    QString xml = QString("<interface name=\"%1\">").arg(interfaceOf(target));
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        xml += QString("<property name=\"%1\" type=\"%2\" access=\"%3\"/>")
-                   .arg(property.name(), signature(property.metaType()),
-                        property.isWritable() ? "readwrite" : "read");
-    }
-    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal || method.access() != QMetaMethod::Public)
-            continue;
-        xml += QString("<method name=\"%1\">").arg(QString(method.name()));
-        const QList<QByteArray> names = method.parameterNames();
-        for (int p = 0; p < method.parameterCount(); ++p)
-            xml += QString("<arg name=\"%1\" type=\"%2\" direction=\"in\"/>")
-                       .arg(QString(names.value(p)), signature(method.parameterMetaType(p)));
-        if (method.returnMetaType().id() != QMetaType::Void)
-            xml += QString("<arg type=\"%1\" direction=\"out\"/>")
-                       .arg(signature(method.returnMetaType()));
-        xml += "</method>";
-    }
-    xml += "<method name=\"Release\"/>";
-    return xml + "</interface>";
+    return target == nullptr ? QString() : InterfaceXml(target);
 }
 
 // --- Server -------------------------------------------------------------------------------------
@@ -626,17 +591,19 @@ QString ApplicationServer::create(const QString& owner, std::optional<automation
         failure = error;
         return {};
     }
-    // A client's new design has the equipment of the default template, as the designer's has;
-    // without the template it starts empty, as NewProject("") would.
+    // A client's new design has the equipment of the default template, as the designer's has.
+    // Without it the design would have no equipment and no key-in code would resolve, so the
+    // client is told why instead of getting an object that cannot build a plant.
+    const std::string templateFile = client->app->DefaultTemplate();
     try {
-        client->app->NewProject(client->app->DefaultTemplate());
+        client->app->NewProject(templateFile);
     } catch (...) {
-        MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.Application.Create");
-        try {
-            client->app->NewProject("");
-        } catch (...) {
-            MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.Application.Create");
-        }
+        const automation::Error error = MainProgram::CurrentError();
+        MainProgram::LogError(error, "Orvdesk.Application.Create");
+        failure = automation::Error(
+            error.Number(), error.Source(),
+            "The default template " + templateFile + " could not be read: " + error.Description());
+        return {};
     }
     client->set = new AdaptorSet;
     client->object = new ApplicationObject(*client->set, *client->app);

@@ -42,6 +42,7 @@ class DeviceAdaptor : public Adaptor {
   public:
     DeviceAdaptor(AdaptorSet& set, const std::shared_ptr<brannoc::Device>& device);
     bool Holds(const void* address) const override { return device_.lock().get() == address; }
+    std::shared_ptr<brannoc::Device> Live() const { return device_.lock(); }
     QString Name() const;
     int DeviceType() const;
     int KeyinCode() const;

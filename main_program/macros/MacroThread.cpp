@@ -1,8 +1,11 @@
 #include "MacroThread.h"
 
 #include <QJSEngine>
+#include <QMetaProperty>
+#include <QSet>
 
 #include "automation/Adaptor.h"
+#include "automation/BusIntrospection.h"
 
 namespace orvdesk {
 
@@ -21,6 +24,7 @@ constexpr const char* kStandIns = R"JS(
     function take(answer, id, name) {
         if ('error' in answer) throw new Error(answer.error);
         if ('object' in answer) return standIn(answer.object);
+        if ('objects' in answer) return answer.objects.map(standIn);
         if ('function' in answer) {
             return function () {
                 var args = [];
@@ -35,6 +39,12 @@ constexpr const char* kStandIns = R"JS(
         if (known !== undefined) return known;
         var made = new Proxy({}, {
             get: function (target, name) {
+                // A collection walks with for...of through its enumeration.
+                if (name === Symbol.iterator) {
+                    return function* () {
+                        yield* take(carrier.call(id, 'NewEnum', []), id, 'NewEnum');
+                    };
+                }
                 if (typeof name !== 'string') return undefined;
                 return take(carrier.get(id, name), id, name);
             },
@@ -58,6 +68,9 @@ constexpr const char* kGet = "(function (o, n) { return o[n]; })";
 constexpr const char* kSet = "(function (o, n, v) { o[n] = v; })";
 constexpr const char* kCall = "(function (o, n, a) { return o[n].apply(o, a); })";
 
+// Members every script object has, which the engine itself may ask for.
+const QSet<QString> kScriptOwnMembers{"toString", "valueOf", "toJSON"};
+
 QString lineOf(const QJSValue& error) {
     return error.toString() + " (line " + QString::number(error.property("lineNumber").toInt()) +
            ")";
@@ -79,8 +92,8 @@ int MacroObjects::Register(QObject* object) {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i].toQObject() == object)
             return static_cast<int>(i);
-    QJSEngine::setObjectOwnership(object, object->parent() ? QJSEngine::CppOwnership
-                                                           : QJSEngine::JavaScriptOwnership);
+    QJSEngine::setObjectOwnership(
+        object, object->parent() ? QJSEngine::CppOwnership : QJSEngine::JavaScriptOwnership);
     objects_.push_back(engine_->newQObject(object));
     return static_cast<int>(objects_.size() - 1);
 }
@@ -92,6 +105,18 @@ std::optional<automation::Error> MacroObjects::TakeError() {
 }
 
 QVariantMap MacroObjects::answer(const QJSValue& value) {
+    if (value.isArray()) {
+        // A list of the program's objects (an enumeration) comes as their numbers.
+        const int length = value.property("length").toInt();
+        QVariantList numbers;
+        for (int i = 0; i < length; ++i) {
+            const QJSValue element = value.property(static_cast<quint32>(i));
+            if (!element.isQObject() || element.toQObject() == nullptr)
+                return {{"value", value.toVariant()}};
+            numbers.append(Register(element.toQObject()));
+        }
+        return {{"objects", numbers}};
+    }
     if (value.isError()) {
         // The program's own failure keeps its number and source for the macro's caller.
         if (auto failure = Adaptor::TakeError())
@@ -117,21 +142,44 @@ QJSValue MacroObjects::argument(const QVariant& value) {
     return engine_->toScriptValue(value);
 }
 
+QVariantMap MacroObjects::refuse(std::uint32_t number, const QObject* object, const QString& name,
+                                 const char* what) {
+    const std::string member = InterfaceOf(object).toStdString() + "." + name.toStdString();
+    error_ = automation::Error(number, member, std::string(what) + ": " + member);
+    return {{"error", QString::fromStdString(error_->Description())}};
+}
+
 QVariantMap MacroObjects::Get(int id, const QString& name) {
     if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
         return {{"error", QStringLiteral("The object is gone.")}};
-    return answer(get_.call({objects_[static_cast<std::size_t>(id)], name}));
+    const QJSValue& object = objects_[static_cast<std::size_t>(id)];
+    // A misspelt member is an error that names it, not a silent undefined.
+    if (!HasMember(object.toQObject(), name) && !kScriptOwnMembers.contains(name))
+        return refuse(kNoSuchMember, object.toQObject(), name,
+                      "Object doesn't support this property or method");
+    return answer(get_.call({object, name}));
 }
 
 QVariantMap MacroObjects::Set(int id, const QString& name, const QVariant& value) {
     if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
         return {{"error", QStringLiteral("The object is gone.")}};
-    return answer(set_.call({objects_[static_cast<std::size_t>(id)], name, argument(value)}));
+    const QJSValue& object = objects_[static_cast<std::size_t>(id)];
+    const QMetaObject* meta = object.toQObject()->metaObject();
+    const int property = meta->indexOfProperty(name.toUtf8().constData());
+    if (!HasMember(object.toQObject(), name))
+        return refuse(kNoSuchMember, object.toQObject(), name,
+                      "Object doesn't support this property or method");
+    if (property < 0 || !meta->property(property).isWritable())
+        return refuse(kReadOnly, object.toQObject(), name, "Property is read-only");
+    return answer(set_.call({object, name, argument(value)}));
 }
 
 QVariantMap MacroObjects::Call(int id, const QString& name, const QVariantList& arguments) {
     if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
         return {{"error", QStringLiteral("The object is gone.")}};
+    if (!HasMember(objects_[static_cast<std::size_t>(id)].toQObject(), name))
+        return refuse(kNoSuchMember, objects_[static_cast<std::size_t>(id)].toQObject(), name,
+                      "Object doesn't support this property or method");
     QJSValue list = engine_->newArray(static_cast<quint32>(arguments.size()));
     for (int i = 0; i < arguments.size(); ++i)
         list.setProperty(static_cast<quint32>(i), argument(arguments[i]));
@@ -199,8 +247,8 @@ void MacroThread::AddGlobal(const QString& name, int id) {
         Qt::BlockingQueuedConnection);
 }
 
-void MacroThread::Start(const QString& code, const QString& function,
-                        const QStringList& arguments, std::function<void(const Outcome&)> done) {
+void MacroThread::Start(const QString& code, const QString& function, const QStringList& arguments,
+                        std::function<void(const Outcome&)> done) {
     QObject* receiver = &objects_;
     QMetaObject::invokeMethod(home_, [=, this] {
         engine_->setInterrupted(false);
@@ -208,8 +256,8 @@ void MacroThread::Start(const QString& code, const QString& function,
         const auto finish = [&] {
             outcome.stopped = engine_->isInterrupted();
             engine_->setInterrupted(false);
-            QMetaObject::invokeMethod(receiver, [done, outcome] { done(outcome); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
         };
         // The declaration is evaluated afresh so that an edited set runs its newest code.
         const QJSValue declared = engine_->evaluate(code, "macro:" + function);

@@ -32,14 +32,20 @@ class MacroObjects : public QObject {
     // The error of the program's objects that the last failed member left; cleared by reading.
     std::optional<automation::Error> TakeError();
 
-    // Each answers a map: "value", "object" (a number), "function", "error" (a message), or
-    // nothing for undefined.
+    // Each answers a map: "value", "object" (a number), "objects" (a list of numbers),
+    // "function", "error" (a message), or nothing for undefined.
     QVariantMap Get(int id, const QString& name);
     QVariantMap Set(int id, const QString& name, const QVariant& value);
     QVariantMap Call(int id, const QString& name, const QVariantList& arguments);
 
   private:
+    static constexpr std::uint32_t kReadOnly = 383;
+    static constexpr std::uint32_t kNoSuchMember = 438;
+
     QVariantMap answer(const QJSValue& value);
+    // Fails a request for `name` of `object` with `number`, naming the member.
+    QVariantMap refuse(std::uint32_t number, const QObject* object, const QString& name,
+                       const char* what);
     QJSValue argument(const QVariant& value);
 
     QJSEngine* engine_;
@@ -71,8 +77,8 @@ class MacroThread {
         bool failed = false;
         bool stopped = false;     // interrupted on the user's request
         bool undeclared = false;  // the code declares no function of that name
-        QString value;         // the result as text
-        QString message;       // what went wrong, with its line
+        QString value;            // the result as text
+        QString message;          // what went wrong, with its line
     };
 
     explicit MacroThread(MacroObjects& objects);

@@ -1,0 +1,437 @@
+// A client on a private session bus walks every object that an Application leads to, over a
+// loaded plant with findings, a bookmark and an open sheet, and holds each class to the table of
+// its members: what introspection declares must be what the table lists, kind by kind. A macro
+// that the program runs walks the same classes and must see the same members.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <brannoc/Brannoc.h>
+
+#include "AutomationSurface.h"
+#include "MainProgramActivation.h"
+#include "PlantBuilder.h"
+#include "macros/MacroStore.h"
+
+namespace {
+
+constexpr const char* kService = "Orvdesk.Application";
+constexpr int kCallTimeoutMs = 60'000;
+constexpr const char* kSwitches[] = {"AutoCalc", "AutoDesign", "AutoEqualize", "AutoPower",
+                                     "AutoTap"};
+
+// What introspection declares of one object.
+struct Declared {
+    QString interface;
+    QMap<QString, QString> properties;  // name -> access
+    QMap<QString, QString> propertyTypes;
+    QSet<QString> methods;
+    QSet<QString> signals_;
+};
+
+Declared parse(const QString& xml) {
+    Declared declared;
+    QXmlStreamReader reader(xml);
+    bool own = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const auto attributes = reader.attributes();
+        const QString name = attributes.value("name").toString();
+        if (reader.name() == u"interface") {
+            own = !name.startsWith("org.freedesktop.");
+            if (own)
+                declared.interface = name;
+        } else if (own && reader.name() == u"property") {
+            declared.properties.insert(name, attributes.value("access").toString());
+            declared.propertyTypes.insert(name, attributes.value("type").toString());
+        } else if (own && reader.name() == u"method") {
+            declared.methods.insert(name);
+        } else if (own && reader.name() == u"signal") {
+            declared.signals_.insert(name);
+        }
+    }
+    return declared;
+}
+
+// What `member` of the table needs that `declared` lacks; empty when it is all there.
+QString lack(const Declared& declared, QString member) {
+    if (member.startsWith('!'))
+        return declared.signals_.contains(member.mid(1)) ? QString() : "event not declared";
+    if (member.endsWith("(=)")) {
+        member.chop(3);
+        if (!declared.methods.contains(member))
+            return "no read";
+        return declared.methods.contains("Set" + member) ? QString() : "no write";
+    }
+    if (member.endsWith("()")) {
+        member.chop(2);
+        return declared.methods.contains(member) ? QString() : "no method";
+    }
+    const bool writable = member.endsWith('=');
+    if (writable)
+        member.chop(1);
+    if (!declared.properties.contains(member))
+        return "no property";
+    if (writable && declared.properties.value(member) != "readwrite")
+        return "read-only";
+    return {};
+}
+
+struct EndOnExit {
+    pid_t pid = 0;
+    ~EndOnExit() {
+        if (pid > 0 && ::kill(pid, 0) == 0)
+            ::kill(pid, SIGKILL);
+    }
+};
+
+class AutomationSurfaceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!bus.isConnected())
+            GTEST_SKIP() << "no session bus";
+        folder = std::filesystem::temp_directory_path() /
+                 ("orvdesk-surface-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(PrepareMainProgramActivation(bus, QString::fromStdString(folder.string()),
+                                                 {{"ORVANE_AUTOMATION_GRACE_SECONDS", "120"}}));
+    }
+    void TearDown() override {
+        // The program ends with its last object; the next test's bus call must not reach it
+        // while it goes.
+        const auto ended = [&] { return ::kill(running.pid, 0) != 0; };
+        if (!app.isEmpty())
+            call(app, "Orvdesk.Application", "Quit");
+        if (running.pid > 0 && !(!app.isEmpty() && QTest::qWaitFor(ended, 20'000))) {
+            ::kill(running.pid, SIGKILL);
+            QTest::qWaitFor(ended, 5'000);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    QDBusMessage call(const QString& path, const QString& interface, const QString& member,
+                      const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, member);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, kCallTimeoutMs);
+    }
+    static QVariant value(const QDBusMessage& reply) {
+        const QVariant first = reply.arguments().value(0);
+        return first.userType() == qMetaTypeId<QDBusVariant>()
+                   ? first.value<QDBusVariant>().variant()
+                   : first;
+    }
+    QVariant ok(const QDBusMessage& reply) {
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return value(reply);
+    }
+    QString object(const QString& path, const QString& property) {
+        return ok(call(path, "org.freedesktop.DBus.Properties", "Get", {QString(), property}))
+            .value<QDBusObjectPath>()
+            .path();
+    }
+    static QStringList paths(const QVariant& list) {
+        QStringList found;
+        for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(list))
+            found << path.path();
+        return found;
+    }
+
+    // Every object reached from `root`: through object properties, the first objects of each
+    // enumeration, and the first item of a collection that has no enumeration.
+    QMap<QString, Declared> walk(const QString& root) {
+        QMap<QString, Declared> byInterface;
+        QStringList queue{root};
+        QSet<QString> seen{root};
+        const auto visit = [&](const QStringList& found) {
+            for (const QString& path : found.mid(0, 2)) {
+                if (path != "/" && !seen.contains(path)) {
+                    seen.insert(path);
+                    queue << path;
+                }
+            }
+        };
+        while (!queue.isEmpty()) {
+            const QString path = queue.takeFirst();
+            const Declared declared = parse(
+                value(call(path, "org.freedesktop.DBus.Introspectable", "Introspect")).toString());
+            if (declared.interface.isEmpty() || byInterface.contains(declared.interface))
+                continue;
+            byInterface.insert(declared.interface, declared);
+            for (auto property = declared.propertyTypes.begin();
+                 property != declared.propertyTypes.end(); ++property) {
+                if (*property != "o" && *property != "ao")
+                    continue;
+                const QDBusMessage reply = call(path, "org.freedesktop.DBus.Properties", "Get",
+                                                {QString(), property.key()});
+                if (reply.type() != QDBusMessage::ReplyMessage)
+                    continue;
+                const QVariant found = value(reply);
+                visit(*property == "o" ? QStringList{found.value<QDBusObjectPath>().path()}
+                                       : paths(found));
+            }
+            if (declared.methods.contains("NewEnum")) {
+                const QDBusMessage reply = call(path, declared.interface, "NewEnum");
+                if (reply.type() == QDBusMessage::ReplyMessage)
+                    visit(paths(reply.arguments().value(0)));
+            } else if (declared.methods.contains("Item")) {
+                const QDBusMessage reply = call(path, declared.interface, "Item", {1});
+                if (reply.type() == QDBusMessage::ReplyMessage)
+                    visit({value(reply).value<QDBusObjectPath>().path()});
+            }
+        }
+        return byInterface;
+    }
+
+    // A client's plant: equipment, a few branches of taps that the calculation finds out of
+    // their limits, one bookmarked item and the first branch open in a sheet.
+    void openPlant() {
+        app = ok(call("/Application", kService, "Create")).value<QDBusObjectPath>().path();
+        ASSERT_FALSE(app.isEmpty());
+        const QDBusReply<uint> pid = bus.interface()->servicePid(kService);
+        ASSERT_TRUE(pid.isValid());
+        running.pid = static_cast<pid_t>(pid.value());
+        const std::string file = (folder / "plant.dsgn").string();
+        {
+            brannoc::Workspace workspace;
+            auto project = workspace.ActiveProject();
+            plant::Equip(*project);
+            plant::Build(*project, 60);
+            project->Save(file);
+        }
+        project = object(object(app, "Workspace"), "ActiveProject");
+        // The designer's automatic switches would change the plant as it loads; the plant is
+        // calculated as it was built.
+        const auto switchesOff = [&] {
+            for (const char* name : kSwitches)
+                ok(call(project, "org.freedesktop.DBus.Properties", "Set",
+                        {QString(), QString(name), QVariant::fromValue(QDBusVariant(false))}));
+        };
+        switchesOff();
+        ok(call(project, "Brannoc.Project", "Load", {QString::fromStdString(file), false}));
+        switchesOff();
+        ok(call(project, "Brannoc.Project", "Recalc"));
+        const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
+                                       {QVariant::fromValue(QDBusVariant(1))}))
+                                   .value<QDBusObjectPath>()
+                                   .path();
+        const QString item =
+            ok(call(branch, "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(2))}))
+                .value<QDBusObjectPath>()
+                .path();
+        ok(call(item, "org.freedesktop.DBus.Properties", "Set",
+                {QString(), QString("Mark"), QVariant::fromValue(QDBusVariant(1))}));
+        ok(call(object(app, "BranchWindows"), "Orvdesk.BranchWindows", "SetVisible",
+                {QVariant::fromValue(QDBusObjectPath(branch)), true}));
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    std::filesystem::path folder;
+    QString app;
+    QString project;
+    EndOnExit running;
+};
+
+TEST_F(AutomationSurfaceTest, EveryClassDeclaresEveryMemberOnTheBusAndInMacros) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(value(call(object(project, "Results"), "org.freedesktop.DBus.Properties", "Get",
+                         {QString(), QString("Count")}))
+                  .toInt(),
+              0)
+        << "the plant needs findings";
+
+    const QMap<QString, Declared> reached = walk(app);
+    QStringList missing;
+    for (const surface::Class& expected : surface::kClasses) {
+        const QString interface = QString::fromLatin1(expected.interface);
+        if (!reached.contains(interface)) {
+            missing << interface + " (not reached)";
+            continue;
+        }
+        for (const QString& member :
+             QString::fromLatin1(expected.members).split(' ', Qt::SkipEmptyParts)) {
+            if (const QString why = lack(reached.value(interface), member); !why.isEmpty())
+                missing << interface + "." + member + " (" + why + ")";
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+
+    // The same classes as a macro reaches them, each member read by name.
+    QJsonObject table;
+    for (const surface::Class& expected : surface::kClasses)
+        table.insert(expected.interface,
+                     QJsonValue::fromVariant(surface::ScriptNames(expected.members)));
+    const std::string macros = (folder / "surface.mdb").string();
+    orvdesk::MacroSet set;
+    set.functions.push_back({"walk", R"JS(
+function walk(table) {
+    var expected = JSON.parse(table);
+    function first(collection) { for (var each of collection) return each; return null; }
+    var project = App.Workspace.ActiveProject;
+    var branch = first(project.Branches);
+    var reach = {
+        "Orvdesk.Application": App, "Orvdesk.Options": App.Options,
+        "Orvdesk.AppWindows": App.AppWindows, "Orvdesk.AppWindow": App.AppWindows.Item(1),
+        "Orvdesk.RecycleBin": App.RecycleBin, "Orvdesk.BranchWindows": App.BranchWindows,
+        "Orvdesk.BranchWindow": App.BranchWindows.CurrentWindow,
+        "Brannoc.Workspace": App.Workspace, "Brannoc.Project": project,
+        "Brannoc.Frequencies": project.Frequencies, "Brannoc.Frequency": first(project.Frequencies),
+        "Brannoc.Settings": project.Settings, "Brannoc.Branches": project.Branches,
+        "Brannoc.Branch": branch, "Brannoc.BranchItem": first(branch),
+        "Brannoc.BranchItems": project.BranchItems, "Brannoc.Bookmarks": project.Bookmarks,
+        "Brannoc.Results": project.Results, "Brannoc.Result": first(project.Results),
+        "Brannoc.Devices": project.Devices, "Brannoc.Device": first(project.Devices),
+        "Brannoc.CadItems": project.CadItems, "Brannoc.CadItem": first(project.CadItems)
+    };
+    var missing = [];
+    for (var name in expected) {
+        var object = reach[name];
+        if (!object) { missing.push(name + " (not reached)"); continue; }
+        expected[name].forEach(function (member) {
+            try {
+                if (object[member] === undefined) missing.push(name + "." + member);
+            } catch (error) {
+                if (/support/.test(error.message)) missing.push(name + "." + member);
+            }
+        });
+    }
+    try { App.Bogus; missing.push("Application.Bogus read without an error"); }
+    catch (error) { if (!/Bogus/.test(error.message)) missing.push(error.message); }
+    return missing.join("\n");
+}
+)JS"});
+    orvdesk::WriteMacroSet(macros, set);
+    const QString engine = ok(call(app, kService, "Macros", {1})).value<QDBusObjectPath>().path();
+    ok(call(engine, "ORVMacro.Macros", "Load", {QString::fromStdString(macros)}));
+    ok(call(engine, "ORVMacro.Macros", "AddObject",
+            {QString("App"), QVariant::fromValue(QDBusObjectPath(app)), false}));
+    const QString macroMissing =
+        ok(call(
+               engine, "ORVMacro.Macros", "Run",
+               {0, QString("walk"), QStringList{QString::fromUtf8(QJsonDocument(table).toJson())}}))
+            .toString();
+    EXPECT_TRUE(macroMissing.isEmpty()) << macroMissing.toStdString();
+}
+
+// What the calculation wrote, read over the bus, is what the same plant calculated in this
+// process holds: levels on every leg and frequency, states, the findings and their order.
+TEST_F(AutomationSurfaceTest, LevelsStatesAndFindingsReadOverTheBusAreTheModels) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    brannoc::Workspace workspace;
+    auto model = workspace.ActiveProject();
+    model->Load((folder / "plant.dsgn").string());
+    model->SetAutoCalc(false);
+    model->SetAutoDesign(false);
+    model->SetAutoEqualize(false);
+    model->SetAutoPower(false);
+    model->SetAutoTap(false);
+    model->Recalc();
+
+    const auto number = [&](const QString& path, const QString& interface, const QString& member,
+                            const QVariantList& arguments) {
+        return ok(call(path, interface, member, arguments)).toDouble();
+    };
+    const QString branches = object(project, "Branches");
+    const auto branch = model->Branches()->Item(1);
+    const QString branchPath =
+        ok(call(branches, "Brannoc.Branches", "Item", {QVariant::fromValue(QDBusVariant(1))}))
+            .value<QDBusObjectPath>()
+            .path();
+    const QStringList items = paths(ok(call(branchPath, "Brannoc.Branch", "NewEnum")));
+    ASSERT_EQ(items.size(), branch->ItemCount());
+    for (int index = 1; index <= std::min(branch->ItemCount(), 12); ++index) {
+        const auto item = branch->Item(index);
+        const QString path = items[index - 1];
+        SCOPED_TRACE(item->KeyinCode());
+        for (std::int16_t f = 0; f < 5; ++f) {
+            EXPECT_DOUBLE_EQ(number(path, "Brannoc.BranchItem", "InputLevel", {int(f)}),
+                             item->InputLevel(f).ToDouble());
+            EXPECT_DOUBLE_EQ(number(path, "Brannoc.BranchItem", "ThruLevel", {int(f)}),
+                             item->ThruLevel(f).ToDouble());
+            EXPECT_DOUBLE_EQ(number(path, "Brannoc.BranchItem", "PortLevel", {int(f)}),
+                             item->PortLevel(f).ToDouble());
+            EXPECT_DOUBLE_EQ(number(path, "Brannoc.BranchItem", "OutputLevel", {1, int(f)}),
+                             item->OutputLevel(1, f).ToDouble());
+            EXPECT_EQ(ok(call(path, "Brannoc.BranchItem", "State", {int(f)})).toInt(),
+                      static_cast<int>(item->State(f)));
+        }
+    }
+    EXPECT_DOUBLE_EQ(number(branchPath, "Brannoc.Branch", "BranchOutput", {0}),
+                     branch->BranchOutput(0).ToDouble());
+
+    // The findings, in order, with what each one names.
+    const QString results = object(project, "Results");
+    const QStringList found = paths(ok(call(results, "Brannoc.Results", "NewEnum")));
+    ASSERT_EQ(found.size(), model->Results()->Count());
+    ASSERT_FALSE(found.isEmpty());
+    for (long index = 1; index <= std::min<long>(model->Results()->Count(), 5); ++index) {
+        const auto finding = model->Results()->Item(index);
+        const QString path = found[index - 1];
+        const auto read = [&](const char* name) {
+            return ok(
+                call(path, "org.freedesktop.DBus.Properties", "Get", {QString(), QString(name)}));
+        };
+        EXPECT_EQ(read("ResultID").toInt(), static_cast<int>(finding->ResultID()));
+        EXPECT_EQ(read("State").toInt(), static_cast<int>(finding->State()));
+        EXPECT_EQ(read("Frequency").toInt(), finding->Frequency());
+        EXPECT_DOUBLE_EQ(read("Level").toDouble(), static_cast<double>(finding->Level()));
+        const QString item = read("BranchItem").value<QDBusObjectPath>().path();
+        EXPECT_EQ(
+            ok(call(item, "org.freedesktop.DBus.Properties", "Get", {QString(), QString("Key")}))
+                .toString()
+                .toStdString(),
+            finding->BranchItem()->Key());
+    }
+
+    // A frequency index outside the design is refused with the model's own error.
+    const QDBusMessage outside = call(items[0], "Brannoc.BranchItem", "InputLevel", {7});
+    EXPECT_EQ(outside.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(outside.errorName().startsWith("Orvdesk.Error.E"))
+        << outside.errorName().toStdString();
+}
+
+// A client whose default template cannot be read gets no object that could not build a plant:
+// Create fails with the template's error and names the file.
+TEST_F(AutomationSurfaceTest, CreateFailsWithTheTemplatesErrorWhenItCannotBeRead) {
+    const std::filesystem::path broken = folder / "broken.dsgn";
+    std::ofstream(broken) << "not a design file";
+    std::ofstream(folder / "settings.ini") << "[1]\nSpec Filename=" << broken.string() << "\n";
+
+    const QDBusMessage reply = call("/Application", kService, "Create");
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(reply.errorName().startsWith("Orvdesk.Error.E")) << reply.errorName().toStdString();
+    EXPECT_TRUE(reply.errorMessage().contains(QString::fromStdString(broken.string())))
+        << reply.errorMessage().toStdString();
+    if (const QDBusReply<uint> pid = bus.interface()->servicePid(kService); pid.isValid())
+        running.pid = static_cast<pid_t>(pid.value());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
