@@ -52,6 +52,10 @@ QIcon bridgePicture(int resource) {
 // The window's own small caption: the window manager is asked for no frame at all, for a window
 // manager that draws a title bar draws its own buttons on it (close, minimise, maximise), which
 // this window must not have. Dragging the caption moves the window.
+//
+// The caption moves the window itself, only while the left button is down. Handing the drag to
+// the window manager (startSystemMove) loses a press released before the window manager takes
+// the pointer, as a touchpad tap is: the window then follows the pointer with no button held.
 class CaptionStrip : public QWidget {
   public:
     explicit CaptionStrip(QWidget* parent) : QWidget(parent) {
@@ -71,13 +75,33 @@ class CaptionStrip : public QWidget {
                          window()->windowTitle());
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr &&
-            window()->windowHandle()->startSystemMove()) {
+        if (event->button() == Qt::LeftButton) {
+            grip_ = event->globalPosition().toPoint() - window()->pos();
+            moving_ = true;
             event->accept();
             return;
         }
         QWidget::mousePressEvent(event);
     }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (moving_ && (event->buttons() & Qt::LeftButton)) {
+            window()->move(event->globalPosition().toPoint() - grip_);
+            event->accept();
+            return;
+        }
+        moving_ = false;
+        QWidget::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            moving_ = false;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+  private:
+    QPoint grip_;  // where the caption was taken, from the window's corner
+    bool moving_ = false;
 };
 
 }  // namespace
@@ -178,8 +202,8 @@ void QtToolbarWindow::Load() {
         bar_->RecalcLayout();
         // A window too low for its wrapped bands grows, as far as the screen allows, so that
         // every button shows with room left for the project view.
-        const int wanted = captionHeight() + bar_->heightForWidth(width()) +
-                           statusBar_->sizeHint().height() + 60;
+        const int wanted =
+            captionHeight() + bar_->heightForWidth(width()) + statusBar_->sizeHint().height() + 60;
         const QRect screen = this->screen()->availableGeometry();
         if (height() < wanted)
             resize(width(), std::min(wanted, std::max(height(), screen.bottom() - y())));

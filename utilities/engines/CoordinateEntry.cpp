@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
@@ -18,6 +19,33 @@ constexpr const char* kUnreadable = "???";
 [[noreturn]] void invalidProperty(const char* property) {
     throw automation::Error(380, std::string("Fennicks.uorvCoordinate.") + property,
                             "Invalid property value");
+}
+
+// What a box holds while the user starts a number ("-" and "-," on the way to "-0,5", or a box
+// emptied to type anew) is no number yet, and no mistake either: it reads as 0, so typing
+// never shows "???" or logs an error on the way.
+bool isStartedNumber(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return true;
+    }
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (text[0] == '-' || text[0] == '+') {
+        text.remove_prefix(1);
+    }
+    return text.empty() || text == "." || text == ",";
+}
+
+double readDouble(const std::string& text) {
+    return isStartedNumber(text) ? 0 : ZemtraUtil::ToDouble(text);
+}
+
+float readSingle(const std::string& text) {
+    return isStartedNumber(text) ? 0 : ZemtraUtil::ToSingle(text);
+}
+
+std::int16_t readWhole(const std::string& text) {
+    return isStartedNumber(text) ? 0 : ZemtraUtil::ToInteger(text);
 }
 
 std::string wholeText(double value) {
@@ -55,7 +83,7 @@ void CoordinateEntry::SetDecimalText(const std::string& text) {
 }
 
 std::int16_t CoordinateEntry::Degree() const {
-    return ZemtraUtil::ToInteger(degree_);
+    return readWhole(degree_);
 }
 
 void CoordinateEntry::SetDegree(int value) {
@@ -66,7 +94,7 @@ void CoordinateEntry::SetDegree(int value) {
 }
 
 std::int16_t CoordinateEntry::Minute() const {
-    return ZemtraUtil::ToInteger(minute_);
+    return readWhole(minute_);
 }
 
 void CoordinateEntry::SetMinute(int value) {
@@ -77,7 +105,7 @@ void CoordinateEntry::SetMinute(int value) {
 }
 
 std::int16_t CoordinateEntry::Second() const {
-    return ZemtraUtil::ToInteger(second_);
+    return readWhole(second_);
 }
 
 void CoordinateEntry::SetSecond(int value) {
@@ -88,7 +116,7 @@ void CoordinateEntry::SetSecond(int value) {
 }
 
 double CoordinateEntry::Value() const {
-    return ZemtraUtil::ToDouble(decimal_);
+    return readDouble(decimal_);
 }
 
 void CoordinateEntry::SetValue(double value) {
@@ -122,9 +150,9 @@ void CoordinateEntry::updateFromDMS() {
     }
     updating_ = true;
     try {
-        const int m = ZemtraUtil::ToInteger(minute_);
-        const int s = ZemtraUtil::ToInteger(second_);
-        const int d = ZemtraUtil::ToInteger(degree_);
+        const int m = readWhole(minute_);
+        const int s = readWhole(second_);
+        const int d = readWhole(degree_);
         // The sign comes from the degree box alone.
         double x = m / 60.0 + std::abs(d) + s / 3600.0;
         if (d < 0) {
@@ -142,7 +170,7 @@ void CoordinateEntry::updateFromDecimal() {
         return;
     }
     try {
-        const float x = ZemtraUtil::ToSingle(decimal_);
+        const float x = readSingle(decimal_);
         const float truncated = std::trunc(x);
         if (truncated < -32768.0f || truncated > 32767.0f) {
             automation::platform_error::Raise(automation::platform_error::Overflow,
@@ -170,7 +198,7 @@ void CoordinateEntry::updateHemisphere() {
     // Text that is no number (while being typed, or "???") counts as 0 for the letter.
     float v = 0;
     try {
-        v = ZemtraUtil::ToSingle(decimal_);
+        v = readSingle(decimal_);
     } catch (const automation::Error&) {
         v = 0;
     }

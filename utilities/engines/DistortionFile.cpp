@@ -54,8 +54,8 @@ class ByteReader {
     void need(std::size_t count, const std::string& what) const {
         if (!Has(count)) {
             throw automation::Error(DistortionFile::ErrPastEnd, kOpenSource,
-                                    "The distortions file is damaged: " + what +
-                                        " runs past the end of the file. Nothing was loaded.");
+                                    "The distortions file is incomplete: it ends partway through " +
+                                        what + ". Nothing was loaded.");
         }
     }
 

@@ -141,7 +141,13 @@ std::string NumberFormat::NumToFixLenString(double value, int width) {
     }
     const std::string general = GeneralForm(value);
     const auto point = general.find('.');
-    const int position = point == std::string::npos ? 0 : static_cast<int>(point) + 1;
+    int position = point == std::string::npos ? 0 : static_cast<int>(point) + 1;
+    // The general form writes magnitudes below 1E-4 in exponent form ("5E-05"), which has no
+    // point; written out they read "0.00005", with the point after the leading zero. Without
+    // this, such values would get no decimals and show as "0.".
+    if (general.find("E-") != std::string::npos) {
+        position = value < 0 ? 3 : 2;
+    }
     int decimals = (position > 0 && position < width) ? width - position + 1 : 0;
     // A double carries 15 reliable significant digits; more decimals would show the binary
     // rest of a typed number ("98.6" as "98.59999999999999").

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace fennick {
@@ -12,6 +13,12 @@ enum class SNDKeyAction {
     Next,         // the focus moves on; the key goes nowhere
     Refuse,       // a beep; the key goes nowhere
     Drop,         // the key goes nowhere, silently
+};
+
+// What a paste leaves in a box, and whether any of the pasted characters was left out.
+struct SNDPaste {
+    std::string text;
+    bool refused = false;
 };
 
 // The boxes' key rules, the key given as the character code their key handling knows (13 Enter,
@@ -32,6 +39,12 @@ class SNDEntryKeys {
     // The cascade count: digits while the box holds fewer than three or some are selected; the
     // editing keys and "." always.
     static SNDKeyAction CascadeKey(int key, std::size_t length, bool selection);
+
+    // A paste replaces the box's whole text, wherever the caret was, with the characters of
+    // `pasted` that the same keys typed one by one into the emptied box would take, up to
+    // `limit` characters (none when negative). Line ends and tabs of a copied text are skipped.
+    static SNDPaste PasteValue(std::string_view pasted, int limit, char separator);
+    static SNDPaste PasteCascade(std::string_view pasted, int limit);
 };
 
 }  // namespace fennick

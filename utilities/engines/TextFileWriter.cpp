@@ -1,7 +1,11 @@
 #include "TextFileWriter.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+
+#include <unistd.h>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
@@ -27,28 +31,58 @@ void TextFileWriter::Line(std::string_view text) {
 }
 
 void TextFileWriter::Commit() {
+    // A file the user may not change is not replaced behind its back.
+    if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0) {
+        fail("cannot be replaced", "the file is read-only");
+    }
     {
-        std::ofstream out(temporary_, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fail("cannot be created");
+        std::FILE* out = std::fopen(temporary_.c_str(), "wb");
+        if (out == nullptr) {
+            fail("cannot be created", Reason(errno, target_.parent_path()));
         }
-        out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-        out.close();
-        if (!out) {
-            fail("cannot be written");
+        const bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), out) == bytes_.size() &&
+                             std::fflush(out) == 0;
+        const int writeError = errno;
+        if (std::fclose(out) != 0 || !written) {
+            fail("cannot be written", Reason(written ? errno : writeError, target_.parent_path()));
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary_, target_, error);
     if (error) {
-        fail("cannot be replaced");
+        fail("cannot be replaced", Reason(error.value(), target_.parent_path()));
     }
     committed_ = true;
 }
 
-void TextFileWriter::fail(const std::string& what) const {
-    throw automation::Error(automation::platform_error::PathFileAccess, source_,
-                            "The file " + target_.string() + " " + what + ". Nothing was changed.");
+std::string TextFileWriter::Reason(int error, const std::filesystem::path& folder) {
+    const std::string where =
+        folder.empty() ? std::string("the current folder") : "the folder " + folder.string();
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "you do not have permission to write in " + where;
+        case EROFS:
+            return where + " is on a disk that can only be read";
+        case ENOENT:
+        case ENOTDIR:
+            return where + " does not exist";
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EISDIR:
+            return "a folder of that name is in the way";
+        case ENAMETOOLONG:
+            return "the name is too long";
+        default:
+            return "the system reports \"" + std::string(std::strerror(error)) + "\"";
+    }
+}
+
+void TextFileWriter::fail(const std::string& what, const std::string& reason) const {
+    throw automation::Error(
+        automation::platform_error::PathFileAccess, source_,
+        "The file " + target_.string() + " " + what + ": " + reason + ". Nothing was changed.");
 }
 
 }  // namespace fennick

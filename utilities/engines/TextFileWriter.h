@@ -8,7 +8,8 @@ namespace fennick {
 
 // Writes a text file of the old programs' kind (Windows-1252, CR LF) whole or not at all: the
 // lines go to a temporary file beside the target, which replaces the target only once everything
-// is written. A failure raises error 75 and leaves the target as it was.
+// is written. A failure raises error 75, saying why in the user's words, and leaves the target
+// as it was.
 class TextFileWriter {
   public:
     TextFileWriter(std::filesystem::path target, std::string source);
@@ -21,8 +22,12 @@ class TextFileWriter {
     // Replaces the target with what was written.
     void Commit();
 
+    // Why a file in `folder` could not be written, from the system's error number ("the disk is
+    // full", "the folder /srv/maps does not exist").
+    static std::string Reason(int error, const std::filesystem::path& folder);
+
   private:
-    [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void fail(const std::string& what, const std::string& reason) const;
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;

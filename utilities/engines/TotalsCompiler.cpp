@@ -16,6 +16,25 @@
 namespace fennick {
 namespace {
 
+// The first mark between two fields of a C library date or time form ("%d.%m.%Y" gives "."),
+// or `fallback` for a form that names no mark of its own ("%T", "%r").
+char fieldMark(const std::string& form, char fallback) {
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '%') {
+            // The field's letter, after an alternative-form modifier ("%Ey", "%Om") if any.
+            if (i + 1 < form.size() && (form[i + 1] == 'E' || form[i + 1] == 'O')) {
+                ++i;
+            }
+            ++i;
+            continue;
+        }
+        if (form[i] != ' ') {
+            return form[i];
+        }
+    }
+    return fallback;
+}
+
 struct Position {
     std::string name;
     float quantity = 0;
@@ -112,10 +131,67 @@ void TotalsCompiler::Compile(const std::vector<std::filesystem::path>& files,
     out.Commit();
 }
 
+DateMarks DateMarks::FromForms(const char* dateForm, const char* timeForm) {
+    std::string date = dateForm != nullptr ? dateForm : "";
+    // The two forms that stand for a whole date.
+    for (const auto& [whole, spelled] : {std::pair<std::string, std::string>{"%D", "%m/%d/%y"},
+                                         std::pair<std::string, std::string>{"%F", "%Y-%m-%d"}}) {
+        for (auto at = date.find(whole); at != std::string::npos; at = date.find(whole)) {
+            date.replace(at, whole.size(), spelled);
+        }
+    }
+    DateMarks marks;
+    marks.date = fieldMark(date, '/');
+    marks.time = fieldMark(timeForm != nullptr ? timeForm : "", ':');
+    std::size_t dayAt = std::string::npos;
+    std::size_t monthAt = std::string::npos;
+    std::size_t yearAt = std::string::npos;
+    for (std::size_t i = 0; i + 1 < date.size(); ++i) {
+        if (date[i] != '%') {
+            continue;
+        }
+        std::size_t letter = i + 1;
+        if ((date[letter] == 'E' || date[letter] == 'O') && letter + 1 < date.size()) {
+            ++letter;
+        }
+        const char c = date[letter];
+        if ((c == 'd' || c == 'e') && dayAt == std::string::npos) {
+            dayAt = letter;
+        } else if ((c == 'm' || c == 'b' || c == 'B') && monthAt == std::string::npos) {
+            monthAt = letter;
+        } else if ((c == 'y' || c == 'Y') && yearAt == std::string::npos) {
+            yearAt = letter;
+        }
+        i = letter;
+    }
+    if (dayAt != std::string::npos && monthAt != std::string::npos && yearAt != std::string::npos) {
+        if (yearAt < monthAt && monthAt < dayAt) {
+            marks.order = DateOrder::YearMonthDay;
+        } else if (dayAt < monthAt) {
+            marks.order = DateOrder::DayMonthYear;
+        }
+    }
+    return marks;
+}
+
 std::string TotalsCompiler::DateLine(const std::tm& now, DateMarks marks) {
-    char date[32];
-    std::snprintf(date, sizeof date, "%d%c%d%c%02d", now.tm_mon + 1, marks.date, now.tm_mday,
-                  marks.date, now.tm_year % 100);
+    const std::string day = std::to_string(now.tm_mday);
+    const std::string month = std::to_string(now.tm_mon + 1);
+    const int yy = now.tm_year % 100;
+    const std::string year{static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10)};
+    const std::string mark(1, marks.date);
+    std::string date;
+    switch (marks.order) {
+        case DateOrder::DayMonthYear:
+            date = day + mark + month + mark + year;
+            break;
+        case DateOrder::YearMonthDay:
+            date = year + mark + month + mark + day;
+            break;
+        case DateOrder::MonthDayYear:
+            date = month + mark + day + mark + year;
+            break;
+    }
     char time[16];
     std::snprintf(time, sizeof time, "%02d%c%02d%c%02d", now.tm_hour, marks.time, now.tm_min,
                   marks.time, now.tm_sec);

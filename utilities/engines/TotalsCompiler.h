@@ -9,11 +9,19 @@
 
 namespace fennick {
 
-// The marks between the fields of a date and of a time: the system's, which the totals file's
-// date line takes.
+// The order of day, month and year in a short date.
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+// The marks between the fields of a date and of a time, and the order of the date's fields: the
+// user's, which the totals file's date line takes.
 struct DateMarks {
     char date = '/';
     char time = ':';
+    DateOrder order = DateOrder::MonthDayYear;
+
+    // From the C library's forms of the user's locale (nl_langinfo's D_FMT and T_FMT, such as
+    // "%d.%m.%Y" and "%H:%M:%S"); a form that names no mark of its own keeps "/" or ":".
+    static DateMarks FromForms(const char* dateForm, const char* timeForm);
 };
 
 // Adds up map statistics files into the totals file "BOM.TOT": the first 100 entries of every
@@ -35,8 +43,8 @@ class TotalsCompiler {
                         const std::filesystem::path& totalsFile, const std::tm& now,
                         DateMarks marks = {});
 
-    // The date line: "m/d/yy", blanks up to column 15, "hh:mm:ss", with the given marks in place
-    // of "/" and ":".
+    // The date line: "m/d/yy" (day and month without leading zeros, in the given order), blanks
+    // up to column 15, "hh:mm:ss", with the given marks in place of "/" and ":".
     static std::string DateLine(const std::tm& now, DateMarks marks = {});
     // A single-precision quantity as the totals file prints it: a blank or the minus sign, at
     // most seven significant digits with "." as the decimal mark whatever the locale, so that

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QSizeGrip>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -396,9 +398,9 @@ TEST_F(FrmToolbarTest, TheWindowHasNoControlBoxAndRefusesToClose) {
         return;
     const auto property = [&](const char* name) {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"),
-                                              QString::number(toolbar->winId()),
-                                              QString::fromLatin1(name)});
+        xprop.start(
+            QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(toolbar->winId()), QString::fromLatin1(name)});
         EXPECT_TRUE(xprop.waitForFinished(5000));
         const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput());
         return text.contains(QLatin1Char('=')) ? text.section(QLatin1Char('='), 1).split(',')
@@ -412,14 +414,84 @@ TEST_F(FrmToolbarTest, TheWindowHasNoControlBoxAndRefusesToClose) {
     // What the window manager (openbox under scripts/with-xvfb.sh) made of it: a frame without
     // a title bar, where its buttons would sit.
     QStringList extents;
-    (void)QTest::qWaitFor([&] { return !(extents = property("_NET_FRAME_EXTENTS")).isEmpty(); }, 2000);
+    (void)QTest::qWaitFor([&] { return !(extents = property("_NET_FRAME_EXTENTS")).isEmpty(); },
+                          2000);
     if (extents.isEmpty())
         return;  // no window manager
     ASSERT_EQ(extents.size(), 4) << extents.join(',').toStdString();
-    EXPECT_EQ(extents[2].trimmed().toInt(), 0) << "a title bar: " << extents.join(',').toStdString();
+    EXPECT_EQ(extents[2].trimmed().toInt(), 0)
+        << "a title bar: " << extents.join(',').toStdString();
     QDir().mkpath(WELMAR_PICTURE_DIR);
-    toolbar->screen()->grabWindow(0).copy(toolbar->frameGeometry().adjusted(-10, -10, 10, 10))
+    toolbar->screen()
+        ->grabWindow(0)
+        .copy(toolbar->frameGeometry().adjusted(-10, -10, 10, 10))
         .save(WELMAR_PICTURE_DIR "/frmToolbar-desktop.png");
+}
+
+// The pointer as a user moves it, through the X server: "mousemove x y", "mousedown 1", ...
+void Pointer(const QStringList& steps) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), steps);
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
+QStringList MoveTo(QPoint at) {
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+}
+
+// The caption moves the window only while the button is held: a tap on it (press and release
+// with no time between, as a touchpad gives) leaves the window where it is whatever the pointer
+// does next, and so does a tap on the size grip; the grip then sizes the window in place, and a
+// drag of the caption moves it by the pointer's way.
+TEST_F(FrmToolbarTest, TheCaptionMovesTheWindowOnlyWhileAButtonIsHeld) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs a real X server with xdotool: scripts/with-xvfb.sh";
+    toolbar->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+    toolbar->move(300, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(300, 200); }, 5000));
+    const QRect placed = toolbar->geometry();
+    const QWidget* caption = toolbar->findChild<QWidget*>(QStringLiteral("Caption"));
+    ASSERT_NE(caption, nullptr);
+    const QPoint onCaption = caption->mapToGlobal(QPoint(30, caption->height() / 2));
+
+    Pointer(MoveTo(onCaption) + QStringList{"mousedown", "1", "mouseup", "1"});
+    QTest::qWait(300);
+    for (const QPoint way : {QPoint(150, 100), QPoint(40, 300), QPoint(-200, 50)}) {
+        Pointer(MoveTo(onCaption + way));
+        QTest::qWait(150);
+        EXPECT_EQ(toolbar->geometry(), placed)
+            << "the window followed the pointer to " << way.x() << "," << way.y();
+    }
+
+    const auto* sizeGrip = toolbar->findChild<QSizeGrip*>();
+    ASSERT_NE(sizeGrip, nullptr);
+    const QPoint onGrip = sizeGrip->mapToGlobal(sizeGrip->rect().center());
+    // A tap on the size grip sizes nothing either.
+    Pointer(MoveTo(onGrip) + QStringList{"mousedown", "1", "mouseup", "1"});
+    QTest::qWait(300);
+    Pointer(MoveTo(onGrip + QPoint(80, 60)));
+    QTest::qWait(300);
+    EXPECT_EQ(toolbar->geometry(), placed) << "the size grip followed the pointer";
+    Pointer(MoveTo(onGrip) + QStringList{"mousedown", "1"} + MoveTo(onGrip + QPoint(20, 15)) +
+            QStringList{"sleep", "0.2"} + MoveTo(onGrip + QPoint(40, 30)) +
+            QStringList{"sleep", "0.2", "mouseup", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->width() > placed.width() + 20; }, 3000))
+        << toolbar->width() << " for " << placed.width();
+    EXPECT_EQ(toolbar->pos(), placed.topLeft()) << "the size grip moved the window";
+
+    Pointer(MoveTo(onCaption) + QStringList{"mousedown", "1"} + MoveTo(onCaption + QPoint(30, 20)) +
+            QStringList{"sleep", "0.2"} + MoveTo(onCaption + QPoint(60, 40)) +
+            QStringList{"sleep", "0.2", "mouseup", "1"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return toolbar->pos() == placed.topLeft() + QPoint(60, 40); }, 3000))
+        << toolbar->pos().x() << "," << toolbar->pos().y();
+    const QPoint dropped = toolbar->pos();
+    Pointer(MoveTo(onCaption + QPoint(300, 300)));
+    QTest::qWait(300);
+    EXPECT_EQ(toolbar->pos(), dropped) << "the window went on after the button was released";
 }
 
 TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {

@@ -35,11 +35,11 @@ class CalculatorFixture : public ::testing::Test {
 
     void pressOne(const std::string& key) {
         static const std::vector<std::pair<std::string, int>> operators{
-            {"+", 0},      {"x", 1},      {"-", 2},       {"/", 3},     {"=", 4},     {"^", 5},
-            {"%", 6},      {".", 9},      {"pi", 10},     {"bs", 11},   {"C", 12},    {"CE", 13},
-            {"sqrt", 101}, {"neg", 102},  {"sqr", 103},   {"1/x", 104}, {"log", 105}, {"ln", 106},
-            {"sin", 107},  {"cos", 108},  {"tan", 109},   {"M+", 201},  {"M-", 202},  {"MC", 203},
-            {"MR", 204},   {"kilo", 306}, {"milli", 311}, {"exa", 301}};
+            {"+", 0},      {"x", 1},      {"-", 2},       {"/", 3},       {"=", 4},     {"^", 5},
+            {"%", 6},      {".", 9},      {"pi", 10},     {"bs", 11},     {"C", 12},    {"CE", 13},
+            {"sqrt", 101}, {"neg", 102},  {"sqr", 103},   {"1/x", 104},   {"log", 105}, {"ln", 106},
+            {"sin", 107},  {"cos", 108},  {"tan", 109},   {"M+", 201},    {"M-", 202},  {"MC", 203},
+            {"MR", 204},   {"kilo", 306}, {"milli", 311}, {"micro", 312}, {"exa", 301}};
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
             calc.PressNumber(key[0] - '0');
             return;
@@ -287,16 +287,48 @@ TEST_F(CalculatorFixture, TypedNumbersShowAsTypedWithEitherDecimalMark) {
     EXPECT_EQ(beeps, 1);
 }
 
+// Values the general form would write in exponent form (below 1E-4) keep their digits on the
+// readout and the tape, typed or computed, with either decimal mark.
+TEST_F(CalculatorFixture, SmallValuesShowTheirDigitsOnTheReadoutAndTheTape) {
+    const struct {
+        const char* keys;
+        const char* point;
+        const char* comma;
+    } cases[] = {
+        {"0 . 0 0 0 0 5", "0.00005", "0,00005"},
+        {"0 . 0 0 0 0 1", "0.00001", "0,00001"},
+        {"0 . 0 0 0 0 0 1", "0.000001", "0,000001"},
+        {"1 / 1 0 0 0 0 0 =", "0.00001", "0,00001"},
+        {"5 micro", "0.000005", "0,000005"},
+        {"1 / 4 0 0 0 0 0 0 neg =", "-0.00000025", "-0,00000025"},
+    };
+    for (const auto& c : cases) {
+        for (const bool comma : {false, true}) {
+            if (comma) {
+                NumberFormat::UseSeparators(',', '.');
+            }
+            press("C");
+            press(c.keys);
+            const std::string shown = comma ? c.comma : c.point;
+            EXPECT_EQ(calc.Readout(), shown) << c.keys;
+            press("=");
+            EXPECT_EQ(tapeLines().back(), shown + "  = ") << c.keys;
+            if (comma) {
+                NumberFormat::UseSeparators('.', ',');
+            }
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 // Computed values keep at most 15 significant digits, as the general form holds them.
 TEST_F(CalculatorFixture, ResultsShowAtMostFifteenSignificantDigits) {
     const struct {
         const char* keys;
         const char* readout;
     } cases[] = {
-        {"0 . 1 + 0 . 2 =", "0.3"},
-        {"9 8 . 6 x 3 =", "295.8"},
-        {"1 . 1 x 1 . 1 =", "1.21"},
-        {"2 sqrt", "1.4142135623731"},
+        {"0 . 1 + 0 . 2 =", "0.3"},          {"9 8 . 6 x 3 =", "295.8"},
+        {"1 . 1 x 1 . 1 =", "1.21"},         {"2 sqrt", "1.4142135623731"},
         {"1 0 0 / 7 =", "14.2857142857143"},
     };
     for (const auto& c : cases) {

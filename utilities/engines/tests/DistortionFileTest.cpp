@@ -214,15 +214,32 @@ TEST_F(DistortionFileFixture, DamagedFilesLeaveTheCalculatorAsItWas) {
 
 TEST_F(DistortionFileFixture, DamageIsDescribedClearly) {
     SNDCalculator good;
+    good.SetModelName("LE-77");
     const auto valid = DistortionFile::Serialize(good);
-    try {
-        DistortionFile::Parse(std::vector<std::uint8_t>(valid.begin(), valid.end() - 3));
-        FAIL();
-    } catch (const automation::Error& e) {
-        EXPECT_EQ(e.Number(), DistortionFile::ErrPastEnd);
-        EXPECT_EQ(e.Source(), "Fennicks.frmSNDCalc.DistOpen");
-        EXPECT_NE(e.Description().find("slot 8"), std::string::npos) << e.Description();
-        EXPECT_NE(e.Description().find("Nothing was loaded"), std::string::npos);
+    // Where the file ends: the signature (2 + 25 bytes), the factor (8), then slot 1's model
+    // text length (2) and text (5), its 22 figures (8 each) and its count (4).
+    const struct {
+        std::size_t kept;
+        const char* text;
+    } cases[] = {
+        {30, "the CSO log factor"},
+        {36, "the model text length of slot 1"},
+        {40, "the model text of slot 1"},
+        {50, "the figures of slot 1"},
+        {220, "the cascade length of slot 1"},
+        {valid.size() - 3, "the cascade length of slot 8"},
+    };
+    for (const auto& c : cases) {
+        try {
+            DistortionFile::Parse(std::vector<std::uint8_t>(valid.begin(), valid.begin() + c.kept));
+            ADD_FAILURE() << c.text;
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.Number(), DistortionFile::ErrPastEnd);
+            EXPECT_EQ(e.Source(), "Fennicks.frmSNDCalc.DistOpen");
+            EXPECT_EQ(e.Description(), std::string("The distortions file is incomplete: it ends "
+                                                   "partway through ") +
+                                           c.text + ". Nothing was loaded.");
+        }
     }
     SNDCalculator calc;
     EXPECT_THROW(DistortionFile::Open(dir / "missing.dst", calc), automation::Error);

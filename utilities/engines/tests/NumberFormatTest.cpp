@@ -37,6 +37,41 @@ TEST(NumberFormat, NumToFixLenStringTable) {
     }
 }
 
+// Values the general form writes in exponent form still show as plain numbers while they fit
+// the width; only below 10^(1-width) and from 10^width on does the exponent form remain.
+struct LocaleFixCase {
+    double value;
+    int width;
+    const char* point;  // where the decimal mark is "."
+    const char* comma;  // under de_DE
+};
+
+const LocaleFixCase kSmallAndLarge[] = {
+    {0.00005, 16, "0.00005", "0,00005"},
+    {0.00001, 16, "0.00001", "0,00001"},
+    {0.000001, 16, "0.000001", "0,000001"},
+    {-0.00005, 16, "-0.00005", "-0,00005"},
+    {0.0000012, 16, "0.0000012", "0,0000012"},
+    {1.5e-10, 16, "0.00000000015", "0,00000000015"},
+    {1e-15, 16, "0.000000000000001", "0,000000000000001"},
+    {9.9e-16, 16, "9.9E-16", "9,9E-16"},
+    {-2.5e-20, 16, "-2.5E-20", "-2,5E-20"},
+    {0.00005, 9, "0.00005", "0,00005"},
+    {5e-9, 9, "5.0E-9", "5,0E-9"},
+    {1e15, 16, "1,000,000,000,000,000.", "1.000.000.000.000.000,"},
+    {-9.5e15, 16, "-9,500,000,000,000,000.", "-9.500.000.000.000.000,"},
+    {1e16, 16, "1.0E+16", "1,0E+16"},
+    {-1e16, 16, "-1.0E+16", "-1,0E+16"},
+    {123456789, 9, "123,456,789.", "123.456.789,"},
+};
+
+TEST(NumberFormat, SmallAndLargeValuesShowPlainWithinTheWidth) {
+    for (const LocaleFixCase& c : kSmallAndLarge) {
+        EXPECT_EQ(NumberFormat::NumToFixLenString(c.value, c.width), c.point)
+            << c.value << " width " << c.width;
+    }
+}
+
 TEST(NumberFormat, GeneralAndSignedBlankForms) {
     EXPECT_EQ(NumberFormat::GeneralForm(3.14159265358979), "3.14159265358979");
     EXPECT_EQ(NumberFormat::GeneralForm(1e16), "1E+16");
@@ -82,6 +117,13 @@ class CommaLocale : public ::testing::Test {
     }
     std::string saved_;
 };
+
+TEST_F(CommaLocale, SmallAndLargeValuesShowPlainWithinTheWidth) {
+    for (const LocaleFixCase& c : kSmallAndLarge) {
+        EXPECT_EQ(NumberFormat::NumToFixLenString(c.value, c.width), c.comma)
+            << c.value << " width " << c.width;
+    }
+}
 
 TEST_F(CommaLocale, KeptFormsKeepThePointAndShownFormsUseTheUsersSeparators) {
     EXPECT_EQ(NumberFormat::DecimalSeparator(), ',');

@@ -2,6 +2,7 @@
 
 #include <automation/Error.h>
 
+#include <langinfo.h>
 #include <clocale>
 
 #include "MapStatFixtures.h"
@@ -27,6 +28,31 @@ std::tm when(int year, int month, int day, int hour, int minute, int second) {
     return t;
 }
 
+// The date line reads as the user reads dates: the locale's order of day, month and year with
+// its marks, so that 13 December is never "12.13.26" to a German reader.
+TEST(TotalsCompilerTest, DateLineFollowsTheLocalesOrderAndMarks) {
+    const struct {
+        const char* dateForm;
+        const char* timeForm;
+        const char* line;
+    } cases[] = {
+        {"%m/%d/%Y", "%r", "12/13/26      09:05:03"},        // en_US
+        {"%d.%m.%Y", "%T", "13.12.26      09:05:03"},        // de_DE
+        {"%d/%m/%y", "%H:%M:%S", "13/12/26      09:05:03"},  // en_GB
+        {"%Y-%m-%d", "%H.%M.%S", "26-12-13      09.05.03"},  // sv_SE, fi_FI times
+        {"%F", "%T", "26-12-13      09:05:03"},
+        {"%D", "%T", "12/13/26      09:05:03"},           // C
+        {"%Ey %Om %Od", "%T", "26/12/13      09:05:03"},  // blanks only: the usual mark
+        {"", "", "12/13/26      09:05:03"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TotalsCompiler::DateLine(when(2026, 12, 13, 9, 5, 3),
+                                           DateMarks::FromForms(c.dateForm, c.timeForm)),
+                  c.line)
+            << c.dateForm;
+    }
+}
+
 TEST(TotalsCompilerTest, DateLineAndQuantitiesInTheTotalsFileForm) {
     EXPECT_EQ(TotalsCompiler::DateLine(when(2026, 12, 12, 9, 5, 3)), "12/12/26      09:05:03");
     EXPECT_EQ(TotalsCompiler::DateLine(when(2027, 1, 2, 23, 0, 0)), "1/2/27        23:00:00");
@@ -50,9 +76,12 @@ TEST(TotalsCompilerTest, TotalsKeepThePointUnderACommaDecimalLocale) {
     }
     const std::string written = TotalsCompiler::QuantityText(1500.25f);
     const double read = MapStatFile::ReadValue("1500.25");
+    const std::string dated = TotalsCompiler::DateLine(
+        when(2026, 12, 13, 9, 5, 3), DateMarks::FromForms(nl_langinfo(D_FMT), nl_langinfo(T_FMT)));
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(written, " 1500.25 ");
     EXPECT_DOUBLE_EQ(read, 1500.25);
+    EXPECT_EQ(dated, "13.12.26      09:05:03") << "the date as the German reader reads it";
 }
 
 class TotalsCompilerFiles : public ::testing::Test {
@@ -150,7 +179,10 @@ TEST_F(TotalsCompilerFiles, AFailedCompileLeavesTheOldTotalsWhole) {
          "the total of AIR is too large"},
         {{folder / "short.bom"}, totals(), automation::platform_error::InputPastEndOfFile, ""},
         {{folder / "many.bom"}, totals(), automation::platform_error::SubscriptOutOfRange, ""},
-        {{folder / "north.bom"}, folder / "blocked", automation::platform_error::PathFileAccess, ""},
+        {{folder / "north.bom"},
+         folder / "blocked",
+         automation::platform_error::PathFileAccess,
+         ""},
     };
     for (const Case& c : cases) {
         try {

@@ -32,34 +32,6 @@ void step(const char* procedure, const std::function<void()>& work) {
     LoggedStep(kSource, procedure, work);
 }
 
-// The first mark between two fields of a C library date or time form ("%d.%m.%Y" gives "."),
-// or `fallback` for a form that names no mark of its own ("%T", "%r").
-char dateFieldMark(const char* form, char fallback) {
-    for (const char* c = form; c != nullptr && *c != '\0'; ++c) {
-        if (*c == '%') {
-            // The field's letter, after an alternative-form modifier ("%Ey", "%Om") if any.
-            if (c[1] == 'E' || c[1] == 'O') {
-                ++c;
-            }
-            if (*++c == '\0') {
-                break;
-            }
-            continue;
-        }
-        if (*c != ' ') {
-            return *c;
-        }
-    }
-    return fallback;
-}
-
-// The user's date and time marks, from the locale the environment names (set for the C library
-// when the program starts).
-DateMarks systemDateMarks() {
-    return DateMarks{dateFieldMark(nl_langinfo(D_FMT), '/'),
-                     dateFieldMark(nl_langinfo(T_FMT), ':')};
-}
-
 }  // namespace
 
 CompileTotalsDialog::CompileTotalsDialog(QWidget* parent) : QDialog(parent) {
@@ -137,7 +109,8 @@ void CompileTotalsDialog::btnCompileClick() {
         // of an installation is not the user's to write.
         const std::filesystem::path totals = TotalsFile();
         std::filesystem::create_directories(totals.parent_path());
-        TotalsCompiler::Compile(chosen, totals, local, systemDateMarks());
+        TotalsCompiler::Compile(chosen, totals, local,
+                                DateMarks::FromForms(nl_langinfo(D_FMT), nl_langinfo(T_FMT)));
         QApplication::restoreOverrideCursor();
         accept();
     } catch (...) {

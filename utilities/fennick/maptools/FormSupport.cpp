@@ -103,6 +103,16 @@ std::filesystem::path User(const char* name) {
     return std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / name;
 }
 
+QString SaveFolder() {
+    const std::filesystem::path user(zemtra::ZemtraSettings::UserFolder());
+    std::error_code error;
+    std::filesystem::create_directories(user, error);
+    if (std::filesystem::is_directory(user, error)) {
+        return QDir::cleanPath(QString::fromStdString(user.string()));
+    }
+    return QDir::homePath();
+}
+
 std::filesystem::path Listed(const char* name, const std::filesystem::path& legacy,
                              const QString& pattern) {
     const std::filesystem::path user = User(name);

@@ -73,6 +73,11 @@ std::filesystem::path User(const char* name);
 std::filesystem::path Listed(const char* name, const std::filesystem::path& legacy,
                              const QString& pattern);
 
+// Where a save dialog of the lists starts: the per-user folder, made when it is missing, which
+// the user can write (the data folder of an installation cannot be). The home folder when the
+// per-user folder cannot be made.
+QString SaveFolder();
+
 }  // namespace MapFolders
 
 }  // namespace fennick

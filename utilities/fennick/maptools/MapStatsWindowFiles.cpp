@@ -337,10 +337,7 @@ void MapStatsWindow::mnuFileSaveClick() {
     try {
         kallow::KallowDialog& save = dialog();
         save.FileName = "BOM.TXT";
-        save.InitialDir.clear();
-        if (std::filesystem::is_directory(dataFolder())) {
-            save.InitialDir = QString::fromStdString(dataFolder().string());
-        }
+        save.InitialDir = MapFolders::SaveFolder();
         save.DefaultExt = "TXT";
         save.Filter = "Text Files (*.txt)|*.txt";
         save.Flags = 2623494;
@@ -368,7 +365,10 @@ void MapStatsWindow::mnuFileSaveClick() {
             return;
         }
         UtilitiesServer::LogError(std::string(kSource) + "mnuFileSave_Click");
-        message(this, kCaption, "Error saving " + chosen + ".", kallow::MessageIcon::Information);
+        // The system's words first, then why, so that the user knows where to save instead.
+        message(this, kCaption,
+                "Error saving " + chosen + ".\n" + QString::fromStdString(error.Description()),
+                kallow::MessageIcon::Information);
     }
 }
 
@@ -376,10 +376,7 @@ void MapStatsWindow::mnuFileDelimClick() {
     try {
         kallow::KallowDialog& save = dialog();
         save.FileName = "BOM.DEL";
-        save.InitialDir.clear();
-        if (std::filesystem::is_directory(dataFolder())) {
-            save.InitialDir = QString::fromStdString(dataFolder().string());
-        }
+        save.InitialDir = MapFolders::SaveFolder();
         save.DefaultExt = "DEL";
         save.Filter = "Deliminated files (*.del)|*.del";
         save.Flags = 526342;

@@ -348,7 +348,7 @@ void StreetListWindow::mnuFileSaveClick() {
     try {
         kallow::KallowDialog& save = dialog();
         save.FileName = "Strtlist.txt";
-        save.InitialDir = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        save.InitialDir = MapFolders::SaveFolder();
         save.DefaultExt = "TXT";
         save.Filter = "Text Files (*.txt)|*.txt";
         save.Flags = 0x280806;
@@ -382,7 +382,7 @@ void StreetListWindow::mnuFileDelimClick() {
     try {
         kallow::KallowDialog& save = dialog();
         save.FileName = "Strtlist.del";
-        save.InitialDir = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
+        save.InitialDir = MapFolders::SaveFolder();
         save.DefaultExt = "DEL";
         save.Filter = "Deliminated files (*.del)|*.del";
         save.Flags = 0x280806;

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace fennick {
 namespace {
@@ -99,6 +104,30 @@ TEST_F(CoordinateBoxTest, TypingStopsAtEachBoxsLengthAndFocusSelectsTheWholeText
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(box("txtDec"), &focus);
     EXPECT_EQ(box("txtDec")->selectedText(), text("txtDec"));
+}
+
+// A paste keeps to the box's length like typing, by the key and by the box's own menu.
+TEST_F(CoordinateBoxTest, APasteKeepsToTheBoxsLength) {
+    control_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control_));
+    QApplication::clipboard()->setText("12345\n");
+    box("txtDegree")->selectAll();
+    QTest::keyClick(box("txtDegree"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text("txtDegree"), "1234");
+
+    box("txtMinute")->clear();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = menu->findChild<QAction*>("edit-paste");
+        ASSERT_NE(paste, nullptr) << "no Paste in the box's menu";
+        paste->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                           box("txtMinute")->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box("txtMinute"), &menu);
+    EXPECT_EQ(text("txtMinute"), "12");
 }
 
 TEST_F(CoordinateBoxTest, KeepsItsSizeWhateverTheHostAsks) {

@@ -4,6 +4,7 @@
 // look at (ORVANE_SCREENSHOT_DIR, or the temporary folder).
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
+#include <engines/NumberFormat.h>
 #include <engines/tests/MapStatFixtures.h>
 #include <maptools/MapStatsWindow.h>
 #include <maptools/StatsWindow.h>
@@ -32,9 +33,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -43,10 +46,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 
 #include "FakeCadWindows.h"
 #include "WindowTestEnvironment.h"
@@ -328,6 +333,16 @@ TEST_F(DesktopTest, CalculatorShowsItsTapeAndEveryLabelWhole) {
     EXPECT_LT(combo->view()->window()->height(), window->screen()->availableGeometry().height() / 2)
         << "the unit list fills the screen";
     combo->hidePopup();
+
+    // A small result keeps its digits on the readout and the tape.
+    type("Escape 1 slash 1 0 0 0 0 0 Return");
+    auto* readout = window->findChild<QLabel*>("Readout");
+    ASSERT_NE(readout, nullptr);
+    const QString small = QString::fromStdString(NumberFormat::Shown("0.00001"));
+    EXPECT_TRUE(waitFor([&] { return readout->text().trimmed() == small; }, 2000))
+        << readout->text().toStdString();
+    EXPECT_EQ(tape->findItems(small + "  = ", Qt::MatchExactly).size(), 1);
+    screenshot(window, "frmCalculatorSmallResult");
 }
 
 TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {
@@ -359,19 +374,105 @@ TEST_F(DesktopTest, PastingIntoANoiseAndDistortionFieldReplacesItsTextByTheTypin
         const char* keys;
         const char* clipboard;
         const char* text;
-    } cases[] = {{"ctrl+w", "12", "12"}, {"ctrl+v", "123456789", "123456"},
-                 {"ctrl+w", "5x.5.5", "5.55"}};
+    } cases[] = {
+        {"ctrl+w", "12", "12"}, {"ctrl+v", "123456789", "123456"}, {"ctrl+w", "5x.5.5", "5.55"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         QApplication::clipboard()->setText(c.clipboard);
         // A click gives the field the focus, which selects its whole text.
         window->findChild<QLineEdit*>("txtEntry3")->setFocus();
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
-        ASSERT_TRUE(waitFor([&] { return field->hasFocus() && field->selectedText() == field->text(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return field->hasFocus() && field->selectedText() == field->text(); }));
         type(c.keys);
         EXPECT_TRUE(waitFor([&] { return field->text() == c.text; }, 2000))
             << field->text().toStdString();
     }
+}
+
+// Every way of pasting into a noise and distortion field keeps the typing rules and the six
+// characters, and replaces the field's text also where a click only placed the caret: the keys,
+// the Edit menu by the mouse, the middle button and the field's own menu by a right click.
+TEST_F(DesktopTest, EveryPasteRouteKeepsTheTypingRulesAndReplacesTheText) {
+    QWidget* window = open(orvUtilityNoiseDistortionCalc);
+    ASSERT_NE(window, nullptr);
+    auto* field = window->findChild<QLineEdit*>("txtEntry4");  // Cross Modulation
+    ASSERT_NE(field, nullptr);
+    const auto clickAt = [](QPoint at, int button) {
+        QProcess xdotool;
+        xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                  "click", QString::number(button)});
+        ASSERT_TRUE(xdotool.waitForFinished(5000));
+    };
+    const QPoint inField = field->mapToGlobal(QPoint(5, field->height() / 2));
+    // The first click gives the field the focus (which selects its text), a later one places
+    // the caret.
+    window->findChild<QLineEdit*>("txtEntry3")->setFocus();
+    clickAt(inField, 1);
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus() && field->hasSelectedText(); }));
+
+    QMenu* edit = window->findChild<QMenu*>("mnuEdit");
+    ASSERT_NE(edit, nullptr);
+    const std::map<std::string, std::function<void()>> routes{
+        {"ctrl+v", [&] { type("ctrl+v"); }},
+        {"shift+Insert", [&] { type("shift+Insert"); }},
+        {"ctrl+w", [&] { type("ctrl+w"); }},
+        {"Edit > Paste",
+         [&] {
+             auto* bar = static_cast<QMainWindow*>(window)->menuBar();
+             clickAt(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).center()), 1);
+             ASSERT_TRUE(waitFor([&] { return edit->isVisible(); }));
+             QAction* paste = window->findChild<QAction*>("mnuEdit2");
+             clickAt(edit->mapToGlobal(edit->actionGeometry(paste).center()), 1);
+         }},
+        {"middle button",
+         [&] {
+             QApplication::clipboard()->setText(QApplication::clipboard()->text(),
+                                                QClipboard::Selection);
+             clickAt(inField, 2);
+         }},
+        {"own menu",
+         [&] {
+             // The menu runs its own event loop: its Paste is clicked from inside it.
+             auto* chooser = new QTimer(field);
+             QObject::connect(chooser, &QTimer::timeout, [chooser] {
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 if (menu == nullptr || !menu->isVisible()) {
+                     return;
+                 }
+                 chooser->stop();
+                 chooser->deleteLater();
+                 QAction* paste = menu->findChild<QAction*>("edit-paste");
+                 ASSERT_NE(paste, nullptr) << "no Paste in the field's menu";
+                 const QPoint at = menu->mapToGlobal(menu->actionGeometry(paste).center());
+                 QProcess::startDetached("xdotool", {"mousemove", QString::number(at.x()),
+                                                     QString::number(at.y()), "click", "1"});
+             });
+             chooser->start(50);
+             clickAt(inField, 3);
+         }},
+    };
+    const struct {
+        const char* clipboard;
+        const char* text;
+    } pastes[] = {{"123456789", "123456"}, {"12.3.4x-5", "12.345"}, {"-7.25", "7.25"}};
+    for (const auto& [route, paste] : routes) {
+        for (const auto& c : pastes) {
+            SCOPED_TRACE(route + " of " + c.clipboard);
+            field->setText("0.00");
+            QTest::qWait(600);  // no double click with the click before
+            clickAt(inField, 1);
+            ASSERT_TRUE(waitFor([&] {
+                return field->hasFocus() && !field->hasSelectedText() &&
+                       field->cursorPosition() == 0;
+            })) << "the click placed no caret";
+            QApplication::clipboard()->setText(c.clipboard);
+            paste();
+            EXPECT_TRUE(waitFor([&] { return field->text() == c.text; }, 3000))
+                << field->text().toStdString();
+        }
+    }
+    screenshot(window, "frmSNDCalcPasted");
 }
 
 // The ids of the top-level X windows whose title is `title`.

@@ -161,6 +161,22 @@ TEST_F(GISToolsWindowTest, ANonNumberInAPointKeepsTheDistanceAndIsLogged) {
               sources.end());
 }
 
+// The texts on the way to a number ("-", "-0,") are no error: typing logs nothing, and the
+// degree boxes follow without "???".
+TEST_F(GISToolsWindowTest, TypingANegativeNumberLogsNothingOnTheWay) {
+    points("0", "0", "0", "90");
+    for (const char* typed : {"-0,5", "-.25", "-12.5"}) {
+        enter(0, typed);
+        EXPECT_TRUE(folder_.LoggedSources().empty()) << typed << ": " << folder_.LoggedSources()[0];
+    }
+    EXPECT_DOUBLE_EQ(coordinate(0)->Value(), -12.5);
+    EXPECT_EQ(coordinate(0)->findChild<QLineEdit*>("txtDegree")->text(), "-12");
+    coordinate(0)->findChild<QLineEdit*>("txtDegree")->clear();
+    QTest::keyClicks(coordinate(0)->findChild<QLineEdit*>("txtDegree"), "-4");
+    EXPECT_EQ(coordinate(0)->findChild<QLineEdit*>("txtDec")->text(), "-4.500000");
+    EXPECT_TRUE(folder_.LoggedSources().empty());
+}
+
 TEST_F(GISToolsWindowTest, GISToolsShowsTheDistanceToolAndQuitClosesIt) {
     auto& server = UtilitiesServer::Instance();
     RegisterToolWindows(server);

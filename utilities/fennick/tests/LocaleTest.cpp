@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,9 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
         {"1#50", "1.50", "1,50"},
         {"100000000*100000000\n", "1.0E+16", "1,0E+16"},
         {"7*6\n", "42.", "42,"},
+        {"#00005", "0.00005", "0,00005"},
+        {"0#00001", "0.00001", "0,00001"},
+        {"1/100000\n", "0.00001", "0,00001"},
     };
     QWidget* window = open(orvUtilityCalculator);
     ASSERT_NE(window, nullptr);
@@ -222,6 +226,13 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     ASSERT_TRUE(match.hasMatch()) << status.toStdString();
     EXPECT_EQ(match.captured(1) + match.captured(2), pick("//", ".."));
     EXPECT_EQ(match.captured(3) + match.captured(4), "::");
+    // The day first where the user reads the day first.
+    const QDate today = QDate::currentDate();
+    EXPECT_TRUE(status.startsWith(
+        "Data was last compiled: " +
+        (GetParam().comma ? QString("%1.%2.").arg(today.day()).arg(today.month())
+                          : QString("%1/%2/").arg(today.month()).arg(today.day()))))
+        << status.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,

@@ -44,8 +44,8 @@ namespace fennick {
 namespace {
 
 using kallow::MessageAnswer;
-using testing::PdfPromptService;
 using testing::BomFixture;
+using testing::PdfPromptService;
 
 class MapStatsWindowTest : public ::testing::Test {
   protected:
@@ -394,8 +394,17 @@ TEST_F(MapStatsWindowTest, SaveTextSaveDelimitedAndCopyTakeTheActiveList) {
     prompts_->AnswerFile(QString::fromStdString(path("nowhere/BOM.TXT")));
     trigger("mnuFileSave");
     ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].text,
+              QString::fromStdString("The file " + path("nowhere/BOM.DEL") +
+                                     " cannot be created: the folder " + path("nowhere") +
+                                     " does not exist. Nothing was changed."));
     EXPECT_EQ(messages()[1].text,
-              QString::fromStdString("Error saving " + path("nowhere/BOM.TXT") + "."));
+              QString::fromStdString("Error saving " + path("nowhere/BOM.TXT") + ".\nThe file " +
+                                     path("nowhere/BOM.TXT") + " cannot be created: the folder " +
+                                     path("nowhere") + " does not exist. Nothing was changed."));
+    // Every save starts in the user's own folder, never in the data folder an installation keeps
+    // read-only.
+    EXPECT_EQ(prompts_->saveFolders, QStringList(5, config_.Path()));
 
     active()->Grid().selectRow(0);
     QApplication::clipboard()->clear();

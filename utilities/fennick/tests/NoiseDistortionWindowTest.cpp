@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QContextMenuEvent>
-#include <QTimer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <fstream>
@@ -260,7 +260,8 @@ TEST_F(NoiseDistortionWindowTest, NewAndOpenAskAboutUnsavedChangesAndClosingNeve
 }
 
 // A paste takes what the same characters typed would: digits and one decimal mark, up to the
-// box's length, whether by Ctrl+V, by the Edit menu's Paste (Ctrl+W) or by the box's own menu.
+// box's length, whether by Ctrl+V, by the Edit menu's Paste (Ctrl+W) or by the box's own menu,
+// and it replaces the box's text whether all of it was selected or a click placed the caret.
 TEST_F(NoiseDistortionWindowTest, PastedTextObeysTheTypingRules) {
     window_->show();
     window_->activateWindow();
@@ -274,6 +275,8 @@ TEST_F(NoiseDistortionWindowTest, PastedTextObeysTheTypingRules) {
         {"longer than the box", "123456789", "txtEntry0", "123456"},
         {"letters and a sign", "-1a2.5b", "txtEntry2", "12.5"},
         {"a second decimal mark", "1.2.3", "txtEntry3", "1.23"},
+        {"everything at once", "12.3x.-4", "txtEntry4", "12.34"},
+        {"a sign", "-7.25", "txtEntry5", "7.25"},
         {"a count of three digits", "123", "Cascade", "12"},
         {"a line end", "7\r\n", "CSOLogNum", "7"},
     };
@@ -299,23 +302,32 @@ TEST_F(NoiseDistortionWindowTest, PastedTextObeysTheTypingRules) {
         }
     };
     for (int how = 0; how < 3; ++how) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " by paste " + std::to_string(how));
-            QLineEdit* field = box(c.field);
-            QApplication::clipboard()->setText(c.clipboard);
-            field->setFocus();
-            field->selectAll();
-            paste(how, field);
-            if (how == 2 && QGuiApplication::platformName() == "offscreen") {
-                // Without a window manager the menu takes the window's activation with it, and
-                // the field is formatted as on leaving it ("12.5" becomes "12.50").
-                EXPECT_TRUE(field->text().startsWith(c.text)) << field->text().toStdString();
-            } else {
-                EXPECT_EQ(field->text(), c.text);
+        for (const bool caret : {false, true}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + " by paste " + std::to_string(how) +
+                             (caret ? " at a caret" : " over the selection"));
+                QLineEdit* field = box(c.field);
+                QApplication::clipboard()->setText(c.clipboard);
+                field->setFocus();
+                field->setText("9");
+                if (caret) {
+                    field->setCursorPosition(1);  // "0.00" + "12.75" once made 120.00
+                } else {
+                    field->selectAll();
+                }
+                paste(how, field);
+                if (how == 2 && QGuiApplication::platformName() == "offscreen") {
+                    // Without a window manager the menu takes the window's activation with it, and
+                    // the field is formatted as on leaving it ("12.5" becomes "12.50").
+                    EXPECT_TRUE(field->text().startsWith(c.text)) << field->text().toStdString();
+                } else {
+                    EXPECT_EQ(field->text(), c.text);
+                }
             }
         }
     }
     EXPECT_EQ(window_->Calculator().Slot(0).OutputSpec, 123456);
+    EXPECT_FLOAT_EQ(static_cast<float>(window_->Calculator().Slot(0).XModSpec), 12.34f);
     EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 12);
 }
 

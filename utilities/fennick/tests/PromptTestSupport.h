@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,17 @@
 
 namespace fennick::testing {
 
-// Scripted answers, with a printer dialog that sends the job to a PDF file.
+// Scripted answers, with a printer dialog that sends the job to a PDF file; the folders that
+// the save dialogs start in are kept.
 class PdfPromptService : public kallow::ScriptedPromptService {
   public:
     QString pdf;
     int copies = 1;  // as chosen in the dialog
+    QStringList saveFolders;
+    std::optional<QString> SaveFile(QWidget* owner, const kallow::FileRequest& request) override {
+        saveFolders << request.folder;
+        return ScriptedPromptService::SaveFile(owner, request);
+    }
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

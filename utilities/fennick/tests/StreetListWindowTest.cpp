@@ -409,11 +409,25 @@ TEST_F(StreetListWindowTest, YesToTheSaveQuestionSavesThenCompilesAndTheExportsA
     EXPECT_NE(prompts_->Prompts().back().kind, Kind::Dialog);
     EXPECT_EQ(rows(), QStringList({"MAIN ST=MAP2"}));
 
-    // A folder that cannot take the file is told.
+    // A folder that cannot take the file is told, with the reason.
     prompts_->AnswerFile(QString::fromStdString(path("nowhere/Strtlist.txt")));
     trigger("mnuFileSave");
     ASSERT_EQ(messages().size(), shown + 2);
     EXPECT_EQ(messages().back().title, "Street List");
+    EXPECT_EQ(messages().back().text,
+              QString::fromStdString("The file " + path("nowhere/Strtlist.txt") +
+                                     " cannot be created: the folder " + path("nowhere") +
+                                     " does not exist. Nothing was changed."));
+    prompts_->AnswerFile(QString::fromStdString(path("nowhere/Strtlist.del")));
+    trigger("mnuFileDelim");
+    EXPECT_EQ(messages().back().text,
+              QString::fromStdString("The file " + path("nowhere/Strtlist.del") +
+                                     " cannot be created: the folder " + path("nowhere") +
+                                     " does not exist. Nothing was changed."));
+    // Every save starts in the user's own folder, never in the data folder an installation keeps
+    // read-only.
+    EXPECT_FALSE(prompts_->saveFolders.isEmpty());
+    EXPECT_EQ(prompts_->saveFolders, QStringList(prompts_->saveFolders.size(), config_.Path()));
 }
 
 TEST_F(StreetListWindowTest, FindEdgeCases) {

@@ -61,8 +61,9 @@ class NoiseDistortionWindow : public QMainWindow {
     void txtEntry_LostFocus(int index);
     bool ProcessKey(int keyAscii, const QLineEdit& box);
     bool Cascade_KeyPress(int keyAscii);
-    // Pastes the clipboard (or the X selection) into one of the boxes as if its characters were
-    // typed one by one: the key rules and the length limit take what they would take typed.
+    // Pastes the clipboard (or the X selection) into one of the boxes in place of its text, as if
+    // its characters were typed one by one into the emptied box: the key rules and the length
+    // limit take what they would take typed. Every paste route comes here.
     void pasteTyped(QLineEdit* box, bool selection = false);
     bool ownBox(const QObject* box) const;
     void Model_Change();

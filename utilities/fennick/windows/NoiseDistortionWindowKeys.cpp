@@ -97,41 +97,26 @@ bool NoiseDistortionWindow::Cascade_KeyPress(int key) {
 }
 
 bool NoiseDistortionWindow::ownBox(const QObject* box) const {
-    return box != nullptr && (box == Cascade_ || box == CSOLogNum_ ||
-                              std::find(txtEntry_.begin(), txtEntry_.end(), box) != txtEntry_.end());
+    return box != nullptr &&
+           (box == Cascade_ || box == CSOLogNum_ ||
+            std::find(txtEntry_.begin(), txtEntry_.end(), box) != txtEntry_.end());
 }
 
 void NoiseDistortionWindow::pasteTyped(QLineEdit* box, bool selection) {
-    const QString pasted =
-        QApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
-    bool refused = false;
-    for (const QChar c : pasted) {
-        const int key = c.unicode();
-        if (key < 0x20) {
-            // A line end or a tab of the copied text is no key a user types into a box.
-            continue;
-        }
-        SNDKeyAction action = SNDKeyAction::Drop;
-        if (box == Cascade_) {
-            action = SNDEntryKeys::CascadeKey(key, static_cast<std::size_t>(box->text().size()),
-                                              box->hasSelectedText());
-        } else {
-            QString kept = box->text();
-            if (box->hasSelectedText()) {
-                kept.remove(box->selectionStart(), box->selectedText().size());
-            }
-            action = SNDEntryKeys::ValueKey(key, kept.toStdString(),
-                                            NumberFormat::DecimalSeparator());
-        }
-        if ((action != SNDKeyAction::Type && action != SNDKeyAction::TypeAndNext) ||
-            !TypedLengthLimit::Allows(box)) {
-            refused = true;
-            continue;
-        }
-        // Replaces the selection, as a typed key does, and runs the box's change handling.
-        box->insert(QString(c));
+    const std::string pasted = QApplication::clipboard()
+                                   ->text(selection ? QClipboard::Selection : QClipboard::Clipboard)
+                                   .toStdString();
+    const int limit = TypedLengthLimit::Of(box);
+    const SNDPaste paste =
+        box == Cascade_ ? SNDEntryKeys::PasteCascade(pasted, limit)
+                        : SNDEntryKeys::PasteValue(pasted, limit, NumberFormat::DecimalSeparator());
+    if (!paste.text.empty()) {
+        // One edit that replaces the whole text, wherever the caret stood, and runs the box's
+        // change handling once.
+        box->selectAll();
+        box->insert(QString::fromStdString(paste.text));
     }
-    if (refused) {
+    if (paste.refused) {
         QApplication::beep();
     }
 }
@@ -156,11 +141,10 @@ bool NoiseDistortionWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ContextMenu) {
         QMenu* menu = box->createStandardContextMenu();
-        for (QAction* action : menu->actions()) {
-            if (action->objectName() == QStringLiteral("edit-paste")) {
-                disconnect(action, &QAction::triggered, nullptr, nullptr);
-                connect(action, &QAction::triggered, box, [this, box] { pasteTyped(box); });
-            }
+        if (QAction* action = TypedLengthLimit::PasteAction(*menu)) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, box, [this, box] { pasteTyped(box); });
         }
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         delete menu;

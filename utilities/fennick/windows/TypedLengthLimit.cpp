@@ -1,8 +1,15 @@
 #include "TypedLengthLimit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace fennick {
 namespace {
@@ -33,13 +40,69 @@ bool TypedLengthLimit::Allows(const QLineEdit* box) {
     return limit < 0 || box->text().size() - box->selectedText().size() < limit;
 }
 
-bool TypedLengthLimit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* box = static_cast<QLineEdit*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        return insertsText(*key) && !Allows(box);
+QAction* TypedLengthLimit::PasteAction(const QMenu& menu) {
+    // The entries carry no names of their own, only their texts ("&Paste", a tab and the
+    // shortcut), translated as the box translates them.
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction* action : menu.actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == paste) {
+            return action;
+        }
     }
-    return false;
+    return nullptr;
+}
+
+void TypedLengthLimit::paste(QLineEdit* box, QClipboard::Mode mode) {
+    QString text = QApplication::clipboard()->text(mode);
+    // A line end or a tab of the copied text is no character a user types into a box.
+    text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    const int limit = Of(box);
+    const qsizetype room =
+        limit < 0 ? text.size() : limit - (box->text().size() - box->selectedText().size());
+    if (text.size() > room) {
+        text.truncate(std::max<qsizetype>(room, 0));
+        QApplication::beep();
+    }
+    if (!text.isEmpty()) {
+        box->insert(text);
+    }
+}
+
+bool TypedLengthLimit::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = static_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                if (!box->isReadOnly()) {
+                    paste(box, QClipboard::Clipboard);
+                }
+                return true;
+            }
+            return insertsText(*key) && !Allows(box);
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                QApplication::clipboard()->supportsSelection() && !box->isReadOnly()) {
+                paste(box, QClipboard::Selection);
+                return true;
+            }
+            return false;
+        case QEvent::ContextMenu: {
+            QMenu* menu = box->createStandardContextMenu();
+            if (QAction* action = PasteAction(*menu)) {
+                action->setObjectName(QStringLiteral("edit-paste"));
+                disconnect(action, &QAction::triggered, nullptr, nullptr);
+                connect(action, &QAction::triggered, box,
+                        [box] { paste(box, QClipboard::Clipboard); });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            delete menu;
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 }  // namespace fennick
