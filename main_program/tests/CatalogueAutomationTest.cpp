@@ -15,8 +15,11 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "ShellFixture.h"
 #include "automation/CatalogueAdaptors.h"
 #include "automation/ModelAdaptors.h"
+#include "macros/JsMacroEngine.h"
+#include "macros/MacroStore.h"
 
 namespace orvdesk {
 namespace {
@@ -467,6 +470,45 @@ TEST_F(CatalogueAutomationTest, ObjectsOfAClearedProjectAnswerThatTheyAreGone) {
     }
     EXPECT_EQ(devices()->Count(), 0);
     EXPECT_EQ(takeError().first, 0u);
+}
+
+// A macro reaches the same members as a bus client: writable properties, indexed setters, methods
+// with optional arguments left out, the listing of another file as arrays and pictures as bytes.
+class CatalogueMacroTest : public doubles::ShellFixture {
+  protected:
+    void SetUp() override { setenv("ORVANE_CONFIG_DIR", folder.c_str(), 1); }
+    void TearDown() override { unsetenv("ORVANE_CONFIG_DIR"); }
+};
+
+TEST_F(CatalogueMacroTest, AMacroWritesTheCatalogueAndReadsListingsAndPictures) {
+    Start();
+    const auto project = app->ActiveProject();
+    project->Devices()->Add("LE-1", brannoc::orvdDeviceTypeActive);
+    project->Save(Path("equipment.dsgn"));
+    const long before = project->Devices()->Count();
+    MacroSet macros;
+    macros.functions = {{"Equip", R"(function Equip(file) {
+        const devices = Application.Workspace.ActiveProject.Devices;
+        const amp = devices.Add("Macro amp", 1);
+        amp.Name = "Macro amp 2";
+        amp.KeyinCode = 4321;
+        amp.SetLegData(1, 0, 2.5);
+        const listing = devices.ListDevices(file);
+        const icon = amp.CadItem.Icon;
+        return [amp.Name, amp.KeyinCode, amp.LegData(1, 0), amp.CadItem.Name,
+                listing.length, listing[0].length, icon.byteLength > 8].join("|");
+    })"}};
+    WriteMacroSet(Path("set.mdb"), macros);
+    JsMacroEngine engine;
+    engine.Load(Path("set.mdb"));
+    engine.SetLanguage(MacroEngine::JScript);
+    engine.AddObject("Application", *app, true);
+    EXPECT_EQ(engine.Run(0, "Equip", {Path("equipment.dsgn")}),
+              "Macro amp 2|4321|2.5|LE|" + std::to_string(before) + "|2|true")
+        << engine.errMessage();
+    const auto amp = project->Devices()->Item(std::string_view("Macro amp 2"));
+    EXPECT_EQ(amp->KeyinCode(), 4321);
+    EXPECT_EQ(amp->LegData(1, 0), Currency::FromDouble(2.5));
 }
 
 }  // namespace
