@@ -231,6 +231,15 @@ bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted) const
         return true;
     }
     if (type.id() == QMetaType::QVariant) {
+        // An object in a variant slot (a Tag) is one of the caller's objects, by its path.
+        if (value.userType() == qMetaTypeId<QDBusObjectPath>()) {
+            const QString path = value.value<QDBusObjectPath>().path();
+            QObject* object = path == "/" ? nullptr : objectAt(path);
+            if (path != "/" && object == nullptr)
+                return false;
+            converted = QVariant::fromValue(object);
+            return true;
+        }
         converted = value;
         return true;
     }

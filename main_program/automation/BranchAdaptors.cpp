@@ -1,5 +1,6 @@
 #include "BranchAdaptors.h"
 
+#include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
 #include "VariantConversion.h"
 
@@ -101,10 +102,10 @@ brannoc::Branch& BranchAdaptor::branch() const {
     return *branch;
 }
 QVariant BranchAdaptor::Tag() const {
-    return guarded([&] { return ToQVariant(branch().Tag()); });
+    return guarded([&] { return FromVariant(branch().Tag()); });
 }
 void BranchAdaptor::SetTag(const QVariant& value) {
-    guarded([&] { branch().SetTag(ToModelVariant(value, "Orvdesk.Branch.Tag")); });
+    guarded([&] { branch().SetTag(ToVariant(value, "Orvdesk.Branch.Tag")); });
 }
 double BranchAdaptor::BranchInput(int FreqIndex) const {
     return guarded([&] {
@@ -197,7 +198,7 @@ QObject* BranchAdaptor::AddItem(const QString& KeyinCode, QObject* Device, int B
                                 QObject* CopyOf, bool Locked) {
     return guarded([&] {
         constexpr const char* source = "Orvdesk.Branch.AddItem";
-        const auto device = DeviceArgument(Device, source);
+        const auto device = DeviceOf(Device, source);
         const auto copyOf = ItemArgument(CopyOf, source);
         return WrapItem(set(), branch().AddItem(ss(KeyinCode), device, BeforeItem, copyOf, Locked));
     });
@@ -229,10 +230,10 @@ QVariantMap BranchAdaptor::CableTotals(int Index) const {
             {"TotalLoss", levels(totals.TotalLoss)},
             {"CableLoss", levels(totals.CableLoss)},
             {"PassiveLoss", levels(totals.PassiveLoss)},
-            {"PadFwd", ToQVariant(totals.PadFwd)},
-            {"EQFwd", ToQVariant(totals.EQFwd)},
-            {"PadRev", ToQVariant(totals.PadRev)},
-            {"EQRev", ToQVariant(totals.EQRev)},
+            {"PadFwd", FromVariant(totals.PadFwd)},
+            {"EQFwd", FromVariant(totals.EQFwd)},
+            {"PadRev", FromVariant(totals.PadRev)},
+            {"EQRev", FromVariant(totals.EQRev)},
         };
     });
 }

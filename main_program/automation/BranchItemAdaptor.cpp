@@ -1,5 +1,6 @@
 #include "BranchItemAdaptor.h"
 
+#include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
 #include "VariantConversion.h"
 
@@ -43,10 +44,10 @@ brannoc::BranchItem& BranchItemAdaptor::item() const {
 }
 
 QVariant BranchItemAdaptor::Tag() const {
-    return guarded([&] { return ToQVariant(item().Tag()); });
+    return guarded([&] { return FromVariant(item().Tag()); });
 }
 void BranchItemAdaptor::SetTag(const QVariant& value) {
-    guarded([&] { item().SetTag(ToModelVariant(value, "Orvdesk.BranchItem.Tag")); });
+    guarded([&] { item().SetTag(ToVariant(value, "Orvdesk.BranchItem.Tag")); });
 }
 bool BranchItemAdaptor::Active(int FreqIndex) const {
     return guarded(
@@ -84,7 +85,7 @@ QObject* BranchItemAdaptor::Device() const {
 void BranchItemAdaptor::SetDevice(QObject* value) {
     guarded([&] {
         constexpr const char* source = "Orvdesk.BranchItem.Device";
-        const auto device = DeviceArgument(value, source);
+        const auto device = DeviceOf(value, source);
         if (!device)
             automation::platform_error::Raise(automation::platform_error::ObjectNotSet, source);
         item().SetDevice(device);

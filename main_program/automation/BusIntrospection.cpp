@@ -39,6 +39,8 @@ QString BusSignature(QMetaType type) {
             return "ay";
         case QMetaType::QVariantMap:
             return "a{sv}";
+        case QMetaType::QVariantList:
+            return "av";
         default:
             return "v";
     }

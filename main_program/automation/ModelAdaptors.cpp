@@ -1,7 +1,6 @@
 #include "ModelAdaptors.h"
 
 #include "CatalogueAdaptors.h"
-#include "VariantConversion.h"
 
 namespace orvdesk {
 
@@ -41,11 +40,6 @@ QObject* WrapResult(AdaptorSet& set, const std::shared_ptr<brannoc::Result>& res
     return set.Wrap<ResultAdaptor>(result.get(), [&] { return new ResultAdaptor(set, result); });
 }
 
-// MERGE-STUB: the catalogue's adaptors bring the real one.
-QObject* WrapCadItems(AdaptorSet&, const std::shared_ptr<brannoc::CadItems>&) {
-    return nullptr;
-}
-
 std::shared_ptr<brannoc::Branch> BranchOf(QObject* adaptor) {
     const auto* branch = qobject_cast<BranchAdaptor*>(adaptor);
     return branch ? branch->Live() : nullptr;
@@ -53,11 +47,6 @@ std::shared_ptr<brannoc::Branch> BranchOf(QObject* adaptor) {
 std::shared_ptr<brannoc::BranchItem> ItemOf(QObject* adaptor) {
     const auto* item = qobject_cast<BranchItemAdaptor*>(adaptor);
     return item ? item->Live() : nullptr;
-}
-
-std::shared_ptr<brannoc::Device> DeviceOf(QObject* adaptor) {
-    const auto* device = qobject_cast<DeviceAdaptor*>(adaptor);
-    return device ? device->Live() : nullptr;
 }
 
 namespace {
@@ -82,10 +71,6 @@ std::shared_ptr<brannoc::Branch> BranchArgument(QObject* object, const char* sou
 std::shared_ptr<brannoc::BranchItem> ItemArgument(QObject* object, const char* source) {
     return argument<BranchItemAdaptor>(object, source, "item", ItemOf);
 }
-std::shared_ptr<brannoc::Device> DeviceArgument(QObject* object, const char* source) {
-    return argument<DeviceAdaptor>(object, source, "device", DeviceOf);
-}
-
 std::int16_t Int16Argument(int value, const char* source) {
     if (value < INT16_MIN || value > INT16_MAX)
         automation::platform_error::Raise(automation::platform_error::Overflow, source);

@@ -24,7 +24,6 @@ QObject* WrapResult(AdaptorSet& set, const std::shared_ptr<brannoc::Result>& res
 QObject* WrapDevices(AdaptorSet& set, const std::shared_ptr<brannoc::Devices>& devices);
 QObject* WrapDevice(AdaptorSet& set, const std::shared_ptr<brannoc::Device>& device);
 QObject* WrapCadItem(AdaptorSet& set, const std::shared_ptr<brannoc::CadItem>& symbol);
-QObject* WrapCadItems(AdaptorSet& set, const std::shared_ptr<brannoc::CadItems>& items);
 QObject* WrapFrequencies(AdaptorSet& set, const std::shared_ptr<brannoc::Frequencies>& list);
 QObject* WrapFrequency(AdaptorSet& set, const std::shared_ptr<brannoc::Frequency>& frequency);
 QObject* WrapSettings(AdaptorSet& set, const std::shared_ptr<brannoc::Settings>& settings);
@@ -43,14 +42,12 @@ QList<QObject*> WrapAll(AdaptorSet& set, const Range& objects, Wrap wrap) {
 // or of another class.
 std::shared_ptr<brannoc::Branch> BranchOf(QObject* adaptor);
 std::shared_ptr<brannoc::BranchItem> ItemOf(QObject* adaptor);
-std::shared_ptr<brannoc::Device> DeviceOf(QObject* adaptor);
 
 // An object argument of a member raised with `source`: nullptr for nothing, the live model
 // object for one of its class; an object of another class is a type mismatch, one whose model
 // object went is the removed error.
 std::shared_ptr<brannoc::Branch> BranchArgument(QObject* object, const char* source);
 std::shared_ptr<brannoc::BranchItem> ItemArgument(QObject* object, const char* source);
-std::shared_ptr<brannoc::Device> DeviceArgument(QObject* object, const char* source);
 // A 16-bit argument (a frequency index, a key-in code) that travels as a 32-bit number: one that
 // does not fit is an overflow, not a silently different number.
 std::int16_t Int16Argument(int value, const char* source);

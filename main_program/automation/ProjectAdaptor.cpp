@@ -1,5 +1,6 @@
 #include "ProjectAdaptor.h"
 
+#include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
 #include "VariantConversion.h"
 
@@ -58,10 +59,10 @@ ORVDESK_PROJECT_FLAG(AutoTap)
 #undef ORVDESK_PROJECT_FLAG
 
 QVariant ProjectAdaptor::Tag() const {
-    return guarded([&] { return ToQVariant(project().Tag()); });
+    return guarded([&] { return FromVariant(project().Tag()); });
 }
 void ProjectAdaptor::SetTag(const QVariant& value) {
-    guarded([&] { project().SetTag(ToModelVariant(value, "Orvdesk.Project.Tag")); });
+    guarded([&] { project().SetTag(ToVariant(value, "Orvdesk.Project.Tag")); });
 }
 QString ProjectAdaptor::Version() const {
     return guarded([&] { return qs(project().Version()); });
@@ -76,10 +77,10 @@ double ProjectAdaptor::Cost() const {
     return guarded([&] { return project().Cost().ToDouble(); });
 }
 QVariant ProjectAdaptor::ExData() const {
-    return guarded([&] { return ToQVariant(project().ExData()); });
+    return guarded([&] { return FromVariant(project().ExData()); });
 }
 void ProjectAdaptor::SetExData(const QVariant& value) {
-    guarded([&] { project().SetExData(ToModelVariant(value, "Orvdesk.Project.ExData")); });
+    guarded([&] { project().SetExData(ToVariant(value, "Orvdesk.Project.ExData")); });
 }
 QString ProjectAdaptor::FileVersion() const {
     return guarded([&] { return qs(project().FileVersion()); });

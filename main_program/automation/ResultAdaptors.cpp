@@ -67,10 +67,10 @@ int ResultAdaptor::State() const {
     return guarded([&] { return static_cast<int>(result().State()); });
 }
 QVariant ResultAdaptor::Tag() const {
-    return guarded([&] { return ToQVariant(result().Tag()); });
+    return guarded([&] { return FromVariant(result().Tag()); });
 }
 void ResultAdaptor::SetTag(const QVariant& value) {
-    guarded([&] { result().SetTag(ToModelVariant(value, "Orvdesk.Result.Tag")); });
+    guarded([&] { result().SetTag(ToVariant(value, "Orvdesk.Result.Tag")); });
 }
 
 }  // namespace orvdesk

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -519,6 +520,20 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     mainProgram.Ask(CadToolsServer::kService, object, "Welmar.CADTools", "SetProject",
                     {QVariant::fromValue(QDBusObjectPath(project))});
     mainProgram.Ask(CadToolsServer::kService, object, "Welmar.CADTools", "ShowInterface");
+    // A shell's single call that names a path nobody serves waits for the answer and serves
+    // nothing itself: it is refused well within its own short patience, and the lent project
+    // stays.
+    if (!QStandardPaths::findExecutable("gdbus").isEmpty()) {
+        QProcess shell;
+        shell.start("gdbus", {"call", "--session", "--dest", CadToolsServer::kService,
+                              "--object-path", object, "--timeout", "8", "--method",
+                              "Welmar.CADTools.SetProject", "/Application/9/9"});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shell.state() == QProcess::NotRunning; }, 30'000));
+        const QString said = QString::fromUtf8(shell.readAllStandardError());
+        EXPECT_NE(shell.exitCode(), 0);
+        EXPECT_TRUE(said.contains("InvalidArgs")) << said.toStdString();
+    }
     CADTools* tools = server.Tools(QDBusObjectPath(object));
     ASSERT_TRUE(tools);
     ASSERT_TRUE(QTest::qWaitFor(
