@@ -377,7 +377,6 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
     const QString branch =
         path(result(call(client, path(get(client, project, "Branches")), "Item",
                          {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
-    result(call(client, branch, "AddItem", {QString("*12")}, "Brannoc.Branch"));
     const QString windows = path(get(client, app, "BranchWindows"));
     result(call(client, windows, "SetVisible", {objectArgument(branch), true},
                 "Orvdesk.BranchWindows"));
