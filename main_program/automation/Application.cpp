@@ -71,11 +71,9 @@ ORVDESK_WINDOW_MEASURE(Width)
 #undef ORVDESK_WINDOW_MEASURE
 int ApplicationObject::hwnd() const {
     return guarded([&] {
+        // Asking a hidden program for its window would make one: it has none until shown.
         auto* window = dynamic_cast<QWidget*>(app_.MainForm());
-        if (window == nullptr)
-            automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
-                                              "Orvdesk.AppClass.hwnd");
-        return static_cast<int>(window->winId());
+        return window && window->isVisible() ? static_cast<int>(window->winId()) : 0;
     });
 }
 QObject* ApplicationObject::Macros(int SetNumber) const {

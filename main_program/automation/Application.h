@@ -17,6 +17,10 @@ class AppClass;
 class ApplicationObject : public Adaptor, private AppClassEvents {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "Orvdesk.Application")
+    Q_CLASSINFO("D-Bus Event", "ActivateBranch(o Branch)")
+    Q_CLASSINFO("D-Bus Event", "ActivateItem(o Item)")
+    Q_CLASSINFO("D-Bus Event", "StatusUpdate(s StatusText)")
+    Q_CLASSINFO("D-Bus Event", "UnloadBranch(o Branch)")
     Q_PROPERTY(QObject* ActiveBranch READ ActiveBranch)
     Q_PROPERTY(QObject* ActiveItem READ ActiveItem)
     Q_PROPERTY(QObject* AppWindows READ AppWindows)

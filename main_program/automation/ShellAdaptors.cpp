@@ -1,9 +1,13 @@
 #include "ShellAdaptors.h"
 
+#include <QWidget>
+
 #include "Application.h"
+#include "BranchWindowAdaptor.h"
 #include "ModelAdaptors.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
+#include "shell/Forms.h"
 #include "shell/MacroEngine.h"
 #include "shell/Options.h"
 #include "shell/RecycleBin.h"
@@ -290,8 +294,13 @@ void OptionsAdaptor::SetEmailPOPPassword(const QString& Password) {
 
 AppWindowAdaptor::AppWindowAdaptor(AdaptorSet& set, AppWindow& window)
     : Adaptor(set), window_(window) {}
-int AppWindowAdaptor::Index() const {
-    return static_cast<int>(window_.Index());
+int AppWindowAdaptor::hwnd() const {
+    return guarded([&] {
+        // A docked tool window is drawn in the main window's X11 window, a floating one in its
+        // own; neither is asked for a window of its own, which would change how it is painted.
+        const auto* form = window_.Visible() ? dynamic_cast<QWidget*>(window_.MyForm()) : nullptr;
+        return form && form->isVisible() ? static_cast<int>(form->effectiveWinId()) : 0;
+    });
 }
 bool AppWindowAdaptor::Visible() const {
     return guarded([&] { return window_.Visible(); });
@@ -335,6 +344,9 @@ void AppWindowAdaptor::Move(double Left, double Top, double Width, double Height
 
 AppWindowsAdaptor::AppWindowsAdaptor(AdaptorSet& set, AppWindows& windows)
     : Adaptor(set), windows_(windows) {}
+void AppWindowsAdaptor::ResetToolPositions() {
+    guarded([&] { windows_.ResetToolPositions(); });
+}
 QObject* AppWindowsAdaptor::Item(int Index) const {
     return guarded([&]() -> QObject* {
         AppWindow& window = windows_.Item(Index);
@@ -346,28 +358,65 @@ QObject* AppWindowsAdaptor::Item(int Index) const {
 // --- Branch windows -----------------------------------------------------------------------------
 
 namespace {
-BranchPtr requireBranch(QObject* adaptor, const char* source) {
+// The branch a client names: Nothing is error 91, another kind of object a type mismatch. A
+// branch that left the design comes back as none.
+BranchPtr branchArgument(QObject* adaptor, const std::string& source) {
+    if (adaptor == nullptr)
+        automation::platform_error::Raise(automation::platform_error::ObjectNotSet, source);
     if (!qobject_cast<BranchAdaptor*>(adaptor))
         automation::platform_error::Raise(automation::platform_error::TypeMismatch, source);
-    const BranchPtr branch = BranchOf(adaptor);
-    if (!branch)
-        RaiseRemoved(source, "branch");
-    return branch;
+    return BranchOf(adaptor);
 }
 }  // namespace
 
 BranchWindowsAdaptor::BranchWindowsAdaptor(AdaptorSet& set, BranchWindows& windows)
     : Adaptor(set), windows_(windows) {}
+QObject* BranchWindowsAdaptor::wrap(BranchWindow* window) const {
+    return WrapBranchWindow(set(), window);
+}
+QList<QObject*> BranchWindowsAdaptor::NewEnum() const {
+    return guarded([&] {
+        QList<QObject*> out;
+        for (BranchWindow* window : windows_.OpenedWindows())
+            out.append(wrap(window));
+        return out;
+    });
+}
 int BranchWindowsAdaptor::Count() const {
     return guarded([&] { return windows_.Count(); });
 }
-bool BranchWindowsAdaptor::Visible(QObject* Branch) const {
-    return guarded(
-        [&] { return windows_.Visible(requireBranch(Branch, "Orvdesk.BranchWindows.Visible")); });
+QObject* BranchWindowsAdaptor::CurrentWindow() const {
+    return guarded([&] { return wrap(windows_.CurrentWindow()); });
 }
-void BranchWindowsAdaptor::SetVisible(QObject* Branch, bool Visible) {
+bool BranchWindowsAdaptor::Visible(QObject* Branch) const {
+    return guarded([&] {
+        const BranchPtr branch =
+            branchArgument(Branch, "Orvdesk.BranchWindows.Visible.Get (Passed)");
+        // A branch that left the design has no sheet: its sheet closed when it went.
+        return branch && windows_.Visible(branch);
+    });
+}
+void BranchWindowsAdaptor::SetVisible(QObject* Branch, bool Value) {
     guarded([&] {
-        windows_.SetVisible(requireBranch(Branch, "Orvdesk.BranchWindows.Visible"), Visible);
+        const BranchPtr branch =
+            branchArgument(Branch, "Orvdesk.BranchWindows.Visible.Let (Passed)");
+        if (branch) {
+            windows_.SetVisible(branch, Value);
+            return;
+        }
+        // Closing the sheet of a branch that went is closing nothing; a sheet of it would take
+        // edits that go nowhere.
+        if (Value)
+            throw automation::Error(automation::platform_error::InvalidProcedureCall,
+                                    "Orvdesk.BranchWindows.Visible.Let (Passed)",
+                                    "The branch is no longer in the design: it was deleted, or "
+                                    "the design was replaced.");
+    });
+}
+QObject* BranchWindowsAdaptor::Item(QObject* Branch) const {
+    return guarded([&]() -> QObject* {
+        const BranchPtr branch = branchArgument(Branch, "Orvdesk.BranchWindows.Item (Passed)");
+        return branch ? wrap(windows_.Item(branch)) : nullptr;
     });
 }
 void BranchWindowsAdaptor::CloseAllBranches() {
@@ -376,27 +425,30 @@ void BranchWindowsAdaptor::CloseAllBranches() {
 void BranchWindowsAdaptor::RefreshAllBranches() {
     guarded([&] { windows_.RefreshAllBranches(); });
 }
+void BranchWindowsAdaptor::RefreshPower() {
+    guarded([&] { windows_.RefreshPower(); });
+}
+void BranchWindowsAdaptor::ResizeAllBranches() {
+    guarded([&] { windows_.ResizeAllBranches(); });
+}
 
 // --- Recycle bin --------------------------------------------------------------------------------
 
 RecycleBinAdaptor::RecycleBinAdaptor(AdaptorSet& set, RecycleBin& bin) : Adaptor(set), bin_(bin) {}
-int RecycleBinAdaptor::Count() const {
-    return static_cast<int>(bin_.Count());
-}
 bool RecycleBinAdaptor::EnablePaste() const {
     return bin_.EnablePaste();
 }
-QString RecycleBinAdaptor::PasteData() const {
-    return guarded([&] { return qs(bin_.PasteData()); });
+void RecycleBinAdaptor::Clear() {
+    bin_.Clear();
 }
-void RecycleBinAdaptor::Push(const QString& Code) {
-    guarded([&] { bin_.Push(ss(Code)); });
+void RecycleBinAdaptor::Push(const QString& strCode) {
+    guarded([&] { bin_.Push(ss(strCode)); });
 }
 QString RecycleBinAdaptor::Pull() {
     return guarded([&] { return qs(bin_.Pull()); });
 }
-void RecycleBinAdaptor::Clear() {
-    bin_.Clear();
+QString RecycleBinAdaptor::PasteData() const {
+    return guarded([&] { return qs(bin_.PasteData()); });
 }
 
 // --- Macro engine -------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@ namespace orvdesk {
 class AppClass;
 class AppWindow;
 class AppWindows;
+class BranchWindow;
 class BranchWindows;
 class MacroEngine;
 class Options;
@@ -24,10 +26,12 @@ QObject* WrapBranchWindows(AdaptorSet& set, BranchWindows& windows);
 QObject* WrapRecycleBin(AdaptorSet& set, RecycleBin& bin);
 QObject* WrapMacroEngine(AdaptorSet& set, MacroEngine* engine);
 
-// The preferences; the mail password can only be set from outside.
+// The preferences; the mail password can only be set from outside. A number outside its
+// preference's range is refused with error 380 and nothing is stored.
 class OptionsAdaptor : public Adaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "Orvdesk.Options")
+    Q_PROPERTY(QObject* Application READ Application)
     Q_PROPERTY(bool AutoSave READ AutoSave WRITE SetAutoSave)
     Q_PROPERTY(int AutoSaveInterval READ AutoSaveInterval WRITE SetAutoSaveInterval)
     Q_PROPERTY(QString BranchDefaultName READ BranchDefaultName WRITE SetBranchDefaultName)
@@ -35,14 +39,14 @@ class OptionsAdaptor : public Adaptor {
     Q_PROPERTY(bool BranchShowIcons READ BranchShowIcons WRITE SetBranchShowIcons)
     Q_PROPERTY(bool CheckUpdates READ CheckUpdates WRITE SetCheckUpdates)
     Q_PROPERTY(int ColorInSpec READ ColorInSpec WRITE SetColorInSpec)
-    Q_PROPERTY(int ColorUnderSpec READ ColorUnderSpec WRITE SetColorUnderSpec)
-    Q_PROPERTY(int ColorOverSpec READ ColorOverSpec WRITE SetColorOverSpec)
+    Q_PROPERTY(int ColorInSpecActive READ ColorInSpecActive WRITE SetColorInSpecActive)
+    Q_PROPERTY(int ColorInSpecPower READ ColorInSpecPower WRITE SetColorInSpecPower)
+    Q_PROPERTY(int ColorInSpecTap READ ColorInSpecTap WRITE SetColorInSpecTap)
     Q_PROPERTY(int ColorMarginalUnder READ ColorMarginalUnder WRITE SetColorMarginalUnder)
     Q_PROPERTY(int ColorMarginalOver READ ColorMarginalOver WRITE SetColorMarginalOver)
     Q_PROPERTY(int ColorOutOfSignal READ ColorOutOfSignal WRITE SetColorOutOfSignal)
-    Q_PROPERTY(int ColorInSpecTap READ ColorInSpecTap WRITE SetColorInSpecTap)
-    Q_PROPERTY(int ColorInSpecActive READ ColorInSpecActive WRITE SetColorInSpecActive)
-    Q_PROPERTY(int ColorInSpecPower READ ColorInSpecPower WRITE SetColorInSpecPower)
+    Q_PROPERTY(int ColorOverSpec READ ColorOverSpec WRITE SetColorOverSpec)
+    Q_PROPERTY(int ColorUnderSpec READ ColorUnderSpec WRITE SetColorUnderSpec)
     Q_PROPERTY(int Decimals READ Decimals WRITE SetDecimals)
     Q_PROPERTY(QString EmailAddress READ EmailAddress WRITE SetEmailAddress)
     Q_PROPERTY(
@@ -57,6 +61,8 @@ class OptionsAdaptor : public Adaptor {
     Q_PROPERTY(bool Graph3D READ Graph3D WRITE SetGraph3D)
     Q_PROPERTY(int GraphInterval READ GraphInterval WRITE SetGraphInterval)
     Q_PROPERTY(bool GraphLegend READ GraphLegend WRITE SetGraphLegend)
+    Q_PROPERTY(int HotKey READ HotKey)
+    Q_PROPERTY(int HotKeyModifier READ HotKeyModifier)
     Q_PROPERTY(bool InsertMode READ InsertMode WRITE SetInsertMode)
     Q_PROPERTY(bool OverviewShowIcons READ OverviewShowIcons WRITE SetOverviewShowIcons)
     Q_PROPERTY(QString PathSeparator READ PathSeparator WRITE SetPathSeparator)
@@ -69,11 +75,10 @@ class OptionsAdaptor : public Adaptor {
     Q_PROPERTY(bool WarnDeleteBranch READ WarnDeleteBranch WRITE SetWarnDeleteBranch)
     Q_PROPERTY(bool WarnSaveProject READ WarnSaveProject WRITE SetWarnSaveProject)
     Q_PROPERTY(bool WarnTrafficLights READ WarnTrafficLights WRITE SetWarnTrafficLights)
-    Q_PROPERTY(int HotKey READ HotKey)
-    Q_PROPERTY(int HotKeyModifier READ HotKeyModifier)
   public:
     OptionsAdaptor(AdaptorSet& set, Options& options);
     bool Holds(const void* address) const override { return address == &options_; }
+    QObject* Application() const { return set().Application(); }
     bool AutoSave() const;
     void SetAutoSave(bool value);
     int AutoSaveInterval() const;
@@ -88,22 +93,22 @@ class OptionsAdaptor : public Adaptor {
     void SetCheckUpdates(bool value);
     int ColorInSpec() const;
     void SetColorInSpec(int value);
-    int ColorUnderSpec() const;
-    void SetColorUnderSpec(int value);
-    int ColorOverSpec() const;
-    void SetColorOverSpec(int value);
+    int ColorInSpecActive() const;
+    void SetColorInSpecActive(int value);
+    int ColorInSpecPower() const;
+    void SetColorInSpecPower(int value);
+    int ColorInSpecTap() const;
+    void SetColorInSpecTap(int value);
     int ColorMarginalUnder() const;
     void SetColorMarginalUnder(int value);
     int ColorMarginalOver() const;
     void SetColorMarginalOver(int value);
     int ColorOutOfSignal() const;
     void SetColorOutOfSignal(int value);
-    int ColorInSpecTap() const;
-    void SetColorInSpecTap(int value);
-    int ColorInSpecActive() const;
-    void SetColorInSpecActive(int value);
-    int ColorInSpecPower() const;
-    void SetColorInSpecPower(int value);
+    int ColorOverSpec() const;
+    void SetColorOverSpec(int value);
+    int ColorUnderSpec() const;
+    void SetColorUnderSpec(int value);
     int Decimals() const;
     void SetDecimals(int value);
     QString EmailAddress() const;
@@ -118,6 +123,8 @@ class OptionsAdaptor : public Adaptor {
     void SetEmailOrganization(const QString& value);
     QString EmailPOPAccount() const;
     void SetEmailPOPAccount(const QString& value);
+    // Write-only: the password is never read back.
+    Q_INVOKABLE void SetEmailPOPPassword(const QString& Password);
     QString EmailPOPServer() const;
     void SetEmailPOPServer(const QString& value);
     QString EmailSMTPServer() const;
@@ -130,6 +137,9 @@ class OptionsAdaptor : public Adaptor {
     void SetGraphInterval(int value);
     bool GraphLegend() const;
     void SetGraphLegend(bool value);
+    int HotKey() const;
+    Q_INVOKABLE void SetHotKey(int Key, int Modifier);
+    int HotKeyModifier() const;
     bool InsertMode() const;
     void SetInsertMode(bool value);
     bool OverviewShowIcons() const;
@@ -154,46 +164,45 @@ class OptionsAdaptor : public Adaptor {
     void SetWarnSaveProject(bool value);
     bool WarnTrafficLights() const;
     void SetWarnTrafficLights(bool value);
-    int HotKey() const;
-    int HotKeyModifier() const;
-    Q_INVOKABLE void SetHotKey(int Key, int Modifier);
-    Q_INVOKABLE void SetEmailPOPPassword(const QString& Password);
 
   private:
     Options& options() const { return options_; }
     Options& options_;
 };
 
+// One tool window. Its measures are twips; `hwnd` is the X11 window it is drawn in while shown.
 class AppWindowAdaptor : public Adaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "Orvdesk.AppWindow")
-    Q_PROPERTY(int Index READ Index)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(bool KeepOnTop READ KeepOnTop WRITE SetKeepOnTop)
+    Q_PROPERTY(QObject* Application READ Application)
     Q_PROPERTY(double Height READ Height WRITE SetHeight)
+    Q_PROPERTY(int hwnd READ hwnd)
+    Q_PROPERTY(bool KeepOnTop READ KeepOnTop WRITE SetKeepOnTop)
     Q_PROPERTY(double Left READ Left WRITE SetLeft)
     Q_PROPERTY(double Top READ Top WRITE SetTop)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(double Width READ Width WRITE SetWidth)
   public:
     AppWindowAdaptor(AdaptorSet& set, AppWindow& window);
     bool Holds(const void* address) const override { return address == &window_; }
-    int Index() const;
-    bool Visible() const;
-    void SetVisible(bool value);
-    bool KeepOnTop() const;
-    void SetKeepOnTop(bool value);
+    QObject* Application() const { return set().Application(); }
     double Height() const;
     void SetHeight(double value);
+    int hwnd() const;
+    bool KeepOnTop() const;
+    void SetKeepOnTop(bool value);
     double Left() const;
     void SetLeft(double value);
     double Top() const;
     void SetTop(double value);
+    bool Visible() const;
+    void SetVisible(bool value);
     double Width() const;
     void SetWidth(double value);
     Q_INVOKABLE void SetFocus();
-    Q_INVOKABLE void Show();
     Q_INVOKABLE void Hide();
     Q_INVOKABLE void Move(double Left, double Top = 0, double Width = 0, double Height = 0);
+    Q_INVOKABLE void Show();
 
   private:
     AppWindow& window_;
@@ -202,50 +211,69 @@ class AppWindowAdaptor : public Adaptor {
 class AppWindowsAdaptor : public Adaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "Orvdesk.AppWindows")
-    Q_PROPERTY(int Count READ Count)
+    Q_PROPERTY(QObject* Application READ Application)
   public:
     AppWindowsAdaptor(AdaptorSet& set, AppWindows& windows);
     bool Holds(const void* address) const override { return address == &windows_; }
-    int Count() const { return 7; }
+    QObject* Application() const { return set().Application(); }
     // 1 to 7, the tool windows in their fixed order.
     Q_INVOKABLE QObject* Item(int Index) const;
+    // Every tool window back at its default place.
+    Q_INVOKABLE void ResetToolPositions();
 
   private:
     AppWindows& windows_;
 };
 
+// The open branch sheets. A branch that left the design has no sheet: asking for its sheet's
+// visibility answers False, and opening one is refused.
 class BranchWindowsAdaptor : public Adaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "Orvdesk.BranchWindows")
+    Q_PROPERTY(QObject* Application READ Application)
     Q_PROPERTY(int Count READ Count)
+    Q_PROPERTY(QObject* CurrentWindow READ CurrentWindow)
   public:
     BranchWindowsAdaptor(AdaptorSet& set, BranchWindows& windows);
     bool Holds(const void* address) const override { return address == &windows_; }
+    // The sheets in the order they were opened.
+    Q_INVOKABLE QList<QObject*> NewEnum() const;
+    QObject* Application() const { return set().Application(); }
     int Count() const;
+    // The most recently activated sheet; none while none is open.
+    QObject* CurrentWindow() const;
     Q_INVOKABLE bool Visible(QObject* Branch) const;
-    Q_INVOKABLE void SetVisible(QObject* Branch, bool Visible);
+    // Opens or focuses the branch's sheet (true) or closes it (false).
+    Q_INVOKABLE void SetVisible(QObject* Branch, bool Value);
+    // The branch's sheet; none while it has none open.
+    Q_INVOKABLE QObject* Item(QObject* Branch) const;
     Q_INVOKABLE void CloseAllBranches();
     Q_INVOKABLE void RefreshAllBranches();
+    Q_INVOKABLE void RefreshPower();
+    Q_INVOKABLE void ResizeAllBranches();
 
   private:
+    QObject* wrap(BranchWindow* window) const;
+
     BranchWindows& windows_;
 };
 
 class RecycleBinAdaptor : public Adaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "Orvdesk.RecycleBin")
-    Q_PROPERTY(int Count READ Count)
+    Q_PROPERTY(QObject* Application READ Application)
     Q_PROPERTY(bool EnablePaste READ EnablePaste)
-    Q_PROPERTY(QString PasteData READ PasteData)
   public:
     RecycleBinAdaptor(AdaptorSet& set, RecycleBin& bin);
     bool Holds(const void* address) const override { return address == &bin_; }
-    int Count() const;
+    QObject* Application() const { return set().Application(); }
     bool EnablePaste() const;
-    QString PasteData() const;
-    Q_INVOKABLE void Push(const QString& Code);
-    Q_INVOKABLE QString Pull();
     Q_INVOKABLE void Clear();
+    Q_INVOKABLE void Push(const QString& strCode);
+    // The newest code, taken out of the bin; an empty text when the bin is empty.
+    Q_INVOKABLE QString Pull();
+    // The newest code, left in the bin; an empty text when the bin is empty.
+    Q_INVOKABLE QString PasteData() const;
 
   private:
     RecycleBin& bin_;

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <automation/Error.h>
 #include <brannoc/Brannoc.h>
 
 namespace orvdesk {
@@ -153,6 +155,52 @@ class BranchWindow {
     virtual void SetEditMode(bool /*value*/) {}
     // Picks up the current item to be dropped on another row; nothing without a current item.
     virtual void SetDragMode(bool /*value*/) {}
+
+    // --- What automation clients reach besides the above --------------------------------------
+    // A window that cannot do one of these answers that it does not support it.
+    virtual bool DragMode() const { return unsupported("DragMode.Get"); }
+    virtual bool EditMode() const { return unsupported("EditMode.Get"); }
+    // Twips.
+    virtual float Left() const { return unsupported("Left.Get"); }
+    virtual float Top() const { return unsupported("Top.Get"); }
+    virtual float Width() const { return unsupported("Width.Get"); }
+    virtual float Height() const { return unsupported("Height.Get"); }
+    // A negative value keeps the sheet's current one.
+    virtual void Move(float /*left*/, float /*top*/, float /*width*/, float /*height*/) {
+        unsupported("Move");
+    }
+    // The X11 window the sheet is drawn in while it is shown; 0 otherwise.
+    virtual std::int64_t hwnd() const { return unsupported("hWnd"); }
+    virtual bool NodeView() const { return unsupported("NodeView.Get"); }
+    virtual void SetNodeView(bool /*value*/) { unsupported("NodeView.Let"); }
+    virtual void EditReference() { unsupported("EditReference"); }
+    // Error 5 "Invalid Index" unless 1 <= index <= the key-in row.
+    virtual void InsertItem(std::int32_t /*index*/) { unsupported("InsertItem"); }
+    // Prints without asking: on the default printer, or where none is set up to the PDF file
+    // chosen last for a sheet.
+    virtual void PrintSheetUnasked() { unsupported("PrintSheet"); }
+    virtual void Refresh() { unsupported("Refresh"); }
+    virtual void RefreshPower() { unsupported("RefreshPower"); }
+    virtual void SaveHTML(const std::string& /*filename*/, bool /*append*/ = false) {
+        unsupported("SaveHTML");
+    }
+    virtual void SaveExcel(const std::string& /*filename*/) { unsupported("SaveExcel"); }
+    virtual void Update() { unsupported("Update"); }
+
+    // Expires when the window closes; whoever keeps a window beyond a call checks it first.
+    std::weak_ptr<const void> Lifetime() const { return life_; }
+
+  protected:
+    // The window has closed: its holders see it gone from now on.
+    void EndLifetime() { life_.reset(); }
+
+  private:
+    [[noreturn]] static bool unsupported(const char* member) {
+        throw automation::Error(438, std::string("Orvdesk.BranchWindow.") + member,
+                                "Object doesn't support this property or method");
+    }
+
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 // The set of open branch sheets. Until the sheets exist the program uses an empty set that
@@ -173,6 +221,8 @@ class BranchWindows {
     virtual void RefreshDeviceLists(brannoc::orvdDeviceTypeEnum deviceType) = 0;
     virtual void RefreshPower() = 0;
     virtual void DisplayPowering() = 0;
+    // The open windows in the order they were opened.
+    virtual std::vector<BranchWindow*> OpenedWindows() const { return {}; }
 };
 
 // The Modify Branches dialog (QtModifyBranchesDialog).

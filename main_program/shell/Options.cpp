@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -97,11 +98,13 @@ struct Preference {
     // The controller reads "Default Branch Name" itself (its default is a string-table text);
     // it is only written back here.
     bool readAtStart = true;
-    // The values a number may take; one outside is named to the user and reads as the default.
+    // The values a number may take: one outside is named to the user and reads as the default,
+    // and setting one is refused.
     std::optional<std::pair<std::int32_t, std::int32_t>> range = std::nullopt;
 };
 
-constexpr std::pair<std::int32_t, std::int32_t> kNotNegative{0, INT32_MAX};
+// A colour is 24 bits of blue, green and red.
+constexpr std::pair<std::int32_t, std::int32_t> kColor{0, 0xFFFFFF};
 
 // Every preference, in the order they are read. The in-spec colours of actives and taps use each
 // other's key; stored values still come back to the property that wrote them. The POP password
@@ -112,15 +115,21 @@ const std::array<Preference, 42> kPreferences{{
     {"BranchShowComments", kProgram, "Branch Comments", &Values::BranchShowComments, kOn},
     {"BranchShowIcons", kProgram, "Icons", &Values::BranchShowIcons, kOn},
     {"CheckUpdates", kProgram, "Check for updates", &Values::CheckUpdates, kOn},
-    {"ColorInSpec", kProgram, "ColorInSpec", &Values::ColorInSpec, 0xFFFFFF},
-    {"ColorInSpecTap", kProgram, "ColorInSpecActive", &Values::ColorInSpecTap, 0xF0FFE0},
-    {"ColorInSpecActive", kProgram, "ColorInSpecTap", &Values::ColorInSpecActive, 0xFFF0E0},
-    {"ColorInSpecPower", kProgram, "ColorInSpecPower", &Values::ColorInSpecPower, 0xF0E0FF},
-    {"ColorOverSpec", kProgram, "ColorOverSpec", &Values::ColorOverSpec, 0xFFFF00},
-    {"ColorUnderSpec", kProgram, "ColorUnderSpec", &Values::ColorUnderSpec, 0x0000FF},
-    {"ColorOutOfSignal", kProgram, "ColorOutOfSignal", &Values::ColorOutOfSignal, 0xD0D0D0},
-    {"ColorMarginalUnder", kProgram, "ColorMarginalUnder", &Values::ColorMarginalUnder, 0x00FFFF},
-    {"ColorMarginalOver", kProgram, "ColorMarginalOver", &Values::ColorMarginalOver, 0x00FFFF},
+    {"ColorInSpec", kProgram, "ColorInSpec", &Values::ColorInSpec, 0xFFFFFF, true, kColor},
+    {"ColorInSpecTap", kProgram, "ColorInSpecActive", &Values::ColorInSpecTap, 0xF0FFE0, true,
+     kColor},
+    {"ColorInSpecActive", kProgram, "ColorInSpecTap", &Values::ColorInSpecActive, 0xFFF0E0, true,
+     kColor},
+    {"ColorInSpecPower", kProgram, "ColorInSpecPower", &Values::ColorInSpecPower, 0xF0E0FF, true,
+     kColor},
+    {"ColorOverSpec", kProgram, "ColorOverSpec", &Values::ColorOverSpec, 0xFFFF00, true, kColor},
+    {"ColorUnderSpec", kProgram, "ColorUnderSpec", &Values::ColorUnderSpec, 0x0000FF, true, kColor},
+    {"ColorOutOfSignal", kProgram, "ColorOutOfSignal", &Values::ColorOutOfSignal, 0xD0D0D0, true,
+     kColor},
+    {"ColorMarginalUnder", kProgram, "ColorMarginalUnder", &Values::ColorMarginalUnder, 0x00FFFF,
+     true, kColor},
+    {"ColorMarginalOver", kProgram, "ColorMarginalOver", &Values::ColorMarginalOver, 0x00FFFF, true,
+     kColor},
     {"Decimals", kProgram, "Decimal Display", &Values::Decimals, orvdDecimal2, true, {{0, 4}}},
     {"EmailUserName", kMail, "Username", &Values::EmailUserName, ""},
     {"EmailOrganization", kMail, "Organization", &Values::EmailOrganization, ""},
@@ -139,14 +148,20 @@ const std::array<Preference, 42> kPreferences{{
     {"EmailCompressionLevel", kMail, "Compression Level", &Values::EmailCompressionLevel, 9},
     {"GraphLegend", kProgram, "Graph Legend", &Values::GraphLegend, kOn},
     {"Graph3D", kProgram, "Graph Type", &Values::Graph3D, kOff},
-    {"GraphInterval", kProgram, "Graph Interval", &Values::GraphInterval, 1000, true, kNotNegative},
+    {"GraphInterval", kProgram, "Graph Interval", &Values::GraphInterval, 1000, true, {{1, 2000}}},
     {"HotKey", kProgram, "HotKey", &Values::HotKey, 67},
     {"HotKeyModifier", kProgram, "HotKey Modifier", &Values::HotKeyModifier, 6},
     {"InsertMode", kProgram, "Insert Mode", &Values::InsertMode, kOn},
     {"OverviewShowIcons", kProgram, "Icons Overview", &Values::OverviewShowIcons, kOn},
     {"PathSeparator", kProgram, "Path Separator", &Values::PathSeparator, ":"},
     {"RetainBackup", kProgram, "RetainBackup", &Values::RetainBackup, kOn},
-    {"StartupOption", kProgram, "Program Startup", &Values::StartupOption, orvdStartupPrompt},
+    {"StartupOption",
+     kProgram,
+     "Program Startup",
+     &Values::StartupOption,
+     orvdStartupPrompt,
+     true,
+     {{orvdStartupPrompt, orvdStartupNewProject}}},
     {"Statusbar", kProgram, "Status Bar", &Values::Statusbar, kOn},
     {"TapsShowPortLevels", kProgram, "Taps Show Port Levels", &Values::TapsShowPortLevels, kOn},
     {"TipOfTheDay", kProgram, "Tip of the Day", &Values::TipOfTheDay, kOn},
@@ -156,6 +171,20 @@ const std::array<Preference, 42> kPreferences{{
     {"WarnTrafficLights", kProgram, "Traffic Lights", &Values::WarnTrafficLights, kOff},
     {"BranchDefaultName", kProgram, "Default Branch Name", &Values::BranchDefaultName, "", false},
 }};
+
+// A number outside the range of its preference is refused before anything is stored, so that
+// no window shows what the preferences would not read back.
+void refuseOutside(std::string_view name, std::int32_t value) {
+    for (const auto& p : kPreferences)
+        if (p.range && name == p.name && (value < p.range->first || value > p.range->second))
+            throw automation::Error(380, "Orvdesk.Options." + std::string(name),
+                                    "Invalid property value");
+}
+template <typename T>
+void refuseOutside(std::string_view name, const T& value) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+        refuseOutside(name, static_cast<std::int32_t>(value));
+}
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -287,6 +316,7 @@ std::string Options::NumberFormatFor(orvdDecimalModeEnum decimals) {
         return values_->Name;                 \
     }                                         \
     void Options::Set##Name(Type value) {     \
+        refuseOutside(#Name, value);          \
         values_->Name = value;                \
     }
 
@@ -320,6 +350,7 @@ orvdStartupOptionEnum Options::StartupOption() const {
     return static_cast<orvdStartupOptionEnum>(values_->StartupOption);
 }
 void Options::SetStartupOption(orvdStartupOptionEnum value) {
+    refuseOutside("StartupOption", static_cast<std::int32_t>(value));
     values_->StartupOption = value;
 }
 std::int32_t Options::AutoSaveInterval() const {
@@ -425,6 +456,7 @@ orvdDecimalModeEnum Options::Decimals() const {
     return static_cast<orvdDecimalModeEnum>(values_->Decimals);
 }
 void Options::SetDecimals(orvdDecimalModeEnum value) {
+    refuseOutside("Decimals", static_cast<std::int32_t>(value));
     if (values_->Decimals == value)
         return;
     values_->Decimals = value;

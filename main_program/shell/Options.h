@@ -27,7 +27,9 @@ enum orvdStartupOptionEnum : std::int32_t {
 };
 
 // The user's preferences: read from the settings store when made, written back when destroyed.
-// Setting a preference that open windows show pushes it into them at once.
+// Setting a preference that open windows show pushes it into them at once; a number outside the
+// preference's range (decimals, colours, graph interval, encoding, start-up option) is refused
+// with error 380 and nothing is stored.
 class Options {
   public:
     // Reads every preference; `secrets` keeps the mail password (the desktop keyring, or memory

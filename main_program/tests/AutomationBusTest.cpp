@@ -283,7 +283,7 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
     QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
     const QString one = path(result(call(first, "/Application", "Create")));
     // Visible shows the main window; Quit closes it.
-    EXPECT_EQ(call(first, one, "hwnd").type(), QDBusMessage::ErrorMessage);  // no window yet
+    EXPECT_EQ(get(first, one, "hwnd").toInt(), 0);  // no window yet
     ASSERT_EQ(set(first, one, "Visible", true).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(get(first, one, "Visible").toBool());
     EXPECT_NE(get(first, one, "hwnd").toInt(), 0);
@@ -355,6 +355,55 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
     QFile log(QString::fromStdString((folder / "log").string()));
     ASSERT_TRUE(!log.exists() || log.open(QIODevice::ReadOnly));
     EXPECT_FALSE(log.readAll().contains("Orvdesk.basExceptions"));
+}
+
+// A sheet that a client opens while the program is hidden is in the main window once the client
+// shows the program, drawn in its X11 window; asking for it to be visible again focuses it.
+TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMainWindow) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X server: run through scripts/with-xvfb.sh";
+    ASSERT_TRUE(PrepareMainProgramActivation(
+        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    ASSERT_FALSE(app.isEmpty());
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(reply.isValid());
+    const auto pid = static_cast<pid_t>(reply.value());
+    const EndOnExit ender{pid};
+
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    const QString windows = path(get(client, app, "BranchWindows"));
+    result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                "Orvdesk.BranchWindows"));
+    ASSERT_EQ(get(client, windows, "Count").toInt(), 1);
+    const QString sheet = path(
+        result(call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_EQ(get(client, sheet, "hwnd").toInt(), 0) << "not on screen while the program is hidden";
+
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return get(client, sheet, "hwnd").toInt() == main; }, 20'000))
+        << "the sheet is not in the main window";
+    EXPECT_GT(get(client, sheet, "Width").toDouble(), 0);
+
+    // Visible again: the same sheet, focused, and no second one.
+    result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                "Orvdesk.BranchWindows"));
+    EXPECT_EQ(get(client, windows, "Count").toInt(), 1);
+    EXPECT_EQ(path(get(client, windows, "CurrentWindow")), sheet);
+    EXPECT_EQ(get(client, sheet, "hwnd").toInt(), main);
+
+    const QString saved = QString::fromStdString((folder / "shown.dsgn").string());
+    result(call(client, app, "Save", {saved, objectArgument("/")}));
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
 }  // namespace

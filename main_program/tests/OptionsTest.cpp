@@ -296,12 +296,14 @@ TEST(OptionsTest, NumbersOutsideTheirRangesAreNamedAndReadAsTheDefault) {
         {{1, "Decimal Display"}, "5", decimals, 2, "0 to 4"},
         {{1, "Decimal Display"}, "99999999999", decimals, 2, "0 to 4"},
         {{1, "Decimal Display"}, "two", decimals, 2, "0 to 4"},
-        {{1, "Graph Interval"}, "-1", interval, 1000, "0 to 2147483647"},
+        {{1, "Graph Interval"}, "0", interval, 1000, "1 to 2000"},
+        {{1, "Graph Interval"}, "2001", interval, 1000, "1 to 2000"},
         {{10, "Attachment Encoding"}, "4", encoding, 0, "0 to 3"},
         // The ends of each range are taken.
         {{1, "Decimal Display"}, "0", decimals, 0, nullptr},
         {{1, "Decimal Display"}, "4", decimals, 4, nullptr},
-        {{1, "Graph Interval"}, "0", interval, 0, nullptr},
+        {{1, "Graph Interval"}, "1", interval, 1, nullptr},
+        {{1, "Graph Interval"}, "2000", interval, 2000, nullptr},
         {{10, "Attachment Encoding"}, "3", encoding, 3, nullptr},
     };
     for (const Case& c : cases) {

@@ -164,6 +164,7 @@ void QtBranchWindow::DestructWindow() {
 void QtBranchWindow::FormUnloaded() {
     form_ = nullptr;
     model_ = nullptr;
+    EndLifetime();
 }
 
 void QtBranchWindow::UpdateBranchName() {

@@ -63,36 +63,39 @@ class QtBranchWindow : public BranchWindow {
     void ShowAllChildren(bool allGenerations) override;
 
     // --- The rest of the window's public members ------------------------------------------------
-    void Update();
+    void Update() override;
     void UpdateBranchOutputs();
-    void InsertItem(std::int32_t index);
+    void InsertItem(std::int32_t index) override;
     void InsertRow(std::int32_t row) override;
-    void RefreshPower();
+    void RefreshPower() override;
     void UpdatePowerCells();
     void ShowPowerColumns();
     void UpdateLists(std::int32_t deviceType);
-    void Refresh();
+    void Refresh() override;
     void Resize();
-    void Move(float left, float top, float width, float height);
-    float Left() const;
-    float Top() const;
-    float Width() const;
-    float Height() const;
-    bool EditMode() const;
+    void Move(float left, float top, float width, float height) override;
+    float Left() const override;
+    float Top() const override;
+    float Width() const override;
+    float Height() const override;
+    std::int64_t hwnd() const override;
+    bool EditMode() const override;
     void SetEditMode(bool value) override;
     void SetDragMode(bool value) override;
-    bool DragMode() const;
-    bool NodeView() const { return nodeView_; }
-    void SetNodeView(bool value);
+    bool DragMode() const override;
+    bool NodeView() const override { return nodeView_; }
+    void SetNodeView(bool value) override;
     float NodeViewDelta() const { return nodeViewDelta_; }
     void SetNodeViewDelta(float value);
     void SetUserEdit(bool value) override { userEdit_ = value; }
     bool UserEdit() const { return userEdit_; }
     std::int32_t PendingInsertRow() const override { return rows_.PendingRow(); }
-    void EditReference();
-    void SaveHTML(const std::string& filename, bool append = false);
-    void SaveExcel(const std::string& filename);
+    void EditReference() override;
+    void SaveHTML(const std::string& filename, bool append = false) override;
+    void SaveExcel(const std::string& filename) override;
+    // Asks for the printer (or the PDF file) first, as the menu's Print Sheet does.
     void PrintSheet();
+    void PrintSheetUnasked() override;
     // Prints on the given printer; error 5 when it cannot be started.
     void PrintSheetTo(QPrinter& printer);
     // The printed layout on any painter: `page` is the printable area, `newPage` starts the

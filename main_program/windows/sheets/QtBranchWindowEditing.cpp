@@ -64,6 +64,8 @@ void QtBranchWindow::SetFocus() {
     passUp("SetFocus", [&] {
         if (!form_)
             return;
+        // A sheet opened while the program had no main window goes there now.
+        set_.HomeSheets();
         if (QMdiArea* area = form_->mdiArea())
             area->setActiveSubWindow(form_);
         form_->Sheet()->setFocus();
@@ -259,6 +261,14 @@ float QtBranchWindow::Width() const {
 }
 float QtBranchWindow::Height() const {
     return form_ ? static_cast<float>(form_->height()) * MainProgram::TwipsPerPixelY : 0;
+}
+
+std::int64_t QtBranchWindow::hwnd() const {
+    // The sheet is drawn in its area's window, which is the X11 window that has it on screen;
+    // a window of its own would change how the area paints it.
+    if (!form_ || !form_->isVisible())
+        return 0;
+    return static_cast<std::int64_t>(form_->effectiveWinId());
 }
 
 void QtBranchWindow::SetNodeView(bool value) {

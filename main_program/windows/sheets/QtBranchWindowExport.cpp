@@ -29,6 +29,12 @@
 
 namespace orvdesk {
 
+namespace {
+// Where the PDF file a sheet was last printed to is remembered, for prints that ask nothing.
+constexpr std::int32_t kPdfSection = 1;
+constexpr const char* kPdfKey = "Print Sheet PDF";
+}  // namespace
+
 // --- Export and print ---------------------------------------------------------------------------
 
 SheetTable QtBranchWindow::ShownTable() const {
@@ -83,6 +89,10 @@ void QtBranchWindow::PrintSheet() {
         // The print dialog is where a PDF is made, and the only way to one without a printer.
         if (!kallow::PromptService::Current().ChoosePrinter(form_, printer))
             return;
+        if (app_ && printer.outputFormat() == QPrinter::PdfFormat &&
+            !printer.outputFileName().isEmpty())
+            app_->Settings().WriteText(kPdfSection, kPdfKey,
+                                       printer.outputFileName().toStdString());
         try {
             PrintSheetTo(printer);
         } catch (const automation::Error& error) {
@@ -91,6 +101,27 @@ void QtBranchWindow::PrintSheet() {
                 QString::fromStdString(error.Description()), kallow::MessageButtons::Ok,
                 kallow::MessageIcon::Warning);
         }
+    });
+}
+
+void QtBranchWindow::PrintSheetUnasked() {
+    passUp("PrintSheet", [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!kallow::PrinterInstalled()) {
+            // Without a printer the sheet goes to the PDF file a sheet was last printed to.
+            const std::string pdf =
+                app_ ? app_->Settings().ReadText(kPdfSection, kPdfKey, "") : std::string();
+            if (pdf.empty())
+                throw automation::Error(5, "Orvdesk.BranchWindow.PrintSheet",
+                                        "The sheet was not printed. No printer is set up and no "
+                                        "PDF file was chosen: print a sheet once with Print Sheet "
+                                        "and choose the PDF file there.");
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+        }
+        kallow::UseDefaultPaper(printer);
+        printer.setDocName(QString::fromStdString(branch_->Name()));
+        PrintSheetTo(printer);
     });
 }
 

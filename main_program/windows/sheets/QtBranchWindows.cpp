@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
@@ -26,7 +30,7 @@ QtBranchWindows::~QtBranchWindows() {
     ended_.clear();
 }
 
-QMdiArea* QtBranchWindows::Area() {
+QMdiArea* QtBranchWindows::mainArea() const {
     if (lookup_) {
         if (QMdiArea* area = lookup_())
             return area;
@@ -35,11 +39,84 @@ QMdiArea* QtBranchWindows::Area() {
         if (auto* main = dynamic_cast<QtMainWindow*>(app_->MainForm()); main && main->MdiArea())
             return main->MdiArea();
     }
+    return nullptr;
+}
+
+QMdiArea* QtBranchWindows::Area() {
+    HomeSheets();
+    if (QMdiArea* area = mainArea())
+        return area;
     if (!ownArea_) {
         ownArea_ = std::make_unique<QMdiArea>();
         ownArea_->resize(800, 600);
+        watchForMainWindow();
     }
     return ownArea_.get();
+}
+
+namespace {
+// Calls back once the given window shows.
+class ShowWatch : public QObject {
+  public:
+    ShowWatch(std::function<bool(QObject*)> isMain, std::function<void()> shown)
+        : isMain_(std::move(isMain)), shown_(std::move(shown)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && isMain_(watched))
+            // After the show has run its course: the sheets then land in a shown area.
+            QTimer::singleShot(0, this, [this] { shown_(); });
+        return false;
+    }
+
+  private:
+    std::function<bool(QObject*)> isMain_;
+    std::function<void()> shown_;
+};
+}  // namespace
+
+void QtBranchWindows::watchForMainWindow() {
+    // Only a controller's main window can come later; a set given its area has it already.
+    if (!app_ || lookup_ || watching_ || !QCoreApplication::instance())
+        return;
+    if (!mainWindowWatch_)
+        mainWindowWatch_ = std::make_unique<ShowWatch>(
+            [this](QObject* watched) {
+                return app_ && watched == dynamic_cast<QObject*>(app_->MainForm());
+            },
+            [this] { HomeSheets(); });
+    QCoreApplication::instance()->installEventFilter(mainWindowWatch_.get());
+    watching_ = true;
+}
+
+void QtBranchWindows::HomeSheets() {
+    if (!ownArea_)
+        return;
+    QMdiArea* area = mainArea();
+    if (!area)
+        return;
+    // In the order of activation, so that the current window ends on top and the set's order
+    // stays as it was.
+    for (const std::string& key : std::vector<std::string>(order_)) {
+        for (const auto& [k, window] : windows_) {
+            SheetWindow* form = k == key ? window->Form() : nullptr;
+            if (!form || form->mdiArea() != ownArea_.get())
+                continue;
+            const QRect place = form->geometry();
+            ownArea_->removeSubWindow(form);
+            area->addSubWindow(form);
+            form->setGeometry(place);
+            form->show();
+        }
+    }
+    if (watching_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(mainWindowWatch_.get());
+    watching_ = false;
+    // Closed sheets no longer in the set may still be children of the own area; they go with it.
+    ownArea_.reset();
+    if (QtBranchWindow* current = Current())
+        if (SheetWindow* form = current->Form())
+            area->setActiveSubWindow(form);
 }
 
 QtBranchWindow* QtBranchWindows::Window(const BranchPtr& branch) const {
@@ -68,6 +145,13 @@ QtBranchWindow* QtBranchWindows::Second() const {
         if (key == second)
             return window.get();
     return nullptr;
+}
+
+std::vector<BranchWindow*> QtBranchWindows::OpenedWindows() const {
+    std::vector<BranchWindow*> out;
+    for (const auto& entry : windows_)
+        out.push_back(entry.second.get());
+    return out;
 }
 
 std::vector<QtBranchWindow*> QtBranchWindows::Windows() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 
@@ -42,6 +43,7 @@ class QtBranchWindows : public BranchWindows {
     void RefreshDeviceLists(brannoc::orvdDeviceTypeEnum deviceType) override;
     void RefreshPower() override;
     void DisplayPowering() override;
+    std::vector<BranchWindow*> OpenedWindows() const override;
 
     QtBranchWindow* Current() const;
     QtBranchWindow* Second() const;
@@ -60,6 +62,9 @@ class QtBranchWindows : public BranchWindows {
     void SetItemMenu(BranchMenu menu) { itemMenu_ = std::move(menu); }
     void ShowItemMenu(const QPoint& globalPos) const;
     QMdiArea* Area();
+    // Sheets opened while the program had no main window wait in an area of the set's own, not
+    // on screen; once the main window is there they move into it.
+    void HomeSheets();
 
   private:
     // Runs `call` on every window, the most recently activated first.
@@ -67,10 +72,15 @@ class QtBranchWindows : public BranchWindows {
     void eachRecentFirst(const char* source, Call&& call);
     void forget(const std::string& key);
     void popupMainBand(const char* band, const QPoint& globalPos) const;
+    QMdiArea* mainArea() const;
+    void watchForMainWindow();
 
     AppClass* app_ = nullptr;
     AreaLookup lookup_;
     std::unique_ptr<QMdiArea> ownArea_;
+    // Hears the main window show while sheets wait in the own area.
+    std::unique_ptr<QObject> mainWindowWatch_;
+    bool watching_ = false;
     std::vector<std::pair<std::string, std::unique_ptr<QtBranchWindow>>> windows_;  // opened order
     std::vector<std::string> order_;
     std::vector<std::unique_ptr<QtBranchWindow>> ended_;
