@@ -9,33 +9,6 @@
 
 namespace orvdesk {
 
-namespace {
-
-// A branch argument: nothing, or a live branch; any other object is a type mismatch.
-BranchPtr branchArgument(QObject* object, const char* source) {
-    if (object == nullptr)
-        return nullptr;
-    if (!qobject_cast<BranchAdaptor*>(object))
-        automation::platform_error::Raise(automation::platform_error::TypeMismatch, source);
-    const BranchPtr branch = BranchOf(object);
-    if (!branch)
-        RaiseRemoved(source, "branch");
-    return branch;
-}
-
-ItemPtr itemArgument(QObject* object, const char* source) {
-    if (object == nullptr)
-        return nullptr;
-    if (!qobject_cast<BranchItemAdaptor*>(object))
-        automation::platform_error::Raise(automation::platform_error::TypeMismatch, source);
-    const ItemPtr item = ItemOf(object);
-    if (!item)
-        RaiseRemoved(source, "item");
-    return item;
-}
-
-}  // namespace
-
 ApplicationObject::ApplicationObject(AdaptorSet& set, AppClass& app) : Adaptor(set), app_(app) {
     set.SetApplication(this);
     app_.Advise(this);
@@ -139,7 +112,7 @@ void ApplicationObject::EditCADItems() {
 }
 void ApplicationObject::EditComment(QObject* DesignObject) {
     guarded(
-        [&] { app_.EditComment(branchArgument(DesignObject, "Orvdesk.Application.EditComment")); });
+        [&] { app_.EditComment(BranchArgument(DesignObject, "Orvdesk.Application.EditComment")); });
 }
 void ApplicationObject::EmailCheck() {
     guarded([&] { app_.EmailCheck(); });
@@ -151,7 +124,7 @@ void ApplicationObject::GotoNextMark(bool Upstream) {
     guarded([&] { app_.GotoNextMark(Upstream); });
 }
 void ApplicationObject::ModifyBranches(QObject* Item) {
-    guarded([&] { app_.ModifyBranches(itemArgument(Item, "Orvdesk.Application.ModifyBranches")); });
+    guarded([&] { app_.ModifyBranches(ItemArgument(Item, "Orvdesk.Application.ModifyBranches")); });
 }
 void ApplicationObject::NewProject(const QString& TemplateFile) {
     guarded([&] { app_.NewProject(ss(TemplateFile)); });
@@ -169,7 +142,7 @@ void ApplicationObject::PromptOpen(bool Append) {
     guarded([&] { app_.PromptOpen(Append); });
 }
 void ApplicationObject::PromptSave(QObject* Branch) {
-    guarded([&] { app_.PromptSave(branchArgument(Branch, "Orvdesk.Application.PromptSave")); });
+    guarded([&] { app_.PromptSave(BranchArgument(Branch, "Orvdesk.Application.PromptSave")); });
 }
 void ApplicationObject::PromptSpec(bool Settings, int LoadEquipFlags) {
     guarded([&] { app_.PromptSpec(Settings, LoadEquipFlags); });
@@ -179,7 +152,7 @@ void ApplicationObject::Quit() {
 }
 void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
     guarded([&] {
-        const BranchPtr branch = branchArgument(Branch, "Orvdesk.Application.Save");
+        const BranchPtr branch = BranchArgument(Branch, "Orvdesk.Application.Save");
         // Only an untitled project asks where; any failure goes back to the client that asked.
         if (Filename.isEmpty() && app_.ActiveProject()->File().empty())
             app_.PromptSave(branch);

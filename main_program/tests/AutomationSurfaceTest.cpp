@@ -309,8 +309,9 @@ function walk(table) {
         var object = reach[name];
         if (!object) { missing.push(name + " (not reached)"); continue; }
         expected[name].forEach(function (member) {
+            // A member the object lacks is an error; an empty Tag reads as undefined.
             try {
-                if (object[member] === undefined) missing.push(name + "." + member);
+                object[member];
             } catch (error) {
                 if (/support/.test(error.message)) missing.push(name + "." + member);
             }
