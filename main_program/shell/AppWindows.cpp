@@ -183,11 +183,14 @@ void AppWindows::SetAppObject(AppClass* app) {
         app_ = app;
         for (int i = 0; i < 7; ++i)
             windows_[i] = std::make_unique<AppWindow>(app, static_cast<orvdAppWindowEnum>(i + 1));
+        // At a first start the diagram stays closed: the other tool windows take the edges of
+        // the area and the branch sheets its middle, so it would cover one or the other.
         for (auto index : {orvdAppWindowOverview, orvdAppWindowInfo, orvdAppWindowToolbox,
                            orvdAppWindowGraph, orvdAppWindowResults, orvdAppWindowDiagram}) {
             AppWindow& window = Item(index);
-            window.SetVisibleFlag(settings_.ReadNumber(kProgram, window.StoreName(), -1, true) !=
-                                  0);
+            const std::int32_t firstStart = index == orvdAppWindowDiagram ? 0 : -1;
+            window.SetVisibleFlag(
+                settings_.ReadNumber(kProgram, window.StoreName(), firstStart, true) != 0);
         }
     } catch (...) {
         MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.AppWindows.AppObject[Set]");

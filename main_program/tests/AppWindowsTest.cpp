@@ -22,11 +22,11 @@ TEST(AppWindowsTest, FlagsAreReadAtStartAndTheWindowsOpenAtTheEndAreStored) {
         bool flag;
         std::int32_t written;
     };
-    // Info, Graph, Overview, Results, Toolbox, Recycle Bin, Diagram
+    // Info, Graph, Overview, Results, Toolbox, Recycle Bin, Diagram (closed at a first start)
     const Case cases[] = {{nullptr, 0, true, -1},    {"Graph", 0, false, 0},
                           {"Overview", 5, true, -1}, {"Results", -1, true, -1},
                           {"Toolbox", 0, false, 0},  {"Recycle Bin", -1, false, 0},
-                          {nullptr, 0, true, -1}};
+                          {nullptr, 0, false, 0}};
     ShellFixture shell;
     for (const auto& c : cases)
         if (c.stored)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QStatusBar>
@@ -76,14 +77,26 @@ class BranchSheetTest : public testing::SheetFixture {
     std::unique_ptr<AppClass>& app = app_;
 };
 
-TEST_F(BranchSheetTest, FirstWindowTakesTheMiddleAndFurtherOnesStepDownFromTheActiveOne) {
+// The first window opens in the free middle between the tool windows, covering none of them.
+TEST_F(BranchSheetTest, FirstWindowTakesTheFreeMiddleAndFurtherOnesStepDownFromTheActiveOne) {
     auto a = branch("A"), b = branch("B"), c = branch("C");
     QtBranchWindow& first = open(a);
     QMdiArea* area = first.Form()->mdiArea();
     ASSERT_NE(area, nullptr);
     const QSize client = area->size();
-    EXPECT_EQ(first.Form()->geometry(), QRect(client.width() / 4, client.height() / 4,
-                                              client.width() / 2, client.height() / 2));
+    const QRect free = area->viewport()->rect();
+    int tools = 0;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (sub == first.Form() || !sub->isVisible())
+            continue;
+        ++tools;
+        EXPECT_FALSE(first.Form()->geometry().intersects(sub->geometry()))
+            << sub->windowTitle().toStdString();
+    }
+    EXPECT_GE(tools, 5) << "the tool windows of a first start";
+    EXPECT_TRUE(free.contains(first.Form()->geometry()));
+    EXPECT_GE(first.Form()->width(), free.width() * 3 / 10);
+    EXPECT_GE(first.Form()->height(), free.height() * 3 / 10);
     QtBranchWindow& second = open(b);
     EXPECT_EQ(second.Form()->geometry(), first.Form()->geometry().translated(20, 24));
     // A window that would reach past the client area goes to the top-left corner.

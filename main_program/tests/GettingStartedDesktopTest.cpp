@@ -8,17 +8,20 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "DesktopFixture.h"
 #include "HelpFolder.h"
+#include "shell/AppWindows.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetModel.h"
@@ -173,7 +176,8 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
         starts.push_back(QString::fromStdString((*it)[1].str()));
     ASSERT_EQ(starts.size(), 4u);
 
-    showMain();
+    settings_->DeleteKey(1, "Placement");  // a first start: the window fills the screen
+    QtMainWindow& window = showMain();
     // 1. A new project with the sample's settings and equipment, as the start dialog makes it.
     app().NewProject(app().DefaultTemplate());
     const auto project = app().ActiveProject();
@@ -219,7 +223,8 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     }));
     QAction* entry = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->isVisible() && action->text().remove(QLatin1Char('&')).toStdString() == jumpEntry)
+        if (action->isVisible() &&
+            action->text().remove(QLatin1Char('&')).toStdString() == jumpEntry)
             entry = action;
     }
     ASSERT_NE(entry, nullptr) << "the Jump To menu has no entry \"" << jumpEntry << "\"";
@@ -228,13 +233,58 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     const auto side = first->Item(splitterRow)->BranchTo(2);
     ASSERT_NE(side, nullptr);
     ASSERT_TRUE(waitFor([&] {
-        return sheets().Window(side) != nullptr && sheets().CurrentWindow() == sheets().Window(side);
+        return sheets().Window(side) != nullptr &&
+               sheets().CurrentWindow() == sheets().Window(side);
     }));
     QtBranchWindow& street = *sheets().Window(side);
     if (!reference.empty()) {
         EXPECT_EQ(street.Form()->Reference()->text().trimmed().toStdString(), reference);
     }
     typeTable(street, sideRows);
+
+    // 4. The tool windows the page names are open, where the page says they are; the diagram
+    // is closed.
+    {
+        const QRect area = window.MdiArea()->viewport()->rect();
+        struct Where {
+            const char* id;
+            std::int32_t tool;
+            const char* says;
+            std::function<bool(const QRect&)> at;
+        };
+        const Where places[] = {
+            {"where-info", orvdAppWindowInfo, "at the lower right",
+             [&](const QRect& r) {
+                 return r.left() >= area.width() / 2 && r.top() >= area.height() / 2;
+             }},
+            {"where-graph", orvdAppWindowGraph, "along the bottom",
+             [&](const QRect& r) {
+                 return r.bottom() >= area.height() * 9 / 10 && r.width() >= area.width() / 2;
+             }},
+            {"where-results", orvdAppWindowResults, "along the top",
+             [&](const QRect& r) { return r.top() <= 5 && r.width() >= area.width() / 2; }},
+        };
+        const float tppX = app().Ui().TwipsPerPixelX();
+        const float tppY = app().Ui().TwipsPerPixelY();
+        for (const Where& w : places) {
+            SCOPED_TRACE(w.says);
+            const std::regex span("<span class=\"where\" id=\"" + std::string(w.id) +
+                                  "\">([\\s\\S]*?)</span>");
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(page, match, span)) << w.id;
+            EXPECT_EQ(PlainText(match[1].str()), w.says);
+            AppWindow& tool = app().AppWindows().Item(w.tool);
+            ASSERT_TRUE(tool.Visible());
+            const QRect place(qRound(tool.Left() / tppX), qRound(tool.Top() / tppY),
+                              qRound(tool.Width() / tppX), qRound(tool.Height() / tppY));
+            EXPECT_TRUE(area.contains(place));
+            EXPECT_TRUE(w.at(place))
+                << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+                << " in " << area.width() << "x" << area.height();
+        }
+        EXPECT_NE(page.find("which is closed at first"), std::string::npos);
+        EXPECT_FALSE(app().AppWindows().Item(orvdAppWindowDiagram).Visible());
+    }
 
     // 6. The V and I columns, once Project Settings shows them, and Run Powering with F9: every
     // item of both streets gets its voltage from the one power supply.
@@ -244,13 +294,14 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     ASSERT_TRUE(waitFor([&] { return main.Form()->Sheet()->hasFocus(); }));
     type("F9");
     for (QtBranchWindow* w : {&main, &street}) {
-        ASSERT_TRUE(waitFor([&] { return !w->Form()->Sheet()->isColumnHidden(sheetcol::Voltage - 1); }));
+        ASSERT_TRUE(
+            waitFor([&] { return !w->Form()->Sheet()->isColumnHidden(sheetcol::Voltage - 1); }));
         for (int r = 1; r <= w->Branch()->ItemCount(); ++r) {
             SCOPED_TRACE(w->Branch()->Name() + " row " + std::to_string(r));
             EXPECT_GT(w->Branch()->Item(r)->Voltage().ToDouble(), 0.0);
             // A cable's voltage differs along it: its row shows only the current.
-            const bool cable = w->Branch()->Item(r)->Device()->DeviceType() ==
-                               brannoc::orvdDeviceTypeCable;
+            const bool cable =
+                w->Branch()->Item(r)->Device()->DeviceType() == brannoc::orvdDeviceTypeCable;
             EXPECT_EQ(cell(*w, r, sheetcol::Voltage).empty(), cable);
             EXPECT_FALSE(cell(*w, r, sheetcol::Current).empty());
         }

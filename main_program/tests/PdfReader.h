@@ -43,24 +43,26 @@ struct PdfWord {
     QString text;
     double xMin, xMax, pageWidth;  // points
     double yMin = 0, yMax = 0;     // points, from the top of the page
+    double pageHeight = 0;         // points
 };
 
 inline std::vector<PdfWord> PdfWords(const QString& file) {
     const QString html = Poppler("pdftotext", {"-bbox", file, "-"});
     std::vector<PdfWord> words;
     static const QRegularExpression pageOrWord(
-        R"re(<page width="([0-9.]+)"|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+        R"re(<page width="([0-9.]+)" height="([0-9.]+)"|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     int page = 0;
-    double width = 0;
+    double width = 0, height = 0;
     for (auto match = pageOrWord.globalMatch(html); match.hasNext();) {
         const auto m = match.next();
         if (!m.captured(1).isEmpty()) {
             ++page;
             width = m.captured(1).toDouble();
+            height = m.captured(2).toDouble();
         } else {
-            words.push_back({page, m.captured(6), m.captured(2).toDouble(),
-                             m.captured(4).toDouble(), width, m.captured(3).toDouble(),
-                             m.captured(5).toDouble()});
+            words.push_back({page, m.captured(7), m.captured(3).toDouble(),
+                             m.captured(5).toDouble(), width, m.captured(4).toDouble(),
+                             m.captured(6).toDouble(), height});
         }
     }
     return words;

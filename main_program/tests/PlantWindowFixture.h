@@ -4,6 +4,7 @@
 // that open branch sheets and the dialogs over them: each test makes the branches it needs.
 
 #include <QApplication>
+#include <QTest>
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
+#include "windows/frame/QtMainWindow.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
@@ -24,6 +26,11 @@ class PlantWindowFixture : public WindowFixture {
     void showEmptyPlant() {
         app().SetVisible(true);
         QApplication::processEvents();
+        // On an X server the first activation waits for the window manager to show the window;
+        // the project is emptied after it, not before it gives the project its first branch.
+        if (auto* main = dynamic_cast<QtMainWindow*>(app().MainForm()))
+            for (int waited = 0; !main->Activated() && waited < 15000; waited += 20)
+                QTest::qWait(20);
         sheets().CloseAllBranches();
         project = app().ActiveProject();
         while (project->Branches()->Count() > 0)

@@ -17,10 +17,10 @@
 #include "PlantBuilder.h"
 #include "SheetFixture.h"
 #include "WindowFixture.h"
-#include "windows/sheets/QtBranchWindow.h"
 #include "windows/analysis/OverviewTree.h"
 #include "windows/report/QtPrintPreview.h"
 #include "windows/report/ReportPreview.h"
+#include "windows/sheets/QtBranchWindow.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -41,7 +41,8 @@ class ReportToPdfTest : public WindowFixture {
   protected:
     void SetUp() override {
         if (!PopplerInstalled())
-            GTEST_SKIP() << "needs pdftotext and pdfimages (poppler-utils, scripts/install-deps.sh)";
+            GTEST_SKIP()
+                << "needs pdftotext and pdfimages (poppler-utils, scripts/install-deps.sh)";
         WindowFixture::SetUp();
         project = app().ActiveProject();
         plant::Equip(*project);
@@ -143,7 +144,8 @@ TEST_F(ReportToPdfTest, AFileThatCannotBeWrittenIsNamedOnScreen) {
     ASSERT_EQ(prompts.size(), 4u);
     EXPECT_EQ(prompts[1].kind, Kind::Message);
     EXPECT_TRUE(prompts[1].text.contains(q(missing / "North.pdf")));
-    EXPECT_TRUE(prompts[1].text.contains("its folder does not exist")) << prompts[1].text.toStdString();
+    EXPECT_TRUE(prompts[1].text.contains("its folder does not exist"))
+        << prompts[1].text.toStdString();
     EXPECT_EQ(prompts[3].kind, Kind::Message);
     EXPECT_TRUE(prompts[3].text.contains(q(missing / "North.htm")));
     EXPECT_NE(prompts[3].text, "HTML Generated");
@@ -260,6 +262,79 @@ TEST_F(SheetToPdfTest, PrintSheetFitsTheSheetToThePageWidthWithReadableRowsOnEve
     std::vector<int> expected(codes.size() + 1);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(numbers, expected);
+}
+
+// Print Sheet keeps the sheet inside the paper, on A4 and Letter, for a long and a wide sheet:
+// every word lies at least 9 points (more where the page's margins are wider) inside every
+// edge of its page, and the grid stands in the middle between the side margins.
+TEST_F(SheetToPdfTest, PrintSheetKeepsEveryWordInsideThePaperOnA4AndLetter) {
+    struct Case {
+        const char* what;
+        QPageSize::PageSizeId paper;
+        bool wide;          // every frequency, the voltage and the current shown
+        double margin = 0;  // chosen in the page set-up, points
+    };
+    const Case cases[] = {
+        {"A4, long", QPageSize::A4, false},
+        {"A4, wide", QPageSize::A4, true},
+        {"Letter, long", QPageSize::Letter, false},
+        {"Letter, wide", QPageSize::Letter, true},
+        {"A4, long, one-inch margins chosen", QPageSize::A4, false, 72},
+    };
+    std::vector<std::string> longCodes{"*10.1"};
+    for (int i = 0; i < 80; ++i)
+        longCodes.push_back(i % 2 ? "-4" : "150.7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheets().CloseAllBranches();
+        for (std::int16_t f = 0; f < 5; ++f)
+            project->Settings()->SetDisplayFrequency(f, c.wide || f < 4);
+        project->Settings()->SetDisplayPowering(c.wide);
+        auto trunk = branch(c.wide ? "Wide" : "Long",
+                            c.wide ? std::vector<std::string>{"*10.1", "150.7", "-8"} : longCodes);
+        QtBranchWindow& w = open(trunk);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(c.paper));
+        if (c.margin > 0)
+            printer.setPageMargins(QMarginsF(c.margin, c.margin, c.margin, c.margin),
+                                   QPageLayout::Point);
+        const auto pdf = folder_ / (std::string(c.what).substr(0, 8) + ".pdf");
+        printer.setOutputFileName(q(pdf));
+        w.PrintSheetTo(printer);
+        if (&c == &cases[1]) {
+            QString pictures = q(picture("print-sheet-wide"));
+            pictures.chop(4);
+            Poppler("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", q(pdf), pictures});
+        }
+
+        const auto words = PdfWords(q(pdf));
+        ASSERT_FALSE(words.empty());
+        const QSizeF paper = QPageSize(c.paper).size(QPageSize::Point);
+        const double least = std::max(9.0, c.margin);
+        double left = paper.width(), right = 0, lowest = 0;
+        for (const PdfWord& word : words) {
+            EXPECT_NEAR(word.pageWidth, paper.width(), 1);
+            EXPECT_NEAR(word.pageHeight, paper.height(), 1);
+            EXPECT_GE(word.xMin, least) << word.text.toStdString() << " on page " << word.page;
+            EXPECT_GE(word.yMin, least) << word.text.toStdString() << " on page " << word.page;
+            EXPECT_LE(word.xMax, word.pageWidth - least)
+                << word.text.toStdString() << " on page " << word.page;
+            EXPECT_LE(word.yMax, word.pageHeight - least)
+                << word.text.toStdString() << " on page " << word.page;
+            left = std::min(left, word.xMin);
+            right = std::max(right, word.xMax);
+            lowest = std::max(lowest, word.yMax);
+        }
+        // The branch's name starts at the grid's left edge, the last column's numbers end at its
+        // right edge, two pixels of the sheet in from it.
+        EXPECT_NEAR(left, paper.width() - right, 4)
+            << "the grid runs from " << left << " to " << right << " of " << paper.width();
+        EXPECT_GE(right - left, 0.9 * (paper.width() - 2 * least))
+            << "the grid spans the width between the margins";
+        if (!c.wide)
+            EXPECT_GT(lowest, 0.8 * paper.height()) << "a full page goes down to its margin";
+    }
 }
 
 }  // namespace

@@ -512,6 +512,46 @@ TEST(SheetArrangementTest, TilesBandsUpToThreeThenColumnsThatFillTheArea) {
         EXPECT_TRUE(QRect(0, 0, 300, 300).contains(place)) << place.x();
 }
 
+// A new sheet takes as much of the free part between the tool windows as it wants, or, where
+// none is free, covers as little as it can at the smallest size a sheet takes.
+TEST(SheetArrangementTest, ANewSheetTakesTheFreePartOrCoversTheLeast) {
+    struct Case {
+        const char* what;
+        QSize area;
+        std::vector<QRect> taken;
+        QRect place;
+    };
+    const QSize minimum(333, 110);
+    // The first-start tool windows of a 1600 x 908 area: network overview, design results,
+    // equipment toolbox, item detail, level graph.
+    const std::vector<QRect> firstStart{QRect(0, 0, 320, 635), QRect(320, 0, 960, 227),
+                                        QRect(1280, 0, 320, 545), QRect(1120, 545, 480, 363),
+                                        QRect(0, 635, 1120, 273)};
+    const std::vector<Case> cases = {
+        {"nothing open: the middle quarter", QSize(800, 600), {}, QRect(200, 150, 400, 300)},
+        // 800 x 408 between the windows holds more of 800 x 454 than 960 x 318 beside them.
+        {"first start", QSize(1600, 908), firstStart, QRect(320, 227, 800, 408)},
+        {"a free part larger than wanted: centred in it",
+         QSize(800, 600),
+         {QRect(0, 0, 200, 600)},
+         QRect(300, 150, 400, 300)},
+        {"no part free: at the edge, in the middle of the height",
+         QSize(400, 300),
+         {QRect(0, 0, 300, 300)},
+         QRect(67, 95, 333, 110)},
+        {"a window beyond the area counts only inside it",
+         QSize(800, 600),
+         {QRect(-100, -100, 250, 800)},
+         QRect(275, 150, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect place = FreePlace(c.area, c.taken, c.area / 2, minimum);
+        EXPECT_EQ(place, c.place) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                  << place.height();
+    }
+}
+
 // --- With branch sheets -------------------------------------------------------------------------
 
 // The bridger plant on the shown main window, its trunk open at the bridger.

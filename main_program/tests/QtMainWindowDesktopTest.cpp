@@ -5,14 +5,14 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
-#include <QMdiArea>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -25,12 +25,13 @@
 #include "PlantBuilder.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/sheets/QtBranchWindow.h"
 #include "windows/analysis/DiagramView.h"
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -366,7 +367,8 @@ TEST_F(QtMainWindowDesktopTest, ProgressShowsAndMovesOnTheScreenDuringALongLoadA
         EXPECT_TRUE(holdsDarkBlue(atHalf)) << "nothing drawn at half way";
         ASSERT_FALSE(atEnd.isNull());
         EXPECT_NE(atHalf, atEnd) << "the bar did not move";
-        atHalf.save(QString::fromStdString(picture(saving ? "progress-save" : "progress-load").string()));
+        atHalf.save(
+            QString::fromStdString(picture(saving ? "progress-save" : "progress-load").string()));
     }
     project->Unadvise(&watcher);
 }
@@ -398,10 +400,10 @@ bool shown(ToolForm* form) {
     return frame && frame->Placed() && frame->Placed()->isVisible();
 }
 
-// A first start (nothing stored) opens a plant with the diagram and the other first-start
-// windows shown: the progress panel shows a percentage on the screen during the load, and the
-// diagram keeps what it showed until the load is done instead of laying out the half-loaded
-// design; afterwards it shows the plant.
+// A first start (nothing stored) opens a plant with the first-start windows shown and the
+// diagram opened from the View menu: the progress panel shows a percentage on the screen during
+// the load, and the diagram keeps what it showed until the load is done instead of laying out
+// the half-loaded design; afterwards it shows the plant.
 TEST_F(QtMainWindowDesktopTest, AFirstStartOpensAPlantWithTheDiagramShownAndTheProgressOnScreen) {
     const std::string file = (folder_ / "plant.dsgn").string();
     {
@@ -413,7 +415,7 @@ TEST_F(QtMainWindowDesktopTest, AFirstStartOpensAPlantWithTheDiagramShownAndTheP
         plantProject->Save(file);
     }
     QtMainWindow& window = showMain();
-    ASSERT_TRUE(app().AppWindows().Item(orvdAppWindowDiagram).Visible());
+    app().AppWindows().Item(orvdAppWindowDiagram).Show();
     ASSERT_TRUE(waitFor([&] {
         return window.DiagramForm() && !placeOf(window.DiagramForm()).isEmpty() &&
                window.findChild<DiagramView*>("orvDiagram1") &&
@@ -449,36 +451,118 @@ TEST_F(QtMainWindowDesktopTest, AFirstStartOpensAPlantWithTheDiagramShownAndTheP
     EXPECT_TRUE(log().empty());
 }
 
-// Run at a 1024 x 768 and a 1600 x 1000 screen as well (see the test's registration): the
-// network overview, from which a designer opens the sheets, and the diagram lie side by side in
-// the maximized main window, both inside its area.
-TEST_F(QtMainWindowDesktopTest, AtAFirstStartTheOverviewAndTheDiagramDoNotOverlap) {
+// Run at a 1024 x 768 and a 1600 x 1000 screen as well (see the test's registration). At a first
+// start every tool window that shows is in view: their places, read as a script reads them,
+// lie inside the maximised main window's area and none covers another, nor does the first
+// branch sheet. The diagram, closed at first, opens off the network overview from which a
+// designer opens the sheets, with room for the sheets between the two.
+TEST_F(QtMainWindowDesktopTest, AtAFirstStartNoToolWindowCoversAnotherOrTheFirstSheet) {
     settings_->DeleteKey(1, "Placement");
     QtMainWindow& window = showMain();
     const QSize screen = window.screen()->size();
     SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
-    ASSERT_TRUE(waitFor([&] {
-        return shown(window.OverviewForm()) && shown(window.DiagramForm());
-    }));
-    // The window manager maximizes the window some time after it is mapped.
-    waitFor([&] { return window.width() >= screen.width() * 9 / 10; });
-    const QRect area = window.MdiArea()->viewport()->rect();
+    const auto branch = app().ActiveProject()->Branches()->Item(1);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
     EXPECT_GE(window.width(), screen.width() * 9 / 10) << "the first start fills the screen";
+    const QRect area = window.MdiArea()->viewport()->rect();
+    const auto describe = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    // AppWindows.Item(i): Left, Top, Width and Height in twips while the window is shown.
+    const float tppX = app().Ui().TwipsPerPixelX();
+    const float tppY = app().Ui().TwipsPerPixelY();
+    std::vector<std::pair<int, QRect>> tools;
+    for (int i = 1; i <= 7; ++i) {
+        AppWindow& tool = app().AppWindows().Item(i);
+        if (tool.Visible())
+            tools.emplace_back(i, QRect(qRound(tool.Left() / tppX), qRound(tool.Top() / tppY),
+                                        qRound(tool.Width() / tppX), qRound(tool.Height() / tppY)));
+    }
+    EXPECT_EQ(tools.size(), 5u) << "overview, item detail, toolbox, level graph, design results";
+    EXPECT_FALSE(app().AppWindows().Item(orvdAppWindowDiagram).Visible());
+    const QRect sheet = sheets().Window(branch)->Form()->geometry();
+    for (std::size_t a = 0; a < tools.size(); ++a) {
+        const auto& [index, place] = tools[a];
+        SCOPED_TRACE("tool window " + std::to_string(index) + " at " + describe(place));
+        EXPECT_TRUE(area.contains(place)) << "area " << describe(area);
+        EXPECT_FALSE(sheet.intersects(place)) << "the first sheet at " << describe(sheet);
+        for (std::size_t b = a + 1; b < tools.size(); ++b)
+            EXPECT_FALSE(place.intersects(tools[b].second))
+                << "window " << tools[b].first << " at " << describe(tools[b].second);
+    }
+    EXPECT_TRUE(area.contains(sheet));
+    EXPECT_GE(sheet.width(), area.width() * 3 / 10) << describe(sheet);
+    EXPECT_GE(sheet.height(), area.height() * 3 / 10) << describe(sheet);
+    const QString size = QString("%1x%2").arg(screen.width()).arg(screen.height());
+    EXPECT_TRUE(
+        window.screen()
+            ->grabWindow(window.winId())
+            .save(QString::fromStdString(picture("first-start-" + size.toStdString()).string())));
+
+    app().AppWindows().Item(orvdAppWindowDiagram).Show();
+    ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
     const QRect overview = placeOf(window.OverviewForm());
     const QRect diagram = placeOf(window.DiagramForm());
     EXPECT_FALSE(overview.intersects(diagram))
-        << "overview " << overview.x() << "," << overview.y() << " " << overview.width() << "x"
-        << overview.height() << "; diagram " << diagram.x() << "," << diagram.y() << " "
-        << diagram.width() << "x" << diagram.height();
-    EXPECT_TRUE(area.contains(overview));
+        << "overview " << describe(overview) << "; diagram " << describe(diagram);
     EXPECT_TRUE(area.contains(diagram));
-    // Room between them for the sheets.
     EXPECT_GE(diagram.left() - overview.right(), area.width() / 5);
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
-    EXPECT_TRUE(shot.save(QString::fromStdString(
-        picture("first-start-" + std::to_string(screen.width()) + "x" +
-                std::to_string(screen.height()))
-            .string())));
+}
+
+// A design named on the command line (as a double click in a file manager opens it) loads once
+// the window has its final size: all through the load of a 100,000-item plant the progress
+// panel is inside the screen, and what the X server shows there is the panel with its
+// percentage.
+TEST_F(QtMainWindowDesktopTest, ACommandLineOpenShowsItsProgressInsideTheScreen) {
+    const std::string file = (folder_ / "plant100k.dsgn").string();
+    {
+        brannoc::Workspace workspace;
+        auto plantProject = workspace.ActiveProject();
+        plantProject->SetAutoCalc(false);
+        plant::Equip(*plantProject);
+        plant::Build(*plantProject, 100000);
+        plantProject->Save(file);
+    }
+    settings_->DeleteKey(1, "Placement");  // a first start: the window fills the screen
+    SetProcessStart({false, file});
+    QtMainWindow* window = nullptr;
+    QImage onScreen;
+    bool matched = false;
+    bool inside = true;
+    int seenAbove50 = 0;
+    ProgressWatcher watcher;
+    watcher.seen = [&](std::int32_t percent) {
+        QLabel* panel = window ? window->StatusBar1().Panel("Progress") : nullptr;
+        if (!panel || !panel->isVisible())
+            return;
+        const QRect where(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+        inside = inside && window->screen()->geometry().contains(where);
+        if (percent < 50 || matched)
+            return;
+        ++seenAbove50;
+
+        // What the X server has on the screen there, and what the panel paints now: the screen
+        // may lag a percentage or two behind, as the bar is put on it a few times a second.
+        onScreen = window->screen()
+                       ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+        matched = onScreen == panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    app().ActiveProject()->Advise(&watcher);
+    app().SetVisible(true);
+    window = dynamic_cast<QtMainWindow*>(app().MainForm());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitFor([&] { return window->Activated(); }, 120000));
+    app().ActiveProject()->Unadvise(&watcher);
+    ASSERT_GT(seenAbove50, 0) << "the progress panel never showed past half way";
+    EXPECT_TRUE(inside) << "the progress panel was below the screen's edge";
+    EXPECT_TRUE(matched) << "the screen never showed the panel's percentage";
+    EXPECT_TRUE(holdsDarkBlue(onScreen)) << "no bar on the screen";
+    onScreen.save(QString::fromStdString(picture("progress-command-line").string()));
+    EXPECT_EQ(app().ActiveProject()->File(), file);
+    EXPECT_FALSE(window->StatusBar1().ProgressShown());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -133,9 +135,31 @@ void QtMainWindow::SetVisible(bool visible) {
         showMaximized();
     else
         show();
-    // A desktop without a window manager never activates the window, and the splash must still
-    // go; whichever comes first runs the first activation.
-    QTimer::singleShot(0, this, [this] { Activate(); });
+    if (activated_)
+        return;
+    // The first activation places the tool windows by the frame's size and may load a design
+    // while the event loop waits, so it runs once the window is on the screen: by then the
+    // window manager has given it its final size (a maximised window loses the height of its
+    // title bar), and the status bar that shows the load's progress is inside the screen.
+    // A desktop without a window manager never activates the window but does show it.
+    QWindow* handle = windowHandle();
+    if (handle && !handle->isExposed())
+        handle->installEventFilter(this);
+    else
+        QTimer::singleShot(0, this, [this] { Activate(); });
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        // The window takes its expose first: a repaint made before that never reaches the
+        // screen, and the first activation may paint a load's progress and nothing else.
+        watched->event(event);
+        Activate();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void QtMainWindow::load() {
@@ -210,7 +234,8 @@ void QtMainWindow::WrapToolbars() {
 }
 
 bool QtMainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && loaded_)
+    if (event->type() == QEvent::WindowActivate && loaded_ &&
+        (!windowHandle() || windowHandle()->isExposed()))
         Activate();
     return QMainWindow::event(event);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "windows/sheets/SheetWindow.h"
 
@@ -47,6 +48,104 @@ std::vector<QRect> TilePlaces(QSize area, int count) {
         places.emplace_back(left, top, right - left, bottom - top);
     }
     return places;
+}
+
+namespace {
+
+std::int64_t areaOf(const QRect& rect) {
+    return rect.isEmpty() ? 0 : std::int64_t(rect.width()) * rect.height();
+}
+
+std::int64_t coveredBy(const QRect& place, const std::vector<QRect>& taken) {
+    std::int64_t covered = 0;
+    for (const QRect& window : taken)
+        covered += areaOf(place.intersected(window));
+    return covered;
+}
+
+// The edges along one axis where a free part can begin or end: the area's and the windows'.
+std::vector<int> edges(int length, const std::vector<QRect>& taken, bool across) {
+    std::vector<int> at{0, length};
+    for (const QRect& window : taken) {
+        at.push_back(std::clamp(across ? window.left() : window.top(), 0, length));
+        at.push_back(std::clamp(across ? window.right() + 1 : window.bottom() + 1, 0, length));
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return at;
+}
+
+}  // namespace
+
+QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum) {
+    const QRect whole(QPoint(0, 0), area);
+    std::vector<QRect> inside;
+    for (const QRect& window : taken)
+        if (const QRect part = window.intersected(whole); !part.isEmpty())
+            inside.push_back(part);
+    const std::vector<int> xs = edges(area.width(), inside, true);
+    const std::vector<int> ys = edges(area.height(), inside, false);
+
+    // Every largest free part has its edges on the area's or the windows' edges: a few windows
+    // give a few hundred parts to look at.
+    QRect best;
+    std::int64_t bestUse = -1;
+    for (std::size_t l = 0; l < xs.size(); ++l)
+        for (std::size_t r = l + 1; r < xs.size(); ++r) {
+            if (xs[r] - xs[l] < minimum.width())
+                continue;
+            for (std::size_t t = 0; t < ys.size(); ++t)
+                for (std::size_t b = t + 1; b < ys.size(); ++b) {
+                    if (ys[b] - ys[t] < minimum.height())
+                        continue;
+                    const QRect part(xs[l], ys[t], xs[r] - xs[l], ys[b] - ys[t]);
+                    if (coveredBy(part, inside) > 0)
+                        break;  // a taller part from this top is covered as well
+                    const std::int64_t use = areaOf(QRect(QPoint(), part.size().boundedTo(wanted)));
+                    if (use > bestUse || (use == bestUse && areaOf(part) > areaOf(best))) {
+                        bestUse = use;
+                        best = part;
+                    }
+                }
+        }
+    if (bestUse >= 0) {
+        QRect place(QPoint(), best.size().boundedTo(wanted));
+        place.moveCenter(best.center());
+        // moveCenter rounds towards the top left; the place must stay inside the free part.
+        place.moveTo(std::clamp(place.x(), best.left(), best.right() + 1 - place.width()),
+                     std::clamp(place.y(), best.top(), best.bottom() + 1 - place.height()));
+        return place;
+    }
+
+    // No part is free: the least covered place of the smallest size a sheet takes, tried against
+    // every window's edges, the nearest to the middle where several cover as little.
+    const QSize size = minimum;
+    const auto positions = [](int length, int extent, const std::vector<int>& at) {
+        std::vector<int> out{std::max(0, (length - extent) / 2)};
+        for (int edge : at)
+            for (int p : {edge, edge - extent})
+                out.push_back(std::clamp(p, 0, std::max(0, length - extent)));
+        return out;
+    };
+    const QPoint middle = whole.center();
+    QRect least;
+    std::int64_t leastCovered = -1;
+    std::int64_t leastDistance = 0;
+    for (int x : positions(area.width(), size.width(), xs))
+        for (int y : positions(area.height(), size.height(), ys)) {
+            const QRect place(QPoint(x, y), size);
+            const std::int64_t covered = coveredBy(place, inside);
+            const QPoint off = place.center() - middle;
+            const std::int64_t distance =
+                std::int64_t(off.x()) * off.x() + std::int64_t(off.y()) * off.y();
+            if (leastCovered < 0 || covered < leastCovered ||
+                (covered == leastCovered && distance < leastDistance)) {
+                leastCovered = covered;
+                leastDistance = distance;
+                least = place;
+            }
+        }
+    return least;
 }
 
 void ArrangeSheets(QMdiArea& area, SheetArrangement how) {

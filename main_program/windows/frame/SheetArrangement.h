@@ -20,6 +20,11 @@ std::vector<QRect> CascadePlaces(QSize area, int count, int step);
 // columns whose rows share the height.
 std::vector<QRect> TilePlaces(QSize area, int count);
 
+// The place of a new sheet among the windows at `taken`: the part of the area that no window
+// covers and that holds most of `wanted` (at least `minimum`), with a sheet of up to `wanted`
+// centred in it. Where no such part is free, a sheet of `minimum` where it covers the least.
+QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum);
+
 // Arranges the open, not minimised branch sheets of the area, the most recently active first;
 // Icons puts the minimised ones in a row along the bottom edge instead.
 void ArrangeSheets(QMdiArea& area, SheetArrangement how);

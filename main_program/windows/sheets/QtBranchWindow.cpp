@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
@@ -19,6 +20,7 @@
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
+#include "windows/frame/SheetArrangement.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetModel.h"
@@ -140,8 +142,19 @@ void QtBranchWindow::place() {
         const QRect before = set_.Second()->Form()->geometry();
         rect = QRect(before.left() + 20, before.top() + 24, before.width(), before.height());
     } else {
-        rect =
-            QRect(client.width() / 4, client.height() / 4, client.width() / 2, client.height() / 2);
+        // The first sheet opens beside the tool windows, not over them: where they leave room,
+        // the tools a designer reaches for while typing stay in view.
+        std::vector<QRect> tools;
+        QSize free = client;
+        if (QMdiArea* mdi = form_->mdiArea()) {
+            free = mdi->viewport()->size();
+            for (QMdiSubWindow* sub : mdi->subWindowList())
+                if (sub != form_ && sub->isVisible() && !sub->isMinimized() &&
+                    !dynamic_cast<SheetWindow*>(sub))
+                    tools.push_back(sub->geometry());
+        }
+        rect = FreePlace(free, tools, free / 2,
+                         QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight));
     }
     if (rect.right() + 1 > client.width() || rect.bottom() + 1 > client.height())
         rect.moveTo(0, 0);

@@ -1,17 +1,21 @@
 // The branch sheet saved as a web page or a worksheet, and printed.
 #include "windows/sheets/QtBranchWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
@@ -104,6 +108,35 @@ void QtBranchWindow::PrintSheet() {
     });
 }
 
+namespace {
+
+// The grid's place on the page, in the painter's coordinates, which start at the corner of the
+// printer's paint rectangle rather than of the paper. The margins are the wider of the page
+// layout's, the printer's unprintable border and a quarter inch: a PDF has no border of its
+// own, but it may be printed later on a printer that cannot print the outer 0.17-0.25 in.
+QRect sheetArea(const QPrinter& printer) {
+    const int resolution = printer.resolution();
+    QPageLayout layout = printer.pageLayout();
+    const QRect paper = layout.fullRectPixels(resolution);
+    const QRect paint = layout.paintRectPixels(resolution);
+    const QMargins chosen = layout.marginsPixels(resolution);
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF border = layout.minimumMargins();
+    constexpr double kLeastPoints = 18.0;
+    const auto pixels = [&](double chosenPixels, double borderPoints) {
+        return qCeil(
+            std::max({chosenPixels, std::max(borderPoints, kLeastPoints) * resolution / 72.0}));
+    };
+    QRect area = paper.adjusted(
+        pixels(chosen.left(), border.left()), pixels(chosen.top(), border.top()),
+        -pixels(chosen.right(), border.right()), -pixels(chosen.bottom(), border.bottom()));
+    if (!printer.fullPage())
+        area.translate(-paint.topLeft());
+    return area;
+}
+
+}  // namespace
+
 void QtBranchWindow::PrintSheetUnasked() {
     passUp("PrintSheet", [&] {
         QPrinter printer(QPrinter::HighResolution);
@@ -135,8 +168,7 @@ void QtBranchWindow::PrintSheetTo(QPrinter& printer) {
     for (int copy = 0; copy < copies; ++copy) {
         if (copy > 0)
             printer.newPage();
-        PaintPages(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
-                   [&] { printer.newPage(); });
+        PaintPages(painter, sheetArea(printer), [&] { printer.newPage(); });
     }
     painter.end();
 }
