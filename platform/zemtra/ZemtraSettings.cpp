@@ -484,15 +484,21 @@ void ZemtraSettings::WriteText(std::int32_t section, std::string_view key, std::
             replaced = found->second;
         }
     }
-    update([&](Document& document) {
-        if (replaced && replaced->fallback == value) {
-            const Document::Line* line = document.Find(section, key);
-            if (line && line->value == replaced->stored) {
-                return false;
-            }
-        }
-        return document.Set(section, key, value);
-    });
+    // Whether the file holds what the write asks for already: the value itself, or the text a
+    // read replaced by the default that is written back.
+    const auto holds = [&](const Document& document) {
+        const Document::Line* line = document.Find(section, key);
+        return line != nullptr &&
+               (line->value == document.Storable(value) ||
+                (replaced && replaced->fallback == value && line->value == replaced->stored));
+    };
+    // Most writes of a program's exit change nothing: they need neither the lock nor a copy of
+    // the file.
+    if (holds(*read())) {
+        return;
+    }
+    update(
+        [&](Document& document) { return !holds(document) && document.Set(section, key, value); });
 }
 
 void ZemtraSettings::WriteNumber(std::int32_t section, std::string_view key, std::int32_t value,
