@@ -19,6 +19,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string_view>
@@ -237,8 +238,13 @@ std::string entityName(std::string_view line) {
 // The counts by which dxflib sizes its buffers before it reads what they count: the vertices of
 // a light polyline, a spline's knots, control and fit points, a leader's vertices, a hatch's
 // loops and edges. A count larger than the groups left in the file cannot be honest, and
-// believing it makes dxflib allocate (and fill) memory without bound.
+// believing it makes dxflib allocate (and fill) memory without bound. Before the first object
+// line any of them counts: what dxflib takes them for there is not known (see ZeroedDxf).
+constexpr const char* kBeforeAnyObject = "";
 bool isBufferCount(const std::string& entity, long code) {
+    if (entity == kBeforeAnyObject)
+        return code == 72 || code == 73 || code == 74 || code == 76 || code == 90 || code == 91 ||
+               code == 93;
     if (entity == "LWPOLYLINE")
         return code == 90;
     if (entity == "SPLINE")
@@ -294,7 +300,7 @@ void checkGroups(std::string_view content, const std::string& path) {
         ++lineCount;
     const std::size_t groups = lineCount / 2;
     LineCursor lines(content);
-    std::string entity;
+    std::string entity = kBeforeAnyObject;
     for (std::size_t group = 0; group < groups; ++group) {
         std::string_view codeText;
         std::string_view valueText;
@@ -339,6 +345,23 @@ void checkGroups(std::string_view content, const std::string& path) {
         }
     }
 }
+
+// dxflib's reader leaves the kind of object it reads unset until the first object line, so that
+// groups before one are taken for whatever the memory held: in memory where an earlier reader
+// read a spline, a count there sized its buffer. Made in zeroed memory, the reader starts with no
+// object.
+class ZeroedDxf {
+  public:
+    ZeroedDxf() : dxf_(new (storage_) DL_Dxf) {}
+    ~ZeroedDxf() { dxf_->~DL_Dxf(); }
+    ZeroedDxf(const ZeroedDxf&) = delete;
+    ZeroedDxf& operator=(const ZeroedDxf&) = delete;
+    DL_Dxf& operator*() { return *dxf_; }
+
+  private:
+    alignas(DL_Dxf) unsigned char storage_[sizeof(DL_Dxf)] = {};
+    DL_Dxf* dxf_;
+};
 
 // A stream over bytes held elsewhere, so that dxflib and the host's own cursor read the file
 // without a copy each.
@@ -488,7 +511,8 @@ Drawing ReadDxf(const std::string& path) {
     drawing.layers.clear();
     drawing.lineTypes.clear();
     Reader reader(drawing);
-    DL_Dxf dxf;
+    ZeroedDxf zeroed;
+    DL_Dxf& dxf = *zeroed;
     // dxflib reads the file group by group; a second cursor over the same lines sees each group
     // as dxflib takes it, for the entities that dxflib does not keep.
     ViewBuffer dxflibBytes(file.bytes);

@@ -198,8 +198,9 @@ TEST(DxfFileTest, DamagedDrawingsAreRefusedAsNotADrawing) {
 
 // Reads a drawing in a child process whose address space may grow by 64 MB at most, and gives
 // back what the reader said: the error's description, or what else happened. A reader that
-// believed a huge count fails on its allocation there instead of filling gigabytes.
-std::string readWithinMemoryLimit(const std::string& file) {
+// believed a huge count fails on its allocation there instead of filling gigabytes. `before`, when
+// given, is read first, as a host reads one drawing after another.
+std::string readWithinMemoryLimit(const std::string& file, const std::string& before = {}) {
     int channel[2];
     if (::pipe(channel) != 0)
         return "no pipe";
@@ -217,6 +218,8 @@ std::string readWithinMemoryLimit(const std::string& file) {
         }
         std::string answer;
         try {
+            if (!before.empty())
+                ReadDxf(before);
             ReadDxf(file);
             answer = "opened";
         } catch (const automation::Error& error) {
@@ -276,6 +279,16 @@ TEST(DxfFileTest, DisguisedCountsAreRefusedBeforeTheyAreAllocated) {
         EXPECT_NE(answer.find("is more than the rest of the file holds."), std::string::npos)
             << "case " << number << ": " << answer;
     }
+    // A count before any object line, read after a drawing with a spline: dxflib takes it for
+    // whatever its last reader read.
+    const fs::path spline = folder.path / "spline.dxf";
+    std::ofstream(spline, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n72\n2\n40\n0\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    const fs::path first = folder.path / "count-first.dxf";
+    std::ofstream(first, std::ios::binary) << "999\nnote\n72\n2000000000\n0\nSECTION\n2\nENTITIES\n"
+                                              "0\nENDSEC\n0\nEOF\n";
+    EXPECT_NE(readWithinMemoryLimit(first.string(), spline.string()).find("the count 2000000000"),
+              std::string::npos);
     // The drawing as a user met it: 93 bytes, refused by the line that holds the count.
     const fs::path met = fs::path(CADHOST_TEST_FIXTURES) / "damaged" / "nul-after-entity-name.dxf";
     EXPECT_EQ(readWithinMemoryLimit(met.string()),
