@@ -106,6 +106,14 @@ printf '%s\n' 0 SECTION 2 TABLES 0 TABLE 2 LTYPE 0 LTYPE 2 CONTINUOUS 70 0 3 Sol
     0 INSERT 8 0 66 1 2 B 10 1 20 1 0 ATTRIB 2 CODE 1 AMP 10 1 20 1 0 SEQEND \
     0 SPLINE 8 0 70 8 71 3 72 4 73 2 40 0 40 0 40 1 40 1 10 0 20 0 30 0 10 1 20 1 30 0 \
     0 ENDSEC 0 EOF >"$corpus/CadHostDxfFuzz/seed-drawing.dxf"
+# Counts as dxflib takes them however their lines are written: an object name cut by a NUL byte,
+# in small letters or started by group 9, a code line with a NUL, a count that wraps in an int.
+printf '0\nSECTION\n2\nENTITIES\n0\nSPLINE\0x\n72\n2\n40\n0\n40\n1\n0\nENDSEC\n0\nEOF\n' \
+    >"$corpus/CadHostDxfFuzz/seed-nul-name.dxf"
+printf '0\nSECTION\n2\nENTITIES\n9\nspline \n73\0\n1\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n' \
+    >"$corpus/CadHostDxfFuzz/seed-group-nine.dxf"
+printf '0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\r\n90\n -4294967294\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n' \
+    >"$corpus/CadHostDxfFuzz/seed-wrapped-count.dxf"
 echo "== CadHostDxfFuzz for ${seconds}s"
 if ! build-fuzz/cad_bridge/cadhost/fuzz/CadHostDxfFuzz "$corpus/CadHostDxfFuzz" \
     -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \

@@ -56,9 +56,9 @@ std::vector<std::string> iniLines(const std::string& path, zemtra::TextEncoding&
     if (read.problem == zemtra::WholeFile::Problem::Missing)
         return lines;
     if (!read.Ok())
-        throw automation::Error(automation::platform_error::PathFileAccess, "Welmar.IniFile",
-                                "The settings file cannot be read: " + read.Describe(path) +
-                                    ". It is left as it is.");
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, "Welmar.IniFile",
+            "The settings file cannot be read: " + read.Describe(path) + ". It is left as it is.");
     const zemtra::DecodedText decoded = zemtra::DecodeText(read.bytes);
     encoding = decoded.encoding;
     std::size_t start = 0;
@@ -75,10 +75,18 @@ std::vector<std::string> iniLines(const std::string& path, zemtra::TextEncoding&
     return lines;
 }
 
+// A UTF-16 file holds only characters: a name that is no UTF-8 is matched and written as it
+// reads back, so that it is found again by the name it was written with.
+std::string storable(const std::string& text, zemtra::TextEncoding encoding) {
+    const bool utf16 =
+        encoding == zemtra::TextEncoding::Utf16Le || encoding == zemtra::TextEncoding::Utf16Be;
+    return utf16 ? zemtra::ValidUtf8(text) : text;
+}
+
 }  // namespace
 
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& section,
-                                        const std::string& key) {
+std::optional<std::string> ReadIniValue(const std::string& path, const std::string& givenSection,
+                                        const std::string& givenKey) {
     zemtra::TextEncoding encoding = zemtra::TextEncoding::Utf8;
     std::vector<std::string> lines;
     try {
@@ -86,6 +94,8 @@ std::optional<std::string> ReadIniValue(const std::string& path, const std::stri
     } catch (const automation::Error&) {
         return std::nullopt;  // as for a missing file; a write names the problem
     }
+    const std::string section = storable(givenSection, encoding);
+    const std::string key = storable(givenKey, encoding);
     bool inSection = false;
     for (const std::string& line : lines) {
         if (!line.empty() && line[0] == '[') {
@@ -99,10 +109,12 @@ std::optional<std::string> ReadIniValue(const std::string& path, const std::stri
     return std::nullopt;
 }
 
-void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
-                   const std::string& value) {
+void WriteIniValue(const std::string& path, const std::string& givenSection,
+                   const std::string& givenKey, const std::string& value) {
     zemtra::TextEncoding encoding = zemtra::TextEncoding::Utf8;
     std::vector<std::string> lines = iniLines(path, encoding);
+    const std::string section = storable(givenSection, encoding);
+    const std::string key = storable(givenKey, encoding);
     bool inSection = false;
     std::size_t sectionEnd = std::string::npos;
     bool written = false;

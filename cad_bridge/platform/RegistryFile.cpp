@@ -133,7 +133,8 @@ struct RegistryFile::Document {
                     next.pop_back();
                 line.text += "\r\n" + next;
             }
-            const std::string& t = line.text;
+            // Blanks after a line's text are layout, as those before a value are.
+            const std::string t = line.text.substr(0, line.text.find_last_not_of(" \t") + 1);
             if (t.size() > 2 && t.front() == '[' && t.back() == ']') {
                 // "[-key]" deletes a key when imported; it is no key of this file.
                 inKey = t[1] != '-';
@@ -141,16 +142,19 @@ struct RegistryFile::Document {
                 line.header = inKey;
                 line.key = key;
             } else if (inKey) {
-                parseValue(line, key);
+                parseValue(line, t, key);
             }
             document.lines.push_back(std::move(line));
         }
         return document;
     }
 
-    static void parseValue(Line& line, const std::string& key) {
-        const std::string& t = line.text;
+    static void parseValue(Line& line, const std::string& t, const std::string& key) {
         std::size_t pos = 0;
+        const auto skipBlanks = [&] {
+            while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t'))
+                ++pos;
+        };
         std::string name = "@";
         if (!t.empty() && t[0] == '@') {
             pos = 1;
@@ -160,9 +164,11 @@ struct RegistryFile::Document {
                 return;
             name = *quoted;
         }
+        skipBlanks();
         if (pos >= t.size() || t[pos] != '=')
             return;
         ++pos;
+        skipBlanks();
         line.value = true;
         line.key = key;
         line.name = automation::FoldCase(name);
@@ -184,6 +190,14 @@ struct RegistryFile::Document {
         for (const Line& line : lines)
             text += line.text + "\r\n";
         return zemtra::EncodeText(text, encoding);
+    }
+
+    // A UTF-16 file holds only characters: a name that is no UTF-8 is looked up and written as
+    // it reads back, so that it is found again by the name it was written with.
+    std::string Storable(std::string_view text) const {
+        const bool utf16 =
+            encoding == zemtra::TextEncoding::Utf16Le || encoding == zemtra::TextEncoding::Utf16Be;
+        return utf16 ? zemtra::ValidUtf8(text) : std::string(text);
     }
 
     const Line* Find(const std::string& key, const std::string& name) const {
@@ -253,10 +267,9 @@ RegistryFile::Document RegistryFile::load() const {
     if (read.problem == zemtra::WholeFile::Problem::Missing)
         return Document{};  // no file yet: an empty registry
     if (!read.Ok())
-        throw automation::Error(automation::platform_error::PathFileAccess,
-                                "Welmar.RegistryFile.Read",
-                                "The registry cannot be read: " + read.Describe(file_) +
-                                    ". It is left as it is.");
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, "Welmar.RegistryFile.Read",
+            "The registry cannot be read: " + read.Describe(file_) + ". It is left as it is.");
     return Document::Parse(read.bytes);
 }
 
@@ -264,7 +277,8 @@ std::optional<automation::Variant> RegistryFile::Read(RegistryRoot root, std::st
                                                       std::string_view name) const {
     const Document document = load();
     const Document::Line* line =
-        document.Find(automation::FoldCase(fullPath(root, key)), automation::FoldCase(valueName(name)));
+        document.Find(automation::FoldCase(document.Storable(fullPath(root, key))),
+                      automation::FoldCase(document.Storable(valueName(name))));
     return line ? line->data : std::nullopt;
 }
 
@@ -280,11 +294,12 @@ void RegistryFile::Write(RegistryRoot root, std::string_view key, std::string_vi
                                 "A registry text cannot hold a line break.");
     Document document = load();
     // Writing a value creates its key and every key above it, as the registry does.
-    const std::string path = fullPath(root, key);
+    const std::string path = document.Storable(fullPath(root, key));
     for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
         document.AddKey(path.substr(0, at));
     document.AddKey(path);
-    document.Set(path, valueName(name), value);
+    document.Set(path, document.Storable(valueName(name)),
+                 value.Get<std::string>() ? automation::Variant(document.Storable(text)) : value);
     if (file_.empty())
         memory_ = std::make_shared<Document>(std::move(document));
     else
@@ -292,7 +307,8 @@ void RegistryFile::Write(RegistryRoot root, std::string_view key, std::string_vi
 }
 
 bool RegistryFile::KeyExists(RegistryRoot root, std::string_view key) const {
-    return load().HasKey(automation::FoldCase(fullPath(root, key)));
+    const Document document = load();
+    return document.HasKey(automation::FoldCase(document.Storable(fullPath(root, key))));
 }
 
 }  // namespace welmar

@@ -1,5 +1,11 @@
 #include "MacroStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -24,6 +30,29 @@ std::string engineReason(const automation::Error& error) {
     std::string text = error.Description();
     if (text.rfind("[SQLite] ", 0) == 0)
         text.erase(0, 9);
+    return text;
+}
+
+// SQLite says of a file it cannot open only "unable to open database file"; the system says why
+// (permission denied, a folder in the way, a missing folder).
+std::string reasonFor(const std::string& file, const automation::Error& error, bool writing) {
+    const std::string reason = engineReason(error);
+    if (reason != "unable to open database file")
+        return reason;
+    const int fd = ::open(file.c_str(), (writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    int problem = errno;
+    if (fd >= 0 || (writing && problem == ENOENT)) {
+        if (fd >= 0)
+            ::close(fd);
+        // The file opens, or is still to be made: a write needs the folder for its journal.
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        if (!writing || ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0)
+            return reason;
+        problem = errno;
+    }
+    std::string text = std::strerror(problem);
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -92,8 +121,8 @@ MacroSet ReadMacroSet(const std::string& file) {
     } catch (const automation::Error& error) {
         if (error.Number() == kMacroStoreError)
             throw;
-        refuseMacroFile(kReadSource, "The macros in " + file +
-                                         " could not be read: " + engineReason(error) + ".");
+        refuseMacroFile(kReadSource, "The macros in " + file + " could not be read: " +
+                                         reasonFor(file, error, false) + ".");
     }
     // A set that names one macro twice could never be saved again; it is refused before the
     // program works on it.
@@ -142,10 +171,11 @@ void WriteMacroSet(const std::string& file, const MacroSet& set) {
         }
         transaction.Commit();
     } catch (const automation::Error& error) {
-        refuseMacroFile(kWriteSource,
-                        "The macros were not saved to " + file +
-                            (current.empty() ? std::string() : " (at the macro \"" + current + "\")") +
-                            ": " + engineReason(error) + ". The file keeps its earlier macros.");
+        refuseMacroFile(
+            kWriteSource,
+            "The macros were not saved to " + file +
+                (current.empty() ? std::string() : " (at the macro \"" + current + "\")") + ": " +
+                reasonFor(file, error, true) + ". The file keeps its earlier macros.");
     }
 }
 MacroSet DefaultMacroSet() {

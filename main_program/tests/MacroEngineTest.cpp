@@ -1,6 +1,7 @@
 // The JavaScript macro engine: its database, running by name and shortcut, its refusals and its
 // reach; and the controller's two engines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include <automation/Error.h>
 #include <storage/SqliteDatabase.h>
+#include <zemtra/tests/AsOtherUser.h>
 
 #include "ShellFixture.h"
 #include "macros/JsMacroEngine.h"
@@ -277,7 +279,7 @@ TEST_F(MacroEngineTest, StoreFailuresNameTheFileAndTheMacroAndKeepTheFile) {
              ": two macros are named \"Join\". Rename one of them."},
         {[&] { WriteMacroSet(Path("folder.mdb"), joinSet()); },
          "The macros were not saved to " + Path("folder.mdb") +
-             ": unable to open database file. The file keeps its earlier macros."},
+             ": is a directory. The file keeps its earlier macros."},
         {[&] { ReadMacroSet(Path("missing.mdb")); },
          "The macro file " + Path("missing.mdb") + " was not found."},
         {[&] { ReadMacroSet(Path("folder.mdb")); },
@@ -295,6 +297,22 @@ TEST_F(MacroEngineTest, StoreFailuresNameTheFileAndTheMacroAndKeepTheFile) {
         }
     }
     EXPECT_EQ(ReadMacroSet(Path("kept.mdb")).functions, joinSet().functions);
+
+    // A file the user may not read is named with the system's reason.
+    const std::string unreadable = Path("private.mdb");
+    WriteMacroSet(unreadable, joinSet());
+    ::chmod(unreadable.c_str(), 0);
+    const std::string failure = zemtra::testing::AsOtherUser([&]() -> std::string {
+        try {
+            ReadMacroSet(unreadable);
+            return "the file was read";
+        } catch (const automation::Error& error) {
+            const std::string expected =
+                "The macros in " + unreadable + " could not be read: permission denied.";
+            return error.Description() == expected ? "" : error.Description();
+        }
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(MacroEngineTest, TheControllerStartsTwoEnginesWithTheirLanguageAndDatabase) {

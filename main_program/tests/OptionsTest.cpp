@@ -329,9 +329,29 @@ TEST(OptionsTest, NumbersOutsideTheirRangesAreNamedAndReadAsTheDefault) {
                                "\", which is not a whole number from " + c.range +
                                ". The default " + std::to_string(c.read) +
                                " is used until it is corrected.");
-        // The default goes back at the end, so the file is mended.
-        EXPECT_EQ(settings->ReadNumber(c.key.section, c.key.key, -99), c.read);
+        // The user's text stays in the file until the user changes the setting.
+        EXPECT_EQ(settings.Raw(c.key.section, c.key.key), c.stored);
     }
+}
+
+// A hand-edited file's blanks after a value are layout: the values are taken, and the lines of
+// values the run did not change stay as the user wrote them.
+TEST(OptionsTest, BlanksAfterHandEditedValuesAreTakenAndKeptOnDisk) {
+    ScratchSettings settings;
+    std::ofstream(settings->File(), std::ios::binary)
+        << "[1]\nDecimal Display = 3 \nAutoSave=1 \nGraph Interval=\t500\t\n";
+    {
+        Options options(*settings, SecretStore::Memory());
+        EXPECT_EQ(options.Decimals(), 3);
+        EXPECT_TRUE(options.AutoSave());
+        EXPECT_EQ(options.GraphInterval(), 500);
+    }
+    std::ifstream in(settings->File(), std::ios::binary);
+    std::string after;
+    std::getline(in, after, '\0');
+    EXPECT_EQ(after.rfind("[1]\nDecimal Display = 3 \n", 0), 0u) << after;
+    EXPECT_NE(after.find("\nGraph Interval=\t500\t\n"), std::string::npos) << after;
+    EXPECT_EQ(settings->ReadNumber(1, "AutoSave", 0), -1);  // a switch that is on, as always
 }
 
 TEST(OptionsTest, DecimalsReadFromTheStoreGiveTheNumberFormat) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace zemtra {
 
@@ -96,27 +98,97 @@ std::filesystem::path linkTarget(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote < 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Puts the bytes into the file itself, for a file with other names (hard links) that a new file
+// renamed over this name would leave with the old contents. Should the write fail half way, the
+// old contents go back in.
+std::optional<std::string> rewriteInPlace(const std::filesystem::path& target,
+                                          std::string_view bytes) {
+    const WholeFile old = WholeFile::Read(target);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || !old.Ok()) {
+        const int error = fd < 0 ? errno : EIO;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return std::string("cannot be written (") + std::strerror(error) + ")";
+    }
+    const auto put = [&](std::string_view contents) {
+        return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, contents) &&
+               ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
+    };
+    if (!put(bytes)) {
+        const int error = errno;
+        put(old.bytes);
+        ::close(fd);
+        return std::string("cannot be written (") + std::strerror(error) + ")";
+    }
+    if (::close(fd) != 0) {
+        return std::string("cannot be written (") + std::strerror(errno) + ")";
+    }
+    return std::nullopt;
+}
+
+// A new file beside the target under a name of its own, made with `mode`, so that no file of
+// the user's (a "settings.ini.new" kept by hand) is ever taken for one left behind.
+int makeBeside(const std::filesystem::path& target, mode_t mode, std::string& name) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        name = (target.parent_path() / ("." + target.filename().string() + ".orvane-" + suffix))
+                   .string();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 std::optional<std::string> WholeFile::Replace(const std::filesystem::path& file,
                                               std::string_view bytes) {
     const std::filesystem::path target = linkTarget(file);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    const std::string temporary = target.string() + ".new";
+    if (existed && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+        return rewriteInPlace(target, bytes);
+    }
+    std::string temporary;
     const auto fail = [&](int fd, int error) -> std::optional<std::string> {
         if (fd >= 0) {
             ::close(fd);
         }
         ::unlink(temporary.c_str());
-        return "cannot be written: \"" + temporary + "\" cannot be made beside it (" +
-               std::strerror(error) + ")";
+        return "cannot be written: no new file can be made beside it in \"" +
+               target.parent_path().string() + "\" (" + std::strerror(error) + ")";
     };
-    ::unlink(temporary.c_str());  // what a write that was killed left behind
     // The new file has the old one's mode from the start: a file the user keeps private is
     // never readable to others, not even for a moment.
     const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    const int fd = makeBeside(target, mode & 0777, temporary);
     if (fd < 0) {
-        return fail(fd, errno);
+        const int error = errno;
+        temporary.clear();
+        return fail(fd, error);
     }
     if (existed) {
         struct stat made {};
@@ -130,15 +202,8 @@ std::optional<std::string> WholeFile::Replace(const std::filesystem::path& file,
             return fail(fd, errno);
         }
     }
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0) {
-            return fail(fd, errno);
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (!writeAll(fd, bytes)) {
+        return fail(fd, errno);
     }
     if (::close(fd) != 0) {
         return fail(-1, errno);

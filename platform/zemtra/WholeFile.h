@@ -35,8 +35,10 @@ struct WholeFile {
     // Replaces the file's contents: written beside it and renamed over it, so that no reader
     // ever sees half a file and a failed write keeps the old one. The file keeps its mode and,
     // where the system lets us, its owner; a symbolic link stays a link and its target is
-    // replaced. Nothing when written, else what went wrong ("cannot be replaced (Read-only file
-    // system)").
+    // replaced. The new file takes a hidden name of its own, so no file of the user's beside it
+    // is touched. A file with other names (hard links) is rewritten in place instead, so that
+    // every name keeps reading the same contents. Nothing when written, else what went wrong
+    // ("cannot be replaced (Read-only file system)").
     static std::optional<std::string> Replace(const std::filesystem::path& file,
                                               std::string_view bytes);
 };

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -46,8 +48,8 @@ bool isBlank(char c) {
 }
 
 // Keys and values are written one per line; these characters would break the line structure.
-// Blanks around the "=" are read as layout (as hand-edited files have them), so a key's blanks at
-// either end and a value's leading blanks are written escaped to keep them.
+// Blanks around the "=" and at the end of the line are read as layout (as hand-edited files have
+// them), so blanks at either end of a key or a value are written escaped to keep them.
 std::string escape(std::string_view text, bool isKey) {
     std::string out;
     // A line that opens with "[" and closes with "]" reads as a section header, so a key never
@@ -56,6 +58,7 @@ std::string escape(std::string_view text, bool isKey) {
         out += '\\';
     }
     bool leading = true;
+    const std::size_t lastContent = text.find_last_not_of(" \t");
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         leading = leading && isBlank(c);
@@ -67,8 +70,8 @@ std::string escape(std::string_view text, bool isKey) {
             out += "\\r";
         } else if (isKey && c == '=') {
             out += "\\e";
-        } else if (isBlank(c) && (leading || (isKey && text.find_first_not_of(" \t", i) ==
-                                                           std::string_view::npos))) {
+        } else if (isBlank(c) &&
+                   (leading || lastContent == std::string_view::npos || i > lastContent)) {
             out += '\\';
             out += c;
         } else {
@@ -78,9 +81,8 @@ std::string escape(std::string_view text, bool isKey) {
     return out;
 }
 
-// Unescapes the text; blanks at the start (and, for a key, at the end) that were not escaped are
-// layout and dropped.
-std::string unescape(std::string_view text, bool isKey) {
+// Unescapes the text; blanks at either end that were not escaped are layout and dropped.
+std::string unescape(std::string_view text) {
     std::string out;
     std::size_t kept = 0;  // the length of `out` up to its last character that is no layout
     bool leading = true;
@@ -101,9 +103,7 @@ std::string unescape(std::string_view text, bool isKey) {
         out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 'e' ? '=' : next;
         kept = out.size();
     }
-    if (isKey) {
-        out.resize(kept);
-    }
+    out.resize(kept);
     return out;
 }
 
@@ -112,10 +112,10 @@ std::string unescape(std::string_view text, bool isKey) {
 std::pair<std::string, std::string> splitEntry(const std::string& line) {
     const auto equals = line.find('=');
     if (equals == std::string::npos) {
-        return {unescape(line, true), ""};
+        return {unescape(line), ""};
     }
-    return {unescape(std::string_view(line).substr(0, equals), true),
-            unescape(std::string_view(line).substr(equals + 1), false)};
+    return {unescape(std::string_view(line).substr(0, equals)),
+            unescape(std::string_view(line).substr(equals + 1))};
 }
 
 // The problems already reported, so that a program that reads its settings a hundred times
@@ -168,9 +168,8 @@ class FileLock {
             if (fd_ >= 0) {
                 ::close(fd_);
             }
-            raiseProblem("Settings cannot be saved: the folder " +
-                         quotedPath(file.parent_path()) + " cannot be written (" +
-                         std::strerror(error) + ").");
+            raiseProblem("Settings cannot be saved: the folder " + quotedPath(file.parent_path()) +
+                         " cannot be written (" + std::strerror(error) + ").");
         }
     }
     ~FileLock() {
@@ -191,9 +190,9 @@ class FileLock {
 struct ZemtraSettings::Document {
     struct Line {
         std::string text;
-        bool header = false;           // "[n]" of a numbered section
-        bool entry = false;            // "key=value" inside a numbered section
-        std::int32_t section = 0;      // for headers and entries
+        bool header = false;       // "[n]" of a numbered section
+        bool entry = false;        // "key=value" inside a numbered section
+        std::int32_t section = 0;  // for headers and entries
         std::string key;
         std::string value;
         // "\r\n" or "\n" as the file had it; empty only for a last line that had none.
@@ -288,7 +287,8 @@ struct ZemtraSettings::Document {
         }
     }
 
-    void Set(std::int32_t section, std::string_view givenKey, std::string_view givenValue) {
+    // Whether the file changed: a key that holds the value already keeps its line as written.
+    bool Set(std::int32_t section, std::string_view givenKey, std::string_view givenValue) {
         const std::string key = Storable(givenKey);
         const std::string value = Storable(givenValue);
         Line entry;
@@ -301,9 +301,12 @@ struct ZemtraSettings::Document {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             Line& line = lines[i];
             if (line.entry && line.section == section && line.key == key) {
+                if (line.value == value) {
+                    return false;
+                }
                 entry.end = std::move(line.end);
                 line = std::move(entry);
-                return;
+                return true;
             }
             if ((line.entry || line.header) && line.section == section) {
                 last = i;
@@ -315,7 +318,7 @@ struct ZemtraSettings::Document {
             completeEnd(before);
             entry.end = before.end;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last + 1), std::move(entry));
-            return;
+            return true;
         }
         if (!lines.empty()) {
             completeEnd(lines.back());
@@ -333,30 +336,57 @@ struct ZemtraSettings::Document {
         lines.push_back(std::move(header));
         entry.end = newline;
         lines.push_back(std::move(entry));
+        return true;
     }
 
-    void Erase(std::int32_t section, std::string_view givenKey) {
+    bool Erase(std::int32_t section, std::string_view givenKey) {
         const std::string key = Storable(givenKey);
-        std::erase_if(lines, [&](const Line& line) {
-            return line.entry && line.section == section && line.key == key;
-        });
+        return std::erase_if(lines, [&](const Line& line) {
+                   return line.entry && line.section == section && line.key == key;
+               }) > 0;
     }
+};
+
+// What one store object remembers between calls. Reads and writes may come from several
+// threads, so it is only touched under the mutex.
+struct ZemtraSettings::State {
+    std::mutex mutex;
+    // The file's bytes as last read or written, and what they parse to; none before the first
+    // read.
+    std::string bytes;
+    std::shared_ptr<const Document> document;
+    // A stored text that a read could not take, by section and key, with the default given
+    // in its place: writing that default back is no change of the user's.
+    struct Replaced {
+        std::string stored;
+        std::string fallback;
+    };
+    std::map<std::pair<std::int32_t, std::string>, Replaced> replaced;
 };
 
 namespace {
 
+using Document = ZemtraSettings::Document;
+
 // The file's contents, or the problem that keeps it from being read; a missing file is empty.
-std::optional<ZemtraSettings::Document> loadDocument(const fs::path& file, std::string& problem) {
+// Bytes equal to those the state last saw are not parsed again.
+std::shared_ptr<const Document> loadDocument(const fs::path& file, ZemtraSettings::State& state,
+                                             std::string& problem) {
     WholeFile read = WholeFile::Read(file);
     if (read.problem == WholeFile::Problem::Missing) {
-        return ZemtraSettings::Document{};
+        return std::make_shared<const Document>();
     }
     if (!read.Ok()) {
         problem = "Settings cannot be read: " + read.Describe(file) +
                   ". The file is left as it is, and changed settings are not saved.";
-        return std::nullopt;
+        return nullptr;
     }
-    return ZemtraSettings::Document::Parse(read.bytes);
+    const std::lock_guard lock(state.mutex);
+    if (!state.document || state.bytes != read.bytes) {
+        state.document = std::make_shared<const Document>(Document::Parse(read.bytes));
+        state.bytes = std::move(read.bytes);
+    }
+    return state.document;
 }
 
 }  // namespace
@@ -390,7 +420,8 @@ std::string ZemtraSettings::UserFolder() {
 
 ZemtraSettings::ZemtraSettings() : ZemtraSettings(DefaultFile()) {}
 
-ZemtraSettings::ZemtraSettings(fs::path file) : file_(std::move(file)) {}
+ZemtraSettings::ZemtraSettings(fs::path file)
+    : file_(std::move(file)), state_(std::make_shared<State>()) {}
 
 void ZemtraSettings::SetProblemHandler(ProblemHandler handler) {
     ProblemReports& reports = problemReports();
@@ -399,13 +430,19 @@ void ZemtraSettings::SetProblemHandler(ProblemHandler handler) {
     reports.told.clear();
 }
 
-ZemtraSettings::Document ZemtraSettings::read() const {
+std::shared_ptr<const ZemtraSettings::Document> ZemtraSettings::read() const {
     std::string problem;
-    if (auto document = loadDocument(file_, problem)) {
-        return std::move(*document);
+    if (auto document = loadDocument(file_, *state_, problem)) {
+        return document;
     }
     reportProblem(problem);
-    return Document{};
+    return std::make_shared<const Document>();
+}
+
+void ZemtraSettings::rememberReplaced(std::int32_t section, std::string_view key,
+                                      const std::string& stored, std::int32_t fallback) const {
+    const std::lock_guard lock(state_->mutex);
+    state_->replaced[{section, std::string(key)}] = {stored, std::to_string(fallback)};
 }
 
 template <typename Change>
@@ -414,27 +451,54 @@ void ZemtraSettings::update(Change&& change) {
     fs::create_directories(file_.parent_path(), ignored);
     const FileLock lock(file_);
     std::string problem;
-    std::optional<Document> document = loadDocument(file_, problem);
-    if (!document) {
+    const std::shared_ptr<const Document> current = loadDocument(file_, *state_, problem);
+    if (!current) {
         raiseProblem(problem);
+    }
+    auto document = std::make_shared<Document>(*current);
+    if (!change(*document)) {
+        return;
     }
     // Renaming over a file ignores its mode, so a file the user made read-only is checked here.
     if (fs::exists(fs::status(file_, ignored)) && ::access(file_.c_str(), W_OK) != 0) {
         raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) +
                      " is read-only. It is left as it is.");
     }
-    change(*document);
-    if (const auto failure = WholeFile::Replace(file_, document->Bytes())) {
+    std::string bytes = document->Bytes();
+    if (const auto failure = WholeFile::Replace(file_, bytes)) {
         raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + *failure +
                      ". It is left as it is.");
     }
+    const std::lock_guard stateLock(state_->mutex);
+    state_->bytes = std::move(bytes);
+    state_->document = std::move(document);
 }
 
 void ZemtraSettings::WriteText(std::int32_t section, std::string_view key, std::string_view value,
                                bool) {
-    update([&](Document& document) {
-        document.Set(section, std::string(key), std::string(value));
-    });
+    std::optional<State::Replaced> replaced;
+    {
+        const std::lock_guard lock(state_->mutex);
+        const auto found = state_->replaced.find({section, std::string(key)});
+        if (found != state_->replaced.end()) {
+            replaced = found->second;
+        }
+    }
+    // Whether the file holds what the write asks for already: the value itself, or the text a
+    // read replaced by the default that is written back.
+    const auto holds = [&](const Document& document) {
+        const Document::Line* line = document.Find(section, key);
+        return line != nullptr &&
+               (line->value == document.Storable(value) ||
+                (replaced && replaced->fallback == value && line->value == replaced->stored));
+    };
+    // Most writes of a program's exit change nothing: they need neither the lock nor a copy of
+    // the file.
+    if (holds(*read())) {
+        return;
+    }
+    update(
+        [&](Document& document) { return !holds(document) && document.Set(section, key, value); });
 }
 
 void ZemtraSettings::WriteNumber(std::int32_t section, std::string_view key, std::int32_t value,
@@ -444,8 +508,8 @@ void ZemtraSettings::WriteNumber(std::int32_t section, std::string_view key, std
 
 std::string ZemtraSettings::ReadText(std::int32_t section, std::string_view key,
                                      std::string_view fallback, bool) const {
-    const Document document = read();
-    if (const Document::Line* line = document.Find(section, key)) {
+    const std::shared_ptr<const Document> document = read();
+    if (const Document::Line* line = document->Find(section, key)) {
         return line->value;
     }
     return std::string(fallback);
@@ -456,9 +520,13 @@ std::int32_t ZemtraSettings::ReadNumber(std::int32_t section, std::string_view k
     const std::string text = ReadText(section, key, "", store);
     std::int32_t value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty())
-               ? value
-               : fallback;
+    if (result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty()) {
+        return value;
+    }
+    if (!text.empty()) {
+        rememberReplaced(section, key, text, fallback);
+    }
+    return fallback;
 }
 
 std::int32_t ZemtraSettings::ReadNumberWithin(std::int32_t section, std::string_view key,
@@ -475,6 +543,7 @@ std::int32_t ZemtraSettings::ReadNumberWithin(std::int32_t section, std::string_
         value >= lowest && value <= highest) {
         return static_cast<std::int32_t>(value);
     }
+    rememberReplaced(section, key, text, fallback);
     reportProblem("The setting \"" + std::string(key) + "\" in section " + std::to_string(section) +
                   " of " + quotedPath(file_) + " holds \"" + text +
                   "\", which is not a whole number from " + std::to_string(lowest) + " to " +
@@ -484,7 +553,7 @@ std::int32_t ZemtraSettings::ReadNumberWithin(std::int32_t section, std::string_
 }
 
 void ZemtraSettings::DeleteKey(std::int32_t section, std::string_view key, bool) {
-    update([&](Document& document) { document.Erase(section, key); });
+    update([&](Document& document) { return document.Erase(section, key); });
 }
 
 void ZemtraSettings::SavePlacement(std::int32_t section, std::string_view key,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ namespace zemtra {
 // line of its key: sections, comments and lines the store does not understand stay as they were,
 // and so do the file's encoding (UTF-8 with or without a byte-order mark, UTF-16), the end of
 // each line, its mode and owner; a symbolic link stays a link and its target gets the change.
-// Keys are matched with blanks around the "=" allowed, as hand-edited files have them.
+// Keys are matched with blanks around the "=" and at the end of the line allowed, as hand-edited
+// files have them. Writing the value a key already holds leaves the file untouched, and so does
+// writing back the default that a read gave for a stored value it could not take: the user's
+// text stays until the user changes the setting.
 //
 // A file that cannot be read (a folder or named pipe in its place, no permission, a failed read)
 // is never
@@ -75,13 +79,24 @@ class ZemtraSettings {
     // The parsed file; defined in the source.
     struct Document;
 
+    // The file as last parsed, and the values a read replaced by its default; defined in the
+    // source.
+    struct State;
+
   private:
-    Document read() const;
-    // Runs `change` on the current contents under the file lock and writes the result back.
+    // The file's contents, parsed again only when its bytes changed since the last read, so
+    // that a program reading its settings one by one parses the file once.
+    std::shared_ptr<const Document> read() const;
+    // Runs `change` on the current contents under the file lock and writes the result back when
+    // `change` says it changed something.
     template <typename Change>
     void update(Change&& change);
+    // Notes that a read gave `fallback` in place of the stored text it could not take.
+    void rememberReplaced(std::int32_t section, std::string_view key, const std::string& stored,
+                          std::int32_t fallback) const;
 
     std::filesystem::path file_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace zemtra

@@ -9,6 +9,7 @@
 #include <zemtra/AnsiText.h>
 #include <zemtra/WholeFile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +17,12 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -212,11 +217,34 @@ void trimLine(std::string& line) {
     line.erase(0, start);
 }
 
+// A line as dxflib takes it: read as a C string, so it ends at the first NUL byte.
+std::string asDxflibReadsIt(std::string_view line) {
+    std::string text(line.substr(0, line.find('\0')));
+    trimLine(text);
+    return text;
+}
+
+// The entity an object line starts, as dxflib might see it and then some: dxflib starts an object
+// on a group 0 or 9 and matches its name exactly, so a name taken without blanks and in capitals
+// catches every spelling dxflib acts on.
+std::string entityName(std::string_view line) {
+    std::string name = asDxflibReadsIt(line);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 // The counts by which dxflib sizes its buffers before it reads what they count: the vertices of
 // a light polyline, a spline's knots, control and fit points, a leader's vertices, a hatch's
 // loops and edges. A count larger than the groups left in the file cannot be honest, and
-// believing it makes dxflib allocate (and fill) memory without bound.
+// believing it makes dxflib allocate (and fill) memory without bound. Before the first object
+// line any of them counts: what dxflib takes them for there is not known (see ZeroedDxf).
+constexpr const char* kBeforeAnyObject = "";
 bool isBufferCount(const std::string& entity, long code) {
+    if (entity == kBeforeAnyObject)
+        return code == 72 || code == 73 || code == 74 || code == 76 || code == 90 || code == 91 ||
+               code == 93;
     if (entity == "LWPOLYLINE")
         return code == 90;
     if (entity == "SPLINE")
@@ -233,51 +261,117 @@ bool isBufferCount(const std::string& entity, long code) {
                             "\"" + path + "\" is not a DXF drawing.");
 }
 
-// Checks the group stream before dxflib sees it: every code line a number, every buffer count
-// within what the rest of the file can hold.
-void checkGroups(const std::string& content, const std::string& path) {
-    std::vector<std::pair<std::size_t, std::size_t>> lines;  // start and length of each line
-    for (std::size_t start = 0; start < content.size();) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos)
-            end = content.size();
-        lines.emplace_back(start, end - start);
-        start = end + 1;
+[[noreturn]] void cannotRead(const std::string& path, const std::string& why) {
+    throw automation::Error(
+        automation::platform_error::InputPastEndOfFile, kReadSource,
+        "\"" + path + "\" is not a DXF drawing this program can read: " + why + ".");
+}
+
+// The lines of a file in turn, each without its line feed, as views into the file's bytes.
+class LineCursor {
+  public:
+    explicit LineCursor(std::string_view content) : content_(content) {}
+    bool Next(std::string_view& line) {
+        if (at_ >= content_.size())
+            return false;
+        std::size_t end = content_.find('\n', at_);
+        if (end == std::string_view::npos)
+            end = content_.size();
+        line = content_.substr(at_, end - at_);
+        at_ = end + 1;
+        ++number_;
+        return true;
     }
-    const std::size_t groups = lines.size() / 2;
-    std::string entity;
+    std::size_t Number() const { return number_; }
+
+  private:
+    std::string_view content_;
+    std::size_t at_ = 0;
+    std::size_t number_ = 0;
+};
+
+// Checks the group stream before dxflib sees it: every code line a number, no line longer than
+// dxflib reads whole, every buffer count within what the rest of the file can hold. It keeps
+// nothing of the file but the current entity's name, so a refusal costs no memory to speak of.
+void checkGroups(std::string_view content, const std::string& path) {
+    std::size_t lineCount =
+        static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+    if (!content.empty() && content.back() != '\n')
+        ++lineCount;
+    const std::size_t groups = lineCount / 2;
+    LineCursor lines(content);
+    std::string entity = kBeforeAnyObject;
     for (std::size_t group = 0; group < groups; ++group) {
-        std::string codeLine = content.substr(lines[2 * group].first, lines[2 * group].second);
-        trimLine(codeLine);
+        std::string_view codeText;
+        std::string_view valueText;
+        lines.Next(codeText);
+        if (codeText.size() >= kLongestLine)
+            cannotRead(path, "the group code on line " + std::to_string(lines.Number()) + " is " +
+                                 std::to_string(codeText.size()) +
+                                 " characters long, and a line holds at most " +
+                                 std::to_string(kLongestLine - 1));
+        const std::string codeLine = asDxflibReadsIt(codeText);
         char* end = nullptr;
         errno = 0;
         const long code = std::strtol(codeLine.c_str(), &end, 10);
         if (codeLine.empty() || *end != '\0' || errno == ERANGE || code < -32768 || code > 32767)
             notADrawing(path);
-        std::string value = content.substr(lines[2 * group + 1].first, lines[2 * group + 1].second);
+        lines.Next(valueText);
         // dxflib reads a line into a buffer of fixed size and cuts what does not fit; a longer
         // value is refused by name rather than taken cut.
-        if (value.size() >= kLongestLine) {
+        if (valueText.size() >= kLongestLine) {
             const bool layerName = code == 8 || (entity == "LAYER" && code == 2);
-            throw automation::Error(
-                automation::platform_error::InputPastEndOfFile, kReadSource,
-                "\"" + path + "\" is not a DXF drawing this program can read: the " +
-                    (layerName ? std::string("layer name")
-                               : "value of group " + std::to_string(code)) +
-                    " on line " + std::to_string(2 * group + 2) + " is " +
-                    std::to_string(value.size()) + " characters long, and a line holds at most " +
-                    std::to_string(kLongestLine - 1) + ".");
+            cannotRead(path, (layerName ? std::string("the layer name")
+                                        : "the value of group " + std::to_string(code)) +
+                                 " on line " + std::to_string(lines.Number()) + " is " +
+                                 std::to_string(valueText.size()) +
+                                 " characters long, and a line holds at most " +
+                                 std::to_string(kLongestLine - 1));
         }
-        trimLine(value);
-        if (code == 0) {
-            entity = value;
+        if (code == 0 || code == 9) {
+            entity = entityName(valueText);
         } else if (isBufferCount(entity, code)) {
+            // dxflib reads a count with strtol and keeps it in an int; a count that does not
+            // fit one could come out as any number there.
+            const std::string value = asDxflibReadsIt(valueText);
+            errno = 0;
             const long long count = std::strtoll(value.c_str(), nullptr, 10);
-            if (count > static_cast<long long>(groups - group))
-                notADrawing(path);
+            const long long left = static_cast<long long>(groups - group - 1);
+            if (errno == ERANGE || count < 0 || count > left ||
+                count > std::numeric_limits<int>::max())
+                cannotRead(path, "the count " + value + " of group " + std::to_string(code) +
+                                     " on line " + std::to_string(lines.Number()) +
+                                     " is more than the rest of the file holds");
         }
     }
 }
+
+// dxflib's reader leaves the kind of object it reads unset until the first object line, so that
+// groups before one are taken for whatever the memory held: in memory where an earlier reader
+// read a spline, a count there sized its buffer. Made in zeroed memory, the reader starts with no
+// object.
+class ZeroedDxf {
+  public:
+    ZeroedDxf() : dxf_(new (storage_) DL_Dxf) {}
+    ~ZeroedDxf() { dxf_->~DL_Dxf(); }
+    ZeroedDxf(const ZeroedDxf&) = delete;
+    ZeroedDxf& operator=(const ZeroedDxf&) = delete;
+    DL_Dxf& operator*() { return *dxf_; }
+
+  private:
+    alignas(DL_Dxf) unsigned char storage_[sizeof(DL_Dxf)] = {};
+    DL_Dxf* dxf_;
+};
+
+// A stream over bytes held elsewhere, so that dxflib and the host's own cursor read the file
+// without a copy each.
+class ViewBuffer : public std::streambuf {
+  public:
+    explicit ViewBuffer(std::string_view bytes) {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -412,17 +506,19 @@ Drawing ReadDxf(const std::string& path) {
             throw automation::Error(automation::platform_error::PathFileAccess, kReadSource,
                                     "Cannot open \"" + path + "\": " + file.reason + ".");
     }
-    std::stringstream content(file.bytes);
-    checkGroups(content.str(), path);
+    checkGroups(file.bytes, path);
     Drawing drawing;
     drawing.layers.clear();
     drawing.lineTypes.clear();
     Reader reader(drawing);
-    DL_Dxf dxf;
+    ZeroedDxf zeroed;
+    DL_Dxf& dxf = *zeroed;
     // dxflib reads the file group by group; a second cursor over the same lines sees each group
     // as dxflib takes it, for the entities that dxflib does not keep.
-    std::istringstream dxflibStream(content.str());
-    std::istringstream own(content.str());
+    ViewBuffer dxflibBytes(file.bytes);
+    ViewBuffer ownBytes(file.bytes);
+    std::istream dxflibStream(&dxflibBytes);
+    std::istream own(&ownBytes);
     RawEntity raw;
     std::string codeLine;
     std::string value;
@@ -433,8 +529,8 @@ Drawing ReadDxf(const std::string& path) {
             more = dxf.readDxfGroups(dxflibStream, &reader);
             if (!std::getline(own, codeLine) || !std::getline(own, value))
                 break;
-            trimLine(codeLine);
-            trimLine(value);
+            codeLine = asDxflibReadsIt(codeLine);
+            value = asDxflibReadsIt(value);
             const long code = std::strtol(codeLine.c_str(), nullptr, 10);
             if (code == 0) {
                 finishRaw(reader, raw);

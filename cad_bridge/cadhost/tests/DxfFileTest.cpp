@@ -1,5 +1,9 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -8,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "DxfFile.h"
 #include "LineTypeFile.h"
@@ -189,6 +194,107 @@ TEST(DxfFileTest, DamagedDrawingsAreRefusedAsNotADrawing) {
         }
     }
     EXPECT_GE(files, 3);
+}
+
+// Reads a drawing in a child process whose address space may grow by 64 MB at most, and gives
+// back what the reader said: the error's description, or what else happened. A reader that
+// believed a huge count fails on its allocation there instead of filling gigabytes. `before`, when
+// given, is read first, as a host reads one drawing after another.
+std::string readWithinMemoryLimit(const std::string& file, const std::string& before = {}) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        // AddressSanitizer reserves terabytes of address space up front and cannot run under a
+        // limit; there the reading still runs, without it.
+        if (!::dlsym(RTLD_DEFAULT, "__asan_init")) {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (64 << 20);
+            const rlimit bound{limit, limit};
+            ::setrlimit(RLIMIT_AS, &bound);
+        }
+        std::string answer;
+        try {
+            if (!before.empty())
+                ReadDxf(before);
+            ReadDxf(file);
+            answer = "opened";
+        } catch (const automation::Error& error) {
+            answer = error.Description();
+        } catch (const std::exception& error) {
+            answer = std::string("escaped: ") + error.what();
+        }
+        [[maybe_unused]] const auto written = ::write(channel[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return "the reader died";
+    return answer;
+}
+
+// A huge count is refused however its lines are written: dxflib reads a line only up to a NUL
+// byte, starts an object on group 9 as on group 0, and reads a count with strtol into an int.
+TEST(DxfFileTest, DisguisedCountsAreRefusedBeforeTheyAreAllocated) {
+    TempFolder folder;
+    using namespace std::string_literals;
+    struct Case {
+        std::string entity;  // the object's group code and name lines
+        std::string count;   // the count's group code and value lines
+    };
+    const Case cases[] = {
+        {"0\nSPLINE\0junk"s, "72\n2000000000"},
+        {"0\nSPLINE\r"s, "72\n2000000000"},
+        {"0\n  spline\t"s, "73\n2000000000"},
+        {"9\nSPLINE"s, "74\n2000000000"},
+        {" 0 \nSPLINE"s, "72\0\n2000000000"s},
+        {"0\0\nSPLINE"s, "0072\n  2000000000\0 9"s},
+        {"0\nSPLINE"s, "72\n+2000000000"},
+        // strtol's long, kept in an int: both come out as 2000000000 in dxflib
+        {"0\nSPLINE"s, "72\n-2294967296"},
+        {"0\nSPLINE"s, "72\n6294967296"},
+        {"0\nLWPOLYLINE\0"s, "90\n999999999"},
+        {"0\nLeader"s, "76\n999999999"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const fs::path file = folder.path / ("disguised-" + std::to_string(++number) + ".dxf");
+        std::ofstream(file, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n" + c.entity +
+                                                     "\n8\n0\n" + c.count +
+                                                     "\n40\n0\n0\nENDSEC\n0\nEOF\n";
+        const std::string answer = readWithinMemoryLimit(file.string());
+        EXPECT_NE(answer.find("is not a DXF drawing this program can read: the count "),
+                  std::string::npos)
+            << "case " << number << ": " << answer;
+        EXPECT_NE(answer.find("is more than the rest of the file holds."), std::string::npos)
+            << "case " << number << ": " << answer;
+    }
+    // A count before any object line, read after a drawing with a spline: dxflib takes it for
+    // whatever its last reader read.
+    const fs::path spline = folder.path / "spline.dxf";
+    std::ofstream(spline, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n72\n2\n40\n0\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    const fs::path first = folder.path / "count-first.dxf";
+    std::ofstream(first, std::ios::binary) << "999\nnote\n72\n2000000000\n0\nSECTION\n2\nENTITIES\n"
+                                              "0\nENDSEC\n0\nEOF\n";
+    EXPECT_NE(readWithinMemoryLimit(first.string(), spline.string()).find("the count 2000000000"),
+              std::string::npos);
+    // The drawing as a user met it: 93 bytes, refused by the line that holds the count.
+    const fs::path met = fs::path(CADHOST_TEST_FIXTURES) / "damaged" / "nul-after-entity-name.dxf";
+    EXPECT_EQ(readWithinMemoryLimit(met.string()),
+              "\"" + met.string() +
+                  "\" is not a DXF drawing this program can read: the count 2000000000 of group "
+                  "72 on line 14 is more than the rest of the file holds.");
 }
 
 TEST(DxfFileTest, HonestCountsStillOpen) {

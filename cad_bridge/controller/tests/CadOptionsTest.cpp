@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -58,6 +61,23 @@ TEST_F(CadOptionsTest, StoredValuesAreReadAndEveryValueIsWrittenBackOnRelease) {
     EXPECT_EQ(settings.ReadText(3, "CAD Program Path", "unset"), "");
 }
 
+// A hand-edited file's blanks after a value are layout, and the lines the user wrote stay as
+// written when the options are written back unchanged.
+TEST_F(CadOptionsTest, BlanksAfterHandEditedValuesAreLayoutAndTheLinesStay) {
+    const zemtra::ZemtraSettings settings;
+    const std::string lines = "Measure Units=1 \nMap Scale = 12.5\t\nCAD Interface= 2 \n";
+    WriteFile(settings.File().string(), "[3]\n" + lines);
+    {
+        CadOptions options;
+        EXPECT_EQ(options.MeasureUnits(), 1);
+        EXPECT_EQ(options.MapScale(), 12.5f);
+        EXPECT_EQ(options.CadInterface(), 2);
+    }
+    std::ifstream in(settings.File(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text.rfind("[3]\n" + lines, 0), 0u) << text;
+}
+
 TEST_F(CadOptionsTest, PowerWidthIsAWholeNumberRoundedHalfToEven) {
     CadOptions options;
     const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {2.6f, 3}, {-0.5f, 0}};
@@ -97,8 +117,8 @@ TEST_F(CadOptionsTest, AStoredValueThatCannotBeUsedFailsTheCreationNamingKeyAndF
             ADD_FAILURE() << c.key << " must fail";
         } catch (const automation::Error& e) {
             EXPECT_EQ(e.Number(), c.number) << c.key;
-            EXPECT_EQ(e.Description(), std::string(c.what) + ": the setting \"" + std::string(c.key) +
-                                           "\" in section 3 of \"" +
+            EXPECT_EQ(e.Description(), std::string(c.what) + ": the setting \"" +
+                                           std::string(c.key) + "\" in section 3 of \"" +
                                            settings.File().string() + "\" holds \"" + c.text +
                                            "\", " + c.why + ". Correct or delete it.");
         }

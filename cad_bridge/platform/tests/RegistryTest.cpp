@@ -130,6 +130,51 @@ TEST_F(RegistryFileTest, AWriteKeepsCommentsOtherValueKindsAndAUtf16Export) {
     }
 }
 
+// A UTF-16 file can hold no byte that is not UTF-8: a name written with one is stored with
+// U+FFFD in its place, and is found again by the name it was written with.
+TEST_F(RegistryFileTest, InAUtf16FileANameThatIsNoUtf8IsFoundAgain) {
+    fs::create_directories(folder_);
+    const fs::path file = folder_ / "registry.reg";
+    std::ofstream(file, std::ios::binary) << utf16le("REGEDIT4\r\n");
+    RegistryFile registry(file);
+    registry.Write(RegistryRoot::CurrentUser, "Software\\Caf\xE9", "Nam\xE9", "one");
+    registry.Write(RegistryRoot::CurrentUser, "Software\\Caf\xE9", "Nam\xE9", "two");
+    RegistryFile again(file);
+    EXPECT_EQ(again.Read(RegistryRoot::CurrentUser, "Software\\Caf\xE9", "Nam\xE9"),
+              automation::Variant("two"));
+    EXPECT_TRUE(again.KeyExists(RegistryRoot::CurrentUser, "Software\\Caf\xE9"));
+    const std::string bytes = bytesOf(file);
+    const std::string name = std::string("N\0a\0m\0\xFD\xFF", 8);
+    EXPECT_NE(bytes.find(name), std::string::npos);
+    EXPECT_EQ(bytes.find(name), bytes.rfind(name)) << "written twice";
+
+    const fs::path ini = folder_ / "acad.ini";
+    std::ofstream(ini, std::ios::binary) << utf16le("[General]\r\n");
+    WriteIniValue(ini.string(), "Gen\xE9ral", "K\xE9y", "1");
+    WriteIniValue(ini.string(), "Gen\xE9ral", "K\xE9y", "2");
+    EXPECT_EQ(ReadIniValue(ini.string(), "Gen\xE9ral", "K\xE9y"), "2");
+    const std::string iniBytes = bytesOf(ini);
+    const std::string key = std::string("K\0\xFD\xFFy\0=\0", 8);
+    EXPECT_NE(iniBytes.find(key), std::string::npos);
+    EXPECT_EQ(iniBytes.find(key), iniBytes.rfind(key)) << "written twice";
+}
+
+// Blanks after a header, around "=" and after a value are layout in a hand-edited file.
+TEST_F(RegistryFileTest, BlanksAroundHandEditedValuesAreLayout) {
+    fs::create_directories(folder_);
+    const fs::path file = folder_ / "registry.reg";
+    std::ofstream(file, std::ios::binary)
+        << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\X] \t\r\n\"Count\" = dword:0000000a "
+           "\r\n\"Name\"=  \"Main St\"\t\r\n@ =\"plain\" \r\n";
+    RegistryFile registry(file);
+    EXPECT_EQ(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "Count"),
+              automation::Variant(10));
+    EXPECT_EQ(registry.Read(RegistryRoot::CurrentUser, "Software\\X", "Name"),
+              automation::Variant("Main St"));
+    EXPECT_EQ(registry.Read(RegistryRoot::CurrentUser, "Software\\X", ""),
+              automation::Variant("plain"));
+}
+
 TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNamedAndNeverReplaced) {
     const fs::path file = folder_ / "registry.reg";
     fs::create_directories(file / "inside");

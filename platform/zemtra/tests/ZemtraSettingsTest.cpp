@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,71 @@ TEST_F(ZemtraSettingsTest, AWriteKeepsTheFilesModeAndWritesThroughALink) {
         EXPECT_EQ(info.st_gid, 65534u);
     }
     EXPECT_EQ(settings.ReadNumber(1, "A", 0), 2);
+}
+
+// Blanks after a value are layout as blanks before it are. Writing back what was read, as a
+// program does at exit, leaves the user's lines as written, a value the store could not take
+// included: its default replaces it only when the setting is changed.
+TEST_F(ZemtraSettingsTest, BlanksAfterAValueAreLayoutAndWritingBackWhatWasReadKeepsTheFile) {
+    const fs::path file = folder_ / "settings.ini";
+    const std::string written =
+        "[1]\nDecimal Display = 3 \nAutoSave=1 \t\nName = Feeder  \nDigits=abc\nWide=99\n";
+    writeBytes(file, written);
+    ZemtraSettings settings;
+    const std::int32_t decimals = settings.ReadNumberWithin(1, "Decimal Display", 2, 0, 4);
+    const std::int32_t autoSave = settings.ReadNumber(1, "AutoSave", 0);
+    const std::string name = settings.ReadText(1, "Name", "");
+    const std::int32_t digits = settings.ReadNumber(1, "Digits", 5);
+    const std::int32_t wide = settings.ReadNumberWithin(1, "Wide", 7, 0, 10);
+    EXPECT_EQ(decimals, 3);
+    EXPECT_EQ(autoSave, 1);
+    EXPECT_EQ(name, "Feeder");
+    EXPECT_EQ(digits, 5);
+    EXPECT_EQ(wide, 7);
+    settings.WriteNumber(1, "Decimal Display", decimals);
+    settings.WriteNumber(1, "AutoSave", autoSave);
+    settings.WriteText(1, "Name", name);
+    settings.WriteNumber(1, "Digits", digits);
+    settings.WriteNumber(1, "Wide", wide);
+    EXPECT_EQ(fileBytes(file), written);
+
+    settings.WriteNumber(1, "Digits", 4);
+    settings.WriteNumber(1, "Decimal Display", 1);
+    EXPECT_EQ(fileBytes(file),
+              "[1]\nDecimal Display=1\nAutoSave=1 \t\nName = Feeder  \nDigits=4\nWide=99\n");
+    // Another program's change is read at once, though nothing was parsed between.
+    writeBytes(file, "[1]\nDecimal Display=4\n");
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Decimal Display", 2, 0, 4), 4);
+}
+
+// A write goes to a new file of its own beside the settings: a "settings.ini.new" the user
+// keeps is not taken for one left behind, and a file with a second name (a hard link) is changed
+// under both names.
+TEST_F(ZemtraSettingsTest, TheUsersFilesBesideAndHardLinksAreLeftAlone) {
+    fs::create_directories(folder_);
+    const fs::path file = folder_ / "settings.ini";
+    writeBytes(file, "[1]\nA=1\n");
+    writeBytes(folder_ / "settings.ini.new", "mine");
+    fs::create_hard_link(file, folder_ / "shared.ini");
+    ZemtraSettings settings;
+    settings.WriteNumber(1, "A", 2);
+    settings.WriteText(1, "B", "longer than before");
+    settings.DeleteKey(1, "B");
+    EXPECT_EQ(fileBytes(folder_ / "settings.ini.new"), "mine");
+    EXPECT_EQ(fileBytes(folder_ / "shared.ini"), "[1]\nA=2\n");
+    EXPECT_TRUE(fs::equivalent(file, folder_ / "shared.ini"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "settings.ini.lock",
+                                               "settings.ini.new", "shared.ini"}));
+    // Once its other name is gone it is replaced whole again, and nothing is left beside it.
+    fs::remove(folder_ / "shared.ini");
+    settings.WriteNumber(1, "A", 3);
+    EXPECT_EQ(fileBytes(file), "[1]\nA=3\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
 }
 
 class ZemtraSettingsProblemTest : public ZemtraSettingsTest {

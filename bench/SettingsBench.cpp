@@ -1,0 +1,81 @@
+// A settings file with one long value (a pasted path of 256 KB or 2 MB): the main program's
+// start reads every preference and its exit writes every one back, which must cost milliseconds
+// whatever the file holds, and so must changing one setting.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <zemtra/ZemtraSettings.h>
+
+#include "shell/Options.h"
+#include "shell/SecretStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LongValueSettings {
+    explicit LongValueSettings(std::size_t valueBytes) {
+        folder =
+            fs::temp_directory_path() / ("orvane-settings-bench-" + std::to_string(::getpid()) +
+                                         "-" + std::to_string(valueBytes));
+        fs::create_directories(folder);
+        const fs::path file = folder / "settings.ini";
+        std::ofstream(file, std::ios::binary)
+            << "[1]\nDecimal Display = 3 \nAutoSave=1\nLast Path=/home/designer/"
+            << std::string(valueBytes, 'p') << "\n[10]\nUsername=designer\n";
+        settings = std::make_unique<zemtra::ZemtraSettings>(file);
+        // One run first, so the file holds every preference as after any earlier exit.
+        orvdesk::Options(*settings, orvdesk::SecretStore::Memory());
+    }
+    ~LongValueSettings() {
+        settings.reset();
+        fs::remove_all(folder);
+    }
+    fs::path folder;
+    std::unique_ptr<zemtra::ZemtraSettings> settings;
+};
+
+// The program's start and exit: every preference read, then every one written back unchanged.
+void BM_PreferencesReadAndWrittenBack(benchmark::State& state) {
+    LongValueSettings file(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        orvdesk::Options options(*file.settings, orvdesk::SecretStore::Memory());
+        benchmark::DoNotOptimize(options.Decimals());
+    }
+}
+BENCHMARK(BM_PreferencesReadAndWrittenBack)
+    ->Arg(256 << 10)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// A start in another program's store object: the file is parsed once for the whole pass.
+void BM_PreferencesReadByANewStore(benchmark::State& state) {
+    LongValueSettings file(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        zemtra::ZemtraSettings fresh(file.settings->File());
+        orvdesk::Options options(fresh, orvdesk::SecretStore::Memory());
+        benchmark::DoNotOptimize(options.Decimals());
+    }
+}
+BENCHMARK(BM_PreferencesReadByANewStore)
+    ->Arg(256 << 10)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// One setting changed: the file is written whole, long value and all.
+void BM_OneSettingChanged(benchmark::State& state) {
+    LongValueSettings file(static_cast<std::size_t>(state.range(0)));
+    std::int32_t decimals = 0;
+    for (auto _ : state) {
+        file.settings->WriteNumber(1, "Decimal Display", decimals);
+        decimals = (decimals + 1) % 5;
+    }
+}
+BENCHMARK(BM_OneSettingChanged)->Arg(256 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
