@@ -140,7 +140,7 @@ TEST_F(LentProjectTest, ChangesAreHeardAndALenderThatLeavesLeavesAnEmptyProject)
     const auto roots = lent.Roots();
     const auto main = path(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
                                 {QVariant::fromValue(QDBusVariant(1))}));
-    call(main, "Brannoc.Branch", "AddItem", {QStringLiteral("-4"), 0});
+    call(main, "Brannoc.Branch", "AddItem", {QStringLiteral("-4")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10'000));
     EXPECT_EQ(lent.Children(roots[0]).size(), 4u);
 
