@@ -219,7 +219,8 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     }));
     QAction* entry = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->isVisible() && action->text().remove(QLatin1Char('&')).toStdString() == jumpEntry)
+        if (action->isVisible() &&
+            action->text().remove(QLatin1Char('&')).toStdString() == jumpEntry)
             entry = action;
     }
     ASSERT_NE(entry, nullptr) << "the Jump To menu has no entry \"" << jumpEntry << "\"";
@@ -228,7 +229,8 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     const auto side = first->Item(splitterRow)->BranchTo(2);
     ASSERT_NE(side, nullptr);
     ASSERT_TRUE(waitFor([&] {
-        return sheets().Window(side) != nullptr && sheets().CurrentWindow() == sheets().Window(side);
+        return sheets().Window(side) != nullptr &&
+               sheets().CurrentWindow() == sheets().Window(side);
     }));
     QtBranchWindow& street = *sheets().Window(side);
     if (!reference.empty()) {
@@ -244,13 +246,14 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
     ASSERT_TRUE(waitFor([&] { return main.Form()->Sheet()->hasFocus(); }));
     type("F9");
     for (QtBranchWindow* w : {&main, &street}) {
-        ASSERT_TRUE(waitFor([&] { return !w->Form()->Sheet()->isColumnHidden(sheetcol::Voltage - 1); }));
+        ASSERT_TRUE(
+            waitFor([&] { return !w->Form()->Sheet()->isColumnHidden(sheetcol::Voltage - 1); }));
         for (int r = 1; r <= w->Branch()->ItemCount(); ++r) {
             SCOPED_TRACE(w->Branch()->Name() + " row " + std::to_string(r));
             EXPECT_GT(w->Branch()->Item(r)->Voltage().ToDouble(), 0.0);
             // A cable's voltage differs along it: its row shows only the current.
-            const bool cable = w->Branch()->Item(r)->Device()->DeviceType() ==
-                               brannoc::orvdDeviceTypeCable;
+            const bool cable =
+                w->Branch()->Item(r)->Device()->DeviceType() == brannoc::orvdDeviceTypeCable;
             EXPECT_EQ(cell(*w, r, sheetcol::Voltage).empty(), cable);
             EXPECT_FALSE(cell(*w, r, sheetcol::Current).empty());
         }
@@ -263,8 +266,8 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
 }
 
 // The key-in page's refused example as the sheet takes it: typed on the sheet, the letter starts
-// nothing and the digit after it starts a code; typed over an item's code after F2, the code is
-// refused and the item keeps its code.
+// the code like any character and Enter refuses it with the message of a code not understood;
+// typed over an item's code after F2, the code is refused and the item keeps its code.
 TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePageSays) {
     const std::string page = ReadText(HelpFolder() / "keyin.html");
     ASSERT_NE(page.find("<td class=\"code\"><code>x4</code>"), std::string::npos);
@@ -275,10 +278,18 @@ TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePage
     QtBranchWindow& w = *sheets().Window(branch);
     w.SetFocus();
     ASSERT_TRUE(waitFor([&] { return w.Form()->Sheet()->hasFocus(); }));
+    const auto told = [&] {
+        int n = 0;
+        for (const auto& prompt : prompts_->Prompts())
+            n += prompt.text.startsWith(
+                QStringLiteral("The key-in code \"x4\" was not understood."));
+        return n;
+    };
     xdotool({"key", "--delay", "60", "plus", "1", "Return", "x", "4", "Return"});
-    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 2; }));
-    EXPECT_EQ(branch->Item(2)->Device()->DeviceType(), brannoc::orvdDeviceTypeTap);
-    EXPECT_EQ(branch->Item(2)->Device()->NumberOfPorts(), 4);
+    ASSERT_TRUE(waitFor([&] { return told() == 1; })) << "the refusal is told";
+    ASSERT_TRUE(waitFor([&] { return w.PendingInsertRow() == 0; }));
+    EXPECT_EQ(branch->ItemCount(), 1) << "no item of a code that was refused";
+    EXPECT_TRUE(page.find("reads\">refused") != std::string::npos);
 
     w.GotoItem(1);
     // Each step waits for what it leads to, so that the checks below come after the refusal.
@@ -291,7 +302,8 @@ TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePage
     }));
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitFor([&] { return sheet->hasFocus(); })) << "the entry is still open";
-    EXPECT_EQ(branch->ItemCount(), 2);
+    EXPECT_EQ(told(), 2);
+    EXPECT_EQ(branch->ItemCount(), 1);
     EXPECT_EQ(branch->Item(1)->KeyinCode(), "+1");
     EXPECT_EQ(shownCode(w, 1), "+1");
 }
