@@ -23,6 +23,7 @@
 
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
+#include <kallow/QtPromptService.h>
 
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
+#include "windows/frame/TypeAheadKeys.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetWindow.h"
@@ -230,6 +232,63 @@ TEST_F(SheetDesktopTest, CodesTypedOneAfterAnotherEndUpInTheOrderTyped) {
         sheets().CloseAllBranches();
         project_->Branches()->Remove(branch);
     }
+}
+
+// With automatic powering on and no supply, every code brings the Powering finding. Codes typed
+// in one go all land in the order typed: the box waits for a pause in the typing, and keys that
+// reach a box before it can have been read go to the sheet once it is closed. The boxes are the
+// program's own, answered with keys as a designer answers them.
+TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
+    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+    project_->SetAutoCalc(true);
+    project_->SetAutoPower(true);
+    QtBranchWindow& w = openTrunk({});
+    const auto branch = w.Branch();
+    const auto codes = [&] {
+        std::vector<std::string> out;
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i)
+            out.push_back(branch->Item(i)->KeyinCode().substr(0, 2));
+        return out;
+    };
+    const auto poweringBox = [] {
+        QWidget* box = QApplication::activeModalWidget();
+        return box != nullptr && box->windowTitle() == QLatin1String("Powering") ? box : nullptr;
+    };
+    // Answers the box that is up, with a key typed once it has been read.
+    const auto answerBox = [&] {
+        ASSERT_TRUE(waitFor([&] { return poweringBox() != nullptr; })) << "no Powering box";
+        QTest::qWait(2 * static_cast<int>(TypeAheadKeys::kUnread.count()));
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(waitFor([&] { return poweringBox() == nullptr; })) << "the box stayed";
+    };
+
+    // Typed while the program runs, as a designer types: no box comes up between the codes.
+    QProcess typing;
+    typing.start("xdotool", {"key", "--delay", "80", "asterisk", "1",     "2", "Return", "1", "5",
+                             "0",   "period",  "7",  "Return",   "minus", "4", "Return", "1", "2",
+                             "0",   "period",  "5",  "Return"});
+    bool boxWhileTyping = false;
+    ASSERT_TRUE(waitFor([&] {
+        boxWhileTyping = boxWhileTyping || poweringBox() != nullptr;
+        return typing.state() == QProcess::NotRunning && branch->ItemCount() == 4;
+    })) << branch->ItemCount()
+        << " of 4 codes landed";
+    EXPECT_FALSE(boxWhileTyping);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12"}));
+    answerBox();
+    EXPECT_EQ(branch->ItemCount(), 4);
+
+    // The box comes up after a code, and the next code is typed on before anyone could read it.
+    xdotool({"key", "asterisk", "1", "2", "Return"});
+    ASSERT_TRUE(waitFor([&] { return poweringBox() != nullptr; }));
+    xdotool({"key", "--delay", "20", "9", "0", "period", "5", "Return"});
+    EXPECT_TRUE(poweringBox() != nullptr) << "the keys typed on did not close the box";
+    answerBox();
+    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 6; })) << branch->ItemCount();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "90"}));
+    // The code handed on after the box brings its own finding, once.
+    answerBox();
+    EXPECT_EQ(branch->ItemCount(), 6);
 }
 
 TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJumpMenu) {

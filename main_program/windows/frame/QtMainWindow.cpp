@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -37,6 +39,8 @@
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/shared/UtilitiesClient.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/ToolboxWindow.h"
 
 namespace orvdesk {
@@ -91,6 +95,7 @@ QtMainWindow::QtMainWindow() {
                                   }
                               }});
     setupStatusBar();
+    typeAhead_ = new TypeAheadKeys(this);
 }
 
 QtMainWindow::~QtMainWindow() = default;
@@ -571,10 +576,28 @@ void QtMainWindow::PoweringNotice(brannoc::orvdResultEnum result) {
     if (poweringPending_)
         return;
     poweringPending_ = true;
+    poweringDue_.start();
     QTimer::singleShot(0, this, [this] { showPoweringNotice(); });
 }
 
 void QtMainWindow::showPoweringNotice() {
+    // A box that comes up while the designer is typing takes the keys meant for the sheet: it
+    // waits for a pause. A window just shown (the raw data of an import) draws first, rather
+    // than staying blank behind the box until it closes; one that never draws (minimised) is
+    // not waited for long.
+    using std::chrono::milliseconds;
+    const milliseconds sinceKey = typeAhead_->SinceLastKey();
+    bool undrawn = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        undrawn = undrawn || (top->isVisible() && !top->isMinimized() && top->windowHandle() &&
+                              !top->windowHandle()->isExposed());
+    if (sinceKey < TypeAheadKeys::kUnread || (undrawn && poweringDue_.elapsed() < 3000)) {
+        const milliseconds wait = sinceKey < TypeAheadKeys::kUnread
+                                      ? TypeAheadKeys::kUnread - sinceKey
+                                      : milliseconds(50);
+        QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });
+        return;
+    }
     poweringPending_ = false;
     // A box without its window (closed meanwhile, or never shown to an automation client) would
     // stand alone on the screen and keep the program running; the results list keeps the notice.
@@ -583,12 +606,17 @@ void QtMainWindow::showPoweringNotice() {
     const std::string text = poweringText(poweringResult_);
     if (text.empty())
         return;
+    // Keys the box was not shown for go to the sheet once it has closed, in the order typed.
+    typeAhead_->HoldWhileBoxIsUp();
     app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
     // A Quit while the box was up unloads this window before the box returns.
     if (!app_ || unloaded_)
         return;
-    if (BranchWindow* window = app_->BranchWindows().CurrentWindow())
+    BranchWindow* window = app_->BranchWindows().CurrentWindow();
+    if (window)
         window->SetFocus();
+    auto* sheet = dynamic_cast<QtBranchWindow*>(window);
+    typeAhead_->HandOn(sheet && sheet->Form() ? sheet->Form()->Sheet() : nullptr);
 }
 
 }  // namespace orvdesk
