@@ -113,7 +113,7 @@ TEST_F(LevelGraphWindowTest, TheItemAxisNumbersOnlyTheItemsThereAre) {
     };
     ASSERT_NE(axis(), nullptr);
     EXPECT_TRUE(axis()->labelsVisible());
-    EXPECT_EQ(axis()->max(), 12);
+    EXPECT_EQ(axis()->max(), trunk->ItemCount());
     // The graph follows after its interval.
     const auto emptied = [&] {
         return QTest::qWaitFor([&] { return graph->PointCount() == 0 && !axis()->labelsVisible(); },
@@ -147,7 +147,7 @@ TEST_F(LevelGraphWindowTest, TheItemAxisNumbersOnlyTheItemsThereAre) {
     trunk->AddItem("90.5");
     app().BranchWindows().SetVisible(trunk, true);
     graph->RegenGraph();
-    EXPECT_EQ(axis()->max(), 2);
+    EXPECT_EQ(axis()->max(), trunk->ItemCount());
     app().NewProject("");
     EXPECT_TRUE(emptied());
     numbersNone("New");

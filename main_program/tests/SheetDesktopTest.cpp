@@ -19,15 +19,18 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DesktopFixture.h"
@@ -235,11 +238,13 @@ TEST_F(SheetDesktopTest, CodesTypedOneAfterAnotherEndUpInTheOrderTyped) {
 }
 
 // With automatic powering on and no supply, every code brings the Powering finding. Codes typed
-// in one go all land in the order typed: the box waits for a pause in the typing, and keys that
-// reach a box before it can have been read go to the sheet once it is closed. The boxes are the
-// program's own, answered with keys as a designer answers them.
+// in one go all land in the order typed: the box waits for a pause in the typing, and the keys
+// typed as it comes up, into the window behind it or into the box before it can have been read,
+// go to the sheet once it is closed. The boxes are the program's own; the designer reads each
+// for a while and answers it with Enter.
 TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
     kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+    prompts_ = nullptr;
     project_->SetAutoCalc(true);
     project_->SetAutoPower(true);
     QtBranchWindow& w = openTrunk({});
@@ -254,41 +259,84 @@ TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
         QWidget* box = QApplication::activeModalWidget();
         return box != nullptr && box->windowTitle() == QLatin1String("Powering") ? box : nullptr;
     };
-    // Answers the box that is up, with a key typed once it has been read.
-    const auto answerBox = [&] {
-        ASSERT_TRUE(waitFor([&] { return poweringBox() != nullptr; })) << "no Powering box";
-        QTest::qWait(2 * static_cast<int>(TypeAheadKeys::kUnread.count()));
-        xdotool({"key", "Return"});
-        ASSERT_TRUE(waitFor([&] { return poweringBox() == nullptr; })) << "the box stayed";
-    };
 
-    // Typed while the program runs, as a designer types: no box comes up between the codes.
+    // The designer works from a timer, which runs inside the box's own event loop too.
+    const qint64 read = 2 * TypeAheadKeys::kUnread.count();
     QProcess typing;
+    QProcess answering;
+    QStringList onBoxUp;
+    int boxes = 0;
+    bool boxWhileTyping = false;
+    bool answered = false;
+    qint64 shortestUp = read * 100;
+    QElapsedTimer up;
+    QTimer designer;
+    QObject::connect(&designer, &QTimer::timeout, [&] {
+        if (poweringBox() == nullptr) {
+            if (up.isValid())
+                shortestUp = std::min(shortestUp, up.elapsed());
+            up.invalidate();
+            return;
+        }
+        if (!up.isValid()) {
+            up.start();
+            ++boxes;
+            answered = false;
+            boxWhileTyping = boxWhileTyping || typing.state() != QProcess::NotRunning;
+            if (!onBoxUp.isEmpty())
+                typing.start("xdotool", std::exchange(onBoxUp, {}));
+            return;
+        }
+        if (!answered && up.elapsed() >= read && typing.state() == QProcess::NotRunning) {
+            answered = true;
+            answering.start("xdotool", {"key", "Return"});
+        }
+    });
+    designer.start(10);
+
+    // Typed at a designer's pace: no box comes up between the codes, one after them.
     typing.start("xdotool", {"key", "--delay", "80", "asterisk", "1",     "2", "Return", "1", "5",
                              "0",   "period",  "7",  "Return",   "minus", "4", "Return", "1", "2",
                              "0",   "period",  "5",  "Return"});
-    bool boxWhileTyping = false;
-    ASSERT_TRUE(waitFor([&] {
-        boxWhileTyping = boxWhileTyping || poweringBox() != nullptr;
-        return typing.state() == QProcess::NotRunning && branch->ItemCount() == 4;
-    })) << branch->ItemCount()
-        << " of 4 codes landed";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return typing.state() == QProcess::NotRunning && boxes == 1 && poweringBox() == nullptr;
+        },
+        30000))
+        << boxes << " boxes, " << branch->ItemCount() << " of 4 codes landed";
     EXPECT_FALSE(boxWhileTyping);
     EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12"}));
-    answerBox();
-    EXPECT_EQ(branch->ItemCount(), 4);
 
-    // The box comes up after a code, and the next code is typed on before anyone could read it.
+    // Busy when the box is due: the keys typed meanwhile still wait in the window system's
+    // queue, and they reach the sheet rather than the window the box would block. One box
+    // follows both codes.
     xdotool({"key", "asterisk", "1", "2", "Return"});
-    ASSERT_TRUE(waitFor([&] { return poweringBox() != nullptr; }));
-    xdotool({"key", "--delay", "20", "9", "0", "period", "5", "Return"});
-    EXPECT_TRUE(poweringBox() != nullptr) << "the keys typed on did not close the box";
-    answerBox();
-    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 6; })) << branch->ItemCount();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "90"}));
-    // The code handed on after the box brings its own finding, once.
-    answerBox();
-    EXPECT_EQ(branch->ItemCount(), 6);
+    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 5; }));
+    xdotool({"key", "--delay", "10", "1", "5", "0", "period", "7", "Return"});
+    QThread::msleep(static_cast<unsigned long>(read));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return boxes == 2 && poweringBox() == nullptr && branch->ItemCount() == 6 &&
+                   answering.state() == QProcess::NotRunning;
+        },
+        30000))
+        << boxes << " boxes, " << branch->ItemCount() << " of 6 codes landed";
+
+    // The next code is typed on the moment the box appears: its keys reach the box before
+    // anyone could have read it, and none closes the box.
+    onBoxUp = {"key", "--delay", "20", "9", "0", "period", "5", "Return"};
+    xdotool({"key", "asterisk", "1", "2", "Return"});
+    // The code handed on after the box brings its own finding.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return boxes == 4 && poweringBox() == nullptr && branch->ItemCount() == 8 &&
+                   answering.state() == QProcess::NotRunning;
+        },
+        30000))
+        << boxes << " boxes, " << branch->ItemCount() << " of 8 codes landed";
+    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "15", "*1", "90"}));
+    EXPECT_GE(shortestUp, read) << "a typed key closed a box before it was read";
+    designer.stop();
 }
 
 TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJumpMenu) {

@@ -586,16 +586,33 @@ void QtMainWindow::showPoweringNotice() {
     // than staying blank behind the box until it closes; one that never draws (minimised) is
     // not waited for long.
     using std::chrono::milliseconds;
-    const milliseconds sinceKey = typeAhead_->SinceLastKey();
+    const auto later = [this](milliseconds wait) {
+        QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });
+    };
+    if (const milliseconds sinceKey = typeAhead_->SinceLastKey();
+        sinceKey < TypeAheadKeys::kUnread) {
+        later(TypeAheadKeys::kUnread - sinceKey);
+        return;
+    }
+    // Keys typed while the program was busy still wait in the window system's queue: once the
+    // box is up they would reach the window it blocks and be lost. They are read first, and the
+    // box waits for the pause after them. Reading them may close this window.
+    QGuiApplication::sync();
+    if (!app_ || unloaded_) {
+        poweringPending_ = false;
+        return;
+    }
+    if (const milliseconds sinceKey = typeAhead_->SinceLastKey();
+        sinceKey < TypeAheadKeys::kUnread) {
+        later(TypeAheadKeys::kUnread - sinceKey);
+        return;
+    }
     bool undrawn = false;
     for (QWidget* top : QApplication::topLevelWidgets())
         undrawn = undrawn || (top->isVisible() && !top->isMinimized() && top->windowHandle() &&
                               !top->windowHandle()->isExposed());
-    if (sinceKey < TypeAheadKeys::kUnread || (undrawn && poweringDue_.elapsed() < 3000)) {
-        const milliseconds wait = sinceKey < TypeAheadKeys::kUnread
-                                      ? TypeAheadKeys::kUnread - sinceKey
-                                      : milliseconds(50);
-        QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });
+    if (undrawn && poweringDue_.elapsed() < 3000) {
+        later(milliseconds(50));
         return;
     }
     poweringPending_ = false;
@@ -606,7 +623,8 @@ void QtMainWindow::showPoweringNotice() {
     const std::string text = poweringText(poweringResult_);
     if (text.empty())
         return;
-    // Keys the box was not shown for go to the sheet once it has closed, in the order typed.
+    // Keys that reach the box before it can have been read go to the sheet once it has closed,
+    // in the order typed.
     typeAhead_->HoldWhileBoxIsUp();
     app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
     // A Quit while the box was up unloads this window before the box returns.

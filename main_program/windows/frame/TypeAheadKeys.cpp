@@ -49,28 +49,19 @@ void TypeAheadKeys::HandOn(QWidget* fallback) {
 
 bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     if (type == QEvent::KeyPress)
         lastKey_.start();
-    if (!holding_ || !watched->isWidgetType())
+    // The box blocks the window behind it: keys that reach that window while the box is up are
+    // dropped before anyone sees them. That is why the box comes up only once the keys typed
+    // ahead have been read.
+    if (!holding_ || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() == owner_)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    QWidget* window = static_cast<QWidget*>(watched)->window();
-    if (window == owner_) {
-        // The box blocks the window behind it, and Qt drops the keys typed into it before the
-        // box had the keyboard: only the shortcut check sees them. Should one be delivered
-        // after all, it is not held twice.
-        if (type == QEvent::ShortcutOverride && !key->text().isEmpty())
-            held_.push_back({key->key(), key->modifiers(), key->text()});
-        else if (type == QEvent::KeyPress && !held_.empty() && held_.back().key == key->key() &&
-                 held_.back().text == key->text())
-            held_.pop_back();
-        return false;
-    }
     // A key that reaches the box before it can have been read was typed for the sheet.
-    if (type == QEvent::ShortcutOverride || std::chrono::milliseconds(boxUp_.elapsed()) >= kUnread)
+    if (std::chrono::milliseconds(boxUp_.elapsed()) >= kUnread)
         return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress && key->key() != Qt::Key_unknown)
         held_.push_back({key->key(), key->modifiers(), key->text()});
     return true;

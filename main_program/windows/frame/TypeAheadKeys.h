@@ -14,9 +14,8 @@ namespace orvdesk {
 // Keys the designer types ahead of a box: a run of codes typed in one go must reach the sheet,
 // not a box that came up between two of them. Installed on the application, it tells how long
 // the keyboard has been quiet, so that a box can wait for a pause; and while a box is up it
-// holds the keys that box was not shown for (those typed into the window behind it, which the
-// box blocks, and those that reach the box before anyone could have read it), to hand them to
-// the sheet in the order typed once the box has closed.
+// holds the keys that reach the box before anyone could have read it, to hand them to the sheet
+// in the order typed once the box has closed.
 class TypeAheadKeys : public QObject {
   public:
     // A box is read in no less time than this.
@@ -28,7 +27,7 @@ class TypeAheadKeys : public QObject {
     // How long ago a key was last pressed anywhere in the program; a long time when never.
     std::chrono::milliseconds SinceLastKey() const;
 
-    // From now on keys that are not for the box about to come up are held.
+    // From now on keys that reach the box about to come up too early for it are held.
     void HoldWhileBoxIsUp();
     // Stops holding and sends the held keys, one by one, to what has the keyboard in the owner
     // (`fallback` when nothing there has).
