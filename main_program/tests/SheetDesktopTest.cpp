@@ -322,9 +322,10 @@ TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
         30000))
         << boxes << " boxes, " << branch->ItemCount() << " of 6 codes landed";
 
-    // The next code is typed on the moment the box appears: its keys reach the box before
-    // anyone could have read it, and none closes the box.
-    onBoxUp = {"key", "--delay", "20", "9", "0", "period", "5", "Return"};
+    // The next code is typed the moment the box appears, as fast as keys go: its keys reach the
+    // window behind the box before the box has the keyboard, or the box before anyone could have
+    // read it; none closes the box, and the code keeps its shifted sign.
+    onBoxUp = {"key", "--delay", "0", "asterisk", "1", "2", "Return"};
     xdotool({"key", "asterisk", "1", "2", "Return"});
     // The code handed on after the box brings its own finding.
     ASSERT_TRUE(waitFor(
@@ -334,7 +335,7 @@ TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
         },
         30000))
         << boxes << " boxes, " << branch->ItemCount() << " of 8 codes landed";
-    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "15", "*1", "90"}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "15", "*1", "*1"}));
     EXPECT_GE(shortestUp, read) << "a typed key closed a box before it was read";
     designer.stop();
 }

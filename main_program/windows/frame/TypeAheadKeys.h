@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -14,9 +16,10 @@ namespace orvdesk {
 // Keys the designer types ahead of a box: a run of codes typed in one go must reach the sheet,
 // not a box that came up between two of them. Installed on the application, it tells how long
 // the keyboard has been quiet, so that a box can wait for a pause; and while a box is up it
-// holds the keys that reach the box before anyone could have read it, to hand them to the sheet
-// in the order typed once the box has closed.
-class TypeAheadKeys : public QObject {
+// holds the keys the box was not shown for (those typed into the window behind it before the
+// box had the keyboard, which the box blocks, and those that reach the box before anyone could
+// have read it), to hand them to the sheet in the order typed once the box has closed.
+class TypeAheadKeys : public QObject, public QAbstractNativeEventFilter {
   public:
     // A box is read in no less time than this.
     static constexpr std::chrono::milliseconds kUnread{400};
@@ -27,13 +30,14 @@ class TypeAheadKeys : public QObject {
     // How long ago a key was last pressed anywhere in the program; a long time when never.
     std::chrono::milliseconds SinceLastKey() const;
 
-    // From now on keys that reach the box about to come up too early for it are held.
+    // From now on keys that are not for the box about to come up are held.
     void HoldWhileBoxIsUp();
-    // Stops holding and sends the held keys, one by one, to what has the keyboard in the owner
-    // (`fallback` when nothing there has).
+    // Stops holding and sends the held keys, in the order typed, to what has the keyboard in
+    // the owner (`fallback` when nothing there has).
     void HandOn(QWidget* fallback);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
     struct Key {
@@ -41,11 +45,16 @@ class TypeAheadKeys : public QObject {
         Qt::KeyboardModifiers modifiers;
         QString text;
     };
+    // A key as the X server sent it.
+    using XKey = std::array<char, 32>;
 
     QWidget* owner_;
     QElapsedTimer lastKey_;
     bool holding_ = false;
     QElapsedTimer boxUp_;
+    // On X the keys are held before Qt reads them, and go back through the server after the
+    // box; elsewhere Qt's own key events are held.
+    std::vector<XKey> heldX_;
     std::vector<Key> held_;
 };
 
