@@ -112,17 +112,17 @@ TEST_F(LevelGraphWindowTest, TheItemAxisNumbersOnlyTheItemsThereAre) {
         return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.front());
     };
     ASSERT_NE(axis(), nullptr);
-    EXPECT_TRUE(axis()->labelsVisible());
+    EXPECT_GT(axis()->labelsColor().alpha(), 0);
     EXPECT_EQ(axis()->max(), trunk->ItemCount());
     // The graph follows after its interval.
     const auto emptied = [&] {
-        return QTest::qWaitFor([&] { return graph->PointCount() == 0 && !axis()->labelsVisible(); },
-                               3000);
+        return QTest::qWaitFor(
+            [&] { return graph->PointCount() == 0 && axis()->labelsColor().alpha() == 0; }, 3000);
     };
     const auto numbersNone = [&](const char* after) {
         SCOPED_TRACE(after);
         EXPECT_EQ(graph->PointCount(), 0);
-        EXPECT_FALSE(axis()->labelsVisible());
+        EXPECT_EQ(axis()->labelsColor().alpha(), 0);
         EXPECT_LT(axis()->min(), axis()->max());
     };
 
@@ -134,7 +134,7 @@ TEST_F(LevelGraphWindowTest, TheItemAxisNumbersOnlyTheItemsThereAre) {
     trunk->AddItem("90.5");
     trunk->Recalc();
     graph->RegenGraph();
-    EXPECT_TRUE(axis()->labelsVisible());
+    EXPECT_GT(axis()->labelsColor().alpha(), 0);
     EXPECT_LT(axis()->min(), 1);
     EXPECT_GT(axis()->max(), 1);
 

@@ -197,6 +197,8 @@ TEST_F(QtSettingsDialogTest, OpeningAnotherDesignRereadsTheOpenDialog) {
 // once the page is shown again, without an Apply. Hidden boxes are still applied as they stand.
 TEST_F(QtSettingsDialogTest, OnlyDisplayedFrequenciesHaveColumnsOfBoxes) {
     auto project = start().ActiveProject();
+    for (int i = 0; i < 4; ++i)
+        project->Frequencies()->Item(i)->SetMHz(55 + 200 * i);
     auto fifth = project->Frequencies()->Item(4);
     fifth->SetMHz(0);
     fifth->SetLabel("");

@@ -331,7 +331,9 @@ void LevelGraphWindow::draw() {
         xMin = 0.5;
         xMax = 1.5;
     }
-    x_->setLabelsVisible(points_ > 0);
+    // No item, no number. The labels keep their room, drawn in no colour: hidden, they would
+    // leave the axis's title too little room, and it would show as "...".
+    x_->setLabelsColor(points_ > 0 ? y_->labelsColor() : QColor(Qt::transparent));
     const double yMin = low - 2;
     const double yMax = high + 2 + (threeD ? (depth + 1) * stepY : 0);
     const int xStep = wholeStep(points - 1, 10);
