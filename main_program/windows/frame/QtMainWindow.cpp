@@ -623,9 +623,13 @@ void QtMainWindow::showPoweringNotice() {
     const std::string text = poweringText(poweringResult_);
     if (text.empty())
         return;
-    // Keys that reach the box before it can have been read go to the sheet once it has closed,
-    // in the order typed.
+    // Keys the box was not shown for go to the sheet once it has closed, in the order typed.
+    // However the box ends (a Quit meanwhile, a failure), the keyboard is never left held.
     typeAhead_->HoldWhileBoxIsUp();
+    struct Held {
+        TypeAheadKeys* keys;
+        ~Held() { keys->Drop(); }
+    } held{typeAhead_};
     app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
     // A Quit while the box was up unloads this window before the box returns.
     if (!app_ || unloaded_)

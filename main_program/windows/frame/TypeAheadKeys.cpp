@@ -50,13 +50,20 @@ void TypeAheadKeys::HoldWhileBoxIsUp() {
     boxUp_.start();
 }
 
+void TypeAheadKeys::Drop() {
+    holding_ = false;
+    heldX_.clear();
+    held_.clear();
+}
+
 void TypeAheadKeys::HandOn(QWidget* fallback) {
     holding_ = false;
     // Sent back through the X server to the window behind the box, the keys are read after the
     // box as any key is, each with the modifiers it was typed with, and ahead of those typed
     // from now on.
-    if (xcb_connection_t* connection = x11Connection(); connection && !heldX_.empty()) {
-        const auto window = static_cast<xcb_window_t>(owner_->internalWinId());
+    const auto window = static_cast<xcb_window_t>(owner_->internalWinId());
+    if (xcb_connection_t* connection = x11Connection();
+        connection && window != XCB_NONE && !heldX_.empty()) {
         for (XKey& raw : std::exchange(heldX_, {})) {
             auto* key = reinterpret_cast<xcb_key_press_event_t*>(raw.data());
             key->response_type &= 0x7f;

@@ -35,6 +35,8 @@ class TypeAheadKeys : public QObject, public QAbstractNativeEventFilter {
     // Stops holding and sends the held keys, in the order typed, to what has the keyboard in
     // the owner (`fallback` when nothing there has).
     void HandOn(QWidget* fallback);
+    // Stops holding and forgets the held keys: the window they were for is going.
+    void Drop();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
