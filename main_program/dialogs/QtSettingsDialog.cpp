@@ -1,5 +1,7 @@
 #include "QtSettingsDialog.h"
 
+#include <array>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -442,6 +444,7 @@ void QtSettingsDialog::toControls(const SettingsValues& v) {
     tapSelect_->SetPorts(v.tapSelect);
     for (int i = 0; i < 7; ++i)
         txtInfo_[i]->setText(q(v.info[static_cast<std::size_t>(i)]));
+    showFrequencyColumns();
 }
 
 SettingsValues QtSettingsDialog::fromControls() const {
@@ -489,8 +492,23 @@ void QtSettingsDialog::updateSettings() {
         }
         cboEQ_[0]->setCurrentIndex(high);
         cboEQ_[1]->setCurrentIndex(low);
+        showFrequencyColumns();
     } catch (...) {
         MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.frmSettings.UpdateSettings");
+    }
+}
+
+void QtSettingsDialog::showFrequencyColumns() {
+    // A frequency the design does not display (the sample's unused 0 MHz fifth one) would only
+    // add a column captioned "0". Its boxes keep their values and are applied as they are.
+    const auto rows = freq_->Rows();
+    for (int i = 0; i < 5; ++i) {
+        const bool shown = SettingsPresenter::Shown(rows[static_cast<std::size_t>(i)]);
+        const std::array<QWidget*, 7> boxes{lblFreq_[i],    lblFreq_[i + 5], txtStartLev_[i],
+                                            txtMinPort_[i], txtMaxPort_[i],  txtTapMargin_[i],
+                                            txtTap_[i]};
+        for (QWidget* box : boxes)
+            box->setVisible(shown);
     }
 }
 

@@ -59,6 +59,8 @@ class QtSettingsDialog : public QDialog, public SettingsDialog, private brannoc:
     void action(int index);
     void tabSwitch();
     void updateSettings();
+    // Hides the per-frequency boxes of the frequencies the grid does not display.
+    void showFrequencyColumns();
     void freqChange();
     // The question before changed frequencies invalidate the catalogue's settings at them.
     bool confirmFrequencies();

@@ -45,6 +45,10 @@ struct Checked {
 
 }  // namespace
 
+bool SettingsPresenter::Shown(const FreqRow& row) {
+    return checked(row.display);
+}
+
 std::string SettingsPresenter::GetFreqLabel(const FreqRow& row) {
     if (!row.label.empty())
         return row.label;

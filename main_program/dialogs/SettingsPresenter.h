@@ -69,6 +69,9 @@ class SettingsPresenter {
 
     // The label a frequency row will carry: its label, or its MHz value as text.
     static std::string GetFreqLabel(const FreqRow& row);
+    // Whether a frequency row is one the design shows, and so gets its columns of per-frequency
+    // boxes: its Display cell as the grid holds it, applied or not.
+    static bool Shown(const FreqRow& row);
     KeyinCheck CheckKeyin(const std::string& text, bool equalizer) const;
     static std::int32_t HelpTopic(std::int32_t tab) { return 9106 + tab; }
 

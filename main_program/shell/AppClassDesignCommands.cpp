@@ -40,9 +40,11 @@ void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
         for (std::int32_t n = branch->ItemCount(); n >= 1; --n)
             branch->RemoveItem(n, false);
         // No calculation follows the emptied branch: the list drops the findings about its
-        // items now.
+        // items now, and the graph the points.
         if (toolShown(orvdAppWindowResults))
             resultsForm().UpdateResults(nullptr, 0);
+        if (toolShown(orvdAppWindowGraph))
+            graphForm().UpdateGraph();
         if (open)
             branchWindows_->SetVisible(branch, true);
         Ui().SetPointer(ShellUi::Pointer::Default);

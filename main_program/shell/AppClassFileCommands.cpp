@@ -155,7 +155,8 @@ void AppClass::NewProject(const std::string& templateFile) {
 }
 
 std::string AppClass::DefaultTemplate() const {
-    const std::string chosen = Settings().ReadText(kSection, "Spec Filename", "Samples/Sample.dsgn");
+    const std::string chosen =
+        Settings().ReadText(kSection, "Spec Filename", "Samples/Sample.dsgn");
     if (!chosen.empty() && chosen.front() == '/')
         return chosen;
     return (fs::path(zemtra::ZemtraSettings::ProgramFolder()) / chosen).string();
@@ -233,20 +234,28 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         if (run.Left() || cancelled)
             return;
     }
-    // The read design's powering finding, if it has one, comes once and after the file's own
-    // windows (the raw data of an import); a file that fails to open leaves none.
+    // An opened design file is as it was saved, not the user's edit: no powering box comes up
+    // over it (the results list has its finding). An import is a new design made from the other
+    // vendor's plant: its finding comes once, after its own windows (the raw data). A file that
+    // fails to open leaves none.
     struct Opening {
         AppClass& app;
-        explicit Opening(AppClass& opener) : app(opener) { app.opening_ = true; }
+        bool import;
+        Opening(AppClass& opener, bool imported) : app(opener), import(imported) {
+            app.opening_ = true;
+        }
         ~Opening() {
             app.opening_ = false;
             try {
-                app.relay_->ReleasePoweringNotice();
+                if (import)
+                    app.relay_->ReleasePoweringNotice();
+                else
+                    app.relay_->DropPoweringNotice();
             } catch (...) {
                 MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.AppClass.fProjectLoad");
             }
         }
-    } opening(*this);
+    } opening(*this, import);
     try {
         project_->Load(file, append);
     } catch (...) {

@@ -471,8 +471,10 @@ void ProjectRelay::PowerSupplyRecalc(const BranchPtr&, std::int32_t,
         });
         // A file being read recalculates its power areas item by item, while their supplies may
         // still be missing: only the last finding tells what the read design holds, and it waits
-        // until the file is read and its own windows are up. A failed read drops it.
-        if (app_.Loading()) {
+        // until the file is read and its own windows are up. A failed read drops it. A reader
+        // that calculates once it has announced the design (an older text project) is still
+        // opening it.
+        if (app_.Loading() || app_.opening_) {
             heldPowering_ = result;
             return;
         }
@@ -554,8 +556,9 @@ void ProjectRelay::ProjectLoad(const std::string& file) {
             restartAutoSave();
         });
         run([&] { app_.loading_ = false; });
+        // A design loaded by a client is as it was saved: no box over it.
         if (!app_.opening_)
-            ReleasePoweringNotice();
+            DropPoweringNotice();
         run([&] { app_.UpdateForFrequenciesChanged(); });
         run([&] {
             if (app_.toolShown(orvdAppWindowGraph))

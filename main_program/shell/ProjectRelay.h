@@ -95,6 +95,9 @@ class ProjectRelay : public brannoc::ProjectEvents {
 
     // Shows the powering finding that a read file left (held while it was read), if any.
     void ReleasePoweringNotice();
+    // A design opened as it was saved is not the user's edit: its finding stays in the results
+    // list, and no box comes up over it.
+    void DropPoweringNotice() { heldPowering_.reset(); }
 
     // The status bar's text for a status code; empty for a code without one.
     static std::string StatusText(brannoc::orvdStatusEnum status);

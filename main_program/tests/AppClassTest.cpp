@@ -166,7 +166,8 @@ TEST_F(AppClassTest, AFileThatCannotBeOpenedIsNamedAndTheOpenDesignStays) {
         std::string reason;
     } cases[] = {
         {"gone.dsgn", "File does not exist"},
-        {"Damaged.dsgn", "An error occured while reading from the database: file is not a database"},
+        {"Damaged.dsgn",
+         "An error occured while reading from the database: file is not a database"},
         {"MAIN.901", "Invalid file format: the file is too short to be a project file"},
     };
     for (const auto& c : cases) {
@@ -248,6 +249,35 @@ TEST_F(AppClassTest, AFileThatFailsHalfReadShowsItsMessageAndNoPoweringBox) {
     const auto branch = a.ActiveProject()->Branches()->Count() > 0
                             ? a.ActiveProject()->Branches()->Item(1)
                             : a.ActiveProject()->Branches()->Add();
+    plant::Equip(*a.ActiveProject());
+    a.ActiveProject()->SetAutoPower(true);
+    forms.Take();
+    branch->AddItem("*12");
+    EXPECT_TRUE(poweringNoticed(forms.Take()));
+}
+
+// An older text project opened as it was saved, with no power supply: no box over a design the
+// user has not touched; the first edit of it is told again.
+TEST_F(AppClassTest, AnOpenedDesignWithoutASupplyBringsNoPoweringBox) {
+    auto& a = Start();
+    a.SetVisible(true);
+    a.NewProject("");
+    a.ActiveProject()->SetAutoCalc(true);
+    a.ActiveProject()->SetAutoPower(true);
+    std::ofstream(Path("equip.spe")) << kOldEquipment;
+    // The cut plant made whole: its one branch read to the end.
+    std::string whole = kCutOldPlant;
+    const std::string two = "\n2\n\"Main\"";
+    whole.replace(whole.find(two), two.size(), "\n1\n\"Main\"");
+    whole.erase(whole.find("\"East\""));
+    std::ofstream(Path("Whole.des")) << whole;
+    forms.Take();
+    ui.prompts.clear();
+    a.fProjectLoad(Path("Whole.des"), false);
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts.front().text;
+    ASSERT_EQ(a.ActiveProject()->File().empty(), false) << "the project was opened";
+    EXPECT_FALSE(poweringNoticed(forms.Take()));
+    const auto branch = a.ActiveProject()->Branches()->Item(1);
     plant::Equip(*a.ActiveProject());
     a.ActiveProject()->SetAutoPower(true);
     forms.Take();

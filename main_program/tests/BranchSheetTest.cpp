@@ -114,12 +114,48 @@ TEST_F(BranchSheetTest, BranchWithoutItemsShowsTheKeyInRowOnly) {
     EXPECT_EQ(w.Form()->Sheet()->model()->rowCount(), 1);
     EXPECT_EQ(w.CurrentItem(), nullptr);
     EXPECT_EQ(cell(w, 1, sheetcol::Level),
-              SheetCells::FormatLevel(empty->BranchOutput(0), app->NumberFormat()))
-        << "the branch's output level";
+              SheetCells::FormatLevel(plant::dB(38), app->NumberFormat()))
+        << "an empty branch hands on its start level";
     EXPECT_TRUE(w.Rows().At(1).cells[sheetcol::Code].locked);
     EXPECT_EQ(w.Rows().At(1).cells[sheetcol::Icon].picture, sheetpicture::KeyIn);
     EXPECT_EQ(w.Form()->findChild<QLineEdit*>("txtComment")->text(), "");
     EXPECT_EQ(w.Form()->windowTitle(), "Empty");
+}
+
+// The key-in row of an empty branch shows the levels fed into it, as it does once its last item
+// is cleared: start levels set on an open root branch, and a sub-branch fed by its parent's
+// calculation, which the empty branch never had a calculation of its own to take over.
+TEST_F(BranchSheetTest, AnEmptyBranchsKeyInRowShowsWhatItIsFed) {
+    auto main = branch("Main", {"150.7", "/8.1"});
+    auto side = branch("Side");
+    auto fresh = branch("Fresh");
+    QtBranchWindow& sideSheet = open(side);
+    QtBranchWindow& freshSheet = open(fresh);
+    const double set[4] = {20, 20, 40, 40};
+    for (std::int16_t f = 0; f < 4; ++f)
+        fresh->SetBranchInput(f, plant::dB(set[f]));
+    main->Item(2)->SetBranchTo(2, side);
+    main->Recalc(0);
+    QApplication::processEvents();
+    const std::string none = SheetCells::FormatLevel(Currency(), app->NumberFormat());
+    for (std::int16_t f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(cell(freshSheet, 1, sheetcol::Level + f),
+                  SheetCells::FormatLevel(plant::dB(set[f]), app->NumberFormat()));
+        EXPECT_EQ(freshSheet.Form()->StartLevel(f)->text().toStdString(),
+                  cell(freshSheet, 1, sheetcol::Level + f));
+        ASSERT_NE(side->BranchInput(f), Currency()) << "the splitter feeds the side branch";
+        EXPECT_EQ(cell(sideSheet, 1, sheetcol::Level + f),
+                  SheetCells::FormatLevel(side->BranchInput(f), app->NumberFormat()));
+        EXPECT_NE(cell(sideSheet, 1, sheetcol::Level + f), none);
+    }
+    // Typed into and cleared again, the row still shows them.
+    fresh->AddItem("150.7");
+    fresh->Recalc(0);
+    fresh->RemoveItem(1);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(freshSheet, 1, sheetcol::Level + 2),
+              SheetCells::FormatLevel(plant::dB(40), app->NumberFormat()));
 }
 
 TEST_F(BranchSheetTest, ReferenceLinesOfRootAndChildBranches) {

@@ -86,6 +86,31 @@ TEST_F(DesignResultsWindowTest, RefillLeavesNothingOfTheEarlierGroupingAndColour
     EXPECT_EQ(form.StatusText(), "");
 }
 
+// The start line names where the last calculation began only while that item is there: an
+// emptied branch or fewer items than the line names leave no "Started ..." of what is gone.
+TEST_F(DesignResultsWindowTest, StartLineGoesWithTheItemsItNames) {
+    const struct {
+        int removed;
+        std::int32_t started;
+        const char* shown;
+    } cases[] = {
+        {0, 2, "Started Trunk, item #2"}, {1, 2, ""}, {1, 1, "Started Trunk, item #1"}, {2, 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        while (trunk->ItemCount() > 0)
+            trunk->RemoveItem(1);
+        trunk->AddItem("229");
+        trunk->AddItem("426");
+        form.UpdateResults(trunk, c.started);
+        QApplication::processEvents();
+        for (int i = 0; i < c.removed; ++i)
+            trunk->RemoveItem(trunk->ItemCount());
+        form.UpdateResults(nullptr, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(form.StatusText(), c.shown);
+    }
+}
+
 TEST_F(DesignResultsWindowTest, BurstOfCalculationsRefillsOnceAndRowsOpenWhatTheyShow) {
     project->Results()->AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 1.f);
     form.UpdateResults(trunk, 1);

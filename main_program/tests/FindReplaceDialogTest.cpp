@@ -109,6 +109,10 @@ TEST_F(FindReplaceDialogTest, ARefusedReplacementSaysSoInTheStatusBar) {
     EXPECT_EQ(trunk->Item(2)->KeyinCode(), "150.7");
     EXPECT_EQ(app().Status().rfind("Replace refused: zz.7 ", 0), 0u) << app().Status();
     EXPECT_NE(app().Status().find("the item keeps 150.7"), std::string::npos) << app().Status();
+    // Why, as the sheet tells it for the same code, not the model's error text.
+    EXPECT_NE(app().Status().find("It is not written as a key-in code."), std::string::npos)
+        << app().Status();
+    EXPECT_EQ(app().Status().find("(Invalid property value)"), std::string::npos);
 }
 
 TEST_F(FindReplaceDialogTest, CancelKeepsTheLastSavedSettingsForTheNextOpening) {

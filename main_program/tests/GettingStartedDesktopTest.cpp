@@ -314,8 +314,8 @@ TEST_F(GettingStartedDesktopTest, TheFirstPlantIsTypedAsThePageSaysWithNoBoxInTh
 }
 
 // The key-in page's refused example as the sheet takes it: typed on the sheet, the letter starts
-// nothing and the digit after it starts a code; typed over an item's code after F2, the code is
-// refused and the item keeps its code.
+// the code like any character and Enter refuses it with the message of a code not understood;
+// typed over an item's code after F2, the code is refused and the item keeps its code.
 TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePageSays) {
     const std::string page = ReadText(HelpFolder() / "keyin.html");
     ASSERT_NE(page.find("<td class=\"code\"><code>x4</code>"), std::string::npos);
@@ -326,10 +326,18 @@ TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePage
     QtBranchWindow& w = *sheets().Window(branch);
     w.SetFocus();
     ASSERT_TRUE(waitFor([&] { return w.Form()->Sheet()->hasFocus(); }));
+    const auto told = [&] {
+        int n = 0;
+        for (const auto& prompt : prompts_->Prompts())
+            n += prompt.text.startsWith(
+                QStringLiteral("The key-in code \"x4\" was not understood."));
+        return n;
+    };
     xdotool({"key", "--delay", "60", "plus", "1", "Return", "x", "4", "Return"});
-    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 2; }));
-    EXPECT_EQ(branch->Item(2)->Device()->DeviceType(), brannoc::orvdDeviceTypeTap);
-    EXPECT_EQ(branch->Item(2)->Device()->NumberOfPorts(), 4);
+    ASSERT_TRUE(waitFor([&] { return told() == 1; })) << "the refusal is told";
+    ASSERT_TRUE(waitFor([&] { return w.PendingInsertRow() == 0; }));
+    EXPECT_EQ(branch->ItemCount(), 1) << "no item of a code that was refused";
+    EXPECT_TRUE(page.find("reads\">refused") != std::string::npos);
 
     w.GotoItem(1);
     // Each step waits for what it leads to, so that the checks below come after the refusal.
@@ -342,7 +350,8 @@ TEST_F(GettingStartedDesktopTest, TheRefusedExampleOfTheKeyinPageDoesWhatThePage
     }));
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitFor([&] { return sheet->hasFocus(); })) << "the entry is still open";
-    EXPECT_EQ(branch->ItemCount(), 2);
+    EXPECT_EQ(told(), 2);
+    EXPECT_EQ(branch->ItemCount(), 1);
     EXPECT_EQ(branch->Item(1)->KeyinCode(), "+1");
     EXPECT_EQ(shownCode(w, 1), "+1");
 }

@@ -1,12 +1,15 @@
-// F1 on a real X server (scripts/with-xvfb.sh): pressed in a branch sheet or a tool window, the
-// key opens that window's own page of the help, the page the contents lead to.
+// F1 on a real X server (scripts/with-xvfb.sh): pressed in a branch sheet, a tool window or
+// Starting Levels, the key opens that window's own page of the help, the page the contents lead
+// to.
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <string>
 
 #include "DesktopFixture.h"
 #include "shell/AppWindows.h"
+#include "shell/Forms.h"
 #include "windows/frame/HelpKey.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -109,6 +112,31 @@ TEST_F(HelpKeyDesktopTest, F1InASheetOrAToolWindowOpensItsOwnPage) {
         if (c.tool != 0)
             app().AppWindows().Item(c.tool).SetVisible(false);
     }
+    qApp->removeEventFilter(&f1);
+}
+
+// Starting Levels has a page of its own and no Help button: F1 opens that page, not the
+// contents.
+TEST_F(HelpKeyDesktopTest, F1InStartingLevelsOpensItsPage) {
+    showMain();
+    HelpKey f1;
+    qApp->installEventFilter(&f1);
+    const auto project = app().ActiveProject();
+    auto branch = project->Branches()->Count() > 0 ? project->Branches()->Item(1)
+                                                   : project->Branches()->Add();
+    QString page;
+    prompts_->AnswerDialog([&](QDialog& d) {
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        page = pressF1In(&d);
+        d.reject();
+    });
+    auto dialog = app().Forms().NewStartLevelForm();
+    ASSERT_TRUE(dialog);
+    dialog->SetAppObject(&app());
+    dialog->SetFromBranch(branch);
+    dialog->ShowModal();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("/help/start-levels.html"))) << page.toStdString();
     qApp->removeEventFilter(&f1);
 }
 

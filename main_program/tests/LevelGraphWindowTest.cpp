@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
+#include <QValueAxis>
 
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraUtil.h>
@@ -99,6 +100,57 @@ TEST_F(LevelGraphWindowTest, ShowsOneLinePerDisplayedFrequencyAndNamesTheBranch)
     EXPECT_EQ(graph->windowTitle(), "Level Graph - [Trunk]");
     for (const auto& s : graph->Series())
         EXPECT_TRUE(s.points.empty());
+}
+
+// The item axis shows the items there are: after Clear All Items, a deleted branch and a new
+// project none is numbered, and a single item is numbered 1 (a chart given a range of no width
+// keeps drawing the numbers it had).
+TEST_F(LevelGraphWindowTest, TheItemAxisNumbersOnlyTheItemsThereAre) {
+    app().Options().SetWarnDeleteBranch(false);
+    const auto axis = [&] {
+        const auto axes = graph->Chart().axes(Qt::Horizontal);
+        return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.front());
+    };
+    ASSERT_NE(axis(), nullptr);
+    EXPECT_GT(axis()->labelsColor().alpha(), 0);
+    EXPECT_EQ(axis()->max(), trunk->ItemCount());
+    // The graph follows after its interval.
+    const auto emptied = [&] {
+        return QTest::qWaitFor(
+            [&] { return graph->PointCount() == 0 && axis()->labelsColor().alpha() == 0; }, 3000);
+    };
+    const auto numbersNone = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(graph->PointCount(), 0);
+        EXPECT_EQ(axis()->labelsColor().alpha(), 0);
+        EXPECT_LT(axis()->min(), axis()->max());
+    };
+
+    app().ClearItemsFromBranch(trunk);
+    EXPECT_TRUE(emptied());
+    numbersNone("Clear All Items");
+    graph->Picture().save(QString::fromStdString(picture("frmGraph-cleared").string()));
+
+    trunk->AddItem("90.5");
+    trunk->Recalc();
+    graph->RegenGraph();
+    EXPECT_GT(axis()->labelsColor().alpha(), 0);
+    EXPECT_LT(axis()->min(), 1);
+    EXPECT_GT(axis()->max(), 1);
+
+    project->Branches()->Remove(trunk);
+    QApplication::processEvents();
+    numbersNone("Delete Branch");
+
+    trunk = project->Branches()->Add();
+    trunk->AddItem("90.5");
+    trunk->AddItem("90.5");
+    app().BranchWindows().SetVisible(trunk, true);
+    graph->RegenGraph();
+    EXPECT_EQ(axis()->max(), trunk->ItemCount());
+    app().NewProject("");
+    EXPECT_TRUE(emptied());
+    numbersNone("New");
 }
 
 TEST_F(LevelGraphWindowTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast) {

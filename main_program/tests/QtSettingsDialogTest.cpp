@@ -192,6 +192,45 @@ TEST_F(QtSettingsDialogTest, OpeningAnotherDesignRereadsTheOpenDialog) {
     EXPECT_EQ(box(d, "txtInfo6")->text(), "Saved design");
 }
 
+// The per-frequency boxes follow the grid's Display column: the design's hidden 0 MHz fifth
+// frequency gets no column captioned "0", and a frequency unticked in the grid loses its column
+// once the page is shown again, without an Apply. Hidden boxes are still applied as they stand.
+TEST_F(QtSettingsDialogTest, OnlyDisplayedFrequenciesHaveColumnsOfBoxes) {
+    auto project = start().ActiveProject();
+    for (int i = 0; i < 4; ++i)
+        project->Frequencies()->Item(i)->SetMHz(55 + 200 * i);
+    auto fifth = project->Frequencies()->Item(4);
+    fifth->SetMHz(0);
+    fifth->SetLabel("");
+    fifth->SetDisplay(false);
+    project->Settings()->SetStartLevelDefault(4, automation::Currency::FromInteger(7));
+    auto& d = opened(3);
+    const auto shown = [&](int f) {
+        const std::string n = std::to_string(f);
+        const bool label = child<QWidget>(d, ("lblFreq" + n).c_str())->isVisible();
+        for (const std::string family :
+             {"lblFreq" + std::to_string(f + 5), "txtStartLev" + n, "txtMinPort" + n,
+              "txtMaxPort" + n, "txtTap" + n, "txtTapMargin" + n}) {
+            d.ShowTab(family.rfind("txtStartLev", 0) == 0 ? 3 : 4);
+            EXPECT_EQ(child<QWidget>(d, family.c_str())->isVisible(), label) << family;
+        }
+        d.ShowTab(3);
+        return label;
+    };
+    for (int f = 0; f < 5; ++f)
+        EXPECT_EQ(shown(f), f < 4) << f;
+    picture(d, "frmSettings-Settings-four");
+
+    d.ShowTab(2);
+    freq(d)->setData(freq(d)->index(1, 4), Qt::Unchecked, Qt::CheckStateRole);
+    d.ShowTab(3);
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(shown(0));
+    child<QPushButton>(d, "cmdAction0")->click();
+    EXPECT_FALSE(project->Frequencies()->Item(1)->Display());
+    EXPECT_EQ(project->Settings()->StartLevelDefault(4), automation::Currency::FromInteger(7));
+}
+
 TEST_F(QtSettingsDialogTest, EveryPageAsAPicture) {
     coupler(31, 1);
     const int plan[5] = {55, 250, 550, 750, 5};

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,26 +124,37 @@ TEST_F(QtStartLevelDialogTest, OkStoresAllFiveLevelsAndRecalculatesOnce) {
     EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
 }
 
-// A design of four frequencies shows four labelled boxes, with no fifth one beside them; OK
-// keeps the branch's level where no frequency is.
+// A design of four frequencies shows four labelled boxes, with no fifth one beside them, whether
+// the fifth is gone or kept hidden at 0 MHz as the sample keeps it; OK keeps the branch's level
+// where no box is.
 TEST_F(QtStartLevelDialogTest, OnlyTheDesignsFrequenciesHaveABox) {
-    project->Frequencies()->Remove(4);
-    prompts_->AnswerDialog([&](QDialog& d) {
-        d.show();
-        for (int f = 0; f < 5; ++f) {
-            const std::string n = std::to_string(f);
-            EXPECT_EQ(child<QLabel>(d, ("Label1" + n).c_str()).isVisible(), f < 4) << f;
-            EXPECT_EQ(child<QLineEdit>(d, ("txtStartLev" + n).c_str()).isVisible(), f < 4) << f;
-        }
-        EXPECT_EQ(child<QLabel>(d, "Label13").text(), "F3");
-        grab(d, "frmStartLevel-four");
-        child<QLineEdit>(d, "txtStartLev3").setText("35.5");
-        click(d, "cmdOK");
-    });
-    show();
-    EXPECT_EQ(trunk->BranchInput(3), plant::dB(35.5));
-    EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
-    EXPECT_TRUE(log().empty()) << "no step of the dialog failed";
+    const std::function<void()> fifthAway[] = {
+        [&] {
+            project->Settings()->SetFrequency(4, 0);
+            project->Settings()->SetFrequencyLabel(4, "");
+            project->Settings()->SetDisplayFrequency(4, false);
+        },
+        [&] { project->Frequencies()->Remove(4); },
+    };
+    for (const auto& away : fifthAway) {
+        away();
+        prompts_->AnswerDialog([&](QDialog& d) {
+            d.show();
+            for (int f = 0; f < 5; ++f) {
+                const std::string n = std::to_string(f);
+                EXPECT_EQ(child<QLabel>(d, ("Label1" + n).c_str()).isVisible(), f < 4) << f;
+                EXPECT_EQ(child<QLineEdit>(d, ("txtStartLev" + n).c_str()).isVisible(), f < 4) << f;
+            }
+            EXPECT_EQ(child<QLabel>(d, "Label13").text(), "F3");
+            grab(d, "frmStartLevel-four");
+            child<QLineEdit>(d, "txtStartLev3").setText("35.5");
+            click(d, "cmdOK");
+        });
+        show();
+        EXPECT_EQ(trunk->BranchInput(3), plant::dB(35.5));
+        EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
+        EXPECT_TRUE(log().empty()) << "no step of the dialog failed";
+    }
 }
 
 TEST_F(QtStartLevelDialogTest, AnEmptyLevelIsRefusedByNameAndNothingIsStored) {

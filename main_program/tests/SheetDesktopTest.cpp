@@ -19,14 +19,18 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
+#include <kallow/QtPromptService.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DesktopFixture.h"
@@ -38,6 +42,7 @@
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
+#include "windows/frame/TypeAheadKeys.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetWindow.h"
@@ -230,6 +235,109 @@ TEST_F(SheetDesktopTest, CodesTypedOneAfterAnotherEndUpInTheOrderTyped) {
         sheets().CloseAllBranches();
         project_->Branches()->Remove(branch);
     }
+}
+
+// With automatic powering on and no supply, every code brings the Powering finding. Codes typed
+// in one go all land in the order typed: the box waits for a pause in the typing, and the keys
+// typed as it comes up, into the window behind it or into the box before it can have been read,
+// go to the sheet once it is closed. The boxes are the program's own; the designer reads each
+// for a while and answers it with Enter.
+TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
+    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+    prompts_ = nullptr;
+    project_->SetAutoCalc(true);
+    project_->SetAutoPower(true);
+    QtBranchWindow& w = openTrunk({});
+    const auto branch = w.Branch();
+    const auto codes = [&] {
+        std::vector<std::string> out;
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i)
+            out.push_back(branch->Item(i)->KeyinCode().substr(0, 2));
+        return out;
+    };
+    const auto poweringBox = [] {
+        QWidget* box = QApplication::activeModalWidget();
+        return box != nullptr && box->windowTitle() == QLatin1String("Powering") ? box : nullptr;
+    };
+
+    // The designer works from a timer, which runs inside the box's own event loop too.
+    const qint64 read = 2 * TypeAheadKeys::kUnread.count();
+    QProcess typing;
+    QProcess answering;
+    QStringList onBoxUp;
+    int boxes = 0;
+    bool boxWhileTyping = false;
+    bool answered = false;
+    qint64 shortestUp = read * 100;
+    QElapsedTimer up;
+    QTimer designer;
+    QObject::connect(&designer, &QTimer::timeout, [&] {
+        if (poweringBox() == nullptr) {
+            if (up.isValid())
+                shortestUp = std::min(shortestUp, up.elapsed());
+            up.invalidate();
+            return;
+        }
+        if (!up.isValid()) {
+            up.start();
+            ++boxes;
+            answered = false;
+            boxWhileTyping = boxWhileTyping || typing.state() != QProcess::NotRunning;
+            if (!onBoxUp.isEmpty())
+                typing.start("xdotool", std::exchange(onBoxUp, {}));
+            return;
+        }
+        if (!answered && up.elapsed() >= read && typing.state() == QProcess::NotRunning) {
+            answered = true;
+            answering.start("xdotool", {"key", "Return"});
+        }
+    });
+    designer.start(10);
+
+    // Typed at a designer's pace: no box comes up between the codes, one after them.
+    typing.start("xdotool", {"key", "--delay", "80", "asterisk", "1",     "2", "Return", "1", "5",
+                             "0",   "period",  "7",  "Return",   "minus", "4", "Return", "1", "2",
+                             "0",   "period",  "5",  "Return"});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return typing.state() == QProcess::NotRunning && boxes == 1 && poweringBox() == nullptr;
+        },
+        30000))
+        << boxes << " boxes, " << branch->ItemCount() << " of 4 codes landed";
+    EXPECT_FALSE(boxWhileTyping);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12"}));
+
+    // Busy when the box is due: the keys typed meanwhile still wait in the window system's
+    // queue, and they reach the sheet rather than the window the box would block. One box
+    // follows both codes.
+    xdotool({"key", "asterisk", "1", "2", "Return"});
+    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 5; }));
+    xdotool({"key", "--delay", "10", "1", "5", "0", "period", "7", "Return"});
+    QThread::msleep(static_cast<unsigned long>(read));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return boxes == 2 && poweringBox() == nullptr && branch->ItemCount() == 6 &&
+                   answering.state() == QProcess::NotRunning;
+        },
+        30000))
+        << boxes << " boxes, " << branch->ItemCount() << " of 6 codes landed";
+
+    // The next code is typed the moment the box appears, as fast as keys go: its keys reach the
+    // window behind the box before the box has the keyboard, or the box before anyone could have
+    // read it; none closes the box, and the code keeps its shifted sign.
+    onBoxUp = {"key", "--delay", "0", "asterisk", "1", "2", "Return"};
+    xdotool({"key", "asterisk", "1", "2", "Return"});
+    // The code handed on after the box brings its own finding.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return boxes == 4 && poweringBox() == nullptr && branch->ItemCount() == 8 &&
+                   answering.state() == QProcess::NotRunning;
+        },
+        30000))
+        << boxes << " boxes, " << branch->ItemCount() << " of 8 codes landed";
+    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "15", "*1", "*1"}));
+    EXPECT_GE(shortestUp, read) << "a typed key closed a box before it was read";
+    designer.stop();
 }
 
 TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJumpMenu) {

@@ -347,6 +347,18 @@ TEST_F(StartupWindowsTest, RawDataWindowShowsAPageATabInAFixedFont) {
         page.replace("\r\n", "\n");
         EXPECT_TRUE(text->toPlainText() == page) << tab;
     }
+    // Ctrl+Tab turns the pages forward, Ctrl+Shift+Tab back, round the ends.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    text->setFocus();
+    tabs->setCurrentIndex(4);
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(text, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(text->toPlainText().startsWith("Project Name ___")) << "the page follows";
     snapshot(window, "frmDAImport");
     window.resize(10, 10);
     EXPECT_GE(window.width(), 100);

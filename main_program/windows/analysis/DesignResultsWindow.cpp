@@ -214,7 +214,8 @@ class DesignResultsWindow::RowsModel : public QAbstractTableModel {
     mutable std::unordered_map<const brannoc::CadItem*, QPixmap> pictures_;
 };
 
-DesignResultsWindow::DesignResultsWindow(QWidget* parent) : ToolWindow<ResultsView>(kTraits, parent) {
+DesignResultsWindow::DesignResultsWindow(QWidget* parent)
+    : ToolWindow<ResultsView>(kTraits, parent) {
     // Made here, not above: the frame's filters see the children as they are made.
     table_ = new QTableView(this);
     model_ = new RowsModel(
@@ -296,6 +297,7 @@ void DesignResultsWindow::UpdateResults(const BranchPtr& branch, std::int32_t st
     QTimer::singleShot(0, this, [this] {
         if (pendingStatus_) {
             statusBranch_ = pendingStatus_->branch;
+            statusIndex_ = pendingStatus_->index;
             status_->setText(startText(*std::exchange(pendingStatus_, std::nullopt)));
         }
         if (refillPending_)
@@ -311,9 +313,11 @@ void DesignResultsWindow::refill() {
     refillPending_ = false;
     if (!app() || !app()->ActiveProject() || !app()->ActiveProject()->Results())
         return;
-    // The start line must not name a branch that was deleted since.
+    // The start line must not name a branch that was deleted since, nor an item that is gone
+    // from it (Clear All Items leaves the branch but none of its items).
     if (const auto started = statusBranch_.lock();
-        started && !MainProgram::InDesign(app()->ActiveProject().get(), started.get())) {
+        started && (!MainProgram::InDesign(app()->ActiveProject().get(), started.get()) ||
+                    started->ItemCount() == 0 || statusIndex_ > started->ItemCount())) {
         statusBranch_.reset();
         status_->clear();
     }

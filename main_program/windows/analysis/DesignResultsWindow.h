@@ -61,6 +61,7 @@ class DesignResultsWindow : public ToolWindow<ResultsView> {
     std::optional<Start> pendingStatus_;
     // The branch the start line names.
     std::weak_ptr<brannoc::Branch> statusBranch_;
+    std::int32_t statusIndex_ = 0;
     int refills_ = 0;
 };
 

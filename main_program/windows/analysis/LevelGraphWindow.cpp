@@ -323,13 +323,23 @@ void LevelGraphWindow::draw() {
     // Ticks on whole numbers only: points are numbered and levels are whole. The step goes in
     // before the range: a long branch's range under a short one's step of 1 would lay out a
     // label per item first.
-    const double xMax = points + (threeD ? (depth + 1) * stepX : 0);
+    double xMin = 1.0;
+    double xMax = points + (threeD ? (depth + 1) * stepX : 0);
+    // A range of no width leaves the chart drawing the axis it had: a branch emptied or gone
+    // would keep showing the numbers of its old items. One item is centred; none shows none.
+    if (xMax - xMin < 1.0) {
+        xMin = 0.5;
+        xMax = 1.5;
+    }
+    // No item, no number. The labels keep their room, drawn in no colour: hidden, they would
+    // leave the axis's title too little room, and it would show as "...".
+    x_->setLabelsColor(points_ > 0 ? y_->labelsColor() : QColor(Qt::transparent));
     const double yMin = low - 2;
     const double yMax = high + 2 + (threeD ? (depth + 1) * stepY : 0);
     const int xStep = wholeStep(points - 1, 10);
     const int yStep = wholeStep(static_cast<int>(yMax - yMin), 6);
     for (const auto& [axis, step, min, max] :
-         {std::tuple{x_, xStep, 1.0, xMax}, std::tuple{y_, yStep, yMin, yMax}}) {
+         {std::tuple{x_, xStep, xMin, xMax}, std::tuple{y_, yStep, yMin, yMax}}) {
         if (step > axis->tickInterval()) {
             axis->setTickInterval(step);
             axis->setRange(min, max);

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeySequence>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -51,6 +53,22 @@ DAImportedDataWindow::DAImportedDataWindow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     connect(tabStrip_, &QTabBar::currentChanged, this, [this](int index) { showPage(index); });
+    // The pages turn with Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+Page Down/Up), as tabbed pages
+    // do elsewhere; a bare tab strip has no such keys of its own.
+    const auto turn = [this](int step) {
+        const int count = tabStrip_->count();
+        tabStrip_->setCurrentIndex((tabStrip_->currentIndex() + step + count) % count);
+    };
+    for (const auto& [keys, step] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [turn, step = step] { turn(step); });
+    }
     setCursor(Qt::WaitCursor);
 }
 

@@ -8,14 +8,15 @@
 #include <kallow/KallowDialog.h>
 
 #include "windows/analysis/ToolWindowFrame.h"
+#include "windows/sheets/QtStartLevelDialog.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
 namespace {
 
-// The page of a window that has one of its own: the branch sheets and the tool windows. The
-// recycle bin has none and gets the contents.
+// The page of a window that has one of its own: the branch sheets, the tool windows and the
+// Starting Levels dialog. The recycle bin has none and gets the contents.
 QString ownPageOf(QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         if (dynamic_cast<SheetWindow*>(widget) != nullptr)
@@ -38,6 +39,9 @@ QString ownPageOf(QWidget* widget) {
                     return QString();
             }
         }
+        // The one dialog with a page of its own and no Help button.
+        if (dynamic_cast<QtStartLevelDialog*>(widget) != nullptr)
+            return QStringLiteral("start-levels");
         // A dialog's parent is the window it belongs to, not a window it is part of.
         if (widget->isWindow())
             break;

@@ -6,11 +6,11 @@ class QWidget;
 
 namespace orvdesk {
 
-// F1 opens the help of the window the user works in. The branch sheets and the tool windows
-// open their own pages, docked or floating. A window with a Help button gets exactly what the
-// button gives (the page of Preferences that is showing, the dialog's own topic), so the key and
-// the button never disagree; any other window (the main window) opens the help contents.
-// Installed on the application, it sees the key whichever control has the focus.
+// F1 opens the help of the window the user works in. The branch sheets, the tool windows and
+// Starting Levels open their own pages, docked or floating. A window with a Help button gets
+// exactly what the button gives (the page of Preferences that is showing, the dialog's own topic),
+// so the key and the button never disagree; any other window (the main window) opens the help
+// contents. Installed on the application, it sees the key whichever control has the focus.
 class HelpKey : public QObject {
     Q_OBJECT
   public:

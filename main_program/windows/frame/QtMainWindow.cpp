@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -39,6 +40,8 @@
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/shared/UtilitiesClient.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/ToolboxWindow.h"
 
 namespace orvdesk {
@@ -93,6 +96,7 @@ QtMainWindow::QtMainWindow() {
                                   }
                               }});
     setupStatusBar();
+    typeAhead_ = new TypeAheadKeys(this);
 }
 
 QtMainWindow::~QtMainWindow() = default;
@@ -596,10 +600,45 @@ void QtMainWindow::PoweringNotice(brannoc::orvdResultEnum result) {
     if (poweringPending_)
         return;
     poweringPending_ = true;
+    poweringDue_.start();
     QTimer::singleShot(0, this, [this] { showPoweringNotice(); });
 }
 
 void QtMainWindow::showPoweringNotice() {
+    // A box that comes up while the designer is typing takes the keys meant for the sheet: it
+    // waits for a pause. A window just shown (the raw data of an import) draws first, rather
+    // than staying blank behind the box until it closes; one that never draws (minimised) is
+    // not waited for long.
+    using std::chrono::milliseconds;
+    const auto later = [this](milliseconds wait) {
+        QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });
+    };
+    if (const milliseconds sinceKey = typeAhead_->SinceLastKey();
+        sinceKey < TypeAheadKeys::kUnread) {
+        later(TypeAheadKeys::kUnread - sinceKey);
+        return;
+    }
+    // Keys typed while the program was busy still wait in the window system's queue: once the
+    // box is up they would reach the window it blocks and be lost. They are read first, and the
+    // box waits for the pause after them. Reading them may close this window.
+    QGuiApplication::sync();
+    if (!app_ || unloaded_) {
+        poweringPending_ = false;
+        return;
+    }
+    if (const milliseconds sinceKey = typeAhead_->SinceLastKey();
+        sinceKey < TypeAheadKeys::kUnread) {
+        later(TypeAheadKeys::kUnread - sinceKey);
+        return;
+    }
+    bool undrawn = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        undrawn = undrawn || (top->isVisible() && !top->isMinimized() && top->windowHandle() &&
+                              !top->windowHandle()->isExposed());
+    if (undrawn && poweringDue_.elapsed() < 3000) {
+        later(milliseconds(50));
+        return;
+    }
     poweringPending_ = false;
     // A box without its window (closed meanwhile, or never shown to an automation client) would
     // stand alone on the screen and keep the program running; the results list keeps the notice.
@@ -608,12 +647,22 @@ void QtMainWindow::showPoweringNotice() {
     const std::string text = poweringText(poweringResult_);
     if (text.empty())
         return;
+    // Keys the box was not shown for go to the sheet once it has closed, in the order typed.
+    // However the box ends (a Quit meanwhile, a failure), the keyboard is never left held.
+    typeAhead_->HoldWhileBoxIsUp();
+    struct Held {
+        TypeAheadKeys* keys;
+        ~Held() { keys->Drop(); }
+    } held{typeAhead_};
     app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
     // A Quit while the box was up unloads this window before the box returns.
     if (!app_ || unloaded_)
         return;
-    if (BranchWindow* window = app_->BranchWindows().CurrentWindow())
+    BranchWindow* window = app_->BranchWindows().CurrentWindow();
+    if (window)
         window->SetFocus();
+    auto* sheet = dynamic_cast<QtBranchWindow*>(window);
+    typeAhead_->HandOn(sheet && sheet->Form() ? sheet->Form()->Sheet() : nullptr);
 }
 
 }  // namespace orvdesk

@@ -12,6 +12,7 @@
 #include "commands/CommandStates.h"
 #include "shell/Forms.h"
 #include "windows/frame/SheetArrangement.h"
+#include "windows/frame/TypeAheadKeys.h"
 
 class QMdiArea;
 class QKeySequence;
@@ -196,6 +197,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     bool progressUnpainted_ = false;
     bool poweringPending_ = false;
     brannoc::orvdResultEnum poweringResult_{};
+    // Since the notice was due: it waits a while for windows just shown to draw.
+    QElapsedTimer poweringDue_;
+    TypeAheadKeys* typeAhead_ = nullptr;
 };
 
 }  // namespace orvdesk

@@ -13,6 +13,7 @@
 #include <kallow/PromptService.h>
 
 #include "presenters/FindPlan.h"
+#include "presenters/SheetEdits.h"
 #include "shell/FindSettings.h"
 #include "shell/MainProgram.h"
 #include "windows/shared/DialogLayout.h"
@@ -246,10 +247,11 @@ void FindReplaceDialog::replace() {
         }
     });
     // The error prompt is silent with the traffic lights off: the status bar says what happened.
+    // Told in the words the sheet uses for the same code, not the model's error text.
     if (refusal)
-        app_->SetStatus("Replace refused: " + *code + " is not a valid key-in code (" +
-                        refusal->Description() + "); the item keeps " + item->KeyinCode() +
-                        ".");
+        app_->SetStatus("Replace refused: " + *code + " was not understood, and the item keeps " +
+                        item->KeyinCode() + ". " +
+                        SheetEdits::WhyNotUnderstood(app_->ActiveProject().get(), *code, *refusal));
     if (!run.Left())
         DoFindNext();
 }

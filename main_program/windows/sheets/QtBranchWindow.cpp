@@ -204,15 +204,24 @@ void QtBranchWindow::UpdateBranchInput(std::int16_t freqIndex) {
         form_->StartLevel(freqIndex)->setText(QString::fromStdString(SheetCells::FormatLevel(
             branch_->BranchInput(freqIndex), look().numberFormat, look().decimalSeparator)));
     });
+    // An empty branch hands on what it is fed: its key-in row follows the start levels (once the
+    // rows are made; the first fill writes the row itself).
+    if (branch_->ItemCount() == 0 && rows_.Count() > 0)
+        UpdateBranchOutputs();
 }
 
 void QtBranchWindow::UpdateBranchOutputs() {
     passUp("UpdateBranchOutputs", [&] {
         auto& cells = rows_.At(rows_.KeyInRow()).cells;
         const SheetLook sheetLook = look();
+        // A branch that was never calculated holds no output yet; with no item the levels
+        // after its last item are those fed into it, as the model sets them when its last item
+        // goes.
+        const bool empty = branch_->ItemCount() == 0;
         for (std::int16_t f = 0; f < kFrequencies; ++f)
-            cells[static_cast<std::size_t>(sheetcol::Level + f)].text = SheetCells::FormatLevel(
-                branch_->BranchOutput(f), sheetLook.numberFormat, sheetLook.decimalSeparator);
+            cells[static_cast<std::size_t>(sheetcol::Level + f)].text =
+                SheetCells::FormatLevel(empty ? branch_->BranchInput(f) : branch_->BranchOutput(f),
+                                        sheetLook.numberFormat, sheetLook.decimalSeparator);
         if (model_)
             model_->RowsChanged(rows_.KeyInRow(), rows_.KeyInRow());
     });

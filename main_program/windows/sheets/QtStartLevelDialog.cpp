@@ -103,12 +103,14 @@ void QtStartLevelDialog::load() {
         sourceChosen(0);
     });
     run([&] {
-        // A design with fewer frequencies has no level to set at the other indexes: their boxes
-        // are not shown, and keep the branch's level for OK.
-        const std::int32_t count = project->Frequencies()->Count();
+        // Only the frequencies the sheet shows get a box, as the sheet's own start levels do:
+        // an index the design lacks or hides (the unused 0 MHz fifth one) is not offered. Its
+        // box still follows the chosen source, so OK stores all five levels as before.
+        const auto frequencies = project->Frequencies();
+        const std::int32_t count = frequencies->Count();
         for (std::int16_t f = 0; f < 5; ++f) {
             const auto n = static_cast<std::size_t>(f);
-            const bool used = f < count;
+            const bool used = f < count && frequencies->Item(f)->Display();
             label1_[n]->setVisible(used);
             txtStartLev_[n]->setVisible(used);
             if (used)

@@ -211,8 +211,14 @@ bool SheetWindow::sheetKeyPress(QKeyEvent* key) {
             ClipboardKeypress(clipboardCode);
             return;
         }
+        // Any other plain character begins the entry too, rather than vanishing unseen with
+        // the rest of the code going on without it: Enter then refuses the code as a whole and
+        // says why, as for any code that is not understood.
         const char16_t c = text.at(0).unicode();
-        if (!SheetEdits::StartsKeyinCode(c) || active < 1)
+        const bool plain =
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+            Qt::NoModifier;
+        if ((!SheetEdits::StartsKeyinCode(c) && !plain) || active < 1)
             return;
         if (active == window_->Rows().Count() || app_->Options().InsertMode())
             window_->InsertRow(active);
