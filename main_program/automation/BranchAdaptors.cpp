@@ -8,7 +8,16 @@ namespace orvdesk {
 
 namespace {
 
-bool stillInProject(const std::shared_ptr<brannoc::Branch>& branch) {
+QVariantList levels(const std::array<float, 5>& values) {
+    QVariantList list;
+    for (const float value : values)
+        list.append(static_cast<double>(value));
+    return list;
+}
+
+}  // namespace
+
+bool InProject(const std::shared_ptr<brannoc::Branch>& branch) {
     const auto project = branch->Project();
     if (!project)
         return false;
@@ -18,15 +27,6 @@ bool stillInProject(const std::shared_ptr<brannoc::Branch>& branch) {
         return false;
     }
 }
-
-QVariantList levels(const std::array<float, 5>& values) {
-    QVariantList list;
-    for (const float value : values)
-        list.append(static_cast<double>(value));
-    return list;
-}
-
-}  // namespace
 
 // --- Branches -----------------------------------------------------------------------------------
 
@@ -93,7 +93,7 @@ bool BranchAdaptor::Holds(const void* address) const {
 }
 std::shared_ptr<brannoc::Branch> BranchAdaptor::Live() const {
     auto branch = branch_.lock();
-    return branch && stillInProject(branch) ? branch : nullptr;
+    return branch && InProject(branch) ? branch : nullptr;
 }
 brannoc::Branch& BranchAdaptor::branch() const {
     const auto branch = Live();

@@ -23,14 +23,9 @@ std::shared_ptr<brannoc::BranchItem> BranchItemAdaptor::Live() const {
     if (!item)
         return nullptr;
     const auto owner = item->Branch();
-    if (!owner)
-        return nullptr;
-    const auto project = owner->Project();
-    if (!project)
+    if (!owner || !InProject(owner))
         return nullptr;
     try {
-        if (project->Branches()->Item(std::string_view(owner->Key())) != owner)
-            return nullptr;
         return owner->Item(std::string_view(item->Key())) == item ? item : nullptr;
     } catch (const automation::Error&) {
         return nullptr;

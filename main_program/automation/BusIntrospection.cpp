@@ -56,8 +56,9 @@ bool HasMember(const QObject* object, const QString& name) {
     if (object == nullptr)
         return false;
     const QMetaObject* meta = object->metaObject();
-    const QMetaObject& base = object->inherits("orvdesk::Adaptor") ? Adaptor::staticMetaObject
-                                                                   : QObject::staticMetaObject;
+    const QMetaObject& base = qobject_cast<const Adaptor*>(object) != nullptr
+                                  ? Adaptor::staticMetaObject
+                                  : QObject::staticMetaObject;
     const QByteArray wanted = name.toUtf8();
     const int property = meta->indexOfProperty(wanted.constData());
     if (property >= base.propertyCount())

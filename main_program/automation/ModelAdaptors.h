@@ -43,6 +43,10 @@ QList<QObject*> WrapAll(AdaptorSet& set, const Range& objects, Wrap wrap) {
 std::shared_ptr<brannoc::Branch> BranchOf(QObject* adaptor);
 std::shared_ptr<brannoc::BranchItem> ItemOf(QObject* adaptor);
 
+// Whether a branch is still one of its project's: a removed branch, or one of a project that was
+// cleared, keeps its links but is no longer in the list.
+bool InProject(const std::shared_ptr<brannoc::Branch>& branch);
+
 // An object argument of a member raised with `source`: nullptr for nothing, the live model
 // object for one of its class; an object of another class is a type mismatch, one whose model
 // object went is the removed error.
