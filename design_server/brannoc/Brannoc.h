@@ -50,3 +50,4 @@
 #include "../model/orvdSettingsEnum.h"
 #include "../model/orvdStateEnum.h"
 #include "../model/orvdStatusEnum.h"
+#include "../storage/DesignFileKind.h"

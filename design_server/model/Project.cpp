@@ -12,6 +12,7 @@
 #include "../catalogue/CadItems.h"
 #include "../catalogue/Devices.h"
 #include "../import/DAImporter.h"
+#include "../storage/DesignFileKind.h"
 #include "../storage/EquipmentLoader.h"
 #include "../storage/LoadedTree.h"
 #include "../storage/SqliteDesignDB.h"
@@ -373,6 +374,12 @@ bool Project::loadFile(const std::string& file, bool append, std::unique_ptr<DAI
                        std::string& loadedFile) {
     constexpr const char* kSource = "Brannoc.Project.Load";
     const std::string extension = extensionOf(file);
+    // The bytes decide before the name: earlier releases saved designs under the name of the
+    // older text project they were read from.
+    if (IsDesignDatabase(file)) {
+        storage(orvdErrorLoadProject, kSource).LoadDB(file, append);
+        return false;
+    }
     if (extension == "des") {
         SetStatus(orvdStatusConvertingOldFormat);
         storage(orvdErrorLoadProject, kSource).LoadOldFormat(file, append);

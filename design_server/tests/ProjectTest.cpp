@@ -355,6 +355,14 @@ TEST_F(ProjectLoadTest, TheExtensionChoosesTheReader) {
     }
 }
 
+// Earlier releases saved designs under the older project's name: the bytes decide.
+TEST_F(ProjectLoadTest, ADesignDatabaseUnderAnOlderNameLoadsAsADesign) {
+    const std::string path = (folder / "saved.des").string();
+    std::ofstream(path, std::ios::binary) << std::string("SQLite format 3\0rest", 20);
+    project->Load(path);
+    EXPECT_EQ(storage->calls, Texts{"LoadDB " + path});
+}
+
 TEST_F(ProjectLoadTest, ALoadAnnouncesItselfAndTakesTheFile) {
     const std::string path = file("old.des");
     EventRecorder recorder(project);

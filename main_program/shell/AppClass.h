@@ -104,6 +104,8 @@ class AppClass {
     bool Save(const std::string& fileName, const BranchPtr& branch);
     // The save that automation clients call: no dialog, no message; a failure raises.
     void SaveDesign(const std::string& fileName, const BranchPtr& branch);
+    // Untitled, or read from a file that is no design database: a save asks for a name.
+    bool NeedsDesignFileName() const { return project_->File().empty() || readFromOtherFormat_; }
     void PromptSpec(bool settings, std::int32_t loadEquipFlags);
     void Quit();
     void mEmail_OpenProject(const std::string& projectFile);
@@ -223,6 +225,15 @@ class AppClass {
     bool loading_ = false;
     // fProjectLoad is reading a file: its own windows come before any powering finding of it.
     bool opening_ = false;
+    // The file being loaded, and whether the design now open was read from a file that is no
+    // design database (an older text project, an import): saving it under the project's name
+    // would put a database where the designer's original file is, so a save asks for a name.
+    std::string loadingFrom_;
+    bool readFromOtherFormat_ = false;
+    // The project's file, or for a design read from another format the same name as a design
+    // file, which a save offers.
+    std::string designFileName() const;
+    void noteSavedAs(const std::string& file, const BranchPtr& branch);
     std::vector<AppClassEvents*> clients_;
 
     // The outside objects kept between commands; the equipment editor goes first at the end.

@@ -319,7 +319,7 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
         dialog.filter = saveFilter();
         // Both saves start in the project's folder: the program's data folder is read-only.
         dialog.initialDir = folderPart(project_->File());
-        dialog.fileName = branch ? std::string() : namePart(project_->File());
+        dialog.fileName = branch ? std::string() : namePart(designFileName());
         dialog.defaultExt = "dsgn";
         dialog.flags = kSaveFlags;
         auto chosen = chooseFile(Ui(), dialog, "Orvdesk.AppClass.PromptSave");
@@ -336,13 +336,14 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
             tellSaveFailed(name, std::current_exception());
             return false;
         }
+        noteSavedAs(name, branch);
         return true;
     });
 }
 
 bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
     return MainProgram::OrPassUp("Orvdesk.AppClass.Save", [&] {
-        if (fileName.empty() && project_->File().empty())
+        if (fileName.empty() && (project_->File().empty() || readFromOtherFormat_))
             return PromptSave(nullptr);
         try {
             SaveDesign(fileName, branch);
@@ -360,6 +361,12 @@ void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) 
     if (path.empty())
         automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
                                           "Orvdesk.AppClass.Save");
+    if (fileName.empty() && readFromOtherFormat_)
+        throw automation::Error(automation::platform_error::InvalidProcedureCall,
+                                "Orvdesk.AppClass.Save",
+                                "The design was read from " + project_->File() +
+                                    ", which is no design file; name a design file to save it "
+                                    "to, such as " + designFileName());
     // Only the file name decides: a point in a folder name is no extension.
     if (namePart(path).find('.') == std::string::npos)
         path += ".dsgn";
@@ -374,6 +381,23 @@ void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) 
         }
     }
     project_->Save(path, branch);
+    noteSavedAs(path, branch);
+}
+
+// A recovery copy or a branch saved elsewhere leaves the design where it was read from.
+void AppClass::noteSavedAs(const std::string& file, const BranchPtr& branch) {
+    if (!branch && project_->File() == file)
+        readFromOtherFormat_ = false;
+}
+
+std::string AppClass::designFileName() const {
+    const std::string file = project_->File();
+    if (!readFromOtherFormat_)
+        return file;
+    const std::string name = namePart(file);
+    const auto dot = name.rfind('.');
+    return file.substr(0, file.size() - name.size()) +
+           (dot == std::string::npos ? name : name.substr(0, dot)) + ".dsgn";
 }
 
 void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {

@@ -156,14 +156,15 @@ void AutoSave::save() {
     const auto project = app_.ActiveProject();
     // A save that fails tells the designer itself; the next attempt waits a whole interval, so
     // a full disk is not reported every ten seconds.
-    if (!project->File().empty()) {
+    if (!app_.NeedsDesignFileName()) {
         if (!app_.Save("", nullptr))
             ResetLastAutoSave();
         return;
     }
-    // An untitled project stays untitled: a copy in a shared temporary folder made the project's
-    // own file would be written over by any other user or program, and closing would no longer
-    // ask where to save it.
+    // An untitled project stays untitled, and one read from an older format keeps its file (a
+    // database written over it would destroy the original): a copy in a shared temporary folder
+    // made the project's own file would be written over by any other user or program, and
+    // closing would no longer ask where to save it.
     fs::create_directories(recoveryFolder_);
     if (app_.Save(RecoveryFile().string(), nullptr)) {
         recoveryWritten_ = true;

@@ -550,6 +550,7 @@ void ProjectRelay::ProjectAppend(const std::string&) {
 
 void ProjectRelay::ProjectLoad(const std::string& file) {
     handle(34, kNoBranch, [&](Run& run) {
+        run([&] { app_.readFromOtherFormat_ = !brannoc::IsDesignDatabase(app_.loadingFrom_); });
         run([&] { app_.AddToRecent(file); });
         run.IfVisible([&] {
             app_.mainWindow().SetCaption(app_.Title());
@@ -579,8 +580,9 @@ void ProjectRelay::ProjectLoadAbort() {
     });
 }
 
-void ProjectRelay::ProjectPreLoad(const std::string&) {
+void ProjectRelay::ProjectPreLoad(const std::string& file) {
     handle(36, kNoBranch, [&](Run& run) {
+        run([&] { app_.loadingFrom_ = file; });
         run.IfVisible([&] { app_.mainWindow().SetAutoSaveEnabled(false); });
         run([&] {
             if (app_.toolShown(orvdAppWindowResults))

@@ -373,6 +373,57 @@ std::string contentOf(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A design read from an older text project is saved as a design file beside it, under a name the
+// designer confirms; the older file stays as it was, and both open again.
+TEST_F(AppClassTest, SavingAnOlderTextProjectAsksForADesignFileAndKeepsTheOriginal) {
+    auto& a = Start();
+    a.SetVisible(true);
+    a.NewProject("");
+    std::ofstream(Path("equip.spe")) << kOldEquipment;
+    std::string whole = kCutOldPlant;
+    const std::string two = "\n2\n\"Main\"";
+    whole.replace(whole.find(two), two.size(), "\n1\n\"Main\"");
+    whole.erase(whole.find("\"East\""));
+    std::ofstream(Path("Old.des")) << whole;
+    a.fProjectLoad(Path("Old.des"), false);
+    ASSERT_EQ(a.ActiveProject()->File(), Path("Old.des"));
+    ui.dialogs.clear();
+
+    // Cancelled: nothing is written, and the next save asks again.
+    EXPECT_FALSE(a.Save("", nullptr));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].fileName, "Old.dsgn");
+    EXPECT_EQ(contentOf(Path("Old.des")), whole);
+    // A script's save without a name is refused rather than writing over the older file.
+    EXPECT_THROW(a.SaveDesign("", nullptr), automation::Error);
+    EXPECT_EQ(contentOf(Path("Old.des")), whole);
+
+    ui.files.push_back(Path("Old.dsgn"));
+    EXPECT_TRUE(a.Save("", nullptr));
+    EXPECT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_EQ(contentOf(Path("Old.des")), whole);
+    EXPECT_EQ(a.ActiveProject()->File(), Path("Old.dsgn"));
+    EXPECT_EQ(a.RecentFile(0), Path("Old.dsgn"));
+    EXPECT_EQ(a.Title(), "Orvane - [Old]");
+    // Now a design file of its own: saved without a question.
+    EXPECT_TRUE(a.Save("", nullptr));
+    EXPECT_EQ(ui.dialogs.size(), 2u);
+
+    for (const char* name : {"Old.dsgn", "Old.des"}) {
+        a.fProjectLoad(Path(name), false);
+        EXPECT_EQ(a.ActiveProject()->File(), Path(name));
+        EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 1) << name;
+    }
+    // A design database that an earlier release saved under the older name opens as a design.
+    fs::copy_file(Path("Old.dsgn"), Path("Saved.des"));
+    a.fProjectLoad(Path("Saved.des"), false);
+    EXPECT_EQ(a.ActiveProject()->File(), Path("Saved.des"));
+    EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 1);
+    ui.dialogs.clear();
+    EXPECT_TRUE(a.Save("", nullptr));
+    EXPECT_TRUE(ui.dialogs.empty());
+}
+
 TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
     const std::string file = SavedDesign("Plan.dsgn");
     auto& a = *app;
