@@ -93,20 +93,21 @@ std::pair<brannoc::orvdDeviceTypeEnum, const char*> askedKind(const std::string&
 
 std::string SheetEdits::WhyNotUnderstood(const brannoc::Project* project, const std::string& text,
                                          const automation::Error& error) {
-    constexpr const char* kForm =
-        "A key-in code is a cable length, or a sign for the kind of device followed by its "
-        "number: * an active, / a coupler, - a tap, + a power supply.";
+    static const std::string kNotACode =
+        "It is not written as a key-in code. A key-in code is a cable length, or a sign for the "
+        "kind of device followed by its number: * an active, / a coupler, - a tap, + a power "
+        "supply.";
     switch (error.Number()) {
         case automation::platform_error::Overflow:
             return "A number in it is out of range: a cable length or a drop count can be at "
                    "most 32767.";
         case automation::platform_error::TypeMismatch:
-            return std::string("It is not written as a key-in code. ") + kForm;
+            return kNotACode;
         case brannoc::orvdErrorInvalidPropertyValue: {
             const auto [type, word] = askedKind(text);
             if (project && project->Devices() && project->Devices()->TypeCount(type) == 0)
                 return std::string("The project's equipment has no ") + word + " to use for it.";
-            return std::string("It is not written as a key-in code. ") + kForm;
+            return kNotACode;
         }
         default:
             // Anything else is the model's own word; it is still better than none.
