@@ -120,8 +120,8 @@ bool writeAll(int fd, std::string_view bytes) {
 // for it runs in the forked writer below.
 bool putInPlace(int fd, std::string_view contents) {
     for (std::size_t done = 0; done < contents.size();) {
-        const ssize_t wrote = ::pwrite(fd, contents.data() + done, contents.size() - done,
-                                       static_cast<off_t>(done));
+        const ssize_t wrote =
+            ::pwrite(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
         if (wrote < 0 && errno == EINTR) {
             continue;
         }
@@ -148,8 +148,8 @@ bool putInPlace(int fd, std::string_view contents) {
 std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const std::filesystem::path& target,
                                                         std::string_view bytes) {
     const auto failure = [](int error) {
-        return WholeFile::ReplaceFailure{error, std::string("cannot be written (") +
-                                                    std::strerror(error) + ")"};
+        return WholeFile::ReplaceFailure{
+            error, std::string("cannot be written (") + std::strerror(error) + ")"};
     };
     const WholeFile old = WholeFile::Read(target);
     if (!old.Ok()) {
@@ -227,7 +227,7 @@ int makeBeside(const std::filesystem::path& target, mode_t mode, std::string& na
 }  // namespace
 
 std::optional<WholeFile::ReplaceFailure> WholeFile::Replace(const std::filesystem::path& file,
-                                                           std::string_view bytes) {
+                                                            std::string_view bytes) {
     const std::filesystem::path target = linkTarget(file);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
@@ -241,8 +241,9 @@ std::optional<WholeFile::ReplaceFailure> WholeFile::Replace(const std::filesyste
     }
     // A rename ignores the file's own mode, so one the user made read-only is checked here.
     if (existed && ::access(target.c_str(), W_OK) != 0) {
-        return ReplaceFailure{errno, errno == EROFS ? "is on a disk that can only be read"
-                                                    : "is read-only"};
+        const int error = errno;
+        return ReplaceFailure{
+            error, error == EROFS ? "is on a disk that can only be read" : "is read-only"};
     }
     if (existed && old.st_nlink > 1) {
         return rewriteInPlace(target, bytes);
@@ -284,20 +285,20 @@ std::optional<WholeFile::ReplaceFailure> WholeFile::Replace(const std::filesyste
         const int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return ReplaceFailure{error, std::string("cannot be written (") + std::strerror(error) +
-                                         ")"};
+        return ReplaceFailure{error,
+                              std::string("cannot be written (") + std::strerror(error) + ")"};
     }
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return ReplaceFailure{error, std::string("cannot be written (") + std::strerror(error) +
-                                         ")"};
+        return ReplaceFailure{error,
+                              std::string("cannot be written (") + std::strerror(error) + ")"};
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return ReplaceFailure{error, std::string("cannot be replaced (") + std::strerror(error) +
-                                         ")"};
+        return ReplaceFailure{error,
+                              std::string("cannot be replaced (") + std::strerror(error) + ")"};
     }
     return std::nullopt;
 }

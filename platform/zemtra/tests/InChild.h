@@ -70,9 +70,8 @@ inline std::string AsOtherUser(const std::function<std::string()>& body) {
     return InChild(
         [] {
             constexpr uid_t kNobody = 65534;
-            if (::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                 ::setuid(kNobody) != 0)) {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                                     ::setuid(kNobody) != 0)) {
                 return std::string("cannot leave root");
             }
             return std::string();
