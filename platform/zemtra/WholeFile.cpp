@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -213,7 +214,11 @@ int makeBeside(const std::filesystem::path& target, mode_t mode, std::string& na
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        name = (target.parent_path() / ("." + target.filename().string() + ".orvane-" + suffix))
+        // Cut where the target's name takes all the room a name has, so that any file that
+        // can be named can be replaced.
+        const std::string own = ".orvane-" + std::string(suffix);
+        name = (target.parent_path() /
+                ("." + target.filename().string().substr(0, NAME_MAX - 1 - own.size()) + own))
                    .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {

@@ -129,6 +129,15 @@ TEST_F(WholeFileTest, AFailedReplaceKeepsTheOldFileWholeAndSaysWhy) {
     }
 }
 
+// A name that takes all the room a name has leaves none for a longer one beside it.
+TEST_F(WholeFileTest, AFileWithTheLongestNameIsReplaced) {
+    const fs::path file = folder_ / std::string(255, 'n');
+    writeBytes(file, "old");
+    EXPECT_FALSE(WholeFile::Replace(file, "new"));
+    EXPECT_EQ(fileBytes(file), "new");
+    EXPECT_EQ(namesIn(folder_).size(), 1u);
+}
+
 // A file with two names is rewritten in place. The program writing it may be killed at any
 // moment; every name must still read the whole old or the whole new settings afterwards.
 TEST_F(WholeFileTest, AKilledSettingsWriteLeavesEveryNameWholeOldOrNew) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <zemtra/tests/InChild.h>
+#include <zemtra/tests/KeptFileCases.h>
 
 #include "MapStatFixtures.h"
 #include "engines/MapStatList.h"
@@ -105,71 +106,16 @@ std::vector<ListWriter> listWriters(const fs::path& bomFile) {
     };
 }
 
-// Writing over a file the user set up keeps it as set up: its mode, a symbolic link to it, its
+// Writing over a file the user keeps leaves it as kept: its mode, a symbolic link to it, its
 // other name, and a file of the user's that happens to have the name a temporary file once had.
 TEST(TextFileWriter, AListWrittenOverAFileKeepsItsModeLinksAndNeighbours) {
-    const std::string old = "old list\r\n";
-    const struct {
-        const char* name;
-        std::function<void(const fs::path& folder, const fs::path& file)> setUp;
-        std::function<void(const fs::path& folder, const fs::path& file)> check;
-    } setups[] = {
-        {"a private file",
-         [&](const fs::path&, const fs::path& file) {
-             BomFixture::WriteBytes(file, old);
-             ::chmod(file.c_str(), 0600);
-         },
-         [](const fs::path&, const fs::path& file) {
-             EXPECT_EQ(fs::status(file).permissions(),
-                       fs::perms::owner_read | fs::perms::owner_write);
-         }},
-        {"a symbolic link",
-         [&](const fs::path& folder, const fs::path& file) {
-             fs::create_directory(folder / "real");
-             BomFixture::WriteBytes(folder / "real" / "list", old);
-             ::chmod((folder / "real" / "list").c_str(), 0640);
-             fs::create_symlink("real/list", file);
-         },
-         [](const fs::path& folder, const fs::path& file) {
-             EXPECT_TRUE(fs::is_symlink(file));
-             EXPECT_EQ(ReadBytes(folder / "real" / "list"), ReadBytes(file));
-             EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-         }},
-        {"a hard link",
-         [&](const fs::path& folder, const fs::path& file) {
-             BomFixture::WriteBytes(file, old);
-             fs::create_hard_link(file, folder / "other name");
-         },
-         [](const fs::path& folder, const fs::path& file) {
-             EXPECT_TRUE(fs::equivalent(file, folder / "other name"));
-             EXPECT_EQ(ReadBytes(folder / "other name"), ReadBytes(file));
-         }},
-        {"a file of the user's named like a temporary one",
-         [&](const fs::path&, const fs::path& file) {
-             BomFixture::WriteBytes(file, old);
-             BomFixture::WriteBytes(file.string() + ".tmp", "mine");
-             BomFixture::WriteBytes(file.string() + ".part", "mine too");
-         },
-         [](const fs::path&, const fs::path& file) {
-             EXPECT_EQ(ReadBytes(file.string() + ".tmp"), "mine");
-             EXPECT_EQ(ReadBytes(file.string() + ".part"), "mine too");
-         }},
-    };
     TempFolder sources;
     BomFixture().Write(sources / "a.bom");
     for (const ListWriter& writer : listWriters(sources / "a.bom")) {
-        for (const auto& setup : setups) {
-            SCOPED_TRACE(std::string(writer.name) + " over " + setup.name);
-            TempFolder folder;
-            const fs::path file = folder / "list.txt";
-            setup.setUp(folder.Path(), file);
-            const std::vector<std::string> before = namesUnder(folder.Path());
-            writer.write(file);
-            EXPECT_EQ(ReadBytes(file).rfind(writer.begins, 0), 0u) << ReadBytes(file);
-            setup.check(folder.Path(), file);
-            EXPECT_EQ(namesUnder(folder.Path()), before);
-        }
+        SCOPED_TRACE(writer.name);
+        zemtra::testing::ExpectEveryKeptFileKept(
+            "list.txt", writer.write,
+            [&](const std::string& bytes) { return bytes.rfind(writer.begins, 0) == 0; });
     }
 }
 
