@@ -2,7 +2,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "AnsiLines.h"
@@ -118,16 +118,6 @@ std::string compileTime() {
     return MapStatDateLine(local, "");
 }
 
-// Removes a half-written output unless it was renamed into place.
-struct TemporaryFile {
-    fs::path path;
-    ~TemporaryFile() {
-        std::error_code ignored;
-        if (!path.empty())
-            fs::remove(path, ignored);
-    }
-};
-
 void makeFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -135,14 +125,6 @@ void makeFolder(const fs::path& folder) {
         throw automation::Error(
             automation::platform_error::PathFileAccess, kSource,
             "Cannot create the folder \"" + folder.string() + "\"; nothing was written.");
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush())
-        throw automation::Error(automation::platform_error::PathFileAccess, kSource,
-                                "Cannot write \"" + path.string() + "\"; nothing was replaced.");
 }
 
 }  // namespace
@@ -304,8 +286,8 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
             pair(key, std::to_string(count));
     }
 
-    std::size_t pairs = std::size(kBlockCodes) + 2 * std::size(kMeasureCodes) +
-                        std::size(kTotalsCodes);
+    std::size_t pairs =
+        std::size(kBlockCodes) + 2 * std::size(kMeasureCodes) + std::size(kTotalsCodes);
     for (const ValueGroup& group : groups)
         pairs += group.Counts().size();
     if (pairs > static_cast<std::size_t>(kMaxMapStatPairs))
@@ -330,28 +312,20 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
     const fs::path streetFolder = fs::path(dataFolder) / "Streets";
     makeFolder(bomFolder);
     makeFolder(streetFolder);
-    // Not named after the drawing, whose name may take all the room a file name has.
-    const std::string unique = ".compile-" + std::to_string(::getpid()) + ".part";
-    TemporaryFile bomPart{bomFolder / unique};
-    TemporaryFile streetPart{streetFolder / unique};
-    writeFile(bomPart.path, zemtra::Utf8ToAnsi(bom));
-    {
-        std::error_code error;
-        fs::copy_file(pathD, streetPart.path, fs::copy_options::overwrite_existing, error);
-        if (error)
+    // Both read in full before either file is replaced.
+    zemtra::WholeFile streets = zemtra::WholeFile::Read(pathD);
+    if (!streets.Ok())
+        throw automation::Error(automation::platform_error::PathFileAccess, kSource,
+                                "Cannot copy \"" + pathD + "\": " + streets.Describe(pathD) +
+                                    "; nothing was replaced.");
+    const std::string bomBytes = zemtra::Utf8ToAnsi(bom);
+    for (const auto& [target, bytes] :
+         {std::pair<fs::path, std::string_view>{bomFolder / (base + ".bom"), bomBytes},
+          std::pair<fs::path, std::string_view>{streetFolder / (base + ".txt"), streets.bytes}}) {
+        if (const auto failure = zemtra::WholeFile::Replace(target, bytes))
             throw automation::Error(
                 automation::platform_error::PathFileAccess, kSource,
-                "Cannot copy \"" + pathD + "\": " + error.message() + "; nothing was replaced.");
-    }
-    for (auto [part, target] : {std::pair{&bomPart, bomFolder / (base + ".bom")},
-                                std::pair{&streetPart, streetFolder / (base + ".txt")}}) {
-        std::error_code error;
-        fs::rename(part->path, target, error);
-        if (error)
-            throw automation::Error(automation::platform_error::PathFileAccess, kSource,
-                                    "Cannot write \"" + target.string() + "\": " + error.message() +
-                                        ".");
-        part->path.clear();
+                "Cannot write \"" + target.string() + "\": the file " + failure->what + ".");
     }
 }
 

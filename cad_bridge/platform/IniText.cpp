@@ -25,7 +25,7 @@ void ReplaceFile(const std::string& path, const std::string& content, const std:
     // Written beside and renamed over, keeping the file's mode, owner and link.
     if (const auto failure = zemtra::WholeFile::Replace(path, content))
         throw automation::Error(automation::platform_error::PathFileAccess, source,
-                                "Cannot write \"" + path + "\": the file " + *failure + ".");
+                                "Cannot write \"" + path + "\": the file " + failure->what + ".");
 }
 
 namespace {

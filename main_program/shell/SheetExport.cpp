@@ -4,12 +4,13 @@
 #include <charconv>
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include <xlsxwriter.h>
+#include <zemtra/ScratchFile.h>
+#include <zemtra/WholeFile.h>
 
 namespace orvdesk::SheetExport {
 
@@ -67,46 +68,28 @@ std::string htmlColour(std::int32_t bgr) {
 }  // namespace
 
 bool WriteHtml(const SheetTable& table, const std::string& caption, const std::string& file) {
-    // Written beside the target and renamed over it, so a failure leaves the old file whole.
-    const std::string temporary = file + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
-            << HtmlEscape(caption) << "</title>\n</head>\n<body>\n<table border=\"1\" "
-            << "cellspacing=\"0\" cellpadding=\"2\">\n<caption>" << HtmlEscape(caption)
-            << "</caption>\n<tr>";
-        for (const auto& title : table.titles)
-            out << "<th>" << HtmlEscape(title) << "</th>";
+    std::ostringstream out;
+    out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
+        << HtmlEscape(caption) << "</title>\n</head>\n<body>\n<table border=\"1\" "
+        << "cellspacing=\"0\" cellpadding=\"2\">\n<caption>" << HtmlEscape(caption)
+        << "</caption>\n<tr>";
+    for (const auto& title : table.titles)
+        out << "<th>" << HtmlEscape(title) << "</th>";
+    out << "</tr>\n";
+    for (const auto& row : table.rows) {
+        out << "<tr>";
+        for (const auto& cell : row) {
+            out << "<td";
+            if (cell.backColor)
+                out << " style=\"background-color:" << htmlColour(*cell.backColor) << "\"";
+            if (cell.rightAligned)
+                out << " align=\"right\"";
+            out << ">" << HtmlEscape(cell.text) << "</td>";
+        }
         out << "</tr>\n";
-        for (const auto& row : table.rows) {
-            out << "<tr>";
-            for (const auto& cell : row) {
-                out << "<td";
-                if (cell.backColor)
-                    out << " style=\"background-color:" << htmlColour(*cell.backColor) << "\"";
-                if (cell.rightAligned)
-                    out << " align=\"right\"";
-                out << ">" << HtmlEscape(cell.text) << "</td>";
-            }
-            out << "</tr>\n";
-        }
-        out << "</table>\n</body>\n</html>\n";
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    out << "</table>\n</body>\n</html>\n";
+    return !zemtra::WholeFile::Replace(file, out.view());
 }
 
 std::optional<ShownNumber> ParseShownNumber(const std::string& text) {
@@ -150,8 +133,11 @@ class CNumericLocale {
 
 bool WriteXlsx(const SheetTable& table, const std::string& sheetName, const std::string& file) {
     const CNumericLocale numbers;
-    const std::string temporary = file + ".part";
-    lxw_workbook* book = workbook_new(temporary.c_str());
+    // libxlsxwriter writes only to a path of its own opening.
+    const zemtra::ScratchFile scratch("sheet.xlsx");
+    if (scratch.Path().empty())
+        return false;
+    lxw_workbook* book = workbook_new(scratch.Path().c_str());
     if (!book)
         return false;
     bool ok = true;
@@ -209,14 +195,7 @@ bool WriteXlsx(const SheetTable& table, const std::string& sheetName, const std:
     }
     // Closing writes the file; it must run to free the workbook either way.
     ok = workbook_close(book) == LXW_NO_ERROR && ok;
-    std::error_code error;
-    if (ok)
-        std::filesystem::rename(temporary, file, error);
-    if (!ok || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return ok && !scratch.ReplaceInto(file);
 }
 
 }  // namespace orvdesk::SheetExport

@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <zemtra/ScratchFile.h>
+
 namespace kallow {
 
 bool PrinterInstalled() {
@@ -34,8 +36,9 @@ QString PrintFailure(const QPrinter& printer) {
             return QStringLiteral("No printer is set up and no PDF file was chosen.");
         const QFileInfo info(path);
         if (!info.absoluteDir().exists())
-            return QStringLiteral("The PDF file \"%1\" cannot be written: its folder does not "
-                                  "exist.")
+            return QStringLiteral(
+                       "The PDF file \"%1\" cannot be written: its folder does not "
+                       "exist.")
                 .arg(QDir::toNativeSeparators(path));
         // Opened for append and closed again, so that a file that is there stays as it was.
         QFile probe(path);
@@ -59,6 +62,42 @@ QString PrintedTo(const QPrinter& printer) {
         return QStringLiteral("Printed to the PDF file \"%1\".")
             .arg(QDir::toNativeSeparators(QFileInfo(printer.outputFileName()).absoluteFilePath()));
     return QStringLiteral("Printed on \"%1\".").arg(printer.printerName());
+}
+
+PdfOutput::PdfOutput(QPrinter& printer) : printer_(printer) {
+    chosen_ = printer.outputFileName();
+    if (chosen_.isEmpty())
+        return;
+    scratch_ = std::make_unique<zemtra::ScratchFile>("print.pdf");
+    // Without a private folder the pages go nowhere: the painter's begin fails, and Failure
+    // says why for the chosen file.
+    printer.setOutputFileName(QString::fromStdString(scratch_->Path().string()));
+}
+
+PdfOutput::~PdfOutput() {
+    Restore();
+}
+
+void PdfOutput::Restore() {
+    if (scratch_)
+        printer_.setOutputFileName(chosen_);
+}
+
+QString PdfOutput::Commit() {
+    Restore();
+    if (!scratch_)
+        return {};
+    const auto failure = scratch_->ReplaceInto(chosen_.toStdString());
+    scratch_.reset();
+    if (!failure)
+        return {};
+    return QStringLiteral("The PDF file \"%1\" cannot be written: the file %2.")
+        .arg(QDir::toNativeSeparators(chosen_), QString::fromStdString(failure->what));
+}
+
+QString PdfOutput::Failure() {
+    Restore();
+    return PrintFailure(printer_);
 }
 
 }  // namespace kallow

@@ -1,10 +1,13 @@
 #include "WholeFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -114,32 +117,92 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Puts `contents` into the open file from its first byte and cuts it there; async-signal-safe,
+// for it runs in the forked writer below.
+bool putInPlace(int fd, std::string_view contents) {
+    for (std::size_t done = 0; done < contents.size();) {
+        const ssize_t wrote =
+            ::pwrite(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote < 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
+}
+
 // Puts the bytes into the file itself, for a file with other names (hard links) that a new file
 // renamed over this name would leave with the old contents. Should the write fail half way, the
 // old contents go back in.
-std::optional<std::string> rewriteInPlace(const std::filesystem::path& target,
-                                          std::string_view bytes) {
-    const WholeFile old = WholeFile::Read(target);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0 || !old.Ok()) {
-        const int error = fd < 0 ? errno : EIO;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return std::string("cannot be written (") + std::strerror(error) + ")";
-    }
-    const auto put = [&](std::string_view contents) {
-        return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, contents) &&
-               ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
+//
+// A write in place cannot be atomic, so the one thing that could leave a name neither old nor
+// new is the program stopping half way, by a kill or a crash elsewhere in it. The write is
+// therefore done by a short-lived child process that the program waits for: it ignores the
+// signals a user or a desktop sends to end a program, and sits in a session of its own, so a
+// kill of the program (or of its process group) does not stop it half way. It makes only
+// async-signal-safe calls, as a child of a threaded program must, and tells its outcome through
+// a pipe rather than its exit status, which a program ignoring SIGCHLD would never see. The
+// settings lock, held on a descriptor the child shares, stays held until it is done.
+std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const std::filesystem::path& target,
+                                                        std::string_view bytes) {
+    const auto failure = [](int error) {
+        return WholeFile::ReplaceFailure{
+            error, std::string("cannot be written (") + std::strerror(error) + ")"};
     };
-    if (!put(bytes)) {
-        const int error = errno;
-        put(old.bytes);
-        ::close(fd);
-        return std::string("cannot be written (") + std::strerror(error) + ")";
+    const WholeFile old = WholeFile::Read(target);
+    if (!old.Ok()) {
+        return failure(old.problem == WholeFile::Problem::Denied ? EACCES : EIO);
     }
-    if (::close(fd) != 0) {
-        return std::string("cannot be written (") + std::strerror(errno) + ")";
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(errno);
+    }
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failure(error);
+    }
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::setsid();
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        // SIGXFSZ too: a file size limit then fails the write, and the old contents go back.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+            ::sigaction(signal, &ignore, nullptr);
+        }
+        int error = 0;
+        if (!putInPlace(fd, bytes)) {
+            error = errno;
+            putInPlace(fd, old.bytes);
+        }
+        [[maybe_unused]] const ssize_t told = ::write(channel[1], &error, sizeof error);
+        ::_exit(0);
+    }
+    const int forkError = errno;
+    ::close(channel[1]);
+    ::close(fd);
+    if (writer < 0) {
+        ::close(channel[0]);
+        return failure(forkError);
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(channel[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(channel[0]);
+    while (::waitpid(writer, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof error)) {
+        // The writer itself was killed: what the file holds is not known.
+        return failure(ECHILD);
+    }
+    if (error != 0) {
+        return failure(error);
     }
     return std::nullopt;
 }
@@ -151,7 +214,11 @@ int makeBeside(const std::filesystem::path& target, mode_t mode, std::string& na
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        name = (target.parent_path() / ("." + target.filename().string() + ".orvane-" + suffix))
+        // Cut where the target's name takes all the room a name has, so that any file that
+        // can be named can be replaced.
+        const std::string own = ".orvane-" + std::string(suffix);
+        name = (target.parent_path() /
+                ("." + target.filename().string().substr(0, NAME_MAX - 1 - own.size()) + own))
                    .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
@@ -164,22 +231,39 @@ int makeBeside(const std::filesystem::path& target, mode_t mode, std::string& na
 
 }  // namespace
 
-std::optional<std::string> WholeFile::Replace(const std::filesystem::path& file,
-                                              std::string_view bytes) {
+std::optional<WholeFile::ReplaceFailure> WholeFile::Replace(const std::filesystem::path& file,
+                                                            std::string_view bytes) {
     const std::filesystem::path target = linkTarget(file);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+    if (existed && S_ISDIR(old.st_mode)) {
+        return ReplaceFailure{EISDIR, "is a folder, not a file"};
+    }
+    // A device or pipe in its place is no file of ours: a rename would put a plain file where
+    // it was.
+    if (existed && !S_ISREG(old.st_mode)) {
+        return ReplaceFailure{EINVAL, "is not a plain file"};
+    }
+    // A rename ignores the file's own mode, so one the user made read-only is checked here.
+    if (existed && ::access(target.c_str(), W_OK) != 0) {
+        const int error = errno;
+        return ReplaceFailure{
+            error, error == EROFS ? "is on a disk that can only be read" : "is read-only"};
+    }
+    if (existed && old.st_nlink > 1) {
         return rewriteInPlace(target, bytes);
     }
     std::string temporary;
-    const auto fail = [&](int fd, int error) -> std::optional<std::string> {
+    const auto fail = [&](int fd, int error) -> std::optional<ReplaceFailure> {
         if (fd >= 0) {
             ::close(fd);
         }
-        ::unlink(temporary.c_str());
-        return "cannot be written: no new file can be made beside it in \"" +
-               target.parent_path().string() + "\" (" + std::strerror(error) + ")";
+        if (!temporary.empty()) {
+            ::unlink(temporary.c_str());
+        }
+        return ReplaceFailure{error, "cannot be written: no new file can be made beside it in \"" +
+                                         target.parent_path().string() + "\" (" +
+                                         std::strerror(error) + ")"};
     };
     // The new file has the old one's mode from the start: a file the user keeps private is
     // never readable to others, not even for a moment.
@@ -203,15 +287,23 @@ std::optional<std::string> WholeFile::Replace(const std::filesystem::path& file,
         }
     }
     if (!writeAll(fd, bytes)) {
-        return fail(fd, errno);
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return ReplaceFailure{error,
+                              std::string("cannot be written (") + std::strerror(error) + ")"};
     }
     if (::close(fd) != 0) {
-        return fail(-1, errno);
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return ReplaceFailure{error,
+                              std::string("cannot be written (") + std::strerror(error) + ")"};
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return std::string("cannot be replaced (") + std::strerror(error) + ")";
+        return ReplaceFailure{error,
+                              std::string("cannot be replaced (") + std::strerror(error) + ")"};
     }
     return std::nullopt;
 }

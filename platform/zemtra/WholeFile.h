@@ -32,15 +32,24 @@ struct WholeFile {
 
     static WholeFile Read(const std::filesystem::path& file);
 
-    // Replaces the file's contents: written beside it and renamed over it, so that no reader
-    // ever sees half a file and a failed write keeps the old one. The file keeps its mode and,
-    // where the system lets us, its owner; a symbolic link stays a link and its target is
-    // replaced. The new file takes a hidden name of its own, so no file of the user's beside it
-    // is touched. A file with other names (hard links) is rewritten in place instead, so that
-    // every name keeps reading the same contents. Nothing when written, else what went wrong
-    // ("cannot be replaced (Read-only file system)").
-    static std::optional<std::string> Replace(const std::filesystem::path& file,
-                                              std::string_view bytes);
+    // Why a Replace failed: the system's error number, and words that follow "the file <name>"
+    // ("is read-only", "cannot be written (No space left on device)").
+    struct ReplaceFailure {
+        int error = 0;
+        std::string what;
+    };
+
+    // Replaces the file's contents; every program writes over its files through here. Written
+    // beside it and renamed over it, so that no reader ever sees half a file and a failed write
+    // keeps the old one. The file keeps its mode and, where the system lets us, its owner; a
+    // symbolic link stays a link and its target is replaced. The new file takes a hidden name of
+    // its own, so no file of the user's beside it is touched. A file with other names (hard
+    // links) is rewritten in place instead, so that every name keeps reading the same contents;
+    // a kill of the program during that write still leaves every name whole, old or new. A file
+    // the user may not change, or something other than a plain file in its place, is refused.
+    // Nothing when written, else what went wrong.
+    static std::optional<ReplaceFailure> Replace(const std::filesystem::path& file,
+                                                 std::string_view bytes);
 };
 
 }  // namespace zemtra

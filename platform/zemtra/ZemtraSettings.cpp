@@ -466,7 +466,7 @@ void ZemtraSettings::update(Change&& change) {
     }
     std::string bytes = document->Bytes();
     if (const auto failure = WholeFile::Replace(file_, bytes)) {
-        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + *failure +
+        raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + failure->what +
                      ". It is left as it is.");
     }
     const std::lock_guard stateLock(state_->mutex);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <automation/Error.h>
+#include <zemtra/WholeFile.h>
 
 namespace fennick {
 namespace {
@@ -184,21 +185,17 @@ std::filesystem::path DistortionFile::Save(const std::filesystem::path& chosen,
     calculator.SetFileName(path.string());
     const std::vector<std::uint8_t> bytes = Serialize(calculator);
 
-    // Written from the first byte over whatever the file held; Open ignores a longer tail.
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out) {
-        out.open(path, std::ios::binary | std::ios::out);
-    }
-    if (out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-    }
-    if (!out) {
+    // Written from the first byte over whatever the file held, a longer tail staying behind the
+    // last slot as it always has (Open ignores it); the file is replaced whole all the same, so
+    // a failed save leaves the old one as it was.
+    std::string contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const zemtra::WholeFile old = zemtra::WholeFile::Read(path);
+        old.Ok() && old.bytes.size() > contents.size())
+        contents.append(old.bytes, contents.size());
+    if (const auto failure = zemtra::WholeFile::Replace(path, contents))
         throw automation::Error(automation::platform_error::PathFileAccess, kSaveSource,
-                                "The distortions file " + path.string() +
-                                    " cannot be written; the changes are not saved.");
-    }
+                                "The distortions file " + path.string() + " cannot be written (" +
+                                    "the file " + failure->what + "); the changes are not saved.");
     calculator.SetDirty(false);
     return path;
 }

@@ -3,7 +3,6 @@
 #include "TextFileWriter.h"
 
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -72,27 +71,10 @@ void putText(std::string& out, const std::string& utf8) {
 
 // Replaces `file` with `bytes` only once they are all written.
 void writeWhole(const std::filesystem::path& file, const std::string& bytes, const char* source) {
-    std::filesystem::path part = file;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(part, ignored);
-            throw automation::Error(kPathFileAccess, source,
-                                    "Could not write \"" + file.string() + "\".");
-        }
-    }
-    std::error_code failed;
-    std::filesystem::rename(part, file, failed);
-    if (failed) {
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
-        throw automation::Error(kPathFileAccess, source,
-                                "Could not write \"" + file.string() + "\".");
-    }
+    if (const auto failure = zemtra::WholeFile::Replace(file, bytes))
+        throw automation::Error(
+            kPathFileAccess, source,
+            "Could not write \"" + file.string() + "\": the file " + failure->what + ".");
 }
 
 // A field in double quotes, inner quotes doubled so a name like THE "LOOP" stays one field.

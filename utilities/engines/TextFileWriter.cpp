@@ -1,29 +1,17 @@
 #include "TextFileWriter.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
-#include <unistd.h>
-
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
 
 namespace fennick {
 
 TextFileWriter::TextFileWriter(std::filesystem::path target, std::string source)
-    : target_(std::move(target)), source_(std::move(source)) {
-    temporary_ = target_;
-    temporary_ += ".tmp";
-}
-
-TextFileWriter::~TextFileWriter() {
-    if (!committed_) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-    }
-}
+    : target_(std::move(target)), source_(std::move(source)) {}
 
 void TextFileWriter::Line(std::string_view text) {
     bytes_ += zemtra::Utf8ToAnsi(text);
@@ -31,28 +19,18 @@ void TextFileWriter::Line(std::string_view text) {
 }
 
 void TextFileWriter::Commit() {
-    // A file the user may not change is not replaced behind its back.
-    if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0) {
-        fail("cannot be replaced", "the file is read-only");
-    }
-    {
-        std::FILE* out = std::fopen(temporary_.c_str(), "wb");
-        if (out == nullptr) {
-            fail("cannot be created", Reason(errno, target_.parent_path()));
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(target_, ignored);
+    if (const auto failure = zemtra::WholeFile::Replace(target_, bytes_)) {
+        if (failure->error == EACCES && failure->what == "is read-only") {
+            fail("cannot be replaced", "the file is read-only");
         }
-        const bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), out) == bytes_.size() &&
-                             std::fflush(out) == 0;
-        const int writeError = errno;
-        if (std::fclose(out) != 0 || !written) {
-            fail("cannot be written", Reason(written ? errno : writeError, target_.parent_path()));
-        }
+        fail(!existed                   ? "cannot be created"
+             : failure->error == EISDIR ? "cannot be replaced"
+                                        : "cannot be written",
+             failure->error == EINVAL ? "it is not a plain file"
+                                      : Reason(failure->error, target_.parent_path()));
     }
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) {
-        fail("cannot be replaced", Reason(error.value(), target_.parent_path()));
-    }
-    committed_ = true;
 }
 
 std::string TextFileWriter::Reason(int error, const std::filesystem::path& folder) {

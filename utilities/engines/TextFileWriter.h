@@ -7,13 +7,12 @@
 namespace fennick {
 
 // Writes a text file of the old programs' kind (Windows-1252, CR LF) whole or not at all: the
-// lines go to a temporary file beside the target, which replaces the target only once everything
-// is written. A failure raises error 75, saying why in the user's words, and leaves the target
-// as it was.
+// lines are kept until Commit, which replaces the target in one go, keeping its mode, its links
+// and every file beside it. A failure raises error 75, saying why in the user's words, and
+// leaves the target as it was.
 class TextFileWriter {
   public:
     TextFileWriter(std::filesystem::path target, std::string source);
-    ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
@@ -30,10 +29,8 @@ class TextFileWriter {
     [[noreturn]] void fail(const std::string& what, const std::string& reason) const;
 
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
     std::string source_;
     std::string bytes_;
-    bool committed_ = false;
 };
 
 }  // namespace fennick

@@ -4,6 +4,7 @@
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
 #include <zemtra/TextEncoding.h>
+#include <zemtra/WholeFile.h>
 
 #include <algorithm>
 #include <charconv>
@@ -635,11 +636,10 @@ void CommandLine::attributeExtractRun(bool sdf, const std::string& templateName,
         int records = 0;
         const std::string content = ExtractRecords(
             session_.Active(), fields, sdf ? ExtractFormat::Sdf : ExtractFormat::Cdf, &records);
-        std::ofstream out(extractPath, std::ios::binary | std::ios::trunc);
-        out << zemtra::Utf8ToAnsi(content);
-        out.close();
-        if (!out) {
-            say("Cannot write extract file \"" + extractPath + "\".");
+        if (const auto failure =
+                zemtra::WholeFile::Replace(extractPath, zemtra::Utf8ToAnsi(content))) {
+            say("Cannot write extract file \"" + extractPath + "\": the file " + failure->what +
+                ".");
             return;
         }
         say(std::to_string(records) + " records in extract file.");

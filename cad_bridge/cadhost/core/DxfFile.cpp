@@ -7,6 +7,7 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/ScratchFile.h>
 #include <zemtra/WholeFile.h>
 
 #include <algorithm>
@@ -562,8 +563,10 @@ Drawing ReadDxf(const std::string& path) {
 }
 
 void WriteDxf(const Drawing& drawing, const std::string& path) {
-    // Written next to the target and renamed over it, so a failed save keeps the old file.
-    const std::string temporary = path + ".part";
+    // dxflib writes only to a path of its own opening: it writes a private file, which then
+    // replaces the drawing whole, so a failed save keeps the old one.
+    const zemtra::ScratchFile scratch("drawing.dxf");
+    const std::string temporary = scratch.Path().string();
     {
         DL_Dxf dxf;
         std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_VERSION_2000));
@@ -633,11 +636,18 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dw->dxfEOF();
         dw->close();
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // dxflib does not say when a write failed (a full disk): a drawing that does not end with
+    // its end-of-file mark was cut short, and replaces nothing.
+    const zemtra::WholeFile written = zemtra::WholeFile::Read(temporary);
+    const std::string_view end = "EOF\n";
+    if (!written.Ok() || written.bytes.size() < end.size() ||
+        written.bytes.compare(written.bytes.size() - end.size(), end.size(), end) != 0)
         throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
-                                "Cannot write \"" + path + "\".");
-    }
+                                "Cannot write \"" + path + "\": the drawing could not be written " +
+                                    "in full; the file is left as it was.");
+    if (const auto failure = zemtra::WholeFile::Replace(path, written.bytes))
+        throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
+                                "Cannot write \"" + path + "\": the file " + failure->what + ".");
 }
 
 }  // namespace welmar::cadhost

@@ -2,6 +2,7 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
+#include <zemtra/WholeFile.h>
 
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,10 @@ void InstallPersonality(const Personality& p, const std::string& folder,
     if (error)
         throw automation::Error(automation::platform_error::PathFileAccess, "cadhost.Install",
                                 "Cannot link \"" + program + "\": " + error.message());
-    std::ofstream(program + ".personality") << p.key << "\n";
+    if (const auto failure = zemtra::WholeFile::Replace(program + ".personality", p.key + "\n"))
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, "cadhost.Install",
+            "Cannot write \"" + program + ".personality\": the file " + failure->what + ".");
 }
 
 std::string InstalledPersonality(const std::string& programPath) {

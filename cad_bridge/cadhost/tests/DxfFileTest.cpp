@@ -9,6 +9,9 @@
 #include <dxflib/dl_dxf.h>
 
 #include <automation/Error.h>
+#include <zemtra/WholeFile.h>
+#include <zemtra/tests/InChild.h>
+#include <zemtra/tests/KeptFileCases.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,6 +132,35 @@ TEST(DxfFileTest, UnreadableFilesRaiseAndAFailedSaveKeepsTheOldFile) {
     EXPECT_THROW(ReadDxf(notDxf.string()), automation::Error);
     EXPECT_THROW(WriteDxf(sampleDrawing(), (folder.path / "no" / "such.dxf").string()),
                  automation::Error);
+}
+
+// A drawing saved over one the user keeps leaves it private, linked and named as it was; a disk
+// that fills up half way, which dxflib does not report, leaves the old drawing whole.
+TEST(DxfFileTest, ASaveKeepsTheFileAsTheUserKeepsItAndAFullDiskKeepsTheOldDrawing) {
+    zemtra::testing::ExpectEveryKeptFileKept(
+        "map.dxf", [](const fs::path& file) { WriteDxf(sampleDrawing(), file.string()); },
+        [](const std::string& bytes) { return bytes.ends_with("EOF\n"); });
+
+    TempFolder folder;
+    const fs::path file = folder.path / "kept.dxf";
+    WriteDxf(sampleDrawing(), file.string());
+    const std::string old = zemtra::WholeFile::Read(file).bytes;
+    Drawing bigger = sampleDrawing();
+    bigger.polylines.insert(bigger.polylines.end(), 200, bigger.polylines.front());
+    EXPECT_EQ(zemtra::testing::OnAFullDisk(old.size() + 512,
+                                           [&]() -> std::string {
+                                               try {
+                                                   WriteDxf(bigger, file.string());
+                                               } catch (const automation::Error& error) {
+                                                   return error.Description().find(file.string()) ==
+                                                                  std::string::npos
+                                                              ? error.Description()
+                                                              : std::string();
+                                               }
+                                               return "saved";
+                                           }),
+              "");
+    EXPECT_EQ(zemtra::WholeFile::Read(file).bytes, old);
 }
 
 // Each reason a drawing cannot be opened is named with the file.

@@ -382,11 +382,12 @@ void DesignResultsWindow::PrintTo(QPrinter& printer) {
     if (!QFontInfo(font).fixedPitch())
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw automation::Error(
             482, "Orvdesk.frmResults.PrintDesign (Passed)",
-            ("The results were not printed. " + kallow::PrintFailure(printer)).toStdString());
+            ("The results were not printed. " + pdf.Failure()).toStdString());
     const std::string file = app() && app()->ActiveProject() ? app()->ActiveProject()->File() : "";
     const QLocale locale;
     const std::string printedAt =
@@ -411,6 +412,9 @@ void DesignResultsWindow::PrintTo(QPrinter& printer) {
         y += step;
     }
     painter.end();
+    if (const QString failed = pdf.Commit(); !failed.isEmpty())
+        throw automation::Error(482, "Orvdesk.frmResults.PrintDesign (Passed)",
+                                ("The results were not printed. " + failed).toStdString());
 }
 
 std::unique_ptr<ResultsView> NewQtResultsView(QWidget* parent) {

@@ -433,11 +433,12 @@ void DiagramView::PrintDiagram() {
 void DiagramView::PrintTo(QPrinter& printer) {
     if (pending_)
         LayOut();
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw automation::Error(
             482, "Orvdesk.orvDiagram.PrintDiagram",
-            ("The diagram was not printed. " + kallow::PrintFailure(printer)).toStdString());
+            ("The diagram was not printed. " + pdf.Failure()).toStdString());
     const QSizeF page = PageSize();
     const QRectF pages = pagesRect();
     const QRectF target = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -452,6 +453,9 @@ void DiagramView::PrintTo(QPrinter& printer) {
         }
     }
     painter.end();
+    if (const QString failed = pdf.Commit(); !failed.isEmpty())
+        throw automation::Error(482, "Orvdesk.orvDiagram.PrintDiagram",
+                                ("The diagram was not printed. " + failed).toStdString());
 }
 
 void DiagramView::contextMenuEvent(QContextMenuEvent* event) {

@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <automation/Error.h>
 #include <kallow/PromptService.h>
+#include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
@@ -332,16 +332,14 @@ void DiagramWindow::SaveLayout(const std::filesystem::path& file) const {
         }
         text += '\n';
     }
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly))
-        throw automation::Error(automation::platform_error::PathFileAccess,
-                                "Orvdesk.frmDiagram.SaveLayout", out.errorString().toStdString());
-    QDataStream stream(&out);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_0);
     stream << kLayoutMagic << kLayoutVersion << text;
-    if (!out.commit())
+    if (const auto failure = zemtra::WholeFile::Replace(file, bytes.toStdString()))
         throw automation::Error(automation::platform_error::PathFileAccess,
-                                "Orvdesk.frmDiagram.SaveLayout", out.errorString().toStdString());
+                                "Orvdesk.frmDiagram.SaveLayout",
+                                "The file \"" + file.string() + "\" " + failure->what + ".");
 }
 
 bool DiagramWindow::RestoreLayout(const std::filesystem::path& file) {

@@ -378,17 +378,21 @@ void LevelGraphWindow::PrintGraph() {
 }
 
 void LevelGraphWindow::PrintTo(QPrinter& printer) {
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw automation::Error(
             482, "Orvdesk.frmGraph.PrintGraph",
-            ("The graph was not printed. " + kallow::PrintFailure(printer)).toStdString());
+            ("The graph was not printed. " + pdf.Failure()).toStdString());
     PaintPage(
         painter,
         printer.pageLayout()
             .paintRectPixels(printer.resolution())
             .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()));
     painter.end();
+    if (const QString failed = pdf.Commit(); !failed.isEmpty())
+        throw automation::Error(482, "Orvdesk.frmGraph.PrintGraph",
+                                ("The graph was not printed. " + failed).toStdString());
 }
 
 void LevelGraphWindow::PaintPage(QPainter& painter, const QRectF& page) {

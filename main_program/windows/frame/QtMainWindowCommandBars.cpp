@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTimer>
 #include <QToolBar>
 
@@ -17,6 +16,7 @@
 
 #include <automation/Error.h>
 #include <kallow/PromptService.h>
+#include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
@@ -190,16 +190,14 @@ std::filesystem::path QtMainWindow::LayoutFile() {
 
 void QtMainWindow::SaveLayout(const std::filesystem::path& file) const {
     std::filesystem::create_directories(file.parent_path());
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly))
-        throw automation::Error(automation::platform_error::PathFileAccess,
-                                "Orvdesk.frmDesign.SaveLayout", out.errorString().toStdString());
-    QDataStream stream(&out);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_0);
     stream << kLayoutMagic << kLayoutVersion << bars_->SaveContents() << saveState();
-    if (!out.commit())
+    if (const auto failure = zemtra::WholeFile::Replace(file, bytes.toStdString()))
         throw automation::Error(automation::platform_error::PathFileAccess,
-                                "Orvdesk.frmDesign.SaveLayout", out.errorString().toStdString());
+                                "Orvdesk.frmDesign.SaveLayout",
+                                "The file \"" + file.string() + "\" " + failure->what + ".");
 }
 
 bool QtMainWindow::RestoreLayout(const std::filesystem::path& file) {

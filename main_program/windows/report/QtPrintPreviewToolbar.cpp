@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +19,7 @@
 #include <kallow/KallowDialog.h>
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
+#include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "report/ReportHtml.h"
@@ -366,19 +366,13 @@ void QtPrintPreview::saveHtml() {
         }
         return encoded.emplace(pictureName, uri).first->second;
     };
-    // Written beside and renamed, so a failed write leaves no half page behind.
-    QSaveFile out(*file);
     const std::string page = ReportHtml(*document_, picture);
-    const bool written = out.open(QIODevice::WriteOnly) &&
-                         out.write(page.data(), static_cast<qint64>(page.size())) ==
-                             static_cast<qint64>(page.size()) &&
-                         out.commit();
-    if (!written) {
+    if (const auto failure = zemtra::WholeFile::Replace(file->toStdString(), page)) {
         // Said on screen whatever the error setting: the user asked for a file and has none.
         kallow::PromptService::Current().Message(
             this, "Save As HTML",
             "The report could not be saved as \"" + QDir::toNativeSeparators(*file) +
-                "\": " + out.errorString() + ".",
+                "\": the file " + QString::fromStdString(failure->what) + ".",
             kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
         return;
     }

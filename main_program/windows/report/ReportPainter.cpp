@@ -208,6 +208,7 @@ void ReportPainter::paintParagraph(QPainter& painter, const ReportParagraph& par
 
 bool ReportPainter::Print(QPrinter& printer) const {
     printer.setFullPage(true);
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -224,7 +225,7 @@ bool ReportPainter::Print(QPrinter& printer) const {
         painter.restore();
     }
     painter.end();
-    return true;
+    return pdf.Commit().isEmpty();
 }
 
 }  // namespace orvdesk

@@ -159,11 +159,12 @@ void QtBranchWindow::PrintSheetUnasked() {
 }
 
 void QtBranchWindow::PrintSheetTo(QPrinter& printer) {
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw automation::Error(
             5, "Orvdesk.BranchWindow.PrintSheet",
-            ("The sheet was not printed. " + kallow::PrintFailure(printer)).toStdString());
+            ("The sheet was not printed. " + pdf.Failure()).toStdString());
     const int copies = kallow::CopiesToPaint(printer);
     for (int copy = 0; copy < copies; ++copy) {
         if (copy > 0)
@@ -171,6 +172,9 @@ void QtBranchWindow::PrintSheetTo(QPrinter& printer) {
         PaintPages(painter, sheetArea(printer), [&] { printer.newPage(); });
     }
     painter.end();
+    if (const QString failed = pdf.Commit(); !failed.isEmpty())
+        throw automation::Error(5, "Orvdesk.BranchWindow.PrintSheet",
+                                ("The sheet was not printed. " + failed).toStdString());
 }
 
 void QtBranchWindow::PaintPages(QPainter& painter, const QRect& page,

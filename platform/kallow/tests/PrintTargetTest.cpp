@@ -5,8 +5,14 @@
 #include <QDir>
 #include <QLocale>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <filesystem>
+
+#include <zemtra/WholeFile.h>
+#include <zemtra/tests/KeptFileCases.h>
 
 namespace kallow {
 namespace {
@@ -58,6 +64,39 @@ TEST(PrintTargetTest, APdfPrinterTakesTheLocalesPaperAndCopiesArePaintedByThePro
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setCopyCount(3);
     EXPECT_EQ(CopiesToPaint(pdf), 3);
+}
+
+// A print into a PDF file goes there as every file is written over: the file the user keeps
+// stays private, linked and named as it was. A print that does not finish leaves it untouched,
+// and the printer names the chosen file again either way.
+TEST(PrintTargetTest, APdfPrintKeepsTheChosenFileAsTheUserKeepsIt) {
+    const auto print = [](const std::filesystem::path& file, bool finish) {
+        const QString chosen = QString::fromStdString(file.string());
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        {
+            PdfOutput pdf(printer);
+            QPainter painter;
+            ASSERT_TRUE(painter.begin(&printer));
+            painter.drawText(100, 100, QStringLiteral("page"));
+            painter.end();
+            if (finish) {
+                EXPECT_EQ(pdf.Commit(), QString());
+            }
+        }
+        EXPECT_EQ(printer.outputFileName(), chosen);
+    };
+    zemtra::testing::ExpectEveryKeptFileKept(
+        "report.pdf", [&](const std::filesystem::path& file) { print(file, true); },
+        [](const std::string& bytes) { return bytes.rfind("%PDF", 0) == 0; });
+
+    QTemporaryDir dir;
+    const std::filesystem::path kept = dir.filePath("kept.pdf").toStdString();
+    zemtra::testing::WriteKeptBytes(kept, "old");
+    print(kept, false);
+    EXPECT_EQ(zemtra::WholeFile::Read(kept).bytes, "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
 }
 
 }  // namespace

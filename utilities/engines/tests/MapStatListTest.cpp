@@ -2,6 +2,8 @@
 
 #include <automation/Error.h>
 
+#include <zemtra/tests/InChild.h>
+
 #include "MapStatFixtures.h"
 #include "engines/MapStatList.h"
 
@@ -114,10 +116,22 @@ TEST(MapStatListTest, DelimitedFileKeepsFileOrderQuotesNamesAndDropsZeroCounts) 
 TEST(MapStatListTest, AFailedDelimitedSaveLeavesTheOldFile) {
     TempFolder folder;
     testing::BomFixture::WriteBytes(folder / "BOM.DEL", "old");
-    std::filesystem::create_directory(folder / "BOM.DEL.tmp");  // the temporary cannot be made
-    EXPECT_THROW(MapStatList::WriteDelimited(record({{"A", 1}}), false, folder / "BOM.DEL", "src"),
-                 automation::Error);
+    std::filesystem::create_directory(folder / "BOM.DEL.tmp");  // the user's, in the way of none
+    // No room for a single byte, as on a full disk.
+    EXPECT_EQ(zemtra::testing::OnAFullDisk(0,
+                                           [&]() -> std::string {
+                                               try {
+                                                   MapStatList::WriteDelimited(
+                                                       record({{"A", 1}}), false,
+                                                       folder / "BOM.DEL", "src");
+                                               } catch (const automation::Error&) {
+                                                   return {};
+                                               }
+                                               return "written";
+                                           }),
+              "");
     EXPECT_EQ(ReadBytes(folder / "BOM.DEL"), "old");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "BOM.DEL.tmp"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ListPrintJob.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -34,11 +33,14 @@ void ListPrintJob::Begin() {
     printer_.setFullPage(false);
     // Half an inch at the top, left and bottom, none at the right.
     printer_.setPageMargins(QMarginsF(12.7, 12.7, 0, 12.7), QPageLayout::Millimeter);
+    pdf_ = std::make_unique<kallow::PdfOutput>(printer_);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();
+        const QString failure = pdf_->Failure();
+        pdf_.reset();
         throw automation::Error(kPrinterError, "Fennicks.ListPrintJob.Begin",
-                                kallow::PrintFailure(printer_).toStdString());
+                                failure.toStdString());
     }
     const QFontMetricsF header(QFont(), &printer_);
     const QFontMetricsF one(first_.font, &printer_);
@@ -101,17 +103,23 @@ void ListPrintJob::Cancel() {
     if (painter_ && painter_->isActive()) {
         printer_.abort();
         painter_->end();
-        // A job printed to a file would keep the pages so far; a cancelled one leaves none.
-        if (!printer_.outputFileName().isEmpty()) {
-            QFile::remove(printer_.outputFileName());
-        }
     }
+    // The pages so far were printed into a private file, which goes: a file chosen for them
+    // stays as it was.
+    pdf_.reset();
     next_ = pages_.size();
 }
 
 void ListPrintJob::End() {
     if (painter_ && painter_->isActive()) {
         painter_->end();
+    }
+    if (pdf_) {
+        const QString failure = pdf_->Commit();
+        pdf_.reset();
+        if (!failure.isEmpty())
+            throw automation::Error(kPrinterError, "Fennicks.ListPrintJob.End",
+                                    failure.toStdString());
     }
 }
 

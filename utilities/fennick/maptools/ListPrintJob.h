@@ -11,6 +11,10 @@
 class QPainter;
 class QPrinter;
 
+namespace kallow {
+class PdfOutput;
+}
+
 namespace fennick {
 
 // Prints a two-column list page by page, so that a caller driven by a timer can stop between
@@ -32,7 +36,9 @@ class ListPrintJob {
     // Prints the next page; false when none is left.
     bool PrintNextPage();
     bool Done() const { return next_ >= pages_.size(); }
+    // A job printed to a PDF file leaves the file as it was.
     void Cancel();
+    // Raises error 482 when a PDF file cannot take the pages.
     void End();
     int PageCount() const { return static_cast<int>(pages_.size()); }
 
@@ -42,6 +48,7 @@ class ListPrintJob {
     Column first_;
     Column second_;
     int firstColumnTwips_;
+    std::unique_ptr<kallow::PdfOutput> pdf_;
     std::unique_ptr<QPainter> painter_;
     std::vector<ListPageModel::Page> pages_;
     std::size_t next_ = 0;

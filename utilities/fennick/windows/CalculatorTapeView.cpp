@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <engines/CalculatorTape.h>
+#include <kallow/PrintTarget.h>
 
 namespace fennick {
 namespace {
@@ -89,6 +90,7 @@ void CalculatorTapeView::fitRows() {
 }
 
 bool CalculatorTapeView::Print(QPrinter& printer, const std::vector<std::string>& lines) {
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
@@ -107,7 +109,7 @@ bool CalculatorTapeView::Print(QPrinter& printer, const std::vector<std::string>
         painter.drawText(0, y + painter.fontMetrics().ascent(), QString::fromStdString(line));
         y += lineHeight;
     }
-    return painter.end();
+    return painter.end() && pdf.Commit().isEmpty();
 }
 
 }  // namespace fennick

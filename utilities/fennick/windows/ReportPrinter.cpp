@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include <automation/Error.h>
+#include <kallow/PrintTarget.h>
 
 namespace fennick {
 namespace {
@@ -34,8 +35,10 @@ std::string ReportPrinter::PrintedAt(const QDateTime& when) {
 }
 
 void ReportPrinter::Print(const ReportDocument& document, QPrinter& printer) {
+    kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
+        pdf.Restore();
         printerError(printer, "cannot open the printer");
     }
     // Columns are character positions, so every character must take the same width.
@@ -52,6 +55,7 @@ void ReportPrinter::Print(const ReportDocument& document, QPrinter& printer) {
         if (!printer.newPage()) {
             painter.end();
             printer.abort();
+            pdf.Restore();
             printerError(printer, "cannot start a new page on");
         }
     };
@@ -79,6 +83,8 @@ void ReportPrinter::Print(const ReportDocument& document, QPrinter& printer) {
         }
     }
     painter.end();
+    if (const QString failed = pdf.Commit(); !failed.isEmpty())
+        throw automation::Error(kPrinterError, kSource, (failed + " Nothing was printed.").toStdString());
 }
 
 }  // namespace fennick

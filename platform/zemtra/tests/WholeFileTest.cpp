@@ -1,0 +1,208 @@
+#include <zemtra/WholeFile.h>
+#include <zemtra/ZemtraSettings.h>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "InChild.h"
+
+namespace zemtra {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string fileBytes(const fs::path& file) {
+    return WholeFile::Read(file).bytes;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class WholeFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("wholefile-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // Open to the other user that the permission cases run as.
+        ::chmod(folder_.c_str(), 0777);
+    }
+    void TearDown() override {
+        ::chmod(folder_.c_str(), 0777);
+        fs::remove_all(folder_);
+    }
+    fs::path folder_;
+};
+
+// Every refusal and failure names its reason and leaves the file, and each of its names, as it
+// was, with nothing of the attempt left beside it.
+TEST_F(WholeFileTest, AFailedReplaceKeepsTheOldFileWholeAndSaysWhy) {
+    const fs::path file = folder_ / "list.txt";
+    const std::string old = "old contents\n";
+    const std::string bigger(64 * 1024, 'n');
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<std::string(const std::function<std::string()>&)> run;
+        int error;
+        const char* what;
+    } cases[] = {
+        {"a folder in its place", [&] { fs::create_directory(file); },
+         [](const auto& body) { return body(); }, EISDIR, "is a folder, not a file"},
+        {"a named pipe in its place", [&] { ::mkfifo(file.c_str(), 0666); },
+         [](const auto& body) { return body(); }, EINVAL, "is not a plain file"},
+        {"a read-only file",
+         [&] {
+             writeBytes(file, old);
+             ::chmod(file.c_str(), 0444);
+         },
+         testing::AsOtherUser, EACCES, "is read-only"},
+        {"a read-only folder",
+         [&] {
+             writeBytes(file, old);
+             ::chmod(file.c_str(), 0666);
+             ::chmod(folder_.c_str(), 0755);
+         },
+         testing::AsOtherUser, EACCES, "cannot be written: no new file can be made beside it"},
+        {"a full disk", [&] { writeBytes(file, old); },
+         [](const auto& body) { return testing::OnAFullDisk(1024, body); }, EFBIG,
+         "cannot be written (File too large)"},
+        {"a full disk under a file with two names",
+         [&] {
+             writeBytes(file, old);
+             fs::create_hard_link(file, folder_ / "other name.txt");
+         },
+         [](const auto& body) { return testing::OnAFullDisk(1024, body); }, EFBIG,
+         "cannot be written (File too large)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp();
+        const std::vector<std::string> before = namesIn(folder_);
+        const std::string failure = c.run([&]() -> std::string {
+            const auto replaced = WholeFile::Replace(file, bigger);
+            if (!replaced) {
+                return "replaced";
+            }
+            if (replaced->error != c.error || replaced->what.find(c.what) != 0) {
+                return "told " + std::to_string(replaced->error) + " " + replaced->what;
+            }
+            return {};
+        });
+        EXPECT_EQ(failure, "");
+        ::chmod(folder_.c_str(), 0777);
+        EXPECT_EQ(namesIn(folder_), before);
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(fileBytes(file), old);
+        }
+        if (fs::exists(folder_ / "other name.txt")) {
+            EXPECT_EQ(fileBytes(folder_ / "other name.txt"), old);
+            EXPECT_TRUE(fs::equivalent(file, folder_ / "other name.txt"));
+        }
+    }
+}
+
+// A name that takes all the room a name has leaves none for a longer one beside it.
+TEST_F(WholeFileTest, AFileWithTheLongestNameIsReplaced) {
+    const fs::path file = folder_ / std::string(255, 'n');
+    writeBytes(file, "old");
+    EXPECT_FALSE(WholeFile::Replace(file, "new"));
+    EXPECT_EQ(fileBytes(file), "new");
+    EXPECT_EQ(namesIn(folder_).size(), 1u);
+}
+
+// A file with two names is rewritten in place. The program writing it may be killed at any
+// moment; every name must still read the whole old or the whole new settings afterwards.
+TEST_F(WholeFileTest, AKilledSettingsWriteLeavesEveryNameWholeOldOrNew) {
+    // In memory where the system has such a folder: a flush to a real disk takes most of each
+    // write, and the test would spend its time waiting for it.
+    const fs::path folder = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                                ? fs::path("/dev/shm") / folder_.filename()
+                                : folder_;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ::setenv("ORVANE_CONFIG_DIR", folder.c_str(), 1);
+    const fs::path file = folder / "settings.ini";
+    const fs::path other = folder / "shared.ini";
+    const std::string first(40'000, 'o');
+    const std::string longer(64'000, 'a');
+    const std::string shorter(24'000, 'b');
+    const auto settingsWith = [](const std::string& value) { return "[1]\nBig=" + value + "\n"; };
+    const std::vector<std::string> whole = {settingsWith(first), settingsWith(longer),
+                                            settingsWith(shorter)};
+    writeBytes(file, whole[0]);
+    fs::create_hard_link(file, other);
+
+    // The writer's own writing child outlives it; as the subreaper the test can wait for it.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> delay(0, 2'000);
+    for (int attempt = 0; attempt < 80; ++attempt) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ZemtraSettings settings;
+            for (int write = 0; write < 1000; ++write) {
+                settings.WriteText(1, "Big", write % 2 == 0 ? longer : shorter);
+            }
+            ::_exit(0);
+        }
+        // Killed a random while after the file begins to change: a write in place is short
+        // beside the rest of the store's work, and would seldom be hit at a random moment.
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        for (int poll = 0; poll < 200'000; ++poll) {
+            struct stat now {};
+            ::stat(file.c_str(), &now);
+            if (now.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
+                now.st_mtim.tv_sec != before.st_mtim.tv_sec) {
+                break;
+            }
+        }
+        for (int spin = delay(random); spin > 0; --spin) {
+            ::getppid();
+        }
+        ::kill(writer, SIGKILL);
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+        for (const fs::path& name : {file, other}) {
+            const std::string now = fileBytes(name);
+            EXPECT_NE(std::find(whole.begin(), whole.end(), now), whole.end())
+                << name << " after try " << attempt << " holds " << now.size() << " bytes";
+        }
+        ASSERT_TRUE(fs::equivalent(file, other));
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ::unsetenv("ORVANE_CONFIG_DIR");
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace zemtra
