@@ -18,6 +18,13 @@ cmake --build build --parallel "$(nproc)" --target orvane_runtime
 # The main program starts the utilities program and the CAD bridge by name when it needs them.
 export PATH="$PWD/build/utilities/fennick:$PWD/build/cad_bridge/controller/app:$PATH"
 
+# The session bus starts `orvdesk --automation` for a script's first call to Orvdesk.Application
+# when this user's service file names the built program; it gets the same search path.
+services="${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services"
+mkdir -p "$services"
+printf '[D-BUS Service]\nName=Orvdesk.Application\nExec=/usr/bin/env "PATH=%s" "%s" --automation\n' \
+    "$PATH" "$PWD/build/main_program/windows/orvdesk" >"$services/Orvdesk.Application.service"
+
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "orvdesk needs a graphical desktop: no DISPLAY or WAYLAND_DISPLAY is set." >&2

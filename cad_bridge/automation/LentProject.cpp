@@ -27,7 +27,9 @@ constexpr const char* kSource = "Welmar.LentProject";
 constexpr const char* kNone = "/";
 constexpr const char* kMainProgram = "Orvdesk.Application";
 // A caller that only passes a path on (a shell's single call) waits for the answer and serves
-// nothing: its first answer is not waited for long, so that it hears of its mistake at once.
+// nothing: its first answer is not waited for long, so that it hears of its mistake at once. A
+// caller that lends its own project answers from its message loop while it waits, well within
+// this.
 constexpr int kCallerReplyMs = 1'500;
 
 // The project events after which the view's branches and items may read differently.
@@ -399,9 +401,10 @@ CadToolsObject::LendProject LendOverBus(QDBusConnection bus) {
             std::optional<automation::Error> first;
             for (const QString& owner : owners) {
                 try {
-                    const int firstReplyMs = owner == lender && owners.size() > 1
-                                                 ? kCallerReplyMs
-                                                 : LentProject::kReplyTimeoutMs;
+                    // The caller waits for this call's answer whoever else is asked: it is
+                    // not kept waiting longer than its own first answer takes.
+                    const int firstReplyMs =
+                        owner == lender ? kCallerReplyMs : LentProject::kReplyTimeoutMs;
                     tools.SetProject(
                         std::make_shared<LentProject>(bus, owner, path.path(), firstReplyMs));
                     return true;

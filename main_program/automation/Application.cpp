@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include "AlertStyle.h"
+#include "ArgumentLimits.h"
 #include "ModelAdaptors.h"
 #include "ShellAdaptors.h"
+#include "SingleValue.h"
 #include "shell/AppClass.h"
 
 namespace orvdesk {
@@ -30,12 +32,12 @@ QObject* ApplicationObject::AppWindows() const {
 QObject* ApplicationObject::BranchWindows() const {
     return guarded([&] { return WrapBranchWindows(set(), app_.BranchWindows()); });
 }
-#define ORVDESK_WINDOW_MEASURE(Name)                                      \
-    double ApplicationObject::Name() const {                              \
-        return guarded([&] { return static_cast<double>(app_.Name()); }); \
-    }                                                                     \
-    void ApplicationObject::Set##Name(double value) {                     \
-        guarded([&] { app_.Set##Name(static_cast<float>(value)); });      \
+#define ORVDESK_WINDOW_MEASURE(Name)                                 \
+    double ApplicationObject::Name() const {                         \
+        return guarded([&] { return SingleValue(app_.Name()); });    \
+    }                                                                \
+    void ApplicationObject::Set##Name(double value) {                \
+        guarded([&] { app_.Set##Name(static_cast<float>(value)); }); \
     }
 ORVDESK_WINDOW_MEASURE(Height)
 ORVDESK_WINDOW_MEASURE(Left)
@@ -74,7 +76,7 @@ void ApplicationObject::SetStatus(const QString& value) {
     guarded([&] { app_.SetStatus(ss(value)); });
 }
 double ApplicationObject::StatusProgress() const {
-    return guarded([&] { return static_cast<double>(app_.StatusProgress()); });
+    return guarded([&] { return SingleValue(app_.StatusProgress()); });
 }
 QString ApplicationObject::Title() const {
     return guarded([&] { return qs(app_.Title()); });
@@ -127,7 +129,10 @@ void ApplicationObject::ModifyBranches(QObject* Item) {
     guarded([&] { app_.ModifyBranches(ItemArgument(Item, "Orvdesk.Application.ModifyBranches")); });
 }
 void ApplicationObject::NewProject(const QString& TemplateFile) {
-    guarded([&] { app_.NewProject(ss(TemplateFile)); });
+    guarded([&] {
+        CheckPathArgument(TemplateFile, "Orvdesk.Application.NewProject");
+        app_.NewProject(ss(TemplateFile));
+    });
 }
 void ApplicationObject::PrintGraph() {
     guarded([&] { app_.PrintGraph(); });
@@ -152,6 +157,7 @@ void ApplicationObject::Quit() {
 }
 void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
     guarded([&] {
+        CheckPathArgument(Filename, "Orvdesk.Application.Save");
         const BranchPtr branch = BranchArgument(Branch, "Orvdesk.Application.Save");
         // Only an untitled project asks where; any failure goes back to the client that asked.
         if (Filename.isEmpty() && app_.ActiveProject()->File().empty())

@@ -1,6 +1,7 @@
 #include "ApplicationServer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include <QApplication>
@@ -27,7 +28,9 @@
 #include "Adaptor.h"
 #include "Application.h"
 #include "BusIntrospection.h"
+#include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
+#include "SingleValue.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 
@@ -44,6 +47,18 @@ constexpr int kFirstClientWaitMs = 60'000;
 constexpr int kSweepRetryMs = 100;
 constexpr std::uint32_t kCannotCreateObject = 429;
 
+// Why a new Application's design could not start from the default template. The reader reports
+// a file that is not there as a database it cannot read, which sends the client looking at the
+// wrong thing.
+std::string TemplateFailure(const std::string& file, const std::string& description) {
+    std::error_code ignored;
+    if (file.empty())
+        return "No default template is set: " + description;
+    if (!std::filesystem::exists(file, ignored))
+        return "The default template " + file + " is missing: there is no such file.";
+    return "The default template " + file + " could not be read: " + description;
+}
+
 }  // namespace
 
 // The objects served below one root path: the root's adaptor at `path`, the others it reaches at
@@ -57,17 +72,20 @@ struct ApplicationServer::ServedTree {
     QString reader;
 };
 
-// The client's object: its controller and the adaptors that its calls made.
+// The client's object and the adaptors that its calls made. An Application object holds a
+// controller; a workspace or a catalogue that a client created is held here, as nothing else
+// holds it.
 struct ApplicationServer::ClientObject : ServedTree {
     QString owner;
     bool released = false;
     bool ownerGone = false;
     QElapsedTimer sinceLastCall;
     std::unique_ptr<AppClass> app;
-    ApplicationObject* object = nullptr;
+    std::unique_ptr<brannoc::Workspace> workspace;
+    std::shared_ptr<brannoc::CadItems> catalogue;
 
     ~ClientObject() {
-        // The adaptors reach into the controller, so they go first.
+        // The adaptors reach into the controller or the workspace, so they go first.
         delete set;
         // The main window deletes itself late; let it go before the controller does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -77,10 +95,23 @@ struct ApplicationServer::ClientObject : ServedTree {
         return released || (ownerGone && sinceLastCall.hasExpired(graceMs));
     }
     bool windowShown() const {
-        const auto* window = dynamic_cast<const QWidget*>(app->MainForm());
+        const auto* window = app ? dynamic_cast<const QWidget*>(app->MainForm()) : nullptr;
         return window != nullptr && window->isVisible();
     }
 };
+
+const ApplicationServer::ClassObject ApplicationServer::kClasses[3] = {
+    {ApplicationServer::kPath, ApplicationServer::kService, Creatable::Application},
+    {"/Workspace", "Brannoc.Workspace", Creatable::Workspace},
+    {"/CadItems", "Brannoc.CadItems", Creatable::CadItems},
+};
+
+const ApplicationServer::ClassObject* ApplicationServer::classAt(const QString& path) {
+    for (const ClassObject& kind : kClasses)
+        if (path == QLatin1String(kind.path))
+            return &kind;
+    return nullptr;
+}
 
 // A project lent to one borrower; its adaptors hold the project weakly.
 struct ApplicationServer::LentTree : ServedTree {
@@ -195,7 +226,7 @@ QVariant BusTree::toBus(const QVariant& value) {
     }
     switch (value.typeId()) {
         case QMetaType::Float:
-            return value.toDouble();
+            return SingleValue(value.toFloat());
         case QMetaType::UnknownType:
             // Nothing in a variant slot travels as an empty text.
             return QString();
@@ -385,10 +416,11 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
     QObject* called = objectAt(message.path());
     if (ApplicationServer::ClientObject* client = server_.clientOf(called))
         client->sinceLastCall.restart();
+    const ApplicationServer::ClassObject* kind = ApplicationServer::classAt(message.path());
     if (message.interface() == kIntrospectableInterface && message.member() == "Introspect" &&
-        (message.path() == ApplicationServer::kPath || called != nullptr)) {
+        (kind != nullptr || called != nullptr)) {
         reply = message.createReply(document(message.path()));
-    } else if (message.path() == ApplicationServer::kPath) {
+    } else if (kind != nullptr) {
         if (message.member() == "Create" && !server_.nameClaimed_) {
             // Only lending here: no controllers for strangers.
             reply = message.createErrorReply(
@@ -397,7 +429,7 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
                     .arg(ApplicationServer::kService));
         } else if (message.member() == "Create") {
             std::optional<automation::Error> failure;
-            const QString path = server_.create(message.service(), failure);
+            const QString path = server_.create(*kind, message.service(), failure);
             reply = failure ? errorReply(message, *failure)
                             : message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
         } else {
@@ -414,7 +446,7 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
     } else if (message.interface() == kPropertiesInterface) {
         reply = properties(message, target);
     } else if (message.member() == "Release" && message.arguments().isEmpty() &&
-               qobject_cast<ApplicationObject*>(target) != nullptr) {
+               server_.clientOf(target) != nullptr && server_.clientOf(target)->root == target) {
         reply = server_.release(message.path(), message.service())
                     ? message.createReply()
                     : message.createErrorReply(QDBusError::AccessDenied,
@@ -461,7 +493,7 @@ QString BusTree::document(const QString& path) const {
     xml += QStringLiteral(
         "<interface name=\"org.freedesktop.DBus.Introspectable\"><method name=\"Introspect\">"
         "<arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method></interface>");
-    if (path != ApplicationServer::kPath) {
+    if (const auto* kind = ApplicationServer::classAt(path); kind == nullptr) {
         xml += QStringLiteral(
             "<interface name=\"org.freedesktop.DBus.Properties\">"
             "<method name=\"Get\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
@@ -475,18 +507,18 @@ QString BusTree::document(const QString& path) const {
             "</interface>");
     } else {
         for (const auto& client : server_.objects_)
-            if (!client->released)
+            if (!client->released && client->path.section('/', 0, -2) == QLatin1String(kind->path))
                 xml += QStringLiteral("<node name=\"%1\"/>").arg(client->path.section('/', -1));
     }
     return xml + QStringLiteral("</node>");
 }
 
 QString BusTree::introspect(const QString& path) const {
-    if (path == ApplicationServer::kPath) {
+    if (const auto* kind = ApplicationServer::classAt(path)) {
         return QString(
                    "<interface name=\"%1\"><method name=\"Create\"><arg type=\"o\" "
                    "direction=\"out\"/></method></interface>")
-            .arg(ApplicationServer::kService);
+            .arg(kind->interface);
     }
     QObject* target = objectAt(path);
     return target == nullptr ? QString() : InterfaceXml(target);
@@ -517,7 +549,8 @@ ApplicationServer::~ApplicationServer() {
     if (nameClaimed_)
         bus_.unregisterService(kService);
     if (treeServed_)
-        bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+        for (const ClassObject& kind : kClasses)
+            bus_.unregisterObject(kind.path, QDBusConnection::UnregisterTree);
     // The controllers drop what they lent while the server still knows it.
     objects_.clear();
     lent_.clear();
@@ -550,8 +583,17 @@ bool ApplicationServer::serveTree(QString* error) {
         return fail("there is no session bus to connect to" +
                     (detail.isEmpty() ? QString() : " (" + detail + ")"));
     }
-    if (!bus_.registerVirtualObject(kPath, tree_.get(), QDBusConnection::SubPath))
-        return fail(QString("the object path %1 is already in use in this process").arg(kPath));
+    for (const ClassObject& kind : kClasses) {
+        if (!bus_.registerVirtualObject(kind.path, tree_.get(), QDBusConnection::SubPath)) {
+            for (const ClassObject& served : kClasses) {
+                if (&served == &kind)
+                    break;
+                bus_.unregisterObject(served.path, QDBusConnection::UnregisterTree);
+            }
+            return fail(
+                QString("the object path %1 is already in use in this process").arg(kind.path));
+        }
+    }
     treeServed_ = true;
     return true;
 }
@@ -563,7 +605,8 @@ bool ApplicationServer::RegisterForLending(QString* error) {
 bool ApplicationServer::Register(QString* error) {
     const auto fail = [this, error](const QString& why) {
         if (treeServed_)
-            bus_.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+            for (const ClassObject& kind : kClasses)
+                bus_.unregisterObject(kind.path, QDBusConnection::UnregisterTree);
         treeServed_ = false;
         notServed_ = why;
         if (error != nullptr)
@@ -590,36 +633,64 @@ int ApplicationServer::ObjectCount() const {
                                           [](const auto& object) { return !object->released; }));
 }
 
-QString ApplicationServer::create(const QString& owner, std::optional<automation::Error>& failure) {
-    auto client = std::make_unique<ClientObject>();
-    client->owner = owner;
-    client->sinceLastCall.start();
+std::unique_ptr<AppClass> ApplicationServer::makeApplication(
+    std::optional<automation::Error>& failure) {
+    std::unique_ptr<AppClass> app;
     try {
-        client->app = makeController_();
+        app = makeController_();
     } catch (const automation::Error& error) {
         failure = error;
-        return {};
+        return nullptr;
     }
     // A client's new design has the equipment of the default template, as the designer's has.
     // Without it the design would have no equipment and no key-in code would resolve, so the
     // client is told why instead of getting an object that cannot build a plant.
-    const std::string templateFile = client->app->DefaultTemplate();
+    const std::string templateFile = app->DefaultTemplate();
     try {
-        client->app->NewProject(templateFile);
+        app->NewProject(templateFile);
     } catch (...) {
         const automation::Error error = MainProgram::CurrentError();
         MainProgram::LogError(error, "Orvdesk.Application.Create");
-        failure = automation::Error(
-            error.Number(), error.Source(),
-            "The default template " + templateFile + " could not be read: " + error.Description());
-        return {};
+        failure = automation::Error(error.Number(), error.Source(),
+                                    TemplateFailure(templateFile, error.Description()));
+        return nullptr;
     }
-    client->set = new AdaptorSet;
-    client->object = new ApplicationObject(*client->set, *client->app);
-    client->root = client->object;
-    client->path = QString("%1/%2").arg(kPath).arg(nextNumber_++);
+    return app;
+}
+
+QString ApplicationServer::create(const ClassObject& kind, const QString& owner,
+                                  std::optional<automation::Error>& failure) {
+    auto client = std::make_unique<ClientObject>();
+    client->owner = owner;
+    client->sinceLastCall.start();
+    switch (kind.kind) {
+        case Creatable::Application:
+            client->app = makeApplication(failure);
+            if (!client->app)
+                return {};
+            client->set = new AdaptorSet;
+            client->root = new ApplicationObject(*client->set, *client->app);
+            break;
+        case Creatable::Workspace:
+            try {
+                client->workspace = std::make_unique<brannoc::Workspace>();
+            } catch (const automation::Error& error) {
+                failure = error;
+                return {};
+            }
+            client->set = new AdaptorSet;
+            client->root = WrapWorkspace(*client->set, *client->workspace);
+            break;
+        case Creatable::CadItems:
+            client->catalogue = std::make_shared<brannoc::CadItems>();
+            client->set = new AdaptorSet;
+            client->root = WrapCadItems(*client->set, client->catalogue);
+            break;
+    }
+    int& number = nextNumber_[static_cast<int>(kind.kind)];
+    client->path = QString("%1/%2").arg(kind.path).arg(number++);
     ClientObject& added = *objects_.emplace_back(std::move(client));
-    tree_->pathOf(added.object);
+    tree_->pathOf(added.root);
     watcher_.addWatchedService(owner);
     // A client that left before its call was served is never reported as leaving.
     const QDBusReply<bool> connected = bus_.interface()->isServiceRegistered(owner);

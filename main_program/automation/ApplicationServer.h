@@ -24,8 +24,11 @@ class BusTree;
 // Serves "Orvdesk.Application" on the session bus. `Create` on /Application gives each caller a
 // new /Application/<n> with a controller of its own, whose project starts from the default
 // template as a new project of the start dialog does; the objects that its members return get
-// paths below it. A client's objects go when it calls `Release` or `Quit` on them. When its bus
-// connection ends they stay for a grace period after their last call, so that a shell script
+// paths below it. The library's own creatable classes are made the same way, with no controller
+// and no window: `Create` on /Workspace gives /Workspace/<n>, a workspace with an empty project
+// of its own, and on /CadItems gives /CadItems/<n>, a symbol catalogue of no project.
+// A client's objects go when it calls `Release` (or, for an Application, `Quit`) on them. When its
+// bus connection ends they stay for a grace period after their last call, so that a shell script
 // whose every call is a connection of its own (gdbus) can go on using them; meanwhile any caller
 // may release them. When no client holds one and no main window of theirs is shown, the server is
 // idle. Every object answers Introspect.
@@ -76,7 +79,21 @@ class ApplicationServer : public QObject, public ProjectLender {
     struct LentTree;
     class Loan;
 
-    QString create(const QString& owner, std::optional<automation::Error>& failure);
+    // What a class object at the top of the tree makes.
+    enum class Creatable { Application, Workspace, CadItems };
+    struct ClassObject {
+        const char* path;
+        const char* interface;
+        Creatable kind;
+    };
+    static const ClassObject kClasses[3];
+    static const ClassObject* classAt(const QString& path);
+
+    QString create(const ClassObject& kind, const QString& owner,
+                   std::optional<automation::Error>& failure);
+    // The controller of a new Application object, its project started from the default
+    // template; nullptr with `failure` set when that cannot be done.
+    std::unique_ptr<AppClass> makeApplication(std::optional<automation::Error>& failure);
     bool release(const QString& path, const QString& caller);
     // The client object whose tree holds `object`; nullptr for a lent project's.
     ClientObject* clientOf(const QObject* object) const;
@@ -95,7 +112,8 @@ class ApplicationServer : public QObject, public ProjectLender {
     QDBusServiceWatcher watcher_;
     std::vector<std::unique_ptr<ClientObject>> objects_;
     std::vector<std::unique_ptr<LentTree>> lent_;
-    int nextNumber_ = 1;
+    // The number of the next object of each class.
+    int nextNumber_[3] = {1, 1, 1};
     int nextLent_ = 1;
     bool treeServed_ = false;
     bool nameClaimed_ = false;

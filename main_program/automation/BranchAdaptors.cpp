@@ -1,7 +1,9 @@
 #include "BranchAdaptors.h"
 
+#include "ArgumentLimits.h"
 #include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
+#include "SingleValue.h"
 #include "VariantConversion.h"
 
 namespace orvdesk {
@@ -11,7 +13,7 @@ namespace {
 QVariantList levels(const std::array<float, 5>& values) {
     QVariantList list;
     for (const float value : values)
-        list.append(static_cast<double>(value));
+        list.append(SingleValue(value));
     return list;
 }
 
@@ -44,8 +46,10 @@ brannoc::Branches& BranchesAdaptor::branches() const {
 }
 QObject* BranchesAdaptor::Item(const QVariant& Index) const {
     return guarded([&] {
-        if (Index.typeId() == QMetaType::QString)
+        if (Index.typeId() == QMetaType::QString) {
+            CheckKeyArgument(Index.toString(), "Orvdesk.Branches.Item");
             return WrapBranch(set(), branches().Item(std::string_view(ss(Index.toString()))));
+        }
         return WrapBranch(set(), branches().Item(Index.toInt()));
     });
 }
@@ -153,8 +157,10 @@ QString BranchAdaptor::FullPath(const QString& PathSeparator) const {
 }
 QObject* BranchAdaptor::Item(const QVariant& Index) const {
     return guarded([&] {
-        if (Index.typeId() == QMetaType::QString)
+        if (Index.typeId() == QMetaType::QString) {
+            CheckKeyArgument(Index.toString(), "Orvdesk.Branch.Item");
             return WrapItem(set(), branch().Item(std::string_view(ss(Index.toString()))));
+        }
         return WrapItem(set(), branch().Item(Index.toInt()));
     });
 }

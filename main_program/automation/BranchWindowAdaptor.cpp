@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ModelAdaptors.h"
+#include "SingleValue.h"
 #include "shell/Forms.h"
 
 namespace orvdesk {
@@ -62,7 +63,7 @@ void BranchWindowAdaptor::SetNodeView(bool value) {
 
 // Each measure is set by moving the sheet with the other three as they are.
 double BranchWindowAdaptor::Height() const {
-    return guarded([&] { return static_cast<double>(window("Height.Get").Height()); });
+    return guarded([&] { return SingleValue(window("Height.Get").Height()); });
 }
 void BranchWindowAdaptor::SetHeight(double value) {
     guarded([&] {
@@ -71,7 +72,7 @@ void BranchWindowAdaptor::SetHeight(double value) {
     });
 }
 double BranchWindowAdaptor::Left() const {
-    return guarded([&] { return static_cast<double>(window("Left.Get").Left()); });
+    return guarded([&] { return SingleValue(window("Left.Get").Left()); });
 }
 void BranchWindowAdaptor::SetLeft(double value) {
     guarded([&] {
@@ -80,7 +81,7 @@ void BranchWindowAdaptor::SetLeft(double value) {
     });
 }
 double BranchWindowAdaptor::Top() const {
-    return guarded([&] { return static_cast<double>(window("Top.Get").Top()); });
+    return guarded([&] { return SingleValue(window("Top.Get").Top()); });
 }
 void BranchWindowAdaptor::SetTop(double value) {
     guarded([&] {
@@ -89,7 +90,7 @@ void BranchWindowAdaptor::SetTop(double value) {
     });
 }
 double BranchWindowAdaptor::Width() const {
-    return guarded([&] { return static_cast<double>(window("Width.Get").Width()); });
+    return guarded([&] { return SingleValue(window("Width.Get").Width()); });
 }
 void BranchWindowAdaptor::SetWidth(double value) {
     guarded([&] {

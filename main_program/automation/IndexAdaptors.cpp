@@ -1,5 +1,6 @@
 #include "IndexAdaptors.h"
 
+#include "ArgumentLimits.h"
 #include "ModelAdaptors.h"
 
 namespace orvdesk {
@@ -16,7 +17,10 @@ brannoc::BranchItems& BranchItemsAdaptor::items() const {
     return *items;
 }
 QObject* BranchItemsAdaptor::Item(const QString& Key) const {
-    return guarded([&] { return WrapItem(set(), items().Item(std::string_view(ss(Key)))); });
+    return guarded([&] {
+        CheckKeyArgument(Key, "Orvdesk.BranchItems.Item");
+        return WrapItem(set(), items().Item(std::string_view(ss(Key))));
+    });
 }
 int BranchItemsAdaptor::Count() const {
     return guarded([&] { return items().Count(); });

@@ -1,7 +1,9 @@
 #include "ProjectAdaptor.h"
 
+#include "ArgumentLimits.h"
 #include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
+#include "SingleValue.h"
 #include "VariantConversion.h"
 
 namespace orvdesk {
@@ -92,7 +94,7 @@ QString ProjectAdaptor::File() const {
     return guarded([&] { return qs(project().File()); });
 }
 double ProjectAdaptor::IOProgress() const {
-    return guarded([&] { return static_cast<double>(project().IOProgress()); });
+    return guarded([&] { return SingleValue(project().IOProgress()); });
 }
 int ProjectAdaptor::TapCutoff() const {
     return guarded([&] { return static_cast<int>(project().TapCutoff()); });
@@ -128,18 +130,28 @@ QObject* ProjectAdaptor::Settings() const {
     return guarded([&] { return WrapSettings(set(), project().Settings()); });
 }
 void ProjectAdaptor::Load(const QString& File, bool Append) {
-    guarded([&] { project().Load(ss(File), Append); });
+    guarded([&] {
+        CheckPathArgument(File, "Orvdesk.Project.Load");
+        project().Load(ss(File), Append);
+    });
 }
 void ProjectAdaptor::Save(const QString& File, QObject* Branch) {
-    guarded([&] { project().Save(ss(File), BranchOf(Branch)); });
+    guarded([&] {
+        CheckPathArgument(File, "Orvdesk.Project.Save");
+        project().Save(ss(File), BranchOf(Branch));
+    });
 }
 void ProjectAdaptor::LoadEquipment(const QString& File, int Flags) {
     guarded([&] {
+        CheckPathArgument(File, "Orvdesk.Project.LoadEquipment");
         project().LoadEquipment(ss(File), static_cast<brannoc::orvdLoadEquipmentEnum>(Flags));
     });
 }
 void ProjectAdaptor::LoadSettings(const QString& File) {
-    guarded([&] { project().LoadSettings(ss(File)); });
+    guarded([&] {
+        CheckPathArgument(File, "Orvdesk.Project.LoadSettings");
+        project().LoadSettings(ss(File));
+    });
 }
 void ProjectAdaptor::RecalcPower(QObject* Item) {
     guarded([&] {

@@ -1,6 +1,7 @@
 #include "ResultAdaptors.h"
 
 #include "ModelAdaptors.h"
+#include "SingleValue.h"
 #include "VariantConversion.h"
 
 namespace orvdesk {
@@ -55,7 +56,7 @@ int ResultAdaptor::Frequency() const {
     return guarded([&] { return static_cast<int>(result().Frequency()); });
 }
 double ResultAdaptor::Level() const {
-    return guarded([&] { return static_cast<double>(result().Level()); });
+    return guarded([&] { return SingleValue(result().Level()); });
 }
 QObject* ResultAdaptor::Project() const {
     return guarded([&] { return WrapProject(set(), result().Project()); });

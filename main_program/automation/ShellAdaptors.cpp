@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "BranchWindowAdaptor.h"
 #include "ModelAdaptors.h"
+#include "SingleValue.h"
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/Forms.h"
@@ -314,12 +315,12 @@ bool AppWindowAdaptor::KeepOnTop() const {
 void AppWindowAdaptor::SetKeepOnTop(bool value) {
     guarded([&] { window_.SetKeepOnTop(value); });
 }
-#define ORVDESK_WINDOW_MEASURE(Name)                                         \
-    double AppWindowAdaptor::Name() const {                                  \
-        return guarded([&] { return static_cast<double>(window_.Name()); }); \
-    }                                                                        \
-    void AppWindowAdaptor::Set##Name(double value) {                         \
-        guarded([&] { window_.Set##Name(static_cast<float>(value)); });      \
+#define ORVDESK_WINDOW_MEASURE(Name)                                    \
+    double AppWindowAdaptor::Name() const {                             \
+        return guarded([&] { return SingleValue(window_.Name()); });    \
+    }                                                                   \
+    void AppWindowAdaptor::Set##Name(double value) {                    \
+        guarded([&] { window_.Set##Name(static_cast<float>(value)); }); \
     }
 ORVDESK_WINDOW_MEASURE(Height)
 ORVDESK_WINDOW_MEASURE(Left)

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
@@ -280,36 +281,37 @@ void AppClass::SetVisible(bool value) {
     }
     visible_ = value;
     mainWindow().SetVisible(value);
+    // The window has taken its remembered place on its first showing; what a client set before
+    // it existed comes last.
+    const KeptPlace kept = std::exchange(keptPlace_, {});
+    if (kept.left || kept.top || kept.width || kept.height) {
+        auto& w = mainWindow();
+        w.Move(kept.left.value_or(w.Left()), kept.top.value_or(w.Top()),
+               kept.width.value_or(w.Width()), kept.height.value_or(w.Height()));
+    }
 }
 
-float AppClass::Height() const {
-    return mainWindow().Height();
-}
-void AppClass::SetHeight(float value) {
-    auto& w = mainWindow();
-    w.Move(w.Left(), w.Top(), w.Width(), value);
-}
-float AppClass::Left() const {
-    return mainWindow().Left();
-}
-void AppClass::SetLeft(float value) {
-    auto& w = mainWindow();
-    w.Move(value, w.Top(), w.Width(), w.Height());
-}
-float AppClass::Top() const {
-    return mainWindow().Top();
-}
-void AppClass::SetTop(float value) {
-    auto& w = mainWindow();
-    w.Move(w.Left(), value, w.Width(), w.Height());
-}
-float AppClass::Width() const {
-    return mainWindow().Width();
-}
-void AppClass::SetWidth(float value) {
-    auto& w = mainWindow();
-    w.Move(w.Left(), w.Top(), value, w.Height());
-}
+// A measure set while no main window exists is kept, so that a client can place the window
+// before it shows it.
+#define ORVDESK_MAIN_WINDOW_MEASURE(Name, kept, left, top, width, height) \
+    float AppClass::Name() const {                                        \
+        if (!mainForm_ && keptPlace_.kept)                                \
+            return *keptPlace_.kept;                                      \
+        return mainWindow().Name();                                       \
+    }                                                                     \
+    void AppClass::Set##Name(float value) {                               \
+        if (!mainForm_) {                                                 \
+            keptPlace_.kept = value;                                      \
+            return;                                                       \
+        }                                                                 \
+        auto& w = mainWindow();                                           \
+        w.Move(left, top, width, height);                                 \
+    }
+ORVDESK_MAIN_WINDOW_MEASURE(Height, height, w.Left(), w.Top(), w.Width(), value)
+ORVDESK_MAIN_WINDOW_MEASURE(Left, left, value, w.Top(), w.Width(), w.Height())
+ORVDESK_MAIN_WINDOW_MEASURE(Top, top, w.Left(), value, w.Width(), w.Height())
+ORVDESK_MAIN_WINDOW_MEASURE(Width, width, w.Left(), w.Top(), value, w.Height())
+#undef ORVDESK_MAIN_WINDOW_MEASURE
 
 std::int32_t AppClass::PromptError(const automation::Error& error, const std::string& source) {
     return PromptErrorDialog(*this, error, source);

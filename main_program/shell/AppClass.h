@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ class AppClass {
     std::string Title() const;
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
-    // The main window's placement in twips; raise error 91 while there is none.
+    // The main window's placement in twips. Before the main window exists a measure set is kept
+    // and applied when it shows, and reads back as set; one never set raises error 91.
     float Height() const;
     void SetHeight(float value);
     float Left() const;
@@ -222,6 +224,11 @@ class AppClass {
     std::string numberFormat_ = "#0.00";
     std::string status_;
     bool visible_ = false;
+    // Measures a client set before there was a main window.
+    struct KeptPlace {
+        std::optional<float> left, top, width, height;
+    };
+    KeptPlace keptPlace_;
     bool loading_ = false;
     // fProjectLoad is reading a file: its own windows come before any powering finding of it.
     bool opening_ = false;

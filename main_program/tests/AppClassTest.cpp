@@ -88,15 +88,25 @@ TEST_F(AppClassTest, ExceptionFilterStaysWhileAnyControllerLives) {
     EXPECT_FALSE(UnhandledFaults::ExceptionFilterInstalled());
 }
 
-TEST_F(AppClassTest, VisibleMakesOneMainWindowAndPlacementNeedsIt) {
+TEST_F(AppClassTest, VisibleMakesOneMainWindowAndPlacementSetBeforeIsKeptForIt) {
     auto& a = Start();
     EXPECT_THROW(a.Left(), automation::Error);
+    // Set before there is a window: kept, read back, and given to the window when it shows.
+    a.SetLeft(1200);
+    a.SetWidth(9000);
+    EXPECT_EQ(a.Left(), 1200);
+    EXPECT_EQ(a.Width(), 9000);
+    EXPECT_THROW(a.Top(), automation::Error) << "never set, and no window to ask";
     a.SetVisible(true);
     auto* window = forms.mainWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Left(), 1200);
+    EXPECT_EQ(window->Width(), 9000);
     a.SetVisible(true);
     EXPECT_EQ(forms.mainWindow, window);
     a.SetLeft(300);
     EXPECT_EQ(a.Left(), 300);
+    EXPECT_EQ(a.Width(), 9000);
     a.SetStatus("Ready");
     EXPECT_EQ(forms.Take().back(), "Main.StatusText(Ready)");
     a.MainFormUnloaded();

@@ -8,8 +8,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -186,10 +188,10 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
                         .contains(twoNode);
         },
         10'000));
-    EXPECT_EQ(call(first, two, "Get", {QString(), QString("Version")},
-                   "org.freedesktop.DBus.Properties")
-                  .errorName(),
-              "org.freedesktop.DBus.Error.UnknownObject");
+    EXPECT_EQ(
+        call(first, two, "Get", {QString(), QString("Version")}, "org.freedesktop.DBus.Properties")
+            .errorName(),
+        "org.freedesktop.DBus.Error.UnknownObject");
     EXPECT_EQ(get(first, one, "Version").toString(), "2.5.2.7");
 
     // When the last client goes and no main window is shown, the program ends.
@@ -213,8 +215,8 @@ TEST_F(AutomationBusTest, AShellSessionOfSeparateGdbusCallsEndsInASavedFile) {
     const auto gdbus = [](const QString& objectPath, const QString& method,
                           const QStringList& arguments = {}) {
         QProcess process;
-        process.start("gdbus", QStringList{"call", "--session", "--dest", kService,
-                                           "--object-path", objectPath, "--method", method} +
+        process.start("gdbus", QStringList{"call", "--session", "--dest", kService, "--object-path",
+                                           objectPath, "--method", method} +
                                    arguments);
         const bool ended = process.waitForFinished(kCallTimeoutMs);
         if (!ended)
@@ -244,7 +246,8 @@ TEST_F(AutomationBusTest, AShellSessionOfSeparateGdbusCallsEndsInASavedFile) {
     EXPECT_TRUE(gdbus("/Application", "org.freedesktop.DBus.Introspectable.Introspect")
                     .contains("<method name=\"Create\">"));
 
-    const QString project = objectIn(property(objectIn(property(app, "Workspace")), "ActiveProject"));
+    const QString project =
+        objectIn(property(objectIn(property(app, "Workspace")), "ActiveProject"));
     const QString devices = objectIn(property(project, "Devices"));
     EXPECT_NE(property(devices, "Count"), "(<0>,)") << "the default template's equipment";
 
@@ -274,6 +277,121 @@ TEST_F(AutomationBusTest, AShellSessionOfSeparateGdbusCallsEndsInASavedFile) {
     workspace->ActiveProject()->Load(saved.toStdString());
     ASSERT_EQ(workspace->ActiveProject()->Branches()->Count(), 1);
     EXPECT_EQ(workspace->ActiveProject()->Branches()->Item(1)->ItemCount(), 2);
+}
+
+// A script makes the library's creatable classes without an Application, so without a
+// controller or a window: a workspace whose own project opens a design file and reads a branch's
+// output, and a catalogue of no project with the built-in symbols and their pictures. Each lives
+// until its Release; with the last one the program ends.
+TEST_F(AutomationBusTest, AWorkspaceAndACatalogueAreCreatedWithoutAnApplication) {
+    const std::string file = (folder / "street.dsgn").string();
+    double output = 0;
+    {
+        auto workspace = std::make_unique<brannoc::Workspace>();
+        auto project = workspace->ActiveProject();
+        plant::Equip(*project);
+        auto branch = project->Branches()->Add();
+        branch->AddItem("*12");
+        branch->AddItem("150.7");
+        project->Recalc();
+        output = branch->BranchOutput(0).ToDouble();
+        project->Save(file);
+    }
+    QDBusConnection client = QDBusConnection::sessionBus();
+    const QString workspace =
+        path(result(call(client, "/Workspace", "Create", {}, "Brannoc.Workspace")));
+    EXPECT_EQ(workspace, "/Workspace/1");
+    const QDBusReply<uint> pid = client.interface()->servicePid(kService);
+    ASSERT_TRUE(pid.isValid());
+    EXPECT_TRUE(
+        result(call(client, "/Workspace", "Introspect", {}, "org.freedesktop.DBus.Introspectable"))
+            .toString()
+            .contains("<node name=\"1\"/>"));
+
+    const QString project = path(get(client, workspace, "ActiveProject"));
+    EXPECT_EQ(path(result(call(client, workspace, "Projects", {1}, "Brannoc.Workspace"))), project);
+    EXPECT_EQ(get(client, path(get(client, project, "Branches")), "Count").toInt(), 0)
+        << "a project of its own, not an Application's design";
+    result(call(client, project, "Load", {QString::fromStdString(file), false}, "Brannoc.Project"));
+    result(call(client, project, "Recalc", {}, "Brannoc.Project"));
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    EXPECT_EQ(get(client, branch, "ItemCount").toInt(), 2);
+    EXPECT_DOUBLE_EQ(result(call(client, branch, "BranchOutput", {0}, "Brannoc.Branch")).toDouble(),
+                     output);
+
+    const QString catalogue =
+        path(result(call(client, "/CadItems", "Create", {}, "Brannoc.CadItems")));
+    EXPECT_EQ(catalogue, "/CadItems/1");
+    EXPECT_EQ(get(client, catalogue, "Count").toInt(), 74);
+    EXPECT_EQ(path(get(client, catalogue, "Project")), "/") << "a catalogue of no project";
+    const QString symbol =
+        path(result(call(client, catalogue, "Item",
+                         {QVariant::fromValue(QDBusVariant(QString("le")))}, "Brannoc.CadItems")));
+    EXPECT_EQ(get(client, symbol, "Name").toString(), "LE");
+    const QByteArray picture = get(client, symbol, "Picture").toByteArray();
+    EXPECT_TRUE(picture.startsWith("\x89PNG")) << picture.size() << " bytes";
+
+    // Release ends each; only the object itself is released, not one it leads to.
+    EXPECT_EQ(call(client, project, "Release", {}, "Brannoc.Project").type(),
+              QDBusMessage::ErrorMessage);
+    result(call(client, workspace, "Release", {}, "Brannoc.Workspace"));
+    EXPECT_EQ(call(client, project, "Get", {QString(), QString("Name")},
+                   "org.freedesktop.DBus.Properties")
+                  .errorName(),
+              "org.freedesktop.DBus.Error.UnknownObject");
+    EXPECT_EQ(get(client, catalogue, "Count").toInt(), 74);
+    result(call(client, catalogue, "Release", {}, "Brannoc.CadItems"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000))
+        << "nothing is left, and no window keeps the program";
+}
+
+// One client's huge arguments do not keep the program from the others: a status text of ten
+// megabytes is kept whole and answered, a key no design holds is refused at once, and a second
+// client is answered meanwhile.
+TEST_F(AutomationBusTest, HugeArgumentsAreAnsweredAndNoOtherClientWaits) {
+    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
+    QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second");
+    const QString app = path(result(call(first, "/Application", "Create")));
+    ASSERT_FALSE(app.isEmpty());
+    const QString huge(10 * 1024 * 1024, QChar('x'));
+
+    ASSERT_EQ(set(first, app, "Status", QString("first line\n") + huge).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(get(first, app, "Status").toString().size(), huge.size() + 11)
+        << "the status is kept whole";
+
+    const QString project = path(get(first, path(get(first, app, "Workspace")), "ActiveProject"));
+    const QString branches = path(get(first, project, "Branches"));
+    QDBusMessage lookup =
+        QDBusMessage::createMethodCall(kService, branches, "Brannoc.Branches", "Item");
+    lookup.setArguments({QVariant::fromValue(QDBusVariant(huge))});
+    QDBusPendingCall refused = first.asyncCall(lookup, kCallTimeoutMs);
+    // Generous: a stall took many seconds, an answer takes milliseconds.
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(get(second, app, "Version").toString(), "2.5.2.7");
+    EXPECT_LT(waited.elapsed(), 10'000) << "the second client waited";
+    refused.waitForFinished();
+    const QDBusMessage answer = refused.reply();
+    ASSERT_EQ(answer.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(answer.errorName(), "Orvdesk.Error.E00000005");
+    EXPECT_TRUE(
+        answer.errorMessage().startsWith("Orvdesk.Branches.Item: The key is 10485760 "
+                                         "characters long"))
+        << answer.errorMessage().left(200).toStdString();
+
+    // A file name no file system takes is refused with the file access error.
+    const QDBusMessage load =
+        call(first, project, "Load", {"/tmp/" + huge, false}, "Brannoc.Project");
+    EXPECT_EQ(load.errorName(), "Orvdesk.Error.E0000004B");
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(pid.isValid());
+    result(call(first, app, "Quit"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
 }
 
 // Showing the main window of a controller made for automation ends the process today: the
@@ -319,9 +437,9 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
             xdotool.waitForFinished();
             return -1;
         }
-        return static_cast<int>(
-            QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)
-                .size());
+        return static_cast<int>(QString::fromUtf8(xdotool.readAllStandardOutput())
+                                    .split('\n', Qt::SkipEmptyParts)
+                                    .size());
     };
 
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");

@@ -13,11 +13,13 @@
 #include <QDBusVariant>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -397,7 +399,13 @@ TEST_F(AutomationSurfaceTest, LevelsStatesAndFindingsReadOverTheBusAreTheModels)
         EXPECT_EQ(read("ResultID").toInt(), static_cast<int>(finding->ResultID()));
         EXPECT_EQ(read("State").toInt(), static_cast<int>(finding->State()));
         EXPECT_EQ(read("Frequency").toInt(), finding->Frequency());
-        EXPECT_DOUBLE_EQ(read("Level").toDouble(), static_cast<double>(finding->Level()));
+        // The single reads as the decimal it prints as (9.85, not 9.850000381469727).
+        const double level = read("Level").toDouble();
+        EXPECT_EQ(static_cast<float>(level), finding->Level());
+        char single[32];
+        const auto end = std::to_chars(single, single + sizeof single, finding->Level()).ptr;
+        EXPECT_EQ(QString::number(level, 'g', QLocale::FloatingPointShortest).toStdString(),
+                  std::string(single, end));
         const QString item = read("BranchItem").value<QDBusObjectPath>().path();
         EXPECT_EQ(
             ok(call(item, "org.freedesktop.DBus.Properties", "Get", {QString(), QString("Key")}))
@@ -414,19 +422,31 @@ TEST_F(AutomationSurfaceTest, LevelsStatesAndFindingsReadOverTheBusAreTheModels)
 }
 
 // A client whose default template cannot be read gets no object that could not build a plant:
-// Create fails with the template's error and names the file.
+// Create fails with the template's error and names the file, and says so when it is not there.
 TEST_F(AutomationSurfaceTest, CreateFailsWithTheTemplatesErrorWhenItCannotBeRead) {
     const std::filesystem::path broken = folder / "broken.dsgn";
     std::ofstream(broken) << "not a design file";
-    std::ofstream(folder / "settings.ini") << "[1]\nSpec Filename=" << broken.string() << "\n";
-
-    const QDBusMessage reply = call("/Application", kService, "Create");
-    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_TRUE(reply.errorName().startsWith("Orvdesk.Error.E")) << reply.errorName().toStdString();
-    EXPECT_TRUE(reply.errorMessage().contains(QString::fromStdString(broken.string())))
-        << reply.errorMessage().toStdString();
-    if (const QDBusReply<uint> pid = bus.interface()->servicePid(kService); pid.isValid())
-        running.pid = static_cast<pid_t>(pid.value());
+    const std::filesystem::path missing = folder / "missing.dsgn";
+    const struct {
+        std::filesystem::path file;
+        const char* says;
+    } cases[] = {{broken, "could not be read"}, {missing, "is missing"}};
+    for (const auto& [file, says] : cases) {
+        std::ofstream(folder / "settings.ini") << "[1]\nSpec Filename=" << file.string() << "\n";
+        const QDBusMessage reply = call("/Application", kService, "Create");
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << file;
+        EXPECT_TRUE(reply.errorName().startsWith("Orvdesk.Error.E"))
+            << reply.errorName().toStdString();
+        EXPECT_TRUE(reply.errorMessage().contains(QString::fromStdString(file.string())))
+            << reply.errorMessage().toStdString();
+        EXPECT_TRUE(reply.errorMessage().contains(says)) << reply.errorMessage().toStdString();
+        // The next case starts a program of its own, which reads the settings afresh.
+        if (const QDBusReply<uint> pid = bus.interface()->servicePid(kService); pid.isValid()) {
+            ::kill(static_cast<pid_t>(pid.value()), SIGKILL);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !bus.interface()->isServiceRegistered(kService); }, 10'000));
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The main window's status bar: texts, the mode panel and the percentage bar.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,25 @@ TEST(DesignStatusBarTest, TextsAndModes) {
     bar.SetShownByUser([&] { return asked = true; });
     bar.StatusProgressVisible(false);
     EXPECT_FALSE(asked);
+}
+
+// A client may set megabytes of status text: the bar shows its first line, cut at a screen's
+// width, and never lays out the rest.
+TEST(DesignStatusBarTest, ATextShowsItsFirstLineNoWiderThanTheScreen) {
+    QWidget owner;
+    DesignStatusBar bar(&owner);
+    QLabel& message = *bar.Panel("Message");
+    bar.StatusText("Recalculating\nsecond line\r\nthird");
+    EXPECT_EQ(message.text(), " Recalculating");
+    const int screen = QGuiApplication::primaryScreen()->geometry().width();
+    for (const char letter : {'x', 'W'}) {
+        bar.StatusText(std::string(10 * 1024 * 1024, letter) + "\nsecond line");
+        EXPECT_TRUE(message.text().startsWith(QString(" ") + letter + letter));
+        EXPECT_TRUE(message.text().endsWith(QChar(0x2026))) << "the text goes on";
+        EXPECT_LE(QFontMetrics(message.font()).horizontalAdvance(message.text()), screen);
+    }
+    const QString shown = DesignStatusBar::ShownLine("Ready", message.font(), screen);
+    EXPECT_EQ(shown, "Ready") << "a short text is shown as it is";
 }
 
 class DesignStatusBarWindowTest : public testing::WindowFixture {

@@ -6,10 +6,14 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "automation/CadToolsServer.h"
+#include "automation/LentProject.h"
 #include "controller/CadVersion.h"
 #include "controller/tests/ControllerFixture.h"
 
@@ -195,6 +199,34 @@ TEST_F(CadToolsServerTest, ACreateThatFailsAnswersWhyAndHoldsNothing) {
     EXPECT_EQ(server->HeldCount(), 0);
     server->CheckUnused();
     EXPECT_EQ(unused->count(), 1);
+}
+
+// A caller that waits for its answer serves nothing meanwhile, so the bridge cannot read a
+// project from it: with the main program not running either, SetProject is refused soon instead
+// of holding the caller until the bus gives up on the bridge's question.
+TEST_F(CadToolsServerTest, SetProjectWithoutTheMainProgramIsRefusedSoon) {
+    if (QStandardPaths::findExecutable("dbus-send").isEmpty())
+        GTEST_SKIP() << "no dbus-send";
+    server.reset();
+    server = std::make_unique<CadToolsServer>(
+        QDBusConnection::sessionBus(), [this] { return std::make_unique<CADTools>(Services()); },
+        LendOverBus(QDBusConnection::sessionBus()));
+    QString error;
+    ASSERT_TRUE(server->Register(false, &error)) << error.toStdString();
+    ASSERT_EQ(PathOf(first.Create()), "/CADTools/1");
+
+    // dbus-send waits for its answer without reading anything else.
+    QProcess caller;
+    caller.start(
+        "dbus-send",
+        {"--session", "--print-reply", "--dest=" + QDBusConnection::sessionBus().baseService(),
+         "/CADTools/1", "Welmar.CADTools.SetProject", "objpath:/Application/1/2"});
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.state() == QProcess::NotRunning; }, 60'000));
+    // Generous: the stall was the bus's whole reply timeout.
+    EXPECT_LT(waited.elapsed(), 10'000);
+    EXPECT_NE(caller.exitCode(), 0) << "a path nobody serves is refused";
 }
 
 }  // namespace

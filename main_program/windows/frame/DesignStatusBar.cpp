@@ -2,11 +2,15 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "shell/MainProgram.h"
 #include "shell/StringTable.h"
@@ -67,7 +71,9 @@ QLabel* DesignStatusBar::Panel(const char* key) const {
 void DesignStatusBar::StatusText(const std::string& text) {
     logged("Orvdesk.frmDesign.StatusText", [&] {
         const std::string message = text.empty() ? " " + StringTable::Text(210) : text;
-        message_->setText(QString::fromStdString(" " + message));
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const int width = screen ? screen->geometry().width() : 4096;
+        message_->setText(ShownLine(" " + message, message_->font(), width));
         if (isVisible())
             repaint();
     });
@@ -127,6 +133,20 @@ QImage DesignStatusBar::DrawProgress(std::int32_t percent) {
         painter.fillRect(QRect(0, 0, covered, kProgressHeight), kFore);
     }
     return image;
+}
+
+QString DesignStatusBar::ShownLine(const std::string& text, const QFont& font, int width) {
+    const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
+    // No glyph is narrower than a pixel, so a screen's width in pixels bounds the characters
+    // that can show (each at most four bytes): only those are decoded and measured.
+    const auto limit = static_cast<std::size_t>(std::max(width, 1));
+    QString shown =
+        QString::fromUtf8(line.data(), static_cast<qsizetype>(std::min(line.size(), limit * 4)));
+    if (line.size() > limit * 4 || shown.size() > static_cast<qsizetype>(limit)) {
+        shown.truncate(static_cast<qsizetype>(limit));
+        shown += QChar(0x2026);
+    }
+    return QFontMetrics(font).elidedText(shown, Qt::ElideRight, width);
 }
 
 bool DesignStatusBar::StatusPercent(std::int32_t percent) {

@@ -26,6 +26,7 @@ class DesignStatusBar : public QStatusBar {
     // The user's choice of showing the bar, given back when the progress panel goes.
     void SetShownByUser(std::function<bool()> shown) { shownByUser_ = std::move(shown); }
 
+    // Shows the first line of `text`, no wider than the screen.
     void StatusText(const std::string& text);
     void InsertModeDisplay(bool insert);
     void StatusProgressVisible(bool visible);
@@ -40,6 +41,10 @@ class DesignStatusBar : public QStatusBar {
 
     // The bar as drawn for `percent`: the label, and the covered part inverted.
     static QImage DrawProgress(std::int32_t percent);
+    // What the message panel shows of `text`: its first line, cut where it would pass `width`
+    // pixels in `font`. A client may set a text of megabytes, which the bar would otherwise lay
+    // out whole on every paint.
+    static QString ShownLine(const std::string& text, const QFont& font, int width);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
