@@ -232,6 +232,15 @@ QVariantMap MacroObjects::Call(int id, const QString& name, const QVariantList& 
 
 // --- Macro thread side --------------------------------------------------------------------------
 
+namespace {
+// The script engine hands a script's object (a stand-in's number, {object: n}) over as a value
+// of its own, which only this thread's engine can read: it crosses as a plain map.
+QVariant plain(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+}  // namespace
 
 QVariantMap MacroCarrier::get(int id, const QString& name) {
     QVariantMap result;
@@ -242,15 +251,19 @@ QVariantMap MacroCarrier::get(int id, const QString& name) {
 
 QVariantMap MacroCarrier::set(int id, const QString& name, const QVariant& value) {
     QVariantMap result;
+    const QVariant given = plain(value);
     QMetaObject::invokeMethod(
-        &objects_, [&] { result = objects_.Set(id, name, value); }, Qt::BlockingQueuedConnection);
+        &objects_, [&] { result = objects_.Set(id, name, given); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
 QVariantMap MacroCarrier::call(int id, const QString& name, const QVariantList& arguments) {
     QVariantMap result;
+    QVariantList given;
+    for (const QVariant& argument : arguments)
+        given.append(plain(argument));
     QMetaObject::invokeMethod(
-        &objects_, [&] { result = objects_.Call(id, name, arguments); }, Qt::BlockingQueuedConnection);
+        &objects_, [&] { result = objects_.Call(id, name, given); }, Qt::BlockingQueuedConnection);
     return result;
 }
 

@@ -224,6 +224,25 @@ function Fits() {
     EXPECT_EQ(e.Run(0, "Fits"), "2|2147483647");
 }
 
+TEST_F(MacroEngineTest, ATagKeepsTheObjectAScriptSetsAndGivesItBackUsable) {
+    MacroSet set;
+    set.functions = {{"TagIt", R"JS(
+function TagIt() {
+    var b = Application.Workspace.ActiveProject.Branches.Item(1);
+    var item = b.Item(1);
+    item.Name = 'pole 7';
+    b.Tag = item;
+    if (b.Tag !== item) return 'another object: ' + b.Tag;
+    Application.Workspace.ActiveProject.Tag = b;
+    return b.Tag.Name + '|' + Application.Workspace.ActiveProject.Tag.Tag.Name;
+}
+)JS"}};
+    auto& e = engine(set);
+    oneBranch(*app->ActiveProject());
+    EXPECT_EQ(e.Run(0, "TagIt"), "pole 7|pole 7");
+    EXPECT_TRUE(app->ActiveProject()->Branches()->Item(1)->Tag().IsObject());
+}
+
 TEST_F(MacroEngineTest, VBScriptAndPerlScriptSetsAreRefused) {
     auto& e = engine(joinSet());
     e.SetLanguage(MacroEngine::VBScript);
