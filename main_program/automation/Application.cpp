@@ -32,12 +32,12 @@ QObject* ApplicationObject::AppWindows() const {
 QObject* ApplicationObject::BranchWindows() const {
     return guarded([&] { return WrapBranchWindows(set(), app_.BranchWindows()); });
 }
-#define ORVDESK_WINDOW_MEASURE(Name)                                 \
-    double ApplicationObject::Name() const {                         \
-        return guarded([&] { return SingleValue(app_.Name()); });    \
-    }                                                                \
-    void ApplicationObject::Set##Name(double value) {                \
-        guarded([&] { app_.Set##Name(static_cast<float>(value)); }); \
+#define ORVDESK_WINDOW_MEASURE(Name)                                                           \
+    double ApplicationObject::Name() const {                                                   \
+        return guarded([&] { return SingleValue(app_.Name()); });                              \
+    }                                                                                          \
+    void ApplicationObject::Set##Name(double value) {                                          \
+        guarded([&] { app_.Set##Name(SingleArgument(value, "Orvdesk.Application." #Name)); }); \
     }
 ORVDESK_WINDOW_MEASURE(Height)
 ORVDESK_WINDOW_MEASURE(Left)

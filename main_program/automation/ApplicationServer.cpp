@@ -30,6 +30,7 @@
 #include "BusIntrospection.h"
 #include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
+#include "NumberArguments.h"
 #include "SingleValue.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
@@ -155,7 +156,9 @@ class BusTree : public QDBusVirtualObject {
     QString pathOf(QObject* object);
     QObject* objectAt(const QString& path) const { return objects_.value(path).data(); }
     QVariant toBus(const QVariant& value);
-    bool fromBus(QVariant value, QMetaType type, QVariant& converted) const;
+    // Raises error 6 under `source` for a number that `type` cannot hold.
+    bool fromBus(QVariant value, QMetaType type, QVariant& converted,
+                 const std::string& source) const;
     QDBusMessage call(const QDBusMessage& message, QObject* target);
     QDBusMessage properties(const QDBusMessage& message, QObject* target);
     QDBusMessage errorReply(const QDBusMessage& message, const automation::Error& error) const;
@@ -248,7 +251,8 @@ QVariant BusTree::toBus(const QVariant& value) {
     }
 }
 
-bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted) const {
+bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted,
+                      const std::string& source) const {
     if (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     if (IsObjectType(type)) {
@@ -276,7 +280,7 @@ bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted) const
     }
     if (value.userType() == qMetaTypeId<QDBusObjectPath>())
         return false;
-    converted = value;
+    converted = ClientNumber(value, type, source);
     return converted.convert(type);
 }
 
@@ -295,6 +299,9 @@ QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
     const QVariantList arguments = message.arguments();
     const QByteArray name = message.member().toUtf8();
     bool nameKnown = false;
+    // A number that fits no parameter of its place is told as such, not as a wrong signature.
+    std::optional<automation::Error> refused;
+    const std::string source = MemberSource(target, message.member());
     for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != name || method.methodType() == QMetaMethod::Signal ||
@@ -305,8 +312,13 @@ QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
             continue;
         std::vector<QVariant> converted(arguments.size());
         bool fits = true;
-        for (int p = 0; p < method.parameterCount() && fits; ++p)
-            fits = fromBus(arguments[p], method.parameterMetaType(p), converted[p]);
+        try {
+            for (int p = 0; p < method.parameterCount() && fits; ++p)
+                fits = fromBus(arguments[p], method.parameterMetaType(p), converted[p], source);
+        } catch (const automation::Error& error) {
+            refused = error;
+            fits = false;
+        }
         if (!fits)
             continue;
         QVariant result(method.returnMetaType());
@@ -322,6 +334,8 @@ QDBusMessage BusTree::call(const QDBusMessage& message, QObject* target) {
             return message.createReply();
         return message.createReply(toBus(result));
     }
+    if (refused)
+        return errorReply(message, *refused);
     // Property getters may also be called as methods without arguments.
     if (arguments.isEmpty()) {
         if (const int index = meta->indexOfProperty(name); index >= 0) {
@@ -383,9 +397,14 @@ QDBusMessage BusTree::properties(const QDBusMessage& message, QObject* target) {
         }
         const QMetaProperty property = meta->property(index);
         QVariant value;
-        if (!fromBus(arguments[2], property.metaType(), value))
-            return message.createErrorReply(QDBusError::InvalidArgs,
-                                            QString("wrong type for %1").arg(QString(name)));
+        try {
+            if (!fromBus(arguments[2], property.metaType(), value,
+                         MemberSource(target, QString(name))))
+                return message.createErrorReply(QDBusError::InvalidArgs,
+                                                QString("wrong type for %1").arg(QString(name)));
+        } catch (const automation::Error& error) {
+            return errorReply(message, error);
+        }
         Adaptor::TakeError();
         property.write(target, value);
         if (const auto error = Adaptor::TakeError())

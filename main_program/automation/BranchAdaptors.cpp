@@ -121,7 +121,7 @@ double BranchAdaptor::BranchInput(int FreqIndex) const {
 void BranchAdaptor::SetBranchInput(int FreqIndex, double Value) {
     guarded([&] {
         branch().SetBranchInput(Int16Argument(FreqIndex, "Orvdesk.Branch.BranchInput"),
-                                automation::Currency::FromDouble(Value));
+                                CurrencyArgument(Value, "Orvdesk.Branch.BranchInput"));
     });
 }
 double BranchAdaptor::BranchOutput(int FreqIndex) const {

@@ -68,7 +68,7 @@ double BranchWindowAdaptor::Height() const {
 void BranchWindowAdaptor::SetHeight(double value) {
     guarded([&] {
         BranchWindow& w = window("Height.Let");
-        w.Move(w.Left(), w.Top(), w.Width(), static_cast<float>(value));
+        w.Move(w.Left(), w.Top(), w.Width(), SingleArgument(value, "Orvdesk.BranchWindow.Height"));
     });
 }
 double BranchWindowAdaptor::Left() const {
@@ -77,7 +77,7 @@ double BranchWindowAdaptor::Left() const {
 void BranchWindowAdaptor::SetLeft(double value) {
     guarded([&] {
         BranchWindow& w = window("Left.Let");
-        w.Move(static_cast<float>(value), w.Top(), w.Width(), w.Height());
+        w.Move(SingleArgument(value, "Orvdesk.BranchWindow.Left"), w.Top(), w.Width(), w.Height());
     });
 }
 double BranchWindowAdaptor::Top() const {
@@ -86,7 +86,7 @@ double BranchWindowAdaptor::Top() const {
 void BranchWindowAdaptor::SetTop(double value) {
     guarded([&] {
         BranchWindow& w = window("Top.Let");
-        w.Move(w.Left(), static_cast<float>(value), w.Width(), w.Height());
+        w.Move(w.Left(), SingleArgument(value, "Orvdesk.BranchWindow.Top"), w.Width(), w.Height());
     });
 }
 double BranchWindowAdaptor::Width() const {
@@ -95,7 +95,7 @@ double BranchWindowAdaptor::Width() const {
 void BranchWindowAdaptor::SetWidth(double value) {
     guarded([&] {
         BranchWindow& w = window("Width.Let");
-        w.Move(w.Left(), w.Top(), static_cast<float>(value), w.Height());
+        w.Move(w.Left(), w.Top(), SingleArgument(value, "Orvdesk.BranchWindow.Width"), w.Height());
     });
 }
 
@@ -111,10 +111,11 @@ void BranchWindowAdaptor::InsertItem(int Index) {
 void BranchWindowAdaptor::Move(double Left, double Top, double Width, double Height) {
     guarded([&] {
         BranchWindow& w = window("Move");
+        constexpr const char* source = "Orvdesk.BranchWindow.Move";
         const auto given = [](double value, float current) {
-            return std::isnan(value) ? current : static_cast<float>(value);
+            return std::isnan(value) ? current : SingleArgument(value, source);
         };
-        w.Move(static_cast<float>(Left), given(Top, w.Top()), given(Width, w.Width()),
+        w.Move(SingleArgument(Left, source), given(Top, w.Top()), given(Width, w.Width()),
                given(Height, w.Height()));
     });
 }

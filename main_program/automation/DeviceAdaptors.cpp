@@ -152,19 +152,21 @@ QObject* DeviceAdaptor::Project() const {
     return guarded([&] { return WrapProject(set(), device().Project()); });
 }
 
-#define ORVDESK_DEVICE_MONEY(Name)                                         \
-    double DeviceAdaptor::Name() const {                                   \
-        return guarded([&] { return device().Name().ToDouble(); });        \
-    }                                                                      \
-    void DeviceAdaptor::Set##Name(double value) {                          \
-        guarded([&] { device().Set##Name(Currency::FromDouble(value)); }); \
+#define ORVDESK_DEVICE_MONEY(Name)                                                              \
+    double DeviceAdaptor::Name() const {                                                        \
+        return guarded([&] { return device().Name().ToDouble(); });                             \
+    }                                                                                           \
+    void DeviceAdaptor::Set##Name(double value) {                                               \
+        guarded([&] { device().Set##Name(CurrencyArgument(value, "Orvdesk.Device." #Name)); }); \
     }
-#define ORVDESK_DEVICE_MONEY_AT(Name)                                                 \
-    double DeviceAdaptor::Name(int FreqIndex) const {                                 \
-        return guarded([&] { return device().Name(FreqIndex).ToDouble(); });          \
-    }                                                                                 \
-    void DeviceAdaptor::Set##Name(int FreqIndex, double Value) {                      \
-        guarded([&] { device().Set##Name(FreqIndex, Currency::FromDouble(Value)); }); \
+#define ORVDESK_DEVICE_MONEY_AT(Name)                                                        \
+    double DeviceAdaptor::Name(int FreqIndex) const {                                        \
+        return guarded([&] { return device().Name(FreqIndex).ToDouble(); });                 \
+    }                                                                                        \
+    void DeviceAdaptor::Set##Name(int FreqIndex, double Value) {                             \
+        guarded([&] {                                                                        \
+            device().Set##Name(FreqIndex, CurrencyArgument(Value, "Orvdesk.Device." #Name)); \
+        });                                                                                  \
     }
 #define ORVDESK_DEVICE_TEXT(Name)                            \
     QString DeviceAdaptor::Name() const {                    \
@@ -231,7 +233,9 @@ double DeviceAdaptor::LegData(int LegIndex, int FreqIndex) const {
     return guarded([&] { return device().LegData(LegIndex, FreqIndex).ToDouble(); });
 }
 void DeviceAdaptor::SetLegData(int LegIndex, int FreqIndex, double Value) {
-    guarded([&] { device().SetLegData(LegIndex, FreqIndex, Currency::FromDouble(Value)); });
+    guarded([&] {
+        device().SetLegData(LegIndex, FreqIndex, CurrencyArgument(Value, "Orvdesk.Device.LegData"));
+    });
 }
 
 }  // namespace orvdesk

@@ -71,11 +71,6 @@ std::shared_ptr<brannoc::Branch> BranchArgument(QObject* object, const char* sou
 std::shared_ptr<brannoc::BranchItem> ItemArgument(QObject* object, const char* source) {
     return argument<BranchItemAdaptor>(object, source, "item", ItemOf);
 }
-std::int16_t Int16Argument(int value, const char* source) {
-    if (value < INT16_MIN || value > INT16_MAX)
-        automation::platform_error::Raise(automation::platform_error::Overflow, source);
-    return static_cast<std::int16_t>(value);
-}
 
 // --- Workspace ----------------------------------------------------------------------------------
 

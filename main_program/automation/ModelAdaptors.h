@@ -8,6 +8,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "Adaptor.h"
+#include "NumberArguments.h"
 
 namespace orvdesk {
 
@@ -52,9 +53,6 @@ bool InProject(const std::shared_ptr<brannoc::Branch>& branch);
 // object went is the removed error.
 std::shared_ptr<brannoc::Branch> BranchArgument(QObject* object, const char* source);
 std::shared_ptr<brannoc::BranchItem> ItemArgument(QObject* object, const char* source);
-// A 16-bit argument (a frequency index, a key-in code) that travels as a 32-bit number: one that
-// does not fit is an overflow, not a silently different number.
-std::int16_t Int16Argument(int value, const char* source);
 
 // The workspace lives as long as the controller that owns it, and so longer than any set.
 class WorkspaceAdaptor : public Adaptor {

@@ -100,7 +100,7 @@ int ProjectAdaptor::TapCutoff() const {
     return guarded([&] { return static_cast<int>(project().TapCutoff()); });
 }
 void ProjectAdaptor::SetTapCutoff(int value) {
-    guarded([&] { project().SetTapCutoff(static_cast<std::int16_t>(value)); });
+    guarded([&] { project().SetTapCutoff(Int16Argument(value, "Orvdesk.Project.TapCutoff")); });
 }
 QObject* ProjectAdaptor::Branches() const {
     return guarded([&] { return WrapBranches(set(), project().Branches()); });

@@ -33,12 +33,16 @@ ORVDESK_SETTING_AT(bool, DesignWithFrequency, FreqIndex, Value, model)
 ORVDESK_SETTING_AT(bool, DisplayFrequency, FreqIndex, Value, model)
 ORVDESK_SETTING_AT(int, Frequency, FreqIndex, Value, static_cast<int>(model))
 ORVDESK_SETTING_AT(bool, FrequencyForward, FreqIndex, Value, model)
-ORVDESK_SETTING_AT(double, StartLevelDefault, FreqIndex, Currency::FromDouble(Value),
-                   model.ToDouble())
-ORVDESK_SETTING_AT(double, TapAllowance, FreqIndex, Currency::FromDouble(Value), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapMargin, FreqIndex, Currency::FromDouble(Value), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapMaxLevel, FreqIndex, Currency::FromDouble(Value), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapMinLevel, FreqIndex, Currency::FromDouble(Value), model.ToDouble())
+ORVDESK_SETTING_AT(double, StartLevelDefault, FreqIndex,
+                   CurrencyArgument(Value, "Orvdesk.Settings.StartLevelDefault"), model.ToDouble())
+ORVDESK_SETTING_AT(double, TapAllowance, FreqIndex,
+                   CurrencyArgument(Value, "Orvdesk.Settings.TapAllowance"), model.ToDouble())
+ORVDESK_SETTING_AT(double, TapMargin, FreqIndex,
+                   CurrencyArgument(Value, "Orvdesk.Settings.TapMargin"), model.ToDouble())
+ORVDESK_SETTING_AT(double, TapMaxLevel, FreqIndex,
+                   CurrencyArgument(Value, "Orvdesk.Settings.TapMaxLevel"), model.ToDouble())
+ORVDESK_SETTING_AT(double, TapMinLevel, FreqIndex,
+                   CurrencyArgument(Value, "Orvdesk.Settings.TapMinLevel"), model.ToDouble())
 ORVDESK_SETTING_AT(int, TapSelect, DropCount, Int16Argument(Value, "Orvdesk.Settings.TapSelect"),
                    static_cast<int>(model))
 #undef ORVDESK_SETTING_AT
@@ -83,7 +87,10 @@ double SettingsAdaptor::LineEQTriggerTilt() const {
     return guarded([&] { return settings().LineEQTriggerTilt().ToDouble(); });
 }
 void SettingsAdaptor::SetLineEQTriggerTilt(double value) {
-    guarded([&] { settings().SetLineEQTriggerTilt(Currency::FromDouble(value)); });
+    guarded([&] {
+        settings().SetLineEQTriggerTilt(
+            CurrencyArgument(value, "Orvdesk.Settings.LineEQTriggerTilt"));
+    });
 }
 int SettingsAdaptor::LevelUnits() const {
     return guarded([&] { return static_cast<int>(settings().LevelUnits()); });

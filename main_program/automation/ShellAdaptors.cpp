@@ -315,12 +315,12 @@ bool AppWindowAdaptor::KeepOnTop() const {
 void AppWindowAdaptor::SetKeepOnTop(bool value) {
     guarded([&] { window_.SetKeepOnTop(value); });
 }
-#define ORVDESK_WINDOW_MEASURE(Name)                                    \
-    double AppWindowAdaptor::Name() const {                             \
-        return guarded([&] { return SingleValue(window_.Name()); });    \
-    }                                                                   \
-    void AppWindowAdaptor::Set##Name(double value) {                    \
-        guarded([&] { window_.Set##Name(static_cast<float>(value)); }); \
+#define ORVDESK_WINDOW_MEASURE(Name)                                                            \
+    double AppWindowAdaptor::Name() const {                                                     \
+        return guarded([&] { return SingleValue(window_.Name()); });                            \
+    }                                                                                           \
+    void AppWindowAdaptor::Set##Name(double value) {                                            \
+        guarded([&] { window_.Set##Name(SingleArgument(value, "Orvdesk.AppWindow." #Name)); }); \
     }
 ORVDESK_WINDOW_MEASURE(Height)
 ORVDESK_WINDOW_MEASURE(Left)
@@ -338,8 +338,9 @@ void AppWindowAdaptor::Hide() {
 }
 void AppWindowAdaptor::Move(double Left, double Top, double Width, double Height) {
     guarded([&] {
-        window_.Move(static_cast<float>(Left), static_cast<float>(Top), static_cast<float>(Width),
-                     static_cast<float>(Height));
+        constexpr const char* source = "Orvdesk.AppWindow.Move";
+        window_.Move(SingleArgument(Left, source), SingleArgument(Top, source),
+                     SingleArgument(Width, source), SingleArgument(Height, source));
     });
 }
 

@@ -1,11 +1,13 @@
 #include "MacroThread.h"
 
 #include <QJSEngine>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSet>
 
 #include "automation/Adaptor.h"
 #include "automation/BusIntrospection.h"
+#include "automation/NumberArguments.h"
 
 namespace orvdesk {
 
@@ -142,6 +144,35 @@ QJSValue MacroObjects::argument(const QVariant& value) {
     return engine_->toScriptValue(value);
 }
 
+bool MacroObjects::fitted(QVariant& value, QMetaType type, const QObject* object,
+                          const QString& name) {
+    try {
+        value = ClientNumber(value, type, MemberSource(object, name));
+        return true;
+    } catch (const automation::Error& error) {
+        error_ = error;
+        return false;
+    }
+}
+
+std::optional<QMetaType> MacroObjects::parameterType(const QObject* object, const QString& name,
+                                                     qsizetype count, qsizetype index) {
+    const QMetaObject* meta = object->metaObject();
+    const QByteArray wanted = name.toUtf8();
+    std::optional<QMetaType> found;
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != wanted || method.parameterCount() != count ||
+            method.methodType() == QMetaMethod::Signal)
+            continue;
+        const QMetaType type = method.parameterMetaType(static_cast<int>(index));
+        if (found && *found != type)
+            return std::nullopt;
+        found = type;
+    }
+    return found;
+}
+
 QVariantMap MacroObjects::refuse(std::uint32_t number, const QObject* object, const QString& name,
                                  const char* what) {
     const std::string member = InterfaceOf(object).toStdString() + "." + name.toStdString();
@@ -171,7 +202,10 @@ QVariantMap MacroObjects::Set(int id, const QString& name, const QVariant& value
                       "Object doesn't support this property or method");
     if (property < 0 || !meta->property(property).isWritable())
         return refuse(kReadOnly, object.toQObject(), name, "Property is read-only");
-    return answer(set_.call({object, name, argument(value)}));
+    QVariant given = value;
+    if (!fitted(given, meta->property(property).metaType(), object.toQObject(), name))
+        return {{"error", QString::fromStdString(error_->Description())}};
+    return answer(set_.call({object, name, argument(given)}));
 }
 
 QVariantMap MacroObjects::Call(int id, const QString& name, const QVariantList& arguments) {
@@ -180,13 +214,33 @@ QVariantMap MacroObjects::Call(int id, const QString& name, const QVariantList& 
     if (!HasMember(objects_[static_cast<std::size_t>(id)].toQObject(), name))
         return refuse(kNoSuchMember, objects_[static_cast<std::size_t>(id)].toQObject(), name,
                       "Object doesn't support this property or method");
-    QJSValue list = engine_->newArray(static_cast<quint32>(arguments.size()));
-    for (int i = 0; i < arguments.size(); ++i)
-        list.setProperty(static_cast<quint32>(i), argument(arguments[i]));
+    QObject* target = objects_[static_cast<std::size_t>(id)].toQObject();
+    QVariantList given = arguments;
+    for (int i = 0; i < given.size(); ++i) {
+        // The script engine would wrap a number round to fit a whole-number parameter; one that
+        // does not fit is refused first. Where the overloads of this many arguments differ in
+        // the parameter's type, the engine's own choice stands.
+        const std::optional<QMetaType> type = parameterType(target, name, given.size(), i);
+        if (type && !fitted(given[i], *type, target, name))
+            return {{"error", QString::fromStdString(error_->Description())}};
+    }
+    QJSValue list = engine_->newArray(static_cast<quint32>(given.size()));
+    for (int i = 0; i < given.size(); ++i)
+        list.setProperty(static_cast<quint32>(i), argument(given[i]));
     return answer(call_.call({objects_[static_cast<std::size_t>(id)], name, list}));
 }
 
 // --- Macro thread side --------------------------------------------------------------------------
+
+namespace {
+// The script engine hands a script's object (a stand-in's number, {object: n}) over as a value
+// of its own, which only this thread's engine can read: it crosses as a plain map.
+QVariant plain(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+}  // namespace
 
 QVariantMap MacroCarrier::get(int id, const QString& name) {
     QVariantMap result;
@@ -197,16 +251,19 @@ QVariantMap MacroCarrier::get(int id, const QString& name) {
 
 QVariantMap MacroCarrier::set(int id, const QString& name, const QVariant& value) {
     QVariantMap result;
+    const QVariant given = plain(value);
     QMetaObject::invokeMethod(
-        &objects_, [&] { result = objects_.Set(id, name, value); }, Qt::BlockingQueuedConnection);
+        &objects_, [&] { result = objects_.Set(id, name, given); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
 QVariantMap MacroCarrier::call(int id, const QString& name, const QVariantList& arguments) {
     QVariantMap result;
+    QVariantList given;
+    for (const QVariant& argument : arguments)
+        given.append(plain(argument));
     QMetaObject::invokeMethod(
-        &objects_, [&] { result = objects_.Call(id, name, arguments); },
-        Qt::BlockingQueuedConnection);
+        &objects_, [&] { result = objects_.Call(id, name, given); }, Qt::BlockingQueuedConnection);
     return result;
 }
 

@@ -47,6 +47,13 @@ class MacroObjects : public QObject {
     QVariantMap refuse(std::uint32_t number, const QObject* object, const QString& name,
                        const char* what);
     QJSValue argument(const QVariant& value);
+    // Makes `value` the number a member of `type` takes; false, with the member's overflow as
+    // the pending error, for one that the type cannot hold.
+    bool fitted(QVariant& value, QMetaType type, const QObject* object, const QString& name);
+    // The type of argument `index` of the member `name` called with `count` arguments; nothing
+    // when no method or several differing ones would take it.
+    static std::optional<QMetaType> parameterType(const QObject* object, const QString& name,
+                                                  qsizetype count, qsizetype index);
 
     QJSEngine* engine_;
     QJSValue get_;

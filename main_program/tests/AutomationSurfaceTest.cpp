@@ -23,6 +23,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <brannoc/Brannoc.h>
 
@@ -419,6 +420,76 @@ TEST_F(AutomationSurfaceTest, LevelsStatesAndFindingsReadOverTheBusAreTheModels)
     EXPECT_EQ(outside.type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(outside.errorName().startsWith("Orvdesk.Error.E"))
         << outside.errorName().toStdString();
+}
+
+// A number that a member's type cannot hold (1E+300 for a 16-bit cutoff, which would be stored
+// as 0 and make every plain key-in number a cable length) is refused with error 6 under the
+// member's name, as the 16-bit refusals are, and nothing is stored.
+TEST_F(AutomationSurfaceTest, ANumberAMemberCannotHoldIsRefusedOverTheBusAndNothingIsStored) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto item = [&](const QString& collection, const char* interface) {
+        return ok(call(collection, interface, "Item", {QVariant::fromValue(QDBusVariant(1))}))
+            .value<QDBusObjectPath>()
+            .path();
+    };
+    const QString frequency = item(object(project, "Frequencies"), "Brannoc.Frequencies");
+    const QString device = item(object(project, "Devices"), "Brannoc.Devices");
+    const QString settings = object(project, "Settings");
+    const QString sheet = object(object(app, "BranchWindows"), "CurrentWindow");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        QString path;
+        const char* member;
+        QVariantList arguments;  // a property's value, or a method's arguments
+        const char* getter;      // for a method: the one that reads the value back
+        QVariantList getterArguments;
+        const char* source;
+    };
+    const Case cases[] = {
+        {project, "TapCutoff", {1e300}, nullptr, {}, "Orvdesk.Project.TapCutoff"},
+        {project, "TapCutoff", {70000}, nullptr, {}, "Orvdesk.Project.TapCutoff"},
+        {project, "TapCutoff", {nan}, nullptr, {}, "Orvdesk.Project.TapCutoff"},
+        {frequency, "MHz", {1e300}, nullptr, {}, "Orvdesk.Frequency.MHz"},
+        {frequency, "MHz", {qlonglong(1) << 32}, nullptr, {}, "Orvdesk.Frequency.MHz"},
+        {device, "Cost", {1e300}, nullptr, {}, "Orvdesk.Device.Cost"},
+        {sheet, "Left", {1e300}, nullptr, {}, "Orvdesk.BranchWindow.Left"},
+        {sheet, "Width", {nan}, nullptr, {}, "Orvdesk.BranchWindow.Width"},
+        {settings,
+         "SetTapMinLevel",
+         {2, 1e300},
+         "TapMinLevel",
+         {2},
+         "Orvdesk.Settings.TapMinLevel"},
+        {settings,
+         "SetFrequencyLabel",
+         {1e300, QString("x")},
+         "FrequencyLabel",
+         {0},
+         "Orvdesk.Settings.FrequencyLabel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.arguments.last().toString().toStdString());
+        const QString interface =
+            parse(
+                value(call(c.path, "org.freedesktop.DBus.Introspectable", "Introspect")).toString())
+                .interface;
+        const auto read = [&] {
+            return c.getter != nullptr ? ok(call(c.path, interface, c.getter, c.getterArguments))
+                                       : ok(call(c.path, "org.freedesktop.DBus.Properties", "Get",
+                                                 {QString(), QString(c.member)}));
+        };
+        const QVariant before = read();
+        const QDBusMessage reply =
+            c.getter != nullptr ? call(c.path, interface, c.member, c.arguments)
+                                : call(c.path, "org.freedesktop.DBus.Properties", "Set",
+                                       {QString(), QString(c.member),
+                                        QVariant::fromValue(QDBusVariant(c.arguments.first()))});
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), "Orvdesk.Error.E00000006");
+        EXPECT_EQ(reply.errorMessage(), QString(c.source) + ": Overflow");
+        EXPECT_EQ(read(), before);
+    }
 }
 
 // A client whose default template cannot be read gets no object that could not build a plant:

@@ -15,6 +15,7 @@
 #include <storage/SqliteDatabase.h>
 #include <zemtra/tests/AsOtherUser.h>
 
+#include "PlantBuilder.h"
 #include "ShellFixture.h"
 #include "macros/JsMacroEngine.h"
 
@@ -143,6 +144,103 @@ TEST_F(MacroEngineTest, ARunawayMacroIsStoppedByTheUserWhileTheWindowsAnswer) {
     EXPECT_EQ(app->Status(), "spinning");
     // The same engine runs the next macro as before.
     EXPECT_EQ(e.Run(0, "Join", {"a", "b"}), "a|b");
+}
+
+// A design with equipment and one branch of one cable, as a macro finds it.
+void oneBranch(brannoc::Project& project) {
+    project.SetAutoCalc(false);
+    plant::Equip(project);
+    project.Branches()->Add()->AddItem("150.7");
+}
+
+TEST_F(MacroEngineTest, ANumberAMemberCannotHoldIsRefusedAndNothingIsStored) {
+    const auto project = [&] { return app->ActiveProject(); };
+    const auto item = [&] { return project()->Branches()->Item(1)->Item(1); };
+    struct Case {
+        const char* statement;
+        const char* source;
+        // The model's value, which must not change; the controller here has no main window
+        // whose position could be read.
+        std::function<double()> kept;
+    };
+    const Case cases[] = {
+        // 16-bit: a value past 32 bits, one past 16 bits, and NaN.
+        {"p.TapCutoff = 1e300", "Orvdesk.Project.TapCutoff",
+         [&] { return project()->TapCutoff(); }},
+        {"p.TapCutoff = 70000", "Orvdesk.Project.TapCutoff",
+         [&] { return project()->TapCutoff(); }},
+        {"p.TapCutoff = NaN", "Orvdesk.Project.TapCutoff", [&] { return project()->TapCutoff(); }},
+        // 32-bit.
+        {"p.Frequencies.Item(1).MHz = 1e300", "Orvdesk.Frequency.MHz",
+         [&] { return project()->Frequencies()->Item(1)->MHz(); }},
+        {"p.Frequencies.Item(1).MHz = -2147483649", "Orvdesk.Frequency.MHz",
+         [&] { return project()->Frequencies()->Item(1)->MHz(); }},
+        {"p.Branches.Item(1).Item(1).ThruLeg = NaN", "Orvdesk.BranchItem.ThruLeg",
+         [&] { return item()->ThruLeg(); }},
+        // Arguments of methods: a whole-number index and a currency value.
+        {"p.Settings.SetFrequencyLabel(1e300, 'x')", "Orvdesk.Settings.FrequencyLabel",
+         [&] { return project()->Settings()->FrequencyLabel(0).size(); }},
+        {"p.Settings.SetTapMinLevel(2, 1e300)", "Orvdesk.Settings.TapMinLevel",
+         [&] { return project()->Settings()->TapMinLevel(2).ToDouble(); }},
+        // Currency and single precision.
+        {"p.Devices.Item(1).Cost = 1e300", "Orvdesk.Device.Cost",
+         [&] { return project()->Devices()->Item(1)->Cost().ToDouble(); }},
+        {"Application.Left = 1e300", "Orvdesk.Application.Left", nullptr},
+        {"Application.Left = NaN", "Orvdesk.Application.Left", nullptr},
+    };
+    MacroSet set;
+    for (const Case& c : cases) {
+        const std::string name = "Let" + std::to_string(set.functions.size());
+        set.functions.emplace_back(name, "function " + name +
+                                             "() { var p = Application.Workspace.ActiveProject; " +
+                                             c.statement + "; }");
+    }
+    set.functions.emplace_back("Fits", R"JS(
+function Fits() {
+    var p = Application.Workspace.ActiveProject;
+    p.TapCutoff = 2.5;
+    p.Frequencies.Item(1).MHz = 2147483647;
+    return p.TapCutoff + "|" + p.Frequencies.Item(1).MHz;
+}
+)JS");
+    auto& e = engine(set);
+    oneBranch(*project());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        const double before = c.kept ? c.kept() : 0;
+        try {
+            e.Run(0, "Let" + std::to_string(i));
+            ADD_FAILURE() << "no error";
+        } catch (const automation::Error& error) {
+            EXPECT_EQ(error.Number(), 6u);
+            EXPECT_EQ(e.Source(), c.source);
+            EXPECT_EQ(e.errMessage(), "Overflow");
+        }
+        if (c.kept)
+            EXPECT_EQ(c.kept(), before);
+    }
+    // Halves round to even, as the platform's conversions do; the largest 32-bit number fits.
+    EXPECT_EQ(e.Run(0, "Fits"), "2|2147483647");
+}
+
+TEST_F(MacroEngineTest, ATagKeepsTheObjectAScriptSetsAndGivesItBackUsable) {
+    MacroSet set;
+    set.functions = {{"TagIt", R"JS(
+function TagIt() {
+    var b = Application.Workspace.ActiveProject.Branches.Item(1);
+    var item = b.Item(1);
+    item.Name = 'pole 7';
+    b.Tag = item;
+    if (b.Tag !== item) return 'another object: ' + b.Tag;
+    Application.Workspace.ActiveProject.Tag = b;
+    return b.Tag.Name + '|' + Application.Workspace.ActiveProject.Tag.Tag.Name;
+}
+)JS"}};
+    auto& e = engine(set);
+    oneBranch(*app->ActiveProject());
+    EXPECT_EQ(e.Run(0, "TagIt"), "pole 7|pole 7");
+    EXPECT_TRUE(app->ActiveProject()->Branches()->Item(1)->Tag().IsObject());
 }
 
 TEST_F(MacroEngineTest, VBScriptAndPerlScriptSetsAreRefused) {

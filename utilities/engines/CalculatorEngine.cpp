@@ -99,11 +99,15 @@ void CalculatorEngine::tapeOut(int code, bool inverse, bool hyperbolic) {
 
 bool CalculatorEngine::PressNumber(int digit) {
     try {
-        if (entryState_ == Entering && entry_.size() >= 16) {
+        // A digit appended to an exponent ("5E-06" and 1) would change the exponent, not the
+        // number: such an entry (a prefix's result too long to write out, a pasted or recalled
+        // number) is complete, and the digit begins a new one.
+        const bool complete = entry_.find_first_of("Ee") != std::string::npos;
+        if (entryState_ == Entering && !complete && entry_.size() >= 16) {
             beep();
             return false;
         }
-        if (entryState_ != Entering) {
+        if (entryState_ != Entering || complete) {
             entry_.clear();
             pointTyped_ = false;
         } else if (digit == 0 && !pointTyped_ && NumberFormat::ReadDouble(entry_) == 0) {
@@ -411,7 +415,16 @@ void CalculatorEngine::DoPrefix(int p) {
         x = finite(x * std::pow(10.0, CalculatorKeys::PowerOfTen(p)),
                    "Fennicks.Calculator.DoPrefix");
         tapeOut(p);
-        SetDisplay(NumberFormat::SignedBlankForm(x));
+        // The scaled value stays open for more digits, so it is written out as the user would
+        // type it ("5 micro 1" goes on as 0.0000051). One too long to be typed further keeps its
+        // exponent, and a digit then starts a new number.
+        const std::string decimal = (x < 0 ? "" : " ") + NumberFormat::DecimalForm(x);
+        const std::string entry =
+            decimal.size() <= 16 ? decimal : NumberFormat::SignedBlankForm(x);
+        SetDisplay(entry);
+        // The point flag follows the entry's text: after "5 . 2 kilo" (5200) a point may be
+        // typed again, after "5 milli" (0.005) a second one is refused.
+        pointTyped_ = entry_.find('.') != std::string::npos;
     } catch (const automation::Error&) {
         message(kInvalid);
         modifiersOff();

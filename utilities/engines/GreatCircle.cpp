@@ -54,6 +54,11 @@ std::string GreatCircle::DistanceText(double distance, int unitIndex) {
            " ";
 }
 
+std::string GreatCircle::UnknownDistanceText(int unitIndex) {
+    const DistanceUnit* unit = unitAt(unitIndex);
+    return std::string("??? ") + (unit != nullptr ? unit->abbreviation : "") + " ";
+}
+
 namespace {
 
 // Brings a value into 0..period the way repeated adding or subtracting of the period would.

@@ -36,6 +36,9 @@ class GreatCircle {
     // The distance label's text: "0.0000" with the user's decimal mark, a blank, the
     // abbreviation and a trailing blank.
     static std::string DistanceText(double distance, int unitIndex);
+    // The label's text while a point cannot be read: "???" in place of the number, as the
+    // coordinate boxes show it, with the unit kept.
+    static std::string UnknownDistanceText(int unitIndex);
 
     // Helpers that bring an angle into 0 to 360 and hours into 0 to 24.
     static double Fix360(double angle);

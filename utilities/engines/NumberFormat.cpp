@@ -124,6 +124,38 @@ std::string NumberFormat::SignedBlankForm(double value) {
     return (value < 0 ? "" : " ") + GeneralForm(value);
 }
 
+std::string NumberFormat::DecimalForm(double value) {
+    const std::string general = GeneralForm(value);
+    const auto e = general.find('E');
+    if (e == std::string::npos) {
+        return general;
+    }
+    std::string mantissa = general.substr(0, e);
+    const bool negative = mantissa[0] == '-';
+    if (negative) {
+        mantissa.erase(0, 1);
+    }
+    const auto point = mantissa.find('.');
+    std::string digits = mantissa;
+    if (point != std::string::npos) {
+        digits.erase(point, 1);
+    }
+    // How many of the digits stand before the decimal point once the exponent is applied.
+    const long before = static_cast<long>(point == std::string::npos ? mantissa.size() : point) +
+                        std::stol(general.substr(e + 1));
+    const long count = static_cast<long>(digits.size());
+    std::string text;
+    if (before <= 0) {
+        text = "0." + std::string(static_cast<std::size_t>(-before), '0') + digits;
+    } else if (before >= count) {
+        text = digits + std::string(static_cast<std::size_t>(before - count), '0');
+    } else {
+        text = digits.substr(0, static_cast<std::size_t>(before)) + "." +
+               digits.substr(static_cast<std::size_t>(before));
+    }
+    return (negative ? "-" : "") + text;
+}
+
 std::string NumberFormat::KeptFixed(double value, int decimals) {
     std::string text = toChars(std::fabs(value), std::chars_format::fixed, decimals);
     const bool zero = text.find_first_not_of("0.") == std::string::npos;

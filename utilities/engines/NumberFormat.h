@@ -27,6 +27,8 @@ class NumberFormat {
     static std::string GeneralForm(double value);
     // The same digits with one leading blank before a value that is not negative (" 3.14").
     static std::string SignedBlankForm(double value);
+    // The general form's digits written out without an exponent ("0.000005" for "5E-06").
+    static std::string DecimalForm(double value);
     // A fixed number of decimals, no grouping, "." as the decimal mark.
     static std::string KeptFixed(double value, int decimals);
 

@@ -121,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"4 1/x", "0.25"}, KeyCase{"1 0 0 log", "2."}, KeyCase{"inv 2 log", "100."},
         KeyCase{"1 ln", "0."}, KeyCase{"6 0 cos", "0.5"}, KeyCase{"4 5 tan", "1."},
         KeyCase{"inv 1 tan", "45."}, KeyCase{"pi", "3.14159265358979"}, KeyCase{"2 milli", "0.002"},
-        KeyCase{"1 2 CE", "0."}, KeyCase{"5 + 3 CE 4 =", "9."}));
+        KeyCase{"1 2 CE", "0."}, KeyCase{"5 + 3 CE 4 =", "9."},
+        // A digit after a prefix goes on with the number written out, never with its exponent;
+        // a value too long to type further, or recalled in exponent form, starts a new one.
+        KeyCase{"5 micro 1", "0.0000051"}, KeyCase{"5 micro 1 x 2 =", "0.0000102"},
+        KeyCase{"5 . 2 kilo . 5", "5,200.5"}, KeyCase{"- 2 milli 5", "-0.0025"},
+        KeyCase{"5 exa", "5.0E+18"}, KeyCase{"5 exa 1", "1."}, KeyCase{"5 micro M+ MR 1", "1."}));
 
 TEST_F(CalculatorFixture, AngleUnitsConvertInputsAndInverseResults) {
     calc.SetAngle(CalculatorEngine::AngleUnit::Radians);
@@ -391,6 +396,15 @@ TEST(CalculatorKeys, TypedKeysPressTheirKeypadButtons) {
     for (const Case& c : cases) {
         EXPECT_EQ(CalculatorKeys::ButtonOfKey(c.key), c.button) << c.key;
     }
+}
+
+TEST_F(CalculatorFixture, APrefixedDecimalTakesNoSecondPoint) {
+    press("5 milli");
+    EXPECT_EQ(calc.Entry(), " 0.005");
+    press(".");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(calc.Readout(), "0.005");
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CalculatorFixture, PrefixAboveTheLimitBeeps) {

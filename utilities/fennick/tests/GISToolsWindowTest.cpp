@@ -150,10 +150,25 @@ TEST_F(GISToolsWindowTest, APositionOffTheScreenOpensAtTheTopLeftCorner) {
     EXPECT_EQ(units()->currentIndex(), -1) << "an index that names no entry";
 }
 
-TEST_F(GISToolsWindowTest, ANonNumberInAPointKeepsTheDistanceAndIsLogged) {
+// A distance is never shown for points that are not the ones on the screen: while a coordinate
+// cannot be read, typed as decimal degrees or as degrees, it reads as unknown.
+TEST_F(GISToolsWindowTest, ANonNumberInAPointMarksTheDistanceUnknownUntilItIsANumberAgain) {
     points("0", "0", "0", "90");
     enter(2, "north");
+    EXPECT_EQ(distance(), "??? km ");
+    enter(2, "0");
     EXPECT_EQ(distance(), "10018.5390 km ");
+
+    QLineEdit* degree = coordinate(3)->findChild<QLineEdit*>("txtDegree");
+    degree->selectAll();
+    QTest::keyClicks(degree, "181");
+    EXPECT_EQ(coordinate(3)->findChild<QLineEdit*>("txtDec")->text(), "???");
+    EXPECT_EQ(distance(), "??? km ");
+    units()->setCurrentIndex(1);
+    EXPECT_EQ(distance(), "??? Nm ") << "a new unit does not bring back the old distance";
+    degree->selectAll();
+    QTest::keyClicks(degree, "90");
+    EXPECT_EQ(distance(), "5409.8225 Nm ");
     const auto sources = folder_.LoggedSources();
     EXPECT_NE(std::find(sources.begin(), sources.end(), "Fennicks.frmGIS.uorvCoord_Change"),
               sources.end());

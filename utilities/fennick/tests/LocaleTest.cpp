@@ -72,8 +72,8 @@ class LocaleTest : public ::testing::TestWithParam<UserLocale> {
     std::string saved_;
 };
 
-// Keys typed on the calculator's keyboard; "#" is the locale's decimal key, "r" square root and
-// "s" sine, which have no keys of their own and are clicked.
+// Keys typed on the calculator's keyboard; "#" is the locale's decimal key, "r" square root,
+// "s" sine and "u" the micro prefix, which have no keys of their own and are clicked.
 struct CalculatorCase {
     const char* keys;
     const char* english;
@@ -92,6 +92,8 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
         {"#00005", "0.00005", "0,00005"},
         {"0#00001", "0.00001", "0,00001"},
         {"1/100000\n", "0.00001", "0,00001"},
+        {"5u1", "0.0000051", "0,0000051"},
+        {"5u1*2\n", "0.0000102", "0,0000102"},
     };
     QWidget* window = open(orvUtilityCalculator);
     ASSERT_NE(window, nullptr);
@@ -115,6 +117,9 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
                     break;
                 case 's':
                     window->findChild<QPushButton*>("Operator107")->click();
+                    break;
+                case 'u':
+                    window->findChild<QPushButton*>("Operator312")->click();
                     break;
                 default:
                     QTest::keyClick(target, key);
@@ -202,6 +207,19 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     }
     EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(),
               pick("5700.4907 km ", "5700,4907 km "));
+    // A point that cannot be read leaves no distance of the earlier points on the screen.
+    auto* latitude2 = gis->findChild<CoordinateBox*>("uorvCoord2")->findChild<QLineEdit*>("txtDec");
+    latitude2->selectAll();
+    QTest::keyClicks(latitude2, pick("12ab.5", "12ab,5"));
+    EXPECT_EQ(
+        gis->findChild<CoordinateBox*>("uorvCoord2")->findChild<QLineEdit*>("txtDegree")->text(),
+        "???");
+    EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(), "??? km ");
+    testing::GrabWindow(gis, pick("gis_unknown_point", "gis_unknown_comma"));
+    latitude2->selectAll();
+    QTest::keyClicks(latitude2, pick("51.5", "51,5"));
+    EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(),
+              pick("5700.4907 km ", "5700,4907 km "));
     testing::GrabWindow(gis, pick("gis_point", "gis_comma"));
     gis->findChild<QPushButton*>("cmdAction1")->click();  // Clear
     EXPECT_EQ(gis->findChild<QLineEdit*>("txtDec")->text(), pick("0.000000", "0,000000"));
@@ -228,10 +246,10 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     EXPECT_EQ(match.captured(3) + match.captured(4), "::");
     // The day first where the user reads the day first.
     const QDate today = QDate::currentDate();
-    EXPECT_TRUE(status.startsWith(
-        "Data was last compiled: " +
-        (GetParam().comma ? QString("%1.%2.").arg(today.day()).arg(today.month())
-                          : QString("%1/%2/").arg(today.month()).arg(today.day()))))
+    EXPECT_TRUE(status.startsWith("Data was last compiled: " +
+                                  (GetParam().comma
+                                       ? QString("%1.%2.").arg(today.day()).arg(today.month())
+                                       : QString("%1/%2/").arg(today.month()).arg(today.day()))))
         << status.toStdString();
 }
 

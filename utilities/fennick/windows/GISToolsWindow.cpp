@@ -229,11 +229,20 @@ void GISToolsWindow::Recalc() {
 }
 
 void GISToolsWindow::GC_Recalc() {
+    const int unit = unitIndex();
+    std::array<double, 4> degrees{};
     try {
-        const int unit = unitIndex();
+        for (std::size_t i = 0; i < degrees.size(); ++i) {
+            degrees[i] = coordinates_[i]->Value();
+        }
+    } catch (...) {
+        // A distance between points of which one cannot be read would be the previous points'.
+        lblDistance_->setText(QString::fromStdString(GreatCircle::UnknownDistanceText(unit)));
+        UtilitiesServer::PassUpError(source("GC_Recalc"));
+    }
+    try {
         const double distance =
-            GreatCircle::Distance(coordinates_[0]->Value(), coordinates_[1]->Value(),
-                                  coordinates_[2]->Value(), coordinates_[3]->Value(), unit);
+            GreatCircle::Distance(degrees[0], degrees[1], degrees[2], degrees[3], unit);
         lblDistance_->setText(QString::fromStdString(GreatCircle::DistanceText(distance, unit)));
     } catch (...) {
         UtilitiesServer::PassUpError(source("GC_Recalc"));
