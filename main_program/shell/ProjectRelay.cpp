@@ -21,7 +21,8 @@ using V = ProjectRelay::VisibleGate;
 using F = ProjectRelay::Failure;
 
 // The gates of every event, by dispatch id. L: returns while loading; V: returns while the
-// controller is hidden; W: the branch window only when the branch has one.
+// controller is hidden, but for the branch window; W: the branch window only when the branch
+// has one.
 constexpr std::array<Gate, 45> kGates = {{
     // no. event                     L      V          W      failure
     {1, "BranchAdd", true, V::None, false, F::Prompt, "Orvdesk.AppClass.BranchAdd"},
@@ -116,9 +117,13 @@ class ProjectRelay::Run {
     bool Left() const { return left_ || prompt_.Left(); }
     bool Visible() const { return app_.Visible(); }
 
+    // Only the steps on the branch's window run: the controller is hidden, but a sheet that a
+    // script opened meanwhile must keep its rows in step with the branch.
+    void SheetOnly() { sheetOnly_ = true; }
+
     template <typename Step>
     Run& operator()(Step&& step) {
-        if (Left())
+        if (Left() || (sheetOnly_ && !inWindow_))
             return *this;
         switch (gate_.failure) {
             case Failure::Prompt:
@@ -144,6 +149,11 @@ class ProjectRelay::Run {
     // A step on the branch's window, run only when the branch has one.
     template <typename Step>
     Run& InWindow(Step&& step) {
+        inWindow_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{inWindow_};
         return (*this)([&] {
             auto& windows = app_.BranchWindows();
             if (!windows.Visible(branch_))
@@ -171,6 +181,8 @@ class ProjectRelay::Run {
     const BranchPtr& branch_;
     StepRunner prompt_;
     bool left_ = false;
+    bool sheetOnly_ = false;
+    bool inWindow_ = false;
 };
 
 template <typename Body>
@@ -178,9 +190,12 @@ void ProjectRelay::handle(std::int32_t number, const BranchPtr& branch, Body&& b
     const Gate& gate = GateOf(number);
     if (gate.loading && app_.Loading())
         return;
-    if (gate.visible == VisibleGate::Return && !app_.Visible())
-        return;
     Run run(app_, gate, branch);
+    if (gate.visible == VisibleGate::Return && !app_.Visible()) {
+        if (!gate.window || !branch || !app_.BranchWindows().Visible(branch))
+            return;
+        run.SheetOnly();
+    }
     body(run);
 }
 
@@ -437,6 +452,12 @@ void ProjectRelay::ItemSwap(const BranchPtr& branchObj, std::int32_t index1, std
                 w.Redraw(true);
             });
             run([&] { app_.mainWindow().UpdateForItem(itemOf(branchObj, index2)); });
+        } else {
+            // The cursor is the designer's; a hidden program's sheet only follows the model.
+            run.InWindow([&](BranchWindow& w) {
+                w.SheetFillRow(index1);
+                w.SheetFillRow(index2);
+            });
         }
         run([&] {
             if (app_.toolShown(orvdAppWindowInfo))

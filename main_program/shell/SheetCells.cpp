@@ -257,13 +257,17 @@ std::string CommentFirstLine(const std::string& comment) {
 }  // namespace SheetCells
 
 SheetColumnWidths SheetColumnLayout(int clientWidth, int rowHeaderWidth, int markWidth,
-                                    int iconWidth, int displayedFrequencies, bool powering) {
+                                    int iconWidth, int displayedFrequencies, bool powering,
+                                    int minLevel) {
     SheetColumnWidths w;
     w.shown = displayedFrequencies + (powering ? 2 : 0);
     w.avail = clientWidth - rowHeaderWidth - iconWidth - markWidth - 3;
     // Whole pixels, so the grid does not round the columns away from their titles.
-    w.level = std::max(0, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9)));
+    w.level = std::max(
+        {0, minLevel, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9))});
     w.name = w.avail - (w.level + 1) * (w.shown + 1);
+    if (minLevel > 0)
+        w.name = std::max(w.name, minLevel);
     w.firstLevelLeft = rowHeaderWidth + markWidth + w.level + iconWidth + w.name + 4;
     return w;
 }

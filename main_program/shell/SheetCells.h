@@ -122,7 +122,10 @@ struct SheetColumnWidths {
     int name = 0;
     int firstLevelLeft = 0;  // x0: the left edge of the first level title
 };
+// No level or name column is made narrower than `minLevel`, the width of the widest title or
+// value: a narrow sheet scrolls sideways rather than cut a level to ".9500".
 SheetColumnWidths SheetColumnLayout(int clientWidth, int rowHeaderWidth, int markWidth,
-                                    int iconWidth, int displayedFrequencies, bool powering);
+                                    int iconWidth, int displayedFrequencies, bool powering,
+                                    int minLevel = 0);
 
 }  // namespace orvdesk

@@ -451,8 +451,13 @@ TEST_F(AnalysisWindowsTest, DockedWindowsHaveACloseButtonAndTheDiagramARoomySize
     QApplication::processEvents();
     const QSize area = main->MdiArea()->viewport()->size();
     QWidget* diagram = dynamic_cast<ToolWindowFrame*>(main->DiagramForm())->Placed();
-    EXPECT_GE(diagram->width(), std::min(480, area.width())) << "not a sliver";
-    EXPECT_GE(diagram->height(), std::min(320, area.height()));
+    // Smaller than its working size only where that keeps it off the other tool windows.
+    EXPECT_GE(diagram->width(), std::min(320, area.width())) << "not a sliver";
+    EXPECT_GE(diagram->height(), std::min(200, area.height()));
+    for (ToolForm* tool : std::initializer_list<ToolForm*>{&results(), &info(), &graph()})
+        EXPECT_FALSE(dynamic_cast<ToolWindowFrame*>(tool)->Placed()->geometry().intersects(
+            diagram->geometry()))
+            << tool->FormName();
     for (ToolForm* tool :
          std::initializer_list<ToolForm*>{&results(), &info(), &graph(), main->DiagramForm()}) {
         auto* sub = qobject_cast<QMdiSubWindow*>(dynamic_cast<ToolWindowFrame*>(tool)->Placed());

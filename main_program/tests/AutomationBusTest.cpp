@@ -524,6 +524,121 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
     EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
+// The README's session on a real desktop, at 1600 x 1000 and 1024 x 768 (see the test's
+// registration): a script adds two items and opens the branch's sheet while the program is
+// hidden. The sheet lists and exports both, and what is added later; once the program shows,
+// the sheet is where a designer's first sheet opens, over no tool window, and the caption names
+// the design.
+TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndComesInAsTheFirst) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
+    ASSERT_TRUE(PrepareMainProgramActivation(
+        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    ASSERT_FALSE(app.isEmpty());
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(reply.isValid());
+    const auto pid = static_cast<pid_t>(reply.value());
+    const EndOnExit ender{pid};
+
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    const auto addItem = [&](const QString& code) {
+        result(call(client, branch, "AddItem", {code}, "Brannoc.Branch"));
+    };
+    addItem("*12");
+    addItem("150.7");
+    result(call(client, project, "Recalc", {}, "Brannoc.Project"));
+    const QString windows = path(get(client, app, "BranchWindows"));
+    result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                "Orvdesk.BranchWindows"));
+    const QString sheet = path(
+        result(call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
+    ASSERT_FALSE(sheet.isEmpty());
+    // The codes in the exported sheet, in order, one per item row.
+    const auto exportedCodes = [&](const std::string& name) {
+        const QString file = QString::fromStdString((folder / name).string());
+        result(call(client, sheet, "SaveHTML", {file, false}, "Orvdesk.BranchWindow"));
+        QFile html(file);
+        EXPECT_TRUE(html.open(QIODevice::ReadOnly));
+        QStringList codes;
+        const QString text = QString::fromUtf8(html.readAll());
+        for (const auto& match : QRegularExpression("\\*12|150\\.7").globalMatch(text))
+            codes << match.captured();
+        return codes;
+    };
+    EXPECT_EQ(exportedCodes("hidden.html"), QStringList({"*12", "150.7"}));
+    addItem("150.7");
+    EXPECT_EQ(exportedCodes("added.html"), QStringList({"*12", "150.7", "150.7"}))
+        << "the sheet does not follow the design";
+
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return get(client, sheet, "hwnd").toInt() == main; }, 20'000))
+        << "the sheet is not in the main window";
+    // The caption, as the window manager shows it.
+    QProcess name;
+    name.start("xdotool", {"getwindowname", QString::number(main)});
+    ASSERT_TRUE(name.waitForFinished(10'000));
+    EXPECT_EQ(QString::fromUtf8(name.readAllStandardOutput()).trimmed(),
+              get(client, app, "Title").toString());
+    EXPECT_EQ(get(client, app, "Title").toString(), "Orvane - [Untitled]");
+
+    // Places in twips, as a script reads them.
+    struct Place {
+        double left, top, width, height;
+        bool overlaps(const Place& o) const {
+            return left < o.left + o.width && o.left < left + width && top < o.top + o.height &&
+                   o.top < top + height;
+        }
+    };
+    const auto placeOf = [&](const QString& object) {
+        return Place{get(client, object, "Left").toDouble(), get(client, object, "Top").toDouble(),
+                     get(client, object, "Width").toDouble(),
+                     get(client, object, "Height").toDouble()};
+    };
+    const Place homed = placeOf(sheet);
+    EXPECT_GE(homed.left, 0);
+    EXPECT_GE(homed.top, 0);
+    const QString tools = path(get(client, app, "AppWindows"));
+    int shown = 0;
+    for (int i = 1; i <= 7; ++i) {
+        const QString tool =
+            path(result(call(client, tools, "Item", {i}, "Orvdesk.AppWindows")));
+        if (!get(client, tool, "Visible").toBool())
+            continue;
+        ++shown;
+        const Place place = placeOf(tool);
+        EXPECT_FALSE(homed.overlaps(place))
+            << "tool window " << i << " at " << place.left << "," << place.top << " "
+            << place.width << "x" << place.height << "; sheet at " << homed.left << ","
+            << homed.top << " " << homed.width << "x" << homed.height;
+    }
+    EXPECT_EQ(shown, 5);
+
+    // A designer's first sheet, as File > New opens it, opens in the same place at the same size.
+    const QString saved = QString::fromStdString((folder / "hidden.dsgn").string());
+    result(call(client, app, "Save", {saved, objectArgument("/")}));
+    result(call(client, app, "NewProject", {QString()}));
+    const QString first = path(get(client, windows, "CurrentWindow"));
+    ASSERT_FALSE(first.isEmpty());
+    const Place designers = placeOf(first);
+    EXPECT_DOUBLE_EQ(designers.left, homed.left);
+    EXPECT_DOUBLE_EQ(designers.top, homed.top);
+    EXPECT_DOUBLE_EQ(designers.width, homed.width);
+    EXPECT_DOUBLE_EQ(designers.height, homed.height);
+
+    result(call(client, app, "Save", {saved, objectArgument("/")}));
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -987,6 +988,15 @@ TEST_F(SheetEditingTest, FiveDigitRowNumbersFitAndEveryColumnStaysInView) {
     QTableView* sheet = w.Form()->Sheet();
     const QFontMetrics metrics(sheet->verticalHeader()->font());
     EXPECT_GT(sheet->verticalHeader()->width(), metrics.horizontalAdvance("10001"));
+    // A sheet too narrow for seven level columns scrolls sideways rather than cut a level.
+    const QString level = sheet->model()->index(1, sheetcol::Level - 1).data().toString();
+    ASSERT_FALSE(level.isEmpty());
+    EXPECT_GE(sheet->columnWidth(sheetcol::Level - 1) - 4,
+              QFontMetrics(sheet->font()).horizontalAdvance(level));
+    // Wide enough for them, every column is in view beside the wider row header.
+    w.Form()->resize(std::max(w.Form()->width(), 900), w.Form()->height());
+    w.Form()->Form_Resize();
+    QApplication::processEvents();
     const int viewRight = sheet->viewport()->width();
     const int last = sheetcol::Current - 1;
     EXPECT_LE(sheet->columnViewportPosition(last) + sheet->columnWidth(last), viewRight);

@@ -1,6 +1,8 @@
 // The main window as a user meets it on a real X server with a window manager: menus chosen by
 // key and by mouse, keys typed into dialogs, dialogs closed every way, the bars at a small
 // screen's width and the progress of a long load.
+#include <array>
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -399,6 +402,11 @@ bool shown(ToolForm* form) {
     auto* frame = dynamic_cast<ToolWindowFrame*>(form);
     return frame && frame->Placed() && frame->Placed()->isVisible();
 }
+// The tool windows besides the diagram.
+std::array<ToolForm*, 5> toolsOf(QtMainWindow& window) {
+    return {window.OverviewForm(), window.ItemDetailForm(), window.GraphForm(),
+            window.ResultsForm(), window.ToolboxForm()};
+}
 
 // A first start (nothing stored) opens a plant with the first-start windows shown and the
 // diagram opened from the View menu: the progress panel shows a percentage on the screen during
@@ -500,14 +508,100 @@ TEST_F(QtMainWindowDesktopTest, AtAFirstStartNoToolWindowCoversAnotherOrTheFirst
             ->grabWindow(window.winId())
             .save(QString::fromStdString(picture("first-start-" + size.toStdString()).string())));
 
+    // The diagram on demand, and again after Reset Toolwindow Positions: inside the area and
+    // over no tool window, so that no level of the item detail and no toolbox row is hidden.
+    const auto diagramCoversNothing = [&](const std::string& how) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
+        const QRect diagram = placeOf(window.DiagramForm());
+        EXPECT_TRUE(area.contains(diagram)) << describe(diagram);
+        for (ToolForm* tool : toolsOf(window)) {
+            if (shown(tool))
+                EXPECT_FALSE(placeOf(tool).intersects(diagram))
+                    << "diagram " << describe(diagram) << " over " << describe(placeOf(tool));
+        }
+        EXPECT_GE(diagram.width(), 320);
+        EXPECT_GE(diagram.height(), 200);
+    };
     app().AppWindows().Item(orvdAppWindowDiagram).Show();
-    ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
-    const QRect overview = placeOf(window.OverviewForm());
-    const QRect diagram = placeOf(window.DiagramForm());
-    EXPECT_FALSE(overview.intersects(diagram))
-        << "overview " << describe(overview) << "; diagram " << describe(diagram);
-    EXPECT_TRUE(area.contains(diagram));
-    EXPECT_GE(diagram.left() - overview.right(), area.width() / 5);
+    diagramCoversNothing("View > Diagram");
+    QTest::qWait(500);  // drawn before it is grabbed
+    EXPECT_TRUE(window.screen()
+                    ->grabWindow(window.winId())
+                    .save(QString::fromStdString(
+                        picture("diagram-on-demand-" + size.toStdString()).string())));
+    app().AppWindows().ResetToolPositions();
+    diagramCoversNothing("Reset Toolwindow Positions");
+}
+
+// Run at both screens too. A sheet that a script opens while the program is hidden comes in
+// with the main window where a designer's first sheet opens, with the tool windows in view,
+// and with columns wide enough for four decimals; the caption names the design; the next sheet
+// cascades from it.
+TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheFirstSheetDoes) {
+    settings_->DeleteKey(1, "Placement");
+    SetProcessStart({true, {}});
+    auto project = app().ActiveProject();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    const BranchPtr branch = project->Branches()->Add();
+    branch->SetBranchInput(0, automation::Currency::FromInteger(46));
+    branch->AddItem("150.7");
+    branch->AddItem("-4");
+    project->Recalc();
+    app().Options().SetDecimals(orvdDecimal4);
+    sheets().SetVisible(branch, true);
+    // While hidden the sheet already follows the design.
+    branch->AddItem("-2");
+    ASSERT_EQ(sheets().Window(branch)->Rows().Count(), branch->ItemCount() + 1);
+    ASSERT_GE(branch->ItemCount(), 3);
+
+    QtMainWindow& window = showMain();
+    const QString size =
+        QString("%1x%2").arg(window.screen()->size().width()).arg(window.screen()->size().height());
+    SCOPED_TRACE(size.toStdString());
+    SheetWindow* form = sheets().Window(branch)->Form();
+    ASSERT_TRUE(waitFor([&] { return form->mdiArea() == window.MdiArea() && form->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(window.windowTitle().toStdString(), app().Title());
+    const QRect homed = form->geometry();
+    const QRect area = window.MdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(homed));
+    for (ToolForm* tool : toolsOf(window))
+        if (shown(tool))
+            EXPECT_FALSE(placeOf(tool).intersects(homed));
+    // Every level, title and start level fits its column: "-4.9500", not ".9500".
+    QTableView* grid = form->Sheet();
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        for (int f = 0; f < 5; ++f) {
+            const int column = sheetcol::Level + f - 1;
+            if (grid->isColumnHidden(column))
+                continue;
+            const QString text = grid->model()->index(row, column).data().toString();
+            EXPECT_GE(grid->columnWidth(column) - 4, QFontMetrics(grid->font()).horizontalAdvance(text))
+                << "row " << row + 1 << " " << text.toStdString();
+            QLabel* title = form->Title(sheetcol::Level + f);
+            EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()))
+                << title->text().toStdString();
+        }
+    EXPECT_TRUE(window.screen()
+                    ->grabWindow(window.winId())
+                    .save(QString::fromStdString(
+                        picture("sheet-opened-hidden-" + size.toStdString()).string())));
+
+    // The next sheet cascades from it, at its size.
+    const BranchPtr next = project->Branches()->Add();
+    sheets().SetVisible(next, true);
+    const QRect cascaded = sheets().Window(next)->Form()->geometry();
+    EXPECT_EQ(cascaded.size(), homed.size());
+    EXPECT_EQ(cascaded.topLeft(), homed.topLeft() + QPoint(20, 24));
+
+    // A designer's first sheet, as File > New opens it, takes the same place.
+    project->SetDirty(false);
+    app().NewProject("");
+    const BranchPtr first = project->Branches()->Item(1);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(first) != nullptr; }));
+    EXPECT_EQ(sheets().Window(first)->Form()->geometry(), homed);
 }
 
 // A design named on the command line (as a double click in a file manager opens it) loads once

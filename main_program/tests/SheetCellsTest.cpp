@@ -186,6 +186,27 @@ TEST_F(SheetCellsTest, ColumnWidthsForNoAndForAllShownColumns) {
     EXPECT_EQ(SheetColumnLayout(660, 28, 10, 18, 5, true).level, 60);
 }
 
+// A narrow sheet keeps every column as wide as its widest title or value; the columns then
+// reach past the client width and the sheet scrolls sideways.
+TEST_F(SheetCellsTest, NoColumnIsNarrowerThanItsWidestTextInANarrowSheet) {
+    const struct {
+        int client;
+        int minimum;
+        int level;
+        int name;
+    } cases[] = {
+        {659, 50, 60, 600 - 8 * 61},  // room enough: the minimum changes nothing
+        {659, 65, 65, 600 - 8 * 66},
+        {300, 64, 64, 64},  // avail 241: a tenth would be 24 px and the name none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.client) + " px, at least " + std::to_string(c.minimum));
+        const auto widths = SheetColumnLayout(c.client, 28, 10, 18, 5, true, c.minimum);
+        EXPECT_EQ(widths.level, c.level);
+        EXPECT_EQ(widths.name, c.name);
+    }
+}
+
 TEST_F(SheetCellsTest, ReferenceLineOfRootAndChildBranches) {
     branch->SetName("Main");
     auto coupler = branch->AddItem("/8.1");

@@ -160,14 +160,17 @@ Span columnSpan(QtBranchWindow& w, int column) {
 }
 
 TEST_F(SheetDesktopTest, EveryShownColumnIsInViewUnderItsTitleAndStaysThereWhenTheCursorGoesRight) {
+    // A sheet too narrow for its columns at their narrowest (the last case) scrolls sideways
+    // instead: each column still holds its widest value and its title stays over it.
     struct Case {
         int shownFrequencies;
         bool powering;
         QSize size;
-    } cases[] = {{5, false, {700, 360}},
-                 {5, true, {700, 360}},
-                 {3, true, {420, 300}},
-                 {5, true, {340, 240}}};
+        bool fits;
+    } cases[] = {{5, false, {700, 360}, true},
+                 {5, true, {700, 360}, true},
+                 {3, true, {420, 300}, true},
+                 {5, true, {340, 240}, false}};
     for (const auto& c : cases) {
         for (std::int16_t f = 0; f < 5; ++f)
             project_->Settings()->SetDisplayFrequency(f, f < c.shownFrequencies);
@@ -182,9 +185,16 @@ TEST_F(SheetDesktopTest, EveryShownColumnIsInViewUnderItsTitleAndStaysThereWhenT
                 if (sheet->isColumnHidden(col - 1))
                     continue;
                 const Span span = columnSpan(w, col);
-                EXPECT_LE(span.right, viewRight)
-                    << when << ": column " << col << " of case " << c.shownFrequencies << "/"
-                    << c.powering << " at " << c.size.width();
+                if (c.fits)
+                    EXPECT_LE(span.right, viewRight)
+                        << when << ": column " << col << " of case " << c.shownFrequencies << "/"
+                        << c.powering << " at " << c.size.width();
+                for (int row = 0; row < sheet->model()->rowCount(); ++row)
+                    EXPECT_GE(sheet->columnWidth(col - 1) - 4,
+                              QFontMetrics(sheet->font())
+                                  .horizontalAdvance(
+                                      sheet->model()->index(row, col - 1).data().toString()))
+                        << when << ": column " << col << " row " << row + 1;
                 QLabel* title = w.Form()->Title(col);
                 EXPECT_TRUE(title->isVisible()) << col;
                 EXPECT_LE(std::abs(title->x() - span.left), 1)
@@ -199,7 +209,13 @@ TEST_F(SheetDesktopTest, EveryShownColumnIsInViewUnderItsTitleAndStaysThereWhenT
         // Right arrows to the last column: the view must not scroll the cells from their titles.
         type("Right Right Right Right Right Right Right Right Right Right Right");
         QTest::qWait(100);
-        EXPECT_EQ(sheet->horizontalScrollBar()->value(), 0);
+        if (c.fits) {
+            EXPECT_EQ(sheet->horizontalScrollBar()->value(), 0);
+        } else {
+            // The cursor's column is brought into view, its title with it.
+            const Span last = columnSpan(w, sheet->currentIndex().column() + 1);
+            EXPECT_LE(last.right, viewRight);
+        }
         check("after moving right");
         if (c.shownFrequencies == 5 && c.powering && c.size.width() == 700) {
             EXPECT_TRUE(w.Form()->grab().save(

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -21,7 +23,9 @@
 #include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
+#include "windows/frame/SheetArrangement.h"
 #include "windows/shared/PopupMenuHolder.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
@@ -63,6 +67,12 @@ const std::array<ToolDef, 18> kTools{{
     {108, "p10", "10%", "ZoomBand", false, nullptr, true},
     {109, "Fit", "Fit to Window", "ZoomBand", false, nullptr, true},
 }};
+// Its size to work in, and the least it opens at to stay off the other windows (pixels).
+constexpr int kWorkWidth = 480;
+constexpr int kWorkHeight = 320;
+constexpr int kLeastWidth = 320;
+constexpr int kLeastHeight = 200;
+
 constexpr std::array<int, 10> kZooms{500, 400, 300, 200, 100, 75, 50, 25, 10, 0};
 constexpr std::array<const char*, 3> kBands{"Top", "MainBand", "ZoomBand"};
 
@@ -184,25 +194,33 @@ QAction* DiagramWindow::Tool(const std::string& band, const std::string& tool) c
 }
 
 std::optional<QRect> DiagramWindow::fixedDefaultPlace(const QSize& area) const {
-    // Half the area, at least 480 x 320 where the area has room for it, at its right edge below
-    // the design results, so that the network overview on the left, from which a designer opens
-    // the sheets, stays uncovered and the sheets open between the two.
-    constexpr int kMinWidth = 480;
-    constexpr int kMinHeight = 320;
-    constexpr int kOverviewMinWidth = 120;
-    const int overviewRight =
-        std::max(kOverviewMinWidth, static_cast<int>(std::ceil(area.width() * 0.2)));
-    const int resultsBottom = static_cast<int>(std::ceil(area.height() * 0.25));
-    int width = std::min(std::max(kMinWidth, area.width() / 2), area.width() - overviewRight);
-    if (width < kMinWidth)
-        width = std::min(area.width(), kMinWidth);
-    int top = resultsBottom;
-    int height = std::min(std::max(kMinHeight, area.height() / 2), area.height() - top);
-    if (height < kMinHeight) {
-        height = std::min(area.height(), kMinHeight);
-        top = area.height() - height;
+    // Opened on demand, it goes where it covers none of the tool windows that are open, and as
+    // little of the sheets as it can; on a screen too small for that, where it covers the
+    // least, never the item detail's levels nor a row of the toolbox.
+    std::vector<QRect> tools;
+    std::vector<QRect> keepClear;
+    std::vector<QRect> sheets;
+    if (QMdiArea* mdi = dockArea()) {
+        for (QMdiSubWindow* sub : mdi->subWindowList()) {
+            if (sub == Placed() || !sub->isVisible() || sub->isMinimized())
+                continue;
+            if (dynamic_cast<SheetWindow*>(sub)) {
+                sheets.push_back(sub->geometry());
+                continue;
+            }
+            tools.push_back(sub->geometry());
+            const auto* tool = dynamic_cast<const ToolWindowFrame*>(sub->widget());
+            if (tool && (tool->Traits().window == orvdAppWindowInfo ||
+                         tool->Traits().window == orvdAppWindowToolbox))
+                keepClear.push_back(sub->geometry());
+        }
     }
-    return QRect(area.width() - width, top, width, height);
+    // The size it was designed for, grown to a share of a large area; smaller only where the
+    // free part is.
+    const QSize wanted(std::max(kWorkWidth, area.width() * 3 / 10),
+                       std::max(kWorkHeight, area.height() * 3 / 10));
+    return ToolWindowPlace(area, tools, keepClear, sheets, wanted,
+                           QSize(kLeastWidth, kLeastHeight).boundedTo(area));
 }
 
 void DiagramWindow::loadContents(StepRunner&) {

@@ -99,6 +99,10 @@ void ToolWindowFrame::movePlaced(float left, float top, float width, float heigh
                           qRound(height / tppY()));
 }
 
+QMdiArea* ToolWindowFrame::dockArea() const {
+    return area_;
+}
+
 QSize ToolWindowFrame::areaSize() const {
     if (area_)
         return area_->viewport()->size();

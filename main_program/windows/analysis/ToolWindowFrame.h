@@ -81,6 +81,8 @@ class ToolWindowFrame : public QWidget {
     }
 
     AppClass* app() const { return app_; }
+    // The main window's area the window docks in; none for a window given another parent.
+    QMdiArea* dockArea() const;
     // Reports a failure under "Orvdesk.<form>.<procedure>" through the error prompt.
     std::int32_t reportError(const automation::Error& error, const char* procedure) const;
 

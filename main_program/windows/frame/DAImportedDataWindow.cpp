@@ -10,12 +10,21 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <brannoc/Brannoc.h>
 
 #include "presenters/DARawDataPages.h"
+#include "windows/frame/QtMainWindow.h"
 
 namespace orvdesk {
+
+namespace {
+// Half the width of a finding's box, which comes up in the middle of the main window.
+constexpr int kBoxHalfWidth = 180;
+}  // namespace
 
 DAImportedDataWindow::DAImportedDataWindow() {
     setObjectName(QStringLiteral("frmDAImport"));
@@ -73,7 +82,26 @@ DAImportedDataWindow::DAImportedDataWindow() {
 }
 
 void DAImportedDataWindow::Show() {
+    // The import's own window, kept above the main window by the window manager: a finding's
+    // box that comes up over the main window afterwards no longer puts the raw data behind it.
+    // It stands left of the middle, where such a box comes up, so that the box hides little
+    // of it.
+    QWidget* main = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<QtMainWindow*>(top); window && window->isVisible())
+            main = window;
+    if (main) {
+        winId();
+        if (QWindow* own = windowHandle(); own && main->windowHandle())
+            own->setTransientParent(main->windowHandle());
+        const QRect screen = main->screen()->availableGeometry();
+        const int middle = main->frameGeometry().center().x();
+        move(std::max(screen.left(), middle - kBoxHalfWidth - frameGeometry().width()),
+             std::max(screen.top(), main->frameGeometry().center().y() - height() / 2));
+    }
     show();
+    raise();
+    activateWindow();
     repaint();
 }
 

@@ -41,6 +41,7 @@
 #include "windows/frame/SplashWindow.h"
 #include "windows/shared/UtilitiesClient.h"
 #include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetWindow.h"
 #include "windows/sheets/ToolboxWindow.h"
 
@@ -139,8 +140,12 @@ void QtMainWindow::SetVisible(bool visible) {
         showMaximized();
     else
         show();
-    if (activated_)
+    if (activated_) {
+        // A script may have made, loaded or saved a design while the window was hidden: the
+        // project's events name it only in a shown window.
+        SetCaption(app_->Title());
         return;
+    }
     // The first activation places the tool windows by the frame's size and may load a design
     // while the event loop waits, so it runs once the window is on the screen: by then the
     // window manager has given it its final size (a maximised window loses the height of its
@@ -298,6 +303,11 @@ void QtMainWindow::Activate() {
         SplashWindow::UnloadSplash();
         app_->Ui().SetPointer(ShellUi::Pointer::Default);
     });
+    // Sheets a script opened while the program was hidden come in now, among the tool windows.
+    step([this] {
+        if (auto* sheets = dynamic_cast<QtBranchWindows*>(&app_->BranchWindows()))
+            sheets->HomeSheets();
+    });
 
     const bool automation = ProcessStart().automation;
     if (!automation) {
@@ -367,6 +377,9 @@ void QtMainWindow::Activate() {
                 bars_->Apply({{tool, ToolState{false}}});
         });
     }
+    // The design a script made or loaded while the program was hidden is named once it shows.
+    if (automation)
+        step([this] { SetCaption(app_->Title()); });
     step([this] {
         app_->ActiveProject()->SetDirty(false);
         ResetLastAutoSave();

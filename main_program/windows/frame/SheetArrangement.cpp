@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 
 #include "windows/sheets/SheetWindow.h"
 
@@ -75,17 +76,20 @@ std::vector<int> edges(int length, const std::vector<QRect>& taken, bool across)
     return at;
 }
 
-}  // namespace
-
-QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum) {
+std::vector<QRect> insideOf(QSize area, const std::vector<QRect>& windows) {
     const QRect whole(QPoint(0, 0), area);
     std::vector<QRect> inside;
-    for (const QRect& window : taken)
+    for (const QRect& window : windows)
         if (const QRect part = window.intersected(whole); !part.isEmpty())
             inside.push_back(part);
+    return inside;
+}
+
+// The part of the area that none of `inside` covers and that holds most of `wanted`, at least
+// `minimum`; the larger part where two hold as much. Empty when no part is free.
+QRect freePart(QSize area, const std::vector<QRect>& inside, QSize wanted, QSize minimum) {
     const std::vector<int> xs = edges(area.width(), inside, true);
     const std::vector<int> ys = edges(area.height(), inside, false);
-
     // Every largest free part has its edges on the area's or the windows' edges: a few windows
     // give a few hundred parts to look at.
     QRect best;
@@ -108,18 +112,18 @@ QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize
                     }
                 }
         }
-    if (bestUse >= 0) {
-        QRect place(QPoint(), best.size().boundedTo(wanted));
-        place.moveCenter(best.center());
-        // moveCenter rounds towards the top left; the place must stay inside the free part.
-        place.moveTo(std::clamp(place.x(), best.left(), best.right() + 1 - place.width()),
-                     std::clamp(place.y(), best.top(), best.bottom() + 1 - place.height()));
-        return place;
-    }
+    return best;
+}
 
-    // No part is free: the least covered place of the smallest size a sheet takes, tried against
-    // every window's edges, the nearest to the middle where several cover as little.
-    const QSize size = minimum;
+// Where a window of `size` covers the least of `inside`, tried against every window's edges;
+// places that cover any of `keepClear` only where every place does. Of places that cover as
+// little, the one that covers least of `spare`, then the nearest to the middle.
+QRect leastCovered(QSize area, const std::vector<QRect>& inside,
+                   const std::vector<QRect>& keepClear, const std::vector<QRect>& spare,
+                   QSize size) {
+    const QRect whole(QPoint(0, 0), area);
+    const std::vector<int> xs = edges(area.width(), inside, true);
+    const std::vector<int> ys = edges(area.height(), inside, false);
     const auto positions = [](int length, int extent, const std::vector<int>& at) {
         std::vector<int> out{std::max(0, (length - extent) / 2)};
         for (int edge : at)
@@ -129,23 +133,68 @@ QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize
     };
     const QPoint middle = whole.center();
     QRect least;
-    std::int64_t leastCovered = -1;
-    std::int64_t leastDistance = 0;
+    std::tuple<bool, std::int64_t, std::int64_t, std::int64_t> leastCost;
+    bool found = false;
     for (int x : positions(area.width(), size.width(), xs))
         for (int y : positions(area.height(), size.height(), ys)) {
             const QRect place(QPoint(x, y), size);
-            const std::int64_t covered = coveredBy(place, inside);
             const QPoint off = place.center() - middle;
-            const std::int64_t distance =
-                std::int64_t(off.x()) * off.x() + std::int64_t(off.y()) * off.y();
-            if (leastCovered < 0 || covered < leastCovered ||
-                (covered == leastCovered && distance < leastDistance)) {
-                leastCovered = covered;
-                leastDistance = distance;
+            const auto cost = std::make_tuple(
+                coveredBy(place, keepClear) > 0, coveredBy(place, inside),
+                coveredBy(place, spare),
+                std::int64_t(off.x()) * off.x() + std::int64_t(off.y()) * off.y());
+            if (!found || cost < leastCost) {
+                found = true;
+                leastCost = cost;
                 least = place;
             }
         }
     return least;
+}
+
+}  // namespace
+
+QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum) {
+    const std::vector<QRect> inside = insideOf(area, taken);
+    const QRect best = freePart(area, inside, wanted, minimum);
+    if (!best.isEmpty()) {
+        QRect place(QPoint(), best.size().boundedTo(wanted));
+        place.moveCenter(best.center());
+        // moveCenter rounds towards the top left; the place must stay inside the free part.
+        place.moveTo(std::clamp(place.x(), best.left(), best.right() + 1 - place.width()),
+                     std::clamp(place.y(), best.top(), best.bottom() + 1 - place.height()));
+        return place;
+    }
+    // No part is free: the least covered place of the smallest size a sheet takes.
+    return leastCovered(area, inside, {}, {}, minimum);
+}
+
+QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,
+                      const std::vector<QRect>& keepClear, const std::vector<QRect>& sheets,
+                      QSize wanted, QSize minimum) {
+    const std::vector<QRect> inside = insideOf(area, tools);
+    const std::vector<QRect> sheetsInside = insideOf(area, sheets);
+    const QRect best = freePart(area, inside, wanted, minimum);
+    if (best.isEmpty())
+        return leastCovered(area, inside, insideOf(area, keepClear), sheetsInside, minimum);
+    // In the free part, at the corner that leaves most of the sheets in view; the right edge
+    // first, so that a sheet's codes and names on its left stay in view where one is covered
+    // as much either way.
+    const QSize size = best.size().boundedTo(wanted);
+    const int right = best.right() + 1 - size.width();
+    const int bottom = best.bottom() + 1 - size.height();
+    QRect place;
+    std::int64_t least = -1;
+    for (const QPoint corner : {QPoint(right, best.top()), QPoint(right, bottom),
+                                QPoint(best.left(), best.top()), QPoint(best.left(), bottom)}) {
+        const QRect candidate(corner, size);
+        const std::int64_t covered = coveredBy(candidate, sheetsInside);
+        if (least < 0 || covered < least) {
+            least = covered;
+            place = candidate;
+        }
+    }
+    return place;
 }
 
 void ArrangeSheets(QMdiArea& area, SheetArrangement how) {

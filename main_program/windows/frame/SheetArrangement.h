@@ -25,6 +25,15 @@ std::vector<QRect> TilePlaces(QSize area, int count);
 // centred in it. Where no such part is free, a sheet of `minimum` where it covers the least.
 QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum);
 
+// The place of a tool window that opens among the others: up to `wanted` (at least `minimum`)
+// in the part of the area that no window of `tools` covers, at the corner of it where it covers
+// least of the `sheets`. Where no part is free, one of `minimum` where it covers the least of
+// the tool windows and none of `keepClear` (windows whose contents a designer reads while
+// working: the item detail's levels, the toolbox's rows).
+QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,
+                      const std::vector<QRect>& keepClear, const std::vector<QRect>& sheets,
+                      QSize wanted, QSize minimum);
+
 // Arranges the open, not minimised branch sheets of the area, the most recently active first;
 // Icons puts the minimised ones in a row along the bottom edge instead.
 void ArrangeSheets(QMdiArea& area, SheetArrangement how);

@@ -122,7 +122,8 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
         form_ = new SheetWindow(this, app_, model_);
         if (area)
             area->addSubWindow(form_);
-        place();
+        const QtBranchWindow* before = set_.Count() > 1 ? set_.Second() : nullptr;
+        Place(before ? before->Form() : nullptr);
         Update();
         GotoItem(1);
         form_->show();
@@ -134,12 +135,14 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
     });
 }
 
-void QtBranchWindow::place() {
+void QtBranchWindow::Place(const SheetWindow* after) {
+    if (!form_)
+        return;
     QWidget* area = form_->mdiArea();
     const QSize client = area ? area->size() : QSize(800, 600);
     QRect rect;
-    if (set_.Count() > 1 && set_.Second() && set_.Second()->Form()) {
-        const QRect before = set_.Second()->Form()->geometry();
+    if (after) {
+        const QRect before = after->geometry();
         rect = QRect(before.left() + 20, before.top() + 24, before.width(), before.height());
     } else {
         // The first sheet opens beside the tool windows, not over them: where they leave room,
@@ -311,6 +314,8 @@ void QtBranchWindow::Update() {
         UpdateBranchName();
         UpdateBranchComment();
         UpdateBranchCost();
+        // New titles or decimals may need wider columns.
+        form_->Form_Resize();
     });
 }
 

@@ -32,6 +32,9 @@ class QtBranchWindow : public BranchWindow {
     void SetBranch(const BranchPtr& branch, QMdiArea* area);
     // Closes the sheet window, which takes the window out of the set.
     void DestructWindow();
+    // Places the sheet window as a new one is placed in its area: down and right of `after`
+    // with its size, or without one in the part of the area that no tool window covers.
+    void Place(const SheetWindow* after);
 
     // --- BranchWindow ---------------------------------------------------------------------------
     BranchPtr Branch() const override { return branch_; }
@@ -146,7 +149,6 @@ class QtBranchWindow : public BranchWindow {
     void removeRow(std::int32_t row);
     void refreshGraph();
     void setPainting(bool on);
-    void place();
     template <typename Body>
     void passUp(const char* source, Body&& body);
 

@@ -95,18 +95,26 @@ void QtBranchWindows::HomeSheets() {
     QMdiArea* area = mainArea();
     if (!area)
         return;
+    // The main window places its tool windows as it first activates; the sheets are placed
+    // among them, as the designer's own sheets are, once they are there.
+    if (const auto* main = app_ ? dynamic_cast<const QtMainWindow*>(app_->MainForm()) : nullptr;
+        main && main->MdiArea() == area && !main->Activated())
+        return;
     // In the order of activation, so that the current window ends on top and the set's order
-    // stays as it was.
+    // stays as it was. Their places in the area of the set's own say nothing about the main
+    // window's: the first takes the free part, the others cascade from it.
+    const SheetWindow* previous = nullptr;
     for (const std::string& key : std::vector<std::string>(order_)) {
         for (const auto& [k, window] : windows_) {
             SheetWindow* form = k == key ? window->Form() : nullptr;
             if (!form || form->mdiArea() != ownArea_.get())
                 continue;
-            const QRect place = form->geometry();
             ownArea_->removeSubWindow(form);
             area->addSubWindow(form);
-            form->setGeometry(place);
+            window->Place(previous);
             form->show();
+            form->Form_Resize();
+            previous = form;
         }
     }
     if (watching_ && QCoreApplication::instance())

@@ -88,6 +88,9 @@ class SheetWindow : public QMdiSubWindow {
   private:
     void build();
     int rowHeaderWidth() const;
+    // The narrowest a level column may be: its widest shown title, or a level of three digits
+    // before the separator at the current decimals, whichever is wider.
+    int levelColumnMinimum() const;
     void startLevelDoubleClick();
     // A key that reached the grid with no cell being edited; true when it is consumed.
     bool sheetKeyPress(QKeyEvent* key);

@@ -44,6 +44,8 @@ namespace {
 constexpr int kLabelHeight = 16;    // the reference, start-level and title rows
 constexpr int kCommentHeight = 17;  // one line of the item comment
 constexpr int kRowHeight = 16;
+// The cells draw their text 2 px inside each side; a pixel more keeps it off the borders.
+constexpr int kCellPadding = 3;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
     auto* l = new QLabel(text, parent);
@@ -184,7 +186,8 @@ void SheetWindow::build() {
     ssSheet_->setShowGrid(false);
     ssSheet_->setSelectionBehavior(QAbstractItemView::SelectRows);
     ssSheet_->setSelectionMode(QAbstractItemView::SingleSelection);
-    ssSheet_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a sheet too narrow for its columns at their narrowest scrolls sideways.
+    ssSheet_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ssSheet_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ssSheet_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
@@ -255,6 +258,23 @@ int SheetWindow::rowHeaderWidth() const {
     return std::max(kRowHeaderWidth, widest + 8);
 }
 
+int SheetWindow::levelColumnMinimum() const {
+    QFont bold = ssSheet_->font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    const std::string separator =
+        MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator;
+    const std::string format = app_ ? app_->NumberFormat() : "#0.0";
+    int widest = cells.horizontalAdvance(QString::fromStdString(SheetCells::FormatLevel(
+        automation::Currency::FromInteger(-888), format, separator)));
+    for (std::int32_t c = sheetcol::Level; c <= sheetcol::Current; ++c) {
+        const QLabel* title = lblTitle_[static_cast<std::size_t>(c)];
+        if (!ssSheet_->isColumnHidden(c - 1))
+            widest = std::max(widest, QFontMetrics(title->font()).horizontalAdvance(title->text()));
+    }
+    return widest + 2 * kCellPadding;
+}
+
 void SheetWindow::Form_Resize() {
     if (!window_ || isMinimized())
         return;
@@ -300,8 +320,8 @@ void SheetWindow::Form_Resize() {
         // The grid's client area: the row header and the cells beside the scroll bar.
         const int clientWidth = ssSheet_->width() - 2 * ssSheet_->frameWidth() -
                                 ssSheet_->verticalScrollBar()->sizeHint().width();
-        const auto widths =
-            SheetColumnLayout(clientWidth, rowHeader, kMarkWidth, kIconWidth, displayed, powering);
+        const auto widths = SheetColumnLayout(clientWidth, rowHeader, kMarkWidth, kIconWidth,
+                                              displayed, powering, levelColumnMinimum());
         ssSheet_->setColumnWidth(sheetcol::Mark - 1, kMarkWidth);
         ssSheet_->setColumnWidth(sheetcol::Icon - 1, kIconWidth);
         ssSheet_->setColumnWidth(sheetcol::Code - 1, widths.level);
