@@ -337,6 +337,11 @@ class PoweringBoxTyping : public SheetDesktopTest {
                 answering.state() != QProcess::NotRunning)
                 return;
             answered = true;
+            static bool pictured = false;
+            if (!pictured) {
+                pictured = box->grab().save(
+                    QString::fromStdString(picture("Powering-box-xvfb").string()));
+            }
             if (c.answer == Answer::Click) {
                 QAbstractButton* ok = box->defaultButton();
                 const QPoint at = ok->mapToGlobal(ok->rect().center());
