@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <kallow/PromptService.h>
+
 #include "Adaptor.h"
 #include "Application.h"
 #include "BusIntrospection.h"
@@ -480,7 +482,9 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
         // and the object quits once their loops have ended.
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QDialog*>(window);
-            if (box != nullptr && box->isVisible() && box->isModal())
+            if (box != nullptr && box->isVisible() &&
+                (box->isModal() ||
+                 box->property(kallow::PromptService::kEmulatedModal).toBool()))
                 box->reject();
         }
         server_.quitLater(static_cast<ApplicationObject*>(target));

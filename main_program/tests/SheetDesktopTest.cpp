@@ -2,6 +2,7 @@
 // (scripts/with-xvfb.sh): keys and clicks sent with xdotool take the user's path through the
 // window system, the focus and the program's own menus. ctest runs this file once in English
 // and once under a comma-decimal locale.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -12,7 +13,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -42,7 +46,6 @@
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
-#include "windows/frame/TypeAheadKeys.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetWindow.h"
@@ -253,107 +256,183 @@ TEST_F(SheetDesktopTest, CodesTypedOneAfterAnotherEndUpInTheOrderTyped) {
     }
 }
 
-// With automatic powering on and no supply, every code brings the Powering finding. Codes typed
-// in one go all land in the order typed: the box waits for a pause in the typing, and the keys
-// typed as it comes up, into the window behind it or into the box before it can have been read,
-// go to the sheet once it is closed. The boxes are the program's own; the designer reads each
-// for a while and answers it with Enter.
-TEST_F(SheetDesktopTest, CodesTypedBeforeAndThroughAPoweringBoxAllLandInOrder) {
-    kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
-    prompts_ = nullptr;
-    project_->SetAutoCalc(true);
-    project_->SetAutoPower(true);
-    QtBranchWindow& w = openTrunk({});
-    const auto branch = w.Branch();
-    const auto codes = [&] {
-        std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i)
-            out.push_back(branch->Item(i)->KeyinCode().substr(0, 2));
+// With automatic powering on and no supply, every code brings the Powering finding, in a box of
+// the program's own. The designer types a run of codes without waiting for it, at several
+// speeds and with a pause inside a code, and answers each box about a second after the typing
+// has stopped, with Enter, Escape or a click on OK. Every code lands whole and in order, and no
+// typed key closes a box.
+class PoweringBoxTyping : public SheetDesktopTest {
+  protected:
+    enum class Answer { Enter, Escape, Click };
+    struct Case {
+        const char* typed;  // ⏎ is Enter; | a pause of half a second
+        int delay;          // between keys, in milliseconds
+        Answer answer;
+        std::vector<std::string> codes;
+    };
+
+    static QMessageBox* poweringBox() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box != nullptr && box->isVisible() && box->windowTitle() == QLatin1String("Powering"))
+                return box;
+        }
+        return nullptr;
+    }
+
+    // The xdotool key names of each run of `typed` between its pauses.
+    static std::vector<QStringList> runs(const QString& typed) {
+        std::vector<QStringList> out(1);
+        for (const QChar c : typed) {
+            if (c == QLatin1Char('|'))
+                out.emplace_back();
+            else if (c == QChar(0x23CE))
+                out.back() << "Return";
+            else if (c == QLatin1Char('.'))
+                out.back() << "period";
+            else if (c == QLatin1Char('*'))
+                out.back() << "asterisk";
+            else if (c == QLatin1Char('-'))
+                out.back() << "minus";
+            else
+                out.back() << QString(c);
+        }
         return out;
-    };
-    const auto poweringBox = [] {
-        QWidget* box = QApplication::activeModalWidget();
-        return box != nullptr && box->windowTitle() == QLatin1String("Powering") ? box : nullptr;
-    };
+    }
 
-    // The designer works from a timer, which runs inside the box's own event loop too.
-    const qint64 read = 2 * TypeAheadKeys::kUnread.count();
-    QProcess typing;
-    QProcess answering;
-    QStringList onBoxUp;
-    int boxes = 0;
-    bool boxWhileTyping = false;
-    bool answered = false;
-    qint64 shortestUp = read * 100;
-    QElapsedTimer up;
-    QTimer designer;
-    QObject::connect(&designer, &QTimer::timeout, [&] {
-        if (poweringBox() == nullptr) {
-            if (up.isValid())
+    void typeThroughBoxes(const Case& c) {
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.delay) + " ms, answer " +
+                     std::to_string(static_cast<int>(c.answer)));
+        QtBranchWindow& w = openTrunk({});
+        const auto branch = w.Branch();
+
+        std::vector<QStringList> left = runs(QString::fromUtf8(c.typed));
+        QProcess typing;
+        bool typed = false;
+        const std::function<void()> next = [&] {
+            if (left.empty()) {
+                typed = true;
+                return;
+            }
+            typing.start("xdotool", QStringList{"key", "--delay", QString::number(c.delay)} +
+                                        left.front());
+            left.erase(left.begin());
+        };
+        QObject::connect(&typing, &QProcess::finished, [&] {
+            if (left.empty())
+                typed = true;
+            else
+                QTimer::singleShot(500, &typing, next);
+        });
+
+        // The designer works from a timer, which runs inside the box's own event loop too.
+        QProcess answering;
+        int boxes = 0;
+        qint64 shortestUp = 1'000'000;
+        QElapsedTimer up;
+        bool answered = false;
+        // A box that comes up as the one before it closes is told from it by its identity.
+        QPointer<QMessageBox> seen;
+        QTimer designer;
+        QObject::connect(&designer, &QTimer::timeout, [&] {
+            QMessageBox* box = poweringBox();
+            if (box != seen.data() && up.isValid()) {
                 shortestUp = std::min(shortestUp, up.elapsed());
-            up.invalidate();
-            return;
-        }
-        if (!up.isValid()) {
-            up.start();
-            ++boxes;
-            answered = false;
-            boxWhileTyping = boxWhileTyping || typing.state() != QProcess::NotRunning;
-            if (!onBoxUp.isEmpty())
-                typing.start("xdotool", std::exchange(onBoxUp, {}));
-            return;
-        }
-        if (!answered && up.elapsed() >= read && typing.state() == QProcess::NotRunning) {
+                up.invalidate();
+            }
+            seen = box;
+            if (box == nullptr)
+                return;
+            if (!up.isValid()) {
+                up.start();
+                ++boxes;
+                answered = false;
+                return;
+            }
+            if (answered || !typed || up.elapsed() < 1000 ||
+                answering.state() != QProcess::NotRunning)
+                return;
             answered = true;
-            answering.start("xdotool", {"key", "Return"});
+            static bool pictured = false;
+            if (!pictured) {
+                pictured = box->grab().save(
+                    QString::fromStdString(picture("Powering-box-xvfb").string()));
+            }
+            if (c.answer == Answer::Click) {
+                QAbstractButton* ok = box->defaultButton();
+                const QPoint at = ok->mapToGlobal(ok->rect().center());
+                answering.start("xdotool", {"mousemove", QString::number(at.x()),
+                                            QString::number(at.y()), "click", "1"});
+            } else {
+                answering.start("xdotool",
+                                {"key", c.answer == Answer::Enter ? "Return" : "Escape"});
+            }
+        });
+        designer.start(20);
+        next();
+
+        // Done once the typing is over and no box has been up for a while: the last code's own
+        // box comes up and is answered too.
+        QElapsedTimer quiet;
+        const bool settled = waitFor(
+            [&] {
+                if (!typed || poweringBox() != nullptr ||
+                    answering.state() != QProcess::NotRunning) {
+                    quiet.invalidate();
+                    return false;
+                }
+                if (!quiet.isValid())
+                    quiet.start();
+                return quiet.elapsed() > 700;
+            },
+            40000);
+        designer.stop();
+        std::vector<std::string> codes;
+        // The model writes a code with the locale's decimal separator.
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
+            std::string code = branch->Item(i)->KeyinCode();
+            std::replace(code.begin(), code.end(), ',', '.');
+            codes.push_back(code);
         }
-    });
-    designer.start(10);
+        EXPECT_TRUE(settled) << boxes << " boxes";
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_GE(boxes, 1);
+        EXPECT_GE(shortestUp, 900) << "a typed key closed a box before it was read";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        sheets().CloseAllBranches();
+        project_->Branches()->Remove(branch);
+    }
 
-    // Typed at a designer's pace: no box comes up between the codes, one after them.
-    typing.start("xdotool", {"key", "--delay", "80", "asterisk", "1",     "2", "Return", "1", "5",
-                             "0",   "period",  "7",  "Return",   "minus", "4", "Return", "1", "2",
-                             "0",   "period",  "5",  "Return"});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return typing.state() == QProcess::NotRunning && boxes == 1 && poweringBox() == nullptr;
-        },
-        30000))
-        << boxes << " boxes, " << branch->ItemCount() << " of 4 codes landed";
-    EXPECT_FALSE(boxWhileTyping);
-    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12"}));
+    void SetUp() override {
+        SheetDesktopTest::SetUp();
+        if (IsSkipped())
+            return;
+        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+        prompts_ = nullptr;
+        project_->SetAutoCalc(true);
+        project_->SetAutoPower(true);
+    }
+};
 
-    // Busy when the box is due: the keys typed meanwhile still wait in the window system's
-    // queue, and they reach the sheet rather than the window the box would block. One box
-    // follows both codes.
-    xdotool({"key", "asterisk", "1", "2", "Return"});
-    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 5; }));
-    xdotool({"key", "--delay", "10", "1", "5", "0", "period", "7", "Return"});
-    QThread::msleep(static_cast<unsigned long>(read));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return boxes == 2 && poweringBox() == nullptr && branch->ItemCount() == 6 &&
-                   answering.state() == QProcess::NotRunning;
-        },
-        30000))
-        << boxes << " boxes, " << branch->ItemCount() << " of 6 codes landed";
+const std::vector<std::string> kFive{"101.7", "102.7", "103.7", "104.7", "105.7"};
 
-    // The next code is typed the moment the box appears, as fast as keys go: its keys reach the
-    // window behind the box before the box has the keyboard, or the box before anyone could have
-    // read it; none closes the box, and the code keeps its shifted sign.
-    onBoxUp = {"key", "--delay", "0", "asterisk", "1", "2", "Return"};
-    xdotool({"key", "asterisk", "1", "2", "Return"});
-    // The code handed on after the box brings its own finding.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return boxes == 4 && poweringBox() == nullptr && branch->ItemCount() == 8 &&
-                   answering.state() == QProcess::NotRunning;
-        },
-        30000))
-        << boxes << " boxes, " << branch->ItemCount() << " of 8 codes landed";
-    EXPECT_EQ(codes(), (std::vector<std::string>{"*1", "15", "-4", "12", "*1", "15", "*1", "*1"}));
-    EXPECT_GE(shortestUp, read) << "a typed key closed a box before it was read";
-    designer.stop();
+TEST_F(PoweringBoxTyping, CodesTypedAtAnySpeedLandInOrderAndWhole) {
+    for (const Case& c : {
+             Case{"101⏎102⏎103⏎104⏎105⏎", 0, Answer::Enter, kFive},
+             Case{"101⏎102⏎103⏎104⏎105⏎", 30, Answer::Enter, kFive},
+             Case{"101⏎102⏎103⏎104⏎105⏎", 200, Answer::Enter, kFive},
+             Case{"101⏎10|2⏎103⏎104⏎105⏎", 30, Answer::Enter, kFive},
+         })
+        typeThroughBoxes(c);
+}
+
+TEST_F(PoweringBoxTyping, EscapeAndAClickOnOkAnswerTheBoxAsEnterDoes) {
+    for (const Case& c : {
+             Case{"101⏎102⏎103⏎104⏎105⏎", 30, Answer::Escape, kFive},
+             Case{"101⏎10|2⏎103⏎104⏎105⏎", 0, Answer::Click, kFive},
+             Case{"*12⏎150.7⏎-4⏎120.5⏎", 0, Answer::Enter, {"*12.1", "150.7", "-4.426", "120.5"}},
+         })
+        typeThroughBoxes(c);
 }
 
 TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJumpMenu) {

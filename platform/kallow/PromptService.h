@@ -52,6 +52,15 @@ class PromptService {
     virtual MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                                   MessageButtons buttons, MessageIcon icon,
                                   MessageDefault defaultButton = MessageDefault::First) = 0;
+    // An OK-only box that does not block the program's other windows in the window system: the
+    // caller keeps their input while it is up (what a modal box would refuse), so that nothing
+    // typed as it comes up is lost. Returns once the box is answered or its owner closes. Boxes
+    // shown this way carry the property kEmulatedModal.
+    virtual void Notice(QWidget* owner, const QString& title, const QString& text,
+                        MessageIcon icon) {
+        Message(owner, title, text, MessageButtons::Ok, icon);
+    }
+    static constexpr const char* kEmulatedModal = "kallowEmulatedModal";
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) = 0;
     virtual std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) = 0;

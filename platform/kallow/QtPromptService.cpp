@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -18,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpacerItem>
+#include <QTimer>
 
 #include "PrintTarget.h"
 
@@ -161,13 +163,11 @@ class OwnerWatch : public QObject {
 
 }  // namespace
 
-MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, const QString& text,
-                                       MessageButtons buttons, MessageIcon icon,
-                                       MessageDefault defaultButton) {
-    // On the heap, guarded: an owner window that closes while the box is up (a client's call
-    // served meanwhile) takes its box with it, and the answer is then a cancel.
-    QPointer<QMessageBox> box =
-        new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
+namespace {
+
+QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
+                     MessageButtons buttons, MessageIcon icon, MessageDefault defaultButton) {
+    auto* box = new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
     // A message box sizes itself by its text alone, and a window manager cuts a title that
     // does not fit ("Abo...AD"): a spacer as wide as the title and the title bar's buttons
     // keeps it whole.
@@ -180,6 +180,17 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
     // Always named: left alone, Qt gives Enter to the first accepting button, which for a
     // question that deletes is the one that deletes.
     box->setDefaultButton(buttonAt(buttons, defaultButton));
+    return box;
+}
+
+}  // namespace
+
+MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, const QString& text,
+                                       MessageButtons buttons, MessageIcon icon,
+                                       MessageDefault defaultButton) {
+    // On the heap, guarded: an owner window that closes while the box is up (a client's call
+    // served meanwhile) takes its box with it, and the answer is then a cancel.
+    QPointer<QMessageBox> box = makeBox(owner, title, text, buttons, icon, defaultButton);
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     const int pressed = box->exec();
     if (box.isNull() || watch.ownerClosed) {
@@ -188,6 +199,29 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
     }
     delete box.data();
     return answerOf(pressed);
+}
+
+void QtPromptService::Notice(QWidget* owner, const QString& title, const QString& text,
+                             MessageIcon icon) {
+    QPointer<QMessageBox> box =
+        makeBox(owner, title, text, MessageButtons::Ok, icon, MessageDefault::First);
+    box->setWindowModality(Qt::NonModal);
+    box->setProperty(kEmulatedModal, true);
+    OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    // Left for the event loop to delete: keys the window system sent to the box before it was
+    // gone are still on their way, and the caller hands them on rather than have Qt drop them
+    // for a window it no longer knows.
+    if (!box.isNull()) {
+        box->hide();
+        QTimer::singleShot(1000, box, [box] { box->deleteLater(); });
+    }
 }
 
 std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileRequest& request) {

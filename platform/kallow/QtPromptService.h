@@ -10,6 +10,8 @@ class QtPromptService : public PromptService {
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageButtons buttons, MessageIcon icon,
                           MessageDefault defaultButton = MessageDefault::First) override;
+    void Notice(QWidget* owner, const QString& title, const QString& text,
+                MessageIcon icon) override;
     std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) override;
     std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) override;
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;

@@ -39,6 +39,7 @@
 #include "windows/frame/GlobalHotKey.h"
 #include "windows/frame/HotKeySequence.h"
 #include "windows/frame/SplashWindow.h"
+#include "windows/frame/TypeAheadKeys.h"
 #include "windows/shared/UtilitiesClient.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -618,30 +619,16 @@ void QtMainWindow::PoweringNotice(brannoc::orvdResultEnum result) {
 }
 
 void QtMainWindow::showPoweringNotice() {
-    // A box that comes up while the designer is typing takes the keys meant for the sheet: it
-    // waits for a pause. A window just shown (the raw data of an import) draws first, rather
-    // than staying blank behind the box until it closes; one that never draws (minimised) is
-    // not waited for long.
+    // The box does not come up over a code typed part way in the sheet: it waits until the
+    // code is entered (which may bring a finding of its own) or the edit is left. A window just
+    // shown (the raw data of an import) draws first, rather than staying blank behind the box
+    // until it closes; one that never draws (minimised) is not waited for long.
     using std::chrono::milliseconds;
     const auto later = [this](milliseconds wait) {
         QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });
     };
-    if (const milliseconds sinceKey = typeAhead_->SinceLastKey();
-        sinceKey < TypeAheadKeys::kUnread) {
-        later(TypeAheadKeys::kUnread - sinceKey);
-        return;
-    }
-    // Keys typed while the program was busy still wait in the window system's queue: once the
-    // box is up they would reach the window it blocks and be lost. They are read first, and the
-    // box waits for the pause after them. Reading them may close this window.
-    QGuiApplication::sync();
-    if (!app_ || unloaded_) {
-        poweringPending_ = false;
-        return;
-    }
-    if (const milliseconds sinceKey = typeAhead_->SinceLastKey();
-        sinceKey < TypeAheadKeys::kUnread) {
-        later(TypeAheadKeys::kUnread - sinceKey);
+    if (typeAhead_->CodeHalfTyped() || typeAhead_->BoxUp()) {
+        later(milliseconds(50));
         return;
     }
     bool undrawn = false;
@@ -660,14 +647,15 @@ void QtMainWindow::showPoweringNotice() {
     const std::string text = poweringText(poweringResult_);
     if (text.empty())
         return;
-    // Keys the box was not shown for go to the sheet once it has closed, in the order typed.
-    // However the box ends (a Quit meanwhile, a failure), the keyboard is never left held.
+    // The box only tells: keys typed while it is up, but for it, go to the sheet once it has
+    // closed, in the order typed. However the box ends (a Quit meanwhile, a failure), the
+    // keyboard is never left held.
     typeAhead_->HoldWhileBoxIsUp();
     struct Held {
         TypeAheadKeys* keys;
         ~Held() { keys->Drop(); }
     } held{typeAhead_};
-    app_->Ui().Message("Powering", text, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+    app_->Ui().Notice("Powering", text, ShellUi::Icon::Exclamation);
     // A Quit while the box was up unloads this window before the box returns.
     if (!app_ || unloaded_)
         return;
@@ -675,7 +663,11 @@ void QtMainWindow::showPoweringNotice() {
     if (window)
         window->SetFocus();
     auto* sheet = dynamic_cast<QtBranchWindow*>(window);
-    typeAhead_->HandOn(sheet && sheet->Form() ? sheet->Form()->Sheet() : nullptr);
+    const QString lost = typeAhead_->HandOn(sheet && sheet->Form() ? sheet->Form()->Sheet()
+                                                                    : nullptr);
+    if (!lost.isEmpty())
+        StatusText("Not entered, as the sheet they were typed for has closed: " +
+                   lost.toStdString());
 }
 
 }  // namespace orvdesk

@@ -12,7 +12,6 @@
 #include "commands/CommandStates.h"
 #include "shell/Forms.h"
 #include "windows/frame/SheetArrangement.h"
-#include "windows/frame/TypeAheadKeys.h"
 
 class QMdiArea;
 class QKeySequence;
@@ -26,6 +25,7 @@ namespace orvdesk {
 class AutoSave;
 class CommandBars;
 class DesignStatusBar;
+class TypeAheadKeys;
 class GlobalHotKey;
 class UtilitiesClient;
 }  // namespace orvdesk

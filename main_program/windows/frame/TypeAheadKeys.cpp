@@ -1,133 +1,213 @@
 #include "windows/frame/TypeAheadKeys.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
-#include <xcb/xcb.h>
+#include <kallow/PromptService.h>
 
-#include <cstring>
 #include <utility>
 
 namespace orvdesk {
 
 namespace {
 
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+// The sheet whose keyboard `focus` is: the item view itself or the editor open in one of its
+// cells; none for any other widget.
+QAbstractItemView* sheetOf(QWidget* focus) {
+    for (QWidget* w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            return view;
+    }
+    return nullptr;
 }
 
-bool unreadSince(const QElapsedTimer& since) {
-    return std::chrono::milliseconds(since.elapsed()) < TypeAheadKeys::kUnread;
+bool isModifier(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_unknown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isMouse(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
 TypeAheadKeys::TypeAheadKeys(QWidget* owner) : QObject(owner), owner_(owner) {
     QCoreApplication::instance()->installEventFilter(this);
-    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 TypeAheadKeys::~TypeAheadKeys() {
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->removeNativeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
-    }
 }
 
-std::chrono::milliseconds TypeAheadKeys::SinceLastKey() const {
-    if (!lastKey_.isValid())
-        return std::chrono::hours(1);
-    return std::chrono::milliseconds(lastKey_.elapsed());
+bool TypeAheadKeys::CodeHalfTyped() const {
+    auto* editor = qobject_cast<QLineEdit*>(owner_->focusWidget());
+    return editor != nullptr && editor->isVisible() && !editor->text().isEmpty() &&
+           sheetOf(editor) != nullptr;
 }
 
 void TypeAheadKeys::HoldWhileBoxIsUp() {
     holding_ = true;
-    heldX_.clear();
+    codeHeld_ = false;
     held_.clear();
-    boxUp_.start();
+    box_ = nullptr;
+    for_ = sheetOf(owner_->focusWidget());
+    forKnown_ = !for_.isNull();
 }
 
 void TypeAheadKeys::Drop() {
     holding_ = false;
-    heldX_.clear();
+    codeHeld_ = false;
     held_.clear();
 }
 
-void TypeAheadKeys::HandOn(QWidget* fallback) {
+QString TypeAheadKeys::HandOn(QWidget* current) {
     holding_ = false;
-    // Sent back through the X server to the window behind the box, the keys are read after the
-    // box as any key is, each with the modifiers it was typed with, and ahead of those typed
-    // from now on.
-    const auto window = static_cast<xcb_window_t>(owner_->internalWinId());
-    if (xcb_connection_t* connection = x11Connection();
-        connection && window != XCB_NONE && !heldX_.empty()) {
-        for (XKey& raw : std::exchange(heldX_, {})) {
-            auto* key = reinterpret_cast<xcb_key_press_event_t*>(raw.data());
-            key->response_type &= 0x7f;
-            key->event = window;
-            key->child = XCB_NONE;
-            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, raw.data());
-        }
-        xcb_flush(connection);
-    }
+    codeHeld_ = false;
     const std::vector<Key> keys = std::exchange(held_, {});
+    // With the keyboard elsewhere when the box came up (a tool window, which hands its keys to
+    // the sheet in front), the keys go to the sheet in front.
+    if (!forKnown_)
+        for_ = current;
+    QString lost;
     for (const Key& key : keys) {
-        // The first key of a code opens the cell's editor, which then has the keyboard for the
-        // rest: each key goes where the one before it left the focus.
-        QWidget* target = owner_->focusWidget();
-        if (target == nullptr)
-            target = fallback;
-        if (target == nullptr)
-            return;
-        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
-        QCoreApplication::sendEvent(owner_->focusWidget() ? owner_->focusWidget() : target,
-                                    &release);
+        if (for_.isNull()) {
+            const bool ends = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
+            lost += ends ? QStringLiteral(" ") : key.text;
+            continue;
+        }
+        deliver(key, for_);
     }
+    return lost.simplified();
 }
 
-bool TypeAheadKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (!holding_ || eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const auto type = static_cast<std::uint8_t>(event->response_type & 0x7f);
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
-        return false;
-    // Qt drops the keys that reach a window the box blocks, as those typed in the moment
-    // between the box's showing and its getting the keyboard do. A key for the box itself once
-    // it can have been read is the designer's answer to it.
-    const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    const QWidget* box = QApplication::activeModalWidget();
-    if (box && key->event == static_cast<xcb_window_t>(box->internalWinId()) &&
-        !unreadSince(boxUp_))
-        return false;
-    XKey raw;
-    std::memcpy(raw.data(), key, raw.size());
-    heldX_.push_back(raw);
+void TypeAheadKeys::deliver(const Key& key, QWidget* sheet) {
+    // The first key of a code opens the cell's editor, which then has the keyboard for the
+    // rest: each key goes where the one before it left the focus, as long as that is the sheet.
+    QWidget* target = owner_->focusWidget();
+    if (target == nullptr || (target != sheet && !sheet->isAncestorOf(target))) {
+        sheet->setFocus();
+        target = sheet;
+    }
+    QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+    QCoreApplication::sendEvent(target, &press);
+    QWidget* now = owner_->focusWidget();
+    QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+    QCoreApplication::sendEvent(now != nullptr ? now : target, &release);
+}
+
+bool TypeAheadKeys::inBox(QObject* watched) const {
+    return !box_.isNull() && watched->isWidgetType() &&
+           static_cast<QWidget*>(watched)->window() == box_.data();
+}
+
+void TypeAheadKeys::answerBox() {
+    if (auto* box = qobject_cast<QMessageBox*>(box_.data())) {
+        QAbstractButton* button = box->defaultButton();
+        if (button == nullptr)
+            button = box->escapeButton();
+        if (button != nullptr) {
+            button->click();
+            return;
+        }
+    }
+    box_->close();
+}
+
+bool TypeAheadKeys::holdKey(QKeyEvent* key) {
+    const int k = key->key();
+    // A shift or control alone is nobody's: the keys held carry their modifiers.
+    if (isModifier(k))
+        return true;
+    const bool ends = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (ends || k == Qt::Key_Space) && !codeHeld_ && !box_.isNull()) {
+        // Whether the box or the window behind it has the keyboard yet, the key answers it.
+        answerBox();
+        answerReleases_.insert(k);
+        return true;
+    }
+    held_.push_back({k, key->modifiers(), key->text()});
+    if (ends || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Up || k == Qt::Key_Down)
+        codeHeld_ = false;
+    else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+        codeHeld_ = true;
     return true;
 }
 
 bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+    if (type == QEvent::Show) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (holding_ && widget != nullptr && widget->isWindow() &&
+            widget->property(kallow::PromptService::kEmulatedModal).toBool())
+            box_ = widget;
         return false;
-    if (type == QEvent::KeyPress)
-        lastKey_.start();
-    // Without an X server the keys are held as Qt delivers them: only those that reach the box
-    // too early for it can be, as Qt drops those for the window the box blocks.
-    if (!holding_ || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() == owner_)
+    }
+    if (isMouse(type))
+        return holding_ && !box_.isNull() && watched->isWidgetType() && !inBox(watched);
+    if (type == QEvent::Close) {
+        // The window manager's close of a window behind the box waits for the box, as it would
+        // behind a modal one; the program's own closes (a Quit) go ahead.
+        if (!holding_ || box_.isNull() || !event->spontaneous() || inBox(watched))
+            return false;
+        event->ignore();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
-    // A key that reaches the box before it can have been read was typed for the sheet.
-    if (!unreadSince(boxUp_))
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyPress && key->key() != Qt::Key_unknown)
-        held_.push_back({key->key(), key->modifiers(), key->text()});
-    return true;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!holding_) {
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat() &&
+            answerReleases_.erase(key->key()) > 0)
+            return true;
+        // Keys the window system sent to the box before it went arrive at it after it has
+        // closed: they were typed for the sheet.
+        if (!inBox(watched) || !box_->isHidden())
+            return false;
+        QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
+        if (type == QEvent::KeyPress && !isModifier(key->key()) && sheet != nullptr)
+            deliver({key->key(), key->modifiers(), key->text()}, sheet);
+        return true;
+    }
+    // No shortcut of a window behind the box runs while it is up: the key is held instead.
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (type == QEvent::KeyRelease)
+        return true;
+    return holdKey(key);
 }
 
 }  // namespace orvdesk

@@ -1,45 +1,48 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
-#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-#include <array>
-#include <chrono>
+#include <set>
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 namespace orvdesk {
 
-// Keys the designer types ahead of a box: a run of codes typed in one go must reach the sheet,
-// not a box that came up between two of them. Installed on the application, it tells how long
-// the keyboard has been quiet, so that a box can wait for a pause; and while a box is up it
-// holds the keys the box was not shown for (those typed into the window behind it before the
-// box had the keyboard, which the box blocks, and those that reach the box before anyone could
-// have read it), to hand them to the sheet in the order typed once the box has closed.
-class TypeAheadKeys : public QObject, public QAbstractNativeEventFilter {
+// Keys the designer types through a notice box that the program puts up over the sheet (the
+// Powering finding after a code): every one of them lands where it was typed for. The box is
+// shown without modality in the window system, which would make Qt drop the keys that reach the
+// window it blocks as the box comes up; this filter keeps its modality instead. While the box is
+// up it holds every key that types into a code, and Enter, Escape or Space that end or belong
+// to a code held; only Enter, Escape or Space with no code held answer the box. Mouse input to
+// the program's other windows is refused as a modal box would. Once the box is gone the held
+// keys go to the sheet as Qt key events, in the order typed.
+class TypeAheadKeys : public QObject {
   public:
-    // A box is read in no less time than this.
-    static constexpr std::chrono::milliseconds kUnread{400};
-
     explicit TypeAheadKeys(QWidget* owner);
     ~TypeAheadKeys() override;
 
-    // How long ago a key was last pressed anywhere in the program; a long time when never.
-    std::chrono::milliseconds SinceLastKey() const;
+    // True while a key-in editor of the owner holds text not yet entered: a box waits for it
+    // to be entered or left rather than come up over half a code.
+    bool CodeHalfTyped() const;
 
-    // From now on keys that are not for the box about to come up are held.
+    // A box is up: a second one waits for it rather than stack on it.
+    bool BoxUp() const { return holding_; }
+
+    // From now on the program's windows other than the box about to come up are held.
     void HoldWhileBoxIsUp();
-    // Stops holding and sends the held keys, in the order typed, to what has the keyboard in
-    // the owner (`fallback` when nothing there has).
-    void HandOn(QWidget* fallback);
+    // Stops holding and sends the held keys, in the order typed, to the sheet that had the
+    // keyboard when the box came up (`current`, the sheet in front now, when that one could not
+    // be told). Returns what was typed but could not be delivered because that sheet has closed
+    // meanwhile, in a form the designer can read; empty when everything landed.
+    QString HandOn(QWidget* current);
     // Stops holding and forgets the held keys: the window they were for is going.
     void Drop();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
     struct Key {
@@ -47,17 +50,25 @@ class TypeAheadKeys : public QObject, public QAbstractNativeEventFilter {
         Qt::KeyboardModifiers modifiers;
         QString text;
     };
-    // A key as the X server sent it.
-    using XKey = std::array<char, 32>;
+
+    bool holdKey(QKeyEvent* key);
+    void answerBox();
+    bool inBox(QObject* watched) const;
+    void deliver(const Key& key, QWidget* sheet);
 
     QWidget* owner_;
-    QElapsedTimer lastKey_;
     bool holding_ = false;
-    QElapsedTimer boxUp_;
-    // On X the keys are held before Qt reads them, and go back through the server after the
-    // box; elsewhere Qt's own key events are held.
-    std::vector<XKey> heldX_;
+    // The box while it is up, and after it has closed until Qt deletes it: keys the window
+    // system had sent it before it went still arrive there.
+    QPointer<QWidget> box_;
+    // The sheet that had the keyboard when the box came up, and whether one had.
+    QPointer<QWidget> for_;
+    bool forKnown_ = false;
+    // A code is held part typed: Enter, Escape and Space are its, not the box's.
+    bool codeHeld_ = false;
     std::vector<Key> held_;
+    // Keys that answered the box, whose release is the box's too.
+    std::set<int> answerReleases_;
 };
 
 }  // namespace orvdesk
