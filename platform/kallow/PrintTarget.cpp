@@ -66,7 +66,9 @@ QString PrintedTo(const QPrinter& printer) {
 
 PdfOutput::PdfOutput(QPrinter& printer) : printer_(printer) {
     chosen_ = printer.outputFileName();
-    if (chosen_.isEmpty())
+    // A file whose folder is missing is left to fail as the painter begins, where PrintFailure
+    // says so before anything is painted.
+    if (chosen_.isEmpty() || !QFileInfo(chosen_).absoluteDir().exists())
         return;
     scratch_ = std::make_unique<zemtra::ScratchFile>("print.pdf");
     // Without a private folder the pages go nowhere: the painter's begin fails, and Failure
@@ -91,7 +93,7 @@ QString PdfOutput::Commit() {
     scratch_.reset();
     if (!failure)
         return {};
-    return QStringLiteral("The PDF file \"%1\" cannot be written: the file %2.")
+    return QStringLiteral("The PDF file \"%1\" %2.")
         .arg(QDir::toNativeSeparators(chosen_), QString::fromStdString(failure->what));
 }
 
