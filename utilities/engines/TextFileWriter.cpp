@@ -31,6 +31,12 @@ void TextFileWriter::Line(std::string_view text) {
 }
 
 void TextFileWriter::Commit() {
+    // Named with a closing "/", a folder would take the temporary file inside it and then refuse
+    // the rename as if it were missing; whatever the spelling, the user hears what is there.
+    std::error_code notThere;
+    if (std::filesystem::is_directory(target_, notThere)) {
+        fail("cannot be written", Reason(EISDIR, target_.parent_path()));
+    }
     // A file the user may not change is not replaced behind its back.
     if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0) {
         fail("cannot be replaced", "the file is read-only");
@@ -71,7 +77,7 @@ std::string TextFileWriter::Reason(int error, const std::filesystem::path& folde
         case EDQUOT:
             return "the disk is full";
         case EISDIR:
-            return "a folder of that name is in the way";
+            return "a folder stands where the file should be";
         case ENAMETOOLONG:
             return "the name is too long";
         default:
