@@ -14,6 +14,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "presenters/DARawDataPages.h"
+#include "windows/shared/PageTurnKeys.h"
 
 namespace orvdesk {
 
@@ -26,6 +27,7 @@ DAImportedDataWindow::DAImportedDataWindow() {
     tabStrip_ = new QTabBar(this);
     tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
     tabStrip_->setExpanding(false);
+    new PageTurnKeys(tabStrip_);
     for (const char* caption : {"Parameters", "Actives", "Taps", "Couplers", "Cables"})
         tabStrip_->addTab(QString::fromLatin1(caption));
 
