@@ -11,6 +11,7 @@
 #include "../model/Branches.h"
 #include "../model/ErrorHandler.h"
 #include "../model/Frequencies.h"
+#include "../model/Globals.h"
 #include "../model/KeyCounter.h"
 #include "../model/Project.h"
 #include "../model/orvdErrorEnum.h"
@@ -179,9 +180,10 @@ void SqliteDesignDB::writeDesign(brannoc::Project& project, const std::shared_pt
         writer.WriteDeviceRecord(*device);
     }
     project.StatusProgressIncrement();
-    // Taking the keys for the file advances both counters, whole save or branch.
-    writer.WriteProjectRecord(project.Branches()->NextBranchKey(),
-                              project.BranchItems()->NextItemKey());
+    // The keys the project will hand out next, read without taking them: a save adds no branch
+    // or item, so saving an unchanged design again stores the same keys.
+    writer.WriteProjectRecord(Globals::MakeBranchKey(project.Branches()->NextBranchNumber()),
+                              KeyCounter::MakeKey("IT", project.BranchItems()->NextItemNumber()));
     project.StatusProgressIncrement();
     for (const auto& each : branches) {
         writer.WriteBranchRecord(*each);

@@ -179,8 +179,8 @@ TEST_F(DesignDBBranchesTest, AWholeLoadRebuildsTheTree) {
     EXPECT_EQ(loadedItem->Tag(), automation::Variant("pole 7"));
     EXPECT_EQ(project->Bookmarks()->Count(), 1);
     EXPECT_EQ(project->BranchItems()->Count(), 5);
-    // The file keeps the key the save took, the one the project would have handed out next.
-    EXPECT_EQ(project->Branches()->NextBranchNumber(), nextBranch - 1);
+    // The file keeps the key the project would have handed out next.
+    EXPECT_EQ(project->Branches()->NextBranchNumber(), nextBranch);
     const Texts events = recorder.Texts();
     for (const char* never : {"BranchAdd", "ItemAdd", "ItemChange", "BranchRecalc"}) {
         EXPECT_EQ(std::count_if(events.begin(), events.end(),
@@ -266,15 +266,22 @@ TEST_F(DesignDBBranchesTest, AnItemWhoseDeviceIsNotInTheCatalogueFailsTheSaveAnd
     EXPECT_EQ(entries[1].number, 0x80041C15u);
 }
 
-TEST_F(DesignDBBranchesTest, EachSaveTakesTheNextKeysOfBothKinds) {
+// A save adds nothing: saving an unchanged design again, whole or a branch of it, stores the
+// same next keys, and the project hands out the keys it would have handed out without saving.
+TEST_F(DesignDBBranchesTest, SavesStoreTheNextKeysWithoutTakingThem) {
     const std::int32_t branches = project->Branches()->NextBranchNumber();
     const std::int32_t items = project->BranchItems()->NextItemNumber();
+    const std::string keys = "SELECT NextBranchKey || ' ' || NextItemKey FROM Design";
     project->Save(path("a.dsgn"));
+    const std::string first = cell(path("a.dsgn"), keys);
+    EXPECT_EQ(first.substr(0, first.find(' ')), Globals::MakeBranchKey(branches));
+    project->Save(path("a.dsgn"));
+    EXPECT_EQ(cell(path("a.dsgn"), keys), first);
     project->Save(path("b.dsgn"), sub);
-    EXPECT_EQ(project->Branches()->NextBranchNumber(), branches + 2);
-    EXPECT_EQ(project->BranchItems()->NextItemNumber(), items + 2);
-    EXPECT_EQ(cell(path("b.dsgn"), "SELECT NextBranchKey FROM Design"),
-              "BR" + std::string(9, '0') + std::to_string(branches + 1));
+    EXPECT_EQ(cell(path("b.dsgn"), keys), first);
+    EXPECT_EQ(project->Branches()->NextBranchNumber(), branches);
+    EXPECT_EQ(project->BranchItems()->NextItemNumber(), items);
+    EXPECT_EQ(project->Branches()->Add()->Key(), Globals::MakeBranchKey(branches));
 }
 
 TEST_F(DesignDBBranchesTest, ABranchIsSavedWithTheBranchesBelowItFirst) {

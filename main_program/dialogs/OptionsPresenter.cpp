@@ -225,6 +225,9 @@ void OptionsPresenter::Apply(const OptionsValues& v) const {
     step([&] { o.SetEmailDeleteFromServer(v.deleteRead); });
     step([&] { o.SetEmailCompressionLevel(v.compression); });
     step([&] { o.SetEmailAttachmentEncoding(v.encoding); });
+    // What the dialog showed is what the designer chose, a default shown for a value the program
+    // could not read included.
+    step([&] { o.Accept(); });
 }
 
 }  // namespace orvdesk::dialogs

@@ -32,6 +32,7 @@
 #include "shell/StringTable.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogPlace.h"
+#include "windows/shared/PageTurnKeys.h"
 
 namespace orvdesk::dialogs {
 
@@ -104,6 +105,7 @@ QtOptionsDialog::QtOptionsDialog(std::unique_ptr<MacroLanguages> macros)
         tabOption_->setTabData(index, QString::fromUtf8(page.key));
     }
     outer->addWidget(tabOption_);
+    new PageTurnKeys(tabOption_);
     auto* pages = new QFrame;
     pages->setFrameShape(QFrame::StyledPanel);
     auto* pageStack = new QGridLayout(pages);

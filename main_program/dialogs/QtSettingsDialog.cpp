@@ -32,6 +32,7 @@
 #include "shell/StringTable.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogPlace.h"
+#include "windows/shared/PageTurnKeys.h"
 
 namespace orvdesk::dialogs {
 
@@ -80,6 +81,7 @@ QtSettingsDialog::QtSettingsDialog() {
     tabStrip_ = named(new QTabBar, QStringLiteral("TabStrip1"));
     tabStrip_->setFont(QFont(QStringLiteral("Arial"), 8));
     outer->addWidget(tabStrip_);
+    new PageTurnKeys(tabStrip_);
     auto* pages = new QFrame;
     pages->setFrameShape(QFrame::StyledPanel);
     auto* stack = new QGridLayout(pages);

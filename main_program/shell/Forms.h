@@ -70,6 +70,8 @@ class GraphView : public ToolForm {  // LevelGraphWindow
   public:
     virtual void UpdateGraph() = 0;
     virtual void UpdateFrequencies() = 0;
+    // Names again, at once, the branch the caption names; it may have been renamed.
+    virtual void UpdateCaption() = 0;
     virtual void PrintGraph() = 0;
     virtual void CopyToClipboard() = 0;
     // Chart type 2 three-dimensional, 3 two-dimensional line.

@@ -283,6 +283,8 @@ void Options::read() {
 }
 
 void Options::write() const {
+    // One write of the store for all of them: the file is replaced once, not once a preference.
+    zemtra::ZemtraSettings::Batch batch(settings_);
     for (const auto& preference : kPreferences) {
         try {
             writePreference(settings_, preference, *values_);
@@ -290,6 +292,15 @@ void Options::write() const {
             // One failed key must not cost the others.
         }
     }
+}
+
+void Options::Accept() {
+    zemtra::ZemtraSettings::Batch batch(settings_);
+    for (const auto& preference : kPreferences) {
+        settings_.Accept(preference.section, preference.key);
+        writePreference(settings_, preference, *values_);
+    }
+    batch.End();
 }
 
 bool Options::mainShown() const {

@@ -42,6 +42,11 @@ class Options {
     // Stores the controller and sets its number format from Decimals.
     void SetAppObject(AppClass* app);
 
+    // The designer has confirmed every preference as it is now (OK or Apply in Preferences):
+    // each is written at once, in one write of the store. A default that stands in for a stored
+    // value the program could not take is written too, so the start no longer reports that value.
+    void Accept();
+
     bool AutoSave() const;
     void SetAutoSave(bool value);
     std::int32_t AutoSaveInterval() const;

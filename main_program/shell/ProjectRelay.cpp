@@ -230,8 +230,14 @@ void ProjectRelay::BranchInputChange(const BranchPtr& branchObj, std::int16_t fr
 }
 
 void ProjectRelay::BranchNameChange(const BranchPtr& branchObj) {
-    handle(5, branchObj,
-           [&](Run& run) { run.InWindow([](BranchWindow& w) { w.UpdateBranchName(); }); });
+    handle(5, branchObj, [&](Run& run) {
+        run.InWindow([](BranchWindow& w) { w.UpdateBranchName(); });
+        // The level graph's caption, and the header it prints, name the branch it shows.
+        run([&] {
+            if (app_.toolShown(orvdAppWindowGraph))
+                app_.graphForm().UpdateCaption();
+        });
+    });
 }
 
 void ProjectRelay::BranchParentChange(const BranchPtr& branchObj) {

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -97,22 +98,36 @@ TEST_F(FindReplaceDialogTest, ReplaceChangesTheFirstOccurrenceInOneItemAndMovesO
     EXPECT_EQ(FindSettings::Shared().replaceText, "200");
 }
 
-// With the traffic lights off the error prompt only logs: the status bar says that the
-// replacement was refused, and the item keeps its code.
-TEST_F(FindReplaceDialogTest, ARefusedReplacementSaysSoInTheStatusBar) {
+// With the traffic lights off the error prompt only logs: a box says, whole, that the
+// replacement was refused and why, the status bar says so too, and the item keeps its code.
+TEST_F(FindReplaceDialogTest, ARefusedReplacementIsExplainedWholeInABox) {
     app().Options().SetWarnTrafficLights(false);
     main->Menu(78);
     FindReplaceDialog& d = dialog();
     child<QLineEdit>(d, "txtFind").setText("150");
     child<QLineEdit>(d, "txtReplace").setText("zz");
+    prompts_->AnswerMessage(MessageAnswer::Ok);
+    const std::size_t before = prompts_->Prompts().size();
     click(d, "cmdNext2");
-    EXPECT_EQ(trunk->Item(2)->KeyinCode(), "150.7");
-    EXPECT_EQ(app().Status().rfind("Replace refused: zz.7 ", 0), 0u) << app().Status();
-    EXPECT_NE(app().Status().find("the item keeps 150.7"), std::string::npos) << app().Status();
-    // Why, as the sheet tells it for the same code, not the model's error text.
-    EXPECT_NE(app().Status().find("It is not written as a key-in code."), std::string::npos)
-        << app().Status();
-    EXPECT_EQ(app().Status().find("(Invalid property value)"), std::string::npos);
+    // The item keeps its code, written "150,7" under a comma-decimal locale.
+    const std::string kept = trunk->Item(2)->KeyinCode();
+    EXPECT_TRUE(kept == "150.7" || kept == "150,7") << kept;
+    const std::string refused = "zz" + kept.substr(3);
+    ASSERT_EQ(prompts_->Prompts().size(), before + 1);
+    const auto& box = prompts_->Prompts().back();
+    EXPECT_EQ(box.kind, kallow::ScriptedPromptService::Kind::Message);
+    EXPECT_EQ(box.title, "Replace");
+    EXPECT_EQ(box.text.toStdString(),
+              "Replace refused: " + refused + " was not understood, and the item keeps " + kept +
+                  ". It is not written as a key-in code. A key-in code is a cable length, or a "
+                  "sign for the kind of device followed by its number: * an active, / a coupler, "
+                  "- a tap, + a power supply.");
+    EXPECT_EQ(app().Status().rfind("Replace refused: " + refused + " ", 0), 0u) << app().Status();
+    // The box as the designer sees it.
+    QMessageBox shown(QMessageBox::Warning, box.title, box.text, QMessageBox::Ok, main);
+    shown.show();
+    grab(shown, "frmFindReplace-refused");
+    shown.close();
 }
 
 TEST_F(FindReplaceDialogTest, CancelKeepsTheLastSavedSettingsForTheNextOpening) {

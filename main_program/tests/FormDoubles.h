@@ -89,6 +89,7 @@ class RecordingGraphView : public RecordingTool<GraphView> {
     using RecordingTool::RecordingTool;
     void UpdateGraph() override { note("UpdateGraph"); }
     void UpdateFrequencies() override { note("UpdateFrequencies"); }
+    void UpdateCaption() override { note("UpdateCaption"); }
     void PrintGraph() override { note("PrintGraph"); }
     void CopyToClipboard() override { note("CopyToClipboard"); }
     void SetChartType(int chartType) override { note("SetChartType" + args(chartType)); }

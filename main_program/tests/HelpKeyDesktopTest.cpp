@@ -3,13 +3,17 @@
 // to.
 #include <QApplication>
 #include <QDialog>
+#include <QTabBar>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 #include "DesktopFixture.h"
+#include "dialogs/QtOptionsDialog.h"
 #include "shell/AppWindows.h"
 #include "shell/Forms.h"
+#include "windows/frame/ExecuteMacroDialog.h"
 #include "windows/frame/HelpKey.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -137,6 +141,109 @@ TEST_F(HelpKeyDesktopTest, F1InStartingLevelsOpensItsPage) {
     dialog->SetFromBranch(branch);
     dialog->ShowModal();
     EXPECT_TRUE(page.endsWith(QStringLiteral("/help/start-levels.html"))) << page.toStdString();
+    qApp->removeEventFilter(&f1);
+}
+
+// Each dialog opens with F1 the page its Help button opens, or its own page when it has a page
+// and no button; none falls back to the contents.
+TEST_F(HelpKeyDesktopTest, F1InEachDialogOpensThatDialogsOwnPage) {
+    QtMainWindow& main = showMain();
+    HelpKey f1;
+    qApp->installEventFilter(&f1);
+    const auto project = app().ActiveProject();
+    auto branch = project->Branches()->Count() > 0 ? project->Branches()->Item(1)
+                                                   : project->Branches()->Add();
+    // F1 in a modal dialog, pressed while it is up; `open` shows it.
+    const auto inModal = [&](const std::function<void()>& open) {
+        QString page;
+        prompts_->AnswerDialog([&](QDialog& d) {
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            page = pressF1In(&d);
+            d.reject();
+        });
+        open();
+        return page;
+    };
+    const auto inModeless = [&](QWidget* window) {
+        if (window == nullptr)
+            return QStringLiteral("no window");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QString page = pressF1In(window);
+        window->close();
+        return page;
+    };
+    dialogs::QtOptionsDialog preferences;
+    const struct Case {
+        const char* dialog;
+        std::function<QString()> pressF1;
+        const char* page;
+    } cases[] = {
+        {"Preferences, on its Colors page",
+         [&] {
+             preferences.SetAppObject(&app());
+             preferences.Show();
+             preferences.findChild<QTabBar*>("tabOption")->setCurrentIndex(4);
+             return inModeless(&preferences);
+         },
+         "9145.html"},
+        {"Project Settings, on its Frequencies tab",
+         [&] {
+             app().EditSettings(2);
+             return inModeless(dynamic_cast<QWidget*>(main.SettingsForm()));
+         },
+         "9108.html"},
+        {"Replace",
+         [&] {
+             main.Menu(78);
+             return inModeless(main.findChild<QWidget*>("frmFindReplace"));
+         },
+         "9611.html"},
+        {"Bookmarks", [&] { return inModal([&] { app().ShowBookmarks(); }); }, "bookmarks.html"},
+        {"Execute a macro function",
+         [&] {
+             return inModal([&] {
+                 ExecuteMacroDialog dialog;
+                 dialog.SetAppObject(&app());
+                 dialog.ShowModal();
+             });
+         },
+         "macros.html"},
+        {"Edit Comment",
+         [&] {
+             return inModal([&] {
+                 auto dialog = app().Forms().NewEditCommentForm();
+                 dialog->SetAppObject(&app());
+                 dialog->SetOwner(branch);
+                 dialog->ShowModal();
+             });
+         },
+         "comments.html"},
+        {"the import's options",
+         [&] {
+             return inModal([&] {
+                 auto dialog = app().Forms().NewDAGetOptionsForm();
+                 dialog->SetAppObject(&app());
+                 dialog->ShowModal();
+             });
+         },
+         "9600.html"},
+        {"the error prompt",
+         [&] {
+             return inModal([&] {
+                 auto dialog = app().Forms().NewErrorForm();
+                 dialog->SetCaption("Orvdesk.Test");
+                 dialog->SetErrorText("#5: Invalid procedure call or argument.");
+                 dialog->ShowModal();
+             });
+         },
+         "9003.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const QString page = c.pressF1();
+        EXPECT_TRUE(page.endsWith(QStringLiteral("/help/") + c.page)) << page.toStdString();
+    }
     qApp->removeEventFilter(&f1);
 }
 

@@ -102,6 +102,36 @@ TEST_F(LevelGraphWindowTest, ShowsOneLinePerDisplayedFrequencyAndNamesTheBranch)
         EXPECT_TRUE(s.points.empty());
 }
 
+// A renamed branch is named at once in the caption and the printed header, also when its sheet
+// has closed and the graph still shows it.
+TEST_F(LevelGraphWindowTest, TheCaptionFollowsARenameOfTheBranchItNames) {
+    trunk->SetName("Feeder 7");
+    EXPECT_EQ(graph->windowTitle(), "Level Graph - [Feeder 7]");
+    EXPECT_EQ(graph->Placed()->windowTitle(), "Level Graph - [Feeder 7]");
+    graph->Placed()->resize(600, 240);
+    QApplication::processEvents();
+    graph->Placed()->grab().save(QString::fromStdString(picture("frmGraph-renamed").string()));
+
+    // Another branch's rename leaves the caption alone.
+    auto other = project->Branches()->Add();
+    other->SetName("Spur");
+    EXPECT_EQ(graph->windowTitle(), "Level Graph - [Feeder 7]");
+
+    app().BranchWindows().CloseAllBranches();
+    graph->RegenGraph();
+    trunk->SetName("Feeder 8");
+    EXPECT_EQ(graph->windowTitle(), "Level Graph - [Feeder 8]");
+    // The printed page is headed by the caption.
+    if (PopplerInstalled()) {
+        const auto pdf = folder_ / "renamed.pdf";
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        graph->PrintTo(printer);
+        EXPECT_TRUE(PdfText(QString::fromStdString(pdf.string())).contains("[Feeder 8]"));
+    }
+}
+
 // The item axis shows the items there are: after Clear All Items, a deleted branch and a new
 // project none is numbered, and a single item is numbered 1 (a chart given a range of no width
 // keeps drawing the numbers it had).

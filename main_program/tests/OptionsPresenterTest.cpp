@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <zemtra/ZemtraSettings.h>
 
@@ -39,6 +41,44 @@ class OptionsPresenterTest : public doubles::ShellFixture {
 
     EngineDouble engines;
 };
+
+// A start that finds a value it cannot take says so and shows the default in its place. Until
+// the designer confirms that default in Preferences every start says so again; after OK or
+// Apply the default is stored and the next start is quiet.
+class OptionsPresenterStartTest : public doubles::ShellFixture {
+  protected:
+    void SetUp() override {
+        zemtra::ZemtraSettings::SetProblemHandler(
+            [this](const std::string& message) { told.push_back(message); });
+    }
+    void TearDown() override { zemtra::ZemtraSettings::SetProblemHandler({}); }
+    // A start as a new process makes it, which has told nobody anything yet.
+    void restart() {
+        zemtra::ZemtraSettings::SetProblemHandler(
+            [this](const std::string& message) { told.push_back(message); });
+        Restart();
+    }
+    std::vector<std::string> told;
+};
+
+TEST_F(OptionsPresenterStartTest, ApplyingTheDefaultShownForABadValueEndsItsReport) {
+    settings->WriteText(1, "Decimal Display", "9");
+    Start();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"Decimal Display\""), std::string::npos) << told[0];
+    restart();
+    EXPECT_EQ(told.size(), 2u) << "the designer has not seen Preferences yet";
+
+    EngineDouble engines;
+    const OptionsPresenter presenter(*app, engines);
+    const OptionsValues shown = presenter.PrefReset({});
+    EXPECT_EQ(shown.decimal, "2");
+    presenter.Apply(shown);
+    EXPECT_EQ(settings->ReadText(1, "Decimal Display", ""), "2");
+    restart();
+    EXPECT_EQ(told.size(), 2u) << told.back();
+    EXPECT_EQ(app->Options().Decimals(), orvdDecimal2);
+}
 
 TEST_F(OptionsPresenterTest, FirstOpeningShowsTheDefaults) {
     const OptionsValues v = Loaded();

@@ -80,6 +80,7 @@ class GraphDouble : public ToolDouble<GraphView> {
     using ToolDouble::ToolDouble;
     void UpdateGraph() override {}
     void UpdateFrequencies() override {}
+    void UpdateCaption() override {}
     void PrintGraph() override {}
     void CopyToClipboard() override {}
     void SetChartType(int chartType) override {

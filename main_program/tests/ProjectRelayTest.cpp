@@ -100,7 +100,7 @@ std::vector<EventCase> eventCases() {
         {5,
          [](ProjectEvents& r, F& f) { r.BranchNameChange(f.trunk); },
          true,
-         {"BW[Trunk].UpdateBranchName"},
+         {"BW[Trunk].UpdateBranchName", "Graph.UpdateCaption"},
          {"BW[Trunk].UpdateBranchName"}},
         {6,
          [](ProjectEvents& r, F& f) { r.BranchParentChange(f.side); },

@@ -2,19 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <automation/Error.h>
@@ -83,7 +87,16 @@ std::string escape(std::string_view text, bool isKey) {
 
 // Unescapes the text; blanks at either end that were not escaped are layout and dropped.
 std::string unescape(std::string_view text) {
+    // Most values hold no escape: one copy of what lies between the blanks, however long.
+    if (text.find('\\') == std::string_view::npos) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
+            return {};
+        }
+        return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    }
     std::string out;
+    out.reserve(text.size());
     std::size_t kept = 0;  // the length of `out` up to its last character that is no layout
     bool leading = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -202,6 +215,26 @@ struct ZemtraSettings::Document {
     // The first line end of the file, for the lines a write adds.
     std::string newline = "\n";
     std::vector<Line> lines;
+    // The line of each section's key (its first, when a hand-edited file repeats it), so that a
+    // program reading its settings one by one does not walk the file for each.
+    std::unordered_map<std::string, std::size_t> index;
+
+    static std::string IndexKey(std::int32_t section, std::string_view key) {
+        std::string joined = std::to_string(section);
+        joined += '\n';  // no key holds a line end: it is written escaped
+        joined += key;
+        return joined;
+    }
+
+    void Reindex() {
+        index.clear();
+        index.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].entry) {
+                index.try_emplace(IndexKey(lines[i].section, lines[i].key), i);
+            }
+        }
+    }
 
     static Document Parse(const std::string& bytes) {
         Document document;
@@ -249,11 +282,17 @@ struct ZemtraSettings::Document {
             }
             document.lines.push_back(std::move(line));
         }
+        document.Reindex();
         return document;
     }
 
     std::string Bytes() const {
         std::string text;
+        std::size_t size = 0;
+        for (const Line& line : lines) {
+            size += line.text.size() + line.end.size();
+        }
+        text.reserve(size);
         for (const Line& line : lines) {
             text += line.text;
             text += line.end;
@@ -269,13 +308,8 @@ struct ZemtraSettings::Document {
     }
 
     const Line* Find(std::int32_t section, std::string_view wanted) const {
-        const std::string key = Storable(wanted);
-        for (const Line& line : lines) {
-            if (line.entry && line.section == section && line.key == key) {
-                return &line;
-            }
-        }
-        return nullptr;
+        const auto found = index.find(IndexKey(section, Storable(wanted)));
+        return found == index.end() ? nullptr : &lines[found->second];
     }
 
     // A last line that had no end gets one before a line follows it.
@@ -297,17 +331,18 @@ struct ZemtraSettings::Document {
         entry.key = key;
         entry.value = value;
         entry.text = escape(key, true) + '=' + escape(value, false);
+        if (const auto found = index.find(IndexKey(section, key)); found != index.end()) {
+            Line& line = lines[found->second];
+            if (line.value == value) {
+                return false;
+            }
+            entry.end = std::move(line.end);
+            line = std::move(entry);
+            return true;
+        }
         std::optional<std::size_t> last;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            Line& line = lines[i];
-            if (line.entry && line.section == section && line.key == key) {
-                if (line.value == value) {
-                    return false;
-                }
-                entry.end = std::move(line.end);
-                line = std::move(entry);
-                return true;
-            }
+            const Line& line = lines[i];
             if ((line.entry || line.header) && line.section == section) {
                 last = i;
             }
@@ -318,6 +353,7 @@ struct ZemtraSettings::Document {
             completeEnd(before);
             entry.end = before.end;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last + 1), std::move(entry));
+            Reindex();
             return true;
         }
         if (!lines.empty()) {
@@ -335,15 +371,21 @@ struct ZemtraSettings::Document {
         header.end = newline;
         lines.push_back(std::move(header));
         entry.end = newline;
+        index.try_emplace(IndexKey(section, key), lines.size());
         lines.push_back(std::move(entry));
         return true;
     }
 
     bool Erase(std::int32_t section, std::string_view givenKey) {
         const std::string key = Storable(givenKey);
-        return std::erase_if(lines, [&](const Line& line) {
-                   return line.entry && line.section == section && line.key == key;
-               }) > 0;
+        if (index.find(IndexKey(section, key)) == index.end()) {
+            return false;
+        }
+        std::erase_if(lines, [&](const Line& line) {
+            return line.entry && line.section == section && line.key == key;
+        });
+        Reindex();
+        return true;
     }
 };
 
@@ -351,6 +393,23 @@ struct ZemtraSettings::Document {
 // threads, so it is only touched under the mutex.
 struct ZemtraSettings::State {
     std::mutex mutex;
+    // What the file was when it was last read or written: its identity, size and times. A file
+    // that still answers to them is not read again, so that a program reading its settings one
+    // by one reads and parses the file once, however long its values.
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Stamp& o) const {
+            return device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec &&
+                   modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+                   changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+    std::optional<Stamp> stamp;
     // The file's bytes as last read or written, and what they parse to; none before the first
     // read.
     std::string bytes;
@@ -362,16 +421,59 @@ struct ZemtraSettings::State {
         std::string fallback;
     };
     std::map<std::pair<std::int32_t, std::string>, Replaced> replaced;
+
+    // One write or removal, kept while a batch is open and made again on the file as it is when
+    // the batch ends.
+    struct Change {
+        std::int32_t section = 0;
+        std::string key;
+        std::optional<std::string> value;  // none: the key is removed
+        std::optional<Replaced> replaced;  // the stored text the value is the default for
+    };
+    int batches = 0;  // open batches; their writes wait for the outermost to end
+    std::vector<Change> pending;
+    // The file as the pending changes leave it, which reads see meanwhile.
+    std::shared_ptr<Document> staged;
 };
 
 namespace {
 
 using Document = ZemtraSettings::Document;
+using State = ZemtraSettings::State;
+
+// The stamp of a regular file that has been left alone for a while; none for anything else (a
+// file just written, missing, a folder, a pipe), which is then read to find out what it holds.
+// File times advance in clock ticks of some milliseconds, or whole seconds on some file systems:
+// a file written again within the tick of its last change, in place and to the same size, would
+// keep its stamp. One whose last change lies two seconds back cannot be changed within that tick.
+std::optional<State::Stamp> stampOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const time_t last = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+    if (now.tv_sec - last < 2) {
+        return std::nullopt;
+    }
+    return State::Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
 
 // The file's contents, or the problem that keeps it from being read; a missing file is empty.
-// Bytes equal to those the state last saw are not parsed again.
-std::shared_ptr<const Document> loadDocument(const fs::path& file, ZemtraSettings::State& state,
+// A file unchanged since the state last saw it is neither read nor parsed again; nor are bytes
+// equal to those it saw.
+std::shared_ptr<const Document> loadDocument(const fs::path& file, State& state,
                                              std::string& problem) {
+    // Taken before the read: a change made while the file is read leaves a stamp that differs
+    // from the file's next one, so the change is read then.
+    const std::optional<State::Stamp> stamp = stampOf(file);
+    {
+        const std::lock_guard lock(state.mutex);
+        if (stamp && state.document && state.stamp == stamp) {
+            return state.document;
+        }
+    }
     WholeFile read = WholeFile::Read(file);
     if (read.problem == WholeFile::Problem::Missing) {
         return std::make_shared<const Document>();
@@ -386,7 +488,30 @@ std::shared_ptr<const Document> loadDocument(const fs::path& file, ZemtraSetting
         state.document = std::make_shared<const Document>(Document::Parse(read.bytes));
         state.bytes = std::move(read.bytes);
     }
+    state.stamp = stamp;
     return state.document;
+}
+
+// Whether `document` holds what the change asks for already: the value itself, or the stored
+// text that a read replaced by the default now written back; for a removal, no such key.
+bool holds(const State::Change& change, const Document& document) {
+    const Document::Line* line = document.Find(change.section, change.key);
+    if (!change.value) {
+        return line == nullptr;
+    }
+    return line != nullptr &&
+           (line->value == document.Storable(*change.value) ||
+            (change.replaced && change.replaced->fallback == *change.value &&
+             line->value == change.replaced->stored));
+}
+
+// Makes one write or removal on `document`; whether it changed anything.
+bool applyChange(const State::Change& change, Document& document) {
+    if (holds(change, document)) {
+        return false;
+    }
+    return change.value ? document.Set(change.section, change.key, *change.value)
+                        : document.Erase(change.section, change.key);
 }
 
 }  // namespace
@@ -431,6 +556,12 @@ void ZemtraSettings::SetProblemHandler(ProblemHandler handler) {
 }
 
 std::shared_ptr<const ZemtraSettings::Document> ZemtraSettings::read() const {
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (state_->staged) {
+            return state_->staged;
+        }
+    }
     std::string problem;
     if (auto document = loadDocument(file_, *state_, problem)) {
         return document;
@@ -469,36 +600,95 @@ void ZemtraSettings::update(Change&& change) {
         raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + failure->what +
                      ". It is left as it is.");
     }
+    const std::optional<State::Stamp> stamp = stampOf(file_);
     const std::lock_guard stateLock(state_->mutex);
     state_->bytes = std::move(bytes);
     state_->document = std::move(document);
+    state_->stamp = stamp;
+}
+
+void ZemtraSettings::change(std::int32_t section, std::string_view key,
+                            std::optional<std::string_view> value) {
+    State::Change change{section, std::string(key), std::nullopt, std::nullopt};
+    if (value) {
+        change.value = std::string(*value);
+        const std::lock_guard lock(state_->mutex);
+        const auto found = state_->replaced.find({section, change.key});
+        if (found != state_->replaced.end()) {
+            change.replaced = found->second;
+        }
+    }
+    // The file as it is now, or as the batch's earlier changes leave it.
+    const std::shared_ptr<const Document> current = read();
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (state_->batches > 0) {
+            if (!state_->staged) {
+                state_->staged = std::make_shared<Document>(*current);
+            }
+            if (applyChange(change, *state_->staged)) {
+                state_->pending.push_back(std::move(change));
+            }
+            return;
+        }
+    }
+    // Most writes of a program's exit change nothing: they need neither the lock nor a copy of
+    // the file.
+    if (holds(change, *current)) {
+        return;
+    }
+    update([&](Document& document) { return applyChange(change, document); });
+}
+
+ZemtraSettings::Batch::Batch(ZemtraSettings& settings) : settings_(settings) {
+    const std::lock_guard lock(settings_.state_->mutex);
+    ++settings_.state_->batches;
+}
+
+ZemtraSettings::Batch::~Batch() {
+    if (!ended_) {
+        try {
+            End();
+        } catch (...) {
+            // Already told to the problem handler; a destructor cannot raise it.
+        }
+    }
+}
+
+void ZemtraSettings::Batch::End() {
+    ended_ = true;
+    std::vector<State::Change> changes;
+    {
+        const std::lock_guard lock(settings_.state_->mutex);
+        if (--settings_.state_->batches > 0) {
+            return;
+        }
+        changes = std::move(settings_.state_->pending);
+        settings_.state_->pending.clear();
+        settings_.state_->staged.reset();
+    }
+    if (changes.empty()) {
+        return;
+    }
+    // Made again on the file as it is now, under its lock: what another program wrote meanwhile
+    // stays, and a key it set to what the batch writes is no change.
+    settings_.update([&](Document& document) {
+        bool changed = false;
+        for (const State::Change& c : changes) {
+            changed = applyChange(c, document) || changed;
+        }
+        return changed;
+    });
+}
+
+void ZemtraSettings::Accept(std::int32_t section, std::string_view key) {
+    const std::lock_guard lock(state_->mutex);
+    state_->replaced.erase({section, std::string(key)});
 }
 
 void ZemtraSettings::WriteText(std::int32_t section, std::string_view key, std::string_view value,
                                bool) {
-    std::optional<State::Replaced> replaced;
-    {
-        const std::lock_guard lock(state_->mutex);
-        const auto found = state_->replaced.find({section, std::string(key)});
-        if (found != state_->replaced.end()) {
-            replaced = found->second;
-        }
-    }
-    // Whether the file holds what the write asks for already: the value itself, or the text a
-    // read replaced by the default that is written back.
-    const auto holds = [&](const Document& document) {
-        const Document::Line* line = document.Find(section, key);
-        return line != nullptr &&
-               (line->value == document.Storable(value) ||
-                (replaced && replaced->fallback == value && line->value == replaced->stored));
-    };
-    // Most writes of a program's exit change nothing: they need neither the lock nor a copy of
-    // the file.
-    if (holds(*read())) {
-        return;
-    }
-    update(
-        [&](Document& document) { return !holds(document) && document.Set(section, key, value); });
+    change(section, key, value);
 }
 
 void ZemtraSettings::WriteNumber(std::int32_t section, std::string_view key, std::int32_t value,
@@ -553,7 +743,7 @@ std::int32_t ZemtraSettings::ReadNumberWithin(std::int32_t section, std::string_
 }
 
 void ZemtraSettings::DeleteKey(std::int32_t section, std::string_view key, bool) {
-    update([&](Document& document) { return document.Erase(section, key); });
+    change(section, key, std::nullopt);
 }
 
 void ZemtraSettings::SavePlacement(std::int32_t section, std::string_view key,

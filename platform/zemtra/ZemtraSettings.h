@@ -23,7 +23,11 @@ namespace zemtra {
 // Keys are matched with blanks around the "=" and at the end of the line allowed, as hand-edited
 // files have them. Writing the value a key already holds leaves the file untouched, and so does
 // writing back the default that a read gave for a stored value it could not take: the user's
-// text stays until the user changes the setting.
+// text stays until the user changes the setting, or accepts the default (Accept).
+//
+// The file is read and parsed once and read again only when it changed; a key is found without
+// walking the file. Writes made while a Batch is open reach the file together, in one
+// replacement, when it ends.
 //
 // A file that cannot be read (a folder or named pipe in its place, no permission, a failed read)
 // is never
@@ -50,6 +54,28 @@ class ZemtraSettings {
                                   std::int32_t lowest, std::int32_t highest,
                                   bool store = true) const;
     void DeleteKey(std::int32_t section, std::string_view key, bool store = true);
+
+    // The user has accepted the value a read gave for the key: the next write of it stands, even
+    // when it is the default that replaced a stored text the read could not take.
+    void Accept(std::int32_t section, std::string_view key);
+
+    // While one is open, the writes and removals of this store (and of its copies) are kept and
+    // read back from memory; the file is replaced once, when the outermost batch ends, with each
+    // change made again on the file as it is then, so that what another program wrote meanwhile
+    // stays. End raises what the write raises; a batch ended by its destructor reports a failure
+    // to the problem handler only.
+    class Batch {
+      public:
+        explicit Batch(ZemtraSettings& settings);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void End();
+
+      private:
+        ZemtraSettings& settings_;
+        bool ended_ = false;
+    };
 
     // A window's position and size, in pixels, and whether it was maximized.
     struct Placement {
@@ -91,6 +117,9 @@ class ZemtraSettings {
     // `change` says it changed something.
     template <typename Change>
     void update(Change&& change);
+    // Writes `value` to the key, or removes the key when there is none; kept for later while a
+    // batch is open.
+    void change(std::int32_t section, std::string_view key, std::optional<std::string_view> value);
     // Notes that a read gave `fallback` in place of the stored text it could not take.
     void rememberReplaced(std::int32_t section, std::string_view key, const std::string& stored,
                           std::int32_t fallback) const;

@@ -19,15 +19,19 @@ void TextFileWriter::Line(std::string_view text) {
 }
 
 void TextFileWriter::Commit() {
+    // Named with a closing "/", a folder would be taken for a missing one; whatever the spelling,
+    // the user hears what is there.
+    std::error_code notThere;
+    if (std::filesystem::is_directory(target_, notThere)) {
+        fail("cannot be written", Reason(EISDIR, target_.parent_path()));
+    }
     std::error_code ignored;
     const bool existed = std::filesystem::exists(target_, ignored);
     if (const auto failure = zemtra::WholeFile::Replace(target_, bytes_)) {
         if (failure->error == EACCES && failure->what == "is read-only") {
             fail("cannot be replaced", "the file is read-only");
         }
-        fail(!existed                   ? "cannot be created"
-             : failure->error == EISDIR ? "cannot be replaced"
-                                        : "cannot be written",
+        fail(!existed ? "cannot be created" : "cannot be written",
              failure->error == EINVAL ? "it is not a plain file"
                                       : Reason(failure->error, target_.parent_path()));
     }
@@ -49,7 +53,7 @@ std::string TextFileWriter::Reason(int error, const std::filesystem::path& folde
         case EDQUOT:
             return "the disk is full";
         case EISDIR:
-            return "a folder of that name is in the way";
+            return "a folder stands where the file should be";
         case ENAMETOOLONG:
             return "the name is too long";
         default:

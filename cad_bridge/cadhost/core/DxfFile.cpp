@@ -338,11 +338,15 @@ void checkGroups(std::string_view content, const std::string& path) {
             errno = 0;
             const long long count = std::strtoll(value.c_str(), nullptr, 10);
             const long long left = static_cast<long long>(groups - group - 1);
+            const std::string where = "the count " + value + " of group " +
+                                      std::to_string(code) + " on line " +
+                                      std::to_string(lines.Number());
+            // One below what an int holds comes out of dxflib as some large count instead.
+            if (errno != ERANGE && count < 0 && count >= std::numeric_limits<int>::min())
+                cannotRead(path, where + " is negative, and a count is never less than 0");
             if (errno == ERANGE || count < 0 || count > left ||
                 count > std::numeric_limits<int>::max())
-                cannotRead(path, "the count " + value + " of group " + std::to_string(code) +
-                                     " on line " + std::to_string(lines.Number()) +
-                                     " is more than the rest of the file holds");
+                cannotRead(path, where + " is more than the rest of the file holds");
         }
     }
 }

@@ -329,6 +329,18 @@ TEST(DxfFileTest, DisguisedCountsAreRefusedBeforeTheyAreAllocated) {
                   "72 on line 14 is more than the rest of the file holds.");
 }
 
+// A count below 0 is called what it is, not too large for the file.
+TEST(DxfFileTest, ANegativeCountIsCalledNegative) {
+    TempFolder folder;
+    const fs::path file = folder.path / "negative.dxf";
+    std::ofstream(file, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n72\n-5\n40\n0\n0\nENDSEC\n0\nEOF\n";
+    EXPECT_EQ(readWithinMemoryLimit(file.string()),
+              "\"" + file.string() +
+                  "\" is not a DXF drawing this program can read: the count -5 of group 72 on "
+                  "line 10 is negative, and a count is never less than 0.");
+}
+
 TEST(DxfFileTest, HonestCountsStillOpen) {
     TempFolder folder;
     const fs::path file = folder.path / "honest.dxf";

@@ -181,9 +181,7 @@ void LevelGraphWindow::RegenGraph() {
             if (shownBranchGone()) {
                 shown_.reset();
                 namesBranch_ = false;
-                const QString caption = q(StringTable::Text(307));
-                setWindowTitle(caption);
-                Placed()->setWindowTitle(caption);
+                setCaption(q(StringTable::Text(307)));
             }
             points_ = 0;
             for (LevelSeries& s : series_)
@@ -193,9 +191,7 @@ void LevelGraphWindow::RegenGraph() {
         }
         shown_ = branch;
         namesBranch_ = true;
-        const QString caption = q(LevelGraph::Caption(branch->Name()));
-        setWindowTitle(caption);
-        Placed()->setWindowTitle(caption);
+        setCaption(q(LevelGraph::Caption(branch->Name())));
         const auto& project = *app()->ActiveProject();
         auto series =
             LevelGraph::Points(*branch, *project.Settings(), project.Frequencies()->Count());
@@ -211,6 +207,16 @@ void LevelGraphWindow::RegenGraph() {
     } catch (const automation::Error& error) {
         reportError(error, "RegenGraph");
     }
+}
+
+void LevelGraphWindow::UpdateCaption() {
+    if (const auto branch = shown_.lock(); namesBranch_ && branch)
+        setCaption(q(LevelGraph::Caption(branch->Name())));
+}
+
+void LevelGraphWindow::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+    Placed()->setWindowTitle(caption);
 }
 
 bool LevelGraphWindow::shownBranchGone() const {

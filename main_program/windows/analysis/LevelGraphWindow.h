@@ -29,6 +29,7 @@ class LevelGraphWindow : public ToolWindow<GraphView> {
 
     void UpdateGraph() override;
     void UpdateFrequencies() override;
+    void UpdateCaption() override;
     void PrintGraph() override;
     void CopyToClipboard() override;
     void SetChartType(int chartType) override;
@@ -57,6 +58,7 @@ class LevelGraphWindow : public ToolWindow<GraphView> {
 
   private:
     void draw();
+    void setCaption(const QString& caption);
     // Whether the branch the chart and caption show has left the design.
     bool shownBranchGone() const;
 

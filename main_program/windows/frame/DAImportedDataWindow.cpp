@@ -18,6 +18,7 @@
 
 #include "presenters/DARawDataPages.h"
 #include "windows/frame/QtMainWindow.h"
+#include "windows/shared/PageTurnKeys.h"
 
 namespace orvdesk {
 
@@ -35,6 +36,7 @@ DAImportedDataWindow::DAImportedDataWindow() {
     tabStrip_ = new QTabBar(this);
     tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
     tabStrip_->setExpanding(false);
+    new PageTurnKeys(tabStrip_);
     for (const char* caption : {"Parameters", "Actives", "Taps", "Couplers", "Cables"})
         tabStrip_->addTab(QString::fromLatin1(caption));
 

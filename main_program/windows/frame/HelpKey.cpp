@@ -8,15 +8,25 @@
 #include <kallow/KallowDialog.h>
 
 #include "windows/analysis/ToolWindowFrame.h"
-#include "windows/sheets/QtStartLevelDialog.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 
 namespace {
 
+// The dialogs with a page of their own and no Help button, by form name.
+constexpr struct {
+    const char* form;
+    const char* page;
+} kOwnPages[] = {
+    {"frmStartLevel", "start-levels"},
+    {"frmBookmarks", "bookmarks"},
+    {"frmEditComment", "comments"},
+    {"frmSpecifyMacro", "macros"},
+};
+
 // The page of a window that has one of its own: the branch sheets, the tool windows and the
-// Starting Levels dialog. The recycle bin has none and gets the contents.
+// dialogs above. The recycle bin has none and gets the contents.
 QString ownPageOf(QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         if (dynamic_cast<SheetWindow*>(widget) != nullptr)
@@ -39,12 +49,13 @@ QString ownPageOf(QWidget* widget) {
                     return QString();
             }
         }
-        // The one dialog with a page of its own and no Help button.
-        if (dynamic_cast<QtStartLevelDialog*>(widget) != nullptr)
-            return QStringLiteral("start-levels");
         // A dialog's parent is the window it belongs to, not a window it is part of.
-        if (widget->isWindow())
+        if (widget->isWindow()) {
+            for (const auto& dialog : kOwnPages)
+                if (widget->objectName() == QLatin1String(dialog.form))
+                    return QString::fromLatin1(dialog.page);
             break;
+        }
     }
     return QString();
 }

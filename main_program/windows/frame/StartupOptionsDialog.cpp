@@ -41,6 +41,7 @@
 #include "shell/StringTable.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogPlace.h"
+#include "windows/shared/PageTurnKeys.h"
 
 namespace orvdesk {
 
@@ -110,6 +111,7 @@ void StartupOptionsDialog::buildLayout() {
     tabStrip_ = new QTabBar(this);
     tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
     tabStrip_->setExpanding(false);
+    new PageTurnKeys(tabStrip_);
     pages_ = new QStackedWidget(this);
     pages_->setFrameShape(QFrame::StyledPanel);
 

@@ -246,12 +246,20 @@ void FindReplaceDialog::replace() {
             throw;
         }
     });
-    // The error prompt is silent with the traffic lights off: the status bar says what happened.
-    // Told in the words the sheet uses for the same code, not the model's error text.
-    if (refusal)
-        app_->SetStatus("Replace refused: " + *code + " was not understood, and the item keeps " +
-                        item->KeyinCode() + ". " +
-                        SheetEdits::WhyNotUnderstood(app_->ActiveProject().get(), *code, *refusal));
+    // The error prompt is silent with the traffic lights off, and the status bar is too narrow
+    // for the reason: the designer asked for this replacement, so a box says why it was refused,
+    // in the words the sheet uses for the same code rather than the model's error text. It comes
+    // before the search moves on, while the refused item is still the current one.
+    if (refusal) {
+        const std::string why =
+            "Replace refused: " + *code + " was not understood, and the item keeps " +
+            item->KeyinCode() + ". " +
+            SheetEdits::WhyNotUnderstood(app_->ActiveProject().get(), *code, *refusal);
+        app_->SetStatus(why);
+        kallow::PromptService::Current().Message(this, text(148), QString::fromStdString(why),
+                                                 kallow::MessageButtons::Ok,
+                                                 kallow::MessageIcon::Warning);
+    }
     if (!run.Left())
         DoFindNext();
 }

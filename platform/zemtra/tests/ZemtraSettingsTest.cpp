@@ -285,6 +285,54 @@ TEST_F(ZemtraSettingsTest, BlanksAfterAValueAreLayoutAndWritingBackWhatWasReadKe
     EXPECT_EQ(settings.ReadNumberWithin(1, "Decimal Display", 2, 0, 4), 4);
 }
 
+// The writes of a batch reach the file together, when it ends, and are read back meanwhile;
+// what another program wrote in the meantime stays, and a batch that changes nothing leaves the
+// file as it was.
+TEST_F(ZemtraSettingsTest, ABatchReplacesTheFileOnceAndKeepsWhatOthersWroteMeanwhile) {
+    const fs::path file = folder_ / "settings.ini";
+    writeBytes(file, "[1]\nKept=1\nChanged=1\nGone=1\n");
+    const auto inode = [&] {
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        return info.st_ino;
+    };
+    ZemtraSettings settings;
+    ZemtraSettings other;
+    {
+        ZemtraSettings::Batch batch(settings);
+        settings.WriteNumber(1, "Changed", 2);
+        settings.WriteText(10, "Added", "new");
+        settings.DeleteKey(1, "Gone");
+        settings.WriteNumber(1, "Kept", 1);
+        EXPECT_EQ(settings.ReadNumber(1, "Changed", 0), 2);
+        EXPECT_EQ(settings.ReadText(10, "Added", ""), "new");
+        EXPECT_EQ(settings.ReadNumber(1, "Gone", 7), 7);
+        EXPECT_EQ(fileBytes(file), "[1]\nKept=1\nChanged=1\nGone=1\n");
+        other.WriteText(1, "Theirs", "x");
+        batch.End();
+    }
+    EXPECT_EQ(fileBytes(file), "[1]\nKept=1\nChanged=2\nTheirs=x\n\n[10]\nAdded=new\n");
+    // A replaced file is a new one: its number differs from the one it replaced.
+    const auto after = inode();
+    {
+        ZemtraSettings::Batch batch(settings);
+        settings.WriteNumber(1, "Changed", 2);
+        settings.DeleteKey(1, "Absent");
+    }
+    EXPECT_EQ(inode(), after);
+}
+
+// A file rewritten in place to the same size right after a read is read again: its times may
+// not have moved.
+TEST_F(ZemtraSettingsTest, ASameSizedRewriteRightAfterAReadIsSeen) {
+    const fs::path file = folder_ / "settings.ini";
+    writeBytes(file, "[1]\nA=1\n");
+    ZemtraSettings settings;
+    EXPECT_EQ(settings.ReadNumber(1, "A", 0), 1);
+    writeBytes(file, "[1]\nA=2\n");
+    EXPECT_EQ(settings.ReadNumber(1, "A", 0), 2);
+}
+
 // A write goes to a new file of its own beside the settings: a "settings.ini.new" the user
 // keeps is not taken for one left behind, and a file with a second name (a hard link) is changed
 // under both names.
@@ -388,6 +436,24 @@ TEST_F(ZemtraSettingsProblemTest, ANumberOutsideItsRangeIsNamedAndReadsAsTheDefa
         told_[1].find("\"Wide\" in section 1 of \"" + file.string() + "\" holds \"99999999999\""),
         std::string::npos);
     EXPECT_NE(told_[2].find("\"Word\""), std::string::npos);
+}
+
+// Once the user accepts the default that stands in for a value the store could not take, writing
+// it replaces the stored text, and the next start reads it without a word.
+TEST_F(ZemtraSettingsProblemTest, AnAcceptedDefaultIsWrittenAndNoLongerReported) {
+    const fs::path file = folder_ / "settings.ini";
+    writeBytes(file, "[1]\nDecimal Display=9\n");
+    ZemtraSettings settings;
+    EXPECT_EQ(settings.ReadNumberWithin(1, "Decimal Display", 2, 0, 4), 2);
+    settings.WriteNumber(1, "Decimal Display", 2);
+    EXPECT_EQ(fileBytes(file), "[1]\nDecimal Display=9\n") << "not the user's choice yet";
+    settings.Accept(1, "Decimal Display");
+    settings.WriteNumber(1, "Decimal Display", 2);
+    EXPECT_EQ(fileBytes(file), "[1]\nDecimal Display=2\n");
+    ASSERT_EQ(told_.size(), 1u);
+    ZemtraSettings::SetProblemHandler([this](const std::string& m) { told_.push_back(m); });
+    EXPECT_EQ(ZemtraSettings().ReadNumberWithin(1, "Decimal Display", 2, 0, 4), 2);
+    EXPECT_EQ(told_.size(), 1u);
 }
 
 TEST_F(ZemtraSettingsProblemTest, UnreadableAndReadOnlyFilesAreNeverReplaced) {

@@ -48,11 +48,19 @@ TEST(TextFileWriter, ARefusalSaysWhyAndChangesNothing) {
     EXPECT_EQ(refusal(missing), "The file " + missing.string() + " cannot be created: the folder " +
                                     (folder / "missing").string() +
                                     " does not exist. Nothing was changed.");
+    // A folder where the file should be is named as such, however the name is spelt, and
+    // nothing is left in it or beside it.
     std::filesystem::create_directories(folder / "list.txt" / "inside");
-    EXPECT_EQ(refusal(folder / "list.txt"),
-              "The file " + (folder / "list.txt").string() +
-                  " cannot be replaced: a folder of that name is in the way. Nothing was changed.");
+    for (const std::string name : {"list.txt", "list.txt/"}) {
+        const auto target = folder / name;
+        EXPECT_EQ(refusal(target), "The file " + target.string() +
+                                       " cannot be written: a folder stands where the file "
+                                       "should be. Nothing was changed.");
+    }
     EXPECT_TRUE(std::filesystem::is_directory(folder / "list.txt" / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "list.txt"),
+                            std::filesystem::directory_iterator()),
+              1);
     EXPECT_FALSE(std::filesystem::exists(folder / "list.txt.tmp"));
 
     EXPECT_EQ(refusal(folder / "kept.txt"), "written");
