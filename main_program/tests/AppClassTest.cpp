@@ -230,6 +230,15 @@ const char* const kCutOldPlant = R"("Orvane Zezozi Zovject 7.0","Plant","C:\DESI
 "East",1,"
 )";
 
+// The cut plant made whole: its one branch read to the end.
+std::string wholeOldPlant() {
+    std::string whole = kCutOldPlant;
+    const std::string two = "\n2\n\"Main\"";
+    whole.replace(whole.find(two), two.size(), "\n1\n\"Main\"");
+    whole.erase(whole.find("\"East\""));
+    return whole;
+}
+
 bool poweringNoticed(const CallLog& log) {
     return std::any_of(log.begin(), log.end(), [](const std::string& call) {
         return call.rfind("Main.PoweringNotice", 0) == 0;
@@ -275,11 +284,7 @@ TEST_F(AppClassTest, AnOpenedDesignWithoutASupplyBringsNoPoweringBox) {
     a.ActiveProject()->SetAutoCalc(true);
     a.ActiveProject()->SetAutoPower(true);
     std::ofstream(Path("equip.spe")) << kOldEquipment;
-    // The cut plant made whole: its one branch read to the end.
-    std::string whole = kCutOldPlant;
-    const std::string two = "\n2\n\"Main\"";
-    whole.replace(whole.find(two), two.size(), "\n1\n\"Main\"");
-    whole.erase(whole.find("\"East\""));
+    const std::string whole = wholeOldPlant();
     std::ofstream(Path("Whole.des")) << whole;
     forms.Take();
     ui.prompts.clear();
@@ -390,10 +395,7 @@ TEST_F(AppClassTest, SavingAnOlderTextProjectAsksForADesignFileAndKeepsTheOrigin
     a.SetVisible(true);
     a.NewProject("");
     std::ofstream(Path("equip.spe")) << kOldEquipment;
-    std::string whole = kCutOldPlant;
-    const std::string two = "\n2\n\"Main\"";
-    whole.replace(whole.find(two), two.size(), "\n1\n\"Main\"");
-    whole.erase(whole.find("\"East\""));
+    const std::string whole = wholeOldPlant();
     std::ofstream(Path("Old.des")) << whole;
     a.fProjectLoad(Path("Old.des"), false);
     ASSERT_EQ(a.ActiveProject()->File(), Path("Old.des"));
