@@ -618,5 +618,77 @@ TEST_F(SheetDesktopTest, AFileNameTypedIntoAToolWindowsPrintDialogArrivesOnce) {
     }
 }
 
+// Enter in the file dialog starts the load of a large design, and the designer types on at
+// once, at several speeds: every key typed after the Enter reaches the window that has the
+// keyboard once the design is in, in the order typed, whether the window system sent it to the
+// closing dialog, its list of completions or the main window during the load.
+TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeyboardAfterIt) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    project_->SetAutoCalc(false);
+    project_->SetAutoPower(false);
+    const std::string file = (folder_ / "large.dsgn").string();
+    {
+        auto trunk = project_->Branches()->Add();
+        trunk->SetName("Trunk");
+        for (int i = 0; i < 80000; ++i)
+            trunk->AddItem("150.7");
+        project_->Save(file);
+    }
+    kallow::PromptService::Install(nullptr);  // the real file dialog
+    const QString path = QString::fromStdString(file);
+    const QStringList typedAfter{"1", "0", "1", "Return", "1", "0", "2", "Return"};
+    const QString expected = QStringLiteral("101\r102\r");
+
+    // What reaches the widget that has the keyboard after the load, as the text typed.
+    struct Landed : QObject {
+        QString text;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+                return false;
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window == QApplication::activeWindow() && window->isVisible() &&
+                qobject_cast<QDialog*>(window) == nullptr && window->windowType() != Qt::Popup)
+                text += static_cast<QKeyEvent*>(event)->text();
+            return false;
+        }
+    };
+    for (const int delay : {0, 10, 40}) {
+        SCOPED_TRACE(std::to_string(delay) + " ms between keys");
+        int stage = 0;
+        QProcess typing;
+        QTimer poll;
+        // Runs inside the dialog's own event loop: types the name, then Enter and the codes.
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name || QApplication::activeWindow() != dialog)
+                return;
+            if (stage == 0) {
+                name->setFocus();
+                if (!name->hasFocus())
+                    return;
+                stage = 1;
+                xdotool({"type", "--delay", "10", path});
+            } else if (stage == 1 && name->text() == path) {
+                stage = 2;
+                typing.start("xdotool", QStringList{"key", "--delay", QString::number(delay),
+                                                    "Return"} + typedAfter);
+            }
+        });
+        poll.start(30);
+        Landed landed;
+        qApp->installEventFilter(&landed);
+        app().PromptOpen(false);
+        poll.stop();
+        ASSERT_EQ(stage, 2);
+        ASSERT_TRUE(waitFor([&] { return typing.state() == QProcess::NotRunning; }, 20000));
+        waitFor([&] { return landed.text.size() >= expected.size(); }, 3000);
+        QTest::qWait(300);
+        qApp->removeEventFilter(&landed);
+        EXPECT_EQ(app().ActiveProject()->Branches()->Item(1)->ItemCount(), 80000);
+        EXPECT_EQ(landed.text.toStdString(), expected.toStdString());
+    }
+}
+
 }  // namespace
 }  // namespace orvdesk

@@ -224,8 +224,34 @@ void QtPromptService::Notice(QWidget* owner, const QString& title, const QString
     }
 }
 
+namespace {
+
+// A file dialog outlives its answer for a while: keys typed just after the Enter that closed it
+// were sent to its windows by the window system before the focus moved on, and arrive only once
+// the work the answer started (a design's load) is done. Qt drops keys for a window it no longer
+// knows; a hidden one still takes them, and the program hands them to where the keyboard is now.
+// The deletion waits for the event loop to have run a while after that work.
+struct KeepUntilItsKeysAreIn {
+    QPointer<QWidget> dialog;
+    explicit KeepUntilItsKeysAreIn(QWidget* kept) : dialog(kept) {}
+    KeepUntilItsKeysAreIn(const KeepUntilItsKeysAreIn&) = delete;
+    KeepUntilItsKeysAreIn& operator=(const KeepUntilItsKeysAreIn&) = delete;
+    ~KeepUntilItsKeysAreIn() {
+        if (dialog.isNull())
+            return;
+        dialog->hide();
+        QWidget* kept = dialog.data();
+        QTimer::singleShot(1000, kept, [kept] {
+            QTimer::singleShot(250, kept, [kept] { kept->deleteLater(); });
+        });
+    }
+};
+
+}  // namespace
+
 std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileRequest& request) {
-    QFileDialog dialog(owner, request.title);
+    QFileDialog& dialog = *new QFileDialog(owner, request.title);
+    const KeepUntilItsKeysAreIn keep(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     prepare(dialog, request);
@@ -236,7 +262,8 @@ std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileReque
 }
 
 std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileRequest& request) {
-    QFileDialog dialog(owner, request.title);
+    QFileDialog& dialog = *new QFileDialog(owner, request.title);
+    const KeepUntilItsKeysAreIn keep(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     prepare(dialog, request);

@@ -3,12 +3,17 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <kallow/PromptService.h>
+
+#include <xcb/xcb.h>
 
 #include <utility>
 
@@ -126,6 +131,47 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* sheet) {
     QCoreApplication::sendEvent(now != nullptr ? now : target, &release);
 }
 
+void TypeAheadKeys::keyboardToOwner() {
+    // The window system would leave the keyboard nowhere from the dialog's going until the
+    // window manager gives it to the window behind: keys typed in between would be lost.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    QWidget* window = owner_->window();
+    if (connection == nullptr || !window->isVisible() || window->internalWinId() == 0)
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+void TypeAheadKeys::handOnStrays() {
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || !now->window()->isVisible() || landsInClosedDialog(now))
+        return;
+    for (const Key& key : std::exchange(strays_, {})) {
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &release);
+        if (QApplication::focusWidget() == nullptr)
+            break;
+    }
+}
+
+bool TypeAheadKeys::landsInClosedDialog(QObject* watched) const {
+    if (closed_.isNull() || !watched->isWidgetType() || closed_->isVisible())
+        return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window == closed_.data())
+        return true;
+    // A popup of it: a file name's completions.
+    for (QCompleter* completer : closed_->findChildren<QCompleter*>()) {
+        if (completer->popup() == window)
+            return true;
+    }
+    return false;
+}
+
 bool TypeAheadKeys::inBox(QObject* watched) const {
     return !box_.isNull() && watched->isWidgetType() &&
            static_cast<QWidget*>(watched)->window() == box_.data();
@@ -184,6 +230,25 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
+    if (type == QEvent::Hide) {
+        // A file name's completions would go on taking keys, typed after the Enter that closed
+        // the dialog, into the closed dialog.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog != nullptr && dialog->isWindow() && !event->spontaneous() &&
+            !inBox(dialog) && dialog != owner_->window()) {
+            closed_ = dialog;
+            keyboardToOwner();
+            for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+                if (completer->popup() != nullptr)
+                    completer->popup()->hide();
+            }
+        }
+        return false;
+    }
+    if (type == QEvent::FocusIn && !strays_.empty()) {
+        handOnStrays();
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -191,6 +256,17 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyRelease && !key->isAutoRepeat() &&
             answerReleases_.erase(key->key()) > 0)
             return true;
+        if (landsInClosedDialog(watched)) {
+            // Typed after the Enter that closed a file dialog, before the window system moved
+            // the keyboard on: they are for the window that has it next, which may not have
+            // it yet.
+            if (type == QEvent::KeyPress && !isModifier(key->key()))
+                strays_.push_back({key->key(), key->modifiers(), key->text()});
+            handOnStrays();
+            return true;
+        }
+        if (!strays_.empty())
+            handOnStrays();
         // Keys the window system sent to the box before it went arrive at it after it has
         // closed: they were typed for the sheet.
         if (!inBox(watched) || !box_->isHidden())

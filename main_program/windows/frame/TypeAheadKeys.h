@@ -19,7 +19,8 @@ namespace orvdesk {
 // up it holds every key that types into a code, and Enter, Escape or Space that end or belong
 // to a code held; only Enter, Escape or Space with no code held answer the box. Mouse input to
 // the program's other windows is refused as a modal box would. Once the box is gone the held
-// keys go to the sheet as Qt key events, in the order typed.
+// keys go to the sheet as Qt key events, in the order typed. Keys typed just after the Enter
+// that closes a dialog (a file chosen to open) reach the widget that has the keyboard next.
 class TypeAheadKeys : public QObject {
   public:
     explicit TypeAheadKeys(QWidget* owner);
@@ -54,6 +55,9 @@ class TypeAheadKeys : public QObject {
     bool holdKey(QKeyEvent* key);
     void answerBox();
     bool inBox(QObject* watched) const;
+    bool landsInClosedDialog(QObject* watched) const;
+    void handOnStrays();
+    void keyboardToOwner();
     void deliver(const Key& key, QWidget* sheet);
 
     QWidget* owner_;
@@ -67,6 +71,10 @@ class TypeAheadKeys : public QObject {
     // A code is held part typed: Enter, Escape and Space are its, not the box's.
     bool codeHeld_ = false;
     std::vector<Key> held_;
+    // Keys that reached a file dialog after its answer, for the widget the keyboard goes to.
+    std::vector<Key> strays_;
+    // The dialog closed last, which the window system may still send keys typed after it.
+    QPointer<QWidget> closed_;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
 };
