@@ -201,34 +201,11 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
     return answerOf(pressed);
 }
 
-void QtPromptService::Notice(QWidget* owner, const QString& title, const QString& text,
-                             MessageIcon icon) {
-    QPointer<QMessageBox> box =
-        makeBox(owner, title, text, MessageButtons::Ok, icon, MessageDefault::First);
-    box->setWindowModality(Qt::NonModal);
-    box->setProperty(kEmulatedModal, true);
-    OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
-    QEventLoop loop;
-    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
-    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
-    box->show();
-    box->raise();
-    box->activateWindow();
-    loop.exec(QEventLoop::DialogExec);
-    // Left for the event loop to delete: keys the window system sent to the box before it was
-    // gone are still on their way, and the caller hands them on rather than have Qt drop them
-    // for a window it no longer knows.
-    if (!box.isNull()) {
-        box->hide();
-        QTimer::singleShot(1000, box, [box] { box->deleteLater(); });
-    }
-}
-
 namespace {
 
-// A file dialog outlives its answer for a while: keys typed just after the Enter that closed it
-// were sent to its windows by the window system before the focus moved on, and arrive only once
-// the work the answer started (a design's load) is done. Qt drops keys for a window it no longer
+// A box or file dialog outlives its answer for a while: keys typed just after the Enter that
+// closed it were sent to its windows by the window system before the focus moved on, and arrive
+// only once the work the answer started (a design's load) is done. Qt drops keys for a window it no longer
 // knows; a hidden one still takes them, and the program hands them to where the keyboard is now.
 // The deletion waits for the event loop to have run a while after that work.
 struct KeepUntilItsKeysAreIn {
@@ -248,6 +225,23 @@ struct KeepUntilItsKeysAreIn {
 };
 
 }  // namespace
+
+void QtPromptService::Notice(QWidget* owner, const QString& title, const QString& text,
+                             MessageIcon icon) {
+    QPointer<QMessageBox> box =
+        makeBox(owner, title, text, MessageButtons::Ok, icon, MessageDefault::First);
+    box->setWindowModality(Qt::NonModal);
+    box->setProperty(kEmulatedModal, true);
+    OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    const KeepUntilItsKeysAreIn keep(box);
+}
 
 std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileRequest& request) {
     QFileDialog& dialog = *new QFileDialog(owner, request.title);
