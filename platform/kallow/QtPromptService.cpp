@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "PrintTarget.h"
+#include "WindowFamily.h"
 
 namespace kallow {
 namespace {
@@ -190,7 +191,8 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
                                        MessageDefault defaultButton) {
     // On the heap, guarded: an owner window that closes while the box is up (a client's call
     // served meanwhile) takes its box with it, and the answer is then a cancel.
-    QPointer<QMessageBox> box = makeBox(owner, title, text, buttons, icon, defaultButton);
+    QPointer<QMessageBox> box =
+        makeBox(FrontOwner(owner), title, text, buttons, icon, defaultButton);
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     const int pressed = box->exec();
     if (box.isNull() || watch.ownerClosed) {
@@ -229,7 +231,7 @@ struct KeepUntilItsKeysAreIn {
 void QtPromptService::Notice(QWidget* owner, const QString& title, const QString& text,
                              MessageIcon icon) {
     QPointer<QMessageBox> box =
-        makeBox(owner, title, text, MessageButtons::Ok, icon, MessageDefault::First);
+        makeBox(FrontOwner(owner), title, text, MessageButtons::Ok, icon, MessageDefault::First);
     box->setWindowModality(Qt::NonModal);
     box->setProperty(kEmulatedModal, true);
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
@@ -244,7 +246,7 @@ void QtPromptService::Notice(QWidget* owner, const QString& title, const QString
 }
 
 std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileRequest& request) {
-    QFileDialog& dialog = *new QFileDialog(owner, request.title);
+    QFileDialog& dialog = *new QFileDialog(FrontOwner(owner), request.title);
     const KeepUntilItsKeysAreIn keep(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -256,7 +258,7 @@ std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileReque
 }
 
 std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileRequest& request) {
-    QFileDialog& dialog = *new QFileDialog(owner, request.title);
+    QFileDialog& dialog = *new QFileDialog(FrontOwner(owner), request.title);
     const KeepUntilItsKeysAreIn keep(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -284,7 +286,7 @@ bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
         printer.setOutputFileName(*file);
         return true;
     }
-    QPrintDialog dialog(&printer, owner);
+    QPrintDialog dialog(&printer, FrontOwner(owner));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // The dialog's file output is how a PDF is made on this desktop.
@@ -293,7 +295,7 @@ bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
 }
 
 void QtPromptService::About(QWidget* owner, const QString& title, const QString& version) {
-    QMessageBox::about(owner, QObject::tr("About %1").arg(title),
+    QMessageBox::about(FrontOwner(owner), QObject::tr("About %1").arg(title),
                        QStringLiteral("<b>%1</b><br>Version %2<br>Orvane").arg(title, version));
 }
 
@@ -312,7 +314,7 @@ int QtPromptService::RunDialog(QDialog& dialog) {
 }
 
 std::optional<QColor> QtPromptService::ChooseColor(QWidget* owner, const QColor& initial) {
-    QColorDialog dialog(initial, owner);
+    QColorDialog dialog(initial, FrontOwner(owner));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -325,7 +327,7 @@ std::optional<FontChoice> QtPromptService::ChooseFont(QWidget* owner, const Font
     font.setItalic(initial.italic);
     font.setUnderline(initial.underline);
     font.setStrikeOut(initial.strikeout);
-    FontColorDialog dialog(font, initial.color, owner);
+    FontColorDialog dialog(font, initial.color, FrontOwner(owner));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

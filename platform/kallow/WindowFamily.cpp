@@ -1,0 +1,35 @@
+#include "WindowFamily.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace kallow {
+
+QWidget* OpenerOf(const QWidget* window) {
+    return window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+}
+
+bool OpenedFrom(const QWidget* window, const QWidget* ancestor) {
+    for (const QWidget* w = window; w != nullptr; w = OpenerOf(w)) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool TakesInput(const QWidget* window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == nullptr || OpenedFrom(window, modal);
+}
+
+QWidget* FrontOwner(QWidget* owner) {
+    QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    if (window != nullptr ? !TakesInput(window) : QApplication::activeModalWidget() != nullptr)
+        return QApplication::activeModalWidget();
+    if (window != nullptr && window->isVisible())
+        return owner;
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active->isVisible() ? active : owner;
+}
+
+}  // namespace kallow
