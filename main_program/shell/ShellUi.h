@@ -32,11 +32,6 @@ class ShellUi {
     // `defaultCancel` makes Cancel the default button where the box has one.
     virtual Answer Message(const std::string& title, const std::string& text, Buttons buttons,
                            Icon icon, bool defaultCancel = false) = 0;
-    // An OK-only box that leaves the program's windows their input while it is up, for a caller
-    // that decides itself which keys answer it and keeps the others.
-    virtual void Notice(const std::string& title, const std::string& text, Icon icon) {
-        Message(title, text, Buttons::Ok, icon);
-    }
     // The chosen path; nothing when the user cancelled. A dialog that fails raises
     // automation::Error.
     virtual std::optional<std::string> ChooseFile(const FileDialog& dialog) = 0;

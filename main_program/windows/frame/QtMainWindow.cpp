@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
@@ -620,14 +621,18 @@ void QtMainWindow::PoweringNotice(brannoc::orvdResultEnum result) {
 
 void QtMainWindow::showPoweringNotice() {
     // The box does not come up over a code typed part way in the sheet: it waits until the
-    // code is entered (which may bring a finding of its own) or the edit is left. A window just
-    // shown (the raw data of an import) draws first, rather than staying blank behind the box
-    // until it closes; one that never draws (minimised) is not waited for long.
+    // code is entered (which may bring a finding of its own) or the edit is left. Nor does it
+    // come up under a modal dialog (Modify Branches opened by the same code, a script's
+    // message), which would hide it and take no input until it was answered: it waits for the
+    // dialog to close. A window just shown (the raw data of an import) draws first, rather than
+    // staying blank behind the box until it closes; one that never draws (minimised) is not
+    // waited for long.
     using std::chrono::milliseconds;
     const auto later = [this](milliseconds wait) {
         QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });
     };
-    if (typeAhead_->CodeHalfTyped() || typeAhead_->BoxUp()) {
+    if (typeAhead_->CodeHalfTyped() || typeAhead_->BoxUp() ||
+        QApplication::activeModalWidget() != nullptr) {
         later(milliseconds(50));
         return;
     }
@@ -655,7 +660,9 @@ void QtMainWindow::showPoweringNotice() {
         TypeAheadKeys* keys;
         ~Held() { keys->Drop(); }
     } held{typeAhead_};
-    app_->Ui().Notice("Powering", text, ShellUi::Icon::Exclamation);
+    kallow::PromptService::Current().Notice(this, QStringLiteral("Powering"),
+                                            QString::fromStdString(text),
+                                            kallow::MessageIcon::Warning);
     // A Quit while the box was up unloads this window before the box returns.
     if (!app_ || unloaded_)
         return;

@@ -2,16 +2,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <kallow/PromptService.h>
+#include <kallow/WindowFamily.h>
 
 #include <xcb/xcb.h>
 
@@ -124,6 +127,12 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* sheet) {
         sheet->setFocus();
         target = sheet;
     }
+    // A key the sheet does not claim for itself and a menu command has is that command's, as it
+    // would have been had no box been up.
+    QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers, key.text);
+    QCoreApplication::sendEvent(target, &override);
+    if (!override.isAccepted() && runShortcut(key))
+        return;
     QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
     QCoreApplication::sendEvent(target, &press);
     QWidget* now = owner_->focusWidget();
@@ -131,45 +140,98 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* sheet) {
     QCoreApplication::sendEvent(now != nullptr ? now : target, &release);
 }
 
-void TypeAheadKeys::keyboardToOwner() {
+bool TypeAheadKeys::runShortcut(const Key& key) {
+    const Qt::KeyboardModifiers chord = key.modifiers & (Qt::ControlModifier | Qt::AltModifier);
+    if (chord == Qt::NoModifier)
+        return false;
+    const QKeySequence typed(QKeyCombination(key.modifiers & ~Qt::KeypadModifier,
+                                             static_cast<Qt::Key>(key.key)));
+    for (QAction* action : owner_->window()->findChildren<QAction*>()) {
+        if (!action->isEnabled() || !action->shortcuts().contains(typed))
+            continue;
+        action->trigger();
+        return true;
+    }
+    return false;
+}
+
+void TypeAheadKeys::keyboardTo(QWidget* window) {
     // The window system would leave the keyboard nowhere from the dialog's going until the
-    // window manager gives it to the window behind: keys typed in between would be lost.
+    // window manager gives it to a window behind: keys typed in between would be lost.
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    QWidget* window = owner_->window();
-    if (connection == nullptr || !window->isVisible() || window->internalWinId() == 0)
+    if (connection == nullptr || !window->isVisible() || window->isMinimized() ||
+        window->internalWinId() == 0)
         return;
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
                         static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
     xcb_flush(connection);
 }
 
-void TypeAheadKeys::handOnStrays() {
-    QWidget* now = QApplication::focusWidget();
-    if (now == nullptr || !now->window()->isVisible() || landsInClosedDialog(now))
+bool TypeAheadKeys::ownWindow(const QWidget* window) const {
+    return kallow::OpenedFrom(window, owner_->window());
+}
+
+void TypeAheadKeys::dialogClosed(QWidget* dialog) {
+    // A dialog made for no window (a file dialog asked for while no window of the program was
+    // active) was opened from the program's main window as far as the keyboard goes.
+    QWidget* opener = kallow::OpenerOf(dialog);
+    if (opener == nullptr)
+        opener = owner_->window();
+    else if (!ownWindow(opener))
         return;
-    for (const Key& key : std::exchange(strays_, {})) {
+    // A file name's completions would go on taking keys, typed after the Enter that closed
+    // the dialog, into the closed dialog.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr)
+            completer->popup()->hide();
+    }
+    // Only a dialog that had the keyboard gives it on: one closed from elsewhere (by a script)
+    // leaves it where the designer is. The window that had it may itself have closed just now
+    // (the question over a file dialog, answered), before the window system moved it on.
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible() && !kallow::OpenedFrom(active, dialog))
+        return;
+    // The window that opened it may be blocked by a modal dialog still up: that one has the
+    // keyboard then.
+    QWidget* next = kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
+    keyboardTo(next);
+}
+
+void TypeAheadKeys::handOnStrays() {
+    const auto ready = [this] {
+        QWidget* now = QApplication::focusWidget();
+        return now != nullptr && now->window()->isVisible() && !landsInClosedWindow(now) &&
+               kallow::TakesInput(now->window());
+    };
+    // A key handed on moves the focus (the first key of a code opens the cell's editor), which
+    // would hand on the next key before this one is in.
+    if (handingOn_)
+        return;
+    handingOn_ = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{handingOn_};
+    // A key may close the window it reached (an Enter): the rest wait for the next one.
+    while (!strays_.empty() && ready()) {
+        const Key key = strays_.front();
+        strays_.erase(strays_.begin());
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
         QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
-        QCoreApplication::sendEvent(QApplication::focusWidget(), &release);
-        if (QApplication::focusWidget() == nullptr)
-            break;
+        if (QWidget* now = QApplication::focusWidget()) {
+            QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+            QCoreApplication::sendEvent(now, &release);
+        }
     }
 }
 
-bool TypeAheadKeys::landsInClosedDialog(QObject* watched) const {
-    if (closed_.isNull() || !watched->isWidgetType() || closed_->isVisible())
+bool TypeAheadKeys::landsInClosedWindow(QObject* watched) const {
+    if (!watched->isWidgetType())
         return false;
     QWidget* window = static_cast<QWidget*>(watched)->window();
-    if (window == closed_.data())
-        return true;
-    // A popup of it: a file name's completions.
-    for (QCompleter* completer : closed_->findChildren<QCompleter*>()) {
-        if (completer->popup() == window)
-            return true;
-    }
-    return false;
+    return !window->isVisible() && window != owner_->window() && window != box_.data() &&
+           (ownWindow(window) || kallow::OpenerOf(window) == nullptr);
 }
 
 bool TypeAheadKeys::inBox(QObject* watched) const {
@@ -211,6 +273,12 @@ bool TypeAheadKeys::holdKey(QKeyEvent* key) {
     return true;
 }
 
+bool TypeAheadKeys::behindTheBox() const {
+    // A modal dialog that came up over the box takes input as the toolkit decides; the box's
+    // hold resumes once it has gone.
+    return holding_ && QApplication::activeModalWidget() == nullptr;
+}
+
 bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show) {
@@ -221,28 +289,20 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (isMouse(type))
-        return holding_ && !box_.isNull() && watched->isWidgetType() && !inBox(watched);
+        return behindTheBox() && !box_.isNull() && watched->isWidgetType() && !inBox(watched);
     if (type == QEvent::Close) {
         // The window manager's close of a window behind the box waits for the box, as it would
         // behind a modal one; the program's own closes (a Quit) go ahead.
-        if (!holding_ || box_.isNull() || !event->spontaneous() || inBox(watched))
+        if (!behindTheBox() || box_.isNull() || !event->spontaneous() || inBox(watched))
             return false;
         event->ignore();
         return true;
     }
     if (type == QEvent::Hide) {
-        // A file name's completions would go on taking keys, typed after the Enter that closed
-        // the dialog, into the closed dialog.
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog != nullptr && dialog->isWindow() && !event->spontaneous() &&
-            !inBox(dialog) && dialog != owner_->window()) {
-            closed_ = dialog;
-            keyboardToOwner();
-            for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
-                if (completer->popup() != nullptr)
-                    completer->popup()->hide();
-            }
-        }
+        if (dialog != nullptr && dialog->isWindow() && !event->spontaneous() && !inBox(dialog) &&
+            dialog != owner_->window())
+            dialogClosed(dialog);
         return false;
     }
     if (type == QEvent::FocusIn && !strays_.empty()) {
@@ -252,14 +312,21 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!holding_) {
+    if (!behindTheBox()) {
         if (type == QEvent::KeyRelease && !key->isAutoRepeat() &&
             answerReleases_.erase(key->key()) > 0)
             return true;
-        if (landsInClosedDialog(watched)) {
-            // Typed after the Enter that closed a file dialog, before the window system moved
-            // the keyboard on: they are for the window that has it next, which may not have
-            // it yet.
+        // Keys the window system sent to the box before it went arrive at it after it has
+        // closed: they were typed for the sheet.
+        if (!holding_ && inBox(watched) && box_->isHidden()) {
+            QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
+            if (type == QEvent::KeyPress && !isModifier(key->key()) && sheet != nullptr)
+                deliver({key->key(), key->modifiers(), key->text()}, sheet);
+            return true;
+        }
+        if (landsInClosedWindow(watched)) {
+            // Typed after the key that closed a dialog, before the window system moved the
+            // keyboard on: they are for the window that has it next, which may not have it yet.
             if (type == QEvent::KeyPress && !isModifier(key->key()))
                 strays_.push_back({key->key(), key->modifiers(), key->text()});
             handOnStrays();
@@ -267,14 +334,7 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!strays_.empty())
             handOnStrays();
-        // Keys the window system sent to the box before it went arrive at it after it has
-        // closed: they were typed for the sheet.
-        if (!inBox(watched) || !box_->isHidden())
-            return false;
-        QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
-        if (type == QEvent::KeyPress && !isModifier(key->key()) && sheet != nullptr)
-            deliver({key->key(), key->modifiers(), key->text()}, sheet);
-        return true;
+        return false;
     }
     // No shortcut of a window behind the box runs while it is up: the key is held instead.
     if (type == QEvent::ShortcutOverride) {

@@ -15,12 +15,18 @@ namespace orvdesk {
 // Keys the designer types through a notice box that the program puts up over the sheet (the
 // Powering finding after a code): every one of them lands where it was typed for. The box is
 // shown without modality in the window system, which would make Qt drop the keys that reach the
-// window it blocks as the box comes up; this filter keeps its modality instead. While the box is
-// up it holds every key that types into a code, and Enter, Escape or Space that end or belong
-// to a code held; only Enter, Escape or Space with no code held answer the box. Mouse input to
-// the program's other windows is refused as a modal box would. Once the box is gone the held
-// keys go to the sheet as Qt key events, in the order typed. Keys typed just after the Enter
-// that closes a dialog (a file chosen to open) reach the widget that has the keyboard next.
+// window it blocks as the box comes up; this filter keeps its modality instead, for the windows
+// behind it only. While the box is up it holds every key that types into a code, and Enter,
+// Escape or Space that end or belong to a code held; only Enter, Escape or Space with no code
+// held answer the box. Mouse input to the windows behind it is refused as a modal box would. A
+// modal dialog or box that comes up over it (a script's message, an auto-save failure) is left
+// to the toolkit's own modality and answered first. Once the box is gone the held keys go to
+// the sheet as Qt key events, in the order typed; a menu shortcut among them runs its command.
+//
+// When a dialog or box of the owner's closes, the keyboard goes back to the window that opened
+// it, at once rather than when the window manager gets to it, and keys the window system sent to
+// the closed window meanwhile follow it there: they never reach a window that a modal dialog
+// blocks.
 class TypeAheadKeys : public QObject {
   public:
     explicit TypeAheadKeys(QWidget* owner);
@@ -55,10 +61,14 @@ class TypeAheadKeys : public QObject {
     bool holdKey(QKeyEvent* key);
     void answerBox();
     bool inBox(QObject* watched) const;
-    bool landsInClosedDialog(QObject* watched) const;
+    bool behindTheBox() const;
+    bool landsInClosedWindow(QObject* watched) const;
+    bool ownWindow(const QWidget* window) const;
+    void dialogClosed(QWidget* dialog);
     void handOnStrays();
-    void keyboardToOwner();
+    void keyboardTo(QWidget* window);
     void deliver(const Key& key, QWidget* sheet);
+    bool runShortcut(const Key& key);
 
     QWidget* owner_;
     bool holding_ = false;
@@ -71,10 +81,9 @@ class TypeAheadKeys : public QObject {
     // A code is held part typed: Enter, Escape and Space are its, not the box's.
     bool codeHeld_ = false;
     std::vector<Key> held_;
-    // Keys that reached a file dialog after its answer, for the widget the keyboard goes to.
+    // Keys that reached a window after it closed, for the widget the keyboard goes to next.
     std::vector<Key> strays_;
-    // The dialog closed last, which the window system may still send keys typed after it.
-    QPointer<QWidget> closed_;
+    bool handingOn_ = false;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
 };

@@ -99,11 +99,6 @@ ShellUi::Answer QtShellUi::Message(const std::string& title, const std::string& 
         defaultCancel ? cancelPlace(buttons) : kallow::MessageDefault::First));
 }
 
-void QtShellUi::Notice(const std::string& title, const std::string& text, Icon icon) {
-    kallow::PromptService::Current().Notice(owner_, QString::fromStdString(title),
-                                            QString::fromStdString(text), toKallow(icon));
-}
-
 std::optional<std::string> QtShellUi::ChooseFile(const FileDialog& dialog) {
     kallow::KallowDialog files;
     files.OwnerWindow = owner_;
