@@ -188,10 +188,11 @@ TEST_F(SheetDesktopTest, EveryShownColumnIsInViewUnderItsTitleAndStaysThereWhenT
                 if (sheet->isColumnHidden(col - 1))
                     continue;
                 const Span span = columnSpan(w, col);
-                if (c.fits)
+                if (c.fits) {
                     EXPECT_LE(span.right, viewRight)
                         << when << ": column " << col << " of case " << c.shownFrequencies << "/"
                         << c.powering << " at " << c.size.width();
+                }
                 for (int row = 0; row < sheet->model()->rowCount(); ++row)
                     EXPECT_GE(sheet->columnWidth(col - 1) - 4,
                               QFontMetrics(sheet->font())

@@ -1,0 +1,643 @@
+// Who has the keyboard as a designer works with dialogs and boxes on a real X server with a
+// window manager (scripts/with-xvfb.sh): keys typed after a box closes stay in the dialog that
+// opened it, boxes that meet are all answered, and every box comes up on top of the window in
+// front. ctest runs this file once in English and once under a comma-decimal locale.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+
+#include <brannoc/Brannoc.h>
+#include <kallow/PromptService.h>
+#include <kallow/QtPromptService.h>
+#include <kallow/WindowFamily.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DesktopFixture.h"
+#include "PlantBuilder.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetWindow.h"
+
+namespace orvdesk {
+namespace {
+
+using testing::waitFor;
+
+enum class Answer { Enter, Escape, Click };
+
+const char* nameOf(Answer answer) {
+    switch (answer) {
+        case Answer::Enter:
+            return "Enter";
+        case Answer::Escape:
+            return "Escape";
+        case Answer::Click:
+            return "a click";
+    }
+    return "";
+}
+
+// The shown top-level window of the program that `which` picks; null when there is none.
+QWidget* shown(const std::function<bool(QWidget*)>& which) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && which(top))
+            return top;
+    }
+    return nullptr;
+}
+
+QMessageBox* boxTitled(const QString& title) {
+    return qobject_cast<QMessageBox*>(shown([&](QWidget* w) {
+        return qobject_cast<QMessageBox*>(w) != nullptr && w->windowTitle() == title;
+    }));
+}
+
+// The program's windows as the window manager stacks them, bottom first.
+std::vector<WId> stacking() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    std::vector<WId> out;
+    if (atom == nullptr)
+        return out;
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    free(atom);
+    if (list == nullptr)
+        return out;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+    out.assign(ids, ids + xcb_get_property_value_length(list) / 4);
+    free(list);
+    return out;
+}
+
+// Whether the window manager stacks `box` above every other shown window of the program.
+bool onTop(QWidget* box) {
+    const std::vector<WId> order = stacking();
+    const auto place = [&](QWidget* w) {
+        const auto at = std::find(order.begin(), order.end(), w->winId());
+        return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+    };
+    const int mine = place(box);
+    if (mine < 0)
+        return false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != box && top->isVisible() && !top->isMinimized() && place(top) > mine)
+            return false;
+    }
+    return true;
+}
+
+// The designer's part of a test, run from a timer so that it goes on inside the event loops of
+// the modal boxes it meets: each step waits until its condition holds, then acts. A step that
+// opens a modal box posts its action, so that the script goes on inside the box. A step that
+// does not come within its time fails the script, which then closes every dialog left up.
+class Designer {
+  public:
+    Designer& Then(std::string what, std::function<bool()> ready,
+                   std::function<void()> act = [] {}) {
+        steps_.push_back({std::move(what), std::move(ready), std::move(act)});
+        return *this;
+    }
+    Designer& Do(std::string what, std::function<void()> act) {
+        return Then(std::move(what), [] { return true; }, std::move(act));
+    }
+    // Runs the steps; an empty text when all were done, else the step that did not come.
+    std::string Run(int perStep = 15000) {
+        std::size_t next = 0;
+        std::string failed;
+        bool done = false;
+        QElapsedTimer waiting;
+        waiting.start();
+        QTimer tick;
+        // Once failed, every dialog that comes up is closed until the script's caller is back.
+        const auto closeDialogs = [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        };
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!failed.empty())
+                closeDialogs();
+            if (done)
+                return;
+            if (next == steps_.size()) {
+                done = true;
+                return;
+            }
+            Step& step = steps_[next];
+            if (!step.ready()) {
+                if (waiting.elapsed() < perStep)
+                    return;
+                failed = step.what;
+                done = true;
+                closeDialogs();
+                return;
+            }
+            ++next;
+            waiting.restart();
+            step.act();
+        });
+        tick.start(20);
+        testing::waitFor([&] { return done; }, perStep * static_cast<int>(steps_.size() + 1));
+        steps_.clear();
+        return done ? failed : "the script did not end";
+    }
+
+  private:
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    std::vector<Step> steps_;
+};
+
+class DialogKeysDesktopTest : public testing::DesktopFixture {
+  protected:
+    void SetUp() override {
+        DesktopFixture::SetUp();
+        if (IsSkipped())
+            return;
+        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+        prompts_ = nullptr;
+        window_ = &showMain();
+        project_ = app().ActiveProject();
+        project_->SetAutoCalc(true);
+        project_->SetAutoPower(false);
+        plant::Equip(*project_);
+        branch_ = project_->Branches()->Item(1);
+        branch_->SetName("Main St");
+        for (std::int16_t f = 0; f < 5; ++f)
+            branch_->SetBranchInput(f, plant::dB(f < 3 ? 38 : 30));
+        branch_->AddItem("150.7");
+        branch_->AddItem("-4");
+        project_->SetDirty(false);
+        sheets().SetVisible(branch_, true);
+        ASSERT_TRUE(waitFor([&] { return sheets().Window(branch_) != nullptr; }));
+        toKeyInRow();
+    }
+    void TearDown() override {
+        if (!onDesktop())
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        project_.reset();
+        branch_.reset();
+        DesktopFixture::TearDown();
+    }
+
+    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
+    void toKeyInRow() {
+        sheets().Window(branch_)->GotoItem(branch_->ItemCount() + 1);
+        sheets().Window(branch_)->SetFocus();
+    }
+
+    // The branch's codes, with the point as decimal mark whatever the locale.
+    std::vector<std::string> codes() const {
+        std::vector<std::string> out;
+        for (std::int32_t i = 1; i <= branch_->ItemCount(); ++i) {
+            std::string code = branch_->Item(i)->KeyinCode();
+            std::replace(code.begin(), code.end(), ',', '.');
+            out.push_back(code);
+        }
+        return out;
+    }
+
+    // Answers a box or picker as a designer would: a key, or a click on its default button.
+    static void answer(QWidget* box, Answer how) {
+        if (how != Answer::Click) {
+            type(how == Answer::Enter ? "Return" : "Escape");
+            return;
+        }
+        QAbstractButton* button = nullptr;
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            button = message->defaultButton();
+        else if (auto* buttons = box->findChild<QDialogButtonBox*>())
+            button = buttons->button(QDialogButtonBox::Ok);
+        ASSERT_NE(button, nullptr);
+        clickAt(button);
+    }
+    // A click at the middle of `widget`; the pointer may be there already (a box where the one
+    // before it stood).
+    static void clickAt(QWidget* widget) {
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    // The box titled `title` is up, in front and has the keyboard; it is kept in `box`.
+    static std::function<bool()> inFront(const QString& title, QPointer<QMessageBox>& box) {
+        return [title, &box] {
+            box = boxTitled(title);
+            return box != nullptr && box->isActiveWindow() && onTop(box);
+        };
+    }
+    // Every Powering box is gone, and one or more keys typed may follow.
+    static bool noPoweringBox() { return boxTitled("Powering") == nullptr; }
+
+    QtMainWindow* window_ = nullptr;
+    std::shared_ptr<brannoc::Project> project_;
+    BranchPtr branch_;
+};
+
+// Find and Replace tell that nothing matched in a box of their own, and Preferences picks a
+// colour in a picker of its own. However the child is closed, "77" and Enter typed at once go to
+// the dialog that opened it, which stays in front: nothing reaches the sheet behind.
+TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog) {
+    const std::vector<std::string> before = codes();
+    for (const Answer how : {Answer::Enter, Answer::Escape, Answer::Click}) {
+        SCOPED_TRACE(nameOf(how));
+        for (const int command : {76, 78}) {
+            const QString title = command == 76 ? "Find" : "Replace";
+            SCOPED_TRACE(title.toStdString());
+            QPointer<QDialog> find;
+            QPointer<QMessageBox> box;
+            QString typed;
+            const std::string failed =
+                Designer()
+                    .Do("open the dialog",
+                        [&] {
+                            // Replace acts on the current item.
+                            sheets().Window(branch_)->GotoItem(1);
+                            window_->Menu(command);
+                        })
+                    .Then("the dialog in front",
+                          [&] {
+                              find = window_->findChild<QDialog*>("frmFindReplace");
+                              return find != nullptr && find->isActiveWindow();
+                          },
+                          [&] {
+                              auto* field = find->findChild<QLineEdit*>(
+                                  command == 78 ? "txtReplace" : "txtFind");
+                              // Emptied first, so that what it holds tells that the keys are in.
+                              field->clear();
+                              field->setFocus();
+                              typeText(command == 78 ? "x" : "zzzq");
+                          })
+                    .Then("the text typed",
+                          [&] {
+                              return command == 76 ||
+                                     find->findChild<QLineEdit*>("txtReplace")->text() == "x";
+                          },
+                          [&] {
+                              if (command == 78) {
+                                  auto* text = find->findChild<QLineEdit*>("txtFind");
+                                  text->clear();
+                                  text->setFocus();
+                                  typeText("zzzq");
+                              }
+                          })
+                    .Then("the search text typed",
+                          [&] { return find->findChild<QLineEdit*>("txtFind")->text() == "zzzq"; },
+                          [&] { type(command == 78 ? "alt+e" : "Return"); })
+                    .Then("its box in front", inFront(title, box), [&] { answer(box, how); })
+                    .Then("its box closed", [&] { return boxTitled(title) == nullptr; },
+                          [&] { type("7 7 Return"); })
+                    // Enter searched again, in the dialog, for the text typed into it.
+                    .Then("the next search's box in front", inFront("Find", box),
+                          [&] {
+                              typed = find->findChild<QLineEdit*>("txtFind")->text();
+                              answer(box, Answer::Escape);
+                          })
+                    .Then("the dialog in front again",
+                          [&] { return boxTitled("Find") == nullptr && find->isActiveWindow(); },
+                          [&] { find->close(); })
+                    .Run();
+            EXPECT_EQ(failed, "");
+            EXPECT_EQ(typed, "zzzq77");
+        }
+        SCOPED_TRACE("Preferences");
+        QWidget* options = nullptr;
+        QPointer<QWidget> picker;
+        const auto pickerInFront = [&] {
+            picker = shown([](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; });
+            return picker != nullptr && picker->isActiveWindow() && onTop(picker) &&
+                   kallow::OpenedFrom(picker, options);
+        };
+        const std::string failed =
+            Designer()
+                .Do("open Preferences", [&] { window_->Menu(149); })
+                .Then("Preferences in front",
+                      [&] {
+                          options = dynamic_cast<QWidget*>(window_->OptionsForm());
+                          return options != nullptr && options->isActiveWindow();
+                      },
+                      [&] {
+                          options->findChild<QTabBar*>("tabOption")->setCurrentIndex(4);
+                          options->findChild<QPushButton*>("cmdChangeColor")->setFocus();
+                          type("space");
+                      })
+                .Then("the colour picker in front", pickerInFront, [&] { answer(picker, how); })
+                .Then("the picker closed", [&] { return picker.isNull() || !picker->isVisible(); },
+                      [&] { type("7 7 Return"); })
+                // Enter on the focused Change button opens the picker again.
+                .Then("the picker again, opened by the Enter", pickerInFront,
+                      [&] { answer(picker, Answer::Escape); })
+                .Then("Preferences in front again", [&] { return options->isActiveWindow(); },
+                      [&] { options->close(); })
+                .Run();
+        EXPECT_EQ(failed, "");
+    }
+    EXPECT_EQ(codes(), before);
+    EXPECT_FALSE(project_->Dirty());
+}
+
+// Save As over a file that exists, the question answered Yes with Enter: the code typed next
+// lands in the sheet, not in the closed file dialog, whether it is typed at once or once the
+// dialog has gone.
+TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
+    const std::filesystem::path file = folder_ / "over.dsgn";
+    project_->Save(file.string());
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "typed at once" : "typed once the dialog has gone");
+        const std::size_t before = codes().size();
+        QPointer<QFileDialog> dialog;
+        QPointer<QWidget> question;
+        const std::string failed =
+            Designer()
+                .Do("Save As", [&] { QTimer::singleShot(0, window_, [&] { window_->Menu(15); }); })
+                .Then("the file dialog in front",
+                      [&] {
+                          dialog = qobject_cast<QFileDialog*>(
+                              shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
+                          return dialog != nullptr && dialog->isActiveWindow();
+                      },
+                      [&] {
+                          type("ctrl+a");
+                          typeText(QString::fromStdString(file.string()));
+                          type("Return");
+                      })
+                .Then("the question in front",
+                      [&] {
+                          question = shown([&](QWidget* w) {
+                              return qobject_cast<QMessageBox*>(w) &&
+                                     kallow::OpenerOf(w) == dialog;
+                          });
+                          return question != nullptr && question->isActiveWindow();
+                      },
+                      // No is the default: the designer moves to Yes and presses Enter.
+                      [&] { type(atOnce ? "shift+Tab Return 9 9 period 7 Return" : "shift+Tab Return"); })
+                .Then("the file dialog closed", [&] { return dialog.isNull() || !dialog->isVisible(); },
+                      [&] {
+                          if (!atOnce)
+                              type("9 9 period 7 Return");
+                      })
+                .Then("the code in the sheet", [&] { return codes().size() == before + 1; })
+                .Run();
+        EXPECT_EQ(failed, "");
+        ASSERT_EQ(codes().size(), before + 1);
+        EXPECT_EQ(codes().back(), "99.7");
+    }
+}
+
+// A Powering box is up when a script's message and then the auto-save's failure come up over
+// it. Each is answered in turn, by a key or a click; the code typed while the first box was up
+// reaches the sheet once, and the program's menus open afterwards.
+TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
+    project_->SetAutoPower(true);
+    for (const Answer how : {Answer::Enter, Answer::Click, Answer::Escape}) {
+        SCOPED_TRACE(nameOf(how));
+        const std::vector<std::string> before = codes();
+        QPointer<QMessageBox> powering;
+        QPointer<QMessageBox> first;
+        QPointer<QMessageBox> script;
+        QPointer<QMessageBox> autoSave;
+        bool scriptAnswered = false;
+        bool autoSaveAnswered = false;
+        QElapsedTimer typed;
+        const std::string failed =
+            Designer()
+                .Do("type a code", [&] { type("1 0 1 Return"); })
+                .Then("the Powering box up",
+                      [&] { return (first = powering = boxTitled("Powering")) != nullptr; },
+                      [&] {
+                          type("1 0 2 Return");
+                          typed.start();
+                      })
+                // Keys typed once the script's box is up are that box's.
+                .Then("the code held", [&] { return typed.elapsed() > 500; },
+                      [&] {
+                          QTimer::singleShot(0, window_, [&] {
+                              kallow::PromptService::Current().Message(
+                                  window_, "Script", "From a script", kallow::MessageButtons::Ok,
+                                  kallow::MessageIcon::Information);
+                              scriptAnswered = true;
+                          });
+                      })
+                .Then("the script's box in front", inFront("Script", script),
+                      [&] {
+                          QTimer::singleShot(0, window_, [&] {
+                              app().Ui().Message("Auto-Save", "The design was not saved.",
+                                                 ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+                              autoSaveAnswered = true;
+                          });
+                      })
+                .Then("the auto-save's box in front", inFront("Auto-Save", autoSave),
+                      [&] {
+                          if (how == Answer::Enter) {
+                              QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                  QString::fromStdString(picture("boxes-over-powering-xvfb").string()));
+                          }
+                          answer(autoSave, how);
+                      })
+                .Then("the script's box in front again",
+                      [&] { return autoSaveAnswered && script->isActiveWindow(); },
+                      [&] { answer(script, how); })
+                .Then("the Powering box still up",
+                      [&] { return scriptAnswered && boxTitled("Powering") == powering; },
+                      [&] { answer(powering, how); })
+                // The held code brings a box of its own.
+                .Then("the second code's Powering box in front",
+                      [&] {
+                          powering = boxTitled("Powering");
+                          return powering != nullptr && powering != first &&
+                                 powering->isActiveWindow() && onTop(powering);
+                      },
+                      [&] { answer(powering, how); })
+                .Then("both codes in", [&] {
+                    return noPoweringBox() && codes().size() == before.size() + 2;
+                }, [&] { type("alt+f"); })
+                .Then("the File menu open",
+                      [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                      [&] { type("Escape"); })
+                .Then("the menu closed", [] { return QApplication::activePopupWidget() == nullptr; })
+                .Run();
+        EXPECT_EQ(failed, "");
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), {"101.7", "102.7"});
+        EXPECT_EQ(codes(), expected);
+        toKeyInRow();
+    }
+}
+
+// However it is raised, a Powering box comes up above the window in front and has the keyboard:
+// Enter answers it. One raised while a script's box is up waits for that box.
+TEST_F(DialogKeysDesktopTest, APoweringBoxComesUpOnTopAndTakesEnter) {
+    project_->SetAutoPower(true);
+    const auto fromAScript = [this] {
+        window_->PoweringNotice(brannoc::orvdResultPowerNoPowerSupply);
+    };
+    QPointer<QMessageBox> box;
+    QPointer<QMessageBox> script;
+    QElapsedTimer up;
+    const auto answered = [] { return noPoweringBox(); };
+    struct Case {
+        const char* name;
+        std::function<void(Designer&)> raise;
+    };
+    const Case cases[] = {
+        {"after a minimise and restore",
+         [&](Designer& d) {
+             d.Do("minimise", [&] { window_->showMinimized(); })
+                 .Then("minimised", [&] { return window_->isMinimized(); },
+                       [&] {
+                           window_->showNormal();
+                           window_->activateWindow();
+                       })
+                 .Then("restored", [&] { return window_->isActiveWindow(); },
+                       [&] { type("1 0 1 Return"); });
+         }},
+        {"by a script just after a click in the program",
+         [&](Designer& d) {
+             d.Do("click the sheet",
+                  [&] {
+                      clickAt(sheets().Window(branch_)->Form()->Sheet()->viewport());
+                  })
+                 .Do("a script's recalculation", fromAScript);
+         }},
+        {"by a script while a box of the script is up",
+         [&](Designer& d) {
+             d.Do("the script's box",
+                  [&] {
+                      QTimer::singleShot(0, window_, [&] {
+                          kallow::PromptService::Current().Message(
+                              window_, "Script", "From a script", kallow::MessageButtons::Ok,
+                              kallow::MessageIcon::Information);
+                      });
+                  })
+                 .Then("the script's box in front", inFront("Script", script),
+                       [&] {
+                           fromAScript();
+                           up.start();
+                       })
+                 .Then("a while with the script's box up", [&] { return up.elapsed() > 400; },
+                       [&] {
+                           EXPECT_TRUE(noPoweringBox()) << "the Powering box came up under it";
+                           answer(script, Answer::Enter);
+                       });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Designer d;
+        c.raise(d);
+        const std::string failed = d.Then("the Powering box in front", inFront("Powering", box),
+                                          [] { type("Return"); })
+                                       .Then("the box answered", answered)
+                                       .Run();
+        EXPECT_EQ(failed, "");
+        toKeyInRow();
+    }
+}
+
+// A coupler typed without its thru leg on a branch without a supply opens Modify Branches and
+// brings the Powering finding: the dialog answers its own keys and buttons, and the box comes
+// up on top once the dialog has closed.
+TEST_F(DialogKeysDesktopTest, APoweringBoxWaitsForModifyBranchesAndComesUpOnTop) {
+    project_->SetAutoPower(true);
+    for (const Answer how : {Answer::Escape, Answer::Click}) {
+        SCOPED_TRACE(nameOf(how));
+        QPointer<QWidget> modify;
+        QPointer<QMessageBox> box;
+        const std::string failed =
+            Designer()
+                .Do("type a coupler without its thru leg", [&] { type("slash 8 Return"); })
+                .Then("Modify Branches in front",
+                      [&] {
+                          modify = shown([](QWidget* w) {
+                              return w->objectName() == QLatin1String("frmModCoupler");
+                          });
+                          return modify != nullptr && modify->isActiveWindow() && onTop(modify);
+                      },
+                      [&] {
+                          EXPECT_TRUE(noPoweringBox()) << "the box came up under the dialog";
+                          if (how == Answer::Escape) {
+                              type("Escape");
+                              return;
+                          }
+                          clickAt(modify->findChild<QPushButton*>("cmdAction2"));
+                      })
+                .Then("Modify Branches closed", [&] { return modify.isNull() || !modify->isVisible(); })
+                .Then("the Powering box in front", inFront("Powering", box),
+                      [] { type("Return"); })
+                .Then("the box answered", [] { return noPoweringBox(); })
+                .Run();
+        EXPECT_EQ(failed, "");
+        toKeyInRow();
+    }
+}
+
+// A menu shortcut typed while a Powering box is up runs its command once the box is answered,
+// as it would have with no box: one rule for every shortcut.
+TEST_F(DialogKeysDesktopTest, AShortcutTypedUnderAPoweringBoxRunsOnceTheBoxIsAnswered) {
+    project_->SetAutoPower(true);
+    for (const auto& [keys, window] : {std::pair{"ctrl+k", "frmBookmarks"},
+                                       std::pair{"ctrl+h", "frmFindReplace"}}) {
+        SCOPED_TRACE(keys);
+        const QString name = QString::fromLatin1(window);
+        QPointer<QMessageBox> box;
+        QPointer<QWidget> opened;
+        const std::string failed =
+            Designer()
+                .Do("type a code", [] { type("1 0 1 Return"); })
+                .Then("the Powering box in front", inFront("Powering", box),
+                      [&] {
+                          type(keys);
+                          QTest::qWait(200);
+                          EXPECT_EQ(shown([&](QWidget* w) { return w->objectName() == name; }),
+                                    nullptr)
+                              << "the command ran behind the box";
+                          type("Return");
+                      })
+                .Then("the command's window in front",
+                      [&] {
+                          opened = shown([&](QWidget* w) { return w->objectName() == name; });
+                          return opened != nullptr && opened->isActiveWindow();
+                      },
+                      [&] { type("Escape"); })
+                .Then("its window closed", [&] { return opened.isNull() || !opened->isVisible(); })
+                .Run();
+        EXPECT_EQ(failed, "");
+        toKeyInRow();
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk
