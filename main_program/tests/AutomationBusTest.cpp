@@ -524,6 +524,73 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
     EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
+// A script opens a sheet while the program is hidden and then shows it: the designer's first
+// code, typed as soon as the main window is active, goes into the sheet's key-in row, not into the
+// comment line above the rows, and is entered on that branch and saved with the design.
+TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnteredInItsSheet) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
+    ASSERT_TRUE(PrepareMainProgramActivation(
+        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        if (!process.waitForFinished(10'000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    ASSERT_FALSE(app.isEmpty());
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(reply.isValid());
+    const auto pid = static_cast<pid_t>(reply.value());
+    const EndOnExit ender{pid};
+
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    // No Powering box over the sheet once the code is in: only where the keys go is looked at.
+    ASSERT_EQ(set(client, project, "AutoPower", false).type(), QDBusMessage::ReplyMessage);
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    const QString windows = path(get(client, app, "BranchWindows"));
+    result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                "Orvdesk.BranchWindows"));
+    const QString sheet = path(
+        result(call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
+    ASSERT_FALSE(sheet.isEmpty());
+
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return get(client, sheet, "hwnd").toInt() == main; }, 20'000))
+        << "the sheet is not in the main window";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
+        << "the main window is not active";
+
+    xdotool({"key", "9", "9", "period", "7", "Return"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return get(client, branch, "ItemCount").toInt() == 1; }, 20'000))
+        << "the code typed did not become an item";
+
+    const QString saved = QString::fromStdString((folder / "typed.dsgn").string());
+    result(call(client, app, "Save", {saved, objectArgument("/")}));
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
+
+    auto workspace = std::make_unique<brannoc::Workspace>();
+    workspace->ActiveProject()->Load(saved.toStdString());
+    const auto typed = workspace->ActiveProject()->Branches()->Item(1);
+    ASSERT_EQ(typed->ItemCount(), 1);
+    // Written with the separator of the program's locale.
+    EXPECT_EQ(QString::fromStdString(typed->Item(1)->KeyinCode()).replace(',', '.'), "99.7");
+}
+
 // The README's session on a real desktop, at 1600 x 1000 and 1024 x 768 (see the test's
 // registration): a script adds two items and opens the branch's sheet while the program is
 // hidden. The sheet lists and exports both, and what is added later; once the program shows,

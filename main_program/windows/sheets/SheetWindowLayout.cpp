@@ -191,6 +191,11 @@ void SheetWindow::build() {
     ssSheet_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ssSheet_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
+    // The grid is the window's first focus stop. An MDI window that is activated without a
+    // focus widget of its own gives the keyboard to the first child in its focus chain, which
+    // would be the comment line; a sheet a script opened while the program was hidden is such a
+    // window, as the move into the main window drops the focus the grid had in the set's own area.
+    setTabOrder(this, ssSheet_);
     ssSheet_->setColumnWidth(sheetcol::Mark - 1, kMarkWidth);
     ssSheet_->setColumnWidth(sheetcol::Icon - 1, kIconWidth);
     connect(ssSheet_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
