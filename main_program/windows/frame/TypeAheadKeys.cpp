@@ -18,6 +18,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvdesk {
@@ -196,6 +197,11 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     // keyboard then.
     QWidget* next = kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
     keyboardTo(next);
+    // The question over a file dialog and the file dialog itself close one after the other.
+    closed_.erase(std::remove(closed_.begin(), closed_.end(), nullptr), closed_.end());
+    if (closed_.size() == 4)
+        closed_.erase(closed_.begin());
+    closed_.emplace_back(dialog);
 }
 
 void TypeAheadKeys::handOnStrays() {
@@ -230,8 +236,20 @@ bool TypeAheadKeys::landsInClosedWindow(QObject* watched) const {
     if (!watched->isWidgetType())
         return false;
     QWidget* window = static_cast<QWidget*>(watched)->window();
-    return !window->isVisible() && window != owner_->window() && window != box_.data() &&
-           (ownWindow(window) || kallow::OpenerOf(window) == nullptr);
+    if (window->isVisible())
+        return false;
+    for (const QPointer<QWidget>& closed : closed_) {
+        if (closed.isNull() || closed->isVisible())
+            continue;
+        if (window == closed.data())
+            return true;
+        // A popup of it: a file name's completions.
+        for (QCompleter* completer : closed->findChildren<QCompleter*>()) {
+            if (completer->popup() == window)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool TypeAheadKeys::inBox(QObject* watched) const {

@@ -84,6 +84,9 @@ class TypeAheadKeys : public QObject {
     // Keys that reached a window after it closed, for the widget the keyboard goes to next.
     std::vector<Key> strays_;
     bool handingOn_ = false;
+    // The dialogs closed last with the keyboard, which the window system may still send keys
+    // typed after them.
+    std::vector<QPointer<QWidget>> closed_;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
 };
