@@ -416,18 +416,27 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
         10'000));
 }
 
-// On a real X server (scripts/with-xvfb.sh): a client shows the main window, keys in an item
-// that no power supply reaches, and the Powering box comes up; the client's Quit ends the
-// program, box and all, instead of leaving the box alone on the screen.
-class AutomationDesktopTest : public AutomationBusTest {};
+// The program's windows on a real X server with a window manager (scripts/with-xvfb.sh).
+class AutomationDesktopTest : public AutomationBusTest {
+  protected:
+    void SetUp() override {
+        AutomationBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
+        // The program the bus starts shows its windows on this test's X server.
+        ASSERT_TRUE(PrepareMainProgramActivation(
+            QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
+            {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
+    }
+};
 
+// A client shows the main window, keys in an item that no power supply reaches, and the
+// Powering box comes up; the client's Quit ends the program, box and all, instead of leaving
+// the box alone on the screen.
 TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWindowLeft) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
-        QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
-    ASSERT_TRUE(PrepareMainProgramActivation(
-        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
-        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
     // The shown top-level windows whose title matches `title`; -1 when xdotool failed.
     const auto windowsTitled = [](const QString& title) {
         QProcess xdotool;
@@ -478,11 +487,6 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
 // A sheet that a client opens while the program is hidden is in the main window once the client
 // shows the program, drawn in its X11 window; asking for it to be visible again focuses it.
 TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMainWindow) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server: run through scripts/with-xvfb.sh";
-    ASSERT_TRUE(PrepareMainProgramActivation(
-        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
-        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
     const QString app = path(result(call(client, "/Application", "Create")));
     ASSERT_FALSE(app.isEmpty());
@@ -528,12 +532,6 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
 // code, typed as soon as the main window is active, goes into the sheet's key-in row, not into the
 // comment line above the rows, and is entered on that branch and saved with the design.
 TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnteredInItsSheet) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
-        QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
-    ASSERT_TRUE(PrepareMainProgramActivation(
-        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
-        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
     const auto xdotool = [](const QStringList& arguments) {
         QProcess process;
         process.start("xdotool", arguments);
@@ -597,12 +595,6 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
 // the sheet is where a designer's first sheet opens, over no tool window, and the caption names
 // the design.
 TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndComesInAsTheFirst) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
-        QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "needs an X server and xdotool: run through scripts/with-xvfb.sh";
-    ASSERT_TRUE(PrepareMainProgramActivation(
-        QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
-        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
     const QString app = path(result(call(client, "/Application", "Create")));
     ASSERT_FALSE(app.isEmpty());
