@@ -623,6 +623,27 @@ TEST_F(AppClassTest, BranchWarningsCancelChangesNothing) {
     EXPECT_EQ(project->Branches()->Count(), 0);
 }
 
+// Clearing a branch's items is a change of the design like any other: a saved design is marked
+// changed, so that it is saved, asked about on closing and kept by the auto-save.
+TEST_F(AppClassTest, ClearingABranchsItemsMarksTheDesignChanged) {
+    auto& a = Start();
+    a.NewProject("");
+    auto project = a.ActiveProject();
+    plant::Equip(*project);
+    const auto branch = project->Branches()->Item(1);
+    branch->AddItem("*12");
+    branch->AddItem("150.7");
+    project->SetDirty(false);
+    a.Options().SetWarnDeleteBranch(false);
+    a.ClearItemsFromBranch(branch);
+    EXPECT_EQ(branch->ItemCount(), 0);
+    EXPECT_TRUE(project->Dirty());
+    // An empty branch cleared changes nothing.
+    project->SetDirty(false);
+    a.ClearItemsFromBranch(branch);
+    EXPECT_FALSE(project->Dirty());
+}
+
 TEST_F(AppClassTest, GotoNextMarkOpensTheWindowOfAClosedBranch) {
     auto& a = Start();
     a.NewProject("");
