@@ -89,7 +89,8 @@ TEST_F(AppClassTest, ADesignOpenedByARelativeNameIsListedByItsWholeCleanPath) {
         ~InFolder() { fs::current_path(started); }
     } inFolder(folder);
     const std::string whole = (fs::current_path() / "work" / "Sample.dsgn").string();
-    for (const char* typed : {"work/Sample.dsgn", "work/./Sample.dsgn", "work/../work/Sample.dsgn"}) {
+    for (const char* typed :
+         {"work/Sample.dsgn", "work/./Sample.dsgn", "work/../work/Sample.dsgn"}) {
         app->fProjectLoad(typed, false);
         EXPECT_EQ(app->RecentFile(0), whole) << typed;
         EXPECT_NE(app->RecentFile(1), whole) << typed;

@@ -189,9 +189,12 @@ TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingI
         std::optional<double> stored;  // none: refused
     };
     const Case cases[] = {
-        {"C", "41.5 41", std::nullopt},           {"C", "1.234,5", std::nullopt},
-        {"de_DE.UTF-8", "41,5 41", std::nullopt}, {"de_DE.UTF-8", "4,15,5", std::nullopt},
-        {"C", "41.5", 41.5},                      {"de_DE.UTF-8", "41,5", 41.5},
+        {"C", "41.5 41", std::nullopt},
+        {"C", "1.234,5", std::nullopt},
+        {"de_DE.UTF-8", "41,5 41", std::nullopt},
+        {"de_DE.UTF-8", "4,15,5", std::nullopt},
+        {"C", "41.5", 41.5},
+        {"de_DE.UTF-8", "41,5", 41.5},
     };
     const auto messages = [&] {
         return std::count_if(prompts_->Prompts().begin(), prompts_->Prompts().end(), [](auto& p) {
