@@ -57,6 +57,15 @@ bool equalNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// A file as the recent list keeps it: a name typed relative to the folder the program started in
+// would open a different file, or none, from anywhere else, and "a/./b" and "a/../a/b" would list
+// one file twice.
+std::string wholePath(const std::string& file) {
+    std::error_code failed;
+    const auto whole = std::filesystem::absolute(file, failed);
+    return failed ? file : whole.lexically_normal().string();
+}
+
 // Runs one step of the end; the end never fails.
 template <typename Step>
 void quietly(Step&& step) noexcept {
@@ -402,10 +411,11 @@ void AppClass::UpdateEquipLists(std::int32_t deviceType) {
     });
 }
 
-void AppClass::AddToRecent(const std::string& file) {
+void AppClass::AddToRecent(const std::string& given) {
     // Names ending in "$" are the model's automatic saves.
-    if (!file.empty() && file.back() == '$')
+    if (given.empty() || given.back() == '$')
         return;
+    const std::string file = wholePath(given);
     // The desktop's own recent-documents list is left to the file dialogs there.
     std::int32_t found = kRecentCount - 1;
     for (std::int32_t i = 0; i < kRecentCount - 1; ++i) {

@@ -78,6 +78,25 @@ TEST_F(AppClassTest, RecentListMovesKnownNamesUpAndDropsTheOldest) {
     EXPECT_EQ(a.RecentFile(33), "");
 }
 
+// A name typed relative to the folder the program started in is listed by its whole path, so the
+// list opens it from anywhere, and one file is one entry however its name was written.
+TEST_F(AppClassTest, ADesignOpenedByARelativeNameIsListedByItsWholeCleanPath) {
+    fs::create_directories(folder / "work");
+    SavedDesign("work/Sample.dsgn");
+    struct InFolder {
+        fs::path started = fs::current_path();
+        explicit InFolder(const fs::path& there) { fs::current_path(there); }
+        ~InFolder() { fs::current_path(started); }
+    } inFolder(folder);
+    const std::string whole = (fs::current_path() / "work" / "Sample.dsgn").string();
+    for (const char* typed :
+         {"work/Sample.dsgn", "work/./Sample.dsgn", "work/../work/Sample.dsgn"}) {
+        app->fProjectLoad(typed, false);
+        EXPECT_EQ(app->RecentFile(0), whole) << typed;
+        EXPECT_NE(app->RecentFile(1), whole) << typed;
+    }
+}
+
 TEST_F(AppClassTest, ExceptionFilterStaysWhileAnyControllerLives) {
     auto& a = Start();
     EXPECT_TRUE(UnhandledFaults::ExceptionFilterInstalled());

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <clocale>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -19,6 +20,7 @@
 
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
+#include "shell/MainProgram.h"
 #include "windows/analysis/OverviewTree.h"
 #include "windows/report/OptionsTreeView.h"
 #include "windows/report/QtPrintPreview.h"
@@ -88,6 +90,48 @@ TEST_F(QtPrintPreviewTest, FirstUseTicksEveryOptionAndSeparatePages) {
     EXPECT_TRUE(again.IsChecked("Project Information")) << "partly ticked counts";
     EXPECT_TRUE(again.IsChecked("Same Page"));
     EXPECT_EQ(again.SizeBox().currentText(), "10") << "10.5 is stored as 10";
+}
+
+// A size typed with the designer's decimal mark is the size the pages use, not the whole number
+// before the mark; it is kept as the whole number earlier releases stored, halves to even.
+TEST_F(QtPrintPreviewTest, SizeReadsTheDesignersDecimalMarkAndIsStoredAsAWholeNumber) {
+    struct Case {
+        const char* locale;
+        const char* whole;
+        const char* typed;
+        double applied;
+        std::int32_t stored;
+        const char* shownAgain;  // what the box shows when a size out of range is typed
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "9", ",5", 9.5, 10, "9,5"},
+        {"de_DE.UTF-8", "11", ",5", 11.5, 12, "11,5"},
+        {"de_DE.UTF-8", "10", ".5", 10.5, 10, "10,5"},
+        {"C", "10", ".5", 10.5, 10, "10.5"},
+    };
+    const std::string separator = MainProgram::DecimalSeparator;
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.whole + c.typed);
+        if (!std::setlocale(LC_NUMERIC, c.locale)) {
+            ADD_FAILURE() << "locale " << c.locale << " is not installed";
+            continue;
+        }
+        MainProgram::DecimalSeparator = std::localeconv()->decimal_point;
+        form = std::make_unique<QtPrintPreview>();
+        form->SetAppObject(&app());
+        QLineEdit& size = *form->SizeBox().lineEdit();
+        size.setText(c.whole);
+        QTest::keyClicks(&size, c.typed);
+        EXPECT_DOUBLE_EQ(form->DocumentFont().pointSizeF(), c.applied);
+        size.setText("");
+        QTest::keyClicks(&size, "1");
+        EXPECT_EQ(size.text(), c.shownAgain);
+        form.reset();
+        EXPECT_EQ(app().Settings().ReadNumber(1, "Print Size", 0), c.stored);
+    }
+    std::setlocale(LC_NUMERIC, numeric.c_str());
+    MainProgram::DecimalSeparator = separator;
 }
 
 // What each way of zooming leaves in the Zoom box, what is stored from it, and what the next

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <clocale>
 #include <functional>
+#include <optional>
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "EditingDialogsFixture.h"
+#include "shell/MainProgram.h"
 #include "windows/frame/QtMainWindow.h"
 
 namespace orvdesk {
@@ -174,6 +178,69 @@ TEST_F(QtStartLevelDialogTest, AnEmptyLevelIsRefusedByNameAndNothingIsStored) {
     EXPECT_TRUE(open);
     EXPECT_EQ(trunk->BranchInput(0), Currency::FromInteger(40));
     EXPECT_EQ(events.inputs, 0);
+}
+
+// A level is one number: a blank or a second decimal mark typed into the box must reach OK and be
+// refused there, not vanish and leave digits that make up a different level.
+TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingIsStored) {
+    struct Case {
+        const char* locale;
+        const char* typed;
+        std::optional<double> stored;  // none: refused
+    };
+    const Case cases[] = {
+        {"C", "41.5 41", std::nullopt},
+        {"C", "1.234,5", std::nullopt},
+        {"de_DE.UTF-8", "41,5 41", std::nullopt},
+        {"de_DE.UTF-8", "4,15,5", std::nullopt},
+        {"C", "41.5", 41.5},
+        {"de_DE.UTF-8", "41,5", 41.5},
+    };
+    const auto messages = [&] {
+        return std::count_if(prompts_->Prompts().begin(), prompts_->Prompts().end(), [](auto& p) {
+            return p.kind == kallow::ScriptedPromptService::Kind::Message;
+        });
+    };
+    const std::string separator = MainProgram::DecimalSeparator;
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        if (!std::setlocale(LC_NUMERIC, c.locale)) {
+            ADD_FAILURE() << "locale " << c.locale << " is not installed";
+            continue;
+        }
+        MainProgram::DecimalSeparator = std::localeconv()->decimal_point;
+        trunk->SetBranchInput(2, Currency::FromInteger(42));
+        events.inputs = 0;
+        if (!c.stored)
+            prompts_->AnswerMessage(MessageAnswer::Ok);
+        const auto messagesBefore = messages();
+        bool open = false;
+        prompts_->AnswerDialog([&](QDialog& d) {
+            auto& box = child<QLineEdit>(d, "txtStartLev2");
+            box.clear();
+            QTest::keyClicks(&box, c.typed);
+            click(d, "cmdOK");
+            open = d.result() == 0;
+            if (open)
+                click(d, "cmdCancel");
+        });
+        show();
+        if (c.stored) {
+            EXPECT_FALSE(open);
+            EXPECT_EQ(trunk->BranchInput(2), plant::dB(*c.stored));
+            EXPECT_EQ(events.inputs, 5);
+            continue;
+        }
+        EXPECT_TRUE(open);
+        ASSERT_EQ(messages(), messagesBefore + 1);
+        EXPECT_EQ(prompts_->Prompts().back().text,
+                  "The start level for F2 is not a number. No level was stored.");
+        EXPECT_EQ(trunk->BranchInput(2), Currency::FromInteger(42));
+        EXPECT_EQ(events.inputs, 0);
+    }
+    std::setlocale(LC_NUMERIC, numeric.c_str());
+    MainProgram::DecimalSeparator = separator;
 }
 
 TEST_F(QtStartLevelDialogTest, TheStartLevelsCommandOpensTheDialogForTheActiveBranch) {

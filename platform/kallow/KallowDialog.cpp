@@ -25,13 +25,22 @@ KallowDialog::KallowDialog() = default;
 KallowDialog::~KallowDialog() = default;
 
 QStringList KallowDialog::NameFilters(const QString& filter) {
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
     QStringList filters;
     const QStringList parts = filter.split('|');
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i].trimmed();
-        const QString patterns = QString(parts[i + 1]).replace(';', ' ').trimmed();
-        const QString suffix = "(" + patterns + ")";
-        filters << (description.endsWith(suffix) ? description : description + " " + suffix);
+        QString description = parts[i].trimmed();
+        const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);
+        // Descriptions often show their patterns already, written "(*.dsgn; *.des)" or
+        // "(*.a, *.b)"; Qt shows the patterns again, and reads only blanks between them, so the
+        // shown list gives way to Qt's own.
+        const qsizetype open = description.lastIndexOf('(');
+        if (open >= 0 && description.endsWith(')') &&
+            description.mid(open + 1, description.size() - open - 2)
+                    .split(separators, Qt::SkipEmptyParts) == patterns) {
+            description = description.left(open).trimmed();
+        }
+        filters << description + " (" + patterns.join(' ') + ")";
     }
     return filters;
 }

@@ -246,7 +246,7 @@ bool QtPrintPreview::IsChecked(std::string_view caption) {
     }
 }
 
-QFont QtPrintPreview::documentFont() const {
+QFont QtPrintPreview::DocumentFont() const {
     QFont font(fontName_);
     font.setPointSizeF(fontSize_);
     return font;
@@ -283,7 +283,7 @@ bool QtPrintPreview::updateDocument() {
     if (!app_ || !app_->ActiveProject())
         return false;
     app_->Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);
-    measure_ = std::make_unique<QtReportMeasure>(documentFont());
+    measure_ = std::make_unique<QtReportMeasure>(DocumentFont());
     // Composed for the paper it will be printed on.
     auto document = std::make_unique<ReportDocument>(*measure_, ReportPageSetupOf(*printer_));
     composer_ = std::make_unique<ReportComposer>(app_->ActiveProject(), choices());
@@ -296,7 +296,7 @@ bool QtPrintPreview::updateDocument() {
     pictures_ = [res](const std::string& name) {
         return res ? res->CadItemImages().Picture(q(name)) : QPixmap();
     };
-    vp_->SetDocument(document_.get(), documentFont(), pictures_);
+    vp_->SetDocument(document_.get(), DocumentFont(), pictures_);
     // The end of the document: the scroller spans its pages.
     {
         const QSignalBlocker quiet(scrlPage_);

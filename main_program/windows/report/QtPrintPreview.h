@@ -72,6 +72,8 @@ class QtPrintPreview : public QMainWindow, public PrintPreview {
     QComboBox& FontBox() { return *font_; }
     QComboBox& SizeBox() { return *size_; }
     QMenu& OverviewMenu() { return *ovPop_; }
+    // The font and size the pages are composed and drawn in.
+    QFont DocumentFont() const;
     QScrollBar& PageScroller() { return *scrlPage_; }
     // The printer of this run: page and printer set-up change it, prints go to it.
     QPrinter& Printer() { return *printer_; }
@@ -95,7 +97,6 @@ class QtPrintPreview : public QMainWindow, public PrintPreview {
     void showOverviewMenu(const QPoint& global);
     void setAllIncluded(bool included);
     void setDownstreamIncluded(bool included);
-    QFont documentFont() const;
     ReportChoices choices();
     std::int32_t prompt(const automation::Error& error, const std::string& source);
 

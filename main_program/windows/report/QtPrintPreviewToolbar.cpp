@@ -24,6 +24,7 @@
 
 #include "report/ReportHtml.h"
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/analysis/OverviewTree.h"
@@ -42,21 +43,37 @@ const QStringList kZoomList = {"25%",        "50%",       "75%",           "100%
 const ReportPreview::ZoomMode kZoomModes[] = {ReportPreview::WholePage, ReportPreview::PageWidth,
                                               ReportPreview::TwoPages, ReportPreview::StretchToFit};
 
-// The number a text starts with, as the old runtime read it: "10.5 pt" gives 10.5, "x" 0.
+// The designer's decimal mark; "." where none is known.
+QChar userDecimalMark() {
+    return MainProgram::DecimalSeparator.empty() ? QChar('.')
+                                                 : QChar(MainProgram::DecimalSeparator.front());
+}
+
+// The number a text starts with: "10.5 pt" gives 10.5, "x" 0. The decimal mark is the
+// designer's, so that a size typed as 9,5 is not cut to 9; "." reads too, as the list and the
+// settings of earlier releases write it.
 double leadingNumber(const QString& text) {
     const QString trimmed = text.trimmed();
-    qsizetype end = 0;
+    const QChar mark = userDecimalMark();
+    QString number;
     bool point = false;
-    while (end < trimmed.size()) {
-        const QChar c = trimmed[end];
-        if (c.isDigit() || (c == '-' && end == 0) || (c == '.' && !point)) {
-            point = point || c == '.';
-            ++end;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c.isDigit() || (c == '-' && i == 0)) {
+            number += c;
+        } else if ((c == '.' || c == mark) && !point) {
+            point = true;
+            number += '.';
         } else {
             break;
         }
     }
-    return trimmed.left(end).toDouble();
+    return number.toDouble();
+}
+
+// A size as the box shows it, with the designer's decimal mark.
+QString sizeText(double size) {
+    return QString::number(size).replace('.', userDecimalMark());
 }
 
 // The text as a whole is a number ("150", not "150%").
@@ -206,7 +223,7 @@ void QtPrintPreview::sizeTextChanged(const QString& text) {
         }
         return;
     }
-    size_->setEditText(QString::number(fontSize_));
+    size_->setEditText(sizeText(fontSize_));
 }
 
 void QtPrintPreview::showOverviewMenu(const QPoint& global) {
@@ -313,7 +330,7 @@ void QtPrintPreview::printDocument(bool ask) {
         updateDocument();
     if (!document_)
         return;
-    ReportPainter painter(*document_, documentFont(), pictures_);
+    ReportPainter painter(*document_, DocumentFont(), pictures_);
     if (!painter.Print(*printer_)) {
         kallow::PromptService::Current().Message(this, "Print",
                                                  "The report was not printed. " +

@@ -5,12 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <variant>
 
 #include <kallow/PromptService.h>
-#include <zemtra/qt/ZemtraWidgets.h>
 
 #include "presenters/StartLevels.h"
 #include "shell/SheetCells.h"
@@ -42,9 +43,10 @@ QtStartLevelDialog::QtStartLevelDialog() {
         txtStartLev_[n]->setGeometry(px(xs[i], 270, 750, 285));
         txtStartLev_[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         txtStartLev_[n]->setMaxLength(8);
-        // Levels are never negative here, but take a decimal mark.
-        txtStartLev_[n]->setValidator(
-            new zemtra::NumericKeyValidator(false, true, txtStartLev_[n]));
+        // Levels are never negative here. Blanks and further marks get in so that OK refuses the
+        // text: dropping them as they are typed turns "41.5 41" into a level of 41.541.
+        txtStartLev_[n]->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9 .,]*")), txtStartLev_[n]));
         txtStartLev_[n]->installEventFilter(this);
         connect(txtStartLev_[n], &QLineEdit::textChanged, this, [this] { levelTyped(); });
     }

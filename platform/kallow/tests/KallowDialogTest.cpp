@@ -33,6 +33,23 @@ TEST_F(KallowDialogTest, FiltersBecomeQtNameFilters) {
     EXPECT_TRUE(KallowDialog::NameFilters("").isEmpty());
 }
 
+// A description that shows its own patterns, in whatever separators, keeps one list of them.
+TEST_F(KallowDialogTest, PatternsShownInTheDescriptionAreListedOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"All design files (*.dsgn; *.des; *.@*; *.9*)|*.dsgn;*.des;*.@*;*.9*",
+         "All design files (*.dsgn *.des *.@* *.9*)"},
+        {"All design files (*.dsgn, *.des, *.@*, *.9*)|*.dsgn;*.des;*.@*;*.9*",
+         "All design files (*.dsgn *.des *.@* *.9*)"},
+        {"All design files(*.dsgn;*.des;*.spe)|*.dsgn;*.des;*.spe",
+         "All design files (*.dsgn *.des *.spe)"},
+        // Other text in brackets, or other patterns, is the description's own.
+        {"Backup (old)|*.bak", "Backup (old) (*.bak)"},
+        {"Designs (*.dsgn)|*.dsgn;*.des", "Designs (*.dsgn) (*.dsgn *.des)"},
+    };
+    for (const auto& [filter, shown] : cases)
+        EXPECT_EQ(KallowDialog::NameFilters(filter).join('|').toStdString(), shown);
+}
+
 TEST_F(KallowDialogTest, CancelRaisesOnlyWhenAskedTo) {
     KallowDialog dialog;
     dialog.FileName = "BOM.TXT";
