@@ -228,6 +228,10 @@ double ReportDocument::RowHeight(const ReportTable& table, int row) const {
 
 void ReportDocument::placeTable(std::size_t block) {
     const auto& table = std::get<ReportTable>(blocks_[block]);
+    const int repeated = std::min(table.RepeatRows(), table.Rows());
+    double repeatHeight = 0;
+    for (int row = 1; row <= repeated; ++row)
+        repeatHeight += RowHeight(table, row);
     for (int row = 1; row <= table.Rows(); ++row) {
         const double height = RowHeight(table, row);
         // The rows kept together move on as one when they do not fit.
@@ -237,11 +241,19 @@ void ReportDocument::placeTable(std::size_t block) {
                 needed += RowHeight(table, kept);
         }
         // A row that does not fit goes to the next page, unless it is the page's first.
-        if (y_ + needed > BodyHeight() && pageHasBody())
+        if (y_ + needed > BodyHeight() && pageHasBody()) {
             nextPage();
+            // Heading rows taller than half a page would leave too little room below them.
+            if (repeated > 0 && row > repeated && repeatHeight <= BodyHeight() / 2) {
+                pages_.back().slices.push_back(ReportSlice{block, 1, repeated, y_, repeatHeight});
+                y_ += repeatHeight;
+            }
+        }
         freshPage_ = false;
         auto& slices = pages_.back().slices;
-        if (slices.empty() || slices.back().block != block)
+        // A new slice where the rows do not follow on: after a repeated heading, for one.
+        if (slices.empty() || slices.back().block != block ||
+            slices.back().first + slices.back().count != row)
             slices.push_back(ReportSlice{block, row, 0, y_, 0});
         slices.back().count += 1;
         slices.back().height += height;

@@ -55,6 +55,9 @@ class ReportTable {
     // The first rows that go to a new page together rather than be split (1: any split).
     int KeepTogether() const { return keepTogether_; }
     void SetKeepTogether(int rows) { keepTogether_ = rows; }
+    // The first rows that head every further page a table split over pages goes on (0: none).
+    int RepeatRows() const { return repeatRows_; }
+    void SetRepeatRows(int rows) { repeatRows_ = rows; }
     // Cells (row, column) to (row2, column2) all get `apply`.
     template <typename Apply>
     void Block(int row, int column, int row2, int column2, Apply&& apply) {
@@ -69,6 +72,7 @@ class ReportTable {
     int rows_;
     double scale_ = 1;
     int keepTogether_ = 1;
+    int repeatRows_ = 0;
     std::vector<double> widths_;
     std::vector<ReportCell> cells_;
 };

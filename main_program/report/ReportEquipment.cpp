@@ -77,8 +77,11 @@ void ReportComposer::printDevice(ReportDocument& doc, const brannoc::Device& dev
     const auto frequencies = project_->Frequencies();
 
     step([&] {
-        // The device's name is not left alone at the foot of a page.
-        startLevelTable(doc, columns, rows).SetKeepTogether(4);
+        // A device's rows mean nothing without its name above them: the table moves to the next
+        // page whole when it would split, and one longer than a page goes on under its name.
+        ReportTable& table = startLevelTable(doc, columns, rows);
+        table.SetKeepTogether(rows);
+        table.SetRepeatRows(1);
         row_ = 0;
     });
     step([&] {
