@@ -9,14 +9,12 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
 #include <zemtra/WholeFile.h>
+#include <zemtra/tests/FileSizeLimit.h>
 #include <zemtra/tests/KeptFileCases.h>
 
 namespace kallow {
@@ -117,15 +115,10 @@ TEST(PrintTargetTest, APdfPrintCutShortByAFailedWriteNamesWhyAndKeepsTheOldFile)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(chosen);
 
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     bool began = false;
     QString why;
     {
+        const zemtra::testing::FileSizeLimit full(4096);
         PdfOutput pdf(printer);
         QPainter painter;
         began = painter.begin(&printer);
@@ -141,12 +134,11 @@ TEST(PrintTargetTest, APdfPrintCutShortByAFailedWriteNamesWhyAndKeepsTheOldFile)
             why = pdf.Commit();
         }
     }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
 
     ASSERT_TRUE(began);
-    EXPECT_EQ(why, QStringLiteral("The PDF file \"%1\" cannot be written (%2).")
-                       .arg(QDir::toNativeSeparators(chosen), std::strerror(EFBIG)));
+    EXPECT_EQ(why.toStdString(), QStringLiteral("The PDF file \"%1\" cannot be written (%2).")
+                                     .arg(QDir::toNativeSeparators(chosen), std::strerror(EFBIG))
+                                     .toStdString());
     EXPECT_TRUE(zemtra::WholeFile::Read(kept).bytes == "old") << "the old file is kept whole";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
     EXPECT_EQ(printer.outputFileName(), chosen);
