@@ -51,6 +51,7 @@ void ReportComposer::printEquipment(ReportDocument& doc) {
             heading.Cell(1, 1).bold = true;
             heading.Cell(1, 1).text = group.caption;
             heading.Cell(1, 2).text = std::to_string(devices->TypeCount(group.type)) + " total";
+            heading.SetKeepWithNext(true);
             doc.EndTable();
         });
         for (const auto& device : *devices) {

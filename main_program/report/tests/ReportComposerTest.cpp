@@ -198,6 +198,7 @@ TEST_F(ReportComposerTest, EquipmentTablesCountTheirRowsByType) {
 
 // Whatever the page's height, a device's rows begin no page without its name above them: a table
 // that would split goes to the next page whole, and one longer than a page goes on under its name.
+// A type's heading goes along with its first device rather than end a page alone.
 TEST_F(ReportComposerTest, ADevicesRowsNeverBeginAPageWithoutItsName) {
     displayOnly({0, 1});
     project->Devices()->Item("Line extender")->SetComment("Line extender with a comment");
@@ -220,6 +221,13 @@ TEST_F(ReportComposerTest, ADevicesRowsNeverBeginAPageWithoutItsName) {
                                     slices[s + 1].block == slices[s].block && slices[s].first == 1;
                 if (!repeat)
                     placed[slices[s].block] += slices[s].count;
+                const bool typeHeading = table.Cell(1, 1).backColour && table.Rows() == 1;
+                if (s + 1 == slices.size() && typeHeading &&
+                    slices[s].block + 1 < paged.Blocks().size()) {
+                    const auto& next = std::get<ReportTable>(paged.Blocks()[slices[s].block + 1]);
+                    EXPECT_FALSE(next.Cell(1, 1).bold && !next.Cell(1, 1).backColour)
+                        << "page " << p + 1 << " ends with the heading " << table.Cell(1, 1).text;
+                }
                 if (!device || slices[s].first == 1)
                     continue;
                 ASSERT_GT(s, 0u) << "page " << p + 1 << " begins with row " << slices[s].first
