@@ -228,6 +228,10 @@ double ReportDocument::RowHeight(const ReportTable& table, int row) const {
 
 void ReportDocument::placeTable(std::size_t block) {
     const auto& table = std::get<ReportTable>(blocks_[block]);
+    const int repeated = std::min(table.RepeatRows(), table.Rows());
+    double repeatHeight = 0;
+    for (int row = 1; row <= repeated; ++row)
+        repeatHeight += RowHeight(table, row);
     for (int row = 1; row <= table.Rows(); ++row) {
         const double height = RowHeight(table, row);
         // The rows kept together move on as one when they do not fit.
@@ -237,16 +241,55 @@ void ReportDocument::placeTable(std::size_t block) {
                 needed += RowHeight(table, kept);
         }
         // A row that does not fit goes to the next page, unless it is the page's first.
-        if (y_ + needed > BodyHeight() && pageHasBody())
+        // A page that holds only this table's heading gets its rows whatever their height: on
+        // the next page they would fit no better below the heading.
+        const bool underHeadingAlone =
+            row == 1 && pages_.back().slices.size() == 1 && headingBefore(block);
+        if (y_ + needed > BodyHeight() && pageHasBody() && !underHeadingAlone) {
+            const auto heading = row == 1 ? takeHeadingBefore(block) : std::nullopt;
             nextPage();
+            if (heading) {
+                pages_.back().slices.push_back(*heading);
+                pages_.back().slices.back().top = y_;
+                y_ += heading->height;
+            }
+            // Heading rows taller than half a page would leave too little room below them.
+            if (repeated > 0 && row > repeated && repeatHeight <= BodyHeight() / 2) {
+                pages_.back().slices.push_back(ReportSlice{block, 1, repeated, y_, repeatHeight});
+                y_ += repeatHeight;
+            }
+        }
         freshPage_ = false;
         auto& slices = pages_.back().slices;
-        if (slices.empty() || slices.back().block != block)
+        // A new slice where the rows do not follow on: after a repeated heading, for one.
+        if (slices.empty() || slices.back().block != block ||
+            slices.back().first + slices.back().count != row)
             slices.push_back(ReportSlice{block, row, 0, y_, 0});
         slices.back().count += 1;
         slices.back().height += height;
         y_ += height;
     }
+}
+
+bool ReportDocument::headingBefore(std::size_t block) const {
+    const auto& slices = pages_.back().slices;
+    if (block == 0 || slices.empty() || slices.back().block != block - 1)
+        return false;
+    const auto* heading = std::get_if<ReportTable>(&blocks_[block - 1]);
+    return heading && heading->KeepWithNext() && slices.back().first == 1 &&
+           slices.back().count == heading->Rows();
+}
+
+std::optional<ReportSlice> ReportDocument::takeHeadingBefore(std::size_t block) {
+    auto& slices = pages_.back().slices;
+    // Only a heading that follows something on its page: moved alone, it would leave an empty
+    // page behind.
+    if (slices.size() < 2 || !headingBefore(block))
+        return std::nullopt;
+    const ReportSlice taken = slices.back();
+    slices.pop_back();
+    y_ -= taken.height;
+    return taken;
 }
 
 void ReportDocument::placeParagraph(std::size_t block) {

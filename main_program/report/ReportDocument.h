@@ -55,6 +55,13 @@ class ReportTable {
     // The first rows that go to a new page together rather than be split (1: any split).
     int KeepTogether() const { return keepTogether_; }
     void SetKeepTogether(int rows) { keepTogether_ = rows; }
+    // The first rows that head every further page a table split over pages goes on (0: none).
+    int RepeatRows() const { return repeatRows_; }
+    void SetRepeatRows(int rows) { repeatRows_ = rows; }
+    // A heading of the table placed after it: it goes to the next page with that table's first
+    // row rather than end a page alone.
+    bool KeepWithNext() const { return keepWithNext_; }
+    void SetKeepWithNext(bool keep) { keepWithNext_ = keep; }
     // Cells (row, column) to (row2, column2) all get `apply`.
     template <typename Apply>
     void Block(int row, int column, int row2, int column2, Apply&& apply) {
@@ -69,6 +76,8 @@ class ReportTable {
     int rows_;
     double scale_ = 1;
     int keepTogether_ = 1;
+    int repeatRows_ = 0;
+    bool keepWithNext_ = false;
     std::vector<double> widths_;
     std::vector<ReportCell> cells_;
 };
@@ -169,6 +178,10 @@ class ReportDocument {
     void placeParagraph(std::size_t block);
     // Starts a page below the current one, headed by the repeated rows if any.
     void nextPage();
+    // True when the page ends with the whole heading of `block`.
+    bool headingBefore(std::size_t block) const;
+    // Takes the heading that ends the page off it when `block` follows it, for the next page.
+    std::optional<ReportSlice> takeHeadingBefore(std::size_t block);
     // Room is needed below: true when the page holds more than its repeated heading.
     bool pageHasBody() const { return !pages_.back().slices.empty() && !freshPage_; }
 

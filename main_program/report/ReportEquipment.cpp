@@ -51,6 +51,7 @@ void ReportComposer::printEquipment(ReportDocument& doc) {
             heading.Cell(1, 1).bold = true;
             heading.Cell(1, 1).text = group.caption;
             heading.Cell(1, 2).text = std::to_string(devices->TypeCount(group.type)) + " total";
+            heading.SetKeepWithNext(true);
             doc.EndTable();
         });
         for (const auto& device : *devices) {
@@ -77,8 +78,11 @@ void ReportComposer::printDevice(ReportDocument& doc, const brannoc::Device& dev
     const auto frequencies = project_->Frequencies();
 
     step([&] {
-        // The device's name is not left alone at the foot of a page.
-        startLevelTable(doc, columns, rows).SetKeepTogether(4);
+        // A device's rows mean nothing without its name above them: the table moves to the next
+        // page whole when it would split, and one longer than a page goes on under its name.
+        ReportTable& table = startLevelTable(doc, columns, rows);
+        table.SetKeepTogether(rows);
+        table.SetRepeatRows(1);
         row_ = 0;
     });
     step([&] {

@@ -8,10 +8,13 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 
 #include <brannoc/Brannoc.h>
+#include <zemtra/tests/FileSizeLimit.h>
 
 #include "PdfReader.h"
 #include "PlantBuilder.h"
@@ -150,6 +153,29 @@ TEST_F(ReportToPdfTest, AFileThatCannotBeWrittenIsNamedOnScreen) {
     EXPECT_TRUE(prompts[3].text.contains(q(missing / "North.htm")));
     EXPECT_NE(prompts[3].text, "HTML Generated");
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A print over a kept PDF on a disk that fills says why, in the system's words, and the kept file
+// stays whole. The file-size limit fails the writes as a full disk does.
+TEST_F(ReportToPdfTest, APrintOnAFullDiskSaysWhyAndKeepsTheOldFile) {
+    const auto kept = folder_ / "North.pdf";
+    std::ofstream(kept, std::ios::binary) << "old";
+    prompts_->AnswerPrinterPdf(q(kept));
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    {
+        const zemtra::testing::FileSizeLimit full(4096);
+        form->ToolClick(QtPrintPreview::Print);
+    }
+
+    const auto& prompts = prompts_->Prompts();
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[1].kind, Kind::Message);
+    EXPECT_EQ(prompts[1].text.toStdString(),
+              QStringLiteral("The report was not printed. The PDF file \"%1\" cannot be written "
+                             "(%2).")
+                  .arg(q(kept), std::strerror(EFBIG))
+                  .toStdString());
+    EXPECT_TRUE(readFile(kept) == "old") << "the old file is kept whole";
 }
 
 class SheetToPdfTest : public SheetFixture {

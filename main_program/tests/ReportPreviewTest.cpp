@@ -75,7 +75,7 @@ TEST_F(ReportPreviewTest, PagesDrawAndPrintToPdf) {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    ASSERT_TRUE(painter.Print(printer));
+    ASSERT_EQ(painter.Print(printer), QString());
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

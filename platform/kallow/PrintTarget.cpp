@@ -1,6 +1,12 @@
 #include "PrintTarget.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +19,34 @@
 #include <zemtra/ScratchFile.h>
 
 namespace kallow {
+
+namespace {
+
+// Qt's PDF writer neither stops nor says so when a write fails: on a full disk the painter ends
+// as if all were well and leaves its file cut short. A finished PDF ends with its trailer.
+bool wholePdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(file.size() - 16);
+    return file.read(16).contains("%%EOF");
+}
+
+// The writer keeps the system's reason to itself; a write of our own where it wrote meets the same
+// one (no space left, a file-size limit). A write that goes through leaves only the general one.
+int whyCutShort(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // More than a file system's block, so that the space left in the last one is not enough.
+    const std::vector<char> block(1 << 16);
+    const bool written = ::write(fd, block.data(), block.size()) >= 0 && ::fsync(fd) == 0;
+    const int error = written ? EIO : errno;
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
 
 bool PrinterInstalled() {
     return !QPrinterInfo::availablePrinterNames().isEmpty();
@@ -89,6 +123,14 @@ QString PdfOutput::Commit() {
     Restore();
     if (!scratch_)
         return {};
+    const QString written = QString::fromStdString(scratch_->Path().string());
+    // A file cut short is never put in place of the user's: the file kept stays whole.
+    if (!wholePdf(written)) {
+        const int error = whyCutShort(written);
+        scratch_.reset();
+        return QStringLiteral("The PDF file \"%1\" cannot be written (%2).")
+            .arg(QDir::toNativeSeparators(chosen_), QString::fromLocal8Bit(std::strerror(error)));
+    }
     const auto failure = scratch_->ReplaceInto(chosen_.toStdString());
     scratch_.reset();
     if (!failure)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +194,55 @@ TEST_F(ReportComposerTest, EquipmentTablesCountTheirRowsByType) {
     EXPECT_TRUE(failures.size() == 0 ||
                 failures.front().find("PrintEquipment") != std::string::npos)
         << "only a device without a CAD symbol fails";
+}
+
+// Whatever the page's height, a device's rows begin no page without its name above them: a table
+// that would split goes to the next page whole, and one longer than a page goes on under its name.
+// A type's heading goes along with its first device rather than end a page alone.
+TEST_F(ReportComposerTest, ADevicesRowsNeverBeginAPageWithoutItsName) {
+    displayOnly({0, 1});
+    project->Devices()->Item("Line extender")->SetComment("Line extender with a comment");
+    int continued = 0;
+    // Bodies of 10 lines (shorter than a device table) to 54 (US Letter): every split point.
+    for (int lines = 10; lines <= 54; ++lines) {
+        SCOPED_TRACE(lines);
+        ReportPageSetup setup;
+        setup.marginBottom = setup.pageHeight - setup.marginTop - lines * 240.0;
+        ReportDocument paged(measure, setup);
+        ASSERT_TRUE(composer({"Equipment", "Actives", "Couplers", "Taps", "Cables", "Power"})
+                        .UpdateDocument(paged));
+        std::map<std::size_t, int> placed;
+        for (std::size_t p = 0; p < paged.Pages().size(); ++p) {
+            const auto& slices = paged.Pages()[p].slices;
+            for (std::size_t s = 0; s < slices.size(); ++s) {
+                const auto& table = std::get<ReportTable>(paged.Blocks()[slices[s].block]);
+                const bool device = table.Cell(1, 1).bold && !table.Cell(1, 1).backColour;
+                const bool repeat = s + 1 < slices.size() &&
+                                    slices[s + 1].block == slices[s].block && slices[s].first == 1;
+                if (!repeat)
+                    placed[slices[s].block] += slices[s].count;
+                const bool typeHeading = table.Cell(1, 1).backColour && table.Rows() == 1;
+                if (s + 1 == slices.size() && typeHeading &&
+                    slices[s].block + 1 < paged.Blocks().size()) {
+                    const auto& next = std::get<ReportTable>(paged.Blocks()[slices[s].block + 1]);
+                    EXPECT_FALSE(next.Cell(1, 1).bold && !next.Cell(1, 1).backColour)
+                        << "page " << p + 1 << " ends with the heading " << table.Cell(1, 1).text;
+                }
+                if (!device || slices[s].first == 1)
+                    continue;
+                ASSERT_GT(s, 0u) << "page " << p + 1 << " begins with row " << slices[s].first
+                                 << " of " << table.Cell(1, 1).text;
+                EXPECT_EQ(slices[s - 1].block, slices[s].block);
+                EXPECT_EQ(slices[s - 1].first, 1);
+                EXPECT_EQ(slices[s - 1].count, 1) << "the name row heads the page";
+                ++continued;
+            }
+        }
+        for (const auto& [block, rows] : placed)
+            EXPECT_EQ(rows, std::get<ReportTable>(paged.Blocks()[block]).Rows())
+                << "every row placed once";
+    }
+    EXPECT_GT(continued, 0) << "tables longer than the page went on under their name";
 }
 
 TEST_F(ReportComposerTest, BranchesPrintTheMarkedOnesWithTheirLegsAndClosingRow) {

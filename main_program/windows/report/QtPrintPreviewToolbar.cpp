@@ -331,10 +331,9 @@ void QtPrintPreview::printDocument(bool ask) {
     if (!document_)
         return;
     ReportPainter painter(*document_, DocumentFont(), pictures_);
-    if (!painter.Print(*printer_)) {
+    if (const QString failed = painter.Print(*printer_); !failed.isEmpty()) {
         kallow::PromptService::Current().Message(this, "Print",
-                                                 "The report was not printed. " +
-                                                     kallow::PrintFailure(*printer_),
+                                                 "The report was not printed. " + failed,
                                                  kallow::MessageButtons::Ok,
                                                  kallow::MessageIcon::Warning);
         return;

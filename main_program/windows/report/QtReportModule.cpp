@@ -90,9 +90,10 @@ class ShortReportWindow : public QMainWindow {
         // The paper chosen in the dialog is the one the pages are laid out on.
         compose();
         preview_->SetDocument(document_.get(), reportFont());
-        if (!ReportPainter(*document_, reportFont()).Print(*printer_))
+        if (const QString failed = ReportPainter(*document_, reportFont()).Print(*printer_);
+            !failed.isEmpty())
             kallow::PromptService::Current().Message(
-                this, windowTitle(), "The report was not printed. " + kallow::PrintFailure(*printer_),
+                this, windowTitle(), "The report was not printed. " + failed,
                 kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
     }
 

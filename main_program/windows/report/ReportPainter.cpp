@@ -206,12 +206,12 @@ void ReportPainter::paintParagraph(QPainter& painter, const ReportParagraph& par
     }
 }
 
-bool ReportPainter::Print(QPrinter& printer) const {
+QString ReportPainter::Print(QPrinter& printer) const {
     printer.setFullPage(true);
     kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return pdf.Failure();
     const double scale = printer.resolution() / kTwipsPerInch;
     const int pages = static_cast<int>(document_.Pages().size());
     const int copies = kallow::CopiesToPaint(printer);
@@ -225,7 +225,9 @@ bool ReportPainter::Print(QPrinter& printer) const {
         painter.restore();
     }
     painter.end();
-    return pdf.Commit().isEmpty();
+    // Asked now, while the failure is known: asked later, a file that opens again reads as if
+    // nothing had been wrong.
+    return pdf.Commit();
 }
 
 }  // namespace orvdesk

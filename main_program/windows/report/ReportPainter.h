@@ -55,8 +55,9 @@ class ReportPainter {
     // Page `page` (0-based) on a painter whose unit is the twip, origin at the page's corner.
     void PaintPage(QPainter& painter, int page) const;
     // Every page on the printer, as many times as copies were asked for and the printer does not
-    // make itself; false when the printer could not start.
-    bool Print(QPrinter& printer) const;
+    // make itself. Empty when the pages went out, else why not, for a message box: the file or
+    // printer and the system's reason.
+    QString Print(QPrinter& printer) const;
 
   private:
     void paintTable(QPainter& painter, const ReportTable& table, const ReportSlice& slice,

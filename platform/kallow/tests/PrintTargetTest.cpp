@@ -9,9 +9,12 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <zemtra/WholeFile.h>
+#include <zemtra/tests/FileSizeLimit.h>
 #include <zemtra/tests/KeptFileCases.h>
 
 namespace kallow {
@@ -97,6 +100,48 @@ TEST(PrintTargetTest, APdfPrintKeepsTheChosenFileAsTheUserKeepsIt) {
     print(kept, false);
     EXPECT_EQ(zemtra::WholeFile::Read(kept).bytes, "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A disk that fills while the pages are written: Qt's writer says nothing and ends as if all went
+// well. A file-size limit fails the writes as a full disk does, without a disk to fill; the file
+// kept stays whole and the message gives the system's reason, as for a disk that can only be read.
+TEST(PrintTargetTest, APdfPrintCutShortByAFailedWriteNamesWhyAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path kept = dir.filePath("kept.pdf").toStdString();
+    zemtra::testing::WriteKeptBytes(kept, "old");
+    const QString chosen = QString::fromStdString(kept.string());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(chosen);
+
+    bool began = false;
+    QString why;
+    {
+        const zemtra::testing::FileSizeLimit full(4096);
+        PdfOutput pdf(printer);
+        QPainter painter;
+        began = painter.begin(&printer);
+        if (began) {
+            for (int page = 0; page < 20; ++page) {
+                if (page > 0)
+                    printer.newPage();
+                for (int line = 0; line < 40; ++line)
+                    painter.drawText(100, 100 + 20 * line,
+                                     QStringLiteral("page %1 line %2").arg(page).arg(line));
+            }
+            painter.end();
+            why = pdf.Commit();
+        }
+    }
+
+    ASSERT_TRUE(began);
+    EXPECT_EQ(why.toStdString(), QStringLiteral("The PDF file \"%1\" cannot be written (%2).")
+                                     .arg(QDir::toNativeSeparators(chosen), std::strerror(EFBIG))
+                                     .toStdString());
+    EXPECT_TRUE(zemtra::WholeFile::Read(kept).bytes == "old") << "the old file is kept whole";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(printer.outputFileName(), chosen);
 }
 
 }  // namespace
