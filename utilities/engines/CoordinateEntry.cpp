@@ -54,6 +54,8 @@ std::string wholeText(double value) {
 
 }  // namespace
 
+CoordinateEntry::CoordinateEntry() : decimal_(NumberFormat::Fixed(0, 1)) {}
+
 void CoordinateEntry::SetDegreeText(const std::string& text) {
     if (text != degree_) {
         degree_ = text;

@@ -22,7 +22,9 @@ class CoordinateEntry {
 
     std::function<void()> onChange;
 
-    CoordinateEntry() = default;
+    // The decimal box opens as a zero with one decimal, in the user's decimal mark like every
+    // value the box shows later.
+    CoordinateEntry();
 
     const std::string& DegreeText() const { return degree_; }
     const std::string& MinuteText() const { return minute_; }
@@ -59,7 +61,7 @@ class CoordinateEntry {
     std::string degree_ = "0";
     std::string minute_ = "0";
     std::string second_ = "0";
-    std::string decimal_ = "0.0";
+    std::string decimal_;
     std::string hemisphere_ = "N";
     int meridian_ = Latitude;
     bool updating_ = false;

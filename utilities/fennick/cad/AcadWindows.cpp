@@ -56,7 +56,16 @@ std::string DrawingNameOfTitle(const std::string& title, const std::string& sour
         automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall, source);
     }
     QString name = head.mid(open, length);
-    const auto extension = name.toUpper().indexOf(".DWG");
+    // AutoCAD shows DWG drawings, the stand-in CAD host DXF ones; the statistics window's caption
+    // has no extension either way, so both are cut, at whichever comes first.
+    const QString upper = name.toUpper();
+    qsizetype extension = -1;
+    for (const char* format : {".DWG", ".DXF"}) {
+        const qsizetype at = upper.indexOf(format);
+        if (at >= 0 && (extension < 0 || at < extension)) {
+            extension = at;
+        }
+    }
     if (extension >= 0) {
         name = name.left(extension);
     }

@@ -36,6 +36,7 @@
 #include <zemtra/qt/ZemtraWidgets.h>
 
 #include "BOMSupport.h"
+#include "ClosedDialogKeys.h"
 #include "CompileTotalsDialog.h"
 #include "FormSupport.h"
 #include "ListPrintJob.h"
@@ -86,6 +87,7 @@ MapStatsWindow::MapStatsWindow(QWidget* parent) : QMainWindow(parent) {
             step("Form_Activate", [this, stats] { StatsActivated(stats->Slot()); });
         }
     });
+    new ClosedDialogKeys(this);
     load();
 }
 

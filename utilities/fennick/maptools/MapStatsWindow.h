@@ -67,8 +67,8 @@ class MapStatsWindow : public QMainWindow {
     QString StatusText() const;
     QMdiArea* Area() const { return area_; }
 
-    // The name of the drawing open in AutoCAD, without ".dwg"; empty when none is open. Errors
-    // pass up.
+    // The name of the drawing open in AutoCAD, without ".dwg" or ".dxf"; empty when none is
+    // open. Errors pass up.
     QString GetAcadDrawingName();
     // The CAD program the title block update talks to: the session bus's unless set.
     void SetCadWindows(std::shared_ptr<CadWindows> cad);

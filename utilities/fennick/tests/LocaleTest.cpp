@@ -197,6 +197,11 @@ TEST_P(LocaleTest, NoiseAndDistortionFieldsTakeOneDecimalMark) {
 TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     QWidget* gis = open(UtilitiesServer::kDistanceTool);
     ASSERT_NE(gis, nullptr);
+    // Before anything is typed, the boxes already show the locale's mark.
+    EXPECT_EQ(gis->findChildren<QLineEdit*>("txtDec").size(), 4);
+    for (const QLineEdit* box : gis->findChildren<QLineEdit*>("txtDec")) {
+        EXPECT_EQ(box->text(), pick("0.0", "0,0")) << box->parent()->objectName().toStdString();
+    }
     // The points typed as the user writes them.
     const char* points[] = {"40", "-75", "51#5", "0"};
     for (int i = 0; i < 4; ++i) {

@@ -116,6 +116,28 @@ TEST_F(NoiseDistortionWindowTest, FieldsTakeOnlyDigitsAndPointsUpToTheirLength) 
     EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 12);
 }
 
+TEST_F(NoiseDistortionWindowTest, CtrlASelectsAFieldsWholeTextSoTypingReplacesIt) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    const struct {
+        const char* field;
+        const char* typed;
+    } cases[] = {{"txtEntry2", "26"}, {"Cascade", "5"}, {"CSOLogNum", "12"}};
+    for (const auto& c : cases) {
+        QLineEdit* field = box(c.field);
+        field->setFocus();
+        // The caret at the start, as a click there leaves it.
+        field->deselect();
+        field->home(false);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), field->text()) << c.field;
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(field->text(), c.typed) << c.field;
+    }
+    EXPECT_DOUBLE_EQ(window_->Calculator().Slot(0).Gain, 26.0);
+    EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 5);
+}
+
 TEST_F(NoiseDistortionWindowTest, TheScrollBarStepsFromItsOwnPositionAndReaches100) {
     type(box("Cascade"), "5");
     EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 5);

@@ -31,7 +31,7 @@ CoordinateBox::CoordinateBox(QWidget* parent) : QWidget(parent) {
     txtDegree_ = addBox("txtDegree", "0", Qt::AlignCenter);
     txtMinute_ = addBox("txtMinute", "0", Qt::AlignCenter);
     txtSecond_ = addBox("txtSecond", "0", Qt::AlignCenter);
-    txtDec_ = addBox("txtDec", "0.0", Qt::AlignRight | Qt::AlignVCenter);
+    txtDec_ = addBox("txtDec", entry_.DecimalText().c_str(), Qt::AlignRight | Qt::AlignVCenter);
     new TypedLengthLimit(txtDegree_, CoordinateEntry::DegreeMaxLength);
     new TypedLengthLimit(txtMinute_, CoordinateEntry::MinuteMaxLength);
     new TypedLengthLimit(txtSecond_, CoordinateEntry::SecondMaxLength);

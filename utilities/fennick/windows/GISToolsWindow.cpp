@@ -16,6 +16,7 @@
 
 #include <automation/Error.h>
 #include <engines/GreatCircle.h>
+#include <engines/NumberFormat.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "CoordinateBox.h"
@@ -103,7 +104,8 @@ void GISToolsWindow::buildControls() {
     cboUnits_->setMinimumContentsLength(14);  // "Nautical Miles" whole
     unitsLabel->setBuddy(cboUnits_);
     cmdAction_[1] = new QPushButton("&Clear", fraDistance_);
-    lblDistance_ = new QLabel("0.0 ", fraDistance_);
+    // Shown in the user's decimal mark, as every distance calculated later is.
+    lblDistance_ = new QLabel(QString::fromStdString(NumberFormat::Fixed(0, 1)) + " ", fraDistance_);
     lblDistance_->setObjectName("lblDistance");
     lblDistance_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblDistance_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

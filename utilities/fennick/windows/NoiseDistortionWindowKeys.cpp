@@ -27,7 +27,7 @@ namespace {
 using sndcalc::source;
 
 // The character code a key press hands to a text box's key handling, or -1 for keys that type
-// nothing (arrows, Delete, Tab), which the boxes handle as usual.
+// nothing (arrows, Delete, Tab, select all), which the boxes handle as usual.
 int keyAscii(const QKeyEvent& key) {
     switch (key.key()) {
         case Qt::Key_Return:
@@ -41,6 +41,11 @@ int keyAscii(const QKeyEvent& key) {
             return -1;
         default:
             break;
+    }
+    // Selecting the whole text types nothing; taken for the control character 1, the key rules
+    // would drop it and the next digits would land beside the old value instead of over it.
+    if (key.matches(QKeySequence::SelectAll)) {
+        return -1;
     }
     if ((key.modifiers() & Qt::ControlModifier) && key.key() >= Qt::Key_A &&
         key.key() <= Qt::Key_Z) {
