@@ -119,13 +119,14 @@ bool onTop(QWidget* box) {
 // does not come within its time fails the script, which then closes every dialog left up.
 class Designer {
   public:
-    Designer& Then(std::string what, std::function<bool()> ready,
-                   std::function<void()> act = [] {}) {
+    Designer& Then(
+        std::string what, std::function<bool()> ready, std::function<void()> act = [] {}) {
         steps_.push_back({std::move(what), std::move(ready), std::move(act)});
         return *this;
     }
     Designer& Do(std::string what, std::function<void()> act) {
-        return Then(std::move(what), [] { return true; }, std::move(act));
+        return Then(
+            std::move(what), [] { return true; }, std::move(act));
     }
     // Runs the steps; an empty text when all were done, else the step that did not come.
     std::string Run(int perStep = 15000) {
@@ -288,47 +289,52 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                             sheets().Window(branch_)->GotoItem(1);
                             window_->Menu(command);
                         })
-                    .Then("the dialog in front",
-                          [&] {
-                              find = window_->findChild<QDialog*>("frmFindReplace");
-                              return find != nullptr && find->isActiveWindow();
-                          },
-                          [&] {
-                              auto* field = find->findChild<QLineEdit*>(
-                                  command == 78 ? "txtReplace" : "txtFind");
-                              // Emptied first, so that what it holds tells that the keys are in.
-                              field->clear();
-                              field->setFocus();
-                              typeText(command == 78 ? "x" : "zzzq");
-                          })
-                    .Then("the text typed",
-                          [&] {
-                              return command == 76 ||
-                                     find->findChild<QLineEdit*>("txtReplace")->text() == "x";
-                          },
-                          [&] {
-                              if (command == 78) {
-                                  auto* text = find->findChild<QLineEdit*>("txtFind");
-                                  text->clear();
-                                  text->setFocus();
-                                  typeText("zzzq");
-                              }
-                          })
-                    .Then("the search text typed",
-                          [&] { return find->findChild<QLineEdit*>("txtFind")->text() == "zzzq"; },
-                          [&] { type(command == 78 ? "alt+e" : "Return"); })
+                    .Then(
+                        "the dialog in front",
+                        [&] {
+                            find = window_->findChild<QDialog*>("frmFindReplace");
+                            return find != nullptr && find->isActiveWindow();
+                        },
+                        [&] {
+                            auto* field = find->findChild<QLineEdit*>(command == 78 ? "txtReplace"
+                                                                                    : "txtFind");
+                            // Emptied first, so that what it holds tells that the keys are in.
+                            field->clear();
+                            field->setFocus();
+                            typeText(command == 78 ? "x" : "zzzq");
+                        })
+                    .Then(
+                        "the text typed",
+                        [&] {
+                            return command == 76 ||
+                                   find->findChild<QLineEdit*>("txtReplace")->text() == "x";
+                        },
+                        [&] {
+                            if (command == 78) {
+                                auto* text = find->findChild<QLineEdit*>("txtFind");
+                                text->clear();
+                                text->setFocus();
+                                typeText("zzzq");
+                            }
+                        })
+                    .Then(
+                        "the search text typed",
+                        [&] { return find->findChild<QLineEdit*>("txtFind")->text() == "zzzq"; },
+                        [&] { type(command == 78 ? "alt+e" : "Return"); })
                     .Then("its box in front", inFront(title, box), [&] { answer(box, how); })
-                    .Then("its box closed", [&] { return boxTitled(title) == nullptr; },
-                          [&] { type("7 7 Return"); })
+                    .Then(
+                        "its box closed", [&] { return boxTitled(title) == nullptr; },
+                        [&] { type("7 7 Return"); })
                     // Enter searched again, in the dialog, for the text typed into it.
                     .Then("the next search's box in front", inFront("Find", box),
                           [&] {
                               typed = find->findChild<QLineEdit*>("txtFind")->text();
                               answer(box, Answer::Escape);
                           })
-                    .Then("the dialog in front again",
-                          [&] { return boxTitled("Find") == nullptr && find->isActiveWindow(); },
-                          [&] { find->close(); })
+                    .Then(
+                        "the dialog in front again",
+                        [&] { return boxTitled("Find") == nullptr && find->isActiveWindow(); },
+                        [&] { find->close(); })
                     .Run();
             EXPECT_EQ(failed, "");
             EXPECT_EQ(typed, "zzzq77");
@@ -344,24 +350,27 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
         const std::string failed =
             Designer()
                 .Do("open Preferences", [&] { window_->Menu(149); })
-                .Then("Preferences in front",
-                      [&] {
-                          options = dynamic_cast<QWidget*>(window_->OptionsForm());
-                          return options != nullptr && options->isActiveWindow();
-                      },
-                      [&] {
-                          options->findChild<QTabBar*>("tabOption")->setCurrentIndex(4);
-                          options->findChild<QPushButton*>("cmdChangeColor")->setFocus();
-                          type("space");
-                      })
+                .Then(
+                    "Preferences in front",
+                    [&] {
+                        options = dynamic_cast<QWidget*>(window_->OptionsForm());
+                        return options != nullptr && options->isActiveWindow();
+                    },
+                    [&] {
+                        options->findChild<QTabBar*>("tabOption")->setCurrentIndex(4);
+                        options->findChild<QPushButton*>("cmdChangeColor")->setFocus();
+                        type("space");
+                    })
                 .Then("the colour picker in front", pickerInFront, [&] { answer(picker, how); })
-                .Then("the picker closed", [&] { return picker.isNull() || !picker->isVisible(); },
-                      [&] { type("7 7 Return"); })
+                .Then(
+                    "the picker closed", [&] { return picker.isNull() || !picker->isVisible(); },
+                    [&] { type("7 7 Return"); })
                 // Enter on the focused Change button opens the picker again.
                 .Then("the picker again, opened by the Enter", pickerInFront,
                       [&] { answer(picker, Answer::Escape); })
-                .Then("Preferences in front again", [&] { return options->isActiveWindow(); },
-                      [&] { options->close(); })
+                .Then(
+                    "Preferences in front again", [&] { return options->isActiveWindow(); },
+                    [&] { options->close(); })
                 .Run();
         EXPECT_EQ(failed, "");
     }
@@ -383,32 +392,37 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
         const std::string failed =
             Designer()
                 .Do("Save As", [&] { QTimer::singleShot(0, window_, [&] { window_->Menu(15); }); })
-                .Then("the file dialog in front",
-                      [&] {
-                          dialog = qobject_cast<QFileDialog*>(
-                              shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
-                          return dialog != nullptr && dialog->isActiveWindow();
-                      },
-                      [&] {
-                          type("ctrl+a");
-                          typeText(QString::fromStdString(file.string()));
-                          type("Return");
-                      })
-                .Then("the question in front",
-                      [&] {
-                          question = shown([&](QWidget* w) {
-                              return qobject_cast<QMessageBox*>(w) &&
-                                     kallow::OpenerOf(w) == dialog;
-                          });
-                          return question != nullptr && question->isActiveWindow();
-                      },
-                      // No is the default: the designer moves to Yes and presses Enter.
-                      [&] { type(atOnce ? "shift+Tab Return 9 9 period 7 Return" : "shift+Tab Return"); })
-                .Then("the file dialog closed", [&] { return dialog.isNull() || !dialog->isVisible(); },
-                      [&] {
-                          if (!atOnce)
-                              type("9 9 period 7 Return");
-                      })
+                .Then(
+                    "the file dialog in front",
+                    [&] {
+                        dialog = qobject_cast<QFileDialog*>(
+                            shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
+                        return dialog != nullptr && dialog->isActiveWindow();
+                    },
+                    [&] {
+                        type("ctrl+a");
+                        typeText(QString::fromStdString(file.string()));
+                        type("Return");
+                    })
+                .Then(
+                    "the question in front",
+                    [&] {
+                        question = shown([&](QWidget* w) {
+                            return qobject_cast<QMessageBox*>(w) && kallow::OpenerOf(w) == dialog;
+                        });
+                        return question != nullptr && question->isActiveWindow();
+                    },
+                    // No is the default: the designer moves to Yes and presses Enter.
+                    [&] {
+                        type(atOnce ? "shift+Tab Return 9 9 period 7 Return" : "shift+Tab Return");
+                    })
+                .Then(
+                    "the file dialog closed",
+                    [&] { return dialog.isNull() || !dialog->isVisible(); },
+                    [&] {
+                        if (!atOnce)
+                            type("9 9 period 7 Return");
+                    })
                 .Then("the code in the sheet", [&] { return codes().size() == before + 1; })
                 .Run();
         EXPECT_EQ(failed, "");
@@ -435,22 +449,24 @@ TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
         const std::string failed =
             Designer()
                 .Do("type a code", [&] { type("1 0 1 Return"); })
-                .Then("the Powering box up",
-                      [&] { return (first = powering = boxTitled("Powering")) != nullptr; },
-                      [&] {
-                          type("1 0 2 Return");
-                          typed.start();
-                      })
+                .Then(
+                    "the Powering box up",
+                    [&] { return (first = powering = boxTitled("Powering")) != nullptr; },
+                    [&] {
+                        type("1 0 2 Return");
+                        typed.start();
+                    })
                 // Keys typed once the script's box is up are that box's.
-                .Then("the code held", [&] { return typed.elapsed() > 500; },
-                      [&] {
-                          QTimer::singleShot(0, window_, [&] {
-                              kallow::PromptService::Current().Message(
-                                  window_, "Script", "From a script", kallow::MessageButtons::Ok,
-                                  kallow::MessageIcon::Information);
-                              scriptAnswered = true;
-                          });
-                      })
+                .Then(
+                    "the code held", [&] { return typed.elapsed() > 500; },
+                    [&] {
+                        QTimer::singleShot(0, window_, [&] {
+                            kallow::PromptService::Current().Message(
+                                window_, "Script", "From a script", kallow::MessageButtons::Ok,
+                                kallow::MessageIcon::Information);
+                            scriptAnswered = true;
+                        });
+                    })
                 .Then("the script's box in front", inFront("Script", script),
                       [&] {
                           QTimer::singleShot(0, window_, [&] {
@@ -463,31 +479,38 @@ TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
                       [&] {
                           if (how == Answer::Enter) {
                               QGuiApplication::primaryScreen()->grabWindow(0).save(
-                                  QString::fromStdString(picture("boxes-over-powering-xvfb").string()));
+                                  QString::fromStdString(
+                                      picture("boxes-over-powering-xvfb").string()));
                           }
                           answer(autoSave, how);
                       })
-                .Then("the script's box in front again",
-                      [&] { return autoSaveAnswered && script->isActiveWindow(); },
-                      [&] { answer(script, how); })
-                .Then("the Powering box still up",
-                      [&] { return scriptAnswered && boxTitled("Powering") == powering; },
-                      [&] { answer(powering, how); })
+                .Then(
+                    "the script's box in front again",
+                    [&] { return autoSaveAnswered && script->isActiveWindow(); },
+                    [&] { answer(script, how); })
+                .Then(
+                    "the Powering box still up",
+                    [&] { return scriptAnswered && boxTitled("Powering") == powering; },
+                    [&] { answer(powering, how); })
                 // The held code brings a box of its own.
-                .Then("the second code's Powering box in front",
-                      [&] {
-                          powering = boxTitled("Powering");
-                          return powering != nullptr && powering != first &&
-                                 powering->isActiveWindow() && onTop(powering);
-                      },
-                      [&] { answer(powering, how); })
-                .Then("both codes in", [&] {
-                    return noPoweringBox() && codes().size() == before.size() + 2;
-                }, [&] { type("alt+f"); })
-                .Then("the File menu open",
-                      [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-                      [&] { type("Escape"); })
-                .Then("the menu closed", [] { return QApplication::activePopupWidget() == nullptr; })
+                .Then(
+                    "the second code's Powering box in front",
+                    [&] {
+                        powering = boxTitled("Powering");
+                        return powering != nullptr && powering != first &&
+                               powering->isActiveWindow() && onTop(powering);
+                    },
+                    [&] { answer(powering, how); })
+                .Then(
+                    "both codes in",
+                    [&] { return noPoweringBox() && codes().size() == before.size() + 2; },
+                    [&] { type("alt+f"); })
+                .Then(
+                    "the File menu open",
+                    [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                    [&] { type("Escape"); })
+                .Then("the menu closed",
+                      [] { return QApplication::activePopupWidget() == nullptr; })
                 .Run();
         EXPECT_EQ(failed, "");
         std::vector<std::string> expected = before;
@@ -516,21 +539,21 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxComesUpOnTopAndTakesEnter) {
         {"after a minimise and restore",
          [&](Designer& d) {
              d.Do("minimise", [&] { window_->showMinimized(); })
-                 .Then("minimised", [&] { return window_->isMinimized(); },
-                       [&] {
-                           window_->showNormal();
-                           window_->activateWindow();
-                       })
-                 .Then("restored", [&] { return window_->isActiveWindow(); },
-                       [&] { type("1 0 1 Return"); });
+                 .Then(
+                     "minimised", [&] { return window_->isMinimized(); },
+                     [&] {
+                         window_->showNormal();
+                         window_->activateWindow();
+                     })
+                 .Then(
+                     "restored", [&] { return window_->isActiveWindow(); },
+                     [&] { type("1 0 1 Return"); });
          }},
         {"by a script just after a click in the program",
          [&](Designer& d) {
-             d.Do("click the sheet",
-                  [&] {
-                      clickAt(sheets().Window(branch_)->Form()->Sheet()->viewport());
-                  })
-                 .Do("a script's recalculation", fromAScript);
+             d.Do("click the sheet", [&] {
+                  clickAt(sheets().Window(branch_)->Form()->Sheet()->viewport());
+              }).Do("a script's recalculation", fromAScript);
          }},
         {"by a script while a box of the script is up",
          [&](Designer& d) {
@@ -547,21 +570,22 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxComesUpOnTopAndTakesEnter) {
                            fromAScript();
                            up.start();
                        })
-                 .Then("a while with the script's box up", [&] { return up.elapsed() > 400; },
-                       [&] {
-                           EXPECT_TRUE(noPoweringBox()) << "the Powering box came up under it";
-                           answer(script, Answer::Enter);
-                       });
+                 .Then(
+                     "a while with the script's box up", [&] { return up.elapsed() > 400; },
+                     [&] {
+                         EXPECT_TRUE(noPoweringBox()) << "the Powering box came up under it";
+                         answer(script, Answer::Enter);
+                     });
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Designer d;
         c.raise(d);
-        const std::string failed = d.Then("the Powering box in front", inFront("Powering", box),
-                                          [] { type("Return"); })
-                                       .Then("the box answered", answered)
-                                       .Run();
+        const std::string failed =
+            d.Then("the Powering box in front", inFront("Powering", box), [] { type("Return"); })
+                .Then("the box answered", answered)
+                .Run();
         EXPECT_EQ(failed, "");
         toKeyInRow();
     }
@@ -579,24 +603,25 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxWaitsForModifyBranchesAndComesUpOnTop)
         const std::string failed =
             Designer()
                 .Do("type a coupler without its thru leg", [&] { type("slash 8 Return"); })
-                .Then("Modify Branches in front",
-                      [&] {
-                          modify = shown([](QWidget* w) {
-                              return w->objectName() == QLatin1String("frmModCoupler");
-                          });
-                          return modify != nullptr && modify->isActiveWindow() && onTop(modify);
-                      },
-                      [&] {
-                          EXPECT_TRUE(noPoweringBox()) << "the box came up under the dialog";
-                          if (how == Answer::Escape) {
-                              type("Escape");
-                              return;
-                          }
-                          clickAt(modify->findChild<QPushButton*>("cmdAction2"));
-                      })
-                .Then("Modify Branches closed", [&] { return modify.isNull() || !modify->isVisible(); })
-                .Then("the Powering box in front", inFront("Powering", box),
-                      [] { type("Return"); })
+                .Then(
+                    "Modify Branches in front",
+                    [&] {
+                        modify = shown([](QWidget* w) {
+                            return w->objectName() == QLatin1String("frmModCoupler");
+                        });
+                        return modify != nullptr && modify->isActiveWindow() && onTop(modify);
+                    },
+                    [&] {
+                        EXPECT_TRUE(noPoweringBox()) << "the box came up under the dialog";
+                        if (how == Answer::Escape) {
+                            type("Escape");
+                            return;
+                        }
+                        clickAt(modify->findChild<QPushButton*>("cmdAction2"));
+                    })
+                .Then("Modify Branches closed",
+                      [&] { return modify.isNull() || !modify->isVisible(); })
+                .Then("the Powering box in front", inFront("Powering", box), [] { type("Return"); })
                 .Then("the box answered", [] { return noPoweringBox(); })
                 .Run();
         EXPECT_EQ(failed, "");
@@ -608,8 +633,8 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxWaitsForModifyBranchesAndComesUpOnTop)
 // as it would have with no box: one rule for every shortcut.
 TEST_F(DialogKeysDesktopTest, AShortcutTypedUnderAPoweringBoxRunsOnceTheBoxIsAnswered) {
     project_->SetAutoPower(true);
-    for (const auto& [keys, window] : {std::pair{"ctrl+k", "frmBookmarks"},
-                                       std::pair{"ctrl+h", "frmFindReplace"}}) {
+    for (const auto& [keys, window] :
+         {std::pair{"ctrl+k", "frmBookmarks"}, std::pair{"ctrl+h", "frmFindReplace"}}) {
         SCOPED_TRACE(keys);
         const QString name = QString::fromLatin1(window);
         QPointer<QMessageBox> box;
@@ -626,12 +651,13 @@ TEST_F(DialogKeysDesktopTest, AShortcutTypedUnderAPoweringBoxRunsOnceTheBoxIsAns
                               << "the command ran behind the box";
                           type("Return");
                       })
-                .Then("the command's window in front",
-                      [&] {
-                          opened = shown([&](QWidget* w) { return w->objectName() == name; });
-                          return opened != nullptr && opened->isActiveWindow();
-                      },
-                      [&] { type("Escape"); })
+                .Then(
+                    "the command's window in front",
+                    [&] {
+                        opened = shown([&](QWidget* w) { return w->objectName() == name; });
+                        return opened != nullptr && opened->isActiveWindow();
+                    },
+                    [&] { type("Escape"); })
                 .Then("its window closed", [&] { return opened.isNull() || !opened->isVisible(); })
                 .Run();
         EXPECT_EQ(failed, "");

@@ -2,17 +2,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
+#include <kallow/MenuShortcuts.h>
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
 
@@ -132,28 +131,13 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* sheet) {
     // would have been had no box been up.
     QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers, key.text);
     QCoreApplication::sendEvent(target, &override);
-    if (!override.isAccepted() && runShortcut(key))
+    if (!override.isAccepted() && kallow::RunMenuShortcut(owner_->window(), key.key, key.modifiers))
         return;
     QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
     QCoreApplication::sendEvent(target, &press);
     QWidget* now = owner_->focusWidget();
     QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
     QCoreApplication::sendEvent(now != nullptr ? now : target, &release);
-}
-
-bool TypeAheadKeys::runShortcut(const Key& key) {
-    const Qt::KeyboardModifiers chord = key.modifiers & (Qt::ControlModifier | Qt::AltModifier);
-    if (chord == Qt::NoModifier)
-        return false;
-    const QKeySequence typed(QKeyCombination(key.modifiers & ~Qt::KeypadModifier,
-                                             static_cast<Qt::Key>(key.key)));
-    for (QAction* action : owner_->window()->findChildren<QAction*>()) {
-        if (!action->isEnabled() || !action->shortcuts().contains(typed))
-            continue;
-        action->trigger();
-        return true;
-    }
-    return false;
 }
 
 void TypeAheadKeys::keyboardTo(QWidget* window) {

@@ -68,7 +68,6 @@ class TypeAheadKeys : public QObject {
     void handOnStrays();
     void keyboardTo(QWidget* window);
     void deliver(const Key& key, QWidget* sheet);
-    bool runShortcut(const Key& key);
 
     QWidget* owner_;
     bool holding_ = false;

@@ -1,12 +1,11 @@
 #include "ClosedDialogKeys.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QWidget>
 
+#include <kallow/MenuShortcuts.h>
 #include <kallow/WindowFamily.h>
 
 namespace fennick {
@@ -37,26 +36,10 @@ bool ClosedDialogKeys::closedDialogOfFrame(QObject* watched) const {
     return false;
 }
 
-bool ClosedDialogKeys::runShortcut(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (chord == Qt::NoModifier) {
-        return false;
-    }
-    const QKeySequence typed(
-        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
-    for (QAction* action : frame_->findChildren<QAction*>()) {
-        if (action->isEnabled() && action->shortcuts().contains(typed)) {
-            action->trigger();
-            return true;
-        }
-    }
-    return false;
-}
-
 void ClosedDialogKeys::handOn(const QKeyEvent& key) {
     // A dialog of the frame that is up takes the key; with none up, the frame's commands first.
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr && runShortcut(key)) {
+    if (modal == nullptr && kallow::RunMenuShortcut(frame_.data(), key.key(), key.modifiers())) {
         return;
     }
     QWidget* target = modal != nullptr ? modal->focusWidget() : frame_->focusWidget();

@@ -26,7 +26,6 @@ class ClosedDialogKeys : public QObject {
   private:
     bool closedDialogOfFrame(QObject* watched) const;
     void handOn(const QKeyEvent& key);
-    bool runShortcut(const QKeyEvent& key);
 
     QPointer<QWidget> frame_;
     // The dialogs of the frame's that have closed and are still about: only those were given
