@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include <brannoc/Brannoc.h>
 
@@ -431,6 +432,23 @@ class AutomationDesktopTest : public AutomationBusTest {
             QDBusConnection::sessionBus(), QString::fromStdString(folder.string()),
             {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", qEnvironmentVariable("DISPLAY")}}));
     }
+
+    // The client's Application, whose creation starts the program; the program never outlives
+    // the test.
+    QString createApplication(const QDBusConnection& client) {
+        const QString app = path(result(call(client, "/Application", "Create")));
+        const QDBusReply<uint> reply =
+            QDBusConnection::sessionBus().interface()->servicePid(kService);
+        EXPECT_TRUE(reply.isValid());
+        if (reply.isValid()) {
+            pid = static_cast<pid_t>(reply.value());
+            ender.emplace(pid);
+        }
+        return app;
+    }
+
+    pid_t pid = 0;
+    std::optional<EndOnExit> ender;
 };
 
 // A client shows the main window, keys in an item that no power supply reaches, and the
@@ -452,13 +470,10 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
     };
 
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
-    const QString app = path(result(call(client, "/Application", "Create")));
+    const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
-    ASSERT_TRUE(reply.isValid());
-    const auto pid = static_cast<pid_t>(reply.value());
-    const auto ended = [pid] { return ::kill(pid, 0) != 0; };
-    const EndOnExit ender{pid};
+    ASSERT_NE(pid, 0);
+    const auto ended = [this] { return ::kill(pid, 0) != 0; };
 
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
@@ -488,12 +503,9 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
 // shows the program, drawn in its X11 window; asking for it to be visible again focuses it.
 TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMainWindow) {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
-    const QString app = path(result(call(client, "/Application", "Create")));
+    const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
-    ASSERT_TRUE(reply.isValid());
-    const auto pid = static_cast<pid_t>(reply.value());
-    const EndOnExit ender{pid};
+    ASSERT_NE(pid, 0);
 
     const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
     const QString branch =
@@ -525,7 +537,7 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
     const QString saved = QString::fromStdString((folder / "shown.dsgn").string());
     result(call(client, app, "Save", {saved, objectArgument("/")}));
     result(call(client, app, "Quit"));
-    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
 // A script opens a sheet while the program is hidden and then shows it: the designer's first
@@ -542,12 +554,9 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     };
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
-    const QString app = path(result(call(client, "/Application", "Create")));
+    const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
-    ASSERT_TRUE(reply.isValid());
-    const auto pid = static_cast<pid_t>(reply.value());
-    const EndOnExit ender{pid};
+    ASSERT_NE(pid, 0);
 
     const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
     // No Powering box over the sheet once the code is in: only where the keys go is looked at.
@@ -579,7 +588,7 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
     const QString saved = QString::fromStdString((folder / "typed.dsgn").string());
     result(call(client, app, "Save", {saved, objectArgument("/")}));
     result(call(client, app, "Quit"));
-    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 
     auto workspace = std::make_unique<brannoc::Workspace>();
     workspace->ActiveProject()->Load(saved.toStdString());
@@ -596,12 +605,9 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
 // the design.
 TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndComesInAsTheFirst) {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
-    const QString app = path(result(call(client, "/Application", "Create")));
+    const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(kService);
-    ASSERT_TRUE(reply.isValid());
-    const auto pid = static_cast<pid_t>(reply.value());
-    const EndOnExit ender{pid};
+    ASSERT_NE(pid, 0);
 
     const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
     const QString branch =
@@ -695,7 +701,7 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
 
     result(call(client, app, "Save", {saved, objectArgument("/")}));
     result(call(client, app, "Quit"));
-    EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30'000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
 }  // namespace
