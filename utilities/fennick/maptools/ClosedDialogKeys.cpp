@@ -62,7 +62,11 @@ bool ClosedDialogKeys::eventFilter(QObject* watched, QEvent* event) {
             !kallow::OpenedFrom(dialog, frame_.data())) {
             return false;
         }
-        std::erase_if(closed_, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
+        // A dialog the frame keeps (shown and hidden again) is listed once, however often it
+        // closes.
+        std::erase_if(closed_, [dialog](const QPointer<QWidget>& closed) {
+            return closed.isNull() || closed.data() == dialog;
+        });
         closed_.emplace_back(dialog);
         if (QApplication::activeModalWidget() == nullptr && frame_->isVisible()) {
             frame_->activateWindow();
