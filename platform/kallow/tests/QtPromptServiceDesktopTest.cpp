@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <functional>
 
@@ -41,17 +43,26 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
     return true;
 }
 
-// Runs `play` on the modal window once it is up and framed by the window manager.
-void whenFramed(const std::function<void(QWidget&)>& play) {
+// Runs `play` on the modal window once it is on the screen. `play` closes it; a window that
+// never came up is closed here, so that the test fails rather than hangs.
+void whenShown(const std::function<void(QWidget&)>& play) {
     QTimer::singleShot(0, [play] {
         QWidget* modal = nullptr;
         const bool up = waitFor([&] {
             modal = QApplication::activeModalWidget();
-            return modal != nullptr && modal->isVisible() &&
-                   modal->frameGeometry() != modal->geometry();
+            return modal != nullptr && modal->isVisible() && modal->windowHandle() != nullptr &&
+                   modal->windowHandle()->isExposed();
         });
-        ASSERT_TRUE(up) << "no framed modal window came up";
-        play(*modal);
+        if (up) {
+            // The manager's frame, for the picture only: a manager still starting frames late.
+            waitFor([&] { return modal->frameGeometry().height() > modal->height(); }, 2000);
+            play(*modal);
+            return;
+        }
+        ADD_FAILURE() << "no modal window came up";
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
     });
 }
 
@@ -65,7 +76,8 @@ QString savePicture(QWidget& window, const QString& name) {
                              .arg(folder, name, QString::fromLocal8Bit(qgetenv("LANG")))
                              .arg(screen.width())
                              .arg(screen.height());
-    const QRect frame = window.frameGeometry();
+    const QRect frame = window.frameGeometry().contains(window.geometry()) ? window.frameGeometry()
+                                                                           : window.geometry();
     window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
     return file;
 }
@@ -75,9 +87,9 @@ TEST(QtPromptServiceDesktopTest, TheAboutBoxIsWideEnoughForItsWholeCaption) {
         GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
     QString caption;
     int width = 0;
-    whenFramed([&](QWidget& box) {
+    whenShown([&](QWidget& box) {
         caption = box.windowTitle();
-        width = box.frameGeometry().width();
+        width = box.width();
         savePicture(box, QStringLiteral("about-box"));
         qobject_cast<QDialog*>(&box)->accept();
     });
@@ -107,7 +119,7 @@ TEST(QtPromptServiceDesktopTest, TheSaveDialogShowsWholeSizesTypesAndDatesAtItsO
 
     QStringList cut;
     bool shown = false;
-    whenFramed([&](QWidget& window) {
+    whenShown([&](QWidget& window) {
         auto* dialog = qobject_cast<QFileDialog*>(&window);
         ASSERT_NE(dialog, nullptr);
         auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -144,7 +156,6 @@ TEST(QtPromptServiceDesktopTest, TheSaveDialogShowsWholeSizesTypesAndDatesAtItsO
         // The columns follow the rows as they come in; give them the time a busy machine takes.
         waitFor([&] { return cutCells().isEmpty(); }, 5000);
         cut = cutCells();
-        EXPECT_GT(dialog->frameGeometry().width(), 1) << "the dialog is not on the screen";
         savePicture(*dialog, QStringLiteral("save-as"));
         dialog->reject();
     });
