@@ -17,6 +17,8 @@
 #include "shell/UnhandledFaults.h"
 #include "windows/QtFormRegistry.h"
 #include "windows/frame/OrvdeskApplication.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SessionEndSignals.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/shared/QtOutsideTools.h"
 #include "windows/shared/QtShellUi.h"
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
             QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
             orvdesk::UnhandledFaults::InstallExceptionFilter();
+            // A log-out ends the clients' controllers as their Release would.
+            const orvdesk::SessionEndSignals sessionEnd([](int) { QCoreApplication::exit(0); });
             const int status = app.exec();
             orvdesk::UnhandledFaults::RemoveExceptionFilter();
             return status;
@@ -112,6 +116,13 @@ int main(int argc, char** argv) {
     orvdesk::UnhandledFaults::InstallExceptionFilter();
     app.SetController(result.controller.get());
     ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
+    // A log-out or shutdown ends the program as Exit does, but asks nothing: nobody is there to
+    // answer. A box or dialog that is up is left with its cancel.
+    const orvdesk::SessionEndSignals sessionEnd([&result](int) {
+        if (auto* frame = dynamic_cast<orvdesk::QtMainWindow*>(result.controller->MainForm()))
+            frame->EndSession();
+        QCoreApplication::exit(0);
+    });
     const int status = app.exec();
     // The main window deletes itself late; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

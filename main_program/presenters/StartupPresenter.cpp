@@ -111,6 +111,21 @@ std::vector<RecentEntry> RecentEntries(const std::function<std::string(std::int3
     return entries;
 }
 
+std::string StartFolder(const std::function<std::string(std::int32_t)>& recentFile,
+                        const std::string& documents, const std::string& home,
+                        const std::function<bool(const std::string&)>& isFolder) {
+    for (std::int32_t i = 0; i <= 32; ++i) {
+        const std::string path = recentFile(i);
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+        if (isFolder(folder))
+            return folder;
+    }
+    return !documents.empty() && isFolder(documents) ? documents : home;
+}
+
 }  // namespace startup
 
 StartupPresenter::StartupPresenter(AppClass& app, std::string dataFolder,

@@ -50,6 +50,12 @@ struct RecentEntry {
 // The stored recent files, most recent first, empty places skipped.
 std::vector<RecentEntry> RecentEntries(const std::function<std::string(std::int32_t)>& recentFile);
 
+// Where the Existing page opens: the folder of the most recent design whose folder is still
+// there, else the documents folder, else the home folder.
+std::string StartFolder(const std::function<std::string(std::int32_t)>& recentFile,
+                        const std::string& documents, const std::string& home,
+                        const std::function<bool(const std::string&)>& isFolder);
+
 }  // namespace startup
 
 // What OK and Cancel decide. The window reads its controls into `OkInput` and acts on the

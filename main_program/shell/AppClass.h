@@ -108,6 +108,10 @@ class AppClass {
     void SaveDesign(const std::string& fileName, const BranchPtr& branch);
     // Untitled, or read from a file that is no design database: a save asks for a name.
     bool NeedsDesignFileName() const { return project_->File().empty() || readFromOtherFormat_; }
+    // A recovery copy just opened becomes the design it was made of: `origin` is the file that
+    // design was read from or saved to (empty when it had none). It stays changed, and a save
+    // asks for a name unless the origin is a design file.
+    void AdoptRecoveredDesign(const std::string& origin);
     void PromptSpec(bool settings, std::int32_t loadEquipFlags);
     void Quit();
     void mEmail_OpenProject(const std::string& projectFile);

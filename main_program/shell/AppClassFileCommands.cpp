@@ -390,6 +390,17 @@ void AppClass::noteSavedAs(const std::string& file, const BranchPtr& branch) {
         readFromOtherFormat_ = false;
 }
 
+void AppClass::AdoptRecoveredDesign(const std::string& origin) {
+    project_->SetFile(origin);
+    // A design file that is gone since is offered again under its name, never written unasked.
+    std::error_code ignored;
+    readFromOtherFormat_ = !origin.empty() && !(fs::is_regular_file(origin, ignored) &&
+                                                brannoc::IsDesignDatabase(origin));
+    project_->SetDirty(true);
+    if (visible_ && mainForm_)
+        mainForm_->SetCaption(Title());
+}
+
 std::string AppClass::designFileName() const {
     const std::string file = project_->File();
     if (!readFromOtherFormat_)

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include <unistd.h>
 
 #include "AppClass.h"
+#include "MainProgram.h"
 #include "Options.h"
 #include "StepRunner.h"
 
@@ -20,7 +22,8 @@ AutoSave::AutoSave(AppClass& app, Clock clock, fs::path recoveryFolder)
     : app_(app), clock_(std::move(clock)), recoveryFolder_(std::move(recoveryFolder)) {}
 
 AutoSave::~AutoSave() {
-    RemoveRecoveryCopy();
+    if (!keepCopy_)
+        RemoveRecoveryCopy();
 }
 
 void AutoSave::Start() {
@@ -43,15 +46,107 @@ fs::path AutoSave::RecoveryFile() const {
     return recoveryFolder_ / ("AutoSave-" + std::to_string(::getpid()) + ".dsgn$");
 }
 
-void AutoSave::RemoveRecoveryCopy() noexcept {
-    if (!recoveryWritten_)
-        return;
+fs::path AutoSave::OriginNote(const fs::path& copy) {
+    return fs::path(copy).replace_extension(".from");
+}
+
+namespace {
+
+void removeCopy(const fs::path& copy) noexcept {
     std::error_code ignored;
-    const fs::path copy = RecoveryFile();
     fs::remove(copy, ignored);
     // The controller's save keeps the previous copy as a backup when the designer asks for it.
     fs::remove(fs::path(copy).replace_extension(".bak"), ignored);
+    fs::remove(AutoSave::OriginNote(copy), ignored);
+}
+
+std::string readOrigin(const fs::path& copy) {
+    std::ifstream in(AutoSave::OriginNote(copy), std::ios::binary);
+    std::string origin;
+    std::getline(in, origin);
+    return origin;
+}
+
+// The words for the file a copy's design came from, by the extension as the Open command tells
+// the kinds apart; `other` when it is no design file, so that a save must ask for one.
+struct Origin {
+    std::string words;
+    bool other = false;
+};
+
+Origin originOf(const std::string& file) {
+    if (file.empty())
+        return {"that had no file name yet", false};
+    const std::string name = fs::path(file).filename().string();
+    const auto point = name.rfind('.');
+    std::string extension = point == std::string::npos ? std::string() : name.substr(point + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "des")
+        return {"read from the older text project " + file, true};
+    if (!extension.empty() && extension[0] == '9')
+        return {"imported from the Zeze Didade Vuveridud project " + file, true};
+    if (!extension.empty() && extension[0] == '@')
+        return {"imported from the Zeze Didade Vuveridud clip project " + file, true};
+    return {"with changes not yet saved to " + file, false};
+}
+
+}  // namespace
+
+void AutoSave::RemoveRecoveryCopy() noexcept {
+    if (!recoveryWritten_)
+        return;
+    removeCopy(RecoveryFile());
     recoveryWritten_ = false;
+}
+
+bool AutoSave::writeRecoveryCopy(bool tellFailure) {
+    const auto project = app_.ActiveProject();
+    fs::create_directories(recoveryFolder_);
+    const fs::path copy = RecoveryFile();
+    // The note is written first: a copy never stands without the name of its design's file.
+    const std::string origin = project->File();
+    std::error_code ignored;
+    if (origin.empty()) {
+        fs::remove(OriginNote(copy), ignored);
+    } else {
+        std::ofstream note(OriginNote(copy), std::ios::binary | std::ios::trunc);
+        note << origin << '\n';
+        if (!note.flush())
+            throw std::system_error(errno, std::generic_category(),
+                                    "cannot write " + OriginNote(copy).string());
+    }
+    // The copy is no save of the designer's: the design stays changed, and closing must ask.
+    const bool dirty = project->Dirty();
+    struct StillChanged {
+        brannoc::Project& project;
+        bool dirty;
+        ~StillChanged() { project.SetDirty(dirty); }
+    } stillChanged{*project, dirty};
+    if (tellFailure) {
+        if (!app_.Save(copy.string(), nullptr))
+            return false;
+    } else {
+        app_.SaveDesign(copy.string(), nullptr);
+    }
+    recoveryWritten_ = true;
+    return true;
+}
+
+bool AutoSave::KeepForNextStart() noexcept {
+    try {
+        if (!app_.ActiveProject()->Dirty())
+            return false;
+        writeRecoveryCopy(false);
+        keepCopy_ = true;
+        return true;
+    } catch (...) {
+        try {
+            MainProgram::LogError(MainProgram::CurrentError(), kSource);
+        } catch (...) {
+        }
+        return false;
+    }
 }
 
 std::vector<fs::path> AutoSave::OrphanedCopies() const {
@@ -88,21 +183,20 @@ bool AutoSave::OfferRecovery() {
     if (copies.empty())
         return false;
     const fs::path& copy = copies.front();
+    const std::string origin = readOrigin(copy);
+    const Origin from = originOf(origin);
+    const char* opening = origin.empty() ? "to be saved under a name of your choice"
+                          : from.other ? "to be saved as a design file under a name of your choice"
+                                       : "with those changes, to be saved when you choose";
     const auto answer = app_.Ui().Message(
         "Orvane",
-        "Orvane did not end properly last time. An automatically saved copy of a design that "
-        "had no file name yet was found:\n\n" +
-            copy.string() +
-            "\n\nOpen it now? Yes opens it, to be saved under a name of your choice; No deletes "
-            "the copy; Cancel keeps it for the next start.",
+        "Orvane ended last time before a design was saved. An automatically saved copy of a "
+        "design " +
+            from.words + " was found:\n\n" + copy.string() + "\n\nOpen it now? Yes opens it, " +
+            opening + "; No deletes the copy; Cancel keeps it for the next start.",
         ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question);
-    const auto remove = [&copy] {
-        std::error_code ignored;
-        fs::remove(copy, ignored);
-        fs::remove(fs::path(copy).replace_extension(".bak"), ignored);
-    };
     if (answer == ShellUi::Answer::No) {
-        remove();
+        removeCopy(copy);
         return false;
     }
     if (answer != ShellUi::Answer::Yes)
@@ -111,10 +205,10 @@ bool AutoSave::OfferRecovery() {
     app_.fProjectLoad(copy.string(), false);
     if (project->File() != copy.string())
         return false;  // the load said why; the copy stays for another try
-    // Not the designer's file: untitled and unsaved, so that closing asks where to keep it.
-    project->SetFile("");
-    project->SetDirty(true);
-    remove();
+    // The copy is not the designer's file: the design becomes the one it was made of again,
+    // changed and unsaved, so that closing asks where to keep it.
+    app_.AdoptRecoveredDesign(origin);
+    removeCopy(copy);
     return true;
 }
 
@@ -153,7 +247,6 @@ void AutoSave::Tick() {
 }
 
 void AutoSave::save() {
-    const auto project = app_.ActiveProject();
     // A save that fails tells the designer itself; the next attempt waits a whole interval, so
     // a full disk is not reported every ten seconds.
     if (!app_.NeedsDesignFileName()) {
@@ -165,13 +258,12 @@ void AutoSave::save() {
     // database written over it would destroy the original): a copy in a shared temporary folder
     // made the project's own file would be written over by any other user or program, and
     // closing would no longer ask where to save it.
-    fs::create_directories(recoveryFolder_);
-    if (app_.Save(RecoveryFile().string(), nullptr)) {
-        recoveryWritten_ = true;
-        // The copy is no save of the designer's: closing must still ask.
-        project->SetDirty(true);
-    } else {
+    try {
+        if (!writeRecoveryCopy(true))
+            ResetLastAutoSave();
+    } catch (...) {
         ResetLastAutoSave();
+        throw;
     }
 }
 

@@ -50,11 +50,19 @@ class AutoSave {
     // Where this process keeps the untitled project's recovery copy. The name ends in "$", so
     // the model saves it without making it the project's file.
     std::filesystem::path RecoveryFile() const;
+    // Beside a recovery copy: the file its design was read from or saved to, when it had one.
+    static std::filesystem::path OriginNote(const std::filesystem::path& copy);
     void RemoveRecoveryCopy() noexcept;
 
-    // After a crash: the newest recovery copy that no running program owns is offered to the
-    // designer. Yes opens it as an untitled, changed design; No deletes it; Cancel keeps it for
-    // the next start. True when it was opened.
+    // The session ends without a question (a log-out): a changed design goes to the recovery
+    // copy, which then outlives this process so that the next start offers it back. True when
+    // a copy was written; a failure is logged, never shown, for nobody is there to answer.
+    bool KeepForNextStart() noexcept;
+
+    // After a crash or a log-out: the newest recovery copy that no running program owns is
+    // offered to the designer, naming the file its design came from. Yes opens it as that
+    // design, changed and not yet saved; No deletes it; Cancel keeps it for the next start.
+    // True when it was opened.
     bool OfferRecovery();
     // The recovery copies in the folder whose program has ended, newest first.
     std::vector<std::filesystem::path> OrphanedCopies() const;
@@ -64,6 +72,8 @@ class AutoSave {
 
   private:
     void save();
+    // False when a save the designer was told about failed; `tellFailure` false raises instead.
+    bool writeRecoveryCopy(bool tellFailure);
 
     AppClass& app_;
     Clock clock_;
@@ -71,6 +81,7 @@ class AutoSave {
     TimePoint lastAutoSave_{};
     bool enabled_ = false;
     bool recoveryWritten_ = false;
+    bool keepCopy_ = false;
     bool ticking_ = false;
 };
 

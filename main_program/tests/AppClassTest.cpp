@@ -12,6 +12,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "DAImportFixture.h"
+#include "OldTextProject.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
 #include "shell/AppWindows.h"
@@ -24,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using doubles::CallLog;
+using doubles::kCutOldPlant;
+using doubles::kOldEquipment;
+using doubles::wholeOldPlant;
 using Answer = ShellUi::Answer;
 
 class AppClassTest : public doubles::ShellFixture {
@@ -210,52 +214,6 @@ TEST_F(AppClassTest, AFileThatCannotBeOpenedIsNamedAndTheOpenDesignStays) {
         EXPECT_EQ(a.ActiveProject()->Name(), "Kept") << c.name;
         EXPECT_EQ(a.ActiveProject()->Branches()->Count(), branches) << c.name;
     }
-}
-
-// An older text project whose second branch breaks off: its first branch was read, and its
-// power area recalculated, before the read failed.
-const char* const kOldEquipment = R"("Orvane Design Spec 5.0",""
-550,#TRUE#,10,15
-450,#TRUE#,10,15
-300,#TRUE#,10,15
-40,#FALSE#,10,15
-10,#FALSE#,10,15
-0,0,1.5
-#TRUE#,40,#TRUE#
-#TRUE#,40,#TRUE#
-#TRUE#,40,#TRUE#
-#TRUE#,40,#TRUE#
-#TRUE#,40,#TRUE#
-0,#FALSE#,1,1,#FALSE#,#FALSE#
-#TRUE#,0,2
-0
-1
-0,1,"Cable",,0,0.5,0.5,0.5,0.5,0.5,1.5,1,0
-0
-0
-0
-0
-0
-)";
-const char* const kCutOldPlant = R"("Orvane Zezozi Zovject 7.0","Plant","C:\DESIGNS\EQUIP.SPE"
-40,1,1,10,15
-40,1,1,10,15
-40,1,1,10,15
-40,1,1,10,15
-40,1,1,10,15
-#FALSE#,0,1,1,#FALSE#,#FALSE#,0,0,0
-2
-"Main",0,"",0,0,0,0,0,0,0,2,"1200.1","300.1"
-"East",1,"
-)";
-
-// The cut plant made whole: its one branch read to the end.
-std::string wholeOldPlant() {
-    std::string whole = kCutOldPlant;
-    const std::string two = "\n2\n\"Main\"";
-    whole.replace(whole.find(two), two.size(), "\n1\n\"Main\"");
-    whole.erase(whole.find("\"East\""));
-    return whole;
 }
 
 bool poweringNoticed(const CallLog& log) {

@@ -13,6 +13,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "OldTextProject.h"
 #include "ShellFixture.h"
 #include "shell/AutoSave.h"
 #include "shell/Options.h"
@@ -210,6 +211,96 @@ TEST_F(AutoSaveTest, AfterACrashTheNextStartOffersTheRecoveryCopy) {
     EXPECT_TRUE(ui.prompts.empty());
     EXPECT_TRUE(fs::exists(running));
     fs::remove(running);
+}
+
+// A log-out ends the program with a changed design: its copy outlives the process, with the
+// name of the design's file beside it; an unchanged design leaves nothing behind.
+TEST_F(AutoSaveTest, ASessionEndKeepsAChangedDesignsCopyForTheNextStart) {
+    Begin(true, 10);
+    Titled();
+    EXPECT_FALSE(autoSave->KeepForNextStart());
+    EXPECT_FALSE(fs::exists(autoSave->RecoveryFile()));
+    Change();
+    EXPECT_TRUE(autoSave->KeepForNextStart());
+    const fs::path copy = autoSave->RecoveryFile();
+    // Only a copy: the design's own file, its changes and the recent list are as they were.
+    EXPECT_EQ(app->ActiveProject()->File(), Path("plant.dsgn"));
+    EXPECT_TRUE(app->ActiveProject()->Dirty());
+    EXPECT_EQ(app->RecentFile(0), Path("plant.dsgn"));
+    autoSave.reset();
+    ASSERT_TRUE(fs::exists(copy));
+    std::ifstream note(AutoSave::OriginNote(copy));
+    std::string origin;
+    std::getline(note, origin);
+    EXPECT_EQ(origin, Path("plant.dsgn"));
+}
+
+// The copy's offer names where its design came from, and Yes makes it that design again: a
+// design file is saved to unasked, anything else asks for a design file's name.
+TEST_F(AutoSaveTest, TheRecoveryOfferNamesTheFileTheDesignCameFrom) {
+    struct Case {
+        const char* from;  // empty: a design never saved
+        const char* words;
+        const char* nameAsked;  // the name a save offers, empty when it asks nothing
+    } cases[] = {
+        {"", "a design that had no file name yet was found", ""},
+        {"Old.des", "a design read from the older text project ", "Old.dsgn"},
+        {"plant.dsgn", "a design with changes not yet saved to ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        Begin(true, 10);
+        const std::string from = *c.from ? Path(c.from) : std::string();
+        if (std::string(c.from) == "Old.des") {
+            std::ofstream(Path("equip.spe")) << kOldEquipment;
+            std::ofstream(Path("Old.des")) << wholeOldPlant();
+            app->fProjectLoad(from, false);
+            ASSERT_EQ(app->ActiveProject()->File(), from);
+        } else if (!from.empty()) {
+            Titled();
+        }
+        Change();
+        const auto branches = app->ActiveProject()->Branches()->Count();
+        ASSERT_TRUE(autoSave->KeepForNextStart());
+        const fs::path kept = autoSave->RecoveryFile();
+        autoSave.reset();
+        // The program that wrote it has ended.
+        const fs::path copy =
+            kept.parent_path() / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+        fs::rename(kept, copy);
+        if (fs::exists(AutoSave::OriginNote(kept)))
+            fs::rename(AutoSave::OriginNote(kept), AutoSave::OriginNote(copy));
+
+        app->NewProject("");
+        autoSave = std::make_unique<AutoSave>(
+            *app, [this] { return now; }, folder / "recovery");
+        ui.prompts.clear();
+        ui.answers = {Answer::Yes};
+        ASSERT_TRUE(autoSave->OfferRecovery());
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_NE(ui.prompts[0].text.find(std::string(c.words) + from), std::string::npos)
+            << ui.prompts[0].text;
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_FALSE(fs::exists(AutoSave::OriginNote(copy)));
+        EXPECT_EQ(app->ActiveProject()->Branches()->Count(), branches);
+        EXPECT_EQ(app->ActiveProject()->File(), from);
+        EXPECT_TRUE(app->ActiveProject()->Dirty());
+
+        ui.dialogs.clear();
+        ui.files.clear();
+        const bool saved = app->Save("", nullptr);
+        if (c.nameAsked == nullptr) {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(ui.dialogs.empty());
+            EXPECT_FALSE(app->ActiveProject()->Dirty());
+        } else {
+            EXPECT_FALSE(saved);
+            ASSERT_EQ(ui.dialogs.size(), 1u);
+            EXPECT_EQ(ui.dialogs[0].fileName, c.nameAsked);
+        }
+        autoSave.reset();
+        app.reset();
+    }
 }
 
 // How often the error log names the auto-save.

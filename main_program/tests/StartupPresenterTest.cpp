@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <zemtra/ZemtraSettings.h>
 
@@ -67,6 +68,31 @@ TEST(StartupFiles, RecentEntriesCutTheExtensionByLengthAndSkipEmptyPlaces) {
     EXPECT_EQ(entries[1].key, "2LV");
     EXPECT_EQ(entries[2].text, "Ne");
     EXPECT_EQ(entries[2].icon, "dsgn");
+}
+
+TEST(StartupFiles, TheExistingPageOpensAtTheLastDesignsFolderElseDocumentsElseHome) {
+    const std::set<std::string> folders = {"/", "/jobs", "/home/ann", "/home/ann/Documents"};
+    const auto isFolder = [&](const std::string& f) { return folders.count(f) > 0; };
+    struct Case {
+        std::vector<std::string> recent;
+        std::string documents;
+        std::string expected;
+    } cases[] = {
+        {{}, "/home/ann/Documents", "/home/ann/Documents"},
+        {{"/jobs/Net.dsgn"}, "/home/ann/Documents", "/jobs"},
+        // A design whose folder is gone is passed over for the next one.
+        {{"/gone/Old.dsgn", "", "/jobs/Net.dsgn"}, "/home/ann/Documents", "/jobs"},
+        {{"/Root.dsgn"}, "/home/ann/Documents", "/"},
+        {{"/gone/Old.dsgn"}, "/home/ann/Missing", "/home/ann"},
+        {{}, "", "/home/ann"},
+    };
+    for (const auto& c : cases) {
+        const auto recent = [&](std::int32_t i) {
+            return i < static_cast<std::int32_t>(c.recent.size()) ? c.recent[i] : std::string();
+        };
+        EXPECT_EQ(StartFolder(recent, c.documents, "/home/ann", isFolder), c.expected)
+            << c.expected;
+    }
 }
 
 TEST(StartupFiles, FiltersListTheTypesInOrder) {

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -14,12 +14,17 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 #include "PrintTarget.h"
 #include "WindowFamily.h"
@@ -119,6 +124,37 @@ QString startFolder(const FileRequest& request) {
     return QDir::homePath();
 }
 
+// Qt's own dialog opens with fixed columns that cut a size ("64....KiB") or a date; the details
+// view's size, type and date follow their texts, and the name takes the rest of a dialog opened
+// wide enough for all four. A desktop's own dialog, where there is one, lays itself out.
+void fitColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (details == nullptr) {
+        return;
+    }
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    const QFontMetrics metrics(details->font());
+    // The places beside the list, then a long name with its icon, a size in kibibytes, a type
+    // and a date with its time, each with its margins, and the dialog's own.
+    const auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
+    const int wanted =
+        (places != nullptr ? places->sizeHint().width() : 0) +
+        metrics.horizontalAdvance(QStringLiteral("A design of the north trunk.dsgn")) +
+        details->iconSize().width() + metrics.horizontalAdvance(QStringLiteral("999.9 KiB")) +
+        metrics.horizontalAdvance(QStringLiteral("dsgn File")) +
+        metrics.horizontalAdvance(QStringLiteral("31/12/2099 23:59")) + 4 * 24 + 60;
+    int width = std::max(dialog.sizeHint().width(), wanted);
+    if (const QScreen* screen = dialog.screen()) {
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    }
+    dialog.resize(std::max(dialog.width(), width), dialog.height());
+}
+
 void prepare(QFileDialog& dialog, const FileRequest& request) {
     dialog.setDirectory(startFolder(request));
     dialog.setNameFilters(request.nameFilters);
@@ -126,6 +162,7 @@ void prepare(QFileDialog& dialog, const FileRequest& request) {
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
     }
+    fitColumns(dialog);
 }
 
 // Closes a box when the window it belongs to closes for good (a window deleted on close hides
@@ -295,8 +332,20 @@ bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
 }
 
 void QtPromptService::About(QWidget* owner, const QString& title, const QString& version) {
-    QMessageBox::about(FrontOwner(owner), QObject::tr("About %1").arg(title),
-                       QStringLiteral("<b>%1</b><br>Version %2<br>Orvane").arg(title, version));
+    // Built as every other box, wide enough for its caption: Qt's own About box sizes itself by
+    // its three short lines, and the window manager then cuts "About Orvane" to "A… ne".
+    QPointer<QMessageBox> box =
+        makeBox(FrontOwner(owner), QObject::tr("About %1").arg(title),
+                QStringLiteral("<b>%1</b><br>Version %2<br>Orvane").arg(title, version),
+                MessageButtons::Ok, MessageIcon::None, MessageDefault::First);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        box->setIconPixmap(icon.pixmap(48, 48));
+    }
+    OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
+    box->exec();
+    delete box.data();
 }
 
 void QtPromptService::OpenHelp(QWidget* owner, const QUrl& page) {

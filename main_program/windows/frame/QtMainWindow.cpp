@@ -404,6 +404,15 @@ void QtMainWindow::Unload() {
     close();
 }
 
+void QtMainWindow::EndSession() {
+    if (unloaded_ || !app_)
+        return;
+    if (autoSave_)
+        autoSave_->KeepForNextStart();
+    unloadSteps();
+    close();
+}
+
 void QtMainWindow::closeEvent(QCloseEvent* event) {
     if (unloaded_ || !app_) {
         event->accept();

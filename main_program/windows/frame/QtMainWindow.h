@@ -54,6 +54,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void SetCaption(const std::string& caption) override;
     void SetFocus() override;
     void Unload() override;
+    // The session ends (a log-out, a shutdown): the main window closes as Exit closes it, but
+    // asks nothing; a changed design goes to its recovery copy for the next start.
+    void EndSession();
 
     void StatusText(const std::string& text) override;
     void StatusPercent(std::int32_t percent) override;

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QTabBar>
@@ -299,10 +300,15 @@ void StartupOptionsDialog::load() {
         if (volume.isValid() && volume.rootPath() != QLatin1String("/"))
             drive1_->addItem(volume.rootPath(), volume.rootPath());
 
-    QString start = QString::fromStdString(zemtra::ZemtraSettings::ProgramFolder());
-    if (!QFileInfo(start).isDir())
-        start = QDir::currentPath();
-    SetFolder(start);
+    // Where the designer's designs are: a desktop start leaves the current folder anywhere,
+    // and the program's own folder holds none of them.
+    SetFolder(QString::fromStdString(startup::StartFolder(
+        [this](std::int32_t i) { return app_->RecentFile(i); },
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QDir::homePath().toStdString(),
+        [](const std::string& folder) {
+            return QFileInfo(QString::fromStdString(folder)).isDir();
+        })));
 
     txtNew_->setText(QString::fromStdString(
         app_->Settings().ReadText(1, "Spec Filename", "Samples/Sample.dsgn", true)));

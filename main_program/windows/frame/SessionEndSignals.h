@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+namespace orvdesk {
+
+// SIGTERM and SIGHUP, which the desktop sends at a log-out or shutdown, reach the event loop as
+// a call of `ended`, so the program ends as Exit ends it instead of dying with its settings,
+// recent files and unsaved work unwritten. The handler only writes the signal's number to a
+// pipe; everything else runs later, in the event loop. One instance at a time; the handlers
+// in place before it come back when it goes.
+class SessionEndSignals : public QObject {
+  public:
+    explicit SessionEndSignals(std::function<void(int signal)> ended, QObject* parent = nullptr);
+    ~SessionEndSignals() override;
+    SessionEndSignals(const SessionEndSignals&) = delete;
+    SessionEndSignals& operator=(const SessionEndSignals&) = delete;
+
+    // False when the pipe could not be made; the signals then keep their old handling.
+    bool Installed() const { return notifier_ != nullptr; }
+
+  private:
+    void readPipe();
+
+    std::function<void(int)> ended_;
+    QSocketNotifier* notifier_ = nullptr;
+    bool ending_ = false;
+};
+
+}  // namespace orvdesk

@@ -1,0 +1,174 @@
+// The real About box and file dialog on an X server with a window manager, where the manager
+// draws the caption and the screen may be small: read while they are up, then closed.
+#include <kallow/QtPromptService.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QWindow>
+
+#include <functional>
+
+namespace kallow {
+namespace {
+
+bool onDesktop() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// A generous bound: a loaded machine may take seconds to map a window.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Runs `play` on the modal window once it is on the screen. `play` closes it; a window that
+// never came up is closed here, so that the test fails rather than hangs.
+void whenShown(const std::function<void(QWidget&)>& play) {
+    QTimer::singleShot(0, [play] {
+        QWidget* modal = nullptr;
+        const bool up = waitFor([&] {
+            modal = QApplication::activeModalWidget();
+            return modal != nullptr && modal->isVisible() && modal->windowHandle() != nullptr &&
+                   modal->windowHandle()->isExposed();
+        });
+        if (up) {
+            // The manager's frame, for the picture only: a manager still starting frames late.
+            waitFor([&] { return modal->frameGeometry().height() > modal->height(); }, 2000);
+            play(*modal);
+            return;
+        }
+        ADD_FAILURE() << "no modal window came up";
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+    });
+}
+
+// The window with its frame and caption as the screen shows it, saved under the temporary
+// folder to be looked at; the name carries the locale and the screen's size.
+QString savePicture(QWidget& window, const QString& name) {
+    const QString folder = QDir::temp().filePath(QStringLiteral("orvane-pictures"));
+    QDir().mkpath(folder);
+    const QSize screen = window.screen()->size();
+    const QString file = QStringLiteral("%1/%2-%3-%4x%5.png")
+                             .arg(folder, name, QString::fromLocal8Bit(qgetenv("LANG")))
+                             .arg(screen.width())
+                             .arg(screen.height());
+    const QRect frame = window.frameGeometry().contains(window.geometry()) ? window.frameGeometry()
+                                                                           : window.geometry();
+    window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+    return file;
+}
+
+TEST(QtPromptServiceDesktopTest, TheAboutBoxIsWideEnoughForItsWholeCaption) {
+    if (!onDesktop())
+        GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+    QString caption;
+    int width = 0;
+    whenShown([&](QWidget& box) {
+        caption = box.windowTitle();
+        width = box.width();
+        savePicture(box, QStringLiteral("about-box"));
+        qobject_cast<QDialog*>(&box)->accept();
+    });
+    QtPromptService().About(nullptr, QStringLiteral("Orvane"), QStringLiteral("2.5.207"));
+    EXPECT_EQ(caption, QStringLiteral("About Orvane"));
+    // The manager draws the caption in a bold face, with its icon and three buttons beside it.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100) << caption.toStdString();
+}
+
+void writeFile(const QString& path, qint64 size) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+}
+
+// Every cell of the details view is wider than its text: a size, type or date that does not
+// fit is cut ("64....KiB").
+TEST(QtPromptServiceDesktopTest, TheSaveDialogShowsWholeSizesTypesAndDatesAtItsOpeningSize) {
+    if (!onDesktop())
+        GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+    QTemporaryDir designs;
+    writeFile(designs.filePath(QStringLiteral("North trunk.dsgn")), 65 * 1024 + 300);
+    writeFile(designs.filePath(QStringLiteral("Main street.dsgn")), 1300 * 1024);
+    writeFile(designs.filePath(QStringLiteral("Spur 7.dsgn")), 3000);
+
+    QStringList cut;
+    bool shown = false;
+    whenShown([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        const QAbstractItemModel* model = details->model();
+        const auto cutCells = [&] {
+            QStringList found;
+            const QFontMetrics metrics(details->font());
+            const QHeaderView* header = details->header();
+            // What the view's cells keep free on either side of a text.
+            const int margins =
+                (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) +
+                 1) *
+                2;
+            for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
+                for (int column = 0; column < 4; ++column) {
+                    const QModelIndex cell = model->index(row, column, details->rootIndex());
+                    const QString text = cell.data().toString();
+                    // The name has its icon before it; every cell has its margins.
+                    const int needed = metrics.horizontalAdvance(text) + margins +
+                                       (column == 0 ? details->iconSize().width() + margins : 0);
+                    if (header->sectionSize(column) < needed ||
+                        header->sectionViewportPosition(column) + needed >
+                            details->viewport()->width())
+                        found << QStringLiteral("%1 (%2 of %3 px)")
+                                     .arg(text)
+                                     .arg(header->sectionSize(column))
+                                     .arg(needed);
+                }
+            return found;
+        };
+        shown = waitFor([&] { return model->rowCount(details->rootIndex()) == 3; });
+        // The columns follow the rows as they come in; give them the time a busy machine takes.
+        waitFor([&] { return cutCells().isEmpty(); }, 5000);
+        cut = cutCells();
+        savePicture(*dialog, QStringLiteral("save-as"));
+        dialog->reject();
+    });
+    FileRequest request;
+    request.folder = designs.path();
+    request.fileName = QStringLiteral("North trunk.dsgn");
+    request.nameFilters = {QStringLiteral("Orvane Design database (*.dsgn)"),
+                           QStringLiteral("All files (*)")};
+    request.defaultSuffix = QStringLiteral("dsgn");
+    QtPromptService().SaveFile(nullptr, request);
+    EXPECT_TRUE(shown) << "the dialog did not list the folder's three designs";
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
+}  // namespace kallow
