@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -155,6 +156,9 @@ QtToolbarWindow::QtToolbarWindow(Platform& platform, std::unique_ptr<ToolbarPale
     // Key preview: the window sees the keys typed into any of its controls first.
     view_->installEventFilter(this);
     installEventFilter(this);
+    // F1 opens the window's help topic, as its Help button does, wherever the focus is in it.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { Quietly([&] { showHelp(); }); });
 }
 
 QtToolbarWindow::~QtToolbarWindow() {
@@ -333,6 +337,14 @@ void QtToolbarWindow::AppendTool(const std::string& bandName, const SymbolTool& 
     toolCodes_[ToolKey(symbol.id)] = symbol.code;
 }
 
+void QtToolbarWindow::showHelp() {
+    kallow::KallowDialog dialog;
+    dialog.OwnerWindow = this;
+    dialog.HelpContext = QStringLiteral("11000");
+    dialog.HelpCommand = kallow::KallowDialog::kHelpContext;
+    dialog.HelpWindow();
+}
+
 void QtToolbarWindow::ToolClick(BarTool& tool) {
     const int id = tool.id;
     if (id > 10000) {
@@ -363,13 +375,7 @@ void QtToolbarWindow::ToolClick(BarTool& tool) {
                     objCAD->PromptProject();
             });
         } else if (name == "Help") {
-            Quietly([&] {
-                kallow::KallowDialog dialog;
-                dialog.OwnerWindow = this;
-                dialog.HelpContext = QStringLiteral("11000");
-                dialog.HelpCommand = kallow::KallowDialog::kHelpContext;
-                dialog.HelpWindow();
-            });
+            Quietly([&] { showHelp(); });
         }
     } else if (objCAD) {
         Quietly([&] {

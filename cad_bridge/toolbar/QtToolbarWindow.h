@@ -107,6 +107,8 @@ class QtToolbarWindow : public QWidget, public ToolbarWindow, private ISubclass,
     // BandSink: a symbol button on its band, its command key kept by its id.
     void AppendTool(const std::string& band, const SymbolTool& tool, bool beginGroup) override;
     void sendPending();
+    // The window's help topic, opened by the Help button and by F1.
+    void showHelp();
     void layoutClient();
     int captionHeight() const;
 

@@ -56,6 +56,12 @@ std::string keySource(const char* array, int index) {
     return std::string("Fennicks.Calculator.") + array + "[" + std::to_string(index) + "]";
 }
 
+// The entry's characters as the user could have typed them: pi and the prefix keys write a
+// number with a leading blank, which is no typed character and leaves the limit as it is.
+int typedLength(const std::string& entry) {
+    return static_cast<int>(entry.size()) - (!entry.empty() && entry.front() == ' ' ? 1 : 0);
+}
+
 }  // namespace
 
 CalculatorEngine::CalculatorEngine() {
@@ -100,10 +106,10 @@ void CalculatorEngine::tapeOut(int code, bool inverse, bool hyperbolic) {
 bool CalculatorEngine::PressNumber(int digit) {
     try {
         // A digit appended to an exponent ("5E-06" and 1) would change the exponent, not the
-        // number: such an entry (a prefix's result too long to write out, a pasted or recalled
-        // number) is complete, and the digit begins a new one.
+        // number: such an entry (a prefix's result the readout shows with an exponent, a pasted or
+        // recalled number) is complete, and the digit begins a new one.
         const bool complete = entry_.find_first_of("Ee") != std::string::npos;
-        if (entryState_ == Entering && !complete && entry_.size() >= 16) {
+        if (entryState_ == Entering && !complete && typedLength(entry_) >= EntryLimit) {
             beep();
             return false;
         }
@@ -416,12 +422,13 @@ void CalculatorEngine::DoPrefix(int p) {
                    "Fennicks.Calculator.DoPrefix");
         tapeOut(p);
         // The scaled value stays open for more digits, so it is written out as the user would
-        // type it ("5 micro 1" goes on as 0.0000051). One too long to be typed further keeps its
-        // exponent, and a digit then starts a new number.
-        const std::string decimal = (x < 0 ? "" : " ") + NumberFormat::DecimalForm(x);
-        const std::string entry =
-            decimal.size() <= 16 ? decimal : NumberFormat::SignedBlankForm(x);
-        SetDisplay(entry);
+        // type it ("5 micro 1" goes on as 0.0000051), and the entry's limit holds for it as for
+        // typed digits: a digit past it beeps. A value the readout shows with an exponent keeps
+        // it, and a digit then starts a new number.
+        const bool writtenOut =
+            NumberFormat::NumToFixLenString(x, EntryLimit).find('E') == std::string::npos;
+        SetDisplay(writtenOut ? (x < 0 ? "" : " ") + NumberFormat::DecimalForm(x)
+                              : NumberFormat::SignedBlankForm(x));
         // The point flag follows the entry's text: after "5 . 2 kilo" (5200) a point may be
         // typed again, after "5 milli" (0.005) a second one is refused.
         pointTyped_ = entry_.find('.') != std::string::npos;

@@ -26,6 +26,8 @@ class CalculatorEngine {
     static constexpr int KeyBackspace = 11;
     static constexpr int KeyClear = 12;
     static constexpr int KeyClearEntry = 13;
+    // Characters an entry takes before a further digit is refused.
+    static constexpr int EntryLimit = 16;
 
     static constexpr int EntryCleared = 0;
     static constexpr int EntryClearedEntry = 1;

@@ -48,8 +48,9 @@ std::int16_t readWhole(const std::string& text) {
     return isStartedNumber(text) ? 0 : ZemtraUtil::ToInteger(text);
 }
 
-std::string wholeText(double value) {
-    return std::to_string(static_cast<long long>(std::floor(value + 0.5)));
+[[noreturn]] void overflow() {
+    automation::platform_error::Raise(automation::platform_error::Overflow,
+                                      "Fennicks.uorvCoordinate.UpdateFromDecimal");
 }
 
 }  // namespace
@@ -175,17 +176,31 @@ void CoordinateEntry::updateFromDecimal() {
         const float x = readSingle(decimal_);
         const float truncated = std::trunc(x);
         if (truncated < -32768.0f || truncated > 32767.0f) {
-            automation::platform_error::Raise(automation::platform_error::Overflow,
-                                              "Fennicks.uorvCoordinate.UpdateFromDecimal");
+            overflow();
         }
         const int d = static_cast<int>(truncated);
         const float rest = std::fabs(x - static_cast<float>(d));
-        const int m = static_cast<int>(std::trunc(rest * 60.0f));
-        const double seconds = (rest - m / 60.0) * 3600;
+        int m = static_cast<int>(std::trunc(rest * 60.0f));
+        long long s = std::llround((rest - m / 60.0) * 3600);
+        // Seconds rounded up to a whole minute carry into the minutes, and a whole hour of
+        // minutes into the degrees, so 151.2 shows 151 12 0 and never 151 11 60. The carried
+        // degree goes away from zero: -0.9999999 is one degree south or west, not north.
+        int degrees = std::abs(d);
+        if (s >= 60) {
+            s -= 60;
+            ++m;
+        }
+        if (m >= 60) {
+            m -= 60;
+            ++degrees;
+        }
+        if (degrees > (x < 0 ? 32768 : 32767)) {
+            overflow();
+        }
         updating_ = true;
-        degree_ = std::to_string(d);
+        degree_ = std::to_string(x < 0 ? -degrees : degrees);
         minute_ = std::to_string(m);
-        second_ = wholeText(seconds);
+        second_ = std::to_string(s);
         updating_ = false;
     } catch (const automation::Error&) {
         updating_ = true;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <automation/Error.h>
@@ -48,6 +49,9 @@ CadInterfaceSelectionDialog::CadInterfaceSelectionDialog(
     }
     cmdBrowse_ = new QPushButton(QStringLiteral("&Browse..."), this);
     cmdBrowse_->setObjectName(QStringLiteral("cmdBrowse"));
+    // With no program found the options are disabled and Browse is the first control to take
+    // the focus; Enter still presses OK, the default button, rather than opening a file dialog.
+    cmdBrowse_->setAutoDefault(false);
     auto* browseRow = new QHBoxLayout;
     browseRow->addStretch();
     browseRow->addWidget(cmdBrowse_);
@@ -81,6 +85,8 @@ CadInterfaceSelectionDialog::CadInterfaceSelectionDialog(
             [this](int index) { presenter_.SetChosen(index); });
     connect(txtGenericPath_, &QLineEdit::textEdited, this,
             [this](const QString& text) { presenter_.SetProgramPath(text.toStdString()); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHelp(); });
 
     setFixedSize(360, 300);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -126,6 +132,19 @@ void CadInterfaceSelectionDialog::browse() {
             CadBridge::LogError(error, "frgCADSettings.Browse");
     } catch (...) {
         CadBridge::LogError("frgCADSettings.Browse");
+    }
+}
+
+void CadInterfaceSelectionDialog::showHelp() {
+    try {
+        // The CAD bridge's page, which the toolbar's Help button opens too.
+        kallow::KallowDialog dialog;
+        dialog.OwnerWindow = this;
+        dialog.HelpContext = QStringLiteral("11000");
+        dialog.HelpCommand = kallow::KallowDialog::kHelpContext;
+        dialog.HelpWindow();
+    } catch (...) {
+        CadBridge::LogError("frgCADSettings.Help");
     }
 }
 

@@ -29,6 +29,7 @@ class CadInterfaceSelectionDialog : public QDialog {
   private:
     void refresh();
     void browse();
+    void showHelp();
     void ok();
 
     CadSettingsPresenter presenter_;

@@ -234,6 +234,42 @@ TEST_F(FrmToolbarTest, EveryToolClickEndsWithAnEmptyStatusAndHoverShowsTheDescri
     EXPECT_EQ(host.sent.back(), "ORV_BaseRoadD");
 }
 
+// F1 opens the page the Help button opens, typed on the window or in its project view; on a
+// real display (scripts/with-xvfb.sh) it goes through the X server.
+TEST_F(FrmToolbarTest, F1OpensTheHelpButtonsPageWhereverTheFocusIs) {
+    WriteFile(Data("help/11000.html"), "<title>CAD symbol toolbar</title>");
+    toolbar->Show();
+    toolbar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toolbar.get()));
+    Click(QtToolbarWindow::kHelp);
+    ASSERT_EQ(prompts->Prompts().size(), 1u);
+    const kallow::ScriptedPromptService::Prompt button = prompts->Prompts()[0];
+    EXPECT_EQ(button.kind, kallow::ScriptedPromptService::Kind::Help);
+    EXPECT_TRUE(button.text.endsWith(QStringLiteral("/help/11000.html")))
+        << button.text.toStdString();
+
+    const bool xServer = QGuiApplication::platformName() == QStringLiteral("xcb") &&
+                         !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    QWidget* const targets[] = {toolbar.get(), &toolbar->View()};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        ASSERT_TRUE(target->isVisible());
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
+        const std::size_t before = prompts->Prompts().size();
+        if (xServer) {
+            QProcess xdotool;
+            xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F1")});
+            ASSERT_TRUE(xdotool.waitForFinished(5000));
+        } else {
+            QTest::keyClick(target, Qt::Key_F1);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->Prompts().size() > before; }, 3000));
+        EXPECT_EQ(prompts->Prompts().back().kind, button.kind);
+        EXPECT_EQ(prompts->Prompts().back().text, button.text);
+    }
+}
+
 TEST_F(FrmToolbarTest, PaletteEntryDropsThePaletteBelowTheWindowsCorner) {
     toolbar->move(300, 200);
     Click(10005);

@@ -35,11 +35,13 @@ class CalculatorFixture : public ::testing::Test {
 
     void pressOne(const std::string& key) {
         static const std::vector<std::pair<std::string, int>> operators{
-            {"+", 0},      {"x", 1},      {"-", 2},       {"/", 3},       {"=", 4},     {"^", 5},
-            {"%", 6},      {".", 9},      {"pi", 10},     {"bs", 11},     {"C", 12},    {"CE", 13},
-            {"sqrt", 101}, {"neg", 102},  {"sqr", 103},   {"1/x", 104},   {"log", 105}, {"ln", 106},
-            {"sin", 107},  {"cos", 108},  {"tan", 109},   {"M+", 201},    {"M-", 202},  {"MC", 203},
-            {"MR", 204},   {"kilo", 306}, {"milli", 311}, {"micro", 312}, {"exa", 301}};
+            {"+", 0},      {"x", 1},       {"-", 2},       {"/", 3},     {"=", 4},
+            {"^", 5},      {"%", 6},       {".", 9},       {"pi", 10},   {"bs", 11},
+            {"C", 12},     {"CE", 13},     {"sqrt", 101},  {"neg", 102}, {"sqr", 103},
+            {"1/x", 104},  {"log", 105},   {"ln", 106},    {"sin", 107}, {"cos", 108},
+            {"tan", 109},  {"M+", 201},    {"M-", 202},    {"MC", 203},  {"MR", 204},
+            {"kilo", 306}, {"milli", 311}, {"micro", 312}, {"exa", 301}, {"pico", 314},
+            {"femto", 315}};
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
             calc.PressNumber(key[0] - '0');
             return;
@@ -404,6 +406,33 @@ TEST_F(CalculatorFixture, APrefixedDecimalTakesNoSecondPoint) {
     press(".");
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(calc.Readout(), "0.005");
+    EXPECT_TRUE(messages.empty());
+}
+
+// A prefixed entry holds the 16 characters a typed one holds; the blank the prefix writes before
+// the number is no character of it. The next digit is refused with the typed entry's beep.
+TEST_F(CalculatorFixture, APrefixedEntryHoldsSixteenCharactersAndThenBeeps) {
+    const struct {
+        const char* keys;
+        const char* readout;  // once the entry is full
+    } cases[] = {
+        {"5 pico 1 2", "0.00000000000512"},
+        {"0 . 0 0 0 0 0 0 0 0 0 0 0 5 1 2", "0.00000000000512"},
+        {"- 5 pico 1", "-0.0000000000051"},
+        {"5 femto", "0.000000000000005"},
+        {"1 2 3 4 5 6 . 7 8 9 milli 1 2 3 4 5 6", "123.456789123456"},
+    };
+    for (const auto& c : cases) {
+        press("C");
+        beeps = 0;
+        press(c.keys);
+        EXPECT_EQ(calc.Readout(), c.readout) << c.keys;
+        EXPECT_EQ(beeps, 0) << c.keys;
+        EXPECT_FALSE(calc.PressNumber(3)) << c.keys;
+        EXPECT_EQ(beeps, 1) << c.keys;
+        EXPECT_EQ(calc.Readout(), c.readout) << c.keys;
+        EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering) << c.keys;
+    }
     EXPECT_TRUE(messages.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <automation/Error.h>
 
 #include "engines/CoordinateEntry.h"
+#include "engines/NumberFormat.h"
 
 namespace fennick {
 namespace {
@@ -83,11 +84,35 @@ TEST_F(CoordinateFixture, PropertyWritesCheckTheirRange) {
     EXPECT_EQ(coord.DecimalText(), "???");
 }
 
-TEST_F(CoordinateFixture, SecondsCanRoundUpToSixty) {
-    coord.SetDecimalText("10.99999");
-    EXPECT_EQ(coord.DegreeText(), "10");
-    EXPECT_EQ(coord.MinuteText(), "59");
-    EXPECT_EQ(coord.SecondText(), "60");
+// Seconds that round up to 60 carry into the minute, and 60 minutes into the degree, whichever
+// decimal mark the designer types.
+TEST_F(CoordinateFixture, RoundedSecondsCarryIntoTheMinuteAndTheDegree) {
+    const struct {
+        const char* decimal;  // "#" is the designer's decimal mark
+        const char* degree;
+        const char* minute;
+        const char* second;
+        const char* hemisphere;
+    } cases[] = {
+        {"151#2", "151", "12", "0", "N"},    {"0#9999999", "1", "0", "0", "N"},
+        {"-33#85", "-33", "51", "0", "S"},   {"10#99999", "11", "0", "0", "N"},
+        {"-0#9999999", "-1", "0", "0", "S"}, {"179#99999", "180", "0", "0", "N"},
+        {"45#51", "45", "30", "36", "N"},    {"-0#5", "0", "30", "0", "S"},
+    };
+    for (const char mark : {'.', ','}) {
+        NumberFormat::UseSeparators(mark, mark == '.' ? ',' : '.');
+        for (const auto& c : cases) {
+            std::string typed = c.decimal;
+            typed[typed.find('#')] = mark;
+            coord.SetDecimalText(typed);
+            EXPECT_EQ(coord.DegreeText(), c.degree) << typed;
+            EXPECT_EQ(coord.MinuteText(), c.minute) << typed;
+            EXPECT_EQ(coord.SecondText(), c.second) << typed;
+            EXPECT_EQ(coord.DecimalText(), typed);
+            EXPECT_EQ(coord.Hemisphere(), c.hemisphere) << typed;
+        }
+    }
+    NumberFormat::UseSeparators('.', ',');
 }
 
 TEST_F(CoordinateFixture, ClearingRecalculatesEachTime) {

@@ -224,7 +224,18 @@ TEST_F(CalculatorWindowTest, FirstOpeningIsCompactAndOnTopAndTheMenuKeepsBothOve
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     const QRect equals = key("Operator4")->geometry();
     const int menuHeight = window->menuWidget()->sizeHint().height();
-    EXPECT_EQ(window->size(), QSize(equals.right() + 2, menuHeight + equals.bottom() + 2));
+    EXPECT_EQ(window->height(), menuHeight + equals.bottom() + 2);
+    // One pixel beyond a whole column of keys: the keypad's, or the next one to its right that
+    // leaves room for the caption.
+    EXPECT_GE(window->width(), equals.right() + 2);
+    bool columnEdge = false;
+    for (const QPushButton* other : window->findChildren<QPushButton*>()) {
+        const QRect place = other->geometry();
+        columnEdge = columnEdge || place.right() + 2 == window->width();
+        EXPECT_TRUE(place.right() + 2 <= window->width() || place.left() >= window->width())
+            << other->objectName().toStdString() << " is cut by the window's edge";
+    }
+    EXPECT_TRUE(columnEdge) << window->width();
 
     QMenu* file = control<QMenu>("mnuTop0");
     emit file->aboutToShow();

@@ -10,6 +10,7 @@
 #include <maptools/StatsWindow.h>
 #include <maptools/StreetListWindow.h>
 #include <maptools/TitleBlockUpdateDialog.h>
+#include <windows/CalculatorWindow.h>
 #include <windows/CellCopyGrid.h>
 
 #include <kallow/QtPromptService.h>
@@ -346,6 +347,36 @@ TEST_F(DesktopTest, CalculatorShowsItsTapeAndEveryLabelWhole) {
         << readout->text().toStdString();
     EXPECT_EQ(tape->findItems(small + "  = ", Qt::MatchExactly).size(), 1);
     screenshot(window, "frmCalculatorSmallResult");
+}
+
+// The first opening is compact: still wide enough for the window manager to show the caption
+// whole beside the frame's buttons, with no key cut through by the window's edge.
+TEST_F(DesktopTest, TheCompactCalculatorShowsItsCaptionWhole) {
+    zemtra::ZemtraSettings().WriteNumber(8, "Compact", -1, true);
+    auto* window = qobject_cast<CalculatorWindow*>(open(orvUtilityCalculator));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Compact());
+    QFont title = QApplication::font();
+    title.setBold(true);
+    // The window manager's caption bar holds the icon and up to three buttons beside the title,
+    // each about as wide as the bar is high.
+    const int titleBar = window->geometry().top() - window->frameGeometry().top();
+    EXPECT_GE(window->width(),
+              QFontMetrics(title).horizontalAdvance(window->windowTitle()) + 4 * titleBar)
+        << "a caption bar " << titleBar << " pixels high";
+    for (const auto* key : window->findChildren<QPushButton*>()) {
+        const QRect shown = key->geometry() & window->centralWidget()->rect();
+        EXPECT_TRUE(shown.isEmpty() || shown == key->geometry() || !key->isVisible())
+            << key->objectName().toStdString() << " is cut by the window's edge";
+    }
+    // With the window manager's frame, for a person to see the caption.
+    const QString folder =
+        qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath() + "/orvane-screens");
+    QDir().mkpath(folder);
+    window->screen()
+        ->grabWindow(0)
+        .copy(window->frameGeometry().adjusted(-4, -4, 4, 4))
+        .save(folder + "/frmCalculatorCompact.png");
 }
 
 TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {

@@ -73,7 +73,8 @@ class LocaleTest : public ::testing::TestWithParam<UserLocale> {
 };
 
 // Keys typed on the calculator's keyboard; "#" is the locale's decimal key, "r" square root,
-// "s" sine and "u" the micro prefix, which have no keys of their own and are clicked.
+// "s" sine, "u" the micro and "p" the pico prefix, which have no keys of their own and are
+// clicked.
 struct CalculatorCase {
     const char* keys;
     const char* english;
@@ -94,6 +95,7 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
         {"1/100000\n", "0.00001", "0,00001"},
         {"5u1", "0.0000051", "0,0000051"},
         {"5u1*2\n", "0.0000102", "0,0000102"},
+        {"5p123", "0.00000000000512", "0,00000000000512"},  // the 3 is past the entry's limit
     };
     QWidget* window = open(orvUtilityCalculator);
     ASSERT_NE(window, nullptr);
@@ -120,6 +122,9 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
                     break;
                 case 'u':
                     window->findChild<QPushButton*>("Operator312")->click();
+                    break;
+                case 'p':
+                    window->findChild<QPushButton*>("Operator314")->click();
                     break;
                 default:
                     QTest::keyClick(target, key);
@@ -226,6 +231,22 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
     EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(),
               pick("5700.4907 km ", "5700,4907 km "));
     testing::GrabWindow(gis, pick("gis_point", "gis_comma"));
+    // Seconds that round up to 60 show as the next minute, or the next degree.
+    auto* coordinate = gis->findChild<CoordinateBox*>("uorvCoord0");
+    const struct {
+        const char* typed;
+        const char* dms;
+    } carries[] = {{"151#2", "151 12 0"}, {"0#9999999", "1 0 0"}, {"-33#85", "-33 51 0"}};
+    for (const auto& c : carries) {
+        auto* decimal = coordinate->findChild<QLineEdit*>("txtDec");
+        decimal->selectAll();
+        QTest::keyClicks(decimal, QString(c.typed).replace('#', GetParam().comma ? ',' : '.'));
+        QStringList dms;
+        for (const char* box : {"txtDegree", "txtMinute", "txtSecond"}) {
+            dms << coordinate->findChild<QLineEdit*>(box)->text();
+        }
+        EXPECT_EQ(dms.join(' '), c.dms) << c.typed;
+    }
     gis->findChild<QPushButton*>("cmdAction1")->click();  // Clear
     EXPECT_EQ(gis->findChild<QLineEdit*>("txtDec")->text(), pick("0.000000", "0,000000"));
     EXPECT_EQ(gis->findChild<QLabel*>("lblDistance")->text(), pick("0.0000 km ", "0,0000 km "));

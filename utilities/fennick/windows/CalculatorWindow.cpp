@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 
 #include <automation/Error.h>
 #include <engines/CalculatorKeys.h>
@@ -147,8 +148,24 @@ void CalculatorWindow::SetCompact(bool value) {
         const QWidget* last = value ? static_cast<const QWidget*>(equals) : ui_.grdTape;
         const int margin = value ? 1 : 4;
         const int menu = menuBar()->sizeHint().height();
-        setFixedSize(last->geometry().right() + 1 + margin,
-                     menu + last->geometry().bottom() + 1 + margin);
+        int right = last->geometry().right();
+        if (value) {
+            // The keypad alone is narrower than the window manager's caption bar needs for the
+            // title beside its buttons, which would cut "Calculator" to "C...". The compact
+            // window takes in whole columns of keys to the keypad's right until the title fits,
+            // so no key is cut through by the window's edge.
+            const int caption = captionWidth();
+            // The two function key columns overlap by a pixel, so they come in together.
+            const QWidget* columns[] = {ui_.Operator.at(CalculatorEngine::KeyPi),
+                                        ui_.DegRadGrad[0]};
+            for (const QWidget* column : columns) {
+                if (right + 1 + margin >= caption) {
+                    break;
+                }
+                right = column->geometry().right();
+            }
+        }
+        setFixedSize(right + 1 + margin, menu + last->geometry().bottom() + 1 + margin);
         compact_ = value;
     } catch (...) {
         UtilitiesServer::LogError(std::string(kSource) + "Compact[" + (value ? "True" : "False") +
@@ -156,6 +173,16 @@ void CalculatorWindow::SetCompact(bool value) {
         setFixedSize(493, 415);
         compact_ = false;
     }
+}
+
+int CalculatorWindow::captionWidth() const {
+    // The caption bar's font is the window manager's; the application's bold font is a fair
+    // stand-in. Beside the title sit the window's icon and up to three buttons, each about as
+    // wide as the bar is high.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kTitle)) + 4 * bar;
 }
 
 void CalculatorWindow::closeEvent(QCloseEvent* event) {

@@ -49,6 +49,8 @@ class CalculatorWindow : public QMainWindow {
   private:
     void load();
     void connectControls();
+    // How wide the window must be for the window manager to show its whole title.
+    int captionWidth() const;
 
     void numberClick(int index);
     void operatorClick(int index);

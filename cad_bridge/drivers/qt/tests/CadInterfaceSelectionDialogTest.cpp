@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <kallow/ScriptedPromptService.h>
 #include <zemtra/ZemtraSettings.h>
@@ -35,6 +39,7 @@ class CadInterfaceSelectionDialogTest : public testing_support::DriverFixture {
         registry.Write(RegistryRoot::LocalMachine, lt + "\\R2000\\ACLT-1", "ProductName",
                        "AutoCAD LT 2000");
     }
+    FakePlatform bare;
     kallow::ScriptedPromptService& Script() {
         return static_cast<kallow::ScriptedPromptService&>(kallow::PromptService::Current());
     }
@@ -42,6 +47,17 @@ class CadInterfaceSelectionDialogTest : public testing_support::DriverFixture {
         return std::make_unique<CadInterfaceSelectionDialog>(
             *options, [this](std::int32_t i) { return NewDriver(i, Services()); },
             [] { return std::string("/opt/Autodesk/AutoCAD LT 2000/Aclt.exe"); });
+    }
+    // The form on a desktop where none of the three programs is installed.
+    std::unique_ptr<CadInterfaceSelectionDialog> FormWithNoProgram() {
+        return std::make_unique<CadInterfaceSelectionDialog>(
+            *options,
+            [this](std::int32_t i) {
+                DriverServices services = Services();
+                services.platform = &bare;
+                return NewDriver(i, services);
+            },
+            [] { return std::string(); });
     }
     template <typename T>
     static T* Control(QDialog& form, const char* name) {
@@ -124,6 +140,52 @@ TEST_F(CadInterfaceSelectionDialogTest, BrowsePutsTheChosenFileInThePathBoxAndCa
     Control<QPushButton>(*form, "cmdBrowse")->click();
     EXPECT_EQ(path->text(), "/opt/cad/cadhost.exe");
     EXPECT_EQ(options->CadProgramPath(), "");  // the path box is never stored
+}
+
+// A key as the user types it: through the X server to the focused window on a real display
+// (scripts/with-xvfb.sh), else straight to the focused control.
+void TypeKey(const char* xName, Qt::Key key) {
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") &&
+        !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("key"), QString::fromLatin1(xName)});
+        ASSERT_TRUE(xdotool.waitForFinished(5000));
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    } else {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+}
+
+// With no program found the options are disabled and the focus starts on Browse; F1 opens the
+// bridge's help page, and Enter presses OK, which stores the "Basic" choice.
+TEST_F(CadInterfaceSelectionDialogTest, WithNoProgramFoundF1OpensHelpAndEnterPressesOk) {
+    WriteFile(Data("help/11000.html"), "<title>CAD symbol toolbar</title>");
+    auto form = FormWithNoProgram();
+    Script().AnswerDialog([](QDialog& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        for (const char* name : {"optCad1", "optCad2", "optCad3"})
+            EXPECT_FALSE(Control<QRadioButton>(dialog, name)->isEnabled()) << name;
+        EXPECT_TRUE(Control<QRadioButton>(dialog, "optCad4")->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>(dialog, "cmdBrowse"));
+
+        TypeKey("F1", Qt::Key_F1);
+        QTest::qWait(100);
+        EXPECT_TRUE(dialog.isVisible());
+        TypeKey("Return", Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+    });
+    form->ShowModal();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(options->CadInterface(), 4);
+    const auto& prompts = Script().Prompts();
+    ASSERT_EQ(prompts.size(), 2u);  // no file dialog
+    EXPECT_EQ(prompts[1].kind, Kind::Help);
+    EXPECT_TRUE(prompts[1].text.endsWith(QStringLiteral("/help/11000.html")))
+        << prompts[1].text.toStdString();
 }
 
 TEST_F(CadInterfaceSelectionDialogTest, AFailedExportIsToldThroughThePromptService) {
