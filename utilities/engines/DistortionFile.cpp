@@ -194,8 +194,10 @@ std::filesystem::path DistortionFile::Save(const std::filesystem::path& chosen,
         contents.append(old.bytes, contents.size());
     if (const auto failure = zemtra::WholeFile::Replace(path, contents))
         throw automation::Error(automation::platform_error::PathFileAccess, kSaveSource,
-                                "The distortions file " + path.string() + " cannot be written (" +
-                                    "the file " + failure->what + "); the changes are not saved.");
+                                "The distortions file " + path.string() + " " + failure->what +
+                                    (failure->changed
+                                         ? "; the changes are kept in " + failure->kept + "."
+                                         : "; the changes are not saved."));
     calculator.SetDirty(false);
     return path;
 }
