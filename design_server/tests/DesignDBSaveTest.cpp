@@ -214,8 +214,7 @@ TEST_F(DesignDBSaveTest, ASaveOntoALinkLoopOrAPipeIsRefusedWithTheReason) {
              fs::create_symlink("plan.dsgn", path("other.dsgn"));
          },
          "is a symbolic link that leads round in a loop"},
-        {"a named pipe", [&] { ::mkfifo(path("plan.dsgn").c_str(), 0666); },
-         "is not a plain file"},
+        {"a named pipe", [&] { ::mkfifo(path("plan.dsgn").c_str(), 0666); }, "is not a plain file"},
         {"a link to a folder",
          [&] {
              fs::create_directory(path("shared"));
@@ -231,14 +230,12 @@ TEST_F(DesignDBSaveTest, ASaveOntoALinkLoopOrAPipeIsRefusedWithTheReason) {
         const std::vector<std::string> before = folderEntries();
         const bool wasLink = fs::is_symlink(fs::symlink_status(path("plan.dsgn")));
         testing::LogTail log;
-        expectError([&] { project->Save(path("plan.dsgn")); }, 0x80041C18,
-                    "Brannoc.Project.Save");
+        expectError([&] { project->Save(path("plan.dsgn")); }, 0x80041C18, "Brannoc.Project.Save");
         EXPECT_EQ(folderEntries(), before);
         EXPECT_EQ(fs::is_symlink(fs::symlink_status(path("plan.dsgn"))), wasLink);
         const auto entries = log.NewEntries();
         EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
-            return entry.description.find(path("plan.dsgn") + " " + c.reason) !=
-                   std::string::npos;
+            return entry.description.find(path("plan.dsgn") + " " + c.reason) != std::string::npos;
         })) << "no log entry gives the reason";
     }
 }

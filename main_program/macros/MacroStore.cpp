@@ -236,10 +236,10 @@ std::string WriteMacroSet(const std::string& file, const MacroSet& set) {
         return "The macro file " + file + " was damaged (" + damage +
                "). The macros were saved to it anew; the damaged file is kept as " + kept + ".";
     } catch (const automation::Error& error) {
-        refuseMacroFile(kWriteSource, "The macros were not saved to " + file + ": it is damaged (" +
-                                          damage + "), and it could not be written anew: " +
-                                          error.Description() +
-                                          ". The file keeps its earlier macros.");
+        refuseMacroFile(kWriteSource,
+                        "The macros were not saved to " + file + ": it is damaged (" + damage +
+                            "), and it could not be written anew: " + error.Description() +
+                            ". The file keeps its earlier macros.");
     }
 }
 

@@ -446,7 +446,8 @@ TEST_F(MacroEngineTest, ADamagedMacroFileThatStillReadsIsWrittenAnewAndKeptAside
     const std::string kept = file + ".damaged";
     EXPECT_EQ(told, "The macro file " + file +
                         " was damaged (database disk image is malformed). The macros were saved "
-                        "to it anew; the damaged file is kept as " + kept + ".");
+                        "to it anew; the damaged file is kept as " +
+                        kept + ".");
     EXPECT_EQ(ReadMacroSet(file).functions, mine.functions);
     EXPECT_EQ(ReadMacroSet(kept).functions, joinSet().functions);
     // Written again as any sound file is, without a word.

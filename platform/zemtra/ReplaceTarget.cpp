@@ -30,16 +30,16 @@ ReplaceTarget ReplaceTarget::Of(const std::filesystem::path& file) {
             break;
         }
         if (hops == kMostLinks) {
-            target.refused = ReplaceFailure{
-                ELOOP, "is a symbolic link that leads round in a loop (" + SystemReason(ELOOP) +
-                           "); it names no file to write"};
+            target.refused =
+                ReplaceFailure{ELOOP, "is a symbolic link that leads round in a loop (" +
+                                          SystemReason(ELOOP) + "); it names no file to write"};
             return target;
         }
         const fs::path next = fs::read_symlink(target.path, error);
         if (error) {
-            target.refused = ReplaceFailure{
-                error.value(), "is a symbolic link that cannot be read (" +
-                                   SystemReason(error.value()) + ")"};
+            target.refused =
+                ReplaceFailure{error.value(), "is a symbolic link that cannot be read (" +
+                                                  SystemReason(error.value()) + ")"};
             return target;
         }
         target.path = next.is_absolute() ? next : target.path.parent_path() / next;

@@ -47,9 +47,8 @@ std::filesystem::path fileInTheWay(const std::filesystem::path& folder) {
         std::error_code error;
         const auto status = std::filesystem::symlink_status(part, error);
         if (!error && std::filesystem::exists(status)) {
-            return std::filesystem::is_directory(std::filesystem::status(part, error))
-                       ? folder
-                       : part;
+            return std::filesystem::is_directory(std::filesystem::status(part, error)) ? folder
+                                                                                       : part;
         }
     }
     return folder;
@@ -69,8 +68,7 @@ std::string TextFileWriter::Reason(int error, const std::filesystem::path& folde
         case ENOENT:
             return where + " does not exist";
         case ENOTDIR:
-            return "a file stands where the folder " + fileInTheWay(folder).string() +
-                   " should be";
+            return "a file stands where the folder " + fileInTheWay(folder).string() + " should be";
         case ENOSPC:
         case EDQUOT:
             return "the disk is full";

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,7 +273,8 @@ TEST_F(WholeFileTest, TheNextWriteRemovesWhatKilledWritesLeftButNoLiveWritersFil
         ::waitpid(writer, nullptr, 0);
     }
     const std::string live = ".settings.ini.orvane-0000beef";
-    const std::vector<std::string> users = {".settings.ini.orvane-beef", ".settings.ini.orvane-notmine1",
+    const std::vector<std::string> users = {".settings.ini.orvane-beef",
+                                            ".settings.ini.orvane-notmine1",
                                             "settings.ini.orvane-0000cafe"};
     for (const std::string& name : users) {
         writeBytes(folder / "real" / name, "mine");

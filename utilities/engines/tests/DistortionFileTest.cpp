@@ -300,18 +300,20 @@ TEST_F(DistortionFileFixture, AFullDiskIsToldOnceInEnglish) {
     SNDCalculator calc;
     fillExampleSlot(calc, 0);
     const fs::path file = dir / "plan.dst";
-    EXPECT_EQ(zemtra::testing::OnAFullDisk(64, [&]() -> std::string {
-                  std::setlocale(LC_ALL, "de_DE.UTF-8");
-                  try {
-                      DistortionFile::Save(file, calc);
-                      return "saved";
-                  } catch (const automation::Error& error) {
-                      const std::string expected =
-                          "The distortions file " + file.string() +
-                          " cannot be written (File too large); the changes are not saved.";
-                      return error.Description() == expected ? "" : error.Description();
-                  }
-              }),
+    EXPECT_EQ(zemtra::testing::OnAFullDisk(
+                  64,
+                  [&]() -> std::string {
+                      std::setlocale(LC_ALL, "de_DE.UTF-8");
+                      try {
+                          DistortionFile::Save(file, calc);
+                          return "saved";
+                      } catch (const automation::Error& error) {
+                          const std::string expected =
+                              "The distortions file " + file.string() +
+                              " cannot be written (File too large); the changes are not saved.";
+                          return error.Description() == expected ? "" : error.Description();
+                      }
+                  }),
               "");
 }
 

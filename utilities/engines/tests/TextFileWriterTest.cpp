@@ -50,8 +50,8 @@ TEST(TextFileWriter, ARefusalSaysWhyAndChangesNothing) {
                                     " does not exist. Nothing was changed.");
     // A file where a folder of the path should be is named, however deep the path goes on.
     BomFixture::WriteBytes(folder / "afile", "mine");
-    for (const fs::path& target : {folder / "afile" / "list.txt",
-                                   folder / "afile" / "deeper" / "list.txt"}) {
+    for (const fs::path& target :
+         {folder / "afile" / "list.txt", folder / "afile" / "deeper" / "list.txt"}) {
         EXPECT_EQ(refusal(target), "The file " + target.string() +
                                        " cannot be created: a file stands where the folder " +
                                        (folder / "afile").string() +
