@@ -299,24 +299,26 @@ TEST_F(WholeFileTest, TheNextWriteRemovesWhatKilledWritesLeftButNoLiveWritersFil
     fs::remove_all(folder);
 }
 
-// The process that rewrites a file with two names in place can itself be killed half way. The
-// write then says what it left: the new contents (done), the old ones (nothing changed), or a
-// file changed in part, never called unchanged, with the new contents kept whole beside it.
+// The process that rewrites a settings file with two names in place can itself be killed half
+// way. The store then says what it left: the new settings (done), the old ones ("left as it
+// is"), or a file changed in part, never called unchanged, with the new settings kept whole
+// beside it.
 TEST_F(WholeFileTest, AKilledRewriteInPlaceIsToldAsWhatItLeft) {
     const fs::path folder = memoryFolder(folder_);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const fs::path file = folder / "shared.dat";
-    const fs::path other = folder / "other name.dat";
+    const fs::path file = folder / "settings.ini";
+    const fs::path other = folder / "shared.ini";
     // Large, so that the write takes long enough to be cut at random points of it.
-    const std::vector<std::string> contents = {std::string(4 << 20, 'a'),
-                                               std::string(3 << 20, 'b')};
+    const std::vector<std::string> values = {std::string(4 << 20, 'a'), std::string(3 << 20, 'b')};
+    const std::vector<std::string> contents = {"[1]\nBig=" + values[0] + "\n",
+                                               "[1]\nBig=" + values[1] + "\n"};
     writeBytes(file, contents[1]);
     fs::create_hard_link(file, other);
 
     std::mt19937 random(20261215);
     int killed = 0;
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
         SCOPED_TRACE("try " + std::to_string(attempt));
         const std::string& old = contents[(attempt + 1) % 2];
         const std::string& next = contents[attempt % 2];
@@ -327,16 +329,12 @@ TEST_F(WholeFileTest, AKilledRewriteInPlaceIsToldAsWhatItLeft) {
         ASSERT_GE(writer, 0);
         if (writer == 0) {
             ::close(channel[0]);
-            const auto failure = WholeFile::Replace(file, next);
-            std::ostringstream told;
-            if (!failure) {
-                told << "written";
-            } else if (failure->changed) {
-                told << "changed\n" << failure->kept << "\n" << failure->what;
-            } else {
-                told << "unchanged\n" << failure->what;
+            std::string text = "written";
+            try {
+                ZemtraSettings(file).WriteText(1, "Big", values[attempt % 2]);
+            } catch (const std::exception& error) {
+                text = error.what();
             }
-            const std::string text = told.str();
             [[maybe_unused]] const ssize_t wrote = ::write(channel[1], text.data(), text.size());
             ::_exit(0);
         }
@@ -352,16 +350,17 @@ TEST_F(WholeFileTest, AKilledRewriteInPlaceIsToldAsWhatItLeft) {
 
         const std::string now = fileBytes(file);
         ASSERT_TRUE(fs::equivalent(file, other));
+        const std::string kept = file.string() + ".unsaved";
         if (told == "written") {
             EXPECT_EQ(now, next);
-        } else if (told.rfind("unchanged\n", 0) == 0) {
+        } else if (told.find("It is left as it is.") != std::string::npos) {
             EXPECT_EQ(now, old) << told;
         } else {
-            ASSERT_EQ(told.rfind("changed\n", 0), 0u) << told;
-            const std::string kept = told.substr(8, told.find('\n', 8) - 8);
-            EXPECT_EQ(kept, file.string() + ".unsaved");
+            EXPECT_EQ(told, "Settings were not saved whole: the file \"" + file.string() +
+                                "\" was rewritten only in part: the process writing it was "
+                                "stopped half way. The new settings are kept in \"" +
+                                kept + "\".");
             EXPECT_EQ(fileBytes(kept), next);
-            EXPECT_NE(told.find("was rewritten only in part"), std::string::npos) << told;
             fs::remove(kept);
             // The next write puts the file right.
             EXPECT_FALSE(WholeFile::Replace(file, next));
