@@ -12,17 +12,40 @@
 #include <unistd.h>
 
 #include <automation/Error.h>
+#include <zemtra/ReplaceTarget.h>
+#include <zemtra/WholeFile.h>
 
 namespace brannoc {
 namespace {
 
 constexpr const char* kSource = "Brannoc.DesignDB.SaveNewDB";
 
-[[noreturn]] void fail(const std::string& what, int error) {
+[[noreturn]] void raise(const std::string& description) {
     throw automation::Error(automation::platform_error::PathFileAccess, kSource,
                             std::string(automation::platform_error::Message(
                                 automation::platform_error::PathFileAccess)) +
-                                ": " + what + ": " + std::strerror(error));
+                                ": " + description);
+}
+
+[[noreturn]] void fail(const std::string& what, int error) {
+    raise(what + ": " + zemtra::SystemReason(error));
+}
+
+[[noreturn]] void refuse(const std::filesystem::path& file, const zemtra::ReplaceFailure& failure) {
+    if (failure.changed) {
+        raise("the file " + file.string() + " " + failure.what + "; the new design is kept in " +
+              failure.kept);
+    }
+    raise("the file " + file.string() + " " + failure.what);
+}
+
+// The file the design replaces, refused with its reason when nothing may be written there.
+zemtra::ReplaceTarget resolve(const std::filesystem::path& requested) {
+    zemtra::ReplaceTarget target = zemtra::ReplaceTarget::Of(requested);
+    if (target.refused) {
+        refuse(requested, *target.refused);
+    }
+    return target;
 }
 
 void syncPath(const std::filesystem::path& path, int flags) {
@@ -61,11 +84,12 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(target) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& target)
+    : requested_(target), target_(resolve(target).path) {
     const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
     for (;;) {
-        std::string pattern = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
+        std::string pattern = (folder / (temporaryPrefix(target_) + "XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
             fail(pattern, errno);
@@ -142,18 +166,29 @@ void ReplacementFile::removeStaleTemporaries() const {
 }
 
 void ReplacementFile::Replace() {
-    struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
-            fail(target_.string(), EACCES);
+    // Looked at again: the file, its mode or its links may have changed while the design was
+    // being written.
+    const zemtra::ReplaceTarget target = resolve(requested_);
+    if (target.path != target_) {
+        raise("the file " + requested_.string() + " now leads to " + target.path.string() +
+              ", not to " + target_.string() + " where the design was being saved");
+    }
+    if (const auto refused = target.Writable()) {
+        refuse(requested_, *refused);
+    }
+    if (target.exists && target.links > 1) {
+        // Every name of the file must read the new design, so it goes into the file itself.
+        const zemtra::WholeFile made = zemtra::WholeFile::Read(temporary_);
+        if (!made.Ok()) {
+            raise(made.Describe(temporary_));
         }
-        // The new design keeps the permissions its predecessor had.
-        ::chmod(temporary_.c_str(), existing.st_mode & 07777);
-    } else {
-        // mkstemp made the file private; a new design gets the usual permissions.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(temporary_.c_str(), 0666 & ~mask);
+        if (const auto failure = zemtra::WholeFile::Replace(target_, made.bytes)) {
+            refuse(requested_, *failure);
+        }
+        return;
+    }
+    if (const auto error = target.Carry(lockFd_)) {
+        fail(temporary_.string(), *error);
     }
     syncPath(temporary_, O_RDONLY);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {

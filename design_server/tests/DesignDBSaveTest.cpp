@@ -1,13 +1,18 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include <storage/DesignSchema.h>
+#include <zemtra/tests/KeptFileCases.h>
 
 #include "DesignFileFixture.h"
 #include "EventRecorder.h"
@@ -150,6 +155,89 @@ TEST_F(DesignDBSaveTest, ASaveRemovesTheLeftoverTemporariesOfItsOwnTargetOnly) {
     ::close(running);
     EXPECT_EQ(folderEntries(), (Texts{".other.dsgn.a1B2c3", ".plan.dsgn.RUNNIN", ".plan.dsgn.short",
                                       ".plan.dsgn.toolong1", "plan.dsgn", "plan.dsgn.a1B2c3"}));
+}
+
+// A design is a file of the user's like any other: saved through a link into a shared folder,
+// under two names, or private, it stays as the user set it up and only its contents change.
+TEST_F(DesignDBSaveTest, ASaveKeepsTheLinksAndModeTheUserGaveTheDesign) {
+    project->SetName("Riverside");
+    zemtra::testing::ExpectEveryKeptFileKept(
+        "plan.dsgn", [&](const fs::path& file) { project->Save(file.string()); },
+        [](const std::string& bytes) { return bytes.rfind("SQLite format 3", 0) == 0; });
+}
+
+// A design shared through its group stays the group's, whoever saves it.
+TEST_F(DesignDBSaveTest, ASaveKeepsTheGroupOfTheDesign) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(
+        std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    std::optional<gid_t> other;
+    for (const gid_t group : groups) {
+        if (group != ::getegid()) {
+            other = group;
+        }
+    }
+    // The administrator may give a file any group.
+    if (!other && ::geteuid() == 0) {
+        other = ::getegid() == 100 ? 101 : 100;
+    }
+    if (!other) {
+        GTEST_SKIP() << "the user belongs to one group only, so no design can be shared through "
+                        "another";
+    }
+    const std::string file = path("plan.dsgn");
+    project->Save(file);
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *other), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+    project->SetName("Second");
+    project->Save(file);
+    struct stat saved {};
+    ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_gid, *other);
+    EXPECT_EQ(saved.st_mode & 07777, 0660u);
+    EXPECT_EQ(cell(file, "SELECT DesignName FROM Design"), "Second");
+}
+
+// What is no plain file is not replaced by one: the save fails, says why, and the links and
+// the pipe stay where they were.
+TEST_F(DesignDBSaveTest, ASaveOntoALinkLoopOrAPipeIsRefusedWithTheReason) {
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        const char* reason;
+    } cases[] = {
+        {"a link to itself", [&] { fs::create_symlink("plan.dsgn", path("plan.dsgn")); },
+         "is a symbolic link that leads round in a loop"},
+        {"two links to each other",
+         [&] {
+             fs::create_symlink("other.dsgn", path("plan.dsgn"));
+             fs::create_symlink("plan.dsgn", path("other.dsgn"));
+         },
+         "is a symbolic link that leads round in a loop"},
+        {"a named pipe", [&] { ::mkfifo(path("plan.dsgn").c_str(), 0666); }, "is not a plain file"},
+        {"a link to a folder",
+         [&] {
+             fs::create_directory(path("shared"));
+             fs::create_symlink("shared", path("plan.dsgn"));
+         },
+         "is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.setUp();
+        const std::vector<std::string> before = folderEntries();
+        const bool wasLink = fs::is_symlink(fs::symlink_status(path("plan.dsgn")));
+        testing::LogTail log;
+        expectError([&] { project->Save(path("plan.dsgn")); }, 0x80041C18, "Brannoc.Project.Save");
+        EXPECT_EQ(folderEntries(), before);
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(path("plan.dsgn"))), wasLink);
+        const auto entries = log.NewEntries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+            return entry.description.find(path("plan.dsgn") + " " + c.reason) != std::string::npos;
+        })) << "no log entry gives the reason";
+    }
 }
 
 TEST_F(DesignDBSaveTest, AFailedSaveKeepsThePreviousFileAndTheDirtyProject) {

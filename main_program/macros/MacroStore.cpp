@@ -12,7 +12,9 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
+#include <storage/ReplacementFile.h>
 #include <storage/SqliteDatabase.h>
+#include <zemtra/ReplaceTarget.h>
 
 namespace orvdesk {
 
@@ -50,7 +52,7 @@ std::string reasonFor(const std::string& file, const automation::Error& error, b
             return reason;
         problem = errno;
     }
-    std::string text = std::strerror(problem);
+    std::string text = zemtra::SystemReason(problem);
     if (!text.empty())
         text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
@@ -132,7 +134,71 @@ MacroSet ReadMacroSet(const std::string& file) {
     return set;
 }
 
-void WriteMacroSet(const std::string& file, const MacroSet& set) {
+namespace {
+
+// Writes the whole set into the database at `file` as one transaction; `current` names the
+// macro being written, for the message of a failure.
+void writeSetInto(const std::string& file, const MacroSet& set, std::string& current) {
+    brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::Create);
+    brannoc::sqlite::Transaction transaction(db);
+    db.Execute(
+        "DROP TABLE IF EXISTS info; DROP TABLE IF EXISTS functions;"
+        " DROP TABLE IF EXISTS shortcuts;"
+        "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
+        "CREATE TABLE functions(name TEXT PRIMARY KEY, code TEXT NOT NULL);"
+        "CREATE TABLE shortcuts(number INTEGER PRIMARY KEY CHECK (number BETWEEN 1 AND 9),"
+        " function TEXT NOT NULL);"
+        "INSERT INTO info VALUES ('layout', '1');");
+    auto function = db.Prepare("INSERT INTO functions(name, code) VALUES (?, ?)");
+    for (const auto& [name, code] : set.functions) {
+        current = name;
+        function.Bind(1, name).Bind(2, code);
+        function.Step();
+        function.Reset();
+    }
+    current.clear();
+    auto shortcut = db.Prepare("INSERT INTO shortcuts(number, function) VALUES (?, ?)");
+    for (std::size_t i = 0; i < set.shortcuts.size(); ++i) {
+        if (set.shortcuts[i].empty())
+            continue;
+        shortcut.Bind(1, static_cast<std::int64_t>(i + 1)).Bind(2, set.shortcuts[i]);
+        shortcut.Step();
+        shortcut.Reset();
+    }
+    transaction.Commit();
+}
+
+// A damaged page of the database (SQLITE_CORRUPT): the engine refuses to change the tables that
+// hold it, however well the rest still reads.
+bool isDamage(const automation::Error& error) {
+    constexpr std::uint32_t kCorrupt = 11;
+    return error.Number() == brannoc::sqlite::kErrorBase + kCorrupt;
+}
+
+// Keeps the damaged file under a name of its own beside it ("Macros1.mdb.damaged", then
+// "….damaged-2" and on, so an older one is never lost); the name.
+std::string keepDamaged(const std::filesystem::path& file) {
+    for (int number = 1; number < 100; ++number) {
+        std::string name = file.string() + ".damaged";
+        if (number > 1)
+            name += "-" + std::to_string(number);
+        // A copy, not a second name: the new file takes the place of this one, and a file
+        // with two names would get the new macros under both.
+        std::error_code error;
+        if (std::filesystem::copy_file(file, name, std::filesystem::copy_options::none, error))
+            return name;
+        if (error != std::errc::file_exists)
+            throw automation::Error(kMacroStoreError, kWriteSource,
+                                    "no copy of it can be kept beside it (" +
+                                        zemtra::SystemReason(error.value()) + ")");
+    }
+    throw automation::Error(kMacroStoreError, kWriteSource,
+                            "no name is free beside it for a copy of it");
+}
+
+}  // namespace
+
+std::string WriteMacroSet(const std::string& file, const MacroSet& set) {
     for (std::size_t i = 0; i < set.functions.size(); ++i)
         if (set.functions[i].first.empty())
             refuseMacroFile(kWriteSource, "The macros were not saved to " + file + ": macro " +
@@ -142,42 +208,41 @@ void WriteMacroSet(const std::string& file, const MacroSet& set) {
                                           ": two macros are named \"" + *name +
                                           "\". Rename one of them.");
     std::string current;  // the macro being written, for the message
+    std::string damage;
     try {
-        brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::Create);
-        brannoc::sqlite::Transaction transaction(db);
-        db.Execute(
-            "DROP TABLE IF EXISTS info; DROP TABLE IF EXISTS functions;"
-            " DROP TABLE IF EXISTS shortcuts;"
-            "CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
-            "CREATE TABLE functions(name TEXT PRIMARY KEY, code TEXT NOT NULL);"
-            "CREATE TABLE shortcuts(number INTEGER PRIMARY KEY CHECK (number BETWEEN 1 AND 9),"
-            " function TEXT NOT NULL);"
-            "INSERT INTO info VALUES ('layout', '1');");
-        auto function = db.Prepare("INSERT INTO functions(name, code) VALUES (?, ?)");
-        for (const auto& [name, code] : set.functions) {
-            current = name;
-            function.Bind(1, name).Bind(2, code);
-            function.Step();
-            function.Reset();
-        }
-        current.clear();
-        auto shortcut = db.Prepare("INSERT INTO shortcuts(number, function) VALUES (?, ?)");
-        for (std::size_t i = 0; i < set.shortcuts.size(); ++i) {
-            if (set.shortcuts[i].empty())
-                continue;
-            shortcut.Bind(1, static_cast<std::int64_t>(i + 1)).Bind(2, set.shortcuts[i]);
-            shortcut.Step();
-            shortcut.Reset();
-        }
-        transaction.Commit();
+        writeSetInto(file, set, current);
+        return {};
     } catch (const automation::Error& error) {
-        refuseMacroFile(
-            kWriteSource,
-            "The macros were not saved to " + file +
-                (current.empty() ? std::string() : " (at the macro \"" + current + "\")") + ": " +
-                reasonFor(file, error, true) + ". The file keeps its earlier macros.");
+        if (!isDamage(error))
+            refuseMacroFile(
+                kWriteSource,
+                "The macros were not saved to " + file +
+                    (current.empty() ? std::string() : " (at the macro \"" + current + "\")") +
+                    ": " + reasonFor(file, error, true) + ". The file keeps its earlier macros.");
+        damage = engineReason(error);
+    }
+    // A damaged file could never be written again: the set goes into a new file that takes its
+    // place whole, and the damaged one stays beside it, for whatever else it still holds.
+    try {
+        brannoc::ReplacementFile fresh(file);
+        writeSetInto(fresh.Path().string(), set, current);
+        const std::string kept = keepDamaged(zemtra::ReplaceTarget::Of(file).path);
+        try {
+            fresh.Replace();
+        } catch (...) {
+            std::filesystem::remove(kept);
+            throw;
+        }
+        return "The macro file " + file + " was damaged (" + damage +
+               "). The macros were saved to it anew; the damaged file is kept as " + kept + ".";
+    } catch (const automation::Error& error) {
+        refuseMacroFile(kWriteSource,
+                        "The macros were not saved to " + file + ": it is damaged (" + damage +
+                            "), and it could not be written anew: " + error.Description() +
+                            ". The file keeps its earlier macros.");
     }
 }
+
 MacroSet DefaultMacroSet() {
     MacroSet set;
     set.functions = {

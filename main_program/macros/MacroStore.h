@@ -41,8 +41,9 @@ inline constexpr std::uint32_t kMacroStoreError = 0x80042010;
 MacroSet ReadMacroSet(const std::string& file);
 // Replaces the file's content as one transaction: on any failure the file keeps what it had.
 // Raises when the set has a macro without a name, names one macro twice or the file cannot be
-// written.
-void WriteMacroSet(const std::string& file, const MacroSet& set);
+// written. A damaged file, which the engine will not change, is written anew and kept beside it;
+// the words that tell the designer so are returned, empty after an ordinary save.
+std::string WriteMacroSet(const std::string& file, const MacroSet& set);
 // The small sample set that a new installation starts with.
 MacroSet DefaultMacroSet();
 

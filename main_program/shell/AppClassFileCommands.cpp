@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <storage/ReplacementFile.h>
+#include <zemtra/ReplaceTarget.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -374,8 +375,10 @@ void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) 
         std::error_code ignored;
         if (fs::exists(path, ignored)) {
             // The copy is built beside the backup and takes its place only when complete, so
-            // the designer's previous backup survives a full disk or any other failure.
-            brannoc::ReplacementFile backup(fs::path(path).replace_extension(".bak"));
+            // the designer's previous backup survives a full disk or any other failure. It lies
+            // beside the design itself: through a link, in the folder the link leads to.
+            brannoc::ReplacementFile backup(
+                zemtra::ReplaceTarget::Of(path).path.replace_extension(".bak"));
             fs::copy_file(path, backup.Path(), fs::copy_options::overwrite_existing);
             backup.Replace();
         }

@@ -18,9 +18,16 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include <brannoc/Brannoc.h>
 
@@ -95,6 +102,20 @@ class AutomationBusTest : public ::testing::Test {
     static QString path(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
     static QVariant objectArgument(const QString& p) {
         return QVariant::fromValue(QDBusObjectPath(p));
+    }
+
+    // A design with one branch of one item, made by the library as another designer would.
+    static void makeDesign(const std::filesystem::path& file) {
+        auto workspace = std::make_unique<brannoc::Workspace>();
+        auto project = workspace->ActiveProject();
+        plant::Equip(*project);
+        project->Branches()->Add()->AddItem("*12");
+        project->Save(file.string());
+    }
+    static int itemsIn(const std::filesystem::path& file) {
+        auto workspace = std::make_unique<brannoc::Workspace>();
+        workspace->ActiveProject()->Load(file.string());
+        return workspace->ActiveProject()->Branches()->Item(1)->ItemCount();
     }
 
     std::filesystem::path folder;
@@ -417,6 +438,47 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
         10'000));
 }
 
+// A design shared through its group, open to the group alone: saved by another of its
+// designers, it keeps its mode and its group.
+TEST_F(AutomationBusTest, ASavedDesignKeepsItsModeAndTheGroupItIsSharedThrough) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(
+        std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    std::optional<gid_t> other;
+    for (const gid_t group : groups)
+        if (group != ::getegid())
+            other = group;
+    // The administrator may give a file any group.
+    if (!other && ::geteuid() == 0)
+        other = ::getegid() == 100 ? 101 : 100;
+    if (!other)
+        GTEST_SKIP() << "the user belongs to one group only, so no design can be shared through "
+                        "another";
+    const std::filesystem::path file = folder / "plan.dsgn";
+    makeDesign(file);
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *other), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    result(call(client, project, "Load", {QString::fromStdString(file.string()), false},
+                "Brannoc.Project"));
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    result(call(client, branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+    result(call(client, app, "Save", {QString(), objectArgument("/")}));
+    client = QDBusConnection(QStringLiteral("gone"));
+    QDBusConnection::disconnectFromBus("client");
+
+    EXPECT_EQ(itemsIn(file), 2);
+    struct stat saved {};
+    ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_gid, *other);
+    EXPECT_EQ(saved.st_mode & 07777, 0660u);
+}
+
 // The program's windows on a real X server with a window manager (scripts/with-xvfb.sh).
 class AutomationDesktopTest : public AutomationBusTest {
   protected:
@@ -596,6 +658,86 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
     ASSERT_EQ(typed->ItemCount(), 1);
     // Written with the separator of the program's locale.
     EXPECT_EQ(QString::fromStdString(typed->Item(1)->KeyinCode()).replace(',', '.'), "99.7");
+}
+
+// A design opened through a symbolic link into a shared folder, or under one of its two names,
+// is saved where it lies, by Ctrl+S and by a script's Save alike: the shared file holds every
+// item, the link stays a link, the names stay one file, and the backup lies beside the design.
+TEST_F(AutomationDesktopTest, SavingADesignOpenedThroughALinkOrASecondNameWritesTheSharedFile) {
+    namespace fs = std::filesystem;
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        if (!process.waitForFinished(10'000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    fs::create_directories(folder / "shared");
+    const fs::path shared = folder / "shared" / "plan.dsgn";
+    makeDesign(shared);
+    const struct {
+        const char* name;
+        fs::path opened;
+        std::function<void()> setUp;
+        std::function<void()> check;
+    } cases[] = {
+        {"a symbolic link into a shared folder", folder / "linked.dsgn",
+         [&] { fs::create_symlink(shared, folder / "linked.dsgn"); },
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(folder / "linked.dsgn"));
+             EXPECT_TRUE(fs::exists(folder / "shared" / "plan.bak"));
+             EXPECT_FALSE(fs::exists(folder / "linked.bak"));
+         }},
+        {"a second name", folder / "named.dsgn",
+         [&] { fs::create_hard_link(shared, folder / "named.dsgn"); },
+         [&] { EXPECT_TRUE(fs::equivalent(shared, folder / "named.dsgn")); }},
+    };
+
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    int items = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        result(call(client, project, "Load", {QString::fromStdString(c.opened.string()), false},
+                    "Brannoc.Project"));
+        // No Powering box over the window for the items no supply reaches: the keys go to the
+        // main window.
+        ASSERT_EQ(set(client, project, "AutoPower", false).type(), QDBusMessage::ReplyMessage);
+        const QString branch =
+            path(result(call(client, path(get(client, project, "Branches")), "Item",
+                             {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+
+        result(call(client, branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+        ++items;
+        ASSERT_TRUE(get(client, project, "Dirty").toBool());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
+            << "the main window is not active; the active one is \""
+            << xdotool({"getactivewindow", "getwindowname"}).toStdString() << "\"";
+        xdotool({"key", "ctrl+s"});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !get(client, project, "Dirty").toBool(); }, 20'000))
+            << "Ctrl+S did not save the design";
+        EXPECT_EQ(itemsIn(shared), items);
+
+        result(call(client, branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+        ++items;
+        result(call(client, app, "Save", {QString(), objectArgument("/")}));
+        EXPECT_EQ(itemsIn(shared), items);
+        EXPECT_EQ(itemsIn(c.opened), items);
+        c.check();
+    }
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
 // The README's session on a real desktop, at 1600 x 1000 and 1024 x 768 (see the test's

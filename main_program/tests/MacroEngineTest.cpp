@@ -413,6 +413,48 @@ TEST_F(MacroEngineTest, StoreFailuresNameTheFileAndTheMacroAndKeepTheFile) {
     EXPECT_EQ(failure, "");
 }
 
+// A damaged page that reading never meets (here the index of the names) still keeps the
+// engine from changing the tables. The set is saved to the file anew, the damaged file is kept
+// beside it with all it held, and the designer is told.
+TEST_F(MacroEngineTest, ADamagedMacroFileThatStillReadsIsWrittenAnewAndKeptAside) {
+    const std::string file = Path("Macros1.mdb");
+    WriteMacroSet(file, joinSet());
+    std::int64_t page = 0;
+    std::int64_t pageSize = 0;
+    {
+        brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadOnly);
+        auto root = db.Prepare(
+            "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_functions_1'");
+        ASSERT_TRUE(root.Step());
+        page = root.Int(0);
+        auto size = db.Prepare("PRAGMA page_size");
+        ASSERT_TRUE(size.Step());
+        pageSize = size.Int(0);
+    }
+    {
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp((page - 1) * pageSize);
+        const std::string garbage(16, '\xEE');
+        bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    ASSERT_EQ(ReadMacroSet(file).functions, joinSet().functions) << "the damage must not be read";
+
+    MacroSet mine;
+    mine.functions = {{"Mine", "function Mine() { return 1; }"}};
+    const std::string told = WriteMacroSet(file, mine);
+
+    const std::string kept = file + ".damaged";
+    EXPECT_EQ(told, "The macro file " + file +
+                        " was damaged (database disk image is malformed). The macros were saved "
+                        "to it anew; the damaged file is kept as " +
+                        kept + ".");
+    EXPECT_EQ(ReadMacroSet(file).functions, mine.functions);
+    EXPECT_EQ(ReadMacroSet(kept).functions, joinSet().functions);
+    // Written again as any sound file is, without a word.
+    EXPECT_EQ(WriteMacroSet(file, joinSet()), "");
+    EXPECT_EQ(ReadMacroSet(file).functions, joinSet().functions);
+}
+
 TEST_F(MacroEngineTest, TheControllerStartsTwoEnginesWithTheirLanguageAndDatabase) {
     settings->WriteNumber(1, "MacroLanguage1", 1);
     MacroSet mine;

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,7 +28,7 @@ WholeFile WholeFile::Read(const std::filesystem::path& file) {
             result.problem = Problem::Denied;
         } else {
             result.problem = Problem::Unreadable;
-            result.reason = std::strerror(error);
+            result.reason = SystemReason(error);
         }
         return result;
     };
@@ -80,28 +82,9 @@ WholeFile WholeFile::Read(const std::filesystem::path& file) {
 
 namespace {
 
-// The end of the chain when the path is a symbolic link. A loop of links ends at some link of
-// it, which the rename then replaces; a read before finds the loop.
-std::filesystem::path linkTarget(const std::filesystem::path& file) {
-    namespace fs = std::filesystem;
-    fs::path target = file;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(target, error))) {
-            break;
-        }
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) {
-            break;
-        }
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
+std::optional<WholeFile::ReplaceFailure> cannotWrite(int error) {
+    return WholeFile::ReplaceFailure{error, "cannot be written (" + SystemReason(error) + ")"};
 }
-
-}  // namespace
-
-namespace {
 
 bool writeAll(int fd, std::string_view bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
@@ -134,6 +117,139 @@ bool putInPlace(int fd, std::string_view contents) {
     return ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
 }
 
+// The hidden files a write puts beside its target: "." + the target's name (cut where it would
+// take all the room a name has) + ".orvane-" + eight hexadecimal digits.
+constexpr std::string_view kOwnMark = ".orvane-";
+constexpr std::size_t kUniqueDigits = 8;
+
+std::string temporaryPrefix(const std::filesystem::path& target) {
+    const std::size_t room = NAME_MAX - 1 - kOwnMark.size() - kUniqueDigits;
+    return "." + target.filename().string().substr(0, room) + std::string(kOwnMark);
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kUniqueDigits || name.compare(0, prefix.size(), prefix)) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (std::isxdigit(static_cast<unsigned char>(name[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A new file beside the target, owned by this write for as long as it holds the file's lock.
+// The lock sits on a descriptor of its own, so that the one written through can be closed (and
+// its error seen) before the rename, while the file is still claimed.
+class Temporary {
+  public:
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (!name_.empty()) {
+            ::unlink(name_.c_str());
+        }
+        if (lock_ >= 0) {
+            ::close(lock_);
+        }
+    }
+
+    // Makes the file with `mode`, under a name of its own so that no file of the user's (a
+    // "settings.ini.new" kept by hand) is ever taken for one left behind. The descriptor to
+    // write through, or -1 with errno set.
+    int Make(const std::filesystem::path& target, mode_t mode) {
+        std::random_device random;
+        const std::string prefix = temporaryPrefix(target);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+            const std::string name = (target.parent_path() / (prefix + suffix)).string();
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd < 0 && errno == EEXIST) {
+                continue;
+            }
+            if (fd < 0) {
+                return -1;
+            }
+            // Another write that took it for a leftover in the moment before the lock has
+            // removed it; a fresh one is made.
+            const int lock = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat made {};
+            if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::fstat(lock, &made) != 0 ||
+                made.st_nlink == 0) {
+                if (lock >= 0) {
+                    ::close(lock);
+                } else {
+                    ::unlink(name.c_str());
+                }
+                ::close(fd);
+                continue;
+            }
+            lock_ = lock;
+            name_ = name;
+            return fd;
+        }
+        errno = EEXIST;
+        return -1;
+    }
+
+    const std::string& Name() const { return name_; }
+    // The file has taken the target's place, or been kept under another name.
+    void Release() { name_.clear(); }
+
+  private:
+    std::string name_;
+    int lock_ = -1;
+};
+
+// Removes the hidden files that earlier writes of the target left when they were killed. Only
+// one whose lock can be taken is a leftover: a write still running holds the lock on its own,
+// and the system dropped the lock of a killed one with its process.
+void removeLeftovers(const std::filesystem::path& target, const std::string& own) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryOf(name, prefix) || it->path().string() == own) {
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(it->path().c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// Keeps the new contents under a name the user sees beside the target ("settings.ini.unsaved",
+// or "settings.ini.unsaved-2" and on when that one is taken); the name, or empty when none
+// could be made.
+std::string keepBeside(const std::filesystem::path& target, Temporary& copy) {
+    for (int number = 1; number < 100; ++number) {
+        std::string name = target.string() + ".unsaved";
+        if (number > 1) {
+            name += "-" + std::to_string(number);
+        }
+        if (::link(copy.Name().c_str(), name.c_str()) == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return {};
+}
+
 // Puts the bytes into the file itself, for a file with other names (hard links) that a new file
 // renamed over this name would leave with the old contents. Should the write fail half way, the
 // old contents go back in.
@@ -146,25 +262,40 @@ bool putInPlace(int fd, std::string_view contents) {
 // async-signal-safe calls, as a child of a threaded program must, and tells its outcome through
 // a pipe rather than its exit status, which a program ignoring SIGCHLD would never see. The
 // settings lock, held on a descriptor the child shares, stays held until it is done.
-std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const std::filesystem::path& target,
+//
+// The child itself can still be killed (SIGKILL ignores no one). The new contents are therefore
+// first put whole in a file beside the target; when the child ends without a word, the file is
+// read back: old or new, it is whole, and anything else is said as it is, with that copy kept
+// where the user finds it.
+std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const ReplaceTarget& target,
                                                         std::string_view bytes) {
-    const auto failure = [](int error) {
-        return WholeFile::ReplaceFailure{
-            error, std::string("cannot be written (") + std::strerror(error) + ")"};
-    };
-    const WholeFile old = WholeFile::Read(target);
+    const WholeFile old = WholeFile::Read(target.path);
     if (!old.Ok()) {
-        return failure(old.problem == WholeFile::Problem::Denied ? EACCES : EIO);
+        return cannotWrite(old.problem == WholeFile::Problem::Denied ? EACCES : EIO);
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    Temporary copy;
+    const int copyFd = copy.Make(target.path, 0600);
+    if (copyFd < 0) {
+        return cannotWrite(errno);
+    }
+    removeLeftovers(target.path, copy.Name());
+    if (target.Carry(copyFd) || !writeAll(copyFd, bytes)) {
+        const int error = errno;
+        ::close(copyFd);
+        return cannotWrite(error);
+    }
+    if (::close(copyFd) != 0) {
+        return cannotWrite(errno);
+    }
+    const int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
-        return failure(errno);
+        return cannotWrite(errno);
     }
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
         const int error = errno;
         ::close(fd);
-        return failure(error);
+        return cannotWrite(error);
     }
     const pid_t writer = ::fork();
     if (writer == 0) {
@@ -188,7 +319,7 @@ std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const std::filesystem::p
     ::close(fd);
     if (writer < 0) {
         ::close(channel[0]);
-        return failure(forkError);
+        return cannotWrite(forkError);
     }
     int error = 0;
     ssize_t got;
@@ -197,114 +328,70 @@ std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const std::filesystem::p
     ::close(channel[0]);
     while (::waitpid(writer, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (got != static_cast<ssize_t>(sizeof error)) {
-        // The writer itself was killed: what the file holds is not known.
-        return failure(ECHILD);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        return error != 0 ? cannotWrite(error) : std::nullopt;
     }
-    if (error != 0) {
-        return failure(error);
+    // The writer was killed before it told how it went: the file says.
+    const WholeFile now = WholeFile::Read(target.path);
+    if (now.Ok() && now.bytes == bytes) {
+        return std::nullopt;
     }
-    return std::nullopt;
-}
-
-// A new file beside the target under a name of its own, made with `mode`, so that no file of
-// the user's (a "settings.ini.new" kept by hand) is ever taken for one left behind.
-int makeBeside(const std::filesystem::path& target, mode_t mode, std::string& name) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        // Cut where the target's name takes all the room a name has, so that any file that
-        // can be named can be replaced.
-        const std::string own = ".orvane-" + std::string(suffix);
-        name = (target.parent_path() /
-                ("." + target.filename().string().substr(0, NAME_MAX - 1 - own.size()) + own))
-                   .string();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
+    if (now.Ok() && now.bytes == old.bytes) {
+        return WholeFile::ReplaceFailure{
+            ECHILD, "cannot be written: the process writing it was stopped before it began"};
     }
-    errno = EEXIST;
-    return -1;
+    WholeFile::ReplaceFailure failure(
+        ECHILD, "was rewritten only in part: the process writing it was stopped half way");
+    failure.changed = true;
+    failure.kept = keepBeside(target.path, copy);
+    if (failure.kept.empty()) {
+        // No name for the copy: it stays under its hidden one, which no write takes for a
+        // leftover while this process holds it; better than losing it.
+        failure.kept = copy.Name();
+        copy.Release();
+    }
+    return failure;
 }
 
 }  // namespace
 
 std::optional<WholeFile::ReplaceFailure> WholeFile::Replace(const std::filesystem::path& file,
                                                             std::string_view bytes) {
-    const std::filesystem::path target = linkTarget(file);
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && S_ISDIR(old.st_mode)) {
-        return ReplaceFailure{EISDIR, "is a folder, not a file"};
+    const ReplaceTarget target = ReplaceTarget::Of(file);
+    if (auto refused = target.Writable()) {
+        return refused;
     }
-    // A device or pipe in its place is no file of ours: a rename would put a plain file where
-    // it was.
-    if (existed && !S_ISREG(old.st_mode)) {
-        return ReplaceFailure{EINVAL, "is not a plain file"};
-    }
-    // A rename ignores the file's own mode, so one the user made read-only is checked here.
-    if (existed && ::access(target.c_str(), W_OK) != 0) {
-        const int error = errno;
-        return ReplaceFailure{
-            error, error == EROFS ? "is on a disk that can only be read" : "is read-only"};
-    }
-    if (existed && old.st_nlink > 1) {
+    if (target.exists && target.links > 1) {
         return rewriteInPlace(target, bytes);
     }
-    std::string temporary;
-    const auto fail = [&](int fd, int error) -> std::optional<ReplaceFailure> {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!temporary.empty()) {
-            ::unlink(temporary.c_str());
-        }
-        return ReplaceFailure{error, "cannot be written: no new file can be made beside it in \"" +
-                                         target.parent_path().string() + "\" (" +
-                                         std::strerror(error) + ")"};
-    };
-    // The new file has the old one's mode from the start: a file the user keeps private is
-    // never readable to others, not even for a moment.
-    const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
-    const int fd = makeBeside(target, mode & 0777, temporary);
+    // The new file is private until it carries the old one's mode, so a file the user keeps
+    // private is never readable to others, not even for a moment.
+    Temporary temporary;
+    const int fd = temporary.Make(target.path, 0600);
     if (fd < 0) {
         const int error = errno;
-        temporary.clear();
-        return fail(fd, error);
+        return ReplaceFailure{error, "cannot be written: no new file can be made beside it in \"" +
+                                         target.path.parent_path().string() + "\" (" +
+                                         SystemReason(error) + ")"};
     }
-    if (existed) {
-        struct stat made {};
-        if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only root may give a file to another user, but anyone may give it a group of their
-            // own: a file shared through its group stays open to that group.
-            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        }
-        if (::fchmod(fd, mode) != 0) {
-            return fail(fd, errno);
-        }
+    removeLeftovers(target.path, temporary.Name());
+    if (const auto error = target.Carry(fd)) {
+        ::close(fd);
+        return cannotWrite(*error);
     }
     if (!writeAll(fd, bytes)) {
         const int error = errno;
         ::close(fd);
-        ::unlink(temporary.c_str());
-        return ReplaceFailure{error,
-                              std::string("cannot be written (") + std::strerror(error) + ")"};
+        return cannotWrite(error);
     }
     if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return ReplaceFailure{error,
-                              std::string("cannot be written (") + std::strerror(error) + ")"};
+        return cannotWrite(errno);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::rename(temporary.Name().c_str(), target.path.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
-        return ReplaceFailure{error,
-                              std::string("cannot be replaced (") + std::strerror(error) + ")"};
+        return ReplaceFailure{error, "cannot be replaced (" + SystemReason(error) + ")"};
     }
+    temporary.Release();
     return std::nullopt;
 }
 

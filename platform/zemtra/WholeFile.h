@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ReplaceTarget.h"
+
 namespace zemtra {
 
 // Reads files whole, and says in words a user understands why one could not be read: a folder
@@ -32,22 +34,21 @@ struct WholeFile {
 
     static WholeFile Read(const std::filesystem::path& file);
 
-    // Why a Replace failed: the system's error number, and words that follow "the file <name>"
-    // ("is read-only", "cannot be written (No space left on device)").
-    struct ReplaceFailure {
-        int error = 0;
-        std::string what;
-    };
+    // Why a Replace failed; shared with every other road that replaces a file.
+    using ReplaceFailure = zemtra::ReplaceFailure;
 
     // Replaces the file's contents; every program writes over its files through here. Written
     // beside it and renamed over it, so that no reader ever sees half a file and a failed write
-    // keeps the old one. The file keeps its mode and, where the system lets us, its owner; a
-    // symbolic link stays a link and its target is replaced. The new file takes a hidden name of
-    // its own, so no file of the user's beside it is touched. A file with other names (hard
-    // links) is rewritten in place instead, so that every name keeps reading the same contents;
-    // a kill of the program during that write still leaves every name whole, old or new. A file
-    // the user may not change, or something other than a plain file in its place, is refused.
-    // Nothing when written, else what went wrong.
+    // keeps the old one. What is replaced and what the new file keeps (mode, owner where the
+    // system lets us, group; the symbolic link, whose target is replaced) follow ReplaceTarget,
+    // the rule every writer shares. The new file takes a hidden name of its own, so no file of
+    // the user's beside it is touched, and the hidden files of earlier writes that were killed
+    // are removed. A file with other names (hard links) is rewritten in place instead, so that
+    // every name keeps reading the same contents; a kill of the program during that write still
+    // leaves every name whole, old or new, and should the writing process itself be killed half
+    // way, the failure says the file changed and names the copy of the new contents kept beside
+    // it. A file the user may not change, a loop of links, or something other than a plain file
+    // in its place, is refused. Nothing when written, else what went wrong.
     static std::optional<ReplaceFailure> Replace(const std::filesystem::path& file,
                                                  std::string_view bytes);
 };

@@ -182,7 +182,7 @@ class FileLock {
                 ::close(fd_);
             }
             raiseProblem("Settings cannot be saved: the folder " + quotedPath(file.parent_path()) +
-                         " cannot be written (" + std::strerror(error) + ").");
+                         " cannot be written (" + SystemReason(error) + ").");
         }
     }
     ~FileLock() {
@@ -597,6 +597,11 @@ void ZemtraSettings::update(Change&& change) {
     }
     std::string bytes = document->Bytes();
     if (const auto failure = WholeFile::Replace(file_, bytes)) {
+        if (failure->changed) {
+            raiseProblem("Settings were not saved whole: the file " + quotedPath(file_) + " " +
+                         failure->what + ". The new settings are kept in " +
+                         quotedPath(failure->kept) + ".");
+        }
         raiseProblem("Settings cannot be saved: the file " + quotedPath(file_) + " " + failure->what +
                      ". It is left as it is.");
     }

@@ -193,9 +193,11 @@ std::filesystem::path DistortionFile::Save(const std::filesystem::path& chosen,
         old.Ok() && old.bytes.size() > contents.size())
         contents.append(old.bytes, contents.size());
     if (const auto failure = zemtra::WholeFile::Replace(path, contents))
-        throw automation::Error(automation::platform_error::PathFileAccess, kSaveSource,
-                                "The distortions file " + path.string() + " cannot be written (" +
-                                    "the file " + failure->what + "); the changes are not saved.");
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, kSaveSource,
+            "The distortions file " + path.string() + " " + failure->what +
+                (failure->changed ? "; the changes are kept in " + failure->kept + "."
+                                  : "; the changes are not saved."));
     calculator.SetDirty(false);
     return path;
 }

@@ -1,11 +1,11 @@
 #include "TextFileWriter.h"
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/ReplaceTarget.h>
 #include <zemtra/WholeFile.h>
 
 namespace fennick {
@@ -37,6 +37,25 @@ void TextFileWriter::Commit() {
     }
 }
 
+namespace {
+
+// The file that stands in the way of a folder of the path: the system says only that some part
+// of it is no folder.
+std::filesystem::path fileInTheWay(const std::filesystem::path& folder) {
+    for (std::filesystem::path part = folder; !part.empty() && part != part.root_path();
+         part = part.parent_path()) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(part, error);
+        if (!error && std::filesystem::exists(status)) {
+            return std::filesystem::is_directory(std::filesystem::status(part, error)) ? folder
+                                                                                       : part;
+        }
+    }
+    return folder;
+}
+
+}  // namespace
+
 std::string TextFileWriter::Reason(int error, const std::filesystem::path& folder) {
     const std::string where =
         folder.empty() ? std::string("the current folder") : "the folder " + folder.string();
@@ -47,8 +66,9 @@ std::string TextFileWriter::Reason(int error, const std::filesystem::path& folde
         case EROFS:
             return where + " is on a disk that can only be read";
         case ENOENT:
-        case ENOTDIR:
             return where + " does not exist";
+        case ENOTDIR:
+            return "a file stands where the folder " + fileInTheWay(folder).string() + " should be";
         case ENOSPC:
         case EDQUOT:
             return "the disk is full";
@@ -57,7 +77,7 @@ std::string TextFileWriter::Reason(int error, const std::filesystem::path& folde
         case ENAMETOOLONG:
             return "the name is too long";
         default:
-            return "the system reports \"" + std::string(std::strerror(error)) + "\"";
+            return "the system reports \"" + zemtra::SystemReason(error) + "\"";
     }
 }
 

@@ -22,7 +22,8 @@ class TextFileWriter {
     void Commit();
 
     // Why a file in `folder` could not be written, from the system's error number ("the disk is
-    // full", "the folder /srv/maps does not exist").
+    // full", "the folder /srv/maps does not exist", "a file stands where the folder /srv/maps
+    // should be"), in English whatever the user's locale.
     static std::string Reason(int error, const std::filesystem::path& folder);
 
   private:

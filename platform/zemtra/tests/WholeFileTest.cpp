@@ -1,8 +1,11 @@
 #include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +205,171 @@ TEST_F(WholeFileTest, AKilledSettingsWriteLeavesEveryNameWholeOldOrNew) {
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     ::unsetenv("ORVANE_CONFIG_DIR");
+    fs::remove_all(folder);
+}
+
+// A folder in memory where the system has one: the kill tests write often and much, and a
+// flush to a real disk would take most of their time.
+fs::path memoryFolder(const fs::path& folder) {
+    return fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+               ? fs::path("/dev/shm") / folder.filename()
+               : folder;
+}
+
+// Kills the process that `writer` started to write the file in place, a random while after it
+// began; whether it was found in time to be killed. `told` is where the writer tells how its
+// write went, readable once it is done.
+bool killWritingChild(pid_t writer, int told, std::mt19937& random) {
+    const std::string children =
+        "/proc/" + std::to_string(writer) + "/task/" + std::to_string(writer) + "/children";
+    for (;;) {
+        std::ifstream list(children);
+        pid_t child = 0;
+        if (list >> child && child > 0) {
+            for (int spin = std::uniform_int_distribution<int>(0, 20'000)(random); spin > 0;
+                 --spin) {
+                ::getppid();
+            }
+            ::kill(child, SIGKILL);
+            return true;
+        }
+        pollfd done{told, POLLIN, 0};
+        if (!list.is_open() || ::poll(&done, 1, 0) != 0) {
+            return false;
+        }
+    }
+}
+
+// Programs killed while they write settings through a link leave their hidden files beside the
+// file the link leads to; the next write removes them all, but for one whose writer still lives
+// (it holds a lock on it) and the files of the user's that only look alike.
+TEST_F(WholeFileTest, TheNextWriteRemovesWhatKilledWritesLeftButNoLiveWritersFile) {
+    const fs::path folder = memoryFolder(folder_);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "real");
+    const fs::path real = folder / "real" / "settings.ini";
+    const fs::path link = folder / "settings.ini";
+    writeBytes(real, "[1]\nBig=first\n");
+    fs::create_symlink("real/settings.ini", link);
+    const std::string longer(64'000, 'a');
+    const std::string shorter(24'000, 'b');
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> delay(0, 20'000);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ZemtraSettings settings(link);
+            for (int write = 0; write < 1000; ++write) {
+                settings.WriteText(1, "Big", write % 2 == 0 ? longer : shorter);
+            }
+            ::_exit(0);
+        }
+        for (int spin = delay(random); spin > 0; --spin) {
+            ::getppid();
+        }
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    const std::string live = ".settings.ini.orvane-0000beef";
+    const std::vector<std::string> users = {".settings.ini.orvane-beef",
+                                            ".settings.ini.orvane-notmine1",
+                                            "settings.ini.orvane-0000cafe"};
+    for (const std::string& name : users) {
+        writeBytes(folder / "real" / name, "mine");
+    }
+    writeBytes(folder / "real" / ".settings.ini.orvane-0000dead", "left by a killed write");
+    writeBytes(folder / "real" / live, "being written");
+    const int running = ::open((folder / "real" / live).c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    ZemtraSettings settings(link);
+    settings.WriteText(1, "Big", "last");
+    ::close(running);
+
+    std::vector<std::string> expected = users;
+    expected.push_back(live);
+    expected.push_back("settings.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder / "real"), expected);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fileBytes(real), "[1]\nBig=last\n");
+    fs::remove_all(folder);
+}
+
+// The process that rewrites a settings file with two names in place can itself be killed half
+// way. The store then says what it left: the new settings (done), the old ones ("left as it
+// is"), or a file changed in part, never called unchanged, with the new settings kept whole
+// beside it.
+TEST_F(WholeFileTest, AKilledRewriteInPlaceIsToldAsWhatItLeft) {
+    const fs::path folder = memoryFolder(folder_);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / "settings.ini";
+    const fs::path other = folder / "shared.ini";
+    // Large, so that the write takes long enough to be cut at random points of it.
+    const std::vector<std::string> values = {std::string(4 << 20, 'a'), std::string(3 << 20, 'b')};
+    const std::vector<std::string> contents = {"[1]\nBig=" + values[0] + "\n",
+                                               "[1]\nBig=" + values[1] + "\n"};
+    writeBytes(file, contents[1]);
+    fs::create_hard_link(file, other);
+
+    std::mt19937 random(20261215);
+    int killed = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt));
+        const std::string& old = contents[(attempt + 1) % 2];
+        const std::string& next = contents[attempt % 2];
+        ASSERT_EQ(fileBytes(file), old);
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::close(channel[0]);
+            std::string text = "written";
+            try {
+                ZemtraSettings(file).WriteText(1, "Big", values[attempt % 2]);
+            } catch (const std::exception& error) {
+                text = error.what();
+            }
+            [[maybe_unused]] const ssize_t wrote = ::write(channel[1], text.data(), text.size());
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        killed += killWritingChild(writer, channel[0], random) ? 1 : 0;
+        std::string told;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+            told.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(channel[0]);
+        ::waitpid(writer, nullptr, 0);
+
+        const std::string now = fileBytes(file);
+        ASSERT_TRUE(fs::equivalent(file, other));
+        const std::string kept = file.string() + ".unsaved";
+        if (told == "written") {
+            EXPECT_EQ(now, next);
+        } else if (told.find("It is left as it is.") != std::string::npos) {
+            EXPECT_EQ(now, old) << told;
+        } else {
+            EXPECT_EQ(told, "Settings were not saved whole: the file \"" + file.string() +
+                                "\" was rewritten only in part: the process writing it was "
+                                "stopped half way. The new settings are kept in \"" +
+                                kept + "\".");
+            EXPECT_EQ(fileBytes(kept), next);
+            fs::remove(kept);
+            // The next write puts the file right.
+            EXPECT_FALSE(WholeFile::Replace(file, next));
+        }
+        if (fileBytes(file) != next) {
+            writeBytes(file, next);
+        }
+    }
+    EXPECT_GT(killed, 0) << "no writing process was found to kill";
     fs::remove_all(folder);
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <zemtra/tests/InChild.h>
 
 #include "SNDTestSlots.h"
 #include "engines/DistortionFile.h"
@@ -289,6 +292,29 @@ TEST_F(DistortionFileFixture, UnwritableFileFailsAndKeepsTheChanges) {
     EXPECT_THROW(DistortionFile::Save(dir / "no_such_folder" / "x.dst", calc), automation::Error);
     EXPECT_TRUE(calc.Dirty());
     EXPECT_EQ(calc.FileName(), (dir / "no_such_folder" / "x.dst").string());
+}
+
+// The user hears of a full disk once, and in the program's language: the system's reason is
+// given in English whatever the locale would make of it.
+TEST_F(DistortionFileFixture, AFullDiskIsToldOnceInEnglish) {
+    SNDCalculator calc;
+    fillExampleSlot(calc, 0);
+    const fs::path file = dir / "plan.dst";
+    EXPECT_EQ(zemtra::testing::OnAFullDisk(
+                  64,
+                  [&]() -> std::string {
+                      std::setlocale(LC_ALL, "de_DE.UTF-8");
+                      try {
+                          DistortionFile::Save(file, calc);
+                          return "saved";
+                      } catch (const automation::Error& error) {
+                          const std::string expected =
+                              "The distortions file " + file.string() +
+                              " cannot be written (File too large); the changes are not saved.";
+                          return error.Description() == expected ? "" : error.Description();
+                      }
+                  }),
+              "");
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ TEST(TextFileWriter, ARefusalSaysWhyAndChangesNothing) {
     EXPECT_EQ(refusal(missing), "The file " + missing.string() + " cannot be created: the folder " +
                                     (folder / "missing").string() +
                                     " does not exist. Nothing was changed.");
+    // A file where a folder of the path should be is named, however deep the path goes on.
+    BomFixture::WriteBytes(folder / "afile", "mine");
+    for (const fs::path& target :
+         {folder / "afile" / "list.txt", folder / "afile" / "deeper" / "list.txt"}) {
+        EXPECT_EQ(refusal(target), "The file " + target.string() +
+                                       " cannot be created: a file stands where the folder " +
+                                       (folder / "afile").string() +
+                                       " should be. Nothing was changed.");
+    }
     // A folder where the file should be is named as such, however the name is spelt, and
     // nothing is left in it or beside it.
     std::filesystem::create_directories(folder / "list.txt" / "inside");
