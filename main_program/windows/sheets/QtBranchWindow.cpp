@@ -143,9 +143,9 @@ void QtBranchWindow::Place(const SheetWindow* after) {
     const QSize client = mdi ? mdi->viewport()->size() : QSize(800, 600);
     const QSize least(SheetWindow::kMinWidth, SheetWindow::kMinHeight);
     // A new sheet shows at least ten item rows where the area has the room, so that a designer
-    // can work in it at once.
+    // can work in it at once; its width is the free part's.
     const QSize working =
-        QSize(SheetWindow::kMinWidth * 5 / 4, form_->HeightForRows(10)).boundedTo(client);
+        QSize(SheetWindow::kMinWidth, form_->HeightForRows(10)).boundedTo(client);
     // Sheets open beside the tool windows, not over them: the tools a designer reaches for
     // while typing stay in view. The diagram is the exception: where it takes the room a sheet
     // needs, the sheet goes over it rather than open too small to use.
