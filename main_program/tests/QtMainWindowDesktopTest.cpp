@@ -595,7 +595,16 @@ TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheF
     sheets().SetVisible(next, true);
     const QRect cascaded = sheets().Window(next)->Form()->geometry();
     EXPECT_EQ(cascaded.size(), homed.size());
-    EXPECT_EQ(cascaded.topLeft(), homed.topLeft() + QPoint(20, 24));
+    // Down as well where the free part has the room (not at 1024 x 768, where the first sheet
+    // takes its height to show ten rows): no tool window's caption is covered.
+    EXPECT_EQ(cascaded.left(), homed.left() + 20);
+    EXPECT_TRUE(cascaded.top() == homed.top() + 24 || cascaded.top() == homed.top())
+        << cascaded.top() << " from " << homed.top();
+    for (ToolForm* tool : toolsOf(window)) {
+        if (shown(tool)) {
+            EXPECT_FALSE(placeOf(tool).intersects(cascaded));
+        }
+    }
 
     // A designer's first sheet, as File > New opens it, takes the same place.
     project->SetDirty(false);

@@ -144,8 +144,12 @@ void QtBranchWindow::Place(const SheetWindow* after) {
     const QSize least(SheetWindow::kMinWidth, SheetWindow::kMinHeight);
     // A new sheet shows at least ten item rows where the area has the room, so that a designer
     // can work in it at once; its width is the free part's.
+    // Rounded up to a whole row: the status bar's height follows what it shows, and a sheet
+    // opened later must take the same place as the first.
+    const int row = form_->HeightForRows(1) - form_->HeightForRows(0);
+    const int rows = form_->HeightForRows(10);
     const QSize working =
-        QSize(SheetWindow::kMinWidth, form_->HeightForRows(10)).boundedTo(client);
+        QSize(SheetWindow::kMinWidth, (rows + row - 1) / row * row).boundedTo(client);
     // Sheets open beside the tool windows, not over them: the tools a designer reaches for
     // while typing stay in view. The diagram is the exception: where it takes the room a sheet
     // needs, the sheet goes over it rather than open too small to use.

@@ -287,6 +287,10 @@ int SheetWindow::HeightForRows(int rows) const {
     // As Form_Resize lays the window out, without the node view that a new window never shows.
     const bool comments = app_ && app_->Options().BranchShowComments();
     const int header = kLabelHeight + (comments ? kCommentHeight : 0) + 16;
+    // A window that has not been shown yet measures its bars as it will once shown.
+    ensurePolished();
+    stbBranch_->ensurePolished();
+    ssSheet_->ensurePolished();
     const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     return caption + 2 * frame + header + 2 * ssSheet_->frameWidth() +
