@@ -288,38 +288,35 @@ void AppClass::SetVisible(bool value) {
             objectNotSet("Orvdesk.AppClass.Visible");
         mainForm_->SetAppObject(this);
     }
+    // What a client set before the window existed is where it first shows, rather than where
+    // it was last or maximised.
+    if (value && !keptPlace_.Empty())
+        mainWindow().Place(std::exchange(keptPlace_, {}));
     visible_ = value;
     mainWindow().SetVisible(value);
-    // The window has taken its remembered place on its first showing; what a client set before
-    // it existed comes last.
-    const KeptPlace kept = std::exchange(keptPlace_, {});
-    if (kept.left || kept.top || kept.width || kept.height) {
-        auto& w = mainWindow();
-        w.Move(kept.left.value_or(w.Left()), kept.top.value_or(w.Top()),
-               kept.width.value_or(w.Width()), kept.height.value_or(w.Height()));
-    }
 }
 
 // A measure set while no main window exists is kept, so that a client can place the window
 // before it shows it.
-#define ORVDESK_MAIN_WINDOW_MEASURE(Name, kept, left, top, width, height) \
-    float AppClass::Name() const {                                        \
-        if (!mainForm_ && keptPlace_.kept)                                \
-            return *keptPlace_.kept;                                      \
-        return mainWindow().Name();                                       \
-    }                                                                     \
-    void AppClass::Set##Name(float value) {                               \
-        if (!mainForm_) {                                                 \
-            keptPlace_.kept = value;                                      \
-            return;                                                       \
-        }                                                                 \
-        auto& w = mainWindow();                                           \
-        w.Move(left, top, width, height);                                 \
+#define ORVDESK_MAIN_WINDOW_MEASURE(Name, kept)        \
+    float AppClass::Name() const {                     \
+        if (!mainForm_ && keptPlace_.kept)             \
+            return *keptPlace_.kept;                   \
+        return mainWindow().Name();                    \
+    }                                                  \
+    void AppClass::Set##Name(float value) {            \
+        if (!mainForm_) {                              \
+            keptPlace_.kept = value;                   \
+            return;                                    \
+        }                                              \
+        WindowPlace place;                             \
+        place.kept = value;                            \
+        mainWindow().Place(place);                     \
     }
-ORVDESK_MAIN_WINDOW_MEASURE(Height, height, w.Left(), w.Top(), w.Width(), value)
-ORVDESK_MAIN_WINDOW_MEASURE(Left, left, value, w.Top(), w.Width(), w.Height())
-ORVDESK_MAIN_WINDOW_MEASURE(Top, top, w.Left(), value, w.Width(), w.Height())
-ORVDESK_MAIN_WINDOW_MEASURE(Width, width, w.Left(), w.Top(), value, w.Height())
+ORVDESK_MAIN_WINDOW_MEASURE(Height, height)
+ORVDESK_MAIN_WINDOW_MEASURE(Left, left)
+ORVDESK_MAIN_WINDOW_MEASURE(Top, top)
+ORVDESK_MAIN_WINDOW_MEASURE(Width, width)
 #undef ORVDESK_MAIN_WINDOW_MEASURE
 
 std::int32_t AppClass::PromptError(const automation::Error& error, const std::string& source) {

@@ -79,7 +79,8 @@ class AppClass {
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
     // The main window's placement in twips. Before the main window exists a measure set is kept
-    // and applied when it shows, and reads back as set; one never set raises error 91.
+    // and reads back as set; the window first shows there (not maximised). One never set raises
+    // error 91. A measure set on a maximised or minimised window restores it first.
     float Height() const;
     void SetHeight(float value);
     float Left() const;
@@ -229,10 +230,7 @@ class AppClass {
     std::string status_;
     bool visible_ = false;
     // Measures a client set before there was a main window.
-    struct KeptPlace {
-        std::optional<float> left, top, width, height;
-    };
-    KeptPlace keptPlace_;
+    WindowPlace keptPlace_;
     bool loading_ = false;
     // fProjectLoad is reading a file: its own windows come before any powering finding of it.
     bool opening_ = false;

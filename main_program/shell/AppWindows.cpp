@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include <cmath>
+#include <utility>
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
@@ -68,41 +69,59 @@ ToolForm* AppWindow::MyForm() const {
 }
 
 // The placement is the form's while the window is wanted; a form without the flag reads as
-// nowhere, even when it still exists.
-float AppWindow::Height() const {
-    const ToolForm* form = visible_ ? MyForm() : nullptr;
-    return form ? form->Height() : 0;
+// nowhere, even when it still exists. A measure kept for the next showing is what the window
+// will take, so it is what a client reads until then.
+float AppWindow::measure(std::size_t which) const {
+    if (!visible_)
+        return 0;
+    const ToolForm* form = MyForm();
+    if (kept_[which] && (!form || !form->Loaded()))
+        return *kept_[which];
+    if (!form)
+        return 0;
+    const float values[] = {form->Left(), form->Top(), form->Width(), form->Height()};
+    return values[which];
 }
 float AppWindow::Left() const {
-    const ToolForm* form = visible_ ? MyForm() : nullptr;
-    return form ? form->Left() : 0;
+    return measure(0);
 }
 float AppWindow::Top() const {
-    const ToolForm* form = visible_ ? MyForm() : nullptr;
-    return form ? form->Top() : 0;
+    return measure(1);
 }
 float AppWindow::Width() const {
-    const ToolForm* form = visible_ ? MyForm() : nullptr;
-    return form ? form->Width() : 0;
+    return measure(2);
+}
+float AppWindow::Height() const {
+    return measure(3);
 }
 
-// Without a form (the recycle bin, or before the main window made the forms) there is nothing
-// to place, focus or move.
+ToolForm* AppWindow::shownForm() const {
+    ToolForm* form = MyForm();
+    return form && form->Loaded() ? form : nullptr;
+}
+
+// A form that is not on the screen still takes the move, but its load puts it at its default
+// and remembered place: the measure is kept and applied after that, when the window shows.
+void AppWindow::setMeasure(std::size_t which, float value) {
+    if (ToolForm* form = MyForm()) {
+        float values[] = {form->Left(), form->Top(), form->Width(), form->Height()};
+        values[which] = value;
+        form->Move(values[0], values[1], values[2], values[3]);
+    }
+    if (!shownForm())
+        kept_[which] = value;
+}
 void AppWindow::SetHeight(float value) {
-    if (ToolForm* form = MyForm())
-        form->Move(form->Left(), form->Top(), form->Width(), value);
+    setMeasure(3, value);
 }
 void AppWindow::SetLeft(float value) {
-    if (ToolForm* form = MyForm())
-        form->Move(value, form->Top(), form->Width(), form->Height());
+    setMeasure(0, value);
 }
 void AppWindow::SetTop(float value) {
-    if (ToolForm* form = MyForm())
-        form->Move(form->Left(), value, form->Width(), form->Height());
+    setMeasure(1, value);
 }
 void AppWindow::SetWidth(float value) {
-    if (ToolForm* form = MyForm())
-        form->Move(form->Left(), form->Top(), value, form->Height());
+    setMeasure(2, value);
 }
 void AppWindow::SetFocus() {
     if (ToolForm* form = MyForm())
@@ -111,6 +130,16 @@ void AppWindow::SetFocus() {
 void AppWindow::Move(float left, float top, float width, float height) {
     if (ToolForm* form = MyForm())
         form->Move(left, top, width, height);
+    if (!shownForm())
+        kept_ = {left, top, width, height};
+}
+
+void AppWindow::applyKeptPlace(ToolForm& form) {
+    const KeptPlace kept = std::exchange(kept_, {});
+    if (!kept[0] && !kept[1] && !kept[2] && !kept[3])
+        return;
+    form.Move(kept[0].value_or(form.Left()), kept[1].value_or(form.Top()),
+              kept[2].value_or(form.Width()), kept[3].value_or(form.Height()));
 }
 
 bool AppWindow::KeepOnTop() const {
@@ -153,10 +182,12 @@ void AppWindow::SetVisible(bool value) {
     // The recycle bin has no form, and before the main window made the forms the flag is all
     // there is: the main window shows the flagged ones when it first activates.
     if (ToolForm* form = MyForm()) {
-        if (value)
+        if (value) {
             form->ShowTool();
-        else if (form->Loaded())
+            applyKeptPlace(*form);
+        } else if (form->Loaded()) {
             form->Unload();
+        }
     }
     if (MainWindow* main = app_ ? app_->MainForm() : nullptr)
         main->UpdateForWindow(index_);
@@ -219,6 +250,10 @@ void AppWindows::ResetToolPositions() {
             MainProgram::LogError(MainProgram::CurrentError(), source);
         }
     };
+    // Every window goes back to its default place, whatever a client set for its next showing.
+    for (const auto& window : windows_)
+        if (window)
+            window->ForgetKeptPlace();
     for (auto index : {orvdAppWindowOverview, orvdAppWindowInfo, orvdAppWindowToolbox,
                        orvdAppWindowGraph, orvdAppWindowResults, orvdAppWindowDiagram})
         step([&] { Item(index).SetVisible(false); });

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zemtra {
@@ -35,7 +36,9 @@ class AppWindow {
     // The settings name: "Info", "Graph", ..., "Recycle Bin", "Diagram".
     const char* StoreName() const;
 
-    // Twips; 0 while the flag is off.
+    // Twips; 0 while the flag is off. A measure set while the window is not on the screen (before
+    // the main window made the forms, or while the form is closed) reads back as set and is
+    // applied when the window shows, over its default and remembered place.
     float Height() const;
     void SetHeight(float value);
     float Left() const;
@@ -59,11 +62,23 @@ class AppWindow {
     // window made the forms.
     ToolForm* MyForm() const;
 
+    // Forgets the measures kept for the next showing (the default places are wanted).
+    void ForgetKeptPlace() { kept_ = {}; }
+
   private:
+    // Left, top, width, height kept for the next showing.
+    using KeptPlace = std::array<std::optional<float>, 4>;
+    float measure(std::size_t which) const;
+    void setMeasure(std::size_t which, float value);
+    // The form, when it is on the screen and takes a move at once.
+    ToolForm* shownForm() const;
+    void applyKeptPlace(ToolForm& form);
+
     AppClass* app_;
     orvdAppWindowEnum index_;
     bool visible_ = false;
     bool floating_ = false;
+    KeptPlace kept_;
 };
 
 // The seven tool windows by orvdAppWindowEnum. Reads which were open when made, stores which are

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -322,10 +323,20 @@ class ErrorForm {
 };
 
 // The main window (QtMainWindow) as the shell drives it.
+// Twips, of which a client may give only some.
+struct WindowPlace {
+    std::optional<float> left, top, width, height;
+    bool Empty() const { return !left && !top && !width && !height; }
+};
+
 class MainWindow : public PlacedForm {
   public:
     virtual void SetAppObject(AppClass* app) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // Moves the window to the measures given, the others kept from its normal place. A maximised
+    // or minimised window is restored first: the place is where it then shows. Given before the
+    // window first shows, it opens there instead of at its remembered or maximised place.
+    virtual void Place(const WindowPlace& place) = 0;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void SetFocus() = 0;
     // Runs the close question and, unless cancelled, the unload.

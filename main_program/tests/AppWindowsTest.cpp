@@ -100,6 +100,48 @@ TEST(AppWindowsTest, PlacementIsTheFormsOnlyWhileTheFlagIsOn) {
     EXPECT_EQ(shell.log, (CallLog{"Info.Move 500 0 0 0", "Info.Move 500 0 2500 0"}));
 }
 
+// A place a client sets while the window is not on the screen (before the main window made the
+// forms, or while it is closed) reads back as set and is taken after the window's own load has
+// put it at its default and remembered place; Reset Toolwindow Positions forgets it.
+TEST(AppWindowsTest, PlacementSetBeforeTheWindowShowsIsTakenWhenItShows) {
+    ShellFixture shell;
+    shell.Start();  // flags on, no main window: no forms
+    AppWindow& info = shell.app->AppWindows().Item(orvdAppWindowInfo);
+    AppWindow& graph = shell.app->AppWindows().Item(orvdAppWindowGraph);
+    info.SetLeft(16800);
+    info.SetTop(8160);
+    graph.Move(100, 200, 3000, 4000);
+    EXPECT_EQ(info.Left(), 16800);
+    EXPECT_EQ(info.Top(), 8160);
+    EXPECT_EQ(info.Width(), 0) << "never set, and no form to ask";
+    EXPECT_EQ(graph.Height(), 4000);
+
+    auto& main = shell.ShowMain();
+    main.info->Move(1000, 2000, 5000, 6000);  // where the form's load puts it
+    shell.log.clear();
+    info.Show();
+    info.Show();
+    EXPECT_EQ(shell.log, (CallLog{"Info.ShowTool", "Info.Move 16800 8160 5000 6000",
+                                  "Main.UpdateForWindow 1", "Info.ShowTool",
+                                  "Main.UpdateForWindow 1"}))
+        << "taken once, after the load";
+    EXPECT_EQ(info.Left(), 16800);
+
+    // Closed, a place set is kept again for the next showing.
+    info.Hide();
+    info.SetWidth(7000);
+    EXPECT_EQ(info.Width(), 0) << "the flag is off";
+    main.info->Move(1000, 2000, 5000, 6000);
+    info.Show();
+    EXPECT_EQ(main.info->left, 1000);
+    EXPECT_EQ(main.info->width, 7000);
+
+    shell.log.clear();
+    shell.app->AppWindows().ResetToolPositions();
+    for (const std::string& call : shell.log)
+        EXPECT_EQ(call.rfind("Graph.Move", 0), std::string::npos) << call;
+}
+
 TEST(AppWindowsTest, KeepOnTopFloatsBesideTheMainWindowAndDocksBack) {
     ShellFixture shell;
     shell.Start();

@@ -100,10 +100,11 @@ TEST_F(BranchSheetTest, FirstWindowTakesTheFreeMiddleAndFurtherOnesStepDownFromT
     EXPECT_GE(first.Form()->height(), free.height() * 3 / 10);
     QtBranchWindow& second = open(b);
     EXPECT_EQ(second.Form()->geometry(), first.Form()->geometry().translated(20, 24));
-    // A window that would reach past the client area goes to the top-left corner.
+    // A window that would reach past the client area starts the cascade again where the first
+    // opened, clear of the tool windows, rather than over them in the top-left corner.
     second.Form()->setGeometry(client.width() - 360, client.height() - 130, 350, 120);
     QtBranchWindow& third = open(c);
-    EXPECT_EQ(third.Form()->geometry(), QRect(0, 0, 350, 120));
+    EXPECT_EQ(third.Form()->geometry(), QRect(first.Form()->geometry().topLeft(), QSize(350, 120)));
     EXPECT_EQ(third.Form()->minimumSize(), QSize(333, 110));
     EXPECT_FALSE(third.NodeView()) << "a new window starts unsplit";
 }

@@ -377,6 +377,10 @@ class RecordingMainWindow : public PlacedDouble<MainWindow>, Recorder {
     }
 
     std::string FormName() const override { return "frmDesign"; }
+    void Place(const WindowPlace& p) override {
+        Move(p.left.value_or(Left()), p.top.value_or(Top()), p.width.value_or(Width()),
+             p.height.value_or(Height()));
+    }
     void SetAppObject(AppClass* app) override { app_ = app; }
     void SetVisible(bool visible) override { note("SetVisible" + args(visible)); }
     void SetCaption(const std::string& caption) override { note("SetCaption(" + caption + ")"); }

@@ -142,6 +142,9 @@ class MainDouble : public MainWindow {
     float Width() const override { return 12000; }
     float Height() const override { return 9000; }
     void Move(float l, float t, float, float) override { left = l, top = t; }
+    void Place(const WindowPlace& p) override {
+        Move(p.left.value_or(Left()), p.top.value_or(Top()), 0, 0);
+    }
     std::string FormName() const override { return "frmDesign"; }
     void SetAppObject(AppClass*) override {}
     void SetVisible(bool) override {}

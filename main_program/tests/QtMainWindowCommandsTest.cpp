@@ -552,6 +552,65 @@ TEST(SheetArrangementTest, ANewSheetTakesTheFreePartOrCoversTheLeast) {
     }
 }
 
+// A new sheet leaves room in its free part for two more to cascade inside it; the diagram is
+// kept clear only where that costs the sheet no size. Cascading stops short of the tool windows
+// and starts again where the first sheet opened.
+TEST(SheetArrangementTest, NewSheetsLeaveRoomToCascadeAndGoOverTheDiagramRatherThanShrink) {
+    const QSize area(1600, 908);
+    const QSize minimum(333, 110);
+    const QSize room(40, 48);
+    const QPoint step(20, 24);
+    const std::vector<QRect> firstStart{QRect(0, 0, 320, 635), QRect(320, 0, 960, 227),
+                                        QRect(1280, 0, 320, 545), QRect(1120, 545, 480, 363),
+                                        QRect(0, 635, 1120, 273)};
+    const QRect home(320, 227, 760, 360);
+    struct Case {
+        const char* what;
+        std::vector<QRect> diagram;
+        QRect place;
+    };
+    const std::vector<Case> opened = {
+        {"no diagram: the free part less the cascade's room", {}, home},
+        {"the diagram in the free part (after a reset): over it", {QRect(640, 227, 480, 320)},
+         home},
+        {"the diagram over the network overview: beside it", {QRect(0, 0, 300, 300)}, home},
+    };
+    for (const Case& c : opened) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NewSheetPlace(area, firstStart, c.diagram, area / 2, minimum, room), c.place);
+    }
+    EXPECT_EQ(NewSheetPlace(area, firstStart, {}, area / 2, QSize(333, 380), room),
+              QRect(home.topLeft(), QSize(760, 380)))
+        << "ten rows need more than the part leaves after the cascade's room: less room";
+    EXPECT_EQ(NewSheetPlace(QSize(800, 600), {}, {QRect(0, 0, 100, 100)}, QSize(400, 300),
+                            minimum, room),
+              QRect(230, 126, 400, 300))
+        << "a diagram in a corner of an empty area: kept clear at the same size";
+
+    struct Cascade {
+        const char* what;
+        QSize area;
+        QRect before;
+        QRect place;
+    };
+    const std::vector<Cascade> cascades = {
+        {"second", area, home, home.translated(step)},
+        {"third", area, home.translated(step), home.translated(step * 2)},
+        {"fourth would cover the item detail and level graph: back home", area,
+         home.translated(step * 2), home},
+        {"no room below: right only", area, QRect(320, 335, 400, 300), QRect(340, 335, 400, 300)},
+        {"a moved sheet cascades from where it is", area, QRect(330, 240, 400, 300),
+         QRect(350, 264, 400, 300)},
+        {"no tool windows, at the area's edge: back home", QSize(800, 600),
+         QRect(390, 290, 400, 300), QRect(home.topLeft(), QSize(400, 300))},
+    };
+    for (const Cascade& c : cascades) {
+        SCOPED_TRACE(c.what);
+        const std::vector<QRect> tools = c.area == area ? firstStart : std::vector<QRect>{};
+        EXPECT_EQ(CascadedSheetPlace(c.area, tools, c.before, home, step), c.place);
+    }
+}
+
 // --- With branch sheets -------------------------------------------------------------------------
 
 // The bridger plant on the shown main window, its trunk open at the bridger.

@@ -29,6 +29,7 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/analysis/DiagramView.h"
+#include "windows/analysis/OverviewWindow.h"
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
@@ -594,7 +595,16 @@ TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheF
     sheets().SetVisible(next, true);
     const QRect cascaded = sheets().Window(next)->Form()->geometry();
     EXPECT_EQ(cascaded.size(), homed.size());
-    EXPECT_EQ(cascaded.topLeft(), homed.topLeft() + QPoint(20, 24));
+    // Down as well where the free part has the room (not at 1024 x 768, where the first sheet
+    // takes its height to show ten rows): no tool window's caption is covered.
+    EXPECT_EQ(cascaded.left(), homed.left() + 20);
+    EXPECT_TRUE(cascaded.top() == homed.top() + 24 || cascaded.top() == homed.top())
+        << cascaded.top() << " from " << homed.top();
+    for (ToolForm* tool : toolsOf(window)) {
+        if (shown(tool)) {
+            EXPECT_FALSE(placeOf(tool).intersects(cascaded));
+        }
+    }
 
     // A designer's first sheet, as File > New opens it, takes the same place.
     project->SetDirty(false);
@@ -602,6 +612,172 @@ TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheF
     const BranchPtr first = project->Branches()->Item(1);
     ASSERT_TRUE(waitFor([&] { return sheets().Window(first) != nullptr; }));
     EXPECT_EQ(sheets().Window(first)->Form()->geometry(), homed);
+}
+
+std::string describe(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+// Run at both screens too. A place a script sets while the program is hidden is where the main
+// window first shows, though a first start opens it maximised, and where the item detail shows;
+// Left set on the maximised window restores it first, at that size and on the screen.
+TEST_F(QtMainWindowDesktopTest, APlaceSetWhileHiddenIsWhereAFirstStartShows) {
+    settings_->DeleteKey(1, "Placement");
+    SetProcessStart({true, {}});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(describe(screen));
+    const float tppX = app().Ui().TwipsPerPixelX();
+    const float tppY = app().Ui().TwipsPerPixelY();
+    const QRect wanted(screen.x() + screen.width() / 8, screen.y() + screen.height() / 8,
+                       screen.width() * 3 / 4, screen.height() * 3 / 4);
+    app().SetLeft(static_cast<float>(wanted.x()) * tppX);
+    app().SetTop(static_cast<float>(wanted.y()) * tppY);
+    app().SetWidth(static_cast<float>(wanted.width()) * tppX);
+    app().SetHeight(static_cast<float>(wanted.height()) * tppY);
+    AppWindow& info = app().AppWindows().Item(orvdAppWindowInfo);
+    info.SetLeft(40 * tppX);
+    info.SetTop(30 * tppY);
+    EXPECT_FLOAT_EQ(info.Left(), 40 * tppX);
+
+    QtMainWindow& window = showMain();
+    EXPECT_TRUE(waitFor([&] { return window.frameGeometry() == wanted; }))
+        << describe(window.frameGeometry()) << " wanted " << describe(wanted);
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_FLOAT_EQ(app().Left(), static_cast<float>(wanted.x()) * tppX);
+    EXPECT_FLOAT_EQ(app().Top(), static_cast<float>(wanted.y()) * tppY);
+    EXPECT_FLOAT_EQ(app().Width(), static_cast<float>(wanted.width()) * tppX);
+    EXPECT_FLOAT_EQ(app().Height(), static_cast<float>(wanted.height()) * tppY);
+    ASSERT_TRUE(waitFor([&] { return shown(window.ItemDetailForm()); }));
+    EXPECT_EQ(placeOf(window.ItemDetailForm()).topLeft(), QPoint(40, 30));
+    EXPECT_FLOAT_EQ(info.Left(), 40 * tppX);
+    EXPECT_FLOAT_EQ(info.Top(), 30 * tppY);
+
+    window.showMaximized();
+    ASSERT_TRUE(waitFor([&] {
+        return window.isMaximized() && window.frameGeometry().width() >= screen.width() * 9 / 10;
+    }));
+    app().SetLeft(3000);
+    const QRect restored(QPoint(qRound(3000 / tppX), wanted.y()), wanted.size());
+    EXPECT_TRUE(waitFor([&] { return window.frameGeometry() == restored; }))
+        << describe(window.frameGeometry()) << " wanted " << describe(restored);
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_FLOAT_EQ(app().Left(), 3000);
+    const QRect area = window.MdiArea()->viewport()->rect();
+    for (ToolForm* tool : toolsOf(window)) {
+        if (shown(tool) && tool != window.ItemDetailForm()) {
+            EXPECT_TRUE(area.contains(placeOf(tool))) << describe(placeOf(tool));
+        }
+    }
+}
+
+// Run at both screens too. The window a first start maximises, given only a Left, comes back
+// from maximised and stays on the screen with its title bar.
+TEST_F(QtMainWindowDesktopTest, ALeftSetOnTheMaximisedFirstStartKeepsTheWindowOnTheScreen) {
+    settings_->DeleteKey(1, "Placement");
+    QtMainWindow& window = showMain();
+    const QRect screen = window.screen()->availableGeometry();
+    SCOPED_TRACE(describe(screen));
+    ASSERT_TRUE(waitFor([&] { return window.isMaximized(); }));
+    app().SetLeft(3000);
+    const int left = qRound(3000 / app().Ui().TwipsPerPixelX());
+    EXPECT_TRUE(waitFor([&] {
+        return !window.isMaximized() && window.frameGeometry().x() == left &&
+               screen.contains(window.frameGeometry());
+    })) << describe(window.frameGeometry());
+    EXPECT_GE(window.geometry().top(), screen.top() + 1) << "the title bar is on the screen";
+    EXPECT_GE(window.frameGeometry().width(), screen.width() / 2);
+}
+
+// Run at both screens too. Reset Toolwindow Positions shows the diagram in the free part between
+// the tool windows. A sheet then opened from the network overview, and one a script opens, still
+// show ten item rows and every level column, over the diagram if they must; the sheets that
+// cascade from the script's cover none of the other tool windows.
+TEST_F(QtMainWindowDesktopTest, AfterAResetNewSheetsShowTenRowsAndCascadeClearOfTheToolWindows) {
+    settings_->DeleteKey(1, "Placement");
+    QtMainWindow& window = showMain();
+    const QSize screen = window.screen()->size();
+    const std::string size =
+        std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    SCOPED_TRACE(size);
+    auto project = app().ActiveProject();
+    ASSERT_TRUE(waitFor([&] { return sheets().Count() == 1; }));
+    sheets().CloseAllBranches();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    std::vector<BranchPtr> branches;
+    for (int b = 0; b < 4; ++b) {
+        const BranchPtr branch = b == 0 ? project->Branches()->Item(1) : project->Branches()->Add();
+        for (int i = 0; i < 12; ++i)
+            branch->AddItem(i % 2 ? "-4" : "150.7");
+        branches.push_back(branch);
+    }
+    project->Recalc();
+
+    const QRect area = window.MdiArea()->viewport()->rect();
+    const auto others = [&] {
+        std::vector<QRect> places;
+        for (ToolForm* tool : toolsOf(window))
+            if (shown(tool))
+                places.push_back(placeOf(tool));
+        return places;
+    };
+    const auto usable = [&](const BranchPtr& branch, const std::string& how) {
+        SCOPED_TRACE(how);
+        ASSERT_NE(sheets().Window(branch), nullptr);
+        SheetWindow* form = sheets().Window(branch)->Form();
+        ASSERT_TRUE(waitFor([&] { return form->isVisible(); }));
+        QApplication::processEvents();
+        const QRect sheet = form->geometry();
+        EXPECT_TRUE(area.contains(sheet)) << describe(sheet);
+        for (const QRect& tool : others())
+            EXPECT_FALSE(sheet.intersects(tool)) << describe(sheet) << " over " << describe(tool);
+        QTableView* grid = form->Sheet();
+        ASSERT_GE(grid->model()->rowCount(), 11);
+        EXPECT_LE(grid->rowViewportPosition(9) + grid->rowHeight(9), grid->viewport()->height())
+            << "fewer than ten item rows in " << describe(sheet);
+        for (int f = 0; f < 5; ++f) {
+            const int column = sheetcol::Level + f - 1;
+            if (grid->isColumnHidden(column))
+                continue;
+            EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column),
+                      grid->viewport()->width())
+                << "level column " << f << " cut in " << describe(sheet);
+            QLabel* title = form->Title(sheetcol::Level + f);
+            EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()))
+                << title->text().toStdString();
+        }
+    };
+    const auto reset = [&] {
+        app().AppWindows().ResetToolPositions();
+        ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
+        QApplication::processEvents();
+    };
+
+    reset();
+    auto* overview = dynamic_cast<OverviewWindow*>(window.OverviewForm());
+    ASSERT_NE(overview, nullptr);
+    overview->Overview_DblClick(branches[0]);
+    usable(branches[0], "opened from the network overview");
+    QTest::qWait(300);  // drawn before it is grabbed
+    const std::string png = picture("reset-new-sheet-" + size).string();
+    EXPECT_TRUE(window.screen()->grabWindow(window.winId()).save(QString::fromStdString(png)));
+
+    sheets().SetVisible(branches[0], false);
+    reset();
+    sheets().SetVisible(branches[1], true);
+    usable(branches[1], "opened by a script");
+    const QRect first = sheets().Window(branches[1])->Form()->geometry();
+    std::vector<QPoint> corners{first.topLeft()};
+    for (int b : {2, 3}) {
+        sheets().SetVisible(branches[b], true);
+        usable(branches[b], "cascaded sheet " + std::to_string(b));
+        const QRect cascaded = sheets().Window(branches[b])->Form()->geometry();
+        EXPECT_EQ(cascaded.size(), first.size());
+        EXPECT_EQ(std::count(corners.begin(), corners.end(), cascaded.topLeft()), 0)
+            << "over an earlier sheet at " << describe(cascaded);
+        corners.push_back(cascaded.topLeft());
+    }
 }
 
 // A design named on the command line (as a double click in a file manager opens it) loads once

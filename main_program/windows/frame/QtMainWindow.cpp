@@ -13,7 +13,9 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
@@ -119,10 +121,109 @@ float QtMainWindow::Height() const {
     return static_cast<float>(frameGeometry().height()) * MainProgram::TwipsPerPixelY;
 }
 void QtMainWindow::Move(float left, float top, float width, float height) {
-    setGeometry(static_cast<int>(left / MainProgram::TwipsPerPixelX),
-                static_cast<int>(top / MainProgram::TwipsPerPixelY),
-                static_cast<int>(width / MainProgram::TwipsPerPixelX),
-                static_cast<int>(height / MainProgram::TwipsPerPixelY));
+    Place(WindowPlace{left, top, width, height});
+}
+
+namespace {
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+QMargins marginsOf(const QRect& frame, const QRect& client) {
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+}  // namespace
+
+QRect QtMainWindow::normalFrame() const {
+    if (!(windowState() & kNotNormal))
+        return frameGeometry();
+    if (normalKnown_)
+        return normalFrame_;
+    return normalGeometry().marginsAdded(marginsOf(frameGeometry(), geometry()));
+}
+
+QRect QtMainWindow::frameFor(const WindowPlace& place) const {
+    const QRect normal = normalFrame();
+    const auto pixels = [](const std::optional<float>& twips, float perPixel, int otherwise) {
+        return twips ? static_cast<int>(*twips / perPixel) : otherwise;
+    };
+    QRect frame(pixels(place.left, MainProgram::TwipsPerPixelX, normal.x()),
+                pixels(place.top, MainProgram::TwipsPerPixelY, normal.y()),
+                pixels(place.width, MainProgram::TwipsPerPixelX, normal.width()),
+                pixels(place.height, MainProgram::TwipsPerPixelY, normal.height()));
+    // Measures not given give way to keep the window on the screen: the normal place of a window
+    // that first opened maximised is the whole screen (its caption above it), and moved right or
+    // down it would reach past the screen's edge with the tool windows along it.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shown) {
+        const QRect room = shown->availableGeometry();
+        if (!place.left && frame.left() < room.left())
+            frame.moveLeft(room.left());
+        if (!place.top && frame.top() < room.top())
+            frame.moveTop(room.top());
+        if (!place.width && frame.right() > room.right())
+            frame.setRight(std::max(room.right(), frame.left() + minimumWidth() - 1));
+        if (!place.height && frame.bottom() > room.bottom())
+            frame.setBottom(std::max(room.bottom(), frame.top() + minimumHeight() - 1));
+    }
+    return frame;
+}
+
+void QtMainWindow::placeFrame(const QRect& frame) {
+    setGeometry(frame.marginsRemoved(marginsOf(frameGeometry(), geometry())));
+}
+
+void QtMainWindow::Place(const WindowPlace& place) {
+    if (!loaded_) {
+        // Taken over the remembered or maximised place as the window loads.
+        for (auto [given, kept] : {std::pair{&place.left, &firstPlace_.left},
+                                   std::pair{&place.top, &firstPlace_.top},
+                                   std::pair{&place.width, &firstPlace_.width},
+                                   std::pair{&place.height, &firstPlace_.height}})
+            if (*given)
+                *kept = *given;
+        return;
+    }
+    const QRect frame = frameFor(place);
+    // A place set on a maximised or minimised window is where it is to show: the window manager
+    // would keep a maximised window over the whole screen with its contents slid aside.
+    const bool restoring = windowState() & kNotNormal;
+    if (restoring) {
+        // Placed with its normal edges while still maximised, then restored: the window is
+        // normal at once as far as Qt knows, before the window manager has framed it so.
+        const QMargins margins =
+            normalKnown_ ? normalMargins_ : marginsOf(frameGeometry(), geometry());
+        const bool wasPlacing = std::exchange(placing_, true);
+        setWindowState(windowState() & ~kNotNormal);
+        setGeometry(frame.marginsRemoved(margins));
+        placing_ = wasPlacing;
+        // Placed again once the window manager has restored it, should its edges differ.
+        refitFrame_ = frame;
+        return;
+    }
+    placeFrame(frame);
+}
+
+void QtMainWindow::rememberNormal() {
+    if (placing_ || !isVisible() || (windowState() & kNotNormal))
+        return;
+    normalFrame_ = frameGeometry();
+    normalMargins_ = marginsOf(frameGeometry(), geometry());
+    normalKnown_ = true;
+}
+
+void QtMainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    refit();
+    rememberNormal();
+}
+
+void QtMainWindow::refit() {
+    if (placing_ || !refitFrame_ || (windowState() & kNotNormal))
+        return;
+    const QRect frame = *std::exchange(refitFrame_, std::nullopt);
+    if (frameGeometry() != frame)
+        placeFrame(frame);
 }
 
 // --- Load, activation -------------------------------------------------------------------------
@@ -191,6 +292,13 @@ void QtMainWindow::load() {
                 setGeometry(screen->availableGeometry());
             setWindowState(windowState() | Qt::WindowMaximized);
         }
+        // A place a client set before the first show wins over both.
+        if (!firstPlace_.Empty()) {
+            const QRect frame = frameFor(std::exchange(firstPlace_, {}));
+            setWindowState(windowState() & ~kNotNormal);
+            setGeometry(frame);
+            firstFrame_ = frame;
+        }
     });
     step([this] { setWindowTitle(QStringLiteral("Orvane Design")); });
     step([this] { setMinimumSize(350, 170); });
@@ -212,6 +320,8 @@ void QtMainWindow::load() {
 
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    refit();
+    rememberNormal();
     if (loaded_)
         WrapToolbars();
 }
@@ -256,6 +366,11 @@ void QtMainWindow::Activate() {
         return;
     // Set first: a modal dialog shown below activates the window again.
     activated_ = true;
+    // Now that the window manager has framed the window, the frame takes the place the client
+    // set, not the window inside it.
+    if (const auto frame = std::exchange(firstFrame_, std::nullopt);
+        frame && frameGeometry() != *frame)
+        placeFrame(*frame);
     StepRunner step([this](const automation::Error& error,
                            const std::string& source) { return app_->PromptError(error, source); },
                     "Orvdesk.frmDesign.Activate");

@@ -2,12 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QTimer>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "commands/CommandStates.h"
 #include "shell/Forms.h"
@@ -51,6 +53,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     // --- MainWindow ---------------------------------------------------------------------------
     void SetAppObject(AppClass* app) override;
     void SetVisible(bool visible) override;
+    void Place(const WindowPlace& place) override;
     void SetCaption(const std::string& caption) override;
     void SetFocus() override;
     void Unload() override;
@@ -144,12 +147,22 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     // The Window menu's entries for the open sheets are numbered on from here.
     static constexpr std::int32_t kWindowListBase = 20000;
 
     void load();
+    // The frame's place in pixels while neither maximised nor minimised.
+    QRect normalFrame() const;
+    QRect frameFor(const WindowPlace& place) const;
+    // Puts the frame at `frame`, so that a place read back is the place set.
+    void placeFrame(const QRect& frame);
+    // Places the frame again where a restore from maximised asked for it, once it is restored.
+    void refit();
+    // Keeps the frame's place and edges while the window is neither maximised nor minimised.
+    void rememberNormal();
     void SetupMenus();
     void rebuildBars();
     // The error prompt for a chosen command, which also says on screen that the command failed
@@ -172,6 +185,15 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     AppClass* app_ = nullptr;
     bool loaded_ = false;
     bool activated_ = false;
+    // Measures a client gave before the first show, and the frame they make: the window manager
+    // frames the window only as it shows, so the frame's edges are known only then.
+    WindowPlace firstPlace_;
+    std::optional<QRect> firstFrame_;
+    std::optional<QRect> refitFrame_;
+    bool placing_ = false;
+    bool normalKnown_ = false;
+    QRect normalFrame_;
+    QMargins normalMargins_;
     bool unloaded_ = false;
     QMdiArea* mdiArea_ = nullptr;
     CommandBars* bars_ = nullptr;

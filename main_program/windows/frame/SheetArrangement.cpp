@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 #include "windows/sheets/SheetWindow.h"
@@ -154,19 +155,63 @@ QRect leastCovered(QSize area, const std::vector<QRect>& inside,
 
 }  // namespace
 
+namespace {
+
+// FreePlace's place where a part is free; none where none is.
+std::optional<QRect> freePlace(QSize area, const std::vector<QRect>& inside, QSize wanted,
+                               QSize minimum) {
+    const QRect best = freePart(area, inside, wanted, minimum);
+    if (best.isEmpty())
+        return std::nullopt;
+    QRect place(QPoint(), best.size().boundedTo(wanted));
+    place.moveCenter(best.center());
+    // moveCenter rounds towards the top left; the place must stay inside the free part.
+    place.moveTo(std::clamp(place.x(), best.left(), best.right() + 1 - place.width()),
+                 std::clamp(place.y(), best.top(), best.bottom() + 1 - place.height()));
+    return place;
+}
+
+}  // namespace
+
 QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum) {
     const std::vector<QRect> inside = insideOf(area, taken);
-    const QRect best = freePart(area, inside, wanted, minimum);
-    if (!best.isEmpty()) {
-        QRect place(QPoint(), best.size().boundedTo(wanted));
-        place.moveCenter(best.center());
-        // moveCenter rounds towards the top left; the place must stay inside the free part.
-        place.moveTo(std::clamp(place.x(), best.left(), best.right() + 1 - place.width()),
-                     std::clamp(place.y(), best.top(), best.bottom() + 1 - place.height()));
-        return place;
-    }
+    if (const auto place = freePlace(area, inside, wanted, minimum))
+        return *place;
     // No part is free: the least covered place of the smallest size a sheet takes.
     return leastCovered(area, inside, {}, {}, minimum);
+}
+
+QRect NewSheetPlace(QSize area, const std::vector<QRect>& tools,
+                    const std::vector<QRect>& coverable, QSize wanted, QSize minimum,
+                    QSize cascadeRoom) {
+    // The block that the sheet and its cascade take; the sheet is at its top left. Where the
+    // free part is small, the cascade's room goes before the sheet's size.
+    QRect block = FreePlace(area, tools, wanted + cascadeRoom, minimum);
+    if (!coverable.empty()) {
+        std::vector<QRect> all = insideOf(area, tools);
+        for (const QRect& window : insideOf(area, coverable))
+            all.push_back(window);
+        if (const auto clear = freePlace(area, all, wanted + cascadeRoom, block.size()))
+            block = *clear;
+    }
+    const QSize sheet = (block.size() - cascadeRoom).expandedTo(minimum);
+    return QRect(block.topLeft(), sheet.boundedTo(block.size().expandedTo(minimum)));
+}
+
+QRect CascadedSheetPlace(QSize area, const std::vector<QRect>& tools, const QRect& before,
+                         const QRect& home, QPoint step) {
+    const std::vector<QRect> inside = insideOf(area, tools);
+    const QRect whole(QPoint(0, 0), area);
+    const auto outside = [&](const QRect& place) {
+        return areaOf(place) - areaOf(place.intersected(whole));
+    };
+    // Down and right; where the free part has no room below, right only, so that the sheet
+    // before keeps its name in view at the left of its caption.
+    for (const QRect& next : {before.translated(step), before.translated(step.x(), 0)})
+        if (coveredBy(next, inside) <= coveredBy(before, inside) &&
+            outside(next) <= outside(before))
+            return next;
+    return QRect(home.topLeft(), before.size());
 }
 
 QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,

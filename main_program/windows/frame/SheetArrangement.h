@@ -25,6 +25,21 @@ std::vector<QRect> TilePlaces(QSize area, int count);
 // centred in it. Where no such part is free, a sheet of `minimum` where it covers the least.
 QRect FreePlace(QSize area, const std::vector<QRect>& taken, QSize wanted, QSize minimum);
 
+// The place of a new branch sheet, the first of a cascade: FreePlace among the tool windows at
+// `tools`, with room left in the free part for `cascadeRoom` (the steps of the sheets that
+// cascade from it) where the part holds more than `minimum`. The windows at `coverable` (the diagram, which a designer opens beside the
+// sheets and closes again) are kept clear where a place as large is free of them; else the
+// sheet goes over them rather than open smaller.
+QRect NewSheetPlace(QSize area, const std::vector<QRect>& tools,
+                    const std::vector<QRect>& coverable, QSize wanted, QSize minimum,
+                    QSize cascadeRoom);
+
+// The place of a sheet that cascades from the one at `before`: a `step` down and right at its
+// size, or only right, while that covers no more of the tool windows at `tools` and no more of
+// the area's outside; else back at `home`, where the cascade began, at the same size.
+QRect CascadedSheetPlace(QSize area, const std::vector<QRect>& tools, const QRect& before,
+                         const QRect& home, QPoint step);
+
 // The place of a tool window that opens among the others: up to `wanted` (at least `minimum`)
 // in the part of the area that no window of `tools` covers, at the corner of it where it covers
 // least of the `sheets`. Where no part is free, one of `minimum` where it covers the least of

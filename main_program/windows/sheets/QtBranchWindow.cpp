@@ -20,6 +20,7 @@
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
+#include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/SheetArrangement.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -138,30 +139,40 @@ void QtBranchWindow::SetBranch(const BranchPtr& branch, QMdiArea* area) {
 void QtBranchWindow::Place(const SheetWindow* after) {
     if (!form_)
         return;
-    QWidget* area = form_->mdiArea();
-    const QSize client = area ? area->size() : QSize(800, 600);
-    QRect rect;
-    if (after) {
-        const QRect before = after->geometry();
-        rect = QRect(before.left() + 20, before.top() + 24, before.width(), before.height());
-    } else {
-        // The first sheet opens beside the tool windows, not over them: where they leave room,
-        // the tools a designer reaches for while typing stay in view.
-        std::vector<QRect> tools;
-        QSize free = client;
-        if (QMdiArea* mdi = form_->mdiArea()) {
-            free = mdi->viewport()->size();
-            for (QMdiSubWindow* sub : mdi->subWindowList())
-                if (sub != form_ && sub->isVisible() && !sub->isMinimized() &&
-                    !dynamic_cast<SheetWindow*>(sub))
-                    tools.push_back(sub->geometry());
+    QMdiArea* mdi = form_->mdiArea();
+    const QSize client = mdi ? mdi->viewport()->size() : QSize(800, 600);
+    const QSize least(SheetWindow::kMinWidth, SheetWindow::kMinHeight);
+    // A new sheet shows at least ten item rows where the area has the room, so that a designer
+    // can work in it at once; its width is the free part's.
+    // Rounded up to a whole row: the status bar's height follows what it shows, and a sheet
+    // opened later must take the same place as the first.
+    const int row = form_->HeightForRows(1) - form_->HeightForRows(0);
+    const int rows = form_->HeightForRows(10);
+    const QSize working =
+        QSize(SheetWindow::kMinWidth, (rows + row - 1) / row * row).boundedTo(client);
+    // Sheets open beside the tool windows, not over them: the tools a designer reaches for
+    // while typing stay in view. The diagram is the exception: where it takes the room a sheet
+    // needs, the sheet goes over it rather than open too small to use.
+    std::vector<QRect> tools;
+    std::vector<QRect> diagram;
+    if (mdi) {
+        for (QMdiSubWindow* sub : mdi->subWindowList()) {
+            if (sub == form_ || !sub->isVisible() || sub->isMinimized() ||
+                dynamic_cast<SheetWindow*>(sub))
+                continue;
+            const auto* tool = dynamic_cast<const ToolWindowFrame*>(sub->widget());
+            (tool && tool->Traits().window == orvdAppWindowDiagram ? diagram : tools)
+                .push_back(sub->geometry());
         }
-        rect = FreePlace(free, tools, free / 2,
-                         QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight));
     }
+    // Room for two more sheets to cascade from the first inside the same free part.
+    const QPoint step(20, 24);
+    const QRect home = NewSheetPlace(client, tools, diagram, client / 2, working.expandedTo(least),
+                                     QSize(step.x() * 2, step.y() * 2));
+    QRect rect = after ? CascadedSheetPlace(client, tools, after->geometry(), home, step) : home;
     if (rect.right() + 1 > client.width() || rect.bottom() + 1 > client.height())
         rect.moveTo(0, 0);
-    rect.setSize(rect.size().expandedTo(QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight)));
+    rect.setSize(rect.size().expandedTo(least));
     form_->setGeometry(rect);
 }
 

@@ -38,6 +38,9 @@ class SheetWindow : public QMdiSubWindow {
     SheetWindow(QtBranchWindow* window, AppClass* app, SheetModel* model);
     ~SheetWindow() override;
 
+    // The window's height, caption and frame included, at which the grid shows `rows` rows.
+    int HeightForRows(int rows) const;
+
     // Puts the current item's comment into the comment line without writing it back.
     void ItemComment(const std::string& text);
     void UpdateComment();

@@ -2,6 +2,8 @@
 // layout for the window's size.
 #include "windows/sheets/SheetWindow.h"
 
+#include <QStyle>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -278,6 +281,21 @@ int SheetWindow::levelColumnMinimum() const {
             widest = std::max(widest, QFontMetrics(title->font()).horizontalAdvance(title->text()));
     }
     return widest + 2 * kCellPadding;
+}
+
+int SheetWindow::HeightForRows(int rows) const {
+    // As Form_Resize lays the window out, without the node view that a new window never shows.
+    const bool comments = app_ && app_->Options().BranchShowComments();
+    const int header = kLabelHeight + (comments ? kCommentHeight : 0) + 16;
+    // A window that has not been shown yet measures its bars as it will once shown.
+    ensurePolished();
+    stbBranch_->ensurePolished();
+    ssSheet_->ensurePolished();
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return caption + 2 * frame + header + 2 * ssSheet_->frameWidth() +
+           rows * ssSheet_->verticalHeader()->defaultSectionSize() +
+           stbBranch_->sizeHint().height();
 }
 
 void SheetWindow::Form_Resize() {
