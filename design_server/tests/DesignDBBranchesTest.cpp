@@ -431,7 +431,8 @@ TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
         entries.push_back(entry.source + ": " + entry.description);
     }
     EXPECT_EQ(entries, (Texts{"Brannoc.Branch.LoadFromDB: Invalid property value",
-                              "Brannoc.BranchItem.LoadFromDB: Invalid property value (3 times)"}));
+                              "Brannoc.BranchItem.LoadFromDB: Overflow (2 times)",
+                              "Brannoc.BranchItem.LoadFromDB: Invalid property value"}));
 }
 
 // Marks and power modes are whole 32-bit values, those a client set beyond the named ones too;
