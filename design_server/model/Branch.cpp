@@ -231,9 +231,14 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
     }
+    // An item that is refused before it is listed gives its key back: the design's next key
+    // (which a save stores) then only ever counts items that were made.
+    const auto refuse = [&] { project->BranchItems()->ReturnItemKey(item->Key()); };
     if (keyinCode.empty() && !copyOf && !device) {
+        refuse();
         ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, kSource);
     }
+    bool listed = false;
     try {
         if (!keyinCode.empty()) {
             item->SetKeyinCode(keyinCode);
@@ -253,6 +258,7 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
             items_.Add(item);
             index = ItemCount();
         }
+        listed = true;
         project->BranchItems()->Register(item);
         SetDirty(true);
         if (!recalculating_) {
@@ -265,6 +271,9 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
         }
         return item;
     } catch (...) {
+        if (!listed) {
+            refuse();
+        }
         ErrorHandler::PassUpError(kSource);
     }
 }

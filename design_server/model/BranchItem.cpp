@@ -1,6 +1,7 @@
 #include "BranchItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <zemtra/ZemtraUtil.h>
@@ -32,6 +33,14 @@ Currency times(Currency value, std::int32_t factor) {
                                           "Brannoc.BranchItem.DeviceSet");
     }
     return Currency::FromRaw(raw);
+}
+
+// A map place that the design file could not give back (NaN is stored as no value) is refused
+// rather than kept until the next save quietly loses it.
+void requirePlace(double place, const char* source) {
+    if (!std::isfinite(place)) {
+        automation::platform_error::Raise(automation::platform_error::Overflow, source);
+    }
 }
 
 orvdDeviceTypeEnum typeOf(const Device& device) {
@@ -83,12 +92,14 @@ void BranchItem::SetComment(const std::string& comment) {
 }
 
 void BranchItem::SetMapX(double x) {
+    requirePlace(x, "Brannoc.BranchItem.MapX");
     if (rare_ || x != 0.0) {
         rare().mapX = x;
     }
 }
 
 void BranchItem::SetMapY(double y) {
+    requirePlace(y, "Brannoc.BranchItem.MapY");
     if (rare_ || y != 0.0) {
         rare().mapY = y;
     }
@@ -399,9 +410,10 @@ void BranchItem::SetPowerMode(orvdPowerModeEnum mode) {
     if (mode == PowerMode()) {
         return;
     }
-    powerMode_ = static_cast<std::int8_t>(mode);
+    // A let that fails keeps the old mode.
     const auto branch = requireBranch(kSource);
     const auto project = requireProject(kSource);
+    powerMode_ = mode;
     const std::int32_t index = ItemIndex();
     project->RaiseItemPowerModeChange(branch, index);
     if (!project->AutoPower()) {
@@ -441,19 +453,18 @@ void BranchItem::SetMark(orvdMarkEnum mark) {
 }
 
 void BranchItem::SetMarkI(orvdMarkEnum mark) {
-    const orvdMarkEnum was = Mark();
-    mark_ = static_cast<std::int8_t>(mark);
     // Only a change between marked and unmarked touches the list; an unmarked item is never
-    // listed, so unmarking it again must not look for it there.
-    if ((was == orvdMarkNone) == (mark == orvdMarkNone)) {
-        return;
+    // listed, so unmarking it again must not look for it there. The list changes first: when it
+    // refuses, the item keeps its old mark and the list still matches the marks.
+    if ((Mark() == orvdMarkNone) != (mark == orvdMarkNone)) {
+        const auto bookmarks = requireProject("Brannoc.BranchItem.Mark")->Bookmarks();
+        if (mark == orvdMarkNone) {
+            bookmarks->RemoveMarked(*this);
+        } else {
+            bookmarks->AddMarked(shared_from_this());
+        }
     }
-    const auto bookmarks = requireProject("Brannoc.BranchItem.Mark")->Bookmarks();
-    if (mark == orvdMarkNone) {
-        bookmarks->RemoveMarked(*this);
-    } else {
-        bookmarks->AddMarked(shared_from_this());
-    }
+    mark_ = mark;
 }
 
 void BranchItem::SetName(const std::string& name) {

@@ -149,9 +149,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool forward(std::int16_t f) const;
 
     // What the level calculation reads and writes at every item first, together, so that a walk
-    // touches as few cache lines per item as it can; rarely used fields follow. The small enums
-    // are kept in a byte each: with the shared count beside it, a plant item then takes one
-    // allocation size class less.
+    // touches as few cache lines per item as it can; rarely used fields follow. The states are
+    // kept in a byte each: with the shared count beside it, a plant item then takes one
+    // allocation size class less. Mark and power mode are whole 32-bit enumerations, which a
+    // client may set to any value and gets back as set; they fill what was padding.
     DevicePtr device_;
     std::array<Currency, 5> thruLoss_{};
     std::array<Currency, 5> thruLevel_{};
@@ -159,8 +160,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     std::array<std::int8_t, 5> state_{};
     std::array<bool, 5> active_{};
     bool locked_ = false;
-    std::int8_t mark_ = orvdMarkNone;
-    std::int8_t powerMode_ = orvdPowerModeThrough;
+    std::int32_t mark_ = orvdMarkNone;
+    std::int32_t powerMode_ = orvdPowerModeThrough;
     std::int32_t thruLeg_ = 1;
     std::int16_t cableLength_ = 0;
     std::int16_t dropCount_ = 0;

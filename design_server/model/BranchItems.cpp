@@ -23,6 +23,12 @@ std::string BranchItems::NextItemKey() {
     return KeyCounter::MakeKey("IT", nextItemNumber_++);
 }
 
+void BranchItems::ReturnItemKey(std::string_view key) {
+    if (nextItemNumber_ > 0 && key == KeyCounter::MakeKey("IT", nextItemNumber_ - 1)) {
+        --nextItemNumber_;
+    }
+}
+
 void BranchItems::SetNextItemNumber(std::string_view key) {
     nextItemNumber_ = KeyCounter::NumberOfKey(key);
 }

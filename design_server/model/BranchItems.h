@@ -78,6 +78,9 @@ class BranchItems {
     std::int32_t NextItemNumber() const { return nextItemNumber_; }
     // The next key; every call advances the counter, whether or not the key is used.
     std::string NextItemKey();
+    // Hands back the key the last NextItemKey gave, for an item that was never listed; any
+    // other key changes nothing.
+    void ReturnItemKey(std::string_view key);
     void SetNextItemNumber(std::string_view key);
     void SetProject(const std::shared_ptr<brannoc::Project>& project) { project_ = project; }
     // The item under a key, or nothing: for lookups where absence is not an error.

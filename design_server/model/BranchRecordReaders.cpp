@@ -203,10 +203,7 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     }
     ReadSilent([&] { SetMapX(record.Double("MapX")); });
     ReadSilent([&] { SetMapY(record.Double("MapY")); });
-    ReadLogged(kSource, [&] {
-        SetMark(static_cast<orvdMarkEnum>(
-            inRange(record.Long("Mark"), orvdMarkNone, orvdMarkDesign, kSource)));
-    });
+    ReadLogged(kSource, [&] { SetMark(static_cast<orvdMarkEnum>(record.Long("Mark"))); });
     ReadLogged(kSource, [&] { cableLength_ = record.Integer("CableLength"); });
     ReadLogged(kSource, [&] {
         dropCount_ = static_cast<std::int16_t>(inRange(
@@ -214,10 +211,7 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     });
     ReadLogged(kSource, [&] { resistance_ = record.FixedPoint("Resistance"); });
     ReadLogged(kSource, [&] { thruLeg_ = inRange(record.Long("ThruLeg"), 1, 8, kSource); });
-    ReadLogged(kSource, [&] {
-        powerMode_ = static_cast<std::int8_t>(
-            inRange(record.Long("PowerMode"), orvdPowerModeThrough, orvdPowerModeOutput, kSource));
-    });
+    ReadLogged(kSource, [&] { powerMode_ = record.Long("PowerMode"); });
     ReadLogged(kSource, [&] { current_ = record.FixedPoint("Current"); });
     ReadLogged(kSource, [&] { voltage_ = record.FixedPoint("Voltage"); });
     const ItemColumns& names = itemColumns();

@@ -1,5 +1,7 @@
 #include "BranchTreeFixture.h"
 
+#include <limits>
+
 namespace brannoc::testing {
 namespace {
 
@@ -250,6 +252,41 @@ TEST_F(BranchItemTest, PowerModeRecalculatesTheAreaAndTheOneAcrossTheSplit) {
     main->Item(1)->SetPowerBlockLeg(2, true);
     EXPECT_TRUE(main->Item(1)->PowerBlockLeg(2));
     EXPECT_EQ(events().size(), 1u);
+}
+
+// Mark and power mode are 32-bit enumerations: a client's value beyond the named ones is kept
+// as given, and the bookmarks list exactly the items whose mark is not none.
+TEST_F(BranchItemTest, MarkAndPowerModeKeepEveryValueOfTheirTypeAndTheBookmarksFollowTheMark) {
+    const auto main = NewBranch("Main");
+    AddItems(main, {"-4"});
+    const auto item = main->Item(1);
+    const std::int32_t marks[] = {256,       300,          orvdMarkNone, -1,
+                                  INT32_MIN, orvdMarkUser, INT32_MAX,    orvdMarkNone};
+    for (const std::int32_t mark : marks) {
+        SCOPED_TRACE(mark);
+        item->SetMark(static_cast<orvdMarkEnum>(mark));
+        EXPECT_EQ(item->Mark(), mark);
+        EXPECT_EQ(project->Bookmarks()->Count(), mark == orvdMarkNone ? 0 : 1);
+        item->SetPowerMode(static_cast<orvdPowerModeEnum>(mark));
+        EXPECT_EQ(item->PowerMode(), mark);
+    }
+}
+
+TEST_F(BranchItemTest, AMapPlaceNoDesignFileKeepsIsRefusedAndTheOldOneKept) {
+    const auto main = NewBranch("Main");
+    AddItems(main, {"-4"});
+    const auto item = main->Item(1);
+    item->SetMapX(12.5);
+    item->SetMapY(-3.25);
+    for (const double place :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(RaisedBy([&] { item->SetMapX(place); }).number, 6u);
+        EXPECT_EQ(RaisedBy([&] { item->SetMapY(place); }).source, "Brannoc.BranchItem.MapY");
+        EXPECT_EQ(item->MapX(), 12.5);
+        EXPECT_EQ(item->MapY(), -3.25);
+    }
 }
 
 TEST_F(BranchItemTest, BumpSwapsWithTheNeighbourButNotPastTheEnds) {

@@ -47,25 +47,28 @@ TEST_F(BranchTest, PlantBuiltFromKeyinCodesAlone) {
     EXPECT_EQ(raised.number, 0x80041C24u);
 }
 
-TEST_F(BranchTest, AddItemWithoutASourceIsAnInvalidUseOfMethod) {
+TEST_F(BranchTest, AddItemWithoutASourceIsAnInvalidUseOfMethodAndTakesNoKey) {
     const auto main = NewBranch("Main");
     const auto raised = RaisedBy([&] { main->AddItem(); });
     EXPECT_EQ(raised.number, 0x80041C0Bu);
     EXPECT_EQ(raised.source, "Brannoc.Branch.AddItem");
     EXPECT_EQ(raised.description, "Invalid use of method");
     EXPECT_EQ(main->ItemCount(), 0);
+    EXPECT_EQ(main->AddItem("", tap2)->Key(), "IT0000000001");
 }
 
-TEST_F(BranchTest, AddItemPassesUpAKeyinCodeThatYieldsNoDeviceAndHasUsedAKey) {
+TEST_F(BranchTest, AddItemPassesUpAKeyinCodeThatYieldsNoDeviceAndTakesNoKey) {
     const auto main = NewBranch("Main");
+    main->AddItem("", tap2);
     devices().Clear();
+    events().clear();
     const auto raised = RaisedBy([&] { main->AddItem("-4.21"); });  // no taps at all
     EXPECT_EQ(raised.number, 0x80041C0Du);
     EXPECT_EQ(raised.source, "Brannoc.Branch.AddItem (Passed)");
     EXPECT_EQ(raised.description, "Invalid property value");
-    EXPECT_EQ(main->ItemCount(), 0);
+    EXPECT_EQ(main->ItemCount(), 1);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(main->AddItem("", tap2)->Key(), "IT0000000002");
+    EXPECT_EQ(project->BranchItems()->NextItemKey(), "IT0000000002");
 }
 
 TEST_F(BranchTest, AddItemInsertsBeforeAPositionOrAppends) {

@@ -413,9 +413,11 @@ TEST_F(DesignDBBranchesTest, AnItemWhoseLostDeviceNoCodeNamesStaysWithoutOneLogg
 TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
     const std::string file = path("bad.dsgn");
     project->Save(file);
-    build(file, "UPDATE BranchItem SET ThruLeg = 99, PowerMode = 7, Mark = 5 WHERE ItemKey = '" +
-                    main->Item(1)->Key() + "'; UPDATE Branch SET LegNum = 40 WHERE BranchKey = '" +
-                    sub->Key() + "'");
+    build(file,
+          "UPDATE BranchItem SET ThruLeg = 99, PowerMode = 4294967296, Mark = -2147483649 "
+          "WHERE ItemKey = '" +
+              main->Item(1)->Key() + "'; UPDATE Branch SET LegNum = 40 WHERE BranchKey = '" +
+              sub->Key() + "'");
     testing::LogTail log;
     project->Load(file);
     const auto item = branchNamed("Main")->Item(1);
@@ -429,7 +431,39 @@ TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {
         entries.push_back(entry.source + ": " + entry.description);
     }
     EXPECT_EQ(entries, (Texts{"Brannoc.Branch.LoadFromDB: Invalid property value",
-                              "Brannoc.BranchItem.LoadFromDB: Invalid property value (3 times)"}));
+                              "Brannoc.BranchItem.LoadFromDB: Overflow (2 times)",
+                              "Brannoc.BranchItem.LoadFromDB: Invalid property value"}));
+}
+
+// Marks and power modes are whole 32-bit values, those a client set beyond the named ones too;
+// the bookmarks after a load are the items stored with a mark.
+TEST_F(DesignDBBranchesTest, EveryMarkAndPowerModeOfTheirTypeIsKeptThroughSaveAndLoad) {
+    const std::int32_t values[] = {256, 300, -1, INT32_MIN, INT32_MAX, orvdMarkNone};
+    const std::string file = path("marks.dsgn");
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        main->Item(static_cast<std::int32_t>(i % 3 + 1))
+            ->SetMark(static_cast<orvdMarkEnum>(values[i]));
+        sub->Item(static_cast<std::int32_t>(i % 2 + 1))
+            ->SetPowerMode(static_cast<orvdPowerModeEnum>(values[i]));
+        SCOPED_TRACE(values[i]);
+        const auto marks = [&] {
+            Texts kept;
+            for (const auto& item : *branchNamed("Main")) {
+                kept.push_back(std::to_string(item->Mark()));
+            }
+            for (const auto& item : *branchNamed("Sub")) {
+                kept.push_back(std::to_string(item->PowerMode()));
+            }
+            kept.push_back(std::to_string(project->Bookmarks()->Count()));
+            return kept;
+        };
+        const Texts before = marks();
+        project->Save(file);
+        project->Load(file);
+        EXPECT_EQ(marks(), before);
+        main = branchNamed("Main");
+        sub = branchNamed("Sub");
+    }
 }
 
 // Appended keys that the project has not reached yet must not collide with the next ones it

@@ -29,6 +29,7 @@
 
 #include "Adaptor.h"
 #include "Application.h"
+#include "ArgumentLimits.h"
 #include "BusIntrospection.h"
 #include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
@@ -257,6 +258,7 @@ bool BusTree::fromBus(QVariant value, QMetaType type, QVariant& converted,
                       const std::string& source) const {
     if (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
+    CheckTextArgument(value, source);
     if (IsObjectType(type)) {
         if (value.userType() != qMetaTypeId<QDBusObjectPath>())
             return false;

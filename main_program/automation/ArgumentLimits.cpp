@@ -7,6 +7,18 @@
 
 namespace orvdesk {
 
+void CheckTextArgument(const QVariant& value, const std::string& source) {
+    if (value.typeId() != QMetaType::QString)
+        return;
+    const qsizetype length = value.toString().size();
+    if (length <= kLongestText)
+        return;
+    throw automation::Error(automation::platform_error::InvalidProcedureCall, source,
+                            "The text is " + std::to_string(length) +
+                                " characters long; a design keeps no text longer than " +
+                                std::to_string(kLongestText) + " characters.");
+}
+
 void CheckKeyArgument(const QString& key, const char* source) {
     if (static_cast<std::size_t>(key.size()) <= kLongestKey)
         return;

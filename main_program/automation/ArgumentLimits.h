@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
+#include <string>
 
 namespace orvdesk {
 
@@ -13,6 +15,16 @@ namespace orvdesk {
 // Branch and item keys are a two-letter prefix and ten digits, and the design file keeps them
 // in twelve-character fields.
 inline constexpr std::size_t kLongestKey = 12;
+
+// The longest text a client may give any member: a design file keeps a field of at most a
+// billion bytes and at most that much in one record, which holds no more than a dozen texts; a
+// UTF-16 unit takes at most three bytes in the file. Names that the model looks up are texts a
+// client gave, so no name is longer either.
+inline constexpr qsizetype kLongestText = 16 * 1024 * 1024;
+
+// A text (or a variant holding one) longer than any member keeps fails with error 5 "Invalid
+// procedure call or argument", raised by `source`, before any member sees it. Other values pass.
+void CheckTextArgument(const QVariant& value, const std::string& source);
 
 // A key longer than any key of a design fails with error 5 "Invalid procedure call or
 // argument", as a key that is not there does, raised by `source`.

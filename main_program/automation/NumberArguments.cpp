@@ -1,5 +1,7 @@
 #include "NumberArguments.h"
 
+#include <QLocale>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -49,12 +51,38 @@ bool wholeRange(QMetaType type, WholeRange& range) {
     }
 }
 
+bool isFloatingPoint(QMetaType type) {
+    return type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+}
+
+// A script's text for a number reads as the running locale writes numbers ("1,5" is one and a
+// half under a comma locale, and no number under English), as a typed number would: a text
+// that is no number is a type mismatch, never 0.
+double numberOfText(const QString& text, const std::string& source) {
+    bool number = false;
+    const double value = QLocale().toDouble(text.trimmed(), &number);
+    if (!number)
+        automation::platform_error::Raise(automation::platform_error::TypeMismatch, source);
+    return value;
+}
+
 }  // namespace
 
-QVariant ClientNumber(const QVariant& value, QMetaType type, const std::string& source) {
+QVariant ClientNumber(const QVariant& given, QMetaType type, const std::string& source) {
     WholeRange range{};
-    if (!wholeRange(type, range))
+    const bool whole = wholeRange(type, range);
+    if (!whole && !isFloatingPoint(type))
+        return given;
+    const QVariant value = given.typeId() == QMetaType::QString
+                               ? QVariant(numberOfText(given.toString(), source))
+                               : given;
+    if (!whole) {
+        // No design file keeps NaN or an infinity, and no place or amount is one.
+        if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) &&
+            !std::isfinite(value.toDouble()))
+            overflow(source);
         return value;
+    }
     bool fits = true;
     QVariant converted;
     switch (value.typeId()) {

@@ -19,8 +19,10 @@ class QObject;
 namespace orvdesk {
 
 // A value from the bus or a script for a parameter or property of `type`. A number meant for a
-// whole-number type comes back rounded and of that type, once it fits; every other value comes
-// back as given, for the caller's own conversion.
+// whole-number type comes back rounded and of that type, once it fits; one meant for a
+// floating-point type comes back once it is finite. A text meant for either is read as a number
+// in the running locale first, and fails with error 13 "Type mismatch" when it is none. Every
+// other value comes back as given, for the caller's own conversion.
 QVariant ClientNumber(const QVariant& value, QMetaType type, const std::string& source);
 
 // The source of a member's refusals: "Orvdesk.Project.TapCutoff" for a project's TapCutoff, and

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "automation/Adaptor.h"
+#include "automation/ArgumentLimits.h"
 #include "automation/BusIntrospection.h"
 #include "automation/NumberArguments.h"
 
@@ -147,7 +148,9 @@ QJSValue MacroObjects::argument(const QVariant& value) {
 bool MacroObjects::fitted(QVariant& value, QMetaType type, const QObject* object,
                           const QString& name) {
     try {
-        value = ClientNumber(value, type, MemberSource(object, name));
+        const std::string source = MemberSource(object, name);
+        CheckTextArgument(value, source);
+        value = ClientNumber(value, type, source);
         return true;
     } catch (const automation::Error& error) {
         error_ = error;

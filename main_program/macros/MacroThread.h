@@ -47,8 +47,9 @@ class MacroObjects : public QObject {
     QVariantMap refuse(std::uint32_t number, const QObject* object, const QString& name,
                        const char* what);
     QJSValue argument(const QVariant& value);
-    // Makes `value` the number a member of `type` takes; false, with the member's overflow as
-    // the pending error, for one that the type cannot hold.
+    // Makes `value` the number a member of `type` takes; false, with the member's refusal as
+    // the pending error, for one that the type cannot hold, a text that is no number, or a text
+    // longer than any member keeps.
     bool fitted(QVariant& value, QMetaType type, const QObject* object, const QString& name);
     // The type of argument `index` of the member `name` called with `count` arguments; nothing
     // when no method or several differing ones would take it.

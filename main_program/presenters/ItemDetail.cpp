@@ -4,6 +4,7 @@
 
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
+#include "shell/ShownText.h"
 #include "shell/StringTable.h"
 
 namespace orvdesk::ItemDetail {
@@ -47,7 +48,7 @@ std::string perFrequency(const brannoc::Settings& settings, std::int16_t frequen
                          const std::string& numberFormat, const std::string& decimalSeparator) {
     std::string line;
     eachDisplayed(settings, frequencyCount, [&](std::int16_t f) {
-        line += " [" + settings.FrequencyLabel(f) + "] " +
+        line += " [" + ShownText(settings.FrequencyLabel(f)) + "] " +
                 SheetCells::FormatLevel(value(f), numberFormat, decimalSeparator);
     });
     return line;

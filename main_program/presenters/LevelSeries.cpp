@@ -4,6 +4,7 @@
 
 #include <zemtra/ZemtraUtil.h>
 
+#include "shell/ShownText.h"
 #include "shell/StringTable.h"
 
 namespace orvdesk::LevelGraph {
@@ -14,7 +15,7 @@ std::vector<LevelSeries> Series(const brannoc::Settings& settings, std::int32_t 
         const auto index = static_cast<std::int16_t>(f);
         if (!settings.DisplayFrequency(index))
             continue;
-        series.push_back({index, settings.FrequencyLabel(index), {}});
+        series.push_back({index, ShownText(settings.FrequencyLabel(index)), {}});
     }
     return series;
 }
@@ -43,7 +44,7 @@ std::vector<std::string> PointLabels(std::int32_t count) {
 }
 
 std::string Caption(const std::string& branchName) {
-    return StringTable::Text(307) + " - [" + branchName + "]";
+    return StringTable::Text(307) + " - [" + ShownText(branchName) + "]";
 }
 
 PrintPlace FitCentred(double pageWidth, double pageHeight, double pictureWidth,

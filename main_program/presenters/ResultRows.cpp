@@ -5,6 +5,7 @@
 
 #include "shell/MainProgram.h"
 #include "shell/SheetCells.h"
+#include "shell/ShownText.h"
 #include "shell/StringTable.h"
 
 namespace orvdesk::ResultRows {
@@ -204,7 +205,7 @@ void Complete(ResultRow& row, const brannoc::Project& project, const std::string
         }
         row.message = StringTable::Text(text);
         if (finding.frequency != -1) {
-            row.message += " @ " + project.Settings()->FrequencyLabel(finding.frequency);
+            row.message += " @ " + ShownText(project.Settings()->FrequencyLabel(finding.frequency));
         }
     });
     row.messageColour = StateColour(finding.state);

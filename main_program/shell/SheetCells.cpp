@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Options.h"
+#include "ShownText.h"
 
 namespace orvdesk {
 
@@ -242,16 +243,16 @@ std::string ReferenceText(const brannoc::Branch& branch, const std::string& path
 }
 
 std::string ReferenceCaption(const std::string& text) {
-    return "      " + text;
+    return "      " + ShownText(text);
 }
 
 std::string ReferenceToolTip(const std::string& text) {
-    return " " + text + " ";
+    return " " + ShownText(text) + " ";
 }
 
 std::string CommentFirstLine(const std::string& comment) {
     // The comment editor stores bare line feeds, older files carriage returns: either ends it.
-    return comment.substr(0, comment.find_first_of("\r\n"));
+    return ShownText(std::string_view(comment).substr(0, comment.find_first_of("\r\n")));
 }
 
 }  // namespace SheetCells

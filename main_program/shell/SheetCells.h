@@ -106,10 +106,11 @@ std::int32_t PowerModeSides(brannoc::orvdPowerModeEnum mode);
 
 // The reference line's text (without the six leading blanks).
 std::string ReferenceText(const brannoc::Branch& branch, const std::string& pathSeparator);
-// The label's caption and tool tip for that text.
+// The label's caption and tool tip for that text, cut to what a window shows.
 std::string ReferenceCaption(const std::string& text);
 std::string ReferenceToolTip(const std::string& text);
-// Panel 1 of the status bar: the comment up to its first line break.
+// Panel 1 of the status bar: the comment up to its first line break, cut to what a window
+// shows.
 std::string CommentFirstLine(const std::string& comment);
 
 }  // namespace SheetCells

@@ -9,8 +9,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -23,6 +25,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include <brannoc/Brannoc.h>
@@ -490,6 +493,250 @@ TEST_F(AutomationSurfaceTest, ANumberAMemberCannotHoldIsRefusedOverTheBusAndNoth
         EXPECT_EQ(reply.errorMessage(), QString(c.source) + ": Overflow");
         EXPECT_EQ(read(), before);
     }
+}
+
+// Every let stores the whole value or refuses it and keeps the old one, over the bus and in a
+// macro, where a text meant for a number reads as the running locale writes numbers: marks and
+// power modes are whole 32-bit values, the bookmarks list the items whose mark is not none, and
+// no let takes a place a design file cannot give back.
+TEST_F(AutomationSurfaceTest, EveryLetStoresTheWholeValueOrRefusesItAndKeepsTheOldOne) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
+                                   {QVariant::fromValue(QDBusVariant(1))}))
+                               .value<QDBusObjectPath>()
+                               .path();
+    const QString item =
+        ok(call(branch, "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(3))}))
+            .value<QDBusObjectPath>()
+            .path();
+    const QString settings = object(project, "Settings");
+    const QString bookmarks = object(project, "Bookmarks");
+    const auto get = [&](const QString& path, const char* name) {
+        return ok(call(path, "org.freedesktop.DBus.Properties", "Get", {QString(), QString(name)}));
+    };
+    const auto frequency = [&] { return ok(call(settings, "Brannoc.Settings", "Frequency", {0})); };
+    ok(call(item, "org.freedesktop.DBus.Properties", "Set",
+            {QString(), QString("Mark"), QVariant::fromValue(QDBusVariant(0))}));
+    const int marked = get(bookmarks, "Count").toInt();
+
+    const std::string macros = (folder / "lets.mdb").string();
+    orvdesk::MacroSet set;
+    set.functions.push_back({"assign", R"JS(
+function assign(statement) {
+    var p = App.Workspace.ActiveProject;
+    var s = p.Settings;
+    var item = p.Branches.Item(1).Item(3);
+    eval(statement);
+}
+)JS"});
+    orvdesk::WriteMacroSet(macros, set);
+    const QString engine = ok(call(app, kService, "Macros", {1})).value<QDBusObjectPath>().path();
+    ok(call(engine, "ORVMacro.Macros", "Load", {QString::fromStdString(macros)}));
+    ok(call(engine, "ORVMacro.Macros", "AddObject",
+            {QString("App"), QVariant::fromValue(QDBusObjectPath(app)), false}));
+
+    // The running locale's decimal mark; "1,5" is one and a half only where it is the comma.
+    const QString mark = QLocale().decimalPoint();
+    const bool comma = mark == ",";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        QString statement;  // a macro's statement, or empty for a bus let
+        const char* member;
+        QVariant busValue;
+        std::function<QVariant()> read;
+        QVariant stored;  // what reads back once the let is done; invalid when refused
+        quint32 error;    // the refusal's number
+        int bookmarks;    // the bookmarks after the let
+    };
+    const auto itemValue = [&](const char* name) { return [&, name] { return get(item, name); }; };
+    const auto cutoff = [&] { return get(project, "TapCutoff"); };
+    const Case cases[] = {
+        {{}, "Mark", 256, itemValue("Mark"), 256, 0, marked + 1},
+        {{}, "Mark", 300, itemValue("Mark"), 300, 0, marked + 1},
+        {{}, "PowerMode", 256, itemValue("PowerMode"), 256, 0, marked + 1},
+        {{}, "MapX", 12.5, itemValue("MapX"), 12.5, 0, marked + 1},
+        {{}, "MapX", nan, itemValue("MapX"), {}, 6, marked + 1},
+        {{},
+         "MapY",
+         -std::numeric_limits<double>::infinity(),
+         itemValue("MapY"),
+         {},
+         6,
+         marked + 1},
+        {{}, "Mark", 0, itemValue("Mark"), 0, 0, marked},
+        {"item.Mark = 256", nullptr, {}, itemValue("Mark"), 256, 0, marked + 1},
+        {"item.Mark = 300", nullptr, {}, itemValue("Mark"), 300, 0, marked + 1},
+        {"item.PowerMode = 256", nullptr, {}, itemValue("PowerMode"), 256, 0, marked + 1},
+        {"item.MapX = NaN", nullptr, {}, itemValue("MapX"), {}, 6, marked + 1},
+        {"item.MapY = 'inf'", nullptr, {}, itemValue("MapY"), {}, 6, marked + 1},
+        {"item.MapY = '-3" + mark + "25'", nullptr, {}, itemValue("MapY"), -3.25, 0, marked + 1},
+        {"s.SetFrequency(0, '1,5')",
+         nullptr,
+         {},
+         frequency,
+         comma ? QVariant(2) : QVariant(),
+         comma ? 0u : 13u,
+         marked + 1},
+        {"s.SetFrequency(0, 2.5)", nullptr, {}, frequency, 2, 0, marked + 1},
+        {"p.TapCutoff = '2" + mark + "5'", nullptr, {}, cutoff, 2, 0, marked + 1},
+        {"p.TapCutoff = '3" + mark + "5'", nullptr, {}, cutoff, 4, 0, marked + 1},
+        {"p.TapCutoff = 'eight'", nullptr, {}, cutoff, {}, 13, marked + 1},
+        {"p.TapCutoff = ''", nullptr, {}, cutoff, {}, 13, marked + 1},
+        {"item.Mark = 0", nullptr, {}, itemValue("Mark"), 0, 0, marked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement.isEmpty()
+                         ? std::string(c.member) + " = " + c.busValue.toString().toStdString()
+                         : c.statement.toStdString());
+        const QVariant before = c.read();
+        const QDBusMessage reply = c.statement.isEmpty()
+                                       ? call(item, "org.freedesktop.DBus.Properties", "Set",
+                                              {QString(), QString(c.member),
+                                               QVariant::fromValue(QDBusVariant(c.busValue))})
+                                       : call(engine, "ORVMacro.Macros", "Run",
+                                              {0, QString("assign"), QStringList{c.statement}});
+        if (c.error == 0) {
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+                << reply.errorMessage().toStdString();
+            EXPECT_EQ(c.read(), c.stored);
+        } else {
+            EXPECT_EQ(reply.errorName(),
+                      "Orvdesk.Error.E" + QString("%1").arg(c.error, 8, 16, QChar('0')).toUpper());
+            EXPECT_EQ(c.read(), before);
+        }
+        EXPECT_EQ(get(bookmarks, "Count").toInt(), c.bookmarks);
+    }
+
+    // The values go through the design file whole, and the bookmarks with them.
+    for (const auto& [name, value] : {std::pair{"Mark", 300}, std::pair{"PowerMode", 256}})
+        ok(call(item, "org.freedesktop.DBus.Properties", "Set",
+                {QString(), QString(name), QVariant::fromValue(QDBusVariant(value))}));
+    const QString file = QString::fromStdString((folder / "lets.dsgn").string());
+    ok(call(project, "Brannoc.Project", "Save", {file}));
+    ok(call(project, "Brannoc.Project", "Load", {file, false}));
+    const QString loaded =
+        ok(call(ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
+                        {QVariant::fromValue(QDBusVariant(1))}))
+                    .value<QDBusObjectPath>()
+                    .path(),
+                "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(3))}))
+            .value<QDBusObjectPath>()
+            .path();
+    EXPECT_EQ(get(loaded, "Mark").toInt(), 300);
+    EXPECT_EQ(get(loaded, "PowerMode").toInt(), 256);
+    EXPECT_EQ(get(loaded, "MapX").toDouble(), 12.5);
+    EXPECT_EQ(get(object(project, "Bookmarks"), "Count").toInt(), marked + 1);
+}
+
+// A text of megabytes given to a let or a lookup is answered, with the sheet and the program
+// shown, and another client's call meanwhile too: the windows show as much of a text as they
+// have room for. A text longer than a design keeps is refused whole.
+TEST_F(AutomationSurfaceTest, TextsOfAnyLengthAreAnsweredAndNoOtherClientWaits) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    ok(call(app, "org.freedesktop.DBus.Properties", "Set",
+            {QString(), QString("Visible"), QVariant::fromValue(QDBusVariant(true))}));
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+    const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
+                                   {QVariant::fromValue(QDBusVariant(1))}))
+                               .value<QDBusObjectPath>()
+                               .path();
+    const QString item =
+        ok(call(branch, "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(2))}))
+            .value<QDBusObjectPath>()
+            .path();
+    const QString settings = object(project, "Settings");
+    const QString huge(10 * 1024 * 1024, QChar('x'));
+    // Each call runs while the other client asks for the version; both must be answered.
+    const auto answered = [&](const QString& path, const QString& interface, const QString& member,
+                              const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, member);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = bus.asyncCall(message, kCallTimeoutMs);
+        QDBusMessage version =
+            QDBusMessage::createMethodCall(kService, app, "org.freedesktop.DBus.Properties", "Get");
+        version.setArguments({QString(), QString("Version")});
+        // Generous: a stall took seconds, an answer takes milliseconds.
+        QElapsedTimer waited;
+        waited.start();
+        const QDBusMessage reply = other.call(version, QDBus::Block, kCallTimeoutMs);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+        EXPECT_LT(waited.elapsed(), 10'000) << "the other client waited";
+        pending.waitForFinished();
+        return pending.reply();
+    };
+    const auto let = [&](const QString& path, const char* name, const QString& text) {
+        return answered(path, "org.freedesktop.DBus.Properties", "Set",
+                        {QString(), QString(name), QVariant::fromValue(QDBusVariant(text))});
+    };
+    const auto read = [&](const QString& path, const char* name) {
+        return ok(call(path, "org.freedesktop.DBus.Properties", "Get", {QString(), QString(name)}))
+            .toString();
+    };
+    const struct {
+        QString path;
+        const char* name;
+    } texts[] = {{branch, "Name"}, {branch, "Comment"}, {item, "Comment"}};
+    for (const auto& [path, name] : texts) {
+        SCOPED_TRACE(name);
+        const QString was = read(path, name);
+        EXPECT_EQ(let(path, name, huge).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(read(path, name).size(), huge.size()) << "the text is kept whole";
+        EXPECT_EQ(let(path, name, was).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(read(path, name), was);
+    }
+    EXPECT_EQ(answered(settings, "Brannoc.Settings", "SetFrequencyLabel", {0, huge}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(ok(call(settings, "Brannoc.Settings", "FrequencyLabel", {0})).toString().size(),
+              huge.size());
+
+    // Lookups by name find nothing under a name of megabytes, and say so at once.
+    for (const char* catalogue : {"Devices", "CadItems"}) {
+        SCOPED_TRACE(catalogue);
+        const QDBusMessage lookup =
+            answered(object(project, catalogue), QString("Brannoc.") + catalogue, "Item",
+                     {QVariant::fromValue(QDBusVariant(huge))});
+        EXPECT_EQ(lookup.type(), QDBusMessage::ErrorMessage);
+    }
+
+    // Past what a design keeps: refused, and the old text stays.
+    const QString tooLong(16 * 1024 * 1024 + 1, QChar('y'));
+    const QString name = read(branch, "Name");
+    const QDBusMessage refused = let(branch, "Name", tooLong);
+    EXPECT_EQ(refused.errorName(), "Orvdesk.Error.E00000005");
+    EXPECT_TRUE(
+        refused.errorMessage().startsWith("Orvdesk.Branch.Name: The text is 16777217 "
+                                          "characters long"))
+        << refused.errorMessage().left(200).toStdString();
+    EXPECT_EQ(read(branch, "Name"), name);
+}
+
+// An item the branch refuses (no code at all, a code of megabytes) takes no key:
+// the next item gets the key the refused one would have had.
+TEST_F(AutomationSurfaceTest, ARefusedItemTakesNoKey) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
+                                   {QVariant::fromValue(QDBusVariant(1))}))
+                               .value<QDBusObjectPath>()
+                               .path();
+    const auto keyOfNew = [&] {
+        const QString added = ok(call(branch, "Brannoc.Branch", "AddItem", {QString("150")}))
+                                  .value<QDBusObjectPath>()
+                                  .path();
+        return ok(call(added, "org.freedesktop.DBus.Properties", "Get",
+                       {QString(), QString("Key")}))
+            .toString();
+    };
+    const QString first = keyOfNew();
+    for (const QString& code : {QString(), QString(10 * 1024 * 1024, QChar('7'))}) {
+        SCOPED_TRACE(code.left(10).toStdString());
+        EXPECT_EQ(call(branch, "Brannoc.Branch", "AddItem", {code}).type(),
+                  QDBusMessage::ErrorMessage);
+    }
+    const QString next = keyOfNew();
+    EXPECT_EQ(next.mid(2).toLongLong(), first.mid(2).toLongLong() + 1) << next.toStdString();
 }
 
 // A client whose default template cannot be read gets no object that could not build a plant:

@@ -9,6 +9,7 @@
 #include "TrunkFixture.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
+#include "shell/ShownText.h"
 
 namespace orvdesk {
 namespace {
@@ -224,6 +225,29 @@ TEST_F(SheetCellsTest, ReferenceLineOfRootAndChildBranches) {
     EXPECT_EQ(SheetCells::CommentFirstLine("one\r\ntwo"), "one");
     EXPECT_EQ(SheetCells::CommentFirstLine("one\ntwo"), "one") << "as the comment editor stores it";
     EXPECT_EQ(SheetCells::CommentFirstLine("whole"), "whole");
+}
+
+// A line of megabytes is cut to what a window shows, never inside a character, so that laying
+// it out does not stall the program.
+TEST_F(SheetCellsTest, TextsLongerThanAWindowShowsAreCutBeforeACharacter) {
+    const std::string euro = "\u20AC";  // three bytes
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {std::string(kLongestShownText, 'x'), std::string(kLongestShownText, 'x')},
+        {std::string(kLongestShownText + 1, 'x'), std::string(kLongestShownText, 'x') + "\u2026"},
+        {"a" + euro + std::string(kLongestShownText, 'x'),
+         "a" + euro + std::string(kLongestShownText - 4, 'x') + "\u2026"},
+        {std::string(kLongestShownText - 1, 'x') + euro + "y",
+         std::string(kLongestShownText - 1, 'x') + "\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(ShownText(c.text), c.shown);
+        EXPECT_EQ(SheetCells::CommentFirstLine(c.text + "\nsecond line"), c.shown);
+        EXPECT_EQ(SheetCells::ReferenceToolTip(c.text), " " + c.shown + " ");
+    }
 }
 
 }  // namespace

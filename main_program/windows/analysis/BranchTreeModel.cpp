@@ -1,5 +1,7 @@
 #include "windows/analysis/BranchTreeModel.h"
 
+#include "shell/ShownText.h"
+
 namespace orvdesk {
 
 using Node = BranchTree::Node;
@@ -88,6 +90,7 @@ QVariant BranchTreeModel::data(const QModelIndex& index, int role) const {
     const auto& branch = nodeAt(index)->branch;
     switch (role) {
         case Qt::DisplayRole:
+            return QString::fromStdString(ShownText(branch->Name()));
         case Qt::EditRole:
             return QString::fromStdString(branch->Name());
         case Qt::DecorationRole:

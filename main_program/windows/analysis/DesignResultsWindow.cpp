@@ -29,6 +29,7 @@
 #include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
 #include "shell/ShellUi.h"
+#include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/shared/PopupMenuHolder.h"
@@ -306,7 +307,8 @@ void DesignResultsWindow::UpdateResults(const BranchPtr& branch, std::int32_t st
 }
 
 QString DesignResultsWindow::startText(const Start& start) {
-    return q("Started " + start.branch->Name() + ", item #" + std::to_string(start.index));
+    return q("Started " + ShownText(start.branch->Name()) + ", item #" +
+             std::to_string(start.index));
 }
 
 void DesignResultsWindow::refill() {

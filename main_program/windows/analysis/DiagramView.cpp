@@ -17,6 +17,8 @@
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 
+#include "shell/ShownText.h"
+
 namespace orvdesk {
 
 namespace {
@@ -40,7 +42,7 @@ class DiagramRowItem : public QGraphicsItem {
     DiagramRowItem(DiagramView& diagram, DiagramRow row, std::vector<QPixmap> symbols)
         : diagram_(diagram), row_(std::move(row)), symbols_(std::move(symbols)) {
         setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
-        name_ = QString::fromStdString(row_.branch->Name());
+        name_ = QString::fromStdString(ShownText(row_.branch->Name()));
         const int cells = std::max<int>(1, static_cast<int>(symbols_.size()));
         width_ = std::max(cells * DiagramView::kCell,
                           QFontMetrics(nameFont()).horizontalAdvance(name_) + 4);

@@ -11,6 +11,7 @@
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
+#include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/shared/PopupMenuHolder.h"
@@ -200,7 +201,7 @@ void ItemDetailWindow::UpdateFrequencies() {
                               lblLoss_[i + 5]})
                 l->setVisible(shown);
             if (shown) {
-                lblFreq_[i]->setText(q(settings.FrequencyLabel(index)));
+                lblFreq_[i]->setText(q(ShownText(settings.FrequencyLabel(index))));
                 QFont font = lblFreq_[i]->font();
                 font.setBold(index == settings.OptimizeFrequency());
                 lblFreq_[i]->setFont(font);

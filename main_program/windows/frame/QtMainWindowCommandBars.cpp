@@ -24,6 +24,7 @@
 #include "shell/FindSettings.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
+#include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "shell/UnhandledFaults.h"
@@ -104,8 +105,8 @@ void QtMainWindow::refillLegs(const std::string& band, const std::string& stem) 
         if (!action)
             continue;
         const BranchPtr fed = item->BranchTo(leg);
-        action->setText(QString::fromStdString(prefix + std::to_string(leg) +
-                                               (fed ? " - " + fed->Name() : " - [None]")));
+        action->setText(QString::fromStdString(
+            prefix + std::to_string(leg) + (fed ? " - " + ShownText(fed->Name()) : " - [None]")));
     }
 }
 
@@ -138,7 +139,7 @@ void QtMainWindow::refillWindows() {
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t n = k + 1;
         const std::string caption =
-            (n < 10 ? "&" : "") + std::to_string(n) + " " + order[k]->Name();
+            (n < 10 ? "&" : "") + std::to_string(n) + " " + ShownText(order[k]->Name());
         bars_->AddListTool(band, kWindowListBase + static_cast<std::int32_t>(n), order[k]->Key(),
                            caption, n == 1);
     }

@@ -6,6 +6,7 @@
 
 #include <kallow/PromptService.h>
 
+#include "shell/ShownText.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogSteps.h"
 
@@ -66,7 +67,8 @@ void CommentsDialog::load() {
         return;
     try {
         if (owner_) {
-            setWindowTitle(QString::fromStdString(owner_->Name()) + QLatin1Char(' ') + text(541));
+            setWindowTitle(QString::fromStdString(ShownText(owner_->Name())) + QLatin1Char(' ') +
+                           text(541));
             txtComment_->setPlainText(QString::fromStdString(owner_->Comment()));
         } else {
             setWindowTitle(text(546));

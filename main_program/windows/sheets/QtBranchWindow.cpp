@@ -19,6 +19,7 @@
 #include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
+#include "shell/ShownText.h"
 #include "shell/StringTable.h"
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/SheetArrangement.h"
@@ -197,7 +198,7 @@ void QtBranchWindow::FormUnloaded() {
 void QtBranchWindow::UpdateBranchName() {
     passUp("UpdateBranchName", [&] {
         if (form_)
-            form_->setWindowTitle(QString::fromStdString(branch_->Name()));
+            form_->setWindowTitle(QString::fromStdString(ShownText(branch_->Name())));
     });
 }
 
@@ -282,7 +283,8 @@ void QtBranchWindow::Update() {
         for (std::int16_t f = 0; f < kFrequencies; ++f) {
             const auto frequency = frequencyOf(*project, f);
             QLabel* title = form_->Title(sheetcol::Level + f);
-            title->setText(QString::fromStdString((frequency ? frequency->Label() : "") + "  "));
+            title->setText(
+                QString::fromStdString(ShownText(frequency ? frequency->Label() : "") + "  "));
             QFont font = title->font();
             font.setBold(f == optimize);
             title->setFont(font);

@@ -15,6 +15,7 @@
 
 #include "presenters/StartLevels.h"
 #include "shell/SheetCells.h"
+#include "shell/ShownText.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogSteps.h"
 
@@ -91,7 +92,8 @@ void QtStartLevelDialog::load() {
     auto run = PromptedSteps(app_, "Orvdesk.frmStartLevel.Load");
     const auto project = app_->ActiveProject();
     run([&] {
-        setWindowTitle(text(232) + QLatin1Char(' ') + QString::fromStdString(branch_->Name()));
+        setWindowTitle(text(232) + QLatin1Char(' ') +
+                       QString::fromStdString(ShownText(branch_->Name())));
         cmdOK_->setText(text(141));
         cmdCancel_->setText(text(143));
     });

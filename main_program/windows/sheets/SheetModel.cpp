@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/ShownText.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
@@ -44,6 +45,9 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
         rows_.At(index.row() + 1).cells[static_cast<std::size_t>(index.column() + 1)];
     switch (role) {
         case Qt::DisplayRole:
+            return cell.type == SheetCellType::Picture
+                       ? QVariant()
+                       : QString::fromStdString(ShownText(cell.text));
         case Qt::EditRole:
             return cell.type == SheetCellType::Picture ? QVariant()
                                                        : QString::fromStdString(cell.text);

@@ -16,6 +16,7 @@
 #include "shell/AppClass.h"
 #include "shell/ItemInsertion.h"
 #include "shell/MainProgram.h"
+#include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/shared/CadImageList.h"
@@ -160,9 +161,10 @@ QPixmap ToolboxWindow::pictureOf(const brannoc::Device& device) const {
 }
 
 void ToolboxWindow::addEntry(QComboBox& list, const brannoc::Device& device) {
-    // A device whose symbol has no picture is listed without one rather than left out.
-    const QString name = QString::fromStdString(device.Name());
-    list.addItem(QIcon(pictureOf(device)), name, name);
+    // A device whose symbol has no picture is listed without one rather than left out. The
+    // entry shows what a list has room for and keeps the whole name, by which it is found.
+    list.addItem(QIcon(pictureOf(device)), QString::fromStdString(ShownText(device.Name())),
+                 QString::fromStdString(device.Name()));
 }
 
 void ToolboxWindow::Reload() {
@@ -243,7 +245,7 @@ void ToolboxWindow::lstEquip_Click(int row) {
     reported("lstEquip", [&] {
         if (!ToolboxGroups::PickSetsDefault(row) || !app())
             return;
-        const std::string text = List(row)->currentText().toStdString();
+        const std::string text = List(row)->currentData().toString().toStdString();
         const auto type = ToolboxGroups::At(row).type;
         const auto devices = app()->ActiveProject()->Devices();
         const auto current = devices->DefaultDevice(type);
@@ -311,7 +313,8 @@ void ToolboxWindow::addDevice(const std::string& text, bool unspecified, const c
             return;
         ItemInsertion::AddDevice(
             *app(), text, unspecified,
-            {[this] { return List(2)->currentText().toStdString(); }, [this] { focusTool(); }});
+            {[this] { return List(2)->currentData().toString().toStdString(); },
+             [this] { focusTool(); }});
     });
 }
 
@@ -320,7 +323,7 @@ void ToolboxWindow::cmdAny_Click(int row) {
 }
 
 void ToolboxWindow::btnList_Click(int row) {
-    const std::string text = List(row)->currentText().toStdString();
+    const std::string text = List(row)->currentData().toString().toStdString();
     if (!text.empty())
         addDevice(text, false, "List");
 }
