@@ -2,7 +2,7 @@
 # plain `ctest` is as safe as scripts/test.sh: what the calling shell holds reaches no test, and
 # every test runs in folders of its own.
 include_guard(GLOBAL)
-# ctest reads its files under the oldest policies; this one is written for today's.
+# ctest reads its files under the oldest policies; this one is written for CMake 3.25's.
 cmake_policy(VERSION 3.25)
 
 # The variables that point the programs at the user's settings, logs, data and registry file, or
@@ -34,8 +34,11 @@ endforeach()
 set(ENV{LANG} C.UTF-8)
 
 # Every test, whatever directory declares it and however (add_test or gtest_discover_tests), runs
-# under scripts/with-own-folders.sh. ctest reads this file before any test of the tree, so the
-# add_test below is ctest's own; each argument is passed on whole, semicolons and blanks included.
+# under scripts/with-own-folders.sh. The tests are wrapped here, where ctest reads them, because
+# gtest_discover_tests declares its tests only here and CMake has no launcher for a test whose
+# command is a script (scripts/with-xvfb.sh, dbus-run-session). This file comes before every
+# add_test of the tree, so the function below replaces ctest's own, which CMake keeps as
+# _add_test; each argument is passed on whole, semicolons and empty ones included.
 get_filename_component(_orvane_own_folders "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-own-folders.sh"
                        ABSOLUTE)
 set_property(GLOBAL PROPERTY ORVANE_OWN_FOLDERS "${_orvane_own_folders}")
