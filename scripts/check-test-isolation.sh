@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-user-XXXXXXXX")
 trap 'rm -rf "$work"' EXIT
 user=$work/user
 home=$user/home
@@ -18,6 +18,10 @@ home=$user/home
 mkdir -p "$home/.config/orvane" "$home/.local/state/orvane" "$home/.local/share/orvane" \
     "$home/.cache/openbox" "$user/run" "$user/tmp"
 chmod 0700 "$user/run"
+# Tests that check what another user may not do reach their files in the temporary folder as that
+# user, so it is open to all, as /tmp is.
+chmod 0755 "$work" "$user"
+chmod 1777 "$user/tmp"
 printf '[General]\nDesignerName=Someone Else\n' >"$home/.config/orvane/settings.ini"
 printf '[Gather]\nLastFolder=%s/designs\n' "$home" >"$home/.config/orvane/gather.ini"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n' >"$home/.config/orvane/registry.reg"
