@@ -67,7 +67,8 @@ phase dependencies scripts/install-deps.sh
 # what a clean build costs.
 phase configure cmake --preset ci
 phase build cmake --build build --parallel "$jobs"
-phase tests ctest --test-dir build --output-on-failure --parallel "$jobs"
+# From the shell of a made-up user whose settings and log must come through untouched.
+phase tests scripts/check-test-isolation.sh --parallel "$jobs"
 phase leftover-check check_no_leftovers
 
 phase sanitize-configure cmake --preset sanitize
