@@ -156,6 +156,19 @@ class AutomationSurfaceTest : public ::testing::Test {
             .value<QDBusObjectPath>()
             .path();
     }
+    // The project's branch, and a branch's item, at a position counted from 1.
+    QString branchAt(int position) {
+        return ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
+                       {QVariant::fromValue(QDBusVariant(position))}))
+            .value<QDBusObjectPath>()
+            .path();
+    }
+    QString itemAt(const QString& branch, int position) {
+        return ok(call(branch, "Brannoc.Branch", "Item",
+                       {QVariant::fromValue(QDBusVariant(position))}))
+            .value<QDBusObjectPath>()
+            .path();
+    }
     static QStringList paths(const QVariant& list) {
         QStringList found;
         for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(list))
@@ -237,14 +250,8 @@ class AutomationSurfaceTest : public ::testing::Test {
         ok(call(project, "Brannoc.Project", "Load", {QString::fromStdString(file), false}));
         switchesOff();
         ok(call(project, "Brannoc.Project", "Recalc"));
-        const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
-                                       {QVariant::fromValue(QDBusVariant(1))}))
-                                   .value<QDBusObjectPath>()
-                                   .path();
-        const QString item =
-            ok(call(branch, "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(2))}))
-                .value<QDBusObjectPath>()
-                .path();
+        const QString branch = branchAt(1);
+        const QString item = itemAt(branch, 2);
         ok(call(item, "org.freedesktop.DBus.Properties", "Set",
                 {QString(), QString("Mark"), QVariant::fromValue(QDBusVariant(1))}));
         ok(call(object(app, "BranchWindows"), "Orvdesk.BranchWindows", "SetVisible",
@@ -502,14 +509,8 @@ TEST_F(AutomationSurfaceTest, ANumberAMemberCannotHoldIsRefusedOverTheBusAndNoth
 TEST_F(AutomationSurfaceTest, EveryLetStoresTheWholeValueOrRefusesItAndKeepsTheOldOne) {
     openPlant();
     ASSERT_FALSE(HasFatalFailure());
-    const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
-                                   {QVariant::fromValue(QDBusVariant(1))}))
-                               .value<QDBusObjectPath>()
-                               .path();
-    const QString item =
-        ok(call(branch, "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(3))}))
-            .value<QDBusObjectPath>()
-            .path();
+    const QString branch = branchAt(1);
+    const QString item = itemAt(branch, 3);
     const QString settings = object(project, "Settings");
     const QString bookmarks = object(project, "Bookmarks");
     const auto get = [&](const QString& path, const char* name) {
@@ -615,14 +616,7 @@ function assign(statement) {
     const QString file = QString::fromStdString((folder / "lets.dsgn").string());
     ok(call(project, "Brannoc.Project", "Save", {file}));
     ok(call(project, "Brannoc.Project", "Load", {file, false}));
-    const QString loaded =
-        ok(call(ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
-                        {QVariant::fromValue(QDBusVariant(1))}))
-                    .value<QDBusObjectPath>()
-                    .path(),
-                "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(3))}))
-            .value<QDBusObjectPath>()
-            .path();
+    const QString loaded = itemAt(branchAt(1), 3);
     EXPECT_EQ(get(loaded, "Mark").toInt(), 300);
     EXPECT_EQ(get(loaded, "PowerMode").toInt(), 256);
     EXPECT_EQ(get(loaded, "MapX").toDouble(), 12.5);
@@ -638,14 +632,8 @@ TEST_F(AutomationSurfaceTest, TextsOfAnyLengthAreAnsweredAndNoOtherClientWaits) 
     ok(call(app, "org.freedesktop.DBus.Properties", "Set",
             {QString(), QString("Visible"), QVariant::fromValue(QDBusVariant(true))}));
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
-    const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
-                                   {QVariant::fromValue(QDBusVariant(1))}))
-                               .value<QDBusObjectPath>()
-                               .path();
-    const QString item =
-        ok(call(branch, "Brannoc.Branch", "Item", {QVariant::fromValue(QDBusVariant(2))}))
-            .value<QDBusObjectPath>()
-            .path();
+    const QString branch = branchAt(1);
+    const QString item = itemAt(branch, 2);
     const QString settings = object(project, "Settings");
     const QString huge(10 * 1024 * 1024, QChar('x'));
     // Each call runs while the other client asks for the version; both must be answered.
@@ -717,10 +705,7 @@ TEST_F(AutomationSurfaceTest, TextsOfAnyLengthAreAnsweredAndNoOtherClientWaits) 
 TEST_F(AutomationSurfaceTest, ARefusedItemTakesNoKey) {
     openPlant();
     ASSERT_FALSE(HasFatalFailure());
-    const QString branch = ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
-                                   {QVariant::fromValue(QDBusVariant(1))}))
-                               .value<QDBusObjectPath>()
-                               .path();
+    const QString branch = branchAt(1);
     const auto keyOfNew = [&] {
         const QString added = ok(call(branch, "Brannoc.Branch", "AddItem", {QString("150")}))
                                   .value<QDBusObjectPath>()
