@@ -38,7 +38,17 @@ export QT_QPA_PLATFORM=xcb
 if command -v openbox >/dev/null 2>&1; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    sleep 0.5
+    # A window shown before the window manager manages the screen gets no frame and no focus, so
+    # the command waits until openbox has announced itself on the root window (a loaded machine
+    # can take seconds), or gives it 10 s.
+    if command -v xdotool >/dev/null 2>&1; then
+        for _ in $(seq 200); do
+            xdotool get_num_desktops >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+    else
+        sleep 0.5
+    fi
 fi
 
 "$@"

@@ -1,9 +1,10 @@
 #include "ScratchFile.h"
 
+#include "ReplaceTarget.h"
+
 #include <stdlib.h>
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace zemtra {
@@ -33,17 +34,16 @@ ScratchFile::~ScratchFile() {
 std::optional<WholeFile::ReplaceFailure> ScratchFile::ReplaceInto(
     const std::filesystem::path& target) const {
     if (path_.empty()) {
-        return WholeFile::ReplaceFailure{error_,
-                                         "cannot be written: no temporary folder can be made (" +
-                                             std::string(std::strerror(error_)) + ")"};
+        return WholeFile::ReplaceFailure{
+            error_,
+            "cannot be written: no temporary folder can be made (" + SystemReason(error_) + ")"};
     }
     const WholeFile written = WholeFile::Read(path_);
     if (!written.Ok()) {
         const int error = written.problem == WholeFile::Problem::Missing ? ENOENT : EIO;
         return WholeFile::ReplaceFailure{
-            error,
-            "cannot be written: " +
-                (written.reason.empty() ? std::string(std::strerror(error)) : written.reason)};
+            error, "cannot be written: " +
+                       (written.reason.empty() ? SystemReason(error) : written.reason)};
     }
     return WholeFile::Replace(target, written.bytes);
 }
