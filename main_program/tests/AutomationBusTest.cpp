@@ -509,6 +509,17 @@ class AutomationDesktopTest : public AutomationBusTest {
         return app;
     }
 
+    // Runs xdotool on the test's X server and gives what it printed.
+    static QString xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        if (!process.waitForFinished(10'000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
     pid_t pid = 0;
     std::optional<EndOnExit> ender;
 };
@@ -606,15 +617,6 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
 // code, typed as soon as the main window is active, goes into the sheet's key-in row, not into the
 // comment line above the rows, and is entered on that branch and saved with the design.
 TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnteredInItsSheet) {
-    const auto xdotool = [](const QStringList& arguments) {
-        QProcess process;
-        process.start("xdotool", arguments);
-        if (!process.waitForFinished(10'000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    };
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
     const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
@@ -665,15 +667,6 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
 // item, the link stays a link, the names stay one file, and the backup lies beside the design.
 TEST_F(AutomationDesktopTest, SavingADesignOpenedThroughALinkOrASecondNameWritesTheSharedFile) {
     namespace fs = std::filesystem;
-    const auto xdotool = [](const QStringList& arguments) {
-        QProcess process;
-        process.start("xdotool", arguments);
-        if (!process.waitForFinished(10'000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    };
     fs::create_directories(folder / "shared");
     const fs::path shared = folder / "shared" / "plan.dsgn";
     makeDesign(shared);
@@ -816,16 +809,15 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
     const QString tools = path(get(client, app, "AppWindows"));
     int shown = 0;
     for (int i = 1; i <= 7; ++i) {
-        const QString tool =
-            path(result(call(client, tools, "Item", {i}, "Orvdesk.AppWindows")));
+        const QString tool = path(result(call(client, tools, "Item", {i}, "Orvdesk.AppWindows")));
         if (!get(client, tool, "Visible").toBool())
             continue;
         ++shown;
         const Place place = placeOf(tool);
         EXPECT_FALSE(homed.overlaps(place))
-            << "tool window " << i << " at " << place.left << "," << place.top << " "
-            << place.width << "x" << place.height << "; sheet at " << homed.left << ","
-            << homed.top << " " << homed.width << "x" << homed.height;
+            << "tool window " << i << " at " << place.left << "," << place.top << " " << place.width
+            << "x" << place.height << "; sheet at " << homed.left << "," << homed.top << " "
+            << homed.width << "x" << homed.height;
     }
     EXPECT_EQ(shown, 5);
 
