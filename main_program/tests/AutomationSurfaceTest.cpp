@@ -156,6 +156,17 @@ class AutomationSurfaceTest : public ::testing::Test {
             .value<QDBusObjectPath>()
             .path();
     }
+    // Macro set 1, loaded from `file` written with `set`, its macros reaching this client's
+    // Application as App.
+    QString macroEngineWith(const std::string& file, const orvdesk::MacroSet& set) {
+        orvdesk::WriteMacroSet(file, set);
+        const QString engine =
+            ok(call(app, kService, "Macros", {1})).value<QDBusObjectPath>().path();
+        ok(call(engine, "ORVMacro.Macros", "Load", {QString::fromStdString(file)}));
+        ok(call(engine, "ORVMacro.Macros", "AddObject",
+                {QString("App"), QVariant::fromValue(QDBusObjectPath(app)), false}));
+        return engine;
+    }
     // The project's branch, and a branch's item, at a position counted from 1.
     QString branchAt(int position) {
         return ok(call(object(project, "Branches"), "Brannoc.Branches", "Item",
@@ -335,11 +346,7 @@ function walk(table) {
     return missing.join("\n");
 }
 )JS"});
-    orvdesk::WriteMacroSet(macros, set);
-    const QString engine = ok(call(app, kService, "Macros", {1})).value<QDBusObjectPath>().path();
-    ok(call(engine, "ORVMacro.Macros", "Load", {QString::fromStdString(macros)}));
-    ok(call(engine, "ORVMacro.Macros", "AddObject",
-            {QString("App"), QVariant::fromValue(QDBusObjectPath(app)), false}));
+    const QString engine = macroEngineWith(macros, set);
     const QString macroMissing =
         ok(call(
                engine, "ORVMacro.Macros", "Run",
@@ -531,11 +538,7 @@ function assign(statement) {
     eval(statement);
 }
 )JS"});
-    orvdesk::WriteMacroSet(macros, set);
-    const QString engine = ok(call(app, kService, "Macros", {1})).value<QDBusObjectPath>().path();
-    ok(call(engine, "ORVMacro.Macros", "Load", {QString::fromStdString(macros)}));
-    ok(call(engine, "ORVMacro.Macros", "AddObject",
-            {QString("App"), QVariant::fromValue(QDBusObjectPath(app)), false}));
+    const QString engine = macroEngineWith(macros, set);
 
     // The running locale's decimal mark; "1,5" is one and a half only where it is the comma.
     const QString mark = QLocale().decimalPoint();

@@ -73,7 +73,9 @@ TEST(HostWindowTest, ShowsAMapWithSymbolsAndTakesTheUsersKeys) {
     EXPECT_EQ(dialog->windowTitle(), "Edit Attributes");
     EXPECT_EQ(dialog->findChildren<QLineEdit*>().size(), 51);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // The window manager activates the dialog in its own time; focus moves only once it has.
     dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSYSTEM"), "Lakeside");
     QTest::keyClick(dialog->findChild<QLineEdit*>("txtSYSTEM"), Qt::Key_Return);
     EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSYSTEM")->text(), "Lakeside");
