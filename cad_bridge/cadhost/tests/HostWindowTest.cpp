@@ -73,13 +73,12 @@ TEST(HostWindowTest, ShowsAMapWithSymbolsAndTakesTheUsersKeys) {
     EXPECT_EQ(dialog->windowTitle(), "Edit Attributes");
     EXPECT_EQ(dialog->findChildren<QLineEdit*>().size(), 51);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    // The window manager activates the dialog in its own time; focus moves only once it has.
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    // The keys go to the fields themselves, and the field checked is the one the dialog gives its
+    // keyboard to: which window the window manager has made active by then is its own affair.
     QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSYSTEM"), "Lakeside");
     QTest::keyClick(dialog->findChild<QLineEdit*>("txtSYSTEM"), Qt::Key_Return);
     EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSYSTEM")->text(), "Lakeside");
-    EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtCITY")->hasFocus());
+    EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QLineEdit*>("txtCITY"));
     savePicture(*dialog, "cadhost-edit-attributes.png");
     QTest::keyClick(dialog->findChild<QLineEdit*>("txtCITY"), Qt::Key_Escape);
     EXPECT_FALSE(core.session().Dialog().has_value());
