@@ -3,7 +3,6 @@
 // The main program shown on a real X server with a window manager (scripts/with-xvfb.sh): keys
 // and clicks made with xdotool take a user's path through the shortcut map, menus and focus.
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -21,14 +20,7 @@ namespace orvdesk::testing {
 
 // A generous bound: a loaded machine may take seconds to map a window or deliver a key.
 inline bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 class DesktopFixture : public WindowFixture {

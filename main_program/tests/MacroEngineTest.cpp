@@ -217,8 +217,9 @@ function Fits() {
             EXPECT_EQ(e.Source(), c.source);
             EXPECT_EQ(e.errMessage(), "Overflow");
         }
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(c.kept(), before);
+        }
     }
     // Halves round to even, as the platform's conversions do; the largest 32-bit number fits.
     EXPECT_EQ(e.Run(0, "Fits"), "2|2147483647");

@@ -358,8 +358,9 @@ TEST_F(SheetToPdfTest, PrintSheetKeepsEveryWordInsideThePaperOnA4AndLetter) {
             << "the grid runs from " << left << " to " << right << " of " << paper.width();
         EXPECT_GE(right - left, 0.9 * (paper.width() - 2 * least))
             << "the grid spans the width between the margins";
-        if (!c.wide)
+        if (!c.wide) {
             EXPECT_GT(lowest, 0.8 * paper.height()) << "a full page goes down to its margin";
+        }
     }
 }
 

@@ -517,9 +517,10 @@ TEST_F(QtMainWindowDesktopTest, AtAFirstStartNoToolWindowCoversAnotherOrTheFirst
         const QRect diagram = placeOf(window.DiagramForm());
         EXPECT_TRUE(area.contains(diagram)) << describe(diagram);
         for (ToolForm* tool : toolsOf(window)) {
-            if (shown(tool))
+            if (shown(tool)) {
                 EXPECT_FALSE(placeOf(tool).intersects(diagram))
                     << "diagram " << describe(diagram) << " over " << describe(placeOf(tool));
+            }
         }
         EXPECT_GE(diagram.width(), 320);
         EXPECT_GE(diagram.height(), 200);
@@ -568,9 +569,11 @@ TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheF
     const QRect homed = form->geometry();
     const QRect area = window.MdiArea()->viewport()->rect();
     EXPECT_TRUE(area.contains(homed));
-    for (ToolForm* tool : toolsOf(window))
-        if (shown(tool))
+    for (ToolForm* tool : toolsOf(window)) {
+        if (shown(tool)) {
             EXPECT_FALSE(placeOf(tool).intersects(homed));
+        }
+    }
     // Every level, title and start level fits its column: "-4.9500", not ".9500".
     QTableView* grid = form->Sheet();
     for (int row = 0; row < grid->model()->rowCount(); ++row)

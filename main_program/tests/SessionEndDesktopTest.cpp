@@ -2,7 +2,6 @@
 // ends as Exit ends it, asking nothing, with its settings and recent files written and the
 // designer's unsaved work in a recovery copy that the next start offers back.
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,14 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 30000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 // xdotool's answer; empty when it failed or found nothing within the bound.

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -33,14 +32,7 @@ bool onDesktop() {
 
 // A generous bound: a loaded machine may take seconds to map a window.
 bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 // Runs `play` on the modal window once it is on the screen. `play` closes it; a window that

@@ -64,15 +64,7 @@ namespace fennick {
 namespace {
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, milliseconds);
 }
 
 class DesktopTest : public ::testing::Test {

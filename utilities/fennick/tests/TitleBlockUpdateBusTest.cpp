@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -34,15 +33,7 @@ using welmar::cadhost::test::HostProcess;
 
 // Waits for the host to reach a state, serving this side's events meanwhile.
 bool waitFor(const std::function<bool()>& reached) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        if (reached()) {
-            return true;
-        }
-        QTest::qWait(20);
-    }
-    return reached();
+    return QTest::qWaitFor(reached, 10000);
 }
 
 // The Map Stats window of this process and a real CAD host on the test's own session bus,
