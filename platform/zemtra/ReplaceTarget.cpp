@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace zemtra {
 
@@ -16,6 +18,24 @@ std::string SystemReason(int error) {
     }
     return ::strerror_l(error, english);
 }
+
+namespace {
+
+// The process's umask, read without changing it where the system shows it: umask() can only be
+// read by setting it, and for that moment a file another thread makes would get no mask at all.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
 
 ReplaceTarget ReplaceTarget::Of(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
@@ -81,9 +101,7 @@ std::optional<ReplaceFailure> ReplaceTarget::Writable() const {
 
 std::optional<int> ReplaceTarget::Carry(int fd) const {
     if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0) {
+        if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
             return errno;
         }
         return std::nullopt;

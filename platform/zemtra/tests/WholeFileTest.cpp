@@ -134,6 +134,19 @@ TEST_F(WholeFileTest, AFailedReplaceKeepsTheOldFileWholeAndSaysWhy) {
 }
 
 // A name that takes all the room a name has leaves none for a longer one beside it.
+// A new file gets the usual mode under the umask, which is read without being changed.
+TEST_F(WholeFileTest, ANewFileTakesTheModeTheUmaskLeaves) {
+    const mode_t before = ::umask(027);
+    const fs::path file = folder_ / "new.ini";
+    const auto failure = WholeFile::Replace(file, "[a]\n");
+    const mode_t during = ::umask(before);
+    ASSERT_FALSE(failure) << failure->what;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(during, 027u);
+}
+
 TEST_F(WholeFileTest, AFileWithTheLongestNameIsReplaced) {
     const fs::path file = folder_ / std::string(255, 'n');
     writeBytes(file, "old");
