@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <zemtra/WholeFile.h>
+
 #include "AppClass.h"
 #include "MainProgram.h"
 #include "Options.h"
@@ -110,11 +112,10 @@ bool AutoSave::writeRecoveryCopy(bool tellFailure) {
     if (origin.empty()) {
         fs::remove(OriginNote(copy), ignored);
     } else {
-        std::ofstream note(OriginNote(copy), std::ios::binary | std::ios::trunc);
-        note << origin << '\n';
-        if (!note.flush())
-            throw std::system_error(errno, std::generic_category(),
-                                    "cannot write " + OriginNote(copy).string());
+        // Replaced whole: a kill while it is written never leaves a copy with half a name.
+        if (const auto failure = zemtra::WholeFile::Replace(OriginNote(copy), origin + '\n'))
+            throw std::system_error(failure->error, std::generic_category(),
+                                    "the file " + OriginNote(copy).string() + " " + failure->what);
     }
     // The copy is no save of the designer's: the design stays changed, and closing must ask.
     const bool dirty = project->Dirty();

@@ -2,8 +2,6 @@
 // layout for the window's size.
 #include "windows/sheets/SheetWindow.h"
 
-#include <QStyle>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
