@@ -229,6 +229,19 @@ void BM_RawScanFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RawScanFloor)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
 
+// SQLite's quick check of the saved plant. It reads every page of the file, a good part of what
+// the load costs: run within the load it would take the load past its goal, so the program runs
+// it beside the load, on a connection of its own.
+void BM_QuickCheck(benchmark::State& state) {
+    auto& p = plantOf(state.range(0));
+    for (auto _ : state) {
+        sqlite::Database db(p.file, sqlite::Database::Mode::ReadOnly);
+        benchmark::DoNotOptimize(db.QuickCheck());
+    }
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
+}
+BENCHMARK(BM_QuickCheck)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
+
 void BM_RawSortedReadFloor(benchmark::State& state) {
     auto& p = plantOf(state.range(0));
     for (auto _ : state) {

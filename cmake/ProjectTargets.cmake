@@ -36,13 +36,14 @@ endfunction()
 
 # Puts cmake/TestIsolation.cmake ahead of every directory's tests, so that each test the tree
 # declares, now or later, runs in folders of its own and out of reach of the calling shell's
-# settings, whether ctest starts at the top of the build or in one of its folders.
-function(orvane_isolate_tests directory)
+# settings, whether ctest starts at the top of the build or in one of its folders. `launcher` is
+# the generated file that names the program that makes the folders.
+function(orvane_isolate_tests directory launcher)
     get_property(includes DIRECTORY ${directory} PROPERTY TEST_INCLUDE_FILES)
     set_property(DIRECTORY ${directory} PROPERTY TEST_INCLUDE_FILES
-                 ${PROJECT_SOURCE_DIR}/cmake/TestIsolation.cmake ${includes})
+                 ${launcher} ${PROJECT_SOURCE_DIR}/cmake/TestIsolation.cmake ${includes})
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
     foreach(subdirectory IN LISTS subdirectories)
-        orvane_isolate_tests(${subdirectory})
+        orvane_isolate_tests(${subdirectory} ${launcher})
     endforeach()
 endfunction()

@@ -34,20 +34,37 @@ endforeach()
 set(ENV{LANG} C.UTF-8)
 
 # Every test, whatever directory declares it and however (add_test or gtest_discover_tests), runs
-# under scripts/with-own-folders.sh. The tests are wrapped here, where ctest reads them, because
+# in folders of its own: under the build's orvane_with_own_folders (cmake/WithOwnFolders.cpp),
+# named by the file ahead of this one, or under scripts/with-own-folders.sh, which does the same,
+# where that program is not built. The tests are wrapped here, where ctest reads them, because
 # gtest_discover_tests declares its tests only here and CMake has no launcher for a test whose
 # command is a script (scripts/with-xvfb.sh, dbus-run-session). This file comes before every
 # add_test of the tree, so the function below replaces ctest's own, which CMake keeps as
 # _add_test; each argument is passed on whole, semicolons and empty ones included.
-get_filename_component(_orvane_own_folders "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-own-folders.sh"
-                       ABSOLUTE)
+get_property(_orvane_own_folders GLOBAL PROPERTY ORVANE_TEST_LAUNCHER)
+if(NOT _orvane_own_folders OR NOT EXISTS "${_orvane_own_folders}")
+    get_filename_component(_orvane_own_folders
+                           "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-own-folders.sh" ABSOLUTE)
+endif()
 set_property(GLOBAL PROPERTY ORVANE_OWN_FOLDERS "${_orvane_own_folders}")
+#
+# A test on a private X server (scripts/with-xvfb.sh) runs a desktop of its own and spends minutes
+# rather than a fraction of a second: it starts ahead of the others (its COST, which a test's own
+# may raise), and it takes one of the "desktops" that scripts/test.sh's resource file offers, so
+# that only as many of them run at once as there are cores, and the short tests fill the rest.
 function(add_test name)
     get_property(own_folders GLOBAL PROPERTY ORVANE_OWN_FOLDERS)
     set(call "_add_test([==[${name}]==] [==[${own_folders}]==]")
+    set(desktop FALSE)
     math(EXPR last "${ARGC} - 1")
     foreach(index RANGE 1 ${last})
         string(APPEND call " [==[${ARGV${index}}]==]")
+        if(ARGV${index} MATCHES "/with-xvfb[.]sh$")
+            set(desktop TRUE)
+        endif()
     endforeach()
     cmake_language(EVAL CODE "${call})")
+    if(desktop)
+        set_tests_properties("${name}" PROPERTIES COST 100 RESOURCE_GROUPS desktops:1)
+    endif()
 endfunction()

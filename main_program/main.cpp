@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <kallow/SessionEndSignals.h>
 #include <kallow/SettingsProblems.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -17,8 +18,7 @@
 #include "shell/UnhandledFaults.h"
 #include "windows/QtFormRegistry.h"
 #include "windows/frame/OrvdeskApplication.h"
-#include "windows/frame/QtMainWindow.h"
-#include "windows/frame/SessionEndSignals.h"
+#include "windows/frame/SessionEnd.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/shared/QtOutsideTools.h"
 #include "windows/shared/QtShellUi.h"
@@ -50,6 +50,19 @@ int main(int argc, char** argv) {
     const orvdesk::StartInfo start = startInfo(app.arguments());
     orvdesk::SetProcessStart(start);
 
+    // A log-out, a shutdown or Ctrl+C ends the program as Exit does, at any moment from here on,
+    // but asks nothing: nobody is there to answer. A box or dialog that is up is left with its
+    // cancel, and the changed designs go to recovery copies that the next start offers back.
+    orvdesk::AppClass* controller = nullptr;
+    orvdesk::ApplicationServer* served = nullptr;
+    orvdesk::SessionEnd sessionEnd([&] {
+        if (served)
+            served->EndSession();
+        else if (controller)
+            controller->EndSession();
+    });
+    const kallow::SessionEndSignals endSignals([&sessionEnd](int) { sessionEnd.Request(); });
+
     zemtra::ZemtraSettings settings;
     orvdesk::QtShellUi ui;
     orvdesk::QtFormRegistry forms;
@@ -67,9 +80,11 @@ int main(int argc, char** argv) {
     steps.showSplash = [] { orvdesk::SplashWindow::ShowSplash(); };
     steps.unloadSplash = [] { orvdesk::SplashWindow::UnloadSplash(); };
     steps.makeController = [&] {
-        return std::make_unique<orvdesk::AppClass>(
+        auto made = std::make_unique<orvdesk::AppClass>(
             orvdesk::AppClass::Services{&forms, &ui, &settings, orvdesk::SecretStore::Open(),
                                         tools.get(), orvdesk::NewJsMacroEngine});
+        controller = made.get();
+        return made;
     };
 
     auto result = orvdesk::Startup(std::move(steps)).Run();
@@ -91,12 +106,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
             lender = &server;
+            served = &server;
             QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
             orvdesk::UnhandledFaults::InstallExceptionFilter();
-            // A log-out ends the clients' controllers as their Release would.
-            const orvdesk::SessionEndSignals sessionEnd([](int) { QCoreApplication::exit(0); });
-            const int status = app.exec();
+            const int status = sessionEnd.Requested() ? 0 : app.exec();
             orvdesk::UnhandledFaults::RemoveExceptionFilter();
             return status;
         }
@@ -116,17 +130,11 @@ int main(int argc, char** argv) {
     orvdesk::UnhandledFaults::InstallExceptionFilter();
     app.SetController(result.controller.get());
     ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
-    // A log-out or shutdown ends the program as Exit does, but asks nothing: nobody is there to
-    // answer. A box or dialog that is up is left with its cancel.
-    const orvdesk::SessionEndSignals sessionEnd([&result](int) {
-        if (auto* frame = dynamic_cast<orvdesk::QtMainWindow*>(result.controller->MainForm()))
-            frame->EndSession();
-        QCoreApplication::exit(0);
-    });
-    const int status = app.exec();
+    const int status = sessionEnd.Requested() ? 0 : app.exec();
     // The main window deletes itself late; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.SetController(nullptr);
+    controller = nullptr;
     result.controller.reset();
     orvdesk::UnhandledFaults::RemoveExceptionFilter();
     return status;

@@ -67,15 +67,51 @@ phase dependencies scripts/install-deps.sh
 # what a clean build costs.
 phase configure cmake --preset ci
 phase build cmake --build build --parallel "$jobs"
+
+# The engines' sanitizer build needs nothing of the tests, so it is made while they run, at the
+# lowest priority: it takes the processor time the tests leave, and much of theirs is spent
+# waiting on the X server, the window manager and the session bus. It runs in a session of its
+# own, so that it can be ended whole, and without the run's mark, which is there to find what
+# the tests leave behind. Only the layers whose tests run under the sanitizers are built for them.
+sanitized_labels=(design_server platform utilities main_program)
+sanitize_log=$(mktemp)
+sanitize_start=$SECONDS
+setsid env -u ORVANE_TEST_RUN nice -n 19 bash -c \
+    'cmake --preset sanitize && cmake --build build-sanitize --parallel "$1" --target "${@:2}"' \
+    sanitize-build "$jobs" "${sanitized_labels[@]/#/tests_}" >"$sanitize_log" 2>&1 &
+sanitize_pid=$!
+# Ends the sanitizer build should the script end before it.
+stop_sanitize_build() {
+    if [ -n "$sanitize_pid" ]; then
+        kill -- "-$sanitize_pid" 2>/dev/null || true
+    fi
+    rm -f "$sanitize_log"
+    summary
+}
+trap stop_sanitize_build EXIT
+
+# Twice as many tests as cores run at once, for the same reason, but no more desktop tests than
+# cores (cmake/TestIsolation.cmake has each take one of these "desktops"); the long ones start
+# first, so that none of them is left to run alone at the end.
+desktops=$PWD/build/desktops.json
+cat >"$desktops" <<JSON
+{"version": {"major": 1, "minor": 0}, "local": [{"desktops": [{"id": "0", "slots": $jobs}]}]}
+JSON
 # From the shell of a made-up user whose settings and log must come through untouched.
-phase tests scripts/check-test-isolation.sh --parallel "$jobs"
+phase tests scripts/check-test-isolation.sh --parallel "$((2 * jobs))" \
+    --resource-spec-file "$desktops"
 phase leftover-check check_no_leftovers
 
-phase sanitize-configure cmake --preset sanitize
-# Only the layers whose tests run under the sanitizers are built for them.
-sanitized_labels=(design_server platform utilities main_program)
-phase sanitize-build cmake --build build-sanitize --parallel "$jobs" \
-    --target "${sanitized_labels[@]/#/tests_}"
+# What is left of the sanitizer build once the tests are done.
+wait_for_sanitize_build() {
+    local status=0
+    wait "$sanitize_pid" || status=$?
+    sanitize_pid=""
+    cat "$sanitize_log"
+    echo "==> the sanitizer build took $((SECONDS - sanitize_start)) s in all, beside the tests"
+    return "$status"
+}
+phase sanitize-build wait_for_sanitize_build
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     phase sanitize-tests ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" \
     -L "$(IFS='|'; echo "${sanitized_labels[*]}")"

@@ -12,43 +12,83 @@ fi
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
-cleanup() {
+cleanup_servers() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+    wm_pid=""
+    xvfb_pid=""
+}
+cleanup() {
+    cleanup_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# ORVANE_XVFB_SCREEN sets the screen's size and depth (default 1280x1024x24).
-# -displayfd picks a free display number and reports it once the server accepts clients.
-Xvfb -displayfd 3 -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+# The server and the window manager each say when they are ready, through a pipe: the script
+# waits for that, however long a loaded machine takes, and gives up only when one of them has
+# ended or not said so within a generous bound. A command started before the window manager
+# manages the screen would have windows with no frame and no focus, and its tests would fail on
+# that rather than on what they check.
+ready_within=120
+mkfifo "$work/display" "$work/wm-ready"
 
-if command -v openbox >/dev/null 2>&1; then
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    # A window shown before the window manager manages the screen gets no frame and no focus, so
-    # the command waits until openbox has announced itself on the root window (a loaded machine
-    # can take seconds), or gives it 10 s.
-    if command -v xdotool >/dev/null 2>&1; then
-        for _ in $(seq 200); do
-            xdotool get_num_desktops >/dev/null 2>&1 && break
-            sleep 0.05
-        done
-    else
-        sleep 0.5
+# Reads the line `process` writes to `pipe`; fails once the process has ended or the bound has
+# passed. The pipe is opened for reading and writing, so that opening it never waits for the
+# other end.
+read_ready() {
+    local pipe=$1 process=$2 line=""
+    exec {fd}<>"$pipe"
+    for _ in $(seq "$ready_within"); do
+        if read -r -t 1 line <&"$fd"; then
+            exec {fd}<&-
+            echo "$line"
+            return 0
+        fi
+        kill -0 "$process" 2>/dev/null || break
+    done
+    exec {fd}<&-
+    return 1
+}
+
+# Starts the server and its window manager; fails, with what they said, when either does not
+# come up. ORVANE_XVFB_SCREEN sets the screen's size and depth (default 1280x1024x24).
+# -displayfd writes the display number once the server accepts clients.
+start_desktop() {
+    Xvfb -displayfd 3 -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
+        3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    if ! display=$(read_ready "$work/display" "$xvfb_pid"); then
+        echo "Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        return 1
     fi
-fi
+    export DISPLAY=":$display"
+    export QT_QPA_PLATFORM=xcb
+    command -v openbox >/dev/null 2>&1 || return 0
+    # Openbox runs its startup command once it manages the screen.
+    openbox --sm-disable --startup "sh -c 'echo ready >\"$work/wm-ready\"'" \
+        >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    if ! read_ready "$work/wm-ready" "$wm_pid" >/dev/null; then
+        echo "The window manager (openbox) did not take the screen of $DISPLAY:" >&2
+        cat "$work/wm.log" >&2
+        return 1
+    fi
+}
+
+# Many servers starting at once on a loaded machine now and then lose one of them (the window
+# manager cannot open a display its server has just announced): a fresh pair is started then,
+# rather than failing the tests that were to run on it.
+for attempt in 1 2 3; do
+    start_desktop && break
+    cleanup_servers
+    if [ "$attempt" = 3 ]; then
+        echo "No desktop could be started for the tests after $attempt tries" >&2
+        exit 1
+    fi
+    echo "Starting a fresh X server and window manager (try $((attempt + 1)))" >&2
+done
 
 "$@"

@@ -1,7 +1,9 @@
 #include "CompileExportFiles.h"
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -269,7 +271,19 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
     };
     const auto sum = [&](const std::string& key) {
         const auto found = sums.find(key);
-        return found == sums.end() ? std::string("0") : CadNumber::Shortest(found->second);
+        if (found == sums.end())
+            return std::string("0");
+        const std::string written = CadNumber::Shortest(found->second);
+        // The map tools total every quantity in single precision: one past its range would
+        // only be refused there, once every drawing's statistics are compiled.
+        if (!std::isfinite(found->second) ||
+            !(std::fabs(CadNumber::Val(written)) <= std::numeric_limits<float>::max()))
+            throw automation::Error(
+                automation::platform_error::Overflow, kSource,
+                "The drawing's " + key + " adds up to more than the map tools can total (" +
+                    (std::isfinite(found->second) ? written : std::string("beyond any number")) +
+                    "). Nothing was written.");
+        return written;
     };
     for (const char* code : kBlockCodes) {
         const auto found = blocks.find(code);

@@ -7,7 +7,7 @@
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc.CadItems";
+constexpr const char* kCadItemsSource = "Brannoc.CadItems";
 
 struct DefaultSymbol {
     orvdDeviceTypeEnum type;
@@ -24,7 +24,7 @@ constexpr std::array kDefaults{
 
 }  // namespace
 
-CadItems::CadItems() : items_(automation::KeyCompare::Text, kSource) {
+CadItems::CadItems() : items_(automation::KeyCompare::Text, kCadItemsSource) {
     ResetAll();
 }
 
@@ -42,7 +42,7 @@ std::shared_ptr<CadItem> CadItems::Add(std::string_view name) {
     // unstorable in a design file, whose symbols are keyed by name.
     if (name.empty()) {
         automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
-                                          kSource);
+                                          kCadItemsSource);
     }
     std::shared_ptr<CadItem> item(new CadItem());
     item->SetProject(project_);

@@ -15,6 +15,8 @@
 #include "../model/orvdErrorEnum.h"
 #include "../model/orvdStatusEnum.h"
 #include "CadItem.h"
+#include "DeviceTypeKey.h"
+#include "DeviceTypeMask.h"
 #include "Devices.h"
 
 namespace brannoc {
@@ -23,22 +25,14 @@ namespace {
 
 using automation::Currency;
 
-// Device types as bits, so that each property names the types it applies to in one mask.
-constexpr std::uint8_t bit(int type) {
-    return static_cast<std::uint8_t>(1u << type);
-}
-constexpr std::uint8_t kActive = bit(orvdDeviceTypeActive);
-constexpr std::uint8_t kCable = bit(orvdDeviceTypeCable);
-constexpr std::uint8_t kCoupler = bit(orvdDeviceTypeCoupler);
-constexpr std::uint8_t kTap = bit(orvdDeviceTypeTap);
-constexpr std::uint8_t kPowerSupply = bit(orvdDeviceTypePowerSupply);
 constexpr std::uint8_t kAnyType = 0xFF;
-constexpr std::uint8_t kActiveCoupler = kActive | kCoupler;
-constexpr std::uint8_t kActiveCouplerTap = kActive | kCoupler | kTap;
+constexpr std::uint8_t kActiveCoupler = kActiveMask | kCouplerMask;
+constexpr std::uint8_t kActiveCouplerTap = kActiveMask | kCouplerMask | kTapMask;
 // The older tap types 5 and 6 and power supplies accept the automatic-pick flag.
-constexpr std::uint8_t kTapAndAbove = kTap | bit(5) | bit(6) | kPowerSupply;
-constexpr std::uint8_t kNotPowerSupply = kAnyType & ~kPowerSupply;
-constexpr std::uint8_t kNotCableOrPowerSupply = kAnyType & ~(kCable | kPowerSupply);
+constexpr std::uint8_t kTapAndAbove =
+    kTapMask | DeviceTypeBit(5) | DeviceTypeBit(6) | kPowerSupplyMask;
+constexpr std::uint8_t kNotPowerSupply = kAnyType & ~kPowerSupplyMask;
+constexpr std::uint8_t kNotCableOrPowerSupply = kAnyType & ~(kCableMask | kPowerSupplyMask);
 
 // Fixed cells of the type-specific values: {leg, frequency index}.
 struct Cell {
@@ -80,10 +74,6 @@ bool isNumeric(const std::string& text) {
     }
 }
 
-std::string typeKey(std::int16_t keyinCode) {
-    return "DV" + std::to_string(keyinCode);
-}
-
 }  // namespace
 
 std::shared_ptr<Device> Device::Create(std::weak_ptr<brannoc::Project> project) {
@@ -108,7 +98,7 @@ std::int32_t Device::optimizeFrequency() const {
 
 bool Device::isType(std::uint8_t types) const {
     const auto type = static_cast<std::int32_t>(deviceType_);
-    return type >= 0 && type <= 7 && (types & bit(type)) != 0;
+    return type >= 0 && type <= 7 && (types & DeviceTypeBit(type)) != 0;
 }
 
 void Device::checkType(std::uint8_t types, const char* source) const {
@@ -191,19 +181,19 @@ void Device::SetLegData(std::int32_t legIndex, std::int32_t freqIndex, Currency 
 }
 
 std::int32_t Device::AutoActiveKeyIn() const {
-    return isType(kCable)
+    return isType(kCableMask)
                ? zemtra::ZemtraUtil::ToLong(cell(kAutoActiveKeyIn.leg, kAutoActiveKeyIn.freq))
                : 0;
 }
 
 void Device::SetAutoActiveKeyIn(std::int32_t value) {
-    checkType(kCable, "Brannoc.Device.AutoActiveKeyIn.Let");
+    checkType(kCableMask, "Brannoc.Device.AutoActiveKeyIn.Let");
     setCurrency(legData_[kAutoActiveKeyIn.freq * kLegCount + kAutoActiveKeyIn.leg],
                 Currency::FromInteger(value), orvdDevicePropertyAutoActiveKeyIn);
 }
 
 bool Device::AutoPick() const {
-    return isType(kTap) && cell(kAutoPick.leg, kAutoPick.freq) != Currency();
+    return isType(kTapMask) && cell(kAutoPick.leg, kAutoPick.freq) != Currency();
 }
 
 void Device::SetAutoPick(bool value) {
@@ -212,7 +202,7 @@ void Device::SetAutoPick(bool value) {
 }
 
 orvdCableTypeEnum Device::CableType() const {
-    if (!isType(kCable)) {
+    if (!isType(kCableMask)) {
         return static_cast<orvdCableTypeEnum>(0);
     }
     // Rounds halves to even, as the conversion of the stored fixed-point value does.
@@ -221,17 +211,17 @@ orvdCableTypeEnum Device::CableType() const {
 }
 
 void Device::SetCableType(orvdCableTypeEnum value) {
-    checkType(kCable, "Brannoc.Device.CableType.Let");
+    checkType(kCableMask, "Brannoc.Device.CableType.Let");
     setCellThroughLegData(kCableType.leg, kCableType.freq, Currency::FromInteger(value),
                           orvdDevicePropertyCableType);
 }
 
 Currency Device::LoopResistance() const {
-    return isType(kCable) ? cell(kLoopResistance.leg, kLoopResistance.freq) : Currency();
+    return isType(kCableMask) ? cell(kLoopResistance.leg, kLoopResistance.freq) : Currency();
 }
 
 void Device::SetLoopResistance(Currency value) {
-    checkType(kCable, "Brannoc.Device.LoopResistance.Let");
+    checkType(kCableMask, "Brannoc.Device.LoopResistance.Let");
     setCell(kLoopResistance.leg, kLoopResistance.freq, value, orvdDevicePropertyLoopResistance,
             "Brannoc.Device.LoopResistance.Let");
 }
@@ -244,67 +234,68 @@ void Device::SetMinInputLevel(std::int32_t freqIndex, Currency value) {
 
 void Device::SetPortLoss(std::int32_t freqIndex, Currency value) {
     constexpr const char* kSource = "Brannoc.Device.PortLoss.Let";
-    checkType(kTap, kSource);
+    checkType(kTapMask, kSource);
     setCell(kPortLossLeg, freqIndex, value, orvdDevicePropertyPortLoss, kSource);
 }
 
 bool Device::PowerPorts() const {
-    return isType(kTap) && cell(kPowerPorts.leg, kPowerPorts.freq) != Currency();
+    return isType(kTapMask) && cell(kPowerPorts.leg, kPowerPorts.freq) != Currency();
 }
 
 void Device::SetPowerPorts(bool value) {
-    checkType(kTap, "Brannoc.Device.PowerPorts.Let");
+    checkType(kTapMask, "Brannoc.Device.PowerPorts.Let");
     setCellFlag(kPowerPorts.leg, kPowerPorts.freq, value, orvdDevicePropertyPowerPorts);
 }
 
 Currency Device::PSAmperage() const {
-    return isType(kPowerSupply) ? cell(kPSAmperage.leg, kPSAmperage.freq) : Currency();
+    return isType(kPowerSupplyMask) ? cell(kPSAmperage.leg, kPSAmperage.freq) : Currency();
 }
 
 void Device::SetPSAmperage(Currency value) {
-    checkType(kPowerSupply, "Brannoc.Device.PSAmperage.Let");
+    checkType(kPowerSupplyMask, "Brannoc.Device.PSAmperage.Let");
     setCellThroughLegData(kPSAmperage.leg, kPSAmperage.freq, value, orvdDevicePropertyPSAmperage);
 }
 
 Currency Device::PSEfficiency() const {
-    return isType(kPowerSupply) ? cell(kPSEfficiency.leg, kPSEfficiency.freq) : Currency();
+    return isType(kPowerSupplyMask) ? cell(kPSEfficiency.leg, kPSEfficiency.freq) : Currency();
 }
 
 void Device::SetPSEfficiency(Currency value) {
-    checkType(kPowerSupply, "Brannoc.Device.PSEfficiency.Let");
+    checkType(kPowerSupplyMask, "Brannoc.Device.PSEfficiency.Let");
     setCellThroughLegData(kPSEfficiency.leg, kPSEfficiency.freq, value,
                           orvdDevicePropertyPSEfficiency);
 }
 
 Currency Device::PSMaxPercentLoad() const {
-    return isType(kPowerSupply) ? cell(kPSMaxPercentLoad.leg, kPSMaxPercentLoad.freq) : Currency();
+    return isType(kPowerSupplyMask) ? cell(kPSMaxPercentLoad.leg, kPSMaxPercentLoad.freq)
+                                    : Currency();
 }
 
 void Device::SetPSMaxPercentLoad(Currency value) {
     // The established source text of this setter lacks the "t".
     constexpr const char* kSource = "Brannoc.Device.PSMaxPercenLoad.Let";
-    checkType(kPowerSupply, kSource);
+    checkType(kPowerSupplyMask, kSource);
     setCell(kPSMaxPercentLoad.leg, kPSMaxPercentLoad.freq, value,
             orvdDevicePropertyPSMaxPercentLoad, kSource);
 }
 
 Currency Device::PSVoltageIn() const {
-    return isType(kPowerSupply) ? cell(kPSVoltageIn.leg, kPSVoltageIn.freq) : Currency();
+    return isType(kPowerSupplyMask) ? cell(kPSVoltageIn.leg, kPSVoltageIn.freq) : Currency();
 }
 
 void Device::SetPSVoltageIn(Currency value) {
     constexpr const char* kSource = "Brannoc.Device.PSVoltageIn.Let";
-    checkType(kPowerSupply, kSource);
+    checkType(kPowerSupplyMask, kSource);
     setCell(kPSVoltageIn.leg, kPSVoltageIn.freq, value, orvdDevicePropertyPSVoltageIn, kSource);
 }
 
 Currency Device::PSVoltageOut() const {
-    return isType(kPowerSupply) ? cell(kPSVoltageOut.leg, kPSVoltageOut.freq) : Currency();
+    return isType(kPowerSupplyMask) ? cell(kPSVoltageOut.leg, kPSVoltageOut.freq) : Currency();
 }
 
 void Device::SetPSVoltageOut(Currency value) {
     constexpr const char* kSource = "Brannoc.Device.PSVoltageOut.Let";
-    checkType(kPowerSupply, kSource);
+    checkType(kPowerSupplyMask, kSource);
     setCell(kPSVoltageOut.leg, kPSVoltageOut.freq, value, orvdDevicePropertyPSVoltageOut, kSource);
 }
 
@@ -315,15 +306,15 @@ void Device::SetThruLoss(std::int32_t freqIndex, Currency value) {
 }
 
 bool Device::SelfTermTap() const {
-    return isType(kTap) && SelfTermTapAt(optimizeFrequency());
+    return isType(kTapMask) && SelfTermTapAt(optimizeFrequency());
 }
 
 bool Device::SelfTermTapAt(std::int32_t optimizeFrequency) const {
-    return isType(kTap) && ThruLoss(optimizeFrequency) >= kSelfTermThreshold;
+    return isType(kTapMask) && ThruLoss(optimizeFrequency) >= kSelfTermThreshold;
 }
 
 void Device::SetSelfTermTap(bool value) {
-    checkType(kTap, "Brannoc.Device.SelfTermTap");
+    checkType(kTapMask, "Brannoc.Device.SelfTermTap");
     if (!value) {
         return;
     }
@@ -448,18 +439,18 @@ void Device::SetKeyinCode(std::int16_t value) {
         // Every device of the catalogue is filed under its code in its type's collection, so the
         // key tells whether another device of the type has the code; other types may share it.
         auto& byType = devices->TypeCollection(deviceType_);
-        const auto* holder = byType.Find(typeKey(value));
+        const auto* holder = byType.Find(DeviceTypeKey(value));
         if (holder && holder->get() != this) {
             ErrorHandler::Raise(orvdErrorDeviceKeyInNotUnique, kKeyInCodeSource, false);
         }
         // A filed device moves to the end of its type's order under its new key. A device the
         // catalogue has let go may have left its key to another device, which stays untouched.
         if (keyinCode_ != 0) {
-            const auto* filed = byType.Find(typeKey(keyinCode_));
+            const auto* filed = byType.Find(DeviceTypeKey(keyinCode_));
             if (filed && filed->get() == this) {
                 const auto self = shared_from_this();
-                byType.Remove(typeKey(keyinCode_));
-                byType.Add(self, typeKey(value));
+                byType.Remove(DeviceTypeKey(keyinCode_));
+                byType.Add(self, DeviceTypeKey(value));
             }
         }
     }
@@ -585,7 +576,7 @@ void Device::updateBranchConnections(std::int16_t newCount, std::int16_t oldCoun
 
 void Device::SetNumberOfPorts(std::int16_t value) {
     constexpr const char* kSource = "Brannoc.Device.NumberOfPorts";
-    checkType(kTap, kSource);
+    checkType(kTapMask, kSource);
     if (value < 1 || value > kMaxPorts) {
         ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource);
     }

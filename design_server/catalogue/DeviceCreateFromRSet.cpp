@@ -16,7 +16,7 @@
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc.Device.CreateFromRSet";
+constexpr const char* kCreateFromRSetSource = "Brannoc.Device.CreateFromRSet";
 
 // Versions from which a row carries a value in its own column, or a rule changed.
 constexpr std::int32_t kCadSymbolByName = 2040002;
@@ -56,7 +56,7 @@ void Device::CreateFromRSet(const DesignRecord& record, std::int32_t version, bo
             read();
         } catch (...) {
             loading_ = false;
-            ErrorHandler::LogError(kSource);
+            ErrorHandler::LogError(kCreateFromRSetSource);
         }
     };
     const auto project = project_.lock();
@@ -104,7 +104,7 @@ void Device::CreateFromRSet(const DesignRecord& record, std::int32_t version, bo
         } else if (version >= kCadSymbolByName) {
             logged([&] {
                 if (!symbols) {
-                    ErrorHandler::Raise(orvdErrorInvalidProject, kSource, false);
+                    ErrorHandler::Raise(orvdErrorInvalidProject, kCreateFromRSetSource, false);
                 }
                 // A device without a symbol is stored with an empty name, which the file keeps
                 // as Null: that is no failure, the device just takes the fallback below.

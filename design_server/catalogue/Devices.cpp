@@ -20,18 +20,15 @@
 #include "../storage/EquipmentLoader.h"
 #include "../storage/SqliteDatabase.h"
 #include "CadItems.h"
+#include "DeviceTypeKey.h"
 
 namespace brannoc {
 
 namespace {
 
-std::string typeKey(std::int16_t keyinCode) {
-    return "DV" + std::to_string(keyinCode);
-}
-
 // The number a " [k]" suffix starts with, read the way a leading number is read from text:
 // optional blanks and sign, then digits. 0 when there is none.
-long long leadingNumber(std::string_view text) {
+long long suffixNumber(std::string_view text) {
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos) {
         return 0;
@@ -104,7 +101,7 @@ void Devices::SetDefaultDevice(orvdDeviceTypeEnum deviceType, const DevicePtr& d
 }
 
 Devices::DevicePtr Devices::ItemType(orvdDeviceTypeEnum specType, std::int16_t keyCode) const {
-    return TypeCollection(specType).Item(typeKey(keyCode));
+    return TypeCollection(specType).Item(DeviceTypeKey(keyCode));
 }
 
 Devices::DevicePtr Devices::NamedByKeyinCode(const std::string& text,
@@ -114,8 +111,8 @@ Devices::DevicePtr Devices::NamedByKeyinCode(const std::string& text,
         if (parsed.code < 1 || parsed.code > std::numeric_limits<std::int16_t>::max()) {
             return nullptr;
         }
-        const auto* found =
-            TypeCollection(parsed.deviceType).Find(typeKey(static_cast<std::int16_t>(parsed.code)));
+        const auto* found = TypeCollection(parsed.deviceType)
+                                .Find(DeviceTypeKey(static_cast<std::int16_t>(parsed.code)));
         return found ? *found : nullptr;
     } catch (...) {
         return nullptr;
@@ -171,7 +168,7 @@ void Devices::fileRelativeTo(const DevicePtr& device, const std::string& before,
         neighbour = names_.Item(neighbourName);
     }
     auto& byType = TypeCollection(device->DeviceType());
-    const std::string key = typeKey(device->KeyinCode());
+    const std::string key = DeviceTypeKey(device->KeyinCode());
 
     if (!neighbour) {
         names_.Add(device, device->Name());
@@ -184,9 +181,9 @@ void Devices::fileRelativeTo(const DevicePtr& device, const std::string& before,
         if (!neighbour || neighbour->DeviceType() != device->DeviceType()) {
             byType.Add(device, key);
         } else if (!before.empty()) {
-            byType.AddBefore(device, key, typeKey(neighbour->KeyinCode()));
+            byType.AddBefore(device, key, DeviceTypeKey(neighbour->KeyinCode()));
         } else {
-            byType.AddAfter(device, key, typeKey(neighbour->KeyinCode()));
+            byType.AddAfter(device, key, DeviceTypeKey(neighbour->KeyinCode()));
         }
     } catch (...) {
         names_.Remove(device->Name());
@@ -200,7 +197,7 @@ std::int16_t Devices::FreeKeyIn(orvdDeviceTypeEnum deviceType) const {
     try {
         const auto& byType = TypeCollection(deviceType);
         for (std::int16_t k = 1; k <= Device::kMaxKeyinCode; ++k) {
-            if (!byType.Exists(typeKey(k))) {
+            if (!byType.Exists(DeviceTypeKey(k))) {
                 code = k;
                 break;
             }
@@ -243,7 +240,7 @@ void Devices::AddDeviceToCollections(const DevicePtr& device) {
         auto& byType = TypeCollection(device->DeviceType());
         names_.Add(device, device->Name());
         try {
-            byType.Add(device, typeKey(device->KeyinCode()));
+            byType.Add(device, DeviceTypeKey(device->KeyinCode()));
         } catch (...) {
             names_.Remove(device->Name());
             throw;
@@ -261,7 +258,7 @@ std::string Devices::MakeNameUnique(const std::string& name) const {
         if (name.size() >= 2 && name.back() == ']' && open != std::string::npos) {
             const std::string_view inside =
                 std::string_view(name).substr(open + 2, name.size() - open - 3);
-            if (const long long k = leadingNumber(inside); k != 0) {
+            if (const long long k = suffixNumber(inside); k != 0) {
                 base = name.substr(0, open);
                 next = k + 1;
             }
@@ -296,7 +293,7 @@ void Devices::Remove(const std::string& name) {
         if (defaults_[slot] == removed) {
             defaults_[slot].reset();
         }
-        byType_[slot].Remove(typeKey(removed->KeyinCode()));
+        byType_[slot].Remove(DeviceTypeKey(removed->KeyinCode()));
         names_.Remove(removed->Name());
         if (removed->DeviceType() == orvdDeviceTypeTap) {
             SortTaps();
@@ -369,7 +366,7 @@ void Devices::Refile(const DevicePtr& device, orvdDeviceTypeEnum oldType) {
     try {
         auto& oldOrder = TypeCollection(oldType);
         auto& newOrder = TypeCollection(device->DeviceType());
-        const std::string oldKey = typeKey(device->KeyinCode());
+        const std::string oldKey = DeviceTypeKey(device->KeyinCode());
         if (const auto* filed = oldOrder.Find(oldKey); filed && *filed == device) {
             oldOrder.Remove(oldKey);
         }
@@ -377,10 +374,10 @@ void Devices::Refile(const DevicePtr& device, orvdDeviceTypeEnum oldType) {
         if (oldDefault == device) {
             oldDefault = nullptr;
         }
-        if (newOrder.Exists(typeKey(device->KeyinCode()))) {
+        if (newOrder.Exists(DeviceTypeKey(device->KeyinCode()))) {
             device->SetKeyinCode(FreeKeyIn(device->DeviceType()));
         }
-        newOrder.Add(device, typeKey(device->KeyinCode()));
+        newOrder.Add(device, DeviceTypeKey(device->KeyinCode()));
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.Devices.Refile");
     }

@@ -4,6 +4,8 @@
 
 #include <model/orvdErrorEnum.h>
 
+#include "DAFields.h"
+
 namespace brannoc {
 
 // Where the tables of one layout start; both layouts hold the same tables in the same shapes.
@@ -18,7 +20,6 @@ struct DAActives::Layout {
 
 namespace {
 
-constexpr std::int32_t kMillion = 1000000;
 // Files up to this size hold 31 models, larger ones 50.
 constexpr std::size_t kSmallLayoutLimit = 11753;
 
@@ -86,7 +87,7 @@ void DAActives::decode(DABytes bytes, State& s) {
         for (std::int32_t i = 0; i < 8; ++i) {
             const auto [bridger, frequency] = kOrder[i];
             s.bridgerLevels[bridger].daLevels[frequency] =
-                ReadDAScaled(bytes, at.bridgerLevels + 4 * i, kMillion);
+                ReadDAScaled(bytes, at.bridgerLevels + 4 * i, kDAMillionths);
         }
     }
 
@@ -96,8 +97,8 @@ void DAActives::decode(DABytes bytes, State& s) {
         s.outputLevel[m] = ReadDALevels(bytes, record + kLevelBytes);
         for (std::int32_t step = 0; step < 6; ++step) {
             const std::int32_t offset = record + at.modelSteps + 8 * step;
-            s.voltage[m][step] = ReadDAScaled(bytes, offset, kMillion);
-            s.current[m][step] = ReadDAScaled(bytes, offset + 4, kMillion);
+            s.voltage[m][step] = ReadDAScaled(bytes, offset, kDAMillionths);
+            s.current[m][step] = ReadDAScaled(bytes, offset + 4, kDAMillionths);
         }
     }
 
@@ -107,9 +108,9 @@ void DAActives::decode(DABytes bytes, State& s) {
         for (std::int32_t b = 0; b < 4; ++b) {
             for (std::int32_t e = 0; e < 30; ++e) {
                 const std::int32_t entry = start + kValueBankBytes * b + 12 * e;
-                pad[b][e] = ReadDAScaled(bytes, entry, kMillion);
-                eqHigh[b][e] = ReadDAScaled(bytes, entry + 4, kMillion);
-                eqLow[b][e] = ReadDAScaled(bytes, entry + 8, kMillion);
+                pad[b][e] = ReadDAScaled(bytes, entry, kDAMillionths);
+                eqHigh[b][e] = ReadDAScaled(bytes, entry + 4, kDAMillionths);
+                eqLow[b][e] = ReadDAScaled(bytes, entry + 8, kDAMillionths);
             }
         }
     };

@@ -24,7 +24,7 @@ namespace {
 using automation::Currency;
 using zemtra::ZemtraUtil;
 
-constexpr const char* kSource = "Brannoc.DAImport.DoConvertProject";
+constexpr const char* kConvertProjectSource = "Brannoc.DAImport.DoConvertProject";
 
 // Record kinds of a clip file, in field 0.
 constexpr const char* kHeaderRecord = "00000";
@@ -45,7 +45,7 @@ constexpr std::size_t kPointKeySecond = 3;
 constexpr std::size_t kCableLength = 4;
 constexpr std::size_t kDrops = 5;
 constexpr std::size_t kCableCode = 6;
-constexpr std::size_t kActive = 8;
+constexpr std::size_t kActiveCode = 8;
 constexpr std::size_t kTwoLegs = 17;
 constexpr std::size_t kThreeLegs = 20;
 constexpr std::size_t kMapReference = 26;
@@ -73,12 +73,12 @@ std::int16_t integerField(const std::vector<std::string>& fields, std::size_t in
     return index < fields.size() ? ZemtraUtil::ToInteger(fields[index]) : 0;
 }
 
-[[noreturn]] void raiseImportError(const std::string& description) {
-    throw automation::Error(library_error::TapsOrImportFile, kSource, description);
+[[noreturn]] void raiseConversionError(const std::string& description) {
+    throw automation::Error(library_error::TapsOrImportFile, kConvertProjectSource, description);
 }
 
 void logDrop(const std::string& description) {
-    ErrorHandler::WriteError(library_error::TapsOrImportFile, kSource, description);
+    ErrorHandler::WriteError(library_error::TapsOrImportFile, kConvertProjectSource, description);
 }
 
 // A branch by its key and name, as the designer finds it again.
@@ -114,18 +114,18 @@ class SavedSwitches {
           tapCutoff_(project.TapCutoff()) {
         // Levels and taps follow the network as it grows, but nothing is inserted; with a cutoff
         // of 0 every cable text is read as a cable, however short.
-        DAConversionStep(kSource, [&] { project_.SetAutoCalc(true); });
-        DAConversionStep(kSource, [&] { project_.SetAutoTap(true); });
-        DAConversionStep(kSource, [&] { project_.SetAutoDesign(false); });
-        DAConversionStep(kSource, [&] { project_.SetAutoEqualize(false); });
-        DAConversionStep(kSource, [&] { project_.SetTapCutoff(0); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoCalc(true); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoTap(true); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoDesign(false); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoEqualize(false); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetTapCutoff(0); });
     }
     ~SavedSwitches() {
-        DAConversionStep(kSource, [&] { project_.SetAutoCalc(autoCalc_); });
-        DAConversionStep(kSource, [&] { project_.SetAutoTap(autoTap_); });
-        DAConversionStep(kSource, [&] { project_.SetAutoDesign(autoDesign_); });
-        DAConversionStep(kSource, [&] { project_.SetAutoEqualize(autoEqualize_); });
-        DAConversionStep(kSource, [&] { project_.SetTapCutoff(tapCutoff_); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoCalc(autoCalc_); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoTap(autoTap_); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoDesign(autoDesign_); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetAutoEqualize(autoEqualize_); });
+        DAConversionStep(kConvertProjectSource, [&] { project_.SetTapCutoff(tapCutoff_); });
     }
     SavedSwitches(const SavedSwitches&) = delete;
     SavedSwitches& operator=(const SavedSwitches&) = delete;
@@ -145,13 +145,14 @@ void DABranchConversion::Convert(const std::string& path) {
 
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        automation::platform_error::Raise(automation::platform_error::PathFileAccess, kSource);
+        automation::platform_error::Raise(automation::platform_error::PathFileAccess,
+                                          kConvertProjectSource);
     }
     std::string line;
     std::getline(file, line);
     const Fields header = SplitDARecord(line);
     if (header.front() != kHeaderRecord) {
-        raiseImportError("Header record not found. Not a valid clip file.");
+        raiseConversionError("Header record not found. Not a valid clip file.");
     }
     readHeader(header);
 
@@ -189,7 +190,7 @@ void DABranchConversion::readHeader(const Fields& header) {
     }
     const auto settings = project_.Settings();
     for (std::int16_t f = 0; f < 4; ++f) {
-        DAConversionStep(kSource, [&] {
+        DAConversionStep(kConvertProjectSource, [&] {
             const float level = ZemtraUtil::ToSingle(field(header, kFirstStartLevel + f));
             settings->SetStartLevelDefault(f, Currency::FromDouble(level));
         });
@@ -208,16 +209,16 @@ void DABranchConversion::checkLength(const Fields& record, std::size_t fields,
 void DABranchConversion::addBranch(const Fields& record) {
     checkLength(record, kBranchFields, "branch");
     std::shared_ptr<Branch> branch;
-    if (DAConversionStep(kSource, [&] { branch = project_.Branches()->Add(); })) {
+    if (DAConversionStep(kConvertProjectSource, [&] { branch = project_.Branches()->Add(); })) {
         currentBranch_ = branch;
-        DAConversionStep(kSource, [&] {
+        DAConversionStep(kConvertProjectSource, [&] {
             if (longField(record, kParentKeyFirst) != 0) {
                 attachToParent(
                     branch, field(record, kParentKeyFirst) + "." + field(record, kParentKeySecond));
             }
         });
         if (record.size() > kBranchName && !record[kBranchName].empty()) {
-            DAConversionStep(kSource, [&] { branch->SetName(record[kBranchName]); });
+            DAConversionStep(kConvertProjectSource, [&] { branch->SetName(record[kBranchName]); });
         }
     } else {
         // The points of this record must not land on the branch before it.
@@ -231,8 +232,9 @@ void DABranchConversion::attachToParent(const std::shared_ptr<Branch>& branch,
                                         const std::string& parentKey) {
     const auto found = couplers_.find(parentKey);
     if (found == couplers_.end()) {
-        raiseImportError("No splitting point with the key " + parentKey + " came before branch " +
-                         branch->Key() + ", so it stays a root branch.");
+        raiseConversionError("No splitting point with the key " + parentKey +
+                             " came before branch " + branch->Key() +
+                             ", so it stays a root branch.");
     }
     const std::shared_ptr<BranchItem>& coupler = found->second;
     const std::int32_t leg = coupler->BranchTo(2) ? 3 : 2;
@@ -252,21 +254,21 @@ void DABranchConversion::attachToParent(const std::shared_ptr<Branch>& branch,
 void DABranchConversion::addPoint(const Fields& record) {
     checkLength(record, kPointFields, "point");
     const std::string comment = pointComment(record);
-    DAConversionStep(kSource, [&] {
+    DAConversionStep(kConvertProjectSource, [&] {
         if (const std::int32_t length = longField(record, kCableLength); length > 0) {
             const std::string& code = field(record, kCableCode);
             checkDevice(addItem(std::to_string(length) + "." + code, comment), code, "cable");
         }
     });
-    DAConversionStep(kSource, [&] {
+    DAConversionStep(kConvertProjectSource, [&] {
         for (std::int32_t drops = longField(record, kDrops); drops > 0; drops -= kMaxTapDrops) {
-            DAConversionStep(kSource, [&] {
+            DAConversionStep(kConvertProjectSource, [&] {
                 addItem("-" + std::to_string(std::min(drops, kMaxTapDrops)), comment);
             });
         }
     });
-    DAConversionStep(kSource, [&] {
-        const std::int16_t active = integerField(record, kActive);
+    DAConversionStep(kConvertProjectSource, [&] {
+        const std::int16_t active = integerField(record, kActiveCode);
         if (active > kLastActiveCode) {
             addItem({}, comment, project_.Settings()->LineEQDevice());
         } else if (active > 0) {
@@ -275,18 +277,18 @@ void DABranchConversion::addPoint(const Fields& record) {
         }
     });
     std::int32_t legs = 1;
-    DAConversionStep(kSource, [&] {
+    DAConversionStep(kConvertProjectSource, [&] {
         if (integerField(record, kTwoLegs) > 1) {
             legs = 2;
         }
     });
-    DAConversionStep(kSource, [&] {
+    DAConversionStep(kConvertProjectSource, [&] {
         if (integerField(record, kThreeLegs) > 1) {
             legs = 3;
         }
     });
     if (legs > 1) {
-        DAConversionStep(kSource, [&] {
+        DAConversionStep(kConvertProjectSource, [&] {
             const auto coupler = addItem("/" + std::to_string(legs), comment);
             checkDevice(coupler, std::to_string(legs), "coupler");
             const std::string key =
@@ -321,8 +323,8 @@ std::shared_ptr<BranchItem> DABranchConversion::addItem(const std::string& keyin
                                                         const std::string& comment,
                                                         const std::shared_ptr<Device>& device) {
     if (!currentBranch_) {
-        raiseImportError("A point record came before the first branch record; its item \"" +
-                         keyinCode + "\" was not imported.");
+        raiseConversionError("A point record came before the first branch record; its item \"" +
+                             keyinCode + "\" was not imported.");
     }
     const auto item = currentBranch_->AddItem(keyinCode, device, 0, nullptr, false);
     item->SetComment(comment);

@@ -17,7 +17,6 @@ namespace {
 
 using automation::Currency;
 
-constexpr std::int32_t kSpecFrequencies = 4;
 constexpr std::int32_t kActiveModels = 50;
 constexpr std::int32_t kTapValues = 40;
 constexpr std::int32_t kTapPortKinds = 4;
@@ -116,7 +115,7 @@ void DAEquipmentConversion::ConvertActives(const DAProject& daProject, Project& 
         const daLevel input = actives.InputLevel(m);
         const daLevel output = actives.OutputLevel(m);
         const daLevel bridger = actives.BridgerLevels(1);
-        for (std::int32_t f = 0; f < kSpecFrequencies; ++f) {
+        for (std::int32_t f = 0; f < kDASpecFrequencies; ++f) {
             step([&] { device->SetMinInputLevel(f, input.daLevels[f]); });
             step([&] { device->SetLegData(1, f, output.daLevels[f]); });
             step([&] { device->SetLegData(2, f, bridger.daLevels[f]); });
@@ -151,7 +150,7 @@ void DAEquipmentConversion::ConvertTaps(const DAProject& daProject, Project& pro
             step([&] { device->SetStockCode(name); });
             const daLevel portLoss = taps.PortLoss(p, t);
             const daLevel thruLoss = taps.ThruLoss(p, t);
-            for (std::int32_t f = 0; f < kSpecFrequencies; ++f) {
+            for (std::int32_t f = 0; f < kDASpecFrequencies; ++f) {
                 step([&] { device->SetPortLoss(f, portLoss.daLevels[f]); });
                 step([&] { device->SetThruLoss(f, thruLoss.daLevels[f]); });
             }
@@ -199,7 +198,7 @@ void DAEquipmentConversion::ConvertCouplers(const DAProject& daProject, Project&
         // Leg 1 continues the branch and takes the tap-leg losses; the others the thru-leg ones.
         const daLevel tapLeg = couplers.TapLeg(c);
         const daLevel thruLeg = couplers.ThruLeg(c);
-        for (std::int32_t f = 0; f < kSpecFrequencies; ++f) {
+        for (std::int32_t f = 0; f < kDASpecFrequencies; ++f) {
             step([&] { device->SetLegData(1, f, tapLeg.daLevels[f]); });
             for (std::int32_t leg = 2; leg <= device->NumberOfOutputs(); ++leg) {
                 step([&] { device->SetLegData(leg, f, thruLeg.daLevels[f]); });
@@ -241,7 +240,7 @@ void DAEquipmentConversion::ConvertCables(const DAProject& daProject, Project& p
         step([&] { device->SetStockCode(name); });
         step([&] { device->SetLoopResistance(cables.LoopR(c)); });
         const daLevel loss = cables.Loss(c);
-        for (std::int32_t f = 0; f < kSpecFrequencies; ++f) {
+        for (std::int32_t f = 0; f < kDASpecFrequencies; ++f) {
             step([&] { device->SetThruLoss(f, perFoot(loss.daLevels[f])); });
         }
         step([&] { device->SetInToolbox(true); });

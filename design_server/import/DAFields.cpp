@@ -14,21 +14,18 @@
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc";
-constexpr std::uint32_t kInvalidUseOfNull = 94;
-
-[[noreturn]] void raise(std::uint32_t number, std::string description) {
-    throw automation::Error(number, kSource, std::move(description));
+[[noreturn]] void raiseLibraryError(std::uint32_t number, std::string description) {
+    throw automation::Error(number, kLibrarySource, std::move(description));
 }
 
 // Every field of these files is taken from a fixed place; a short or damaged file must fail
 // instead of being read past its end.
 void requireInside(DABytes buffer, std::int64_t start, std::int64_t count) {
     if (start < 0 || count < 0 || start + count > static_cast<std::int64_t>(buffer.size())) {
-        raise(library_error::TapsOrImportFile,
-              "File is too short or damaged: it has " + std::to_string(buffer.size()) +
-                  " bytes, and the field at byte " + std::to_string(start) + " needs " +
-                  std::to_string(count) + ".");
+        raiseLibraryError(library_error::TapsOrImportFile,
+                          "File is too short or damaged: it has " + std::to_string(buffer.size()) +
+                              " bytes, and the field at byte " + std::to_string(start) + " needs " +
+                              std::to_string(count) + ".");
     }
 }
 
@@ -75,7 +72,7 @@ constexpr std::array<std::int16_t, 12> kLineExtenderCodes{11,  21,  22,  31,  32
 void CheckDAFile(const std::string& Path, const std::string& Kind, const std::string& KindName) {
     std::error_code ignored;
     if (Path.empty() || !std::filesystem::is_regular_file(Path, ignored)) {
-        raise(library_error::TapsOrImportFile, "File does not exist.");
+        raiseLibraryError(library_error::TapsOrImportFile, "File does not exist.");
     }
     const std::string extension = DAExtension(Path);
     if (extension.empty() || Kind.empty() || extension.front() != Kind.front()) {
@@ -84,14 +81,14 @@ void CheckDAFile(const std::string& Path, const std::string& Kind, const std::st
              mark = description.find('%', mark + KindName.size())) {
             description.replace(mark, 1, KindName);
         }
-        raise(library_error::FormulaSyntax, description);
+        raiseLibraryError(library_error::FormulaSyntax, description);
     }
 }
 
 DABuffer ReadDAFile(const std::string& Path) {
     std::error_code ignored;
     if (Path.empty() || !std::filesystem::is_regular_file(Path, ignored)) {
-        raise(library_error::TapsOrImportFile, "File does not exist.");
+        raiseLibraryError(library_error::TapsOrImportFile, "File does not exist.");
     }
     std::ifstream file(Path, std::ios::binary);
     DABuffer bytes;
@@ -99,13 +96,13 @@ DABuffer ReadDAFile(const std::string& Path) {
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     if (!file && !file.eof()) {
-        raise(automation::platform_error::PathFileAccess,
-              std::string(
-                  automation::platform_error::Message(automation::platform_error::PathFileAccess)) +
-                  ": " + Path);
+        raiseLibraryError(automation::platform_error::PathFileAccess,
+                          std::string(automation::platform_error::Message(
+                              automation::platform_error::PathFileAccess)) +
+                              ": " + Path);
     }
     if (bytes.empty()) {
-        raise(library_error::TapsOrImportFile, "File is empty: " + Path);
+        raiseLibraryError(library_error::TapsOrImportFile, "File is empty: " + Path);
     }
     return bytes;
 }
@@ -124,7 +121,7 @@ std::string ReadDAText(DABytes Buffer, std::int32_t Start, std::int32_t Last) {
 automation::Currency ReadDAScaled(DABytes Buffer, std::int32_t Offset, std::int32_t Divisor) {
     const std::int32_t value = readInt32(Buffer, Offset);
     if (Divisor == 0) {
-        automation::platform_error::Raise(automation::platform_error::Overflow, kSource);
+        automation::platform_error::Raise(automation::platform_error::Overflow, kLibrarySource);
     }
     return automation::Currency::FromRaw(scaledQuotient(value, Divisor));
 }
@@ -148,7 +145,7 @@ std::int16_t DAActiveKeyCode(std::int32_t Slot) {
     if (Slot >= 42 && Slot <= 50) {
         return static_cast<std::int16_t>(Slot - 1);
     }
-    raise(kInvalidUseOfNull, "Invalid use of Null");
+    raiseLibraryError(automation::platform_error::InvalidUseOfNull, "Invalid use of Null");
 }
 
 std::uint8_t ReadDAByte(DABytes Buffer, std::int32_t Offset) {

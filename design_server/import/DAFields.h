@@ -26,6 +26,11 @@ DABuffer ReadDAFile(const std::string& Path);
 std::string ReadDAText(DABytes Buffer, std::int32_t Start, std::int32_t Last);
 // The little-endian signed 32-bit integer at Offset divided by Divisor, to four decimals.
 automation::Currency ReadDAScaled(DABytes Buffer, std::int32_t Offset, std::int32_t Divisor);
+// The divisor of most scaled fields: the files keep their levels, voltages and settings in
+// millionths.
+inline constexpr std::int32_t kDAMillionths = 1000000;
+// The frequencies a spec set gives its levels at.
+inline constexpr std::int16_t kDASpecFrequencies = 4;
 // Four scaled integers (divisor 1,000,000) at Offset, Offset + 4, Offset + 8 and Offset + 12.
 daLevel ReadDALevels(DABytes Buffer, std::int32_t Offset);
 // The key-in code the import gives the active of a slot 1 to 50 of an actives file.

@@ -4,10 +4,11 @@
 
 #include <zemtra/ZemtraUtil.h>
 
+#include "DAFields.h"
+
 namespace brannoc {
 namespace {
 
-constexpr std::int32_t kMillion = 1000000;
 constexpr std::int32_t kTextLast = 14;  // every text of this file is 15 bytes
 
 }  // namespace
@@ -47,10 +48,10 @@ void DAParameters::decode(DABytes bytes, State& s) {
         {414, &State::maxLECascade},    {418, &State::linesPerForm}, {422, &State::signalDBuV},
     };
     for (const auto& [offset, member] : scaled) {
-        s.*member = ReadDAScaled(bytes, offset, kMillion);
+        s.*member = ReadDAScaled(bytes, offset, kDAMillionths);
     }
-    s.measureUnit = zemtra::ZemtraUtil::ToLong(ReadDAScaled(bytes, 426, kMillion));
-    s.bfdRepCable = ReadDAScaled(bytes, 434, kMillion);
+    s.measureUnit = zemtra::ZemtraUtil::ToLong(ReadDAScaled(bytes, 426, kDAMillionths));
+    s.bfdRepCable = ReadDAScaled(bytes, 434, kDAMillionths);
     for (std::int32_t n = 1; n <= 15; ++n) {
         s.testSignal[static_cast<std::size_t>(n - 1)] = ReadDALevels(bytes, 442 + 20 * (n - 1));
     }
@@ -63,9 +64,9 @@ void DAParameters::decode(DABytes bytes, State& s) {
         {794, &State::maxAmpTap},
     };
     for (const auto& [offset, member] : limits) {
-        s.*member = ReadDAScaled(bytes, offset, kMillion);
+        s.*member = ReadDAScaled(bytes, offset, kDAMillionths);
     }
-    s.eqPlacement = zemtra::ZemtraUtil::ToLong(ReadDAScaled(bytes, 798, kMillion));
+    s.eqPlacement = zemtra::ZemtraUtil::ToLong(ReadDAScaled(bytes, 798, kDAMillionths));
 
     for (std::int32_t n = 1; n <= 15; ++n) {
         s.powerSupply[static_cast<std::size_t>(n - 1)] =
@@ -74,9 +75,9 @@ void DAParameters::decode(DABytes bytes, State& s) {
     for (std::int32_t n = 1; n <= 15; ++n) {
         const std::int32_t slot = 1090 + 20 * (n - 1);
         const auto i = static_cast<std::size_t>(n - 1);
-        s.psVoltage[i] = ReadDAScaled(bytes, slot, kMillion);
-        s.psCurrent[i] = ReadDAScaled(bytes, slot + 4, kMillion);
-        s.psCapacity[i] = ReadDAScaled(bytes, slot + 8, kMillion);
+        s.psVoltage[i] = ReadDAScaled(bytes, slot, kDAMillionths);
+        s.psCurrent[i] = ReadDAScaled(bytes, slot + 4, kDAMillionths);
+        s.psCapacity[i] = ReadDAScaled(bytes, slot + 8, kDAMillionths);
     }
 }
 

@@ -7,16 +7,16 @@
 #include <model/Settings.h>
 
 #include "DAConversionStep.h"
+#include "DAFields.h"
 #include "DAParameters.h"
 
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc.DAImport.DoConvertParameters";
+constexpr const char* kConvertParametersSource = "Brannoc.DAImport.DoConvertParameters";
 // The spec gives port counts for up to 32 drops; the project's later entries keep their values.
 constexpr std::int16_t kSpecDropCounts = 32;
 // Every level of the spec comes at the four frequency indexes 0 to 3.
-constexpr std::int16_t kSpecFrequencies = 4;
 constexpr std::int32_t kPowerSupplies = 15;
 
 // The three fittings the spec names by part number; each becomes a coupler of its own.
@@ -36,14 +36,14 @@ void addFitting(const DAParameters& parameters, Project& project, const Fitting&
     if (partNumber.empty()) {
         return;
     }
-    const auto device = DAAddDevice(project, kSource, fitting.name, orvdDeviceTypeCoupler,
-                                    fitting.keyinCode, fitting.cadSymbol);
+    const auto device = DAAddDevice(project, kConvertParametersSource, fitting.name,
+                                    orvdDeviceTypeCoupler, fitting.keyinCode, fitting.cadSymbol);
     if (!device) {
         return;
     }
-    DAConversionStep(kSource, [&] { device->SetStockCode(partNumber); });
+    DAConversionStep(kConvertParametersSource, [&] { device->SetStockCode(partNumber); });
     if (fitting.inToolbox) {
-        DAConversionStep(kSource, [&] { device->SetInToolbox(true); });
+        DAConversionStep(kConvertParametersSource, [&] { device->SetInToolbox(true); });
     }
 }
 
@@ -52,16 +52,20 @@ void addPowerSupply(const DAParameters& parameters, Project& project, std::int32
     if (partNumber.empty()) {
         return;
     }
-    const auto device = DAAddDevice(project, kSource, partNumber, orvdDeviceTypePowerSupply,
-                                    static_cast<std::int16_t>(n), "Power Supply");
+    const auto device =
+        DAAddDevice(project, kConvertParametersSource, partNumber, orvdDeviceTypePowerSupply,
+                    static_cast<std::int16_t>(n), "Power Supply");
     if (!device) {
         return;
     }
-    DAConversionStep(kSource, [&] { device->SetStockCode(partNumber); });
-    DAConversionStep(kSource, [&] { device->SetPSVoltageOut(parameters.PSVoltage(n)); });
-    DAConversionStep(kSource, [&] { device->SetPSAmperage(parameters.PSCurrent(n)); });
-    DAConversionStep(kSource, [&] { device->SetPSMaxPercentLoad(parameters.PSCapacity(n)); });
-    DAConversionStep(kSource, [&] { device->SetInToolbox(true); });
+    DAConversionStep(kConvertParametersSource, [&] { device->SetStockCode(partNumber); });
+    DAConversionStep(kConvertParametersSource,
+                     [&] { device->SetPSVoltageOut(parameters.PSVoltage(n)); });
+    DAConversionStep(kConvertParametersSource,
+                     [&] { device->SetPSAmperage(parameters.PSCurrent(n)); });
+    DAConversionStep(kConvertParametersSource,
+                     [&] { device->SetPSMaxPercentLoad(parameters.PSCapacity(n)); });
+    DAConversionStep(kConvertParametersSource, [&] { device->SetInToolbox(true); });
 }
 
 }  // namespace
@@ -69,21 +73,23 @@ void addPowerSupply(const DAParameters& parameters, Project& project, std::int32
 void DAParametersConversion::Convert(const DAParameters& parameters, Project& project) {
     const auto settings = project.Settings();
     for (std::int16_t n = 1; n <= kSpecDropCounts; ++n) {
-        DAConversionStep(kSource, [&] {
+        DAConversionStep(kConvertParametersSource, [&] {
             settings->SetTapSelect(n, static_cast<std::int16_t>(parameters.MinPortsForDrops(n)));
         });
     }
     for (const Fitting* fitting : {&kSplice, &kTerminator, &kHTH}) {
         addFitting(parameters, project, *fitting);
     }
-    DAConversionStep(kSource, [&] { settings->SetLineEQTriggerTilt(parameters.MaxCrossover()); });
+    DAConversionStep(kConvertParametersSource,
+                     [&] { settings->SetLineEQTriggerTilt(parameters.MaxCrossover()); });
     // Only the first test signal sets the tap levels; its window lies above it.
-    for (std::int16_t f = 0; f < kSpecFrequencies; ++f) {
-        DAConversionStep(
-            kSource, [&] { settings->SetTapMinLevel(f, parameters.TestSignal(1).daLevels[f]); });
+    for (std::int16_t f = 0; f < kDASpecFrequencies; ++f) {
+        DAConversionStep(kConvertParametersSource, [&] {
+            settings->SetTapMinLevel(f, parameters.TestSignal(1).daLevels[f]);
+        });
     }
-    for (std::int16_t f = 0; f < kSpecFrequencies; ++f) {
-        DAConversionStep(kSource, [&] {
+    for (std::int16_t f = 0; f < kDASpecFrequencies; ++f) {
+        DAConversionStep(kConvertParametersSource, [&] {
             settings->SetTapMaxLevel(
                 f, parameters.TestSignal(1).daLevels[f] + parameters.TapWindow().daLevels[f]);
         });

@@ -26,11 +26,11 @@ struct DAProject::SpecNames {
 
 namespace {
 
-constexpr const char* kSource = "Brannoc.DAProject.Load";
+constexpr const char* kProjectLoadSource = "Brannoc.DAProject.Load";
 constexpr std::int32_t kBaseProgressSteps = 12;
 
-[[noreturn]] void raiseImportError(const char* description) {
-    throw automation::Error(library_error::TapsOrImportFile, kSource, description);
+[[noreturn]] void raiseProjectLoadError(const char* description) {
+    throw automation::Error(library_error::TapsOrImportFile, kProjectLoadSource, description);
 }
 
 // The first record of a clip file, split at every comma (the format has no quoting).
@@ -66,18 +66,19 @@ void DAProject::CheckFile(const std::string& Path) {
     const char fileKind = extension.empty() ? '\0' : extension.front();
     if (fileKind == '9') {
         if (ReadDAFile(Path).size() < kProjectFileSize) {
-            raiseImportError("Invalid file format: the file is too short to be a project file");
+            raiseProjectLoadError(
+                "Invalid file format: the file is too short to be a project file");
         }
     } else if (fileKind == '@') {
         const std::vector<std::string> header = readHeaderRecord(Path);
         if (header.front() != "00000") {
-            raiseImportError("Invalid file format");
+            raiseProjectLoadError("Invalid file format");
         }
         if (header.size() < 3) {
-            raiseImportError("Invalid file format: the header record has no branch count");
+            raiseProjectLoadError("Invalid file format: the header record has no branch count");
         }
     } else {
-        raiseImportError("Unknown file type");
+        raiseProjectLoadError("Unknown file type");
     }
 }
 
@@ -88,14 +89,15 @@ void DAProject::Load(const std::string& Path) {
         const std::string extension = DAExtension(Path);
         fileKind = extension.empty() ? '\0' : extension.front();
     } catch (...) {
-        ErrorHandler::PassUpError(kSource);
+        ErrorHandler::PassUpError(kProjectLoadSource);
     }
 
     SpecNames names;
     if (fileKind == '9') {
         names.binary = ReadDAFile(Path);
         if (names.binary->size() < kProjectFileSize) {
-            raiseImportError("Invalid file format: the file is too short to be a project file");
+            raiseProjectLoadError(
+                "Invalid file format: the file is too short to be a project file");
         }
         if (events_ != nullptr) {
             events_->SetProgressMax(kBaseProgressSteps);
@@ -103,21 +105,22 @@ void DAProject::Load(const std::string& Path) {
     } else if (fileKind == '@') {
         names.header = readHeaderRecord(Path);
         if (names.header.front() != "00000") {
-            raiseImportError("Invalid file format");
+            raiseProjectLoadError("Invalid file format");
         }
         if (names.header.size() < 3) {
-            raiseImportError("Invalid file format: the header record has no branch count");
+            raiseProjectLoadError("Invalid file format: the header record has no branch count");
         }
         const std::int32_t branches = zemtra::ZemtraUtil::ToLong(names.header[2]);
         std::int32_t total = 0;
         if (__builtin_add_overflow(branches, kBaseProgressSteps, &total)) {
-            automation::platform_error::Raise(automation::platform_error::Overflow, kSource);
+            automation::platform_error::Raise(automation::platform_error::Overflow,
+                                              kProjectLoadSource);
         }
         if (events_ != nullptr) {
             events_->SetProgressMax(total);
         }
     } else {
-        raiseImportError("Unknown file type");
+        raiseProjectLoadError("Unknown file type");
     }
     filename_ = Path;
     loadSpecs(names);
@@ -154,16 +157,16 @@ std::string DAProject::getSpecFile(const SpecNames& names, char kind) const {
     } else {
         const auto field = static_cast<std::size_t>(k + 12);
         if (field >= names.header.size()) {
-            raiseImportError("Invalid file format: the header record names no spec file");
+            raiseProjectLoadError("Invalid file format: the header record names no spec file");
         }
         name = names.header[field];
     }
     if (automation::EqualsNoCase(name, "none")) {
-        raiseImportError("The project has no spec file of this kind");
+        raiseProjectLoadError("The project has no spec file of this kind");
     }
     const std::string file = DASpecPath::BareFileName(DASpecPath::SpecFileName(name, kind));
     if (file.empty()) {
-        raiseImportError("Invalid spec file name");
+        raiseProjectLoadError("Invalid spec file name");
     }
     return DASpecPath::FindNoCase(specPath_, file, false);
 }

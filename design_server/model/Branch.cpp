@@ -41,7 +41,11 @@ void Branch::SetBranchInput(std::int16_t f, Currency level) {
     if (ParentItem()) {
         ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, "Brannoc.Branch.BranchInput");
     }
+    const bool changed = level != BranchInput(f);
     SetBranchInputI(f, level);
+    if (changed) {
+        SetDirty(true);
+    }
 }
 
 void Branch::SetBranchInputI(std::int16_t f, Currency level) {
@@ -65,19 +69,38 @@ void Branch::SetRunningLevel(std::int16_t f, Currency level) {
     runningLevel_[FrequencySlot(f, "Brannoc.Branch.RunningLevel")] = level;
 }
 
+// The texts are announced on every let, changed or not; only a change is one to save.
 void Branch::SetComment(const std::string& comment) {
-    comment_ = comment;
-    requireProject("Brannoc.Branch.Comment")->RaiseBranchCommentChange(shared_from_this());
+    const auto project = requireProject("Brannoc.Branch.Comment");
+    markIfChanged(comment_, comment);
+    project->RaiseBranchCommentChange(shared_from_this());
 }
 
 void Branch::SetName(const std::string& name) {
-    name_ = name;
-    requireProject("Brannoc.Branch.Name")->RaiseBranchNameChange(shared_from_this());
+    const auto project = requireProject("Brannoc.Branch.Name");
+    markIfChanged(name_, name);
+    project->RaiseBranchNameChange(shared_from_this());
 }
 
 void Branch::SetReference(const std::string& reference) {
-    reference_ = reference;
-    requireProject("Brannoc.Branch.Reference")->RaiseBranchReferenceChange(shared_from_this());
+    const auto project = requireProject("Brannoc.Branch.Reference");
+    markIfChanged(reference_, reference);
+    project->RaiseBranchReferenceChange(shared_from_this());
+}
+
+void Branch::SetTag(automation::Variant tag) {
+    if (tag == tag_) {
+        return;
+    }
+    tag_ = std::move(tag);
+    SetDirty(true);
+}
+
+void Branch::markIfChanged(std::string& stored, const std::string& value) {
+    if (stored != value) {
+        stored = value;
+        SetDirty(true);
+    }
 }
 
 void Branch::SetDirty(bool dirty) {
@@ -300,6 +323,7 @@ void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {
         AddCost(-item->Cost());
         items_.Remove(index);
         project->BranchItems()->Remove(key);
+        SetDirty(true);
         if (!recalculating_) {
             // No walk follows the removal of the last item, yet the branch now ends one item
             // earlier: its output is the level after the item now last, or its start level.

@@ -43,7 +43,7 @@ class Branch : public std::enable_shared_from_this<Branch> {
 
     // Free for the client; the library never reads it.
     const automation::Variant& Tag() const { return tag_; }
-    void SetTag(automation::Variant tag) { tag_ = std::move(tag); }
+    void SetTag(automation::Variant tag);
 
     Currency BranchInput(std::int16_t f) const;
     // Only a root takes a start level; a sub-branch gets its input from its parent item.
@@ -138,6 +138,8 @@ class Branch : public std::enable_shared_from_this<Branch> {
     struct Walk;
 
     Branch();
+    // Stores a text of the branch; a different one marks the branch changed.
+    void markIfChanged(std::string& stored, const std::string& value);
     // The level calculation (BranchRecalc.cpp).
     void recalcWith(std::int32_t startIndex, const WalkSettings& settings);
     void walk(std::int32_t startIndex, const WalkSettings& settings);

@@ -80,28 +80,44 @@ const automation::Variant& BranchItem::Tag() const {
 
 // Storing nothing where nothing was held keeps a plain item without its rare part.
 void BranchItem::SetTag(automation::Variant tag) {
-    if (rare_ || !tag.IsEmpty()) {
-        rare().tag = std::move(tag);
+    if (tag == Tag()) {
+        return;
     }
+    rare().tag = std::move(tag);
+    markChanged();
 }
 
 void BranchItem::SetComment(const std::string& comment) {
-    if (rare_ || !comment.empty()) {
-        rare().comment = comment;
+    if (comment == Comment()) {
+        return;
     }
+    rare().comment = comment;
+    markChanged();
 }
 
 void BranchItem::SetMapX(double x) {
     requirePlace(x, "Brannoc.BranchItem.MapX");
-    if (rare_ || x != 0.0) {
-        rare().mapX = x;
+    if (x == MapX()) {
+        return;
     }
+    rare().mapX = x;
+    markChanged();
 }
 
 void BranchItem::SetMapY(double y) {
     requirePlace(y, "Brannoc.BranchItem.MapY");
-    if (rare_ || y != 0.0) {
-        rare().mapY = y;
+    if (y == MapY()) {
+        return;
+    }
+    rare().mapY = y;
+    markChanged();
+}
+
+// Everything an item holds goes into the design file, so every change of it is one to save. The
+// branch carries the news to the project; an item outside any branch is saved nowhere.
+void BranchItem::markChanged() const {
+    if (const auto branch = branch_.lock()) {
+        branch->SetDirty(true);
     }
 }
 
@@ -143,9 +159,11 @@ bool BranchItem::PowerBlockLeg(std::int32_t leg) const {
 
 void BranchItem::SetPowerBlockLeg(std::int32_t leg, bool blocked) {
     const std::size_t slot = OutputLegSlot(leg, "Brannoc.BranchItem.PowerBlockLeg");
-    if (rare_ || blocked) {
-        rare().powerBlockLeg[slot] = blocked;
+    if (blocked == PowerBlockLeg(leg)) {
+        return;
     }
+    rare().powerBlockLeg[slot] = blocked;
+    markChanged();
 }
 
 std::int16_t BranchItem::NumberOfLegs() const {
@@ -381,6 +399,7 @@ void BranchItem::SetBranchTo(std::int32_t leg, const BranchPtr& value) {
             value->SetLegNumberOfParent(leg);
             value->SetParentItem(shared_from_this());
         }
+        markChanged();
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
     }
@@ -414,6 +433,7 @@ void BranchItem::SetPowerMode(orvdPowerModeEnum mode) {
     const auto branch = requireBranch(kSource);
     const auto project = requireProject(kSource);
     powerMode_ = mode;
+    markChanged();
     const std::int32_t index = ItemIndex();
     project->RaiseItemPowerModeChange(branch, index);
     if (!project->AutoPower()) {
@@ -439,7 +459,11 @@ void BranchItem::SetLocked(bool locked) {
         return;
     }
     // A cable is always locked: automatic design never replaces a cable.
+    const bool was = locked_;
     locked_ = (device_ && typeOf(*device_) == orvdDeviceTypeCable) ? true : locked;
+    if (locked_ != was) {
+        markChanged();
+    }
     const auto project = requireProject("Brannoc.BranchItem.Locked");
     project->RaiseItemLockChange(Branch(), ItemIndex());
 }
@@ -449,6 +473,7 @@ void BranchItem::SetMark(orvdMarkEnum mark) {
         return;
     }
     SetMarkI(mark);
+    markChanged();
     requireProject("Brannoc.BranchItem.Mark")->RaiseItemMarkChange(Branch(), ItemIndex());
 }
 
@@ -472,6 +497,7 @@ void BranchItem::SetName(const std::string& name) {
         return;
     }
     rare().name = name;
+    markChanged();
     requireProject("Brannoc.BranchItem.Name")->RaiseItemNameChange(Branch(), ItemIndex());
 }
 

@@ -146,6 +146,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     BranchPtr requireBranch(const char* source) const;
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
     bool feedsOwnLineage(const brannoc::Branch& branch) const;
+    // Marks the item's branch, and with it the project, changed.
+    void markChanged() const;
     bool forward(std::int16_t f) const;
 
     // What the level calculation reads and writes at every item first, together, so that a walk

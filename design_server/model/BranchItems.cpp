@@ -9,7 +9,7 @@
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc.BranchItems";
+constexpr const char* kBranchItemsSource = "Brannoc.BranchItems";
 
 }  // namespace
 
@@ -45,7 +45,7 @@ BranchItems::ItemPtr BranchItems::Item(std::string_view key) const {
     const ItemPtr* found = Find(key);
     if (!found) {
         automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
-                                          kSource);
+                                          kBranchItemsSource);
     }
     return *found;
 }
@@ -57,7 +57,7 @@ void BranchItems::Register(const ItemPtr& item) {
     const std::string& key = item->Key();
     if (!key.empty() && !keys_.Insert(key, static_cast<std::uint32_t>(slots_.size()))) {
         automation::platform_error::Raise(automation::platform_error::KeyAlreadyAssociated,
-                                          kSource);
+                                          kBranchItemsSource);
     }
     slots_.push_back(item);
     ++live_;
@@ -74,7 +74,7 @@ void BranchItems::Remove(std::string_view key) {
         const std::uint32_t place = key.empty() ? ItemKeyTable::kNone : keys_.Find(key);
         if (place == ItemKeyTable::kNone) {
             automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
-                                              kSource);
+                                              kBranchItemsSource);
         }
         keys_.Erase(key);
         slots_[place].reset();

@@ -37,16 +37,6 @@ void remember(const std::string& fileKey, const std::string& newKey) {
     }
 }
 
-// The key the project gave a stored key: the stored one unless the load replaced it.
-std::string mapped(const std::string& key) {
-    if (const auto* map = Globals::LoadKeyMap()) {
-        if (const auto found = map->find(key); found != map->end()) {
-            return found->second;
-        }
-    }
-    return key;
-}
-
 // A stored value that indexes one of the model's fixed stores is checked before it is kept.
 std::int32_t inRange(std::int32_t value, std::int32_t low, std::int32_t high, const char* source) {
     if (value < low || value > high) {
@@ -234,7 +224,7 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
             const std::string key = record.Text(names.branchTo[static_cast<std::size_t>(leg)]);
             if (key != "0") {
                 // The setter refuses a branch that would hang below itself.
-                SetBranchTo(leg, project->Branches()->Item(mapped(key)));
+                SetBranchTo(leg, project->Branches()->Item(Globals::MappedLoadKey(key)));
             }
         });
         ReadLogged(kSource, [&] {

@@ -21,7 +21,7 @@ namespace {
 
 using automation::Currency;
 
-constexpr const char* kSource = "Brannoc.Branch.SelectTap";
+constexpr const char* kSelectTapSource = "Brannoc.Branch.SelectTap";
 
 // A tap fits when its port level stays within the limits widened by the allowance at every
 // design frequency; a level exactly on a widened limit fits.
@@ -67,9 +67,9 @@ std::shared_ptr<Device> amplifierFor(const Device& cable, const Devices& devices
 void Branch::SelectTap(std::int32_t index) {
     std::optional<WalkSettings> settings;
     try {
-        settings.emplace(*requireProject(kSource));
+        settings.emplace(*requireProject(kSelectTapSource));
     } catch (...) {
-        ErrorHandler::PassUpError(kSource);
+        ErrorHandler::PassUpError(kSelectTapSource);
     }
     selectTap(index, *settings, false);
 }
@@ -128,11 +128,11 @@ void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool af
             insertEqualizer(index, *candidate, settings);
         }
     } catch (...) {
-        ErrorHandler::PassUpError(kSource);
+        ErrorHandler::PassUpError(kSelectTapSource);
     }
     // The walk's own signal to go on from the amplifier: no failure, so it is not logged here.
     if (restart) {
-        throw automation::Error(library_error::RestartWalk, kSource,
+        throw automation::Error(library_error::RestartWalk, kSelectTapSource,
                                 "Restart the level calculation at the inserted amplifier");
     }
 }

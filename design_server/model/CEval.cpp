@@ -7,6 +7,7 @@
 
 #include <automation/Error.h>
 
+#include "AsciiClass.h"
 #include "CStack.h"
 #include "orvdErrorEnum.h"
 
@@ -23,10 +24,6 @@ constexpr const char* kUnaryMinus = "(-)";
 bool isOperator(char c) {
     return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -76,7 +73,7 @@ bool CEval::IsSymbolStart(char c) {
 }
 
 bool CEval::IsSymbolChar(char c) {
-    return IsSymbolStart(c) || isDigit(c);
+    return IsSymbolStart(c) || IsDigit(c);
 }
 
 int CEval::Precedence(std::string_view token) {
@@ -155,13 +152,13 @@ int CEval::InfixToPostfix(std::string_view expression, std::string& postfix) {
                 return fail("Operand expected", position);
             }
             ++i;
-        } else if (isDigit(c) || c == '.') {
+        } else if (IsDigit(c) || c == '.') {
             if (state == AfterOperand) {
                 return fail("Operator expected", position);
             }
             std::size_t end = i;
             bool point = false;
-            while (end < length && (isDigit(expression[end]) || expression[end] == '.')) {
+            while (end < length && (IsDigit(expression[end]) || expression[end] == '.')) {
                 if (expression[end] == '.') {
                     if (point) {
                         return fail("Multiple decimal points in operand", end + 1);

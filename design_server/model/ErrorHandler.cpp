@@ -18,37 +18,38 @@
 namespace brannoc {
 namespace {
 
-struct Message {
+struct NumberedMessage {
     std::uint32_t number;
     const char* text;
 };
 
 // The texts are part of the library's interface and stay as clients have always seen them.
 constexpr std::array kMessages{
-    Message{orvdErrorGeneralFailure, "General failure"},
-    Message{orvdErrorScriptingObjectUnavailable, "Scripting object is not available on system"},
-    Message{orvdErrorCouldNotCreateErrorLog, "Error log could not be created"},
-    Message{orvdErrorWriteErrorLogFailure, "Error log entry failed"},
-    Message{orvdErrorInvalidProject, "Invalid Project Index"},
-    Message{orvdErrorFileDoesNotExist, "File does not exist"},
-    Message{orvdErrorInvalidUseOfMethod, "Invalid use of method"},
-    Message{orvdErrorInvalidUseOfProperty, "Invalid use of property"},
-    Message{orvdErrorInvalidPropertyValue, "Invalid property value"},
-    Message{orvdErrorParameterOutOfBounds, "Parameter passed to method is out of bounds"},
-    Message{orvdErrorCreateDatabase, "Could not create the database"},
-    Message{orvdErrorWritingDatabase, "An error occured while writing to the database"},
-    Message{orvdErrorReadingDatabase, "An error occured while reading from the database"},
-    Message{orvdErrorLoadProject, "An error occured while attempting to load the project"},
-    Message{orvdErrorSaveProject, "An error occured while attempting to save the project"},
-    Message{orvdErrorOperationInvalidForDevice, "Operation invalid for this device"},
-    Message{orvdErrorDeviceNameZeroLength, "Device Name cannot be a zero-length string"},
-    Message{orvdErrorDeviceNameNumeric, "Device Name cannot be entirely numeric"},
-    Message{orvdErrorDeviceNameDuplicate, "Device Name must be unique"},
-    Message{orvdErrorDeviceKeyInNotUnique, "Key-in code must be unique among like devices"},
-    Message{orvdErrorCannotSetBranchToOfThruLeg,
-            "Cannot set the BranchTo property for the thru leg"},
-    Message{orvdErrorCannotSwapAmongSameLineage,
-            "Cannot swap members of the same lineage (circular reference)"},
+    NumberedMessage{orvdErrorGeneralFailure, "General failure"},
+    NumberedMessage{orvdErrorScriptingObjectUnavailable,
+                    "Scripting object is not available on system"},
+    NumberedMessage{orvdErrorCouldNotCreateErrorLog, "Error log could not be created"},
+    NumberedMessage{orvdErrorWriteErrorLogFailure, "Error log entry failed"},
+    NumberedMessage{orvdErrorInvalidProject, "Invalid Project Index"},
+    NumberedMessage{orvdErrorFileDoesNotExist, "File does not exist"},
+    NumberedMessage{orvdErrorInvalidUseOfMethod, "Invalid use of method"},
+    NumberedMessage{orvdErrorInvalidUseOfProperty, "Invalid use of property"},
+    NumberedMessage{orvdErrorInvalidPropertyValue, "Invalid property value"},
+    NumberedMessage{orvdErrorParameterOutOfBounds, "Parameter passed to method is out of bounds"},
+    NumberedMessage{orvdErrorCreateDatabase, "Could not create the database"},
+    NumberedMessage{orvdErrorWritingDatabase, "An error occured while writing to the database"},
+    NumberedMessage{orvdErrorReadingDatabase, "An error occured while reading from the database"},
+    NumberedMessage{orvdErrorLoadProject, "An error occured while attempting to load the project"},
+    NumberedMessage{orvdErrorSaveProject, "An error occured while attempting to save the project"},
+    NumberedMessage{orvdErrorOperationInvalidForDevice, "Operation invalid for this device"},
+    NumberedMessage{orvdErrorDeviceNameZeroLength, "Device Name cannot be a zero-length string"},
+    NumberedMessage{orvdErrorDeviceNameNumeric, "Device Name cannot be entirely numeric"},
+    NumberedMessage{orvdErrorDeviceNameDuplicate, "Device Name must be unique"},
+    NumberedMessage{orvdErrorDeviceKeyInNotUnique, "Key-in code must be unique among like devices"},
+    NumberedMessage{orvdErrorCannotSetBranchToOfThruLeg,
+                    "Cannot set the BranchTo property for the thru leg"},
+    NumberedMessage{orvdErrorCannotSwapAmongSameLineage,
+                    "Cannot swap members of the same lineage (circular reference)"},
 };
 
 // The handler's own log, opened on first use and kept for the life of the process. A log that

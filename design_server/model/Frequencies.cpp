@@ -44,6 +44,7 @@ void Frequencies::SetOptimize(std::int32_t value) {
     }
     optimize_ = value;
     if (const auto project = project_.lock()) {
+        project->SetDirty(true);
         // Tap families are ordered by thru loss at the optimize frequency.
         project->SortTapFamilies();
         project->RaiseSettingChange(orvdSettingOptimizeFrequency);
@@ -73,6 +74,9 @@ void Frequencies::Remove(std::int32_t index) {
         raiseInvalidPropertyValue("Brannoc.Frequencies.Remove");
     }
     items_.Remove(static_cast<long>(index) + 1);
+    if (const auto project = project_.lock()) {
+        project->SetDirty(true);
+    }
     if (optimize_ >= Count()) {
         SetOptimize(Count() - 1);
     }

@@ -50,12 +50,23 @@ void Frequency::SetLabel(const std::string& value) {
     raiseSettingChange(orvdSettingFrequencyLabel);
 }
 
+void Frequency::SetMHz(std::int32_t value) {
+    if (value == mhz_) {
+        return;
+    }
+    mhz_ = value;
+    if (const auto project = project_.lock()) {
+        project->SetDirty(true);
+    }
+}
+
 void Frequency::SetReverse(bool value) {
     SetForward(!value);
 }
 
 void Frequency::raiseSettingChange(orvdSettingsEnum setting) const {
     if (const auto project = project_.lock()) {
+        project->SetDirty(true);
         project->RaiseSettingChange(setting);
     }
 }

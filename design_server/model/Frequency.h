@@ -34,12 +34,14 @@ class Frequency {
     void SetReverse(bool value);
     std::int32_t MHz() const { return mhz_; }
     // Clients are not told of a new MHz value.
-    void SetMHz(std::int32_t value) { mhz_ = value; }
+    void SetMHz(std::int32_t value);
 
     // Library-internal.
     void SetProject(const std::shared_ptr<brannoc::Project>& project) { project_ = project; }
 
   private:
+    // Marks the project changed, as every flag and text of a frequency is kept in the design
+    // file, and announces the setting.
     void raiseSettingChange(orvdSettingsEnum setting) const;
 
     std::weak_ptr<brannoc::Project> project_;

@@ -69,6 +69,15 @@ KeyMap* LoadKeyMap() {
     return state().loadKeyMap.get();
 }
 
+std::string MappedLoadKey(const std::string& key) {
+    if (const auto* map = LoadKeyMap()) {
+        if (const auto found = map->find(key); found != map->end()) {
+            return found->second;
+        }
+    }
+    return key;
+}
+
 LoadKeyMapScope::LoadKeyMapScope() {
     state().loadKeyMap = std::make_unique<KeyMap>();
 }

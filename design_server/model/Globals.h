@@ -33,6 +33,8 @@ void SetErrorLog(std::shared_ptr<const quorva::QuorvaManager> log);
 using KeyMap = std::unordered_map<std::string, std::string>;
 // The map of the running load, or null outside a load.
 KeyMap* LoadKeyMap();
+// The key the project gave a stored key: the stored one unless the running load replaced it.
+std::string MappedLoadKey(const std::string& key);
 
 // Holds the load's key map for as long as it lives, so the map goes whether the load succeeds or
 // fails.

@@ -2,6 +2,7 @@
 
 #include <zemtra/ZemtraUtil.h>
 
+#include "AsciiClass.h"
 #include "ErrorHandler.h"
 #include "orvdErrorEnum.h"
 
@@ -9,10 +10,6 @@ namespace brannoc {
 namespace {
 
 using zemtra::ZemtraUtil;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 [[noreturn]] void invalid() {
     ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
@@ -27,7 +24,7 @@ std::int32_t toLong(std::string_view text) {
     }
     std::int32_t value = 0;
     for (const char c : text) {
-        if (!isDigit(c)) {
+        if (!IsDigit(c)) {
             return ZemtraUtil::ToLong(text);
         }
         value = value * 10 + (c - '0');
@@ -86,7 +83,7 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
             }
             break;
         default: {
-            if (!isDigit(first)) {
+            if (!IsDigit(first)) {
                 invalid();
             }
             parsed.code = tail;
@@ -156,7 +153,7 @@ std::int32_t KeyinCode::SumLengths(std::string_view text) {
         }
     };
     for (const char c : text) {
-        if (isDigit(c)) {
+        if (IsDigit(c)) {
             digits += c;
         } else if (c == '+' || c == '-') {
             apply();

@@ -245,6 +245,9 @@ void Project::Clear() {
         cadItems_->SetProject(self);
         results_ = std::make_shared<brannoc::Results>();
         results_->SetProject(self);
+        for (auto& text : texts_) {
+            text.clear();
+        }
         fileVersion_ = LibraryFileVersion();
         file_.clear();
         // A project's first filling, during its creation, is no news to anyone.

@@ -130,8 +130,10 @@ class Project : public std::enable_shared_from_this<Project> {
     void SetTapCutoff(std::int16_t value) { tapCutoff_ = value; }
 
     // --- Methods -------------------------------------------------------------------------
-    // Refills the project with a fresh, empty design of five frequencies. The information
-    // texts, switches, TapCutoff, Tag, ExData and status stay.
+    // Refills the project with a fresh, empty design of five frequencies and no information
+    // texts: they belong to the design, and a file without them must not show, nor be saved
+    // with, the texts of the design before. The switches, TapCutoff, Tag, ExData and status
+    // stay.
     void Clear();
     // Reads a file into the project, chosen by its extension: an older project file ("des"),
     // another vendor's project or clip file (extension beginning "9" or "@"), or a design file.

@@ -100,10 +100,13 @@ void Settings::SetDisplayPowering(bool value) {
         return;
     }
     displayPowering_ = value;
-    raiseSettingChange(orvdSettingDisplayPowering);
+    changed(orvdSettingDisplayPowering);
 }
 
 void Settings::SetLineEQKeyinCode(std::int16_t code) {
+    if (code != lineEQKeyinCode_) {
+        markChanged();
+    }
     lineEQKeyinCode_ = code;
     lineEQDevice_ = findCoupler(code);
     // Automatic equalizing needs a line equalizer to insert, and one that passes the signal
@@ -134,7 +137,7 @@ void Settings::setLineEQFrequency(std::int16_t& store, std::int16_t freqIndex,
         return;
     }
     store = freqIndex;
-    raiseSettingChange(setting);
+    changed(setting);
 }
 
 void Settings::SetLineEQTriggerTilt(automation::Currency value) {
@@ -142,7 +145,7 @@ void Settings::SetLineEQTriggerTilt(automation::Currency value) {
         return;
     }
     lineEQTriggerTilt_ = value;
-    raiseSettingChange(orvdSettingLineEQTriggerTilt);
+    changed(orvdSettingLineEQTriggerTilt);
 }
 
 std::int16_t Settings::OptimizeFrequency() const {
@@ -154,6 +157,9 @@ void Settings::SetOptimizeFrequency(std::int16_t freqIndex) {
 }
 
 void Settings::SetPowerInserterKeyinCode(std::int16_t code) {
+    if (code != powerInserterKeyinCode_) {
+        markChanged();
+    }
     powerInserterKeyinCode_ = code;
     powerInserterDevice_ = findCoupler(code);
     raiseSettingChange(orvdSettingPowerInserterKeyinCode);
@@ -172,7 +178,7 @@ void Settings::setLevel(const LevelSetting& which, std::int16_t freqIndex,
         return;
     }
     slot = value;
-    raiseSettingChange(which.setting);
+    changed(which.setting);
 }
 
 automation::Currency Settings::StartLevelDefault(std::int16_t freqIndex) const {
@@ -215,7 +221,25 @@ void Settings::SetTapSelect(std::int16_t dropCount, std::int16_t portCount) {
     constexpr const char* kSource = "Brannoc.Settings.TapSelect";
     checkTapPortRange(portCount, kSource);
     checkTapPortRange(dropCount, kSource);
-    tapSelect_[static_cast<std::size_t>(dropCount - 1)] = portCount;
+    auto& slot = tapSelect_[static_cast<std::size_t>(dropCount - 1)];
+    if (portCount != slot) {
+        slot = portCount;
+        markChanged();
+    }
+}
+
+void Settings::SetLevelUnits(orvdLevelUnitsEnum value) {
+    if (value != levelUnits_) {
+        levelUnits_ = value;
+        markChanged();
+    }
+}
+
+void Settings::SetMeasureUnits(orvdMeasureUnitsEnum value) {
+    if (value != measureUnits_) {
+        measureUnits_ = value;
+        markChanged();
+    }
 }
 
 // The coupler-type device with this key-in code, or none.
@@ -228,6 +252,12 @@ std::shared_ptr<Device> Settings::findCoupler(std::int16_t keyInCode) const {
     const auto* found =
         devices->TypeCollection(orvdDeviceTypeCoupler).Find("DV" + std::to_string(keyInCode));
     return found ? *found : nullptr;
+}
+
+void Settings::markChanged() const {
+    if (const auto project = project_.lock()) {
+        project->SetDirty(true);
+    }
 }
 
 void Settings::raiseSettingChange(orvdSettingsEnum setting) const {

@@ -57,9 +57,9 @@ class Settings {
 
     // The units are labels for the clients: nothing is converted and nothing is announced.
     orvdLevelUnitsEnum LevelUnits() const { return levelUnits_; }
-    void SetLevelUnits(orvdLevelUnitsEnum value) { levelUnits_ = value; }
+    void SetLevelUnits(orvdLevelUnitsEnum value);
     orvdMeasureUnitsEnum MeasureUnits() const { return measureUnits_; }
-    void SetMeasureUnits(orvdMeasureUnitsEnum value) { measureUnits_ = value; }
+    void SetMeasureUnits(orvdMeasureUnitsEnum value);
 
     // Frequencies::Optimize as a 16-bit value.
     std::int16_t OptimizeFrequency() const;
@@ -113,6 +113,12 @@ class Settings {
     std::shared_ptr<brannoc::Frequency> frequency(std::int16_t freqIndex) const;
     std::shared_ptr<Device> findCoupler(std::int16_t keyInCode) const;
     void raiseSettingChange(orvdSettingsEnum setting) const;
+    // Every setting is kept in the design file: a changed one is a change to save.
+    void markChanged() const;
+    void changed(orvdSettingsEnum setting) const {
+        markChanged();
+        raiseSettingChange(setting);
+    }
 
     std::weak_ptr<brannoc::Project> project_;
     std::shared_ptr<Device> lineEQDevice_;

@@ -43,4 +43,7 @@ inline constexpr std::uint32_t StackPeekEmpty = 0x800403F4;
 inline constexpr std::uint32_t RestartWalk = 0x800428DB;
 }  // namespace library_error
 
+// The source of the errors that the library raises as a whole rather than from one procedure.
+inline constexpr const char* kLibrarySource = "Brannoc";
+
 }  // namespace brannoc

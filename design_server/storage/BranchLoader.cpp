@@ -22,15 +22,6 @@ namespace {
 
 constexpr const char* kRootParent = "000000000000";
 
-std::string mapped(const std::string& key) {
-    if (const auto* map = Globals::LoadKeyMap()) {
-        if (const auto found = map->find(key); found != map->end()) {
-            return found->second;
-        }
-    }
-    return key;
-}
-
 sqlite::Statement openQuery(sqlite::Database& db, const char* sql, const char* source) {
     try {
         return db.Prepare(sql);
@@ -179,8 +170,9 @@ void BranchLoader::readItems(sqlite::Statement& items, BranchRowOf&& branchRowOf
             branchRow = currentRow;
             branch.reset();
             cost = automation::Currency();
-            ReadLogged(kSource,
-                       [&] { branch = project_.Branches()->Item(mapped(row.Text("BranchKey"))); });
+            ReadLogged(kSource, [&] {
+                branch = project_.Branches()->Item(Globals::MappedLoadKey(row.Text("BranchKey")));
+            });
         }
         ReadLogged(kSource, [&] { cost += row.FixedPoint("Cost"); });
         // Positions count from 1; an item without one keeps its place after those with one.
@@ -216,12 +208,13 @@ void BranchLoader::linkParents() {
             if (parentKey == kRootParent) {
                 return;
             }
-            const auto branch = project_.Branches()->Item(mapped(row.Text("BranchKey")));
+            const auto branch =
+                project_.Branches()->Item(Globals::MappedLoadKey(row.Text("BranchKey")));
             // A branch that an item's leg connected keeps that connection.
             if (branch->ParentItem()) {
                 return;
             }
-            const auto parent = project_.BranchItems()->Item(mapped(parentKey));
+            const auto parent = project_.BranchItems()->Item(Globals::MappedLoadKey(parentKey));
             // Only an item this file brought can be the parent: after an append, the project's
             // own item under that key is another one. The branch hangs on the stored leg, and
             // only where that leg can feed it; anywhere else it stays a root.

@@ -18,9 +18,8 @@ using automation::Currency;
 using ValueType = sqlite::Statement::ValueType;
 using zemtra::ZemtraUtil;
 
-constexpr const char* kSource = "Brannoc.DesignRow";
+constexpr const char* kDesignRowSource = "Brannoc.DesignRow";
 constexpr std::uint32_t kItemNotFound = 3265;
-constexpr std::uint32_t kInvalidUseOfNull = 94;
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -29,7 +28,7 @@ char lower(char c) {
 template <typename Int>
 Int checkedInt(std::int64_t value) {
     if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) {
-        automation::platform_error::Raise(automation::platform_error::Overflow, kSource);
+        automation::platform_error::Raise(automation::platform_error::Overflow, kDesignRowSource);
     }
     return static_cast<Int>(value);
 }
@@ -125,7 +124,7 @@ int DesignRow::find(std::string_view column) const {
 int DesignRow::require(std::string_view column) const {
     const int index = find(column);
     if (index < 0) {
-        throw automation::Error(kItemNotFound, kSource,
+        throw automation::Error(kItemNotFound, kDesignRowSource,
                                 "Item not found in this collection: " + std::string(column));
     }
     return index;
@@ -136,10 +135,11 @@ int DesignRow::requireValue(std::string_view column, ValueType& type) const {
     type = statement_.Type(index);
     switch (type) {
         case ValueType::Null:
-            throw automation::Error(kInvalidUseOfNull, kSource,
+            throw automation::Error(automation::platform_error::InvalidUseOfNull, kDesignRowSource,
                                     "Invalid use of Null: " + std::string(column));
         case ValueType::Blob:
-            automation::platform_error::Raise(automation::platform_error::TypeMismatch, kSource);
+            automation::platform_error::Raise(automation::platform_error::TypeMismatch,
+                                              kDesignRowSource);
         default:
             return index;
     }
@@ -244,7 +244,7 @@ automation::Variant DesignRow::AsStored(std::string_view column) const {
         case ValueType::Blob:
             break;
     }
-    automation::platform_error::Raise(automation::platform_error::TypeMismatch, kSource);
+    automation::platform_error::Raise(automation::platform_error::TypeMismatch, kDesignRowSource);
 }
 
 }  // namespace brannoc

@@ -6,20 +6,18 @@
 
 #include <automation/Error.h>
 
+#include <model/AsciiClass.h>
+
 namespace brannoc::DesignVersion {
 namespace {
 
-constexpr const char* kSource = "Brannoc.DesignDB.DBVersion";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+constexpr const char* kDBVersionSource = "Brannoc.DesignDB.DBVersion";
 
 // The value of the leading digits of a text, blanks skipped; 0 when there are none.
-std::int64_t leadingNumber(std::string_view text) {
+std::int64_t leadingDigits(std::string_view text) {
     std::int64_t value = 0;
     for (const char c : text) {
-        if (isBlank(c)) {
+        if (IsBlank(c)) {
             continue;
         }
         if (c < '0' || c > '9') {
@@ -27,7 +25,8 @@ std::int64_t leadingNumber(std::string_view text) {
         }
         value = value * 10 + (c - '0');
         if (value > std::numeric_limits<std::int32_t>::max()) {
-            automation::platform_error::Raise(automation::platform_error::Overflow, kSource);
+            automation::platform_error::Raise(automation::platform_error::Overflow,
+                                              kDBVersionSource);
         }
     }
     return value;
@@ -50,17 +49,17 @@ std::int32_t Number(std::string_view text) {
         const auto second = first == std::string_view::npos ? first : text.find('.', first + 1);
         if (second == std::string_view::npos) {
             automation::platform_error::Raise(automation::platform_error::SubscriptOutOfRange,
-                                              kSource);
+                                              kDBVersionSource);
         }
         // Only the pieces up to a third point count, as the file's own texts have three parts.
         const auto third = text.find('.', second + 1);
         const std::string_view minor = text.substr(first + 1, second - first - 1);
         const std::string_view revision =
             text.substr(second + 1, third == std::string_view::npos ? third : third - second - 1);
-        joined = std::string(text.substr(0, first)) + padded(leadingNumber(minor), 2) +
-                 padded(leadingNumber(revision), 4);
+        joined = std::string(text.substr(0, first)) + padded(leadingDigits(minor), 2) +
+                 padded(leadingDigits(revision), 4);
     }
-    return static_cast<std::int32_t>(leadingNumber(joined));
+    return static_cast<std::int32_t>(leadingDigits(joined));
 }
 
 }  // namespace brannoc::DesignVersion

@@ -17,7 +17,7 @@
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc.DesignDB.LoadBranches";
+constexpr const char* kLoadBranchesSource = "Brannoc.DesignDB.LoadBranches";
 
 // Whether `branch` is what its parent item's leg feeds.
 bool fedByParent(const Branch& branch, const BranchItem& parent) {
@@ -71,7 +71,7 @@ void LoadedTree::Settle(Project& project) {
     }
     for (const auto& branch : unfed) {
         branch->SetParentItem(nullptr);
-        ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+        ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kLoadBranchesSource,
                                  "Branch " + branch->Key() +
                                      " is fed by no leg of its parent item; kept as a root branch");
     }

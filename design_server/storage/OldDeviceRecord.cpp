@@ -5,14 +5,13 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "../catalogue/orvdDeviceTypeEnum.h"
+#include "OldFormatFields.h"
 
 namespace brannoc {
 namespace {
 
 using zemtra::ZemtraUtil;
 using Currency = automation::Currency;
-
-constexpr std::int32_t kFrequencies = 5;
 
 Currency currency(OldFormatFields& fields) {
     return OldFormatFields::ToFixedPoint(fields.Value());
@@ -22,7 +21,7 @@ Currency currency(OldFormatFields& fields) {
 void readLegs(OldFormatFields& fields, OldDeviceRecord& record, std::int32_t firstLeg,
               std::int32_t lastLeg) {
     for (std::int32_t leg = firstLeg; leg <= lastLeg; ++leg) {
-        for (std::int32_t f = 0; f < kFrequencies; ++f) {
+        for (std::int32_t f = 0; f < kOldFormatFrequencies; ++f) {
             record.legData.push_back({leg, f, currency(fields)});
         }
     }
@@ -34,7 +33,7 @@ std::int32_t symbolIndex(OldFormatFields& fields) {
 
 void readActive(OldFormatFields& fields, OldDeviceRecord& record) {
     readLegs(fields, record, 1, 1);
-    std::array<Currency, kFrequencies> minInput{};
+    std::array<Currency, kOldFormatFrequencies> minInput{};
     for (auto& level : minInput) {
         level = currency(fields);
     }
@@ -77,7 +76,7 @@ void readTap(OldFormatFields& fields, OldDeviceRecord& record, std::int16_t vers
 // Input voltage and efficiency came with version 3; output voltage, amperage and maximum load
 // were there from the start.
 void readPowerSupply(OldFormatFields& fields, OldDeviceRecord& record, std::int16_t version) {
-    for (std::int32_t f = version >= 3 ? 0 : 2; f < kFrequencies; ++f) {
+    for (std::int32_t f = version >= 3 ? 0 : 2; f < kOldFormatFrequencies; ++f) {
         record.legData.push_back({2, f, currency(fields)});
     }
     record.oldSymbolIndex = symbolIndex(fields);

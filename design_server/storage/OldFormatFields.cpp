@@ -12,7 +12,7 @@ using Kind = SequentialField::Kind;
 using zemtra::ZemtraUtil;
 
 // The value of a field that must be a number; booleans count as -1 and 0, an empty field as 0.
-double numberOf(const SequentialField& field) {
+double requiredNumber(const SequentialField& field) {
     switch (field.kind) {
         case Kind::Empty:
             return 0;
@@ -40,7 +40,7 @@ void OldFormatFields::Skip(int count) {
 }
 
 bool OldFormatFields::ToBoolean(const SequentialField& field) {
-    return numberOf(field) != 0;
+    return requiredNumber(field) != 0;
 }
 
 automation::Currency OldFormatFields::ToFixedPoint(const SequentialField& field) {
@@ -48,15 +48,15 @@ automation::Currency OldFormatFields::ToFixedPoint(const SequentialField& field)
     if (field.kind == Kind::Text || field.kind == Kind::Number) {
         return ZemtraUtil::ToCurrency(field.text);
     }
-    return ZemtraUtil::ToCurrency(numberOf(field));
+    return ZemtraUtil::ToCurrency(requiredNumber(field));
 }
 
 std::int16_t OldFormatFields::ToInt16(const SequentialField& field) {
-    return ZemtraUtil::ToInteger(numberOf(field));
+    return ZemtraUtil::ToInteger(requiredNumber(field));
 }
 
 std::int32_t OldFormatFields::ToLong(const SequentialField& field) {
-    return ZemtraUtil::ToLong(numberOf(field));
+    return ZemtraUtil::ToLong(requiredNumber(field));
 }
 
 double OldFormatFields::NumberOfText(const SequentialField& field) {

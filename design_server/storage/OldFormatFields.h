@@ -10,6 +10,9 @@
 
 namespace brannoc {
 
+// The frequencies the old file format keeps a level for.
+inline constexpr std::int16_t kOldFormatFrequencies = 5;
+
 // The typed reads and conversions of the older text formats over one field reader. A field that
 // is read as a number must hold one (an empty field counts as 0, #TRUE# as -1, #FALSE# as 0):
 // anything else fails with "Type mismatch" instead of quietly becoming 0, so that a damaged file

@@ -27,8 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using zemtra::ZemtraUtil;
 
-constexpr const char* kSource = "Brannoc.DesignDB.LoadOldFormat";
-constexpr std::int16_t kFrequencies = 5;
+constexpr const char* kLoadOldFormatSource = "Brannoc.DesignDB.LoadOldFormat";
 // Output legs 1 to 8 can feed a branch.
 constexpr std::int32_t kLastLeg = 8;
 
@@ -65,7 +64,7 @@ std::string OldProjectReader::LocateEquipmentFile(const std::string& named,
             }
         }
     }
-    ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
+    ErrorHandler::Raise(orvdErrorFileDoesNotExist, kLoadOldFormatSource, false);
 }
 
 void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {
@@ -73,7 +72,7 @@ void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {
     added_.clear();
     try {
         if (!isFile(file)) {
-            ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
+            ErrorHandler::Raise(orvdErrorFileDoesNotExist, kLoadOldFormatSource, false);
         }
         SequentialFieldReader reader = SequentialFieldReader::FromFile(file);
         OldFormatFields fields(reader);
@@ -86,7 +85,7 @@ void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {
         readSettings(fields, version, !append, file);
         LoadOldFormatBranches(fields, version);
     } catch (...) {
-        ErrorHandler::LogError(kSource);
+        ErrorHandler::LogError(kLoadOldFormatSource);
         if (started) {
             // Whatever the reader has added goes; appending must not cost the designer the
             // design that was there before.
@@ -97,10 +96,10 @@ void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {
                     project_->Clear();
                 }
             } catch (...) {
-                ErrorHandler::LogError(kSource);
+                ErrorHandler::LogError(kLoadOldFormatSource);
             }
         }
-        ErrorHandler::Raise(orvdErrorLoadProject, kSource);
+        ErrorHandler::Raise(orvdErrorLoadProject, kLoadOldFormatSource);
     }
 }
 
@@ -116,7 +115,7 @@ void OldProjectReader::readSettings(OldFormatFields& fields, std::int16_t versio
     }
 
     const auto settings = project_->Settings();
-    for (std::int16_t f = 0; f < kFrequencies; ++f) {
+    for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
         const automation::Currency startLevel = fields.FixedPoint();
         const bool display = fields.Int16() != 0;
         const bool design = fields.Int16() != 0;
@@ -155,10 +154,10 @@ void OldProjectReader::readSettings(OldFormatFields& fields, std::int16_t versio
     const std::int16_t powerInserterCode =
         ZemtraUtil::ToInteger(static_cast<double>(fields.Int32()));
     if (apply) {
-        for (std::int16_t f = 0; f < kFrequencies; ++f) {
+        for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
             settings->SetTapAllowance(f, allowance);
         }
-        for (std::int16_t f = 0; f < kFrequencies; ++f) {
+        for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
             settings->SetTapMargin(f, margin);
         }
         project_->SetAutoTap(autoTap);
@@ -232,7 +231,7 @@ void OldProjectReader::addItems(const OldBranchRecord& record,
             // A text that does not read fails in AddItem below, logged there.
         }
         if (namesNone) {
-            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kLoadOldFormatSource,
                                      "The item \"" + field.keyinCode +
                                          "\" names no device of the catalogue; it was left out");
             continue;
@@ -242,7 +241,7 @@ void OldProjectReader::addItems(const OldBranchRecord& record,
         } catch (...) {
             // A code that names no device of the catalogue: the item is left out, and the log
             // says which.
-            ErrorHandler::LogError(kSource);
+            ErrorHandler::LogError(kLoadOldFormatSource);
             continue;
         }
         item->SetLocked(field.locked);

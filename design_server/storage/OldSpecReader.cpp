@@ -16,8 +16,7 @@ namespace {
 
 using zemtra::ZemtraUtil;
 
-constexpr const char* kSource = "Brannoc.DesignDB.LoadOldFormatDevices";
-constexpr std::int16_t kFrequencies = 5;
+constexpr const char* kLoadOldDevicesSource = "Brannoc.DesignDB.LoadOldFormatDevices";
 
 // A key-in code kept as a whole number of the file; the model's codes are 16 bits.
 std::int16_t keyinCode(std::int32_t value) {
@@ -31,8 +30,8 @@ void OldSpecReader::LoadOldFormatDevices(const std::string& file, bool applySett
     try {
         read(file, applySettings, loadEquipment);
     } catch (...) {
-        ErrorHandler::LogError(kSource);
-        ErrorHandler::Raise(orvdErrorLoadProject, kSource);
+        ErrorHandler::LogError(kLoadOldDevicesSource);
+        ErrorHandler::Raise(orvdErrorLoadProject, kLoadOldDevicesSource);
     }
 }
 
@@ -67,7 +66,7 @@ void OldSpecReader::read(const std::string& file, bool applySettings, bool loadE
 
 void OldSpecReader::readFrequencies(OldFormatFields& fields, std::int16_t version, bool apply) {
     const auto settings = project_->Settings();
-    for (std::int16_t f = 0; f < kFrequencies; ++f) {
+    for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
         const double mhz = OldFormatFields::NumberOfText(fields.Value());
         // Before version 4 the first three frequencies were the forward ones.
         const bool forward = version >= 4 ? fields.Boolean() : f < 3;
@@ -89,7 +88,7 @@ void OldSpecReader::readFrequencies(OldFormatFields& fields, std::int16_t versio
 void OldSpecReader::readDesignSettings(OldFormatFields& fields, std::int16_t version, bool apply) {
     const auto settings = project_->Settings();
     if (version >= 3) {
-        for (std::int16_t f = 0; f < kFrequencies; ++f) {
+        for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
             const bool display = fields.Boolean();
             const automation::Currency startLevel = fields.FixedPoint();
             const bool design = fields.Boolean();
@@ -108,10 +107,10 @@ void OldSpecReader::readDesignSettings(OldFormatFields& fields, std::int16_t ver
         if (apply) {
             settings->SetOptimizeFrequency(optimize);
             project_->SetAutoEqualize(autoEqualize);
-            for (std::int16_t f = 0; f < kFrequencies; ++f) {
+            for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
                 settings->SetTapAllowance(f, allowance);
             }
-            for (std::int16_t f = 0; f < kFrequencies; ++f) {
+            for (std::int16_t f = 0; f < kOldFormatFrequencies; ++f) {
                 settings->SetTapMargin(f, margin);
             }
             project_->SetAutoTap(autoTap);

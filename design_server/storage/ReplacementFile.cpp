@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,32 +12,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <automation/Error.h>
 #include <zemtra/ReplaceTarget.h>
 #include <zemtra/WholeFile.h>
+
+#include "DatabaseRewrite.h"
+#include "FileError.h"
+#include "SaveFailure.h"
 
 namespace brannoc {
 namespace {
 
-constexpr const char* kSource = "Brannoc.DesignDB.SaveNewDB";
-
-[[noreturn]] void raise(const std::string& description) {
-    throw automation::Error(automation::platform_error::PathFileAccess, kSource,
-                            std::string(automation::platform_error::Message(
-                                automation::platform_error::PathFileAccess)) +
-                                ": " + description);
-}
-
-[[noreturn]] void fail(const std::string& what, int error) {
-    raise(what + ": " + zemtra::SystemReason(error));
+// "the file /d/plan.dsgn cannot be written (No space left on device)"
+[[noreturn]] void fail(const std::filesystem::path& file, const char* what, int error) {
+    RaiseSaveFailure(
+        "the file " + file.string() + " " + what + " (" + zemtra::SystemReason(error) + ")", error);
 }
 
 [[noreturn]] void refuse(const std::filesystem::path& file, const zemtra::ReplaceFailure& failure) {
     if (failure.changed) {
-        raise("the file " + file.string() + " " + failure.what + "; the new design is kept in " +
-              failure.kept);
+        RaiseSaveFailure("the file " + file.string() + " " + failure.what +
+                             "; the new design is kept in " + failure.kept,
+                         failure.error, true);
     }
-    raise("the file " + file.string() + " " + failure.what);
+    RaiseSaveFailure("the file " + file.string() + " " + failure.what, failure.error);
 }
 
 // The file the design replaces, refused with its reason when nothing may be written there.
@@ -48,17 +46,19 @@ zemtra::ReplaceTarget resolve(const std::filesystem::path& requested) {
     return target;
 }
 
-void syncPath(const std::filesystem::path& path, int flags) {
+// Nothing when the file or folder is on the disk, else the system's error number.
+std::optional<int> syncPath(const std::filesystem::path& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
-        fail(path.string(), errno);
+        return errno;
     }
     const int rc = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (rc != 0) {
-        fail(path.string(), error);
+        return error;
     }
+    return std::nullopt;
 }
 
 // The name mkstemp gives the temporary files of `target`: "." + name + "." + six characters.
@@ -92,7 +92,11 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
         std::string pattern = (folder / (temporaryPrefix(target_) + "XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
-            fail(pattern, errno);
+            const int error = errno;
+            RaiseSaveFailure("the file " + requested_.string() +
+                                 " cannot be written: no new file can be made beside it in \"" +
+                                 folder.string() + "\" (" + zemtra::SystemReason(error) + ")",
+                             error);
         }
         // Locked as soon as it exists; another save that took it for a leftover in between has
         // removed it, and a fresh one is made.
@@ -106,6 +110,11 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
         break;
     }
     removeStaleTemporaries();
+}
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& target, zemtra::ReplaceTarget like)
+    : ReplacementFile(target) {
+    like_ = std::move(like);
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -165,41 +174,87 @@ void ReplacementFile::removeStaleTemporaries() const {
     }
 }
 
+void ReplacementFile::CopyFrom(const std::filesystem::path& source) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        fail(source, "cannot be read", errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        fail(source, "cannot be read", error);
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            fail(source, "cannot be read", error);
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t wrote =
+                ::write(lockFd_, buffer + done, static_cast<std::size_t>(got - done));
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote < 0) {
+                const int error = errno;
+                ::close(fd);
+                fail(requested_, "cannot be written", error);
+            }
+            done += wrote;
+        }
+    }
+    ::close(fd);
+}
+
 void ReplacementFile::Replace() {
     // Looked at again: the file, its mode or its links may have changed while the design was
     // being written.
     const zemtra::ReplaceTarget target = resolve(requested_);
     if (target.path != target_) {
-        raise("the file " + requested_.string() + " now leads to " + target.path.string() +
-              ", not to " + target_.string() + " where the design was being saved");
+        RaiseSaveFailure("the file " + requested_.string() + " now leads to " +
+                             target.path.string() + ", not to " + target_.string() +
+                             " where the design was being saved",
+                         0);
     }
     if (const auto refused = target.Writable()) {
         refuse(requested_, *refused);
     }
     if (target.exists && target.links > 1) {
         // Every name of the file must read the new design, so it goes into the file itself.
+        if (RewriteDatabaseInPlace(temporary_, target_, requested_)) {
+            return;
+        }
         const zemtra::WholeFile made = zemtra::WholeFile::Read(temporary_);
         if (!made.Ok()) {
-            raise(made.Describe(temporary_));
+            RaiseSaveFailure(made.Describe(temporary_), EIO);
         }
         if (const auto failure = zemtra::WholeFile::Replace(target_, made.bytes)) {
             refuse(requested_, *failure);
         }
         return;
     }
-    if (const auto error = target.Carry(lockFd_)) {
-        fail(temporary_.string(), *error);
+    if (const auto error = (like_ ? *like_ : target).Carry(lockFd_)) {
+        fail(requested_, "cannot be written", *error);
     }
-    syncPath(temporary_, O_RDONLY);
+    if (const auto error = syncPath(temporary_, O_RDONLY)) {
+        fail(requested_, "cannot be written", *error);
+    }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(target_.string(), errno);
+        fail(requested_, "cannot be replaced", errno);
     }
     replaced_ = true;
     // Makes the rename itself durable; the design is complete either way.
-    try {
-        syncPath(target_.has_parent_path() ? target_.parent_path() : ".", O_RDONLY | O_DIRECTORY);
-    } catch (const automation::Error&) {
-    }
+    syncPath(target_.has_parent_path() ? target_.parent_path() : ".", O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace brannoc

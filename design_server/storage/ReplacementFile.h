@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include <zemtra/ReplaceTarget.h>
 
 namespace brannoc {
 
@@ -11,8 +14,10 @@ namespace brannoc {
 // What is replaced, and what the new file keeps, is the rule every writer of the programs
 // shares (zemtra::ReplaceTarget): through a symbolic link the file it leads to is replaced and
 // the link stays, the mode, the group and (where the system lets us) the owner are kept, and a
-// loop of links or anything else that is no plain file is refused. A file with other names (hard
-// links) gets the new contents in place, so that every name reads them.
+// loop of links or anything else that is no plain file is refused. A database file with other
+// names (hard links) gets the new database in place through SQLite's own transaction, so that
+// every name reads it and none ever reads half of it (RewriteDatabaseInPlace); any other file
+// with other names is rewritten in place as the shared file writer does it.
 //
 // A process killed while it builds one leaves its temporary file behind. Each replacement holds
 // a lock on its own temporary file while it lives, and removes the unlocked temporary files
@@ -20,6 +25,9 @@ namespace brannoc {
 class ReplacementFile {
   public:
     explicit ReplacementFile(const std::filesystem::path& target);
+    // A new file with the mode, owner and group of `like` rather than of the file it replaces:
+    // a design's backup copy is open to whoever may open the design, and to no one else.
+    ReplacementFile(const std::filesystem::path& target, zemtra::ReplaceTarget like);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -27,10 +35,15 @@ class ReplacementFile {
     // The temporary file: created empty, private to this process's user.
     const std::filesystem::path& Path() const { return temporary_; }
 
+    // Fills the temporary file with the bytes of `source`. Raises FileError with the system's
+    // reason when it cannot be read or the copy cannot be written.
+    void CopyFrom(const std::filesystem::path& source);
+
     // Flushes the finished temporary file to disk and renames it onto the target. A target
     // without write permission is refused as a read-only file, even where the folder would allow
-    // the rename. Fails with error 75 and leaves the target as it was, but for a rewrite in place
-    // cut short, which the error says, naming the copy of the new contents kept beside it.
+    // the rename. Fails with FileError (error 75) and leaves the target as it was, but for a
+    // rewrite in place cut short, which the error says, naming the copy of the new contents
+    // kept beside it.
     void Replace();
 
   private:
@@ -39,6 +52,7 @@ class ReplacementFile {
     std::filesystem::path requested_;  // as the caller named it, a link perhaps
     std::filesystem::path target_;     // the file that is replaced
     std::filesystem::path temporary_;
+    std::optional<zemtra::ReplaceTarget> like_;
     bool replaced_ = false;
     int lockFd_ = -1;  // open on the temporary file, holding its lock
 };

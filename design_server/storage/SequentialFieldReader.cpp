@@ -6,25 +6,20 @@
 #include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include <model/AsciiClass.h>
+#include <model/orvdErrorEnum.h>
+
 namespace brannoc {
 namespace {
 
 namespace platform_error = automation::platform_error;
 
-constexpr const char* kSource = "Brannoc";
 constexpr std::uint32_t kFileNotFound = 53;
 
 bool isSeparator(char c) {
     return c == ',' || c == '\n' || c == '\r';
 }
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-double numberOf(const SequentialField& field) {
+double leadingNumberOf(const SequentialField& field) {
     if (field.kind == SequentialField::Kind::Boolean) {
         return field.boolean ? -1 : 0;
     }
@@ -46,7 +41,7 @@ SequentialFieldReader::SequentialFieldReader(std::string content) : content_(std
 SequentialFieldReader SequentialFieldReader::FromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw automation::Error(kFileNotFound, kSource, "File not found");
+        throw automation::Error(kFileNotFound, kLibrarySource, "File not found");
     }
     std::ostringstream content;
     content << in.rdbuf();
@@ -58,7 +53,7 @@ bool SequentialFieldReader::AtEnd() const {
 }
 
 void SequentialFieldReader::skipBlanks() {
-    while (position_ < content_.size() && isBlank(content_[position_])) {
+    while (position_ < content_.size() && IsBlank(content_[position_])) {
         ++position_;
     }
 }
@@ -80,7 +75,7 @@ void SequentialFieldReader::skipToSeparator() {
 SequentialField SequentialFieldReader::Next() {
     // Only blanks and line breaks left: there is no further field.
     if (AtEnd()) {
-        platform_error::Raise(platform_error::InputPastEndOfFile, kSource);
+        platform_error::Raise(platform_error::InputPastEndOfFile, kLibrarySource);
     }
     skipBlanks();
 
@@ -118,7 +113,7 @@ SequentialField SequentialFieldReader::Next() {
 
 std::string SequentialFieldReader::LeadingNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) {
+    while (i < text.size() && IsBlank(text[i])) {
         ++i;
     }
     const std::size_t begin = i;
@@ -126,13 +121,13 @@ std::string SequentialFieldReader::LeadingNumber(std::string_view text) {
         ++i;
     }
     std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && IsDigit(text[i])) {
         ++i;
         ++digits;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && IsDigit(text[i])) {
             ++i;
             ++digits;
         }
@@ -146,8 +141,8 @@ std::string SequentialFieldReader::LeadingNumber(std::string_view text) {
         if (j < text.size() && (text[j] == '-' || text[j] == '+')) {
             ++j;
         }
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) {
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) {
                 ++j;
             }
             i = j;
@@ -166,11 +161,11 @@ automation::Currency SequentialFieldReader::ReadFixedPoint() {
 }
 
 std::int16_t SequentialFieldReader::ReadInt16() {
-    return zemtra::ZemtraUtil::ToInteger(numberOf(Next()));
+    return zemtra::ZemtraUtil::ToInteger(leadingNumberOf(Next()));
 }
 
 std::int32_t SequentialFieldReader::ReadInt32() {
-    return zemtra::ZemtraUtil::ToLong(numberOf(Next()));
+    return zemtra::ZemtraUtil::ToLong(leadingNumberOf(Next()));
 }
 
 bool SequentialFieldReader::ReadBoolean() {
@@ -178,7 +173,7 @@ bool SequentialFieldReader::ReadBoolean() {
     if (field.kind == SequentialField::Kind::Boolean) {
         return field.boolean;
     }
-    return numberOf(field) != 0;
+    return leadingNumberOf(field) != 0;
 }
 
 }  // namespace brannoc

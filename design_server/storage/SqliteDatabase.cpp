@@ -7,15 +7,15 @@
 namespace brannoc::sqlite {
 namespace {
 
-constexpr const char* kSource = "SQLite";
+constexpr const char* kSqliteSource = "SQLite";
 
-[[noreturn]] void raise(int rc, const char* message) {
-    throw automation::Error(kErrorBase + static_cast<std::uint32_t>(rc & 0xFF), kSource,
+[[noreturn]] void raiseSqliteError(int rc, const char* message) {
+    throw automation::Error(kErrorBase + static_cast<std::uint32_t>(rc & 0xFF), kSqliteSource,
                             message != nullptr ? message : sqlite3_errstr(rc));
 }
 
-[[noreturn]] void raise(sqlite3* db, int rc) {
-    raise(rc, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+[[noreturn]] void raiseSqliteError(sqlite3* db, int rc) {
+    raiseSqliteError(rc, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ Database::Database(const std::filesystem::path& file, Mode mode) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        raise(rc, message.c_str());
+        raiseSqliteError(rc, message.c_str());
     }
     sqlite3_extended_result_codes(db_, 0);
     Execute("PRAGMA foreign_keys = ON");
@@ -55,7 +55,7 @@ void Database::Execute(std::string_view sql) {
     if (rc != SQLITE_OK) {
         const std::string copy = message != nullptr ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        raise(rc, copy.c_str());
+        raiseSqliteError(rc, copy.c_str());
     }
 }
 
@@ -67,6 +67,27 @@ bool Database::TableExists(std::string_view table) {
     Statement query = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
     query.Bind(1, table);
     return query.Step();
+}
+
+std::string Database::QuickCheck() {
+    try {
+        Statement check = Prepare("PRAGMA quick_check(1)");
+        if (!check.Step()) {
+            return "the check gave no answer";
+        }
+        std::string finding = check.Text(0);
+        if (finding == "ok") {
+            return {};
+        }
+        // The first finding comes after a line that names the database ("*** in database main
+        // ***"), which says nothing of a file with one.
+        if (finding.rfind("*** ", 0) == 0 && finding.find('\n') != std::string::npos) {
+            finding.erase(0, finding.find('\n') + 1);
+        }
+        return finding;
+    } catch (const automation::Error& error) {
+        return error.Description();
+    }
 }
 
 std::vector<std::string> Database::Columns(std::string_view table) {
@@ -90,7 +111,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     const int rc =
         sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
-        raise(db_, rc);
+        raiseSqliteError(db_, rc);
     }
 }
 
@@ -104,7 +125,7 @@ Statement::Statement(Statement&& other) noexcept
 }
 
 void Statement::fail(int rc) const {
-    raise(db_, rc);
+    raiseSqliteError(db_, rc);
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {

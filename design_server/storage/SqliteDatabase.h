@@ -35,6 +35,11 @@ class Database {
     // The table's column names in order; empty for a table that does not exist.
     std::vector<std::string> Columns(std::string_view table);
 
+    // SQLite's quick check of the whole file: every page of every table and index read and its
+    // structure checked. Empty when the file is whole, else SQLite's first finding ("On tree
+    // page 7 cell 0: Rowid 1323 out of order"), or why the file could not be checked at all.
+    std::string QuickCheck();
+
     // Writes a compacted copy of the whole database to `target`, which must not exist yet.
     void VacuumInto(const std::filesystem::path& target);
 

@@ -53,6 +53,14 @@ std::optional<std::int64_t> recordCount(sqlite::Database& db, const char* table,
 
 }  // namespace
 
+std::string CheckDesignFile(const std::filesystem::path& file) {
+    try {
+        return OpenOutsideDatabase(file)->QuickCheck();
+    } catch (const automation::Error& error) {
+        return error.Description();
+    }
+}
+
 SqliteDesignDB::SqliteDesignDB(std::weak_ptr<brannoc::Project> project)
     : project_(std::move(project)) {}
 
@@ -128,6 +136,7 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
             project->SetDirty(false);
             if (!endsWithDollar(file)) {
                 project->SetFile(file);
+                onDisk_ = DesignOnDisk{file, zemtra::FileStamp::Of(file), std::string()};
             }
         }
     } catch (...) {
@@ -207,9 +216,15 @@ void SqliteDesignDB::LoadDB(const std::string& file, bool append) {
     }
     const auto project = requireProject(kSource);
     CloseDB();
+    // Taken before a byte is read: a write by another program while this load reads the file
+    // leaves the file other than this stamp, never the other way round.
+    const auto stamp = zemtra::FileStamp::Of(file);
     bool cleared = false;
     try {
         db_ = OpenOutsideDatabase(file);
+        if (!append) {
+            onDisk_ = DesignOnDisk{file, stamp, std::nullopt};
+        }
         // A whole load reads the catalogues too; an append only the branches and items.
         constexpr std::array<const char*, 4> kTables{"CadItem", "Device", "Branch", "BranchItem"};
         float total = append ? 0.0f : 1.0f;
@@ -282,6 +297,9 @@ void SqliteDesignDB::LoadSettingsDB(const std::string& file) {
 
 void SqliteDesignDB::LoadOldFormat(const std::string& file, bool append) {
     const auto project = requireProject("Brannoc.DesignDB.LoadOldFormat");
+    if (!append) {
+        onDisk_.reset();
+    }
     OldProjectReader(project, [&project](const std::string& equipment) {
         EquipmentLoader::Load(*project, equipment, 0);
     }).LoadOldFormat(file, append);

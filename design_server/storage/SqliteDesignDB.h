@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <zemtra/FileStamp.h>
 
 #include "../model/DesignDB.h"
 
@@ -13,6 +17,22 @@ class Project;
 namespace sqlite {
 class Database;
 }
+
+// The design file as the project last read it or saved it whole: which file, and what it was
+// then, so that a later save over it can tell whether another program has written it since.
+struct DesignOnDisk {
+    std::string file;  // as the load or save was given it
+    std::optional<zemtra::FileStamp> stamp;
+    // What SQLite's quick check found of the file as it was read (CheckDesignFile): empty for a
+    // whole file, else its first finding, and the project holds only what could be read of it.
+    // A file this storage wrote is whole; one it read is unchecked until its check is noted,
+    // for the check reads every page and is not part of the load.
+    std::optional<std::string> damage;
+};
+
+// SQLite's quick check of a design file on a read-only connection of its own: empty when the
+// file is whole, else SQLite's first finding or why the file could not be checked.
+std::string CheckDesignFile(const std::filesystem::path& file);
 
 // The project's design file storage in SQLite. A save builds the new design in a temporary
 // database beside the target and puts it in the target's place only when it is whole; a load
@@ -35,6 +55,16 @@ class SqliteDesignDB : public DesignDB {
     bool IsOpen() const { return db_ != nullptr; }
     std::shared_ptr<brannoc::Project> Project() const { return project_.lock(); }
 
+    // The design file last read or saved whole; nothing before the first, or after a whole load
+    // of another format.
+    const std::optional<DesignOnDisk>& OnDisk() const { return onDisk_; }
+    // Notes the quick check of the file last read, made by its reader (CheckDesignFile).
+    void NoteCheck(std::string damage) {
+        if (onDisk_) {
+            onDisk_->damage = std::move(damage);
+        }
+    }
+
     // The version number of an open design database (2050201 for "2.05.0201"); 0 without one.
     static std::int32_t DBVersion(sqlite::Database* db);
 
@@ -45,6 +75,7 @@ class SqliteDesignDB : public DesignDB {
     std::weak_ptr<brannoc::Project> project_;
     // The database of the last load or save, open until the next one or CloseDB.
     std::unique_ptr<sqlite::Database> db_;
+    std::optional<DesignOnDisk> onDisk_;
 };
 
 }  // namespace brannoc

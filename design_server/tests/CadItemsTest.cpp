@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ErrorNumber.h"
+
 namespace brannoc {
 namespace {
 
-// Runs `call` and returns the number of the automation error it raised, or 0.
-std::uint32_t errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const automation::Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
 
 std::vector<std::string> names(const CadItems& items) {
     std::vector<std::string> result;
@@ -134,8 +128,8 @@ TEST(CadItemsTest, OnlyUserSymbolsSuitTheOldTapTypesAndNoneSuitsTypeZero) {
     const auto amp = items.Item("Amp");
     for (const int bad : {-1, 8, 1000}) {
         const auto type = static_cast<orvdDeviceTypeEnum>(bad);
-        EXPECT_EQ(errorOf([&] { amp->UseWithType(type); }), 9u) << bad;
-        EXPECT_EQ(errorOf([&] { amp->SetUseWithType(type, true); }), 9u) << bad;
+        EXPECT_EQ(errorNumberOf([&] { amp->UseWithType(type); }), 9u) << bad;
+        EXPECT_EQ(errorNumberOf([&] { amp->SetUseWithType(type, true); }), 9u) << bad;
     }
     amp->SetUseWithType(orvdDeviceTypeTap, true);
     EXPECT_TRUE(amp->UseWithType(orvdDeviceTypeTap));
@@ -155,10 +149,10 @@ TEST(CadItemsTest, AddAppendsAPlainSymbolAndRefusesATakenName) {
     EXPECT_EQ(typeFlags(*mine), 0);
 
     for (const char* taken : {"amp", "My Symbol", "my symbol"}) {
-        EXPECT_EQ(errorOf([&] { items.Add(taken); }), 457u) << taken;
+        EXPECT_EQ(errorNumberOf([&] { items.Add(taken); }), 457u) << taken;
     }
     // A symbol without a name could never be found or stored again.
-    EXPECT_EQ(errorOf([&] { items.Add(""); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.Add(""); }), 5u);
     EXPECT_EQ(items.Count(), 75);
     EXPECT_EQ(items.Item(75), mine);
 }
@@ -188,7 +182,7 @@ TEST(CadItemsTest, ResetLeavesClientSymbolsAndFailsOnUnknownNames) {
     EXPECT_EQ(mine->ToSend(), "X");
 
     const auto before = names(items);
-    EXPECT_EQ(errorOf([&] { items.Reset("Nothing"); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.Reset("Nothing"); }), 5u);
     EXPECT_EQ(names(items), before);
 }
 
@@ -215,7 +209,7 @@ TEST(CadItemsTest, ResetAllDropsClientSymbolsAndChanges) {
     items.ResetAll();
     EXPECT_EQ(names(items), before);
     EXPECT_EQ(items.Item("DC")->ToSend(), "{LAYER}D");
-    EXPECT_EQ(errorOf([&] { items.Item("Mine"); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.Item("Mine"); }), 5u);
 }
 
 TEST(CadItemsTest, RenamingKeepsTheKeyTheSymbolWasFiledUnder) {
@@ -224,7 +218,7 @@ TEST(CadItemsTest, RenamingKeepsTheKeyTheSymbolWasFiledUnder) {
     tap->SetName("Two Port");
     EXPECT_EQ(items.Item("Tap2"), tap);
     EXPECT_EQ(tap->Name(), "Two Port");
-    EXPECT_EQ(errorOf([&] { items.Item("Two Port"); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.Item("Two Port"); }), 5u);
     EXPECT_EQ(items.DefaultItem(orvdDeviceTypeTap), tap);
 }
 
@@ -245,7 +239,7 @@ TEST(CadItemsTest, DefaultItemsByDeviceType) {
         }
     }
     items.Remove("LE");
-    EXPECT_EQ(errorOf([&] { items.DefaultItem(orvdDeviceTypeActive); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.DefaultItem(orvdDeviceTypeActive); }), 5u);
 }
 
 TEST(CadItemsTest, RemoveByNameOrPosition) {
@@ -255,17 +249,17 @@ TEST(CadItemsTest, RemoveByNameOrPosition) {
     items.Remove("user9");
     EXPECT_EQ(items.Count(), 72);
     EXPECT_EQ(items.Item(72)->Name(), "User8");
-    EXPECT_EQ(errorOf([&] { items.Remove(0); }), 9u);
-    EXPECT_EQ(errorOf([&] { items.Remove(73); }), 9u);
-    EXPECT_EQ(errorOf([&] { items.Remove("User9"); }), 5u);
-    EXPECT_EQ(errorOf([&] { items.Item(73); }), 9u);
+    EXPECT_EQ(errorNumberOf([&] { items.Remove(0); }), 9u);
+    EXPECT_EQ(errorNumberOf([&] { items.Remove(73); }), 9u);
+    EXPECT_EQ(errorNumberOf([&] { items.Remove("User9"); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.Item(73); }), 9u);
     EXPECT_EQ(items.Count(), 72);
 }
 
 TEST(CadItemsTest, NamesMatchOnlyAsStored) {
     CadItems items;
     EXPECT_EQ(items.Item("Fusion Splce")->Symbol(), orvdCadItemSymbolFusionSplice);
-    EXPECT_EQ(errorOf([&] { items.Item("Fusion Splice"); }), 5u);
+    EXPECT_EQ(errorNumberOf([&] { items.Item("Fusion Splice"); }), 5u);
 }
 
 TEST(CadItemsTest, SymbolsAddedAfterTheOwnerIsSetBelongToTheProject) {

@@ -12,6 +12,13 @@
 
 namespace brannoc::testing {
 
+// Short names for the device types, which the catalogue's tests name on almost every line.
+inline constexpr orvdDeviceTypeEnum kActive = orvdDeviceTypeActive;
+inline constexpr orvdDeviceTypeEnum kCable = orvdDeviceTypeCable;
+inline constexpr orvdDeviceTypeEnum kCoupler = orvdDeviceTypeCoupler;
+inline constexpr orvdDeviceTypeEnum kTap = orvdDeviceTypeTap;
+inline constexpr orvdDeviceTypeEnum kPower = orvdDeviceTypePowerSupply;
+
 // The error a call raises, or nothing when it succeeds.
 inline std::optional<automation::Error> ErrorOf(const std::function<void()>& call) {
     try {

@@ -18,14 +18,11 @@ using automation::Currency;
 using testing::CaughtError;
 using testing::DAClipHeader;
 using testing::DASpecSet;
+using testing::Dec;
 using testing::EventRecorder;
 using testing::LogTail;
 using testing::TempFolder;
 using Texts = std::vector<std::string>;
-
-Currency Dec(double value) {
-    return Currency::FromDouble(value);
-}
 
 // One point of a clip file's branch: fields 2 to 27 of its record.
 struct Point {

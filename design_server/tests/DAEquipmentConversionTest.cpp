@@ -15,15 +15,12 @@ namespace {
 using automation::Currency;
 using testing::DABinaryProject;
 using testing::DASpecSet;
+using testing::Dec;
 using testing::EventRecorder;
 using testing::Level4;
 using testing::LogTail;
 using testing::TempFolder;
 using Texts = std::vector<std::string>;
-
-Currency Dec(double value) {
-    return Currency::FromDouble(value);
-}
 
 class DAEquipmentConversionTest : public ::testing::Test {
   protected:

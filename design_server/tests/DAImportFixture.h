@@ -11,6 +11,11 @@
 
 namespace brannoc::testing {
 
+// A decimal value as the imported files' currency fields hold it.
+inline automation::Currency Dec(double value) {
+    return automation::Currency::FromDouble(value);
+}
+
 // Millionths, the unit in which the other vendor's binary files store every number.
 constexpr std::int32_t Millionths(double value) {
     return static_cast<std::int32_t>(value * 1000000.0 + (value < 0 ? -0.5 : 0.5));

@@ -19,14 +19,11 @@ using testing::CaughtError;
 using testing::DABinaryProject;
 using testing::DAClipHeader;
 using testing::DASpecSet;
+using testing::Dec;
 using testing::EventRecorder;
 using testing::LogTail;
 using testing::TempFolder;
 using Texts = std::vector<std::string>;
-
-Currency Dec(double value) {
-    return Currency::FromDouble(value);
-}
 
 class DAImportTest : public ::testing::Test {
   protected:

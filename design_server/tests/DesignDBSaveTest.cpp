@@ -214,7 +214,8 @@ TEST_F(DesignDBSaveTest, ASaveOntoALinkLoopOrAPipeIsRefusedWithTheReason) {
              fs::create_symlink("plan.dsgn", path("other.dsgn"));
          },
          "is a symbolic link that leads round in a loop"},
-        {"a named pipe", [&] { ::mkfifo(path("plan.dsgn").c_str(), 0666); }, "is not a plain file"},
+        {"a named pipe", [&] { ::mkfifo(path("plan.dsgn").c_str(), 0666); },
+         "is a named pipe, not a file"},
         {"a link to a folder",
          [&] {
              fs::create_directory(path("shared"));

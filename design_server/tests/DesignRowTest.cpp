@@ -12,19 +12,13 @@
 #include <functional>
 #include <optional>
 
+#include "ErrorNumber.h"
+
 namespace brannoc {
 namespace {
 
 using automation::Currency;
-
-std::uint32_t errorOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const automation::Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
 
 // One row of every kind of value, in columns declared as the design file declares them.
 class DesignRowTest : public ::testing::Test {
@@ -78,7 +72,7 @@ TEST_F(DesignRowTest, UnreadableValuesFailWithTheirOwnNumbers) {
         {"text that is no number", [&] { row().Integer("Flag"); }, 13},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(errorOf(c.read), c.number) << c.what;
+        EXPECT_EQ(errorNumberOf(c.read), c.number) << c.what;
     }
 }
 
@@ -93,15 +87,15 @@ TEST(DesignVersionTest, VersionTextsGiveTheirNumbers) {
     for (const auto& c : cases) {
         EXPECT_EQ(DesignVersion::Number(c.text), c.number) << c.text;
     }
-    EXPECT_EQ(errorOf([] { DesignVersion::Number("2.05"); }), 9u);
-    EXPECT_EQ(errorOf([] { DesignVersion::Number("99999.99.9999"); }), 6u);
+    EXPECT_EQ(errorNumberOf([] { DesignVersion::Number("2.05"); }), 9u);
+    EXPECT_EQ(errorNumberOf([] { DesignVersion::Number("99999.99.9999"); }), 6u);
 }
 
 TEST(DesignVersionTest, NoDatabaseHasVersionZeroAndAnEmptyDesignTableFails) {
     EXPECT_EQ(SqliteDesignDB::DBVersion(nullptr), 0);
     sqlite::Database db(":memory:", sqlite::Database::Mode::Create);
     db.Execute("CREATE TABLE Design (DesignName Text)");
-    EXPECT_EQ(errorOf([&] { SqliteDesignDB::DBVersion(&db); }), 3021u);
+    EXPECT_EQ(errorNumberOf([&] { SqliteDesignDB::DBVersion(&db); }), 3021u);
     db.Execute("INSERT INTO Design VALUES ('x')");
     EXPECT_EQ(SqliteDesignDB::DBVersion(&db), 2050201);
 }

@@ -17,11 +17,11 @@ using testing::Cy;
 using testing::ErrorOf;
 using Texts = std::vector<std::string>;
 
-constexpr orvdDeviceTypeEnum kActive = orvdDeviceTypeActive;
-constexpr orvdDeviceTypeEnum kCable = orvdDeviceTypeCable;
-constexpr orvdDeviceTypeEnum kCoupler = orvdDeviceTypeCoupler;
-constexpr orvdDeviceTypeEnum kTap = orvdDeviceTypeTap;
-constexpr orvdDeviceTypeEnum kPower = orvdDeviceTypePowerSupply;
+using testing::kActive;
+using testing::kCable;
+using testing::kCoupler;
+using testing::kPower;
+using testing::kTap;
 const std::vector<orvdDeviceTypeEnum> kAllTypes = {kActive, kCable, kCoupler, kTap, kPower};
 
 using DeviceTest = CatalogueTest;

@@ -13,6 +13,15 @@
 
 namespace brannoc::testing {
 
+// `value` five times over, each followed by a comma: a field for each of the five frequencies.
+inline std::string five(const char* value) {
+    std::string out;
+    for (int i = 0; i < 5; ++i) {
+        out += std::string(value) + ",";
+    }
+    return out;
+}
+
 // A project and a scratch folder for the older text files that the tests write by hand.
 class OldFormatFixture : public ::testing::Test {
   protected:

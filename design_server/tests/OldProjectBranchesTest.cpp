@@ -10,19 +10,12 @@
 namespace brannoc {
 namespace {
 
+using testing::five;
 using Texts = std::vector<std::string>;
-
-std::string five(const char* value) {
-    std::string out;
-    for (int i = 0; i < 5; ++i) {
-        out += std::string(value) + ",";
-    }
-    return out;
-}
 
 // An amplifier, a cable and a splitter of three outputs, each under key-in code 1, and a line
 // equalizer of one output, coupler code 2, which the file makes the line equalizer.
-const std::string kEquipment =
+const std::string kBranchesEquipment =
     std::string(R"("Orvane Design Spec 5.0",""
 550,#TRUE#,10,15
 450,#TRUE#,10,15
@@ -67,7 +60,7 @@ const std::string kThreeBranches = R"(3
 
 class OldProjectBranchesTest : public testing::OldFormatFixture {
   protected:
-    OldProjectBranchesTest() { write("main.spe", kEquipment); }
+    OldProjectBranchesTest() { write("main.spe", kBranchesEquipment); }
 
     void load(const std::string& content, bool append = false) {
         const auto target = project;

@@ -153,7 +153,7 @@ TEST_F(OldProjectReaderTest, AFailureAfterTheHeaderClearsALoadedProject) {
     testing::LogTail log;
     EXPECT_EQ(failure(early).Number(), orvdErrorLoadProject);
     EXPECT_EQ(log.NewEntries()[0].number, 62u);
-    EXPECT_EQ(project->Comment(), "Main street");  // the texts are not part of what Clear empties
+    EXPECT_EQ(project->Comment(), "") << "an empty design, without the texts read before";
     EXPECT_EQ(project->Settings()->StartLevelDefault(0), Currency());
     EXPECT_EQ(project->Settings()->OptimizeFrequency(), 0);
 }

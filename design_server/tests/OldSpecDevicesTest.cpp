@@ -10,6 +10,7 @@ namespace brannoc {
 namespace {
 
 using automation::Currency;
+using testing::five;
 using Texts = std::vector<std::string>;
 
 // The settings of a version 5 file up to its device section; the line equalizer is coupler 3 and
@@ -29,14 +30,6 @@ const std::string kSettings = R"("Orvane Design Spec 5.0",""
 2,#TRUE#,1.25,0.75,#FALSE#,#TRUE#
 #FALSE#,1,3
 )";
-
-std::string five(const char* value) {
-    std::string out;
-    for (int i = 0; i < 5; ++i) {
-        out += std::string(value) + ",";
-    }
-    return out;
-}
 
 // One device of every type and both cable symbol cases.
 const std::string kCatalogue =
@@ -172,16 +165,17 @@ TEST_P(OldSpecRefusedRecordTest, FailsTheLoadAndKeepsTheDevicesFiledBeforeIt) {
     EXPECT_EQ(entries.front().source, "Brannoc.Device.CreateFromFile");
 }
 
-const std::string kTap = "\"\",0," + five("1") + five("20") + "1,0.5,0,";
+const std::string kTapRecord = "\"\",0," + five("1") + five("20") + "1,0.5,0,";
 INSTANTIATE_TEST_SUITE_P(
     , OldSpecRefusedRecordTest,
     ::testing::Values(
-        RefusedRecord{"SymbolOutsideTheTapList",
-                      "0\n0\n0\n2\n0,4,\"T1\"," + kTap + "1\n0,5,\"T2\"," + kTap + "12\n",
-                      Texts{"T1"}, 9},
+        RefusedRecord{
+            "SymbolOutsideTheTapList",
+            "0\n0\n0\n2\n0,4,\"T1\"," + kTapRecord + "1\n0,5,\"T2\"," + kTapRecord + "12\n",
+            Texts{"T1"}, 9},
         RefusedRecord{"RecordWithoutAName",
-                      "0\n0\n0\n2\n0,4,\"T1\"," + kTap + "1\n0,5,\"\"," + kTap + "1\n", Texts{"T1"},
-                      orvdErrorDeviceNameZeroLength},
+                      "0\n0\n0\n2\n0,4,\"T1\"," + kTapRecord + "1\n0,5,\"\"," + kTapRecord + "1\n",
+                      Texts{"T1"}, orvdErrorDeviceNameZeroLength},
         RefusedRecord{"RecordCutShort", "0\n0\n0\n1\n0,4,\"T1\",\"\",0,1,1\n", Texts{}, 62}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,7 @@ using Mode = Powering::Mode;
 
 // The project's findings as text, "14(Main,3,59.4958)"; every powering finding is UnderSpec and
 // concerns no frequency.
-std::vector<std::string> Texts(const Project& project) {
+std::vector<std::string> findingTexts(const Project& project) {
     std::vector<std::string> texts;
     for (const auto& result : *project.Results()) {
         std::ostringstream text;
@@ -80,7 +80,7 @@ TEST_F(PoweringTest, TheSupplyCurrentSettlesWhenAPassRepeatsIt) {
     Powering full(*project);
     full.RecalcPowerI(main, 3);
     EXPECT_EQ(full.Passes(), 3);
-    EXPECT_TRUE(Texts(*project).empty());
+    EXPECT_TRUE(findingTexts(*project).empty());
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,1,0"}));
     const Currency voltages[] = {Cur(60), Cur(59.4958), Cur(59.4958)};
     for (std::int32_t i = 1; i <= 3; ++i) {
@@ -97,7 +97,7 @@ TEST_F(PoweringTest, AnAreaWithoutASupplyIsReportedAndItsCurrentsCleared) {
     // Each public recalculation starts the findings afresh.
     project->RecalcPower(main->Item(2));
     project->RecalcPower(main->Item(2));
-    EXPECT_EQ(Texts(*project), (Findings{"10(Main,2,0)"}));
+    EXPECT_EQ(findingTexts(*project), (Findings{"10(Main,2,0)"}));
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,2,10", "Main,2,10"}));
     EXPECT_EQ(main->Item(1)->Current(), Cur(0));
     EXPECT_EQ(main->Item(2)->Current(), Cur(0));
@@ -107,7 +107,7 @@ TEST_F(PoweringTest, TwoSuppliesInOneAreaAreReportedForTheStartItem) {
     AddItems(main, {"+4", "1000.3", "+4"});
     powering.RecalcPowerI(main, 2);
     EXPECT_EQ(powering.PowerSupplyIndex(), -1);
-    EXPECT_EQ(Texts(*project), (Findings{"11(Main,2,0)"}));
+    EXPECT_EQ(findingTexts(*project), (Findings{"11(Main,2,0)"}));
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,2,11"}));
     EXPECT_EQ(main->Item(1)->PowerSupply(), nullptr);
     EXPECT_EQ(main->Item(2)->PowerSupply(), nullptr);
@@ -117,7 +117,7 @@ TEST_F(PoweringTest, ASupplyLoadedPastItsAmperageIsOverloaded) {
     supply->SetPSAmperage(Cur(0.5));
     AddItems(main, {"+4", "1000.3", "*12.1"});
     powering.RecalcPowerI(main, 1);
-    EXPECT_EQ(Texts(*project), (Findings{"12(Main,1,0)"}));
+    EXPECT_EQ(findingTexts(*project), (Findings{"12(Main,1,0)"}));
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,1,12"}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(PoweringTest, RunningOutOfVoltageKeepsTheVoltagesOfThePassBefore) {
     AddItems(main, {"+4", "20000.5", "*12.1"});
     powering.RecalcPowerI(main, 3);
     EXPECT_EQ(powering.Passes(), 2);
-    EXPECT_EQ(Texts(*project), (Findings{"13(Main,1,0)"}));
+    EXPECT_EQ(findingTexts(*project), (Findings{"13(Main,1,0)"}));
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,1,13"}));
     EXPECT_EQ(main->Item(1)->Current(), Cur(0));
     EXPECT_EQ(main->Item(2)->Voltage(), Cur(60));
@@ -152,7 +152,7 @@ TEST_F(PoweringTest, ItemsBelowTheirMinimumVoltageOrAboveTheirMaximumCurrentAreR
         amp->SetMaxCurrentInput(Cur(c.maxCurrent));
         Powering run(*project);
         run.RecalcPowerI(main, 1);
-        EXPECT_EQ(Texts(*project), c.findings) << c.minVoltage << " " << c.maxCurrent;
+        EXPECT_EQ(findingTexts(*project), c.findings) << c.minVoltage << " " << c.maxCurrent;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(PoweringTest, APowerBlockedLegKeepsItsBranchOutOfTheArea) {
 
     Powering fromEast(*project);
     fromEast.RecalcPowerI(east, 1);
-    EXPECT_EQ(Texts(*project), (Findings{"10(East,1,0)"}));
+    EXPECT_EQ(findingTexts(*project), (Findings{"10(East,1,0)"}));
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,1,0", "East,1,10"}));
     EXPECT_EQ(east->Item(1)->PowerSupply(), nullptr);
 }
@@ -242,7 +242,7 @@ TEST_F(PoweringTest, ACurrentThatDoesNotSettleIsCappedAndReported) {
     AddItems(main, {"+4", "1000.3", "*12.1"});
     powering.RecalcPowerI(main, 1);
     EXPECT_EQ(powering.Passes(), Powering::kMaxPasses);
-    EXPECT_EQ(Texts(*project), (Findings{"13(Main,1,0)"}));
+    EXPECT_EQ(findingTexts(*project), (Findings{"13(Main,1,0)"}));
     EXPECT_EQ(supplyEvents.texts, (Events{"Main,1,13"}));
 }
 

@@ -171,8 +171,12 @@ TEST_F(ProjectTest, ExDataKeepsAnObjectByReference) {
     EXPECT_EQ(held->file, "net.912");
 }
 
-TEST_F(ProjectTest, ClearRefillsTheDesignAndKeepsTheProjectsOwnValues) {
-    project->SetName("Plant");
+TEST_F(ProjectTest, ClearRefillsTheDesignWithoutItsTextsAndKeepsTheProjectsOwnValues) {
+    for (auto set : {&Project::SetAuthor, &Project::SetComment, &Project::SetCompany,
+                     &Project::SetLocation, &Project::SetManager, &Project::SetName,
+                     &Project::SetProjectCode, &Project::SetSystem}) {
+        ((*project).*set)("FROM-A");
+    }
     project->SetAutoCalc(true);
     project->SetTapCutoff(3);
     project->SetFile("/plans/a.dsgn");
@@ -206,7 +210,10 @@ TEST_F(ProjectTest, ClearRefillsTheDesignAndKeepsTheProjectsOwnValues) {
     EXPECT_EQ(project->File(), "");
     EXPECT_EQ(project->FileVersion(), "2.05.0207");
     EXPECT_FALSE(project->Dirty());
-    EXPECT_EQ(project->Name(), "Plant");
+    for (auto get : {&Project::Author, &Project::Comment, &Project::Company, &Project::Location,
+                     &Project::Manager, &Project::Name, &Project::ProjectCode, &Project::System}) {
+        EXPECT_EQ(((*project).*get)(), "") << "the texts belong to the design cleared";
+    }
     EXPECT_TRUE(project->AutoCalc());
     EXPECT_EQ(project->TapCutoff(), 3);
 }

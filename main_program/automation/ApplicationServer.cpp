@@ -104,6 +104,12 @@ struct ApplicationServer::ClientObject : ServedTree {
     }
 };
 
+void ApplicationServer::EndSession() {
+    for (const auto& object : objects_)
+        if (object->app)
+            object->app->EndSession();
+}
+
 const ApplicationServer::ClassObject ApplicationServer::kClasses[3] = {
     {ApplicationServer::kPath, ApplicationServer::kService, Creatable::Application},
     {"/Workspace", "Brannoc.Workspace", Creatable::Workspace},

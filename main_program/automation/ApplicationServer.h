@@ -63,6 +63,9 @@ class ApplicationServer : public QObject, public ProjectLender {
     // macros and sends mail, so it is never offered over the network.
     static bool IsLocalBusAddress(const QString& address);
     int ObjectCount() const;
+    // The session ends: every client's controller ends as its own session end says, keeping
+    // its changed design for the next start.
+    void EndSession();
 
     QDBusConnection Bus() const override { return bus_; }
     // Raises when the tree is not served (no session bus, or it was refused).

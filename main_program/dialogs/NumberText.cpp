@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <zemtra/TypedNumber.h>
+#include <zemtra/ZemtraUtil.h>
+
 #include "shell/MainProgram.h"
 
 namespace orvdesk::dialogs {
@@ -30,6 +33,18 @@ double LeadingNumber(std::string_view text) {
         }
     }
     return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+}
+
+char DecimalMark() {
+    return MainProgram::DecimalSeparator.empty() ? '.' : MainProgram::DecimalSeparator.front();
+}
+
+std::optional<automation::Currency> TypedCurrency(std::string_view text, double minimum,
+                                                  double maximum) {
+    if (!zemtra::TypedNumber::Read(text, DecimalMark(), minimum, maximum))
+        return std::nullopt;
+    // The plain text converts without passing through floating point: "41.5" is 41.5 exactly.
+    return zemtra::ZemtraUtil::ToCurrency(*zemtra::TypedNumber::Plain(text, DecimalMark()));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,18 @@ namespace orvdesk::dialogs {
 // after any blanks (sign, digits, one decimal mark "." or ","), 0 when the text starts with none.
 // Never fails, so an emptied box reads as 0.
 double LeadingNumber(std::string_view text);
+
+// The user's decimal mark, the one number boxes read and show.
+char DecimalMark();
+
+// The largest level a level box takes, either sign: far beyond any signal level, and shown whole
+// in the boxes' four decimals.
+constexpr double kLevelLimit = 9999.9999;
+
+// A number typed into a box, read exactly, when the text is one number in the user's form from
+// `minimum` to `maximum`; nothing otherwise, so that no part of a text is ever stored.
+std::optional<automation::Currency> TypedCurrency(std::string_view text, double minimum,
+                                                  double maximum);
 
 // A number rounded half away from zero to at most `maxDecimals` places and shown with at least
 // `minDecimals` ("0.0000" is 4/4, "#0.0#" 1/2, "#0.0" 1/1, "###0" 0/0); the decimal mark is

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <automation/Error.h>
+#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -12,13 +13,13 @@
 #include "shell/AppClass.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
+#include "shell/ProgramSection.h"
 #include "shell/StepRunner.h"
 
 namespace orvdesk::dialogs {
 
 namespace {
 
-constexpr std::int32_t kSection = 1;
 constexpr const char* kFilesKey = "Files";
 
 StepRunner runner(AppClass& app, const char* source) {
@@ -27,15 +28,27 @@ StepRunner runner(AppClass& app, const char* source) {
         source);
 }
 
-// Rounded to a whole number the way a typed number is stored: halves to even, and a value the
-// target cannot hold is an overflow.
-template <typename T>
-T wholeNumber(const std::string& text) {
-    const double value = std::nearbyint(LeadingNumber(text));
-    if (value < static_cast<double>(std::numeric_limits<T>::min()) ||
-        value > static_cast<double>(std::numeric_limits<T>::max()))
-        throw automation::Error(6, "", "Overflow");
-    return static_cast<T>(value);
+// The four number boxes of the dialog and the values each takes: what its target holds. The spin
+// controls' ranges bound only the arrows; a number typed beyond them is applied as typed.
+struct NumberBox {
+    std::string OptionsValues::*text;
+    const char* field;
+    std::int32_t minimum;
+    std::int32_t maximum;
+};
+constexpr NumberBox kDecimals{&OptionsValues::decimal, "Decimals", 0, 4};
+constexpr NumberBox kTapCutoff{&OptionsValues::tapCutoff, "Tap cutoff", 0, 32767};
+constexpr NumberBox kAutoSave{&OptionsValues::autoSaveMinutes, "Automatic Save Every", 1, 32767};
+constexpr NumberBox kPast{&OptionsValues::past, "Number of recent files to show in menu", 1, 32767};
+
+// A box's whole number, rounded as a typed number is stored: halves to even. Apply runs only
+// after `Refusal` found every box right, so a failure here is a box changed in between.
+std::int32_t wholeNumber(const OptionsValues& v, const NumberBox& box) {
+    const auto value =
+        zemtra::TypedNumber::ReadWhole(v.*box.text, DecimalMark(), box.minimum, box.maximum);
+    if (!value)
+        throw automation::Error(13, "", "Type mismatch");
+    return static_cast<std::int32_t>(*value);
 }
 
 void invalidIndex() {
@@ -75,11 +88,23 @@ const std::array<std::int32_t, 9>& OptionsPresenter::DefaultColors() {
     return colors;
 }
 
+std::optional<std::string> OptionsPresenter::Refusal(const OptionsValues& v) {
+    for (const NumberBox& box : {kDecimals, kTapCutoff, kAutoSave, kPast}) {
+        if (!zemtra::TypedNumber::ReadWhole(v.*box.text, DecimalMark(), box.minimum, box.maximum))
+            return "\"" + std::string(box.field) + "\" must be one whole number from " +
+                   std::to_string(box.minimum) + " to " + std::to_string(box.maximum) +
+                   ". Nothing was applied.";
+    }
+    return std::nullopt;
+}
+
 OptionsValues OptionsPresenter::PrefReset(const OptionsValues& current) const {
     OptionsValues v = current;
     auto step = runner(app_, "Orvdesk.frmOptions.PrefReset");
     auto& windows = app_.AppWindows();
-    step([&] { v.past = plain(app_.Settings().ReadNumber(kSection, kFilesKey, 8, true) + 1); });
+    step([&] {
+        v.past = plain(app_.Settings().ReadNumber(kProgramSection, kFilesKey, 8, true) + 1);
+    });
     step([&] {
         v.equipToolbox = windows.Item(orvdAppWindowToolbox).Visible();
         v.itemDetail = windows.Item(orvdAppWindowInfo).Visible();
@@ -172,14 +197,14 @@ void OptionsPresenter::Apply(const OptionsValues& v) const {
             const std::int32_t language = v.language[static_cast<std::size_t>(set - 1)];
             if (language >= 0 && language <= 2)
                 macros_.SetLanguage(set, language);
-            settings.WriteNumber(kSection, "MacroLanguage" + std::to_string(set),
+            settings.WriteNumber(kProgramSection, "MacroLanguage" + std::to_string(set),
                                  macros_.Language(set), true);
         });
     }
-    step([&] { settings.WriteNumber(kSection, kFilesKey, wholeNumber<std::int32_t>(v.past) - 1); });
+    step([&] { settings.WriteNumber(kProgramSection, kFilesKey, wholeNumber(v, kPast) - 1); });
     Options& o = app_.Options();
     step([&] { o.SetAutoSave(v.autoSave); });
-    step([&] { o.SetAutoSaveInterval(zemtra::ZemtraUtil::ToLong(v.autoSaveMinutes)); });
+    step([&] { o.SetAutoSaveInterval(wholeNumber(v, kAutoSave)); });
     step([&] {
         if (!v.branchName.empty())
             o.SetBranchDefaultName(v.branchName);
@@ -192,10 +217,10 @@ void OptionsPresenter::Apply(const OptionsValues& v) const {
         const ColorProperty& color = kColors[i];
         step([&] { (o.*color.set)(v.colors[i]); });
     }
+    step([&] { o.SetDecimals(static_cast<orvdDecimalModeEnum>(wholeNumber(v, kDecimals))); });
     step([&] {
-        o.SetDecimals(static_cast<orvdDecimalModeEnum>(wholeNumber<std::int32_t>(v.decimal)));
+        app_.ActiveProject()->SetTapCutoff(static_cast<std::int16_t>(wholeNumber(v, kTapCutoff)));
     });
-    step([&] { app_.ActiveProject()->SetTapCutoff(wholeNumber<std::int16_t>(v.tapCutoff)); });
     step([&] { windows.Item(orvdAppWindowGraph).SetVisible(v.graphShow); });
     step([&] { o.SetGraphLegend(v.graphLegend); });
     step([&] { o.SetGraph3D(v.graph3D); });

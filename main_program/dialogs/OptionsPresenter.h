@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvdesk {
@@ -73,6 +74,9 @@ class OptionsPresenter {
     OptionsValues PrefReset(const OptionsValues& current) const;
     // Writes every value back, changed or not.
     void Apply(const OptionsValues& values) const;
+    // The message refusing the first number box that does not hold one whole number within its
+    // range, written in the user's form; nothing when every box does. Apply needs none.
+    static std::optional<std::string> Refusal(const OptionsValues& values);
 
     // The "&Restore Defaults" colours, in list order.
     static const std::array<std::int32_t, 9>& DefaultColors();

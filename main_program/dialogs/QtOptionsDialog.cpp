@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <kallow/KallowDialog.h>
+#include <kallow/PromptService.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
 #include "HotKeyText.h"
@@ -61,11 +62,11 @@ QCheckBox* check(const char* caption, const QString& name) {
     return named(new QCheckBox(QString::fromUtf8(caption)), name);
 }
 
-QLineEdit* numberBox(const QString& name, int maxLength) {
+// Every key typed reaches a number box, and no length limit cuts it: a key dropped or a digit
+// cut would store a different number ("1e3" as 3), so Apply reads the text whole and refuses it.
+QLineEdit* numberBox(const QString& name) {
     auto* box = named(new QLineEdit, name);
     box->setAlignment(Qt::AlignCenter);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
     box->setFixedWidth(48);
     return box;
 }
@@ -122,10 +123,9 @@ QtOptionsDialog::QtOptionsDialog(std::unique_ptr<MacroLanguages> macros)
     // Page 1, General
     {
         auto* grid = new QGridLayout(fraOption_[1]);
-        txtDecimal_ = numberBox(QStringLiteral("txtDecimal"), 1);
+        txtDecimal_ = numberBox(QStringLiteral("txtDecimal"));
         auto* scrDecimal = named(new QScrollBar, QStringLiteral("scrDecimal"));
-        txtTapCutoff_ = numberBox(QStringLiteral("txtTapCutoff"), 3);
-        txtTapCutoff_->setValidator(new zemtra::NumericKeyValidator(false, false, txtTapCutoff_));
+        txtTapCutoff_ = numberBox(QStringLiteral("txtTapCutoff"));
         auto* scrTapCutoff = named(new QScrollBar, QStringLiteral("scrTapCutoff"));
         txtBranchName_ = named(new QLineEdit, QStringLiteral("txtBranchName"));
         txtPathSeparator_ = named(new QLineEdit, QStringLiteral("txtPathSeparator"));
@@ -249,8 +249,7 @@ QtOptionsDialog::QtOptionsDialog(std::unique_ptr<MacroLanguages> macros)
         column->addWidget(locking);
         auto* save = new QHBoxLayout;
         chkAutoSave_ = check("A&utomatic Save Every", QStringLiteral("chkAutoSave"));
-        txtAutoSave_ = numberBox(QStringLiteral("txtAutoSave"), 0);
-        txtAutoSave_->setValidator(new zemtra::NumericKeyValidator(false, false, txtAutoSave_));
+        txtAutoSave_ = numberBox(QStringLiteral("txtAutoSave"));
         auto* scrAutoSave = named(new QScrollBar, QStringLiteral("scrAutoSave"));
         spins_[2] = new SpinPair(txtAutoSave_, scrAutoSave, 1, 999, 1);
         save->addWidget(chkAutoSave_);
@@ -262,8 +261,7 @@ QtOptionsDialog::QtOptionsDialog(std::unique_ptr<MacroLanguages> macros)
             check("Retain backup (*.bak) upon save", QStringLiteral("chkRetainBackup"));
         column->addWidget(chkRetainBackup_);
         auto* past = new QHBoxLayout;
-        txtPast_ = numberBox(QStringLiteral("txtPast"), 0);
-        txtPast_->setValidator(new zemtra::NumericKeyValidator(false, false, txtPast_));
+        txtPast_ = numberBox(QStringLiteral("txtPast"));
         auto* scrPast = named(new QScrollBar, QStringLiteral("scrPast"));
         spins_[3] = new SpinPair(txtPast_, scrPast, 1, 9, 1);
         past->addWidget(new QLabel(QStringLiteral("Number of recent files to show in menu:")));
@@ -588,8 +586,17 @@ OptionsValues QtOptionsDialog::fromControls() const {
     return v;
 }
 
+bool QtOptionsDialog::numbersRead() {
+    const auto refusal = OptionsPresenter::Refusal(fromControls());
+    if (refusal)
+        kallow::PromptService::Current().Message(
+            this, windowTitle(), QString::fromStdString(*refusal), kallow::MessageButtons::Ok,
+            kallow::MessageIcon::Warning);
+    return !refusal;
+}
+
 void QtOptionsDialog::apply() {
-    if (!app_)
+    if (!app_ || !numbersRead())
         return;
     BusyPointer busy;
     if (!macros_)
@@ -601,6 +608,8 @@ void QtOptionsDialog::apply() {
 }
 
 void QtOptionsDialog::ok() {
+    if (app_ && !numbersRead())
+        return;
     // Hidden first, so that applying does not take the focus back from the main window.
     hide();
     apply();
@@ -702,14 +711,6 @@ bool QtOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
             focusNextChild();
             return true;
         }
-        const QString typed = key->text();
-        if (typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('4')) {
-            // The typed digit replaces what was there.
-            txtDecimal_->clear();
-            return false;
-        }
-        // Moving within the box is harmless; every other key is dropped, Backspace included.
-        return !(key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -51,6 +51,8 @@ class QtOptionsDialog : public QDialog, public OptionsDialog {
   private:
     void formLoad();
     void prefReset();
+    // Whether every number box holds one number it takes; otherwise says which does not.
+    bool numbersRead();
     void apply();
     void ok();
     void cancel();

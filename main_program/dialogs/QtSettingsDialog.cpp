@@ -48,22 +48,20 @@ W* named(W* widget, const QString& name) {
     return widget;
 }
 
-// The numeric box families: key rule and the format a box is given when left.
+// The numeric box families and the format a box is given when left. Every key reaches the box:
+// dropping a blank or a second mark as it is typed would turn "41.5 41" into 41.541, so Apply
+// reads the text as a whole and refuses what is not one number.
 struct Family {
     const char* name;
-    bool minus;
-    bool decimal;
     int minDecimals;
     int maxDecimals;
 };
-constexpr Family kLevels{"txtStartLev", true, true, 4, 4};
-constexpr Family kPortLevels[2] = {{"txtMinPort", true, true, 4, 4},
-                                   {"txtMaxPort", true, true, 4, 4}};
-constexpr Family kAllowances[2] = {{"txtTapMargin", false, true, 4, 4},
-                                   {"txtTap", false, true, 4, 4}};
-constexpr Family kThreshold{"txtEQ", true, true, 1, 2};
-constexpr Family kKeyin{"txtEQ", false, false, 0, 0};
-constexpr Family kInserter{"txtPowIns", false, false, 0, 0};
+constexpr Family kLevels{"txtStartLev", 4, 4};
+constexpr Family kPortLevels[2] = {{"txtMinPort", 4, 4}, {"txtMaxPort", 4, 4}};
+constexpr Family kAllowances[2] = {{"txtTapMargin", 4, 4}, {"txtTap", 4, 4}};
+constexpr Family kThreshold{"txtEQ", 1, 2};
+constexpr Family kKeyin{"txtEQ", 0, 0};
+constexpr Family kInserter{"txtPowIns", 0, 0};
 
 const char* const kInfoLabels[7] = {"A&uthor", "&Manager",  "&Company",     "&Project Code",
                                     "&System", "&Location", "Project &Name"};
@@ -102,7 +100,6 @@ QtSettingsDialog::QtSettingsDialog() {
                       : QStringLiteral("%1%2").arg(QString::fromUtf8(family.name)).arg(index));
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(64);
-        box->setValidator(new zemtra::NumericKeyValidator(family.minus, family.decimal, box));
         box->setProperty("family", QVariant::fromValue(static_cast<const void*>(&family)));
         box->installEventFilter(this);
         return box;
@@ -317,6 +314,11 @@ void QtSettingsDialog::advise(const std::shared_ptr<brannoc::Project>& project) 
 void QtSettingsDialog::SetAppObject(AppClass* app) {
     app_ = app;
     advise(app_ ? app_->ActiveProject() : nullptr);
+    // Opened from the main window, which the window manager then keeps it over: as a window of
+    // its own it could come up beneath the main window, out of sight and without the keyboard.
+    if (parentWidget() == nullptr && app_ != nullptr)
+        if (auto* main = dynamic_cast<QWidget*>(app_->MainForm()))
+            setParent(main, windowFlags());
 }
 
 void QtSettingsDialog::formLoad() {
@@ -548,9 +550,9 @@ void QtSettingsDialog::leaveBox(QLineEdit* box) {
     StepRunner step([this](const auto& e, const auto& s) { return prompt(e, s); },
                     std::string("Orvdesk.frmSettings.") + family->name + "_LostFocus");
     step([&] {
-        const float value = zemtra::ZemtraUtil::ToSingle(box->text().toStdString());
-        box->setText(
-            q(FormatNumber(static_cast<double>(value), family->minDecimals, family->maxDecimals)));
+        // A text that is not one number stays as typed, for Apply to refuse by name.
+        if (const auto value = TypedCurrency(box->text().toStdString(), -kLevelLimit, kLevelLimit))
+            box->setText(q(FormatNumber(*value, family->minDecimals, family->maxDecimals)));
     });
 }
 

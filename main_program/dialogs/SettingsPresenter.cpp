@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <automation/Error.h>
+#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include "NumberText.h"
@@ -32,6 +33,12 @@ std::optional<std::int32_t> whole(const std::string& text, double lo, double hi)
     if (value < lo || value > hi)
         return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+// What a level box must hold, its bounds in the user's form.
+std::string numberFrom(double minimum, double maximum) {
+    return "must be one number from " + FormatNumber(minimum, 0, 4) + " to " +
+           FormatNumber(maximum, 0, 4);
 }
 
 struct Checked {
@@ -119,26 +126,23 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
             {&v.tapMargin[i], "Margin for Display"},
         }};
         for (std::size_t k = 0; k < boxes.size(); ++k) {
-            try {
-                c.levels[k][i] = ZemtraUtil::ToCurrency(*boxes[k].first);
-            } catch (const automation::Error&) {
-                return refuse(boxes[k].second + at, "is not a number");
-            }
+            const auto level = TypedCurrency(*boxes[k].first, -kLevelLimit, kLevelLimit);
+            if (!level)
+                return refuse(boxes[k].second + at, numberFrom(-kLevelLimit, kLevelLimit));
+            c.levels[k][i] = *level;
         }
     }
-    try {
-        c.tilt = ZemtraUtil::ToCurrency(v.eqThreshold);
-    } catch (const automation::Error&) {
-        return refuse("Threshold", "is not a number");
-    }
+    const auto tilt = TypedCurrency(v.eqThreshold, -kLevelLimit, kLevelLimit);
+    if (!tilt)
+        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit));
+    c.tilt = *tilt;
     const auto keyin = [&](const std::string& text, const char* field,
                            std::int16_t& out) -> std::optional<Outcome> {
-        try {
-            out = ZemtraUtil::ToInteger(text);
-            return std::nullopt;
-        } catch (const automation::Error&) {
+        const auto code = zemtra::TypedNumber::ReadWhole(text, DecimalMark(), 0, 32767);
+        if (!code)
             return refuse(field, "must be a key-in code from 0 to 32767");
-        }
+        out = static_cast<std::int16_t>(*code);
+        return std::nullopt;
     };
     if (auto bad = keyin(v.eqKeyin, "EQ Key-In", c.eqCode))
         return *bad;

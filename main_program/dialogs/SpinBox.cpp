@@ -1,6 +1,9 @@
 #include "SpinBox.h"
 
 #include <cmath>
+#include <optional>
+
+#include <zemtra/TypedNumber.h>
 
 #include "NumberText.h"
 
@@ -18,18 +21,31 @@ SpinPair::SpinPair(QLineEdit* box, QScrollBar* bar, int minimum, int maximum, in
     connect(bar_, &QScrollBar::valueChanged, this, &SpinPair::barChanged);
 }
 
+namespace {
+
+// The box's text as the bar can show it: one whole number, or nothing. The bar follows no other
+// text, so that it never writes a number of its own over one being typed ("41.5" made 42).
+std::optional<double> wholeTyped(const QLineEdit& box) {
+    const auto value =
+        zemtra::TypedNumber::Read(box.text().toStdString(), DecimalMark(), -1e9, 1e9);
+    if (!value || std::nearbyint(*value) != *value)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 void SpinPair::textChanged() {
-    const double number = LeadingNumber(box_->text().toStdString());
-    if (number == Value())
+    const auto number = wholeTyped(*box_);
+    if (!number || *number == Value())
         return;
-    const double rounded = std::nearbyint(number);
-    if (rounded < -bar_->maximum() || rounded > -bar_->minimum())
+    if (*number < -bar_->maximum() || *number > -bar_->minimum())
         return;
-    bar_->setValue(-static_cast<int>(rounded));
+    bar_->setValue(-static_cast<int>(*number));
 }
 
 void SpinPair::barChanged() {
-    if (LeadingNumber(box_->text().toStdString()) != Value())
+    if (wholeTyped(*box_) != std::optional<double>(Value()))
         box_->setText(QString::number(Value()));
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QThread>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -166,9 +167,22 @@ MacroThread::Outcome JsMacroEngine::runOnMacroThread(
             running.exec();
         window = nullptr;
     }
-    while (!outcome)
-        quiet.exec(QEventLoop::ExcludeUserInputEvents);
+    // Once the program is ending (a log-out) every event loop returns at once without running.
+    // The macro's end, which its stop brings soon, is then taken from the macro's own events
+    // alone: the windows' deferred deletions must wait for the loops under this call.
+    while (!outcome) {
+        if (quiet.exec(QEventLoop::ExcludeUserInputEvents) != kLoopRefused)
+            continue;
+        QCoreApplication::sendPostedEvents(objects_.get(), QEvent::MetaCall);
+        if (!outcome)
+            QThread::msleep(kEndingPollMilliseconds);
+    }
     return *outcome;
+}
+
+void JsMacroEngine::Stop() {
+    if (running_)
+        thread_->Stop();
 }
 
 std::unique_ptr<MacroEngine> NewJsMacroEngine() {

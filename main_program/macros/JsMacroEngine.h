@@ -28,6 +28,9 @@ class JsMacroEngine : public MacroEngine {
     // How long a macro runs before the window that can stop it shows.
     static constexpr int kQuietMilliseconds = 700;
     static constexpr const char* kSource = "ORVMacro.Macros";
+    // What an event loop answers when it was not run because the program is quitting.
+    static constexpr int kLoopRefused = -1;
+    static constexpr unsigned long kEndingPollMilliseconds = 5;
 
     JsMacroEngine();
     ~JsMacroEngine() override;
@@ -41,6 +44,7 @@ class JsMacroEngine : public MacroEngine {
     void AddObject(const std::string& name, AppClass& app, bool addMembers) override;
     std::string Run(std::int32_t shortcut, const std::string& name = {},
                     const std::vector<std::string>& params = {}) override;
+    void Stop() override;
     const std::string& errMessage() const override { return errMessage_; }
     const std::string& Source() const override { return source_; }
 

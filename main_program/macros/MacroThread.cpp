@@ -24,7 +24,15 @@ constexpr const char* kStandIns = R"JS(
         var id = (value !== null && typeof value === 'object') ? numbers.get(value) : undefined;
         return id === undefined ? value : { object: id };
     }
+    // A member that does not exist reads as a function that throws its error at any use. Thrown
+    // from the read itself, the engine would lose it in a call ("Property 'x' of object Error:
+    // ... is not a function") and the macro would never hear which member it misspelt.
+    function missing(message) {
+        function fail() { throw new Error(message); }
+        return new Proxy(fail, { apply: fail, construct: fail, get: fail, set: fail });
+    }
     function take(answer, id, name) {
+        if ('missing' in answer) return missing(answer.error);
         if ('error' in answer) throw new Error(answer.error);
         if ('object' in answer) return standIn(answer.object);
         if ('objects' in answer) return answer.objects.map(standIn);
@@ -75,8 +83,20 @@ constexpr const char* kCall = "(function (o, n, a) { return o[n].apply(o, a); })
 const QSet<QString> kScriptOwnMembers{"toString", "valueOf", "toJSON"};
 
 QString lineOf(const QJSValue& error) {
-    return error.toString() + " (line " + QString::number(error.property("lineNumber").toInt()) +
-           ")";
+    // An error thrown by a stand-in of the program's objects was made in the stand-in's code:
+    // the line that counts is the macro's, the first frame of the stack in the macro's code.
+    int line = error.property("lineNumber").toInt();
+    const QStringList frames = error.property("stack").toString().split(QLatin1Char('\n'));
+    for (const QString& frame : frames) {
+        if (!frame.contains(QLatin1String("@file:macro:")))
+            continue;
+        bool ok = false;
+        const int framed = frame.section(QLatin1Char(':'), -1).toInt(&ok);
+        if (ok)
+            line = framed;
+        break;
+    }
+    return error.toString() + " (line " + QString::number(line) + ")";
 }
 
 }  // namespace
@@ -183,14 +203,27 @@ QVariantMap MacroObjects::refuse(std::uint32_t number, const QObject* object, co
     return {{"error", QString::fromStdString(error_->Description())}};
 }
 
+QVariantMap MacroObjects::refuseMissing(const QObject* object, const QString& name) {
+    const QString type = InterfaceOf(object);
+    // The macro knows the object by its class name, without the program's prefix.
+    error_ = automation::Error(kNoSuchMember, (type + "." + name).toStdString(),
+                               "\"" + name.toStdString() + "\" does not exist: " +
+                                   type.section(QLatin1Char('.'), -1).toStdString() +
+                                   " has no property or method of that name.");
+    return {{"error", QString::fromStdString(error_->Description())}, {"missing", true}};
+}
+
 QVariantMap MacroObjects::Get(int id, const QString& name) {
     if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
         return {{"error", QStringLiteral("The object is gone.")}};
     const QJSValue& object = objects_[static_cast<std::size_t>(id)];
     // A misspelt member is an error that names it, not a silent undefined.
-    if (!HasMember(object.toQObject(), name) && !kScriptOwnMembers.contains(name))
-        return refuse(kNoSuchMember, object.toQObject(), name,
-                      "Object doesn't support this property or method");
+    if (!HasMember(object.toQObject(), name) && !kScriptOwnMembers.contains(name)) {
+        QVariantMap refused = refuseMissing(object.toQObject(), name);
+        // Only a use of the member fails, where the macro's own error names it and its line.
+        error_.reset();
+        return refused;
+    }
     return answer(get_.call({object, name}));
 }
 
@@ -200,9 +233,11 @@ QVariantMap MacroObjects::Set(int id, const QString& name, const QVariant& value
     const QJSValue& object = objects_[static_cast<std::size_t>(id)];
     const QMetaObject* meta = object.toQObject()->metaObject();
     const int property = meta->indexOfProperty(name.toUtf8().constData());
-    if (!HasMember(object.toQObject(), name))
-        return refuse(kNoSuchMember, object.toQObject(), name,
-                      "Object doesn't support this property or method");
+    if (!HasMember(object.toQObject(), name)) {
+        QVariantMap refused = refuseMissing(object.toQObject(), name);
+        refused.remove("missing");
+        return refused;
+    }
     if (property < 0 || !meta->property(property).isWritable())
         return refuse(kReadOnly, object.toQObject(), name, "Property is read-only");
     QVariant given = value;
@@ -214,9 +249,11 @@ QVariantMap MacroObjects::Set(int id, const QString& name, const QVariant& value
 QVariantMap MacroObjects::Call(int id, const QString& name, const QVariantList& arguments) {
     if (id < 0 || static_cast<std::size_t>(id) >= objects_.size())
         return {{"error", QStringLiteral("The object is gone.")}};
-    if (!HasMember(objects_[static_cast<std::size_t>(id)].toQObject(), name))
-        return refuse(kNoSuchMember, objects_[static_cast<std::size_t>(id)].toQObject(), name,
-                      "Object doesn't support this property or method");
+    if (!HasMember(objects_[static_cast<std::size_t>(id)].toQObject(), name)) {
+        QVariantMap refused = refuseMissing(objects_[static_cast<std::size_t>(id)].toQObject(), name);
+        refused.remove("missing");
+        return refused;
+    }
     QObject* target = objects_[static_cast<std::size_t>(id)].toQObject();
     QVariantList given = arguments;
     for (int i = 0; i < given.size(); ++i) {

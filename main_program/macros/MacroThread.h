@@ -46,6 +46,9 @@ class MacroObjects : public QObject {
     // Fails a request for `name` of `object` with `number`, naming the member.
     QVariantMap refuse(std::uint32_t number, const QObject* object, const QString& name,
                        const char* what);
+    // Fails a request for a member `object` does not have, naming it; the answer is marked
+    // so that the macro's stand-in throws the error wherever the member is used.
+    QVariantMap refuseMissing(const QObject* object, const QString& name);
     QJSValue argument(const QVariant& value);
     // Makes `value` the number a member of `type` takes; false, with the member's refusal as
     // the pending error, for one that the type cannot hold, a text that is no number, or a text

@@ -52,7 +52,6 @@ void BranchTree::Rename(const BranchPtr& branch, const std::string& name) {
     if (!branch || branch->Name() == name)
         return;
     branch->SetName(name);
-    branch->SetDirty(true);
 }
 
 bool BranchTree::Included(const brannoc::Branch& branch) const {

@@ -70,8 +70,7 @@ class BranchTree : private brannoc::ProjectEvents {
     // that feeds it, the start mark for a root.
     static std::string PictureKey(const brannoc::Branch& branch);
 
-    // Renames a branch. The model does not count a name as a change to be saved; the tree marks
-    // the branch changed when the name differs, so that closing asks before losing it.
+    // Renames a branch; the same name changes nothing.
     static void Rename(const BranchPtr& branch, const std::string& name);
 
     // The print preview's include marks; every branch starts included.

@@ -8,12 +8,9 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "shell/MainProgram.h"
+#include "shell/ProgramSection.h"
 
 namespace orvdesk::import_frequencies {
-
-namespace {
-constexpr std::int32_t kSection = 1;
-}
 
 std::int32_t LeadingNumber(const std::string& text) {
     std::string compact;
@@ -64,14 +61,15 @@ std::int32_t LeadingNumber(const std::string& text) {
 std::array<std::string, 4> Read(const zemtra::ZemtraSettings& settings) {
     std::array<std::string, 4> texts;
     for (std::size_t i = 0; i < kKeys.size(); ++i)
-        texts[i] = std::to_string(settings.ReadNumber(kSection, kKeys[i].key, kKeys[i].fallback));
+        texts[i] =
+            std::to_string(settings.ReadNumber(kProgramSection, kKeys[i].key, kKeys[i].fallback));
     return texts;
 }
 
 void Write(zemtra::ZemtraSettings& settings, const std::array<std::string, 4>& texts) {
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         try {
-            settings.WriteNumber(kSection, kKeys[i].key, LeadingNumber(texts[i]), true);
+            settings.WriteNumber(kProgramSection, kKeys[i].key, LeadingNumber(texts[i]), true);
         } catch (...) {
             MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecify.Unload");
         }

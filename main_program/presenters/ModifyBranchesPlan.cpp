@@ -174,15 +174,9 @@ void ModifyBranchesPlan::Apply(brannoc::BranchItem& item) const {
             automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
                                               "Orvdesk.frmModCoupler.Process");
         item.SetBranchTo(leg, branch);
-        // The model leaves the change mark to its callers for texts.
-        if (!row.name.empty() && row.name != branch->Name()) {
+        if (!row.name.empty() && row.name != branch->Name())
             branch->SetName(row.name);
-            branch->SetDirty(true);
-        }
-        const bool changed = row.reference != branch->Reference();
         branch->SetReference(row.reference);
-        if (changed)
-            branch->SetDirty(true);
     }
 }
 

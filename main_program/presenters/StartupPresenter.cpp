@@ -8,13 +8,12 @@
 
 #include "shell/AppClass.h"
 #include "shell/Options.h"
+#include "shell/ProgramSection.h"
 #include "shell/StringTable.h"
 
 namespace orvdesk {
 
 namespace {
-
-constexpr std::int32_t kSection = 1;
 
 std::string grouped(std::uint64_t value, const std::string& separator) {
     std::string digits = std::to_string(value);
@@ -151,7 +150,7 @@ StartupPresenter::Outcome StartupPresenter::Ok(const OkInput& in) {
     // Written whatever the checks below decide, and in the preference too, so that the value
     // the preferences write back at the end agrees.
     if (in.dontShowAgain) {
-        app_.Settings().WriteNumber(kSection, "Program Startup", 1, true);
+        app_.Settings().WriteNumber(kProgramSection, "Program Startup", 1, true);
         app_.Options().SetStartupOption(orvdStartupNewProject);
     }
     switch (in.tab) {
@@ -167,7 +166,7 @@ StartupPresenter::Outcome StartupPresenter::Ok(const OkInput& in) {
                     return {false, true};
                 startOp_ = 2;
                 filename_ = path;
-                app_.Settings().WriteText(kSection, "Spec Filename", filename_, true);
+                app_.Settings().WriteText(kProgramSection, "Spec Filename", filename_, true);
             }
             return {true, false};
         case kExisting: {

@@ -6,14 +6,11 @@
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
+#include "shell/ProgramSection.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 
 namespace orvdesk {
-
-namespace {
-constexpr std::int32_t kSection = 1;
-}
 
 TipOfTheDay::TipOfTheDay(AppClass& app) : app_(app) {}
 
@@ -21,7 +18,9 @@ void TipOfTheDay::readIndex() {
     StepRunner run(
         [this](const automation::Error& e, const std::string& s) { return app_.PromptError(e, s); },
         "Orvdesk.frmTip.Load");
-    run([&] { index_ = app_.Settings().ReadNumber(kSection, "TotD Index", kFirstTip, true); });
+    run([&] {
+        index_ = app_.Settings().ReadNumber(kProgramSection, "TotD Index", kFirstTip, true);
+    });
 }
 
 void TipOfTheDay::nextTip(const std::function<void(const std::string&)>& show) {
@@ -46,10 +45,10 @@ void TipOfTheDay::Unload(bool showAtStartup) {
         }
     };
     logged([&] {
-        app_.Settings().WriteNumber(kSection, "Tip of the Day", showAtStartup ? 1 : 0, true);
+        app_.Settings().WriteNumber(kProgramSection, "Tip of the Day", showAtStartup ? 1 : 0, true);
         app_.Options().SetTipOfTheDay(showAtStartup);
     });
-    logged([&] { app_.Settings().WriteNumber(kSection, "TotD Index", index_, true); });
+    logged([&] { app_.Settings().WriteNumber(kProgramSection, "TotD Index", index_, true); });
 }
 
 }  // namespace orvdesk

@@ -11,22 +11,24 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "AppWindows.h"
+#include "AutoSave.h"
 #include "ErrorPrompt.h"
 #include "MainProgram.h"
 #include "NullBranchWindows.h"
 #include "Options.h"
 #include "ProjectRelay.h"
+#include "Quietly.h"
 #include "RecycleBin.h"
 #include "SecretStore.h"
 #include "StepRunner.h"
 #include "StringTable.h"
 #include "UnhandledFaults.h"
+#include "shell/ProgramSection.h"
 
 namespace orvdesk {
 
 namespace {
 
-constexpr std::int32_t kSection = 1;
 constexpr std::int32_t kRecentCount = 33;
 
 // The five switches in the order the construction sets them, with their settings keys.
@@ -64,15 +66,6 @@ std::string wholePath(const std::string& file) {
     std::error_code failed;
     const auto whole = std::filesystem::absolute(file, failed);
     return failed ? file : whole.lexically_normal().string();
-}
-
-// Runs one step of the end; the end never fails.
-template <typename Step>
-void quietly(Step&& step) noexcept {
-    try {
-        step();
-    } catch (...) {
-    }
 }
 
 [[noreturn]] void objectNotSet(const char* source) {
@@ -126,11 +119,11 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
 
 void AppClass::readSettings() {
     options_->SetBranchDefaultName(
-        Settings().ReadText(kSection, "Default Branch Name", StringTable::Text(270)));
+        Settings().ReadText(kProgramSection, "Default Branch Name", StringTable::Text(270)));
     for (const auto& s : kAutoSwitches)
-        ((*project_).*s.set)(Settings().ReadNumber(kSection, s.key, -1) != 0);
+        ((*project_).*s.set)(Settings().ReadNumber(kProgramSection, s.key, -1) != 0);
     for (std::int32_t i = 0; i < kRecentCount; ++i)
-        recentFiles_[i] = Settings().ReadText(kSection, recentKey(i), "");
+        recentFiles_[i] = Settings().ReadText(kProgramSection, recentKey(i), "");
 }
 
 // Older installations kept the two macro databases under other names in the program folder.
@@ -155,27 +148,40 @@ void AppClass::migrateMacroDatabases() {
 void AppClass::startMacroEngines() {
     for (std::int32_t n = 1; n <= 2; ++n) {
         std::unique_ptr<MacroEngine> engine;
-        quietly([&] {
+        RunQuietly([&] {
             if (services_.newMacroEngine)
                 engine = services_.newMacroEngine();
         });
         if (!engine)
             return;
         const std::string number = std::to_string(n);
-        quietly([&] {
-            engine->SetLanguage(Settings().ReadNumber(kSection, "MacroLanguage" + number,
+        RunQuietly([&] {
+            engine->SetLanguage(Settings().ReadNumber(kProgramSection, "MacroLanguage" + number,
                                                       MacroEngine::kDefaultLanguage));
         });
-        const std::string file =
-            (std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) / ("Macros" + number + ".mdb"))
-                .string();
+        const std::string file = (std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) /
+                                  ("Macros" + number + ".mdb"))
+                                     .string();
         try {
             engine->Load(file);
         } catch (...) {
-            quietly([&] { engine->LoadDefaultMacros(); });
-            quietly([&] { engine->SetFilename(file); });
+            const automation::Error failure = MainProgram::CurrentError();
+            RunQuietly([&] { engine->LoadDefaultMacros(); });
+            RunQuietly([&] { engine->SetFilename(file); });
+            // A first start has no file yet; one that is there but cannot be read holds the
+            // designer's own macros, which would otherwise vanish from the menu without a word.
+            std::error_code ignored;
+            if (std::filesystem::exists(file, ignored))
+                RunQuietly([&] {
+                    Ui().Message("Macros",
+                                 failure.Description() +
+                                     "\n\nThe default macros are used in "
+                                     "its place for now. The file is kept as it is: mend it or "
+                                     "replace it and start the program again.",
+                                 ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+                });
         }
-        quietly([&] { engine->AddObject("Application", *this, true); });
+        RunQuietly([&] { engine->AddObject("Application", *this, true); });
         macros_[n - 1] = std::move(engine);
     }
 }
@@ -186,14 +192,16 @@ MacroEngine* AppClass::Macros(std::int32_t setNumber) const {
 
 void AppClass::writeSettings() noexcept {
     for (const auto& s : kAutoSwitches)
-        quietly([&] { Settings().WriteNumber(kSection, s.key, ((*project_).*s.get)() ? -1 : 0); });
+        RunQuietly([&] {
+            Settings().WriteNumber(kProgramSection, s.key, ((*project_).*s.get)() ? -1 : 0);
+        });
     for (std::int32_t i = 0; i < kRecentCount; ++i)
-        quietly([&] { Settings().WriteText(kSection, recentKey(i), recentFiles_[i]); });
+        RunQuietly([&] { Settings().WriteText(kProgramSection, recentKey(i), recentFiles_[i]); });
 }
 
 // The keyring answers after the preferences have closed; what it refused must not look saved.
 void AppClass::tellSecretNotKept(const std::string& why) {
-    quietly([&] {
+    RunQuietly([&] {
         Ui().Message("E-mail",
                      "The mail password could not be stored in the desktop keyring: " + why +
                          ".\n\nIt is kept in memory until Orvane ends, so mail works for now; "
@@ -205,28 +213,28 @@ void AppClass::tellSecretNotKept(const std::string& why) {
 
 AppClass::~AppClass() {
     if (services_.secrets)
-        quietly([&] { services_.secrets->SetFailureNotice({}); });
+        RunQuietly([&] { services_.secrets->SetFailureNotice({}); });
     // The engines reach the controller; they go while all of it is still there.
     for (auto& engine : macros_)
-        quietly([&] { engine.reset(); });
+        RunQuietly([&] { engine.reset(); });
     writeSettings();
-    quietly([&] { recycleBin_.reset(); });
-    quietly([&] { branchWindows_.reset(); });
-    quietly([&] { appWindows_.reset(); });
-    quietly([&] {
+    RunQuietly([&] { recycleBin_.reset(); });
+    RunQuietly([&] { branchWindows_.reset(); });
+    RunQuietly([&] { appWindows_.reset(); });
+    RunQuietly([&] {
         if (project_ && relay_)
             project_->Unadvise(relay_.get());
         project_.reset();
     });
-    quietly([&] { workspace_.reset(); });
-    quietly([&] { options_.reset(); });
-    quietly([&] { mainForm_.reset(); });
-    quietly([&] {
+    RunQuietly([&] { workspace_.reset(); });
+    RunQuietly([&] { options_.reset(); });
+    RunQuietly([&] { mainForm_.reset(); });
+    RunQuietly([&] {
         if (resForm_)
             resForm_->Unload();
         resForm_.reset();
     });
-    quietly([&] { printForm_.reset(); });
+    RunQuietly([&] { printForm_.reset(); });
     UnhandledFaults::RemoveExceptionFilter();
 }
 
@@ -298,20 +306,20 @@ void AppClass::SetVisible(bool value) {
 
 // A measure set while no main window exists is kept, so that a client can place the window
 // before it shows it.
-#define ORVDESK_MAIN_WINDOW_MEASURE(Name, kept)        \
-    float AppClass::Name() const {                     \
-        if (!mainForm_ && keptPlace_.kept)             \
-            return *keptPlace_.kept;                   \
-        return mainWindow().Name();                    \
-    }                                                  \
-    void AppClass::Set##Name(float value) {            \
-        if (!mainForm_) {                              \
-            keptPlace_.kept = value;                   \
-            return;                                    \
-        }                                              \
-        WindowPlace place;                             \
-        place.kept = value;                            \
-        mainWindow().Place(place);                     \
+#define ORVDESK_MAIN_WINDOW_MEASURE(Name, kept) \
+    float AppClass::Name() const {              \
+        if (!mainForm_ && keptPlace_.kept)      \
+            return *keptPlace_.kept;            \
+        return mainWindow().Name();             \
+    }                                           \
+    void AppClass::Set##Name(float value) {     \
+        if (!mainForm_) {                       \
+            keptPlace_.kept = value;            \
+            return;                             \
+        }                                       \
+        WindowPlace place;                      \
+        place.kept = value;                     \
+        mainWindow().Place(place);              \
     }
 ORVDESK_MAIN_WINDOW_MEASURE(Height, height)
 ORVDESK_MAIN_WINDOW_MEASURE(Left, left)
@@ -333,7 +341,26 @@ brannoc::ProjectEvents& AppClass::Relay() const {
 
 void AppClass::MainFormUnloaded() {
     visible_ = false;
+    mainFormEnded_ = true;
     mainForm_.reset();
+}
+
+void AppClass::EndSession() {
+    for (auto& engine : macros_)
+        RunQuietly([&] {
+            if (engine)
+                engine->Stop();
+        });
+    if (mainForm_) {
+        mainForm_->EndSession();
+        return;
+    }
+    // A window that has ended asked about its design, or kept it, already.
+    if (mainFormEnded_)
+        return;
+    // An automation client's design that never had a window is the designer's work too.
+    AutoSave(*this, std::chrono::system_clock::now, zemtra::ZemtraSettings::UserFolder())
+        .KeepForNextStart();
 }
 
 // --- Window access ------------------------------------------------------------------------------

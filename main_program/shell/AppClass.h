@@ -105,7 +105,10 @@ class AppClass {
     // As PromptSave; the file dialog is asked only for an untitled project. A caller that must
     // not go on unsaved (the main window's close question) stays where it is on false.
     bool Save(const std::string& fileName, const BranchPtr& branch);
-    // The save that automation clients call: no dialog, no message; a failure raises.
+    // The save that automation clients call: no dialog, no message; a failure raises, with
+    // what stood in the way in its description. A save over the project's own design file that
+    // another program or designer has written since it was read or saved here, or that was
+    // damaged when read, is refused so: only the designer can be asked to save over it.
     void SaveDesign(const std::string& fileName, const BranchPtr& branch);
     // Untitled, or read from a file that is no design database: a save asks for a name.
     bool NeedsDesignFileName() const { return project_->File().empty() || readFromOtherFormat_; }
@@ -164,6 +167,10 @@ class AppClass {
     const std::string& EquipList(std::int32_t n) const;
     void UpdateEquipLists(std::int32_t deviceType);
     void MainFormUnloaded();
+    // The session ends (a log-out, a shutdown, Ctrl+C in the terminal): a macro that runs is
+    // stopped and the main window ends as Exit ends it, asking nothing; a changed design, shown
+    // or not, goes to a recovery copy that the next start offers back.
+    void EndSession();
     void AddToRecent(const std::string& file);
     void RefreshItem(const BranchPtr& branch, std::int32_t index);
     void SetFocusTopWindow();
@@ -194,6 +201,8 @@ class AppClass {
     // end (Cancel, or Yes with a save that did not happen).
     bool askSave(int titleText);
     void tellSaveFailed(const std::string& file, std::exception_ptr failure);
+    // SaveDesign, once the designer has answered any question about saving over the file.
+    void saveDesign(const std::string& fileName, const BranchPtr& branch, bool overwriteAnswered);
     void tellSecretNotKept(const std::string& why);
     // The main window and the tool forms the relay and the commands call: error 91 while the
     // window or the form does not exist, as for any unset object.
@@ -251,6 +260,8 @@ class AppClass {
     std::unique_ptr<ReportModule, ReportModuleCloser> reportModule_;
     std::unique_ptr<MailClient> email_;
     std::unique_ptr<PellanEditor> equipEdit_;
+    // The main window has unloaded: its end took care of the design.
+    bool mainFormEnded_ = false;
     std::array<std::unique_ptr<MacroEngine>, 2> macros_;
 };
 

@@ -37,13 +37,8 @@ void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
         const bool open = branchWindows_->Visible(branch);
         if (open)
             branchWindows_->SetVisible(branch, false);
-        // A removal leaves marking the design changed to its caller: the cleared branch has to be
-        // saved, asked about on closing and kept by the auto-save.
-        const bool had = branch->ItemCount() > 0;
         for (std::int32_t n = branch->ItemCount(); n >= 1; --n)
             branch->RemoveItem(n, false);
-        if (had)
-            branch->SetDirty(true);
         // No calculation follows the emptied branch: the list drops the findings about its
         // items now, and the graph the points.
         if (toolShown(orvdAppWindowResults))

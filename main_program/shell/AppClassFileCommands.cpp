@@ -1,21 +1,29 @@
 // The controller's commands that empty, fill, save and close the project.
+#include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <system_error>
 
+#include <storage/FileError.h>
 #include <storage/ReplacementFile.h>
+#include <storage/SqliteDatabase.h>
+#include <storage/SqliteDesignDB.h>
+#include <zemtra/FileStamp.h>
 #include <zemtra/ReplaceTarget.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include "AppClass.h"
 #include "AppWindows.h"
+#include "ErrorPrompt.h"
 #include "MainProgram.h"
 #include "Options.h"
 #include "ProjectRelay.h"
 #include "StepRunner.h"
 #include "StringTable.h"
+#include "shell/ProgramSection.h"
 
 namespace orvdesk {
 
@@ -23,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kSection = 1;
 // Explorer style, file must exist, hide read-only.
 constexpr std::int32_t kOpenFlags = 528388;
 // Explorer style, path must exist, hide read-only, ask before overwriting.
@@ -81,25 +88,34 @@ bool endsWithNoCase(const std::string& text, const std::string& tail) {
     return true;
 }
 
-// The words of the failure that started it all: the library's own errors stand for the
-// file-system or database failure inside them.
-std::string fileFailureCause(std::exception_ptr failure) {
-    std::string cause;
-    while (failure) {
+// The failure that started it all: the library's own errors stand for the file-system or
+// database failure inside them.
+std::exception_ptr firstCause(std::exception_ptr failure) {
+    for (;;) {
         std::exception_ptr inner;
         try {
             std::rethrow_exception(failure);
-        } catch (const automation::Error& error) {
-            cause = error.Description();
-            if (const auto* nested = dynamic_cast<const std::nested_exception*>(&error))
-                inner = nested->nested_ptr();
-        } catch (const std::exception& error) {
-            cause = error.what();
+        } catch (const std::nested_exception& nested) {
+            inner = nested.nested_ptr();
         } catch (...) {
         }
+        if (!inner)
+            return failure;
         failure = inner;
     }
-    return cause;
+}
+
+// The words of the failure that started it all.
+std::string fileFailureCause(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(firstCause(failure));
+    } catch (const automation::Error& error) {
+        return error.Description();
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+    }
+    return {};
 }
 
 // What a user reads about a failure: the error, and the failure inside it where that says more.
@@ -109,6 +125,89 @@ std::string fileFailureWords(std::exception_ptr failure) {
     if (cause.empty() || cause == error.Description())
         return error.Description();
     return error.Description() + ": " + cause;
+}
+
+// SQLite's result code for a full disk.
+constexpr std::uint32_t kSqliteFull = 13;
+
+// The file-system failure under a save, if that is what stopped it.
+const brannoc::FileError* fileErrorIn(const std::exception_ptr& cause) {
+    try {
+        std::rethrow_exception(cause);
+    } catch (const brannoc::FileError& error) {
+        // The object lives as long as the exception_ptr that holds it.
+        return &error;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// Why the design could not be saved to `file`, in one sentence: what stood in the way, with the
+// system's reason in its own (English) words.
+std::string saveFailureSentence(const std::string& file, std::exception_ptr failure) {
+    const std::exception_ptr cause = firstCause(failure);
+    if (const auto* error = fileErrorIn(cause))
+        return "The design was not saved: " + error->Words() + ".";
+    // SQLite, writing the new design beside the file, says no more than its own few words.
+    const automation::Error error = MainProgram::ToError(cause);
+    const bool fromEngine = error.Number() >= brannoc::sqlite::kErrorBase &&
+                            error.Number() < brannoc::sqlite::kErrorBase + 256;
+    if (error.Number() == brannoc::sqlite::kErrorBase + kSqliteFull)
+        return "The design was not saved: the file " + file +
+               " cannot be written (the disk is full).";
+    if (fromEngine)
+        return "The design was not saved: the file " + file + " cannot be written (" +
+               error.Description() + ").";
+    return "The design was not saved to " + file + ": " + error.Description() + ".";
+}
+
+// The design file name a save writes: the given name, or the project's own file; a name with no
+// point in its file name gets ".dsgn".
+std::string designPath(const std::string& given) {
+    std::string path = given;
+    // Only the file name decides: a point in a folder name is no extension.
+    if (namePart(path).find('.') == std::string::npos)
+        path += ".dsgn";
+    return path;
+}
+
+// What a save over `path` must ask about first: the project's own design file, which another
+// program or designer has written since this program read or saved it, or which was damaged
+// when it was read. A lost update would otherwise go unnoticed: both saves copy the old file to
+// the backup and write their own design, and the later one silently wins.
+enum class Overwrite { Free, Changed, Damaged };
+
+Overwrite overwriteOf(const brannoc::Project& project, const std::string& path) {
+    const auto storage = std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(project.DesignDB());
+    if (!storage || !storage->OnDisk() || storage->OnDisk()->file != project.File())
+        return Overwrite::Free;
+    const brannoc::DesignOnDisk& read = *storage->OnDisk();
+    const auto now = zemtra::FileStamp::Of(path);
+    // Under its own name, through a link, or under another name of the same file.
+    const bool ownFile =
+        path == read.file ||
+        zemtra::ReplaceTarget::Of(path).path == zemtra::ReplaceTarget::Of(read.file).path ||
+        (now && read.stamp && now->SameFile(*read.stamp));
+    // A file removed since loses no one's work when it is written again, and what is no file
+    // is refused before anything is written.
+    if (!ownFile || !now || zemtra::ReplaceTarget::Of(path).refused)
+        return Overwrite::Free;
+    if (!read.stamp || *now != *read.stamp)
+        return Overwrite::Changed;
+    // Read by a client's load, which checks nothing: checked now, once.
+    if (!read.damage)
+        storage->NoteCheck(brannoc::CheckDesignFile(path));
+    return storage->OnDisk()->damage->empty() ? Overwrite::Free : Overwrite::Damaged;
+}
+
+std::string overwriteWords(Overwrite overwrite, const std::string& path) {
+    if (overwrite == Overwrite::Damaged)
+        return "The design file " + path +
+               " was damaged when it was opened, so the design holds only what could be read "
+               "of it.";
+    return "The design file " + path +
+           " was changed on disk after it was opened or last saved here, by another program or "
+           "another designer.";
 }
 
 }  // namespace
@@ -157,7 +256,7 @@ void AppClass::NewProject(const std::string& templateFile) {
 
 std::string AppClass::DefaultTemplate() const {
     const std::string chosen =
-        Settings().ReadText(kSection, "Spec Filename", "Samples/Sample.dsgn");
+        Settings().ReadText(kProgramSection, "Spec Filename", "Samples/Sample.dsgn");
     if (!chosen.empty() && chosen.front() == '/')
         return chosen;
     return (fs::path(zemtra::ZemtraSettings::ProgramFolder()) / chosen).string();
@@ -184,7 +283,7 @@ void AppClass::PromptNew() {
                 break;
             case 2:
                 NewProject(file);
-                Settings().WriteText(kSection, "Spec Filename", file);
+                Settings().WriteText(kProgramSection, "Spec Filename", file);
                 break;
             case 3:
                 fProjectLoad(file, false);
@@ -210,6 +309,23 @@ void AppClass::PromptOpen(bool append) {
         Ui().DoEvents();
         fProjectLoad(*file, append);
     });
+}
+
+// A design file that fails SQLite's quick check opens with what could be read of it, and the
+// designer hears so at once: a plant that merely looks smaller than it was would be worked on
+// and saved over the only copy of the rest.
+static void tellDamaged(ShellUi& ui, const brannoc::Project& project, const std::string& file,
+                        const std::string& damage) {
+    const auto branches = project.Branches()->Count();
+    const auto items = project.BranchItems()->Count();
+    ui.Message("Orvane",
+               "The design file " + file + " is damaged (SQLite finds: " + damage +
+                   "), so only what could be read of it is open: " + std::to_string(branches) +
+                   (branches == 1 ? " branch" : " branches") + " with " + std::to_string(items) +
+                   (items == 1 ? " item" : " items") +
+                   ".\n\nWhat stood in the damaged part is missing from the design. The file is "
+                   "left as it is; saving over it asks first.",
+               ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
 }
 
 void AppClass::fProjectLoad(const std::string& file, bool append) {
@@ -257,15 +373,41 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
             }
         }
     } opening(*this, import);
+    // SQLite's quick check reads every page of the file, a good part of what the load itself
+    // costs: it runs beside the load, on a connection of its own, so that an open takes no
+    // longer for it. Should no thread be had, the check waits for the first save over the file.
+    std::future<std::string> check;
+    if (!append && !import && brannoc::IsDesignDatabase(file)) {
+        try {
+            check =
+                std::async(std::launch::async, [file] { return brannoc::CheckDesignFile(file); });
+        } catch (const std::system_error&) {
+        }
+    }
     try {
         project_->Load(file, append);
     } catch (...) {
+        const std::string damage = check.valid() ? check.get() : std::string();
         // The designer may have picked a file among many: the message says which one failed.
-        Ui().Message("Orvane",
-                     "The file " + file + " could not be opened.\n\n" +
-                         fileFailureWords(std::current_exception()),
-                     ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+        TellError(
+            *this,
+            automation::Error(
+                MainProgram::CurrentError().Number(), "Orvdesk.AppClass.fProjectLoad",
+                "The file " + file + " could not be opened.\n\n" +
+                    fileFailureWords(std::current_exception()) +
+                    (damage.empty() ? std::string()
+                                    : "\n\nThe file is damaged (SQLite finds: " + damage + ").")),
+            "Orvdesk.AppClass.fProjectLoad", "Orvane", ShellUi::Icon::Exclamation);
         return;
+    }
+    if (check.valid()) {
+        const std::string damage = check.get();
+        if (const auto storage =
+                std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(project_->DesignDB());
+            storage && storage->OnDisk() && storage->OnDisk()->file == file)
+            storage->NoteCheck(damage);
+        if (!damage.empty())
+            tellDamaged(Ui(), *project_, file, damage);
     }
     if (!import)
         return;
@@ -297,20 +439,49 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
 // A save that did not happen is never only a line in the log: the designer would go on
 // believing the work is safe.
 void AppClass::tellSaveFailed(const std::string& file, std::exception_ptr failure) {
-    MainProgram::LogError(MainProgram::ToError(failure), "Orvdesk.AppClass.Save");
-    std::string cause = fileFailureCause(failure);
-    if (cause.empty())
-        cause = MainProgram::ToError(failure).Description();
+    // On a full disk the log may not take the entry either; the designer hears it all the same.
+    try {
+        MainProgram::LogError(MainProgram::ToError(failure), "Orvdesk.AppClass.Save");
+    } catch (...) {
+    }
+    const std::exception_ptr cause = firstCause(failure);
+    const brannoc::FileError* error = fileErrorIn(cause);
+    const bool full = (error && error->DiskFull()) || MainProgram::ToError(cause).Number() ==
+                                                          brannoc::sqlite::kErrorBase + kSqliteFull;
+    // A write cut short says itself what the file now holds.
+    const std::string kept = error && error->FileChanged()
+                                 ? "Your changes are still open: "
+                                 : "The files on disk are as they were, and your changes are "
+                                   "still open: ";
     try {
         Ui().SetPointer(ShellUi::Pointer::Default);
-        Ui().Message("Orvane",
-                     "The design was not saved to " + file + ".\n\n" + cause +
-                         "\n\nThe file on disk and its backup are as they were. Your changes are "
-                         "still open: save them to another place, or make room and save again.",
-                     ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
+        TellError(*this,
+                  automation::Error(
+                      MainProgram::ToError(failure).Number(), "Orvdesk.AppClass.Save",
+                      saveFailureSentence(file, failure) + "\n\n" + kept +
+                          (full ? "make room on the disk and save again, or save them to another "
+                                  "place."
+                                : "save them to another place.")),
+                  "Orvdesk.AppClass.Save", "Orvane", ShellUi::Icon::Critical);
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.AppClass.Save");
     }
+}
+
+// Asked before a save over the project's own design file when it changed on disk since it was
+// read or saved here, or was damaged when read: the designer saves over it, under another name,
+// or not at all.
+static ShellUi::Answer askOverwrite(ShellUi& ui, const brannoc::Project& project,
+                                    const std::string& path) {
+    const Overwrite overwrite = overwriteOf(project, path);
+    if (overwrite == Overwrite::Free)
+        return ShellUi::Answer::Yes;
+    const char* lost = overwrite == Overwrite::Damaged ? "the damaged file" : "what is saved there";
+    return ui.Message("Orvane",
+                      overwriteWords(overwrite, path) + "\n\nSave over it? Yes replaces " + lost +
+                          " with your design; No saves your design under another name; Cancel "
+                          "does not save.",
+                      ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Exclamation, true);
 }
 
 bool AppClass::PromptSave(const BranchPtr& branch) {
@@ -331,6 +502,14 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
         // Dialogs that add only three characters of the default extension leave "x.dsg".
         if (endsWithNoCase(namePart(name), ".dsg"))
             name += 'n';
+        switch (askOverwrite(Ui(), *project_, name)) {
+            case ShellUi::Answer::Yes:
+                break;
+            case ShellUi::Answer::No:
+                return PromptSave(branch);
+            default:
+                return false;
+        }
         try {
             project_->Save(name, branch);
         } catch (...) {
@@ -346,44 +525,96 @@ bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
     return MainProgram::OrPassUp("Orvdesk.AppClass.Save", [&] {
         if (fileName.empty() && (project_->File().empty() || readFromOtherFormat_))
             return PromptSave(nullptr);
+        const std::string path = designPath(fileName.empty() ? project_->File() : fileName);
+        switch (askOverwrite(Ui(), *project_, path)) {
+            case ShellUi::Answer::Yes:
+                break;
+            case ShellUi::Answer::No:
+                return PromptSave(branch);
+            default:
+                return false;
+        }
         try {
-            SaveDesign(fileName, branch);
+            saveDesign(fileName, branch, true);
         } catch (...) {
-            tellSaveFailed(fileName.empty() ? project_->File() : fileName,
-                           std::current_exception());
+            tellSaveFailed(path, std::current_exception());
             return false;
         }
         return true;
     });
 }
 
+// Keeps the design's file as its backup ("Plan.dsgn" gives "Plan.bak") beside the design itself
+// (through a link, in the folder the link leads to), as open as the design and no more: its
+// mode, group and, where the system lets us, owner. The copy is built beside the backup and
+// takes its place only when complete, so the designer's previous backup survives a full disk or
+// any other failure.
+static void keepBackup(const std::string& path) {
+    const zemtra::ReplaceTarget design = zemtra::ReplaceTarget::Of(path);
+    // An empty file holds no design to keep: a recovery copy is made empty at first, so that it
+    // has its design's mode before anything is written into it.
+    const auto stamp = zemtra::FileStamp::Of(path);
+    if (!design.exists || !stamp || stamp->size == 0)
+        return;
+    const fs::path backup = fs::path(design.path).replace_extension(".bak");
+    try {
+        brannoc::ReplacementFile copy(backup, design);
+        copy.CopyFrom(design.path);
+        copy.Replace();
+    } catch (const brannoc::FileError& error) {
+        // The designer knows the file as the design's backup.
+        std::string words = error.Words();
+        const std::string named = "the file " + backup.string();
+        if (words.rfind(named, 0) == 0)
+            words = "its backup copy " + backup.string() + words.substr(named.size());
+        throw brannoc::FileError::Access("Orvdesk.AppClass.Save", words, error.SystemError(),
+                                         error.FileChanged());
+    }
+}
+
 void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) {
-    std::string path = fileName.empty() ? project_->File() : fileName;
-    if (path.empty())
+    saveDesign(fileName, branch, false);
+}
+
+void AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
+                          bool overwriteAnswered) {
+    constexpr const char* kSource = "Orvdesk.AppClass.Save";
+    const std::string given = fileName.empty() ? project_->File() : fileName;
+    if (given.empty())
         automation::platform_error::Raise(automation::platform_error::InvalidProcedureCall,
-                                          "Orvdesk.AppClass.Save");
+                                          kSource);
     if (fileName.empty() && readFromOtherFormat_)
-        throw automation::Error(automation::platform_error::InvalidProcedureCall,
-                                "Orvdesk.AppClass.Save",
+        throw automation::Error(automation::platform_error::InvalidProcedureCall, kSource,
                                 "The design was read from " + project_->File() +
                                     ", which is no design file; name a design file to save it "
-                                    "to, such as " + designFileName());
-    // Only the file name decides: a point in a folder name is no extension.
-    if (namePart(path).find('.') == std::string::npos)
-        path += ".dsgn";
-    if (options_->RetainBackup()) {
-        std::error_code ignored;
-        if (fs::exists(path, ignored)) {
-            // The copy is built beside the backup and takes its place only when complete, so
-            // the designer's previous backup survives a full disk or any other failure. It lies
-            // beside the design itself: through a link, in the folder the link leads to.
-            brannoc::ReplacementFile backup(
-                zemtra::ReplaceTarget::Of(path).path.replace_extension(".bak"));
-            fs::copy_file(path, backup.Path(), fs::copy_options::overwrite_existing);
-            backup.Replace();
+                                    "to, such as " +
+                                    designFileName());
+    const std::string path = designPath(given);
+    // A client has no one to ask: it hears why, and may save under another name.
+    if (const Overwrite overwrite =
+            overwriteAnswered ? Overwrite::Free : overwriteOf(*project_, path);
+        overwrite != Overwrite::Free)
+        throw automation::Error(brannoc::orvdErrorSaveProject, kSource,
+                                "The design was not saved. " + overwriteWords(overwrite, path) +
+                                    " Save it under another name, or open the file again.");
+    try {
+        // A device, a pipe or a socket named as the design is refused as the sheets' exports
+        // refuse it, before the name gets its extension or anything is copied.
+        for (const std::string& name : {given, path}) {
+            const zemtra::ReplaceTarget target = zemtra::ReplaceTarget::Of(name);
+            if (target.refused && (name == path || target.refused->error != EISDIR))
+                throw brannoc::FileError::Access(kSource,
+                                                 "the file " + name + " " + target.refused->what,
+                                                 target.refused->error);
         }
+        if (options_->RetainBackup())
+            keepBackup(path);
+        project_->Save(path, branch);
+    } catch (...) {
+        const automation::Error error = MainProgram::CurrentError();
+        std::throw_with_nested(automation::Error(
+            error.Number(), kSource, saveFailureSentence(path, std::current_exception())));
     }
-    project_->Save(path, branch);
     noteSavedAs(path, branch);
 }
 

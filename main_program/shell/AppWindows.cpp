@@ -10,12 +10,11 @@
 #include "Forms.h"
 #include "MainProgram.h"
 #include "ShellUi.h"
+#include "shell/ProgramSection.h"
 
 namespace orvdesk {
 
 namespace {
-
-constexpr std::int32_t kProgram = 1;  // the main program's settings section
 
 // The offsets of a floating tool window from where it sat docked, in pixels: the main window's
 // frame and its title, menu and command bars above the client area.
@@ -203,7 +202,8 @@ AppWindows::~AppWindows() {
                        orvdAppWindowOverview, orvdAppWindowResults, orvdAppWindowDiagram}) {
         try {
             const AppWindow& window = Item(index);
-            settings_.WriteNumber(kProgram, window.StoreName(), window.Visible() ? -1 : 0, true);
+            settings_.WriteNumber(kProgramSection, window.StoreName(), window.Visible() ? -1 : 0,
+                                  true);
         } catch (...) {
         }
     }
@@ -221,7 +221,7 @@ void AppWindows::SetAppObject(AppClass* app) {
             AppWindow& window = Item(index);
             const std::int32_t firstStart = index == orvdAppWindowDiagram ? 0 : -1;
             window.SetVisibleFlag(
-                settings_.ReadNumber(kProgram, window.StoreName(), firstStart, true) != 0);
+                settings_.ReadNumber(kProgramSection, window.StoreName(), firstStart, true) != 0);
         }
     } catch (...) {
         MainProgram::PassUpError(MainProgram::CurrentError(), "Orvdesk.AppWindows.AppObject[Set]");
@@ -272,10 +272,10 @@ void AppWindows::ResetToolPositions() {
          {orvdAppWindowInfo, orvdAppWindowToolbox, orvdAppWindowGraph, orvdAppWindowOverview,
           orvdAppWindowResults, orvdAppWindowRecycleBin, orvdAppWindowDiagram}) {
         const std::string name = Item(index).StoreName();
-        step([&] { settings_.DeleteKey(kProgram, name, true); });
+        step([&] { settings_.DeleteKey(kProgramSection, name, true); });
         for (const char* suffix : kPlacementSuffixes)
-            step([&] { settings_.DeleteKey(kProgram, name + suffix, true); });
-        step([&] { settings_.DeleteKey(kProgram, name + "KeepOnTop", true); });
+            step([&] { settings_.DeleteKey(kProgramSection, name + suffix, true); });
+        step([&] { settings_.DeleteKey(kProgramSection, name + "KeepOnTop", true); });
     }
     for (auto index : {orvdAppWindowOverview, orvdAppWindowToolbox, orvdAppWindowInfo,
                        orvdAppWindowGraph, orvdAppWindowResults, orvdAppWindowDiagram})
@@ -287,8 +287,8 @@ void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
     const float values[] = {form.Left(), form.Top(), form.Width(), form.Height()};
     for (int i = 0; i < 4; ++i) {
         try {
-            settings.WriteNumber(kProgram, name + kPlacementSuffixes[i], wholeTwips(values[i]),
-                                 true);
+            settings.WriteNumber(kProgramSection, name + kPlacementSuffixes[i],
+                                 wholeTwips(values[i]), true);
         } catch (...) {
             MainProgram::LogError(MainProgram::CurrentError(),
                                   "Orvdesk.basDesign.SaveToolPosition");
@@ -304,7 +304,7 @@ void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
         for (int i = 0; i < 4; ++i) {
             try {
                 values[i] = static_cast<float>(settings.ReadNumber(
-                    kProgram, name + kPlacementSuffixes[i], wholeTwips(values[i]), true));
+                    kProgramSection, name + kPlacementSuffixes[i], wholeTwips(values[i]), true));
             } catch (...) {
                 MainProgram::LogError(MainProgram::CurrentError(), source);
             }

@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <utility>
 
 #include <unistd.h>
 
+#include <zemtra/ReplaceTarget.h>
 #include <zemtra/WholeFile.h>
 
 #include "AppClass.h"
@@ -20,12 +22,35 @@ namespace orvdesk {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The numbers of the auto-saves alive in this process: an automation client's controllers each
+// have one, and each needs a recovery copy of its own.
+std::set<int>& numbersInUse() {
+    static std::set<int> numbers;
+    return numbers;
+}
+
+int takeNumber() {
+    int number = 1;
+    while (numbersInUse().count(number) != 0)
+        ++number;
+    numbersInUse().insert(number);
+    return number;
+}
+
+}  // namespace
+
 AutoSave::AutoSave(AppClass& app, Clock clock, fs::path recoveryFolder)
-    : app_(app), clock_(std::move(clock)), recoveryFolder_(std::move(recoveryFolder)) {}
+    : app_(app),
+      clock_(std::move(clock)),
+      recoveryFolder_(std::move(recoveryFolder)),
+      number_(takeNumber()) {}
 
 AutoSave::~AutoSave() {
     if (!keepCopy_)
         RemoveRecoveryCopy();
+    numbersInUse().erase(number_);
 }
 
 void AutoSave::Start() {
@@ -44,8 +69,10 @@ std::int64_t AutoSave::MinutesBetween(TimePoint from, TimePoint to) {
 }
 
 fs::path AutoSave::RecoveryFile() const {
-    // One name per process, so two running programs never write over each other's copy.
-    return recoveryFolder_ / ("AutoSave-" + std::to_string(::getpid()) + ".dsgn$");
+    // One name per process and controller, so no two designs write over each other's copy; the
+    // first controller's name carries the process number alone.
+    const std::string number = number_ == 1 ? std::string() : "-" + std::to_string(number_);
+    return recoveryFolder_ / ("AutoSave-" + std::to_string(::getpid()) + number + ".dsgn$");
 }
 
 fs::path AutoSave::OriginNote(const fs::path& copy) {
@@ -117,6 +144,28 @@ bool AutoSave::writeRecoveryCopy(bool tellFailure) {
             throw std::system_error(failure->error, std::generic_category(),
                                     "the file " + OriginNote(copy).string() + " " + failure->what);
     }
+    // The copy is as open as its design and no more. It is made with the design's mode and group
+    // before the save writes it, and the save keeps them, so the copy of a design kept private
+    // or shared with its group only is never readable to all, not even for a moment.
+    std::error_code noCopy;
+    const bool existed = fs::exists(copy, noCopy);
+    if (!origin.empty()) {
+        if (const auto error = zemtra::ReplaceTarget::Of(origin).CarryTo(copy))
+            throw automation::Error(automation::platform_error::PathFileAccess, kSource,
+                                    "the file " + copy.string() +
+                                        " cannot be given the mode of its design (" +
+                                        zemtra::SystemReason(*error) + ")");
+    }
+    // An empty file made for a copy that was never written is no copy to offer after a crash.
+    struct Unwritten {
+        const fs::path& copy;
+        bool remove;
+        ~Unwritten() {
+            std::error_code ignored;
+            if (remove)
+                fs::remove(copy, ignored);
+        }
+    } unwritten{copy, !existed};
     // The copy is no save of the designer's: the design stays changed, and closing must ask.
     const bool dirty = project->Dirty();
     struct StillChanged {
@@ -130,6 +179,7 @@ bool AutoSave::writeRecoveryCopy(bool tellFailure) {
     } else {
         app_.SaveDesign(copy.string(), nullptr);
     }
+    unwritten.remove = false;
     recoveryWritten_ = true;
     return true;
 }
@@ -161,9 +211,15 @@ std::vector<fs::path> AutoSave::OrphanedCopies() const {
         if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        const std::string digits =
+        const std::string numbers =
             name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        const std::string digits = numbers.substr(0, numbers.find('-'));
+        const std::string controller =
+            digits.size() < numbers.size() ? numbers.substr(digits.size() + 1) : "1";
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+            digits.size() > 9 || controller.empty() ||
+            controller.find_first_not_of("0123456789") != std::string::npos ||
+            controller.size() > 9)
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(digits));
         // A copy whose program still runs is that program's own; this process has written none.

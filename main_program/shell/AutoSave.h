@@ -83,6 +83,8 @@ class AutoSave {
     bool recoveryWritten_ = false;
     bool keepCopy_ = false;
     bool ticking_ = false;
+    // This auto-save's number among those of the process, which names its recovery copy.
+    int number_ = 1;
 };
 
 }  // namespace orvdesk

@@ -29,21 +29,39 @@ const std::string& answerName(std::int32_t answer) {
 }  // namespace
 
 std::string ErrorPromptText(const automation::Error& error) {
-    return "#" + std::to_string(error.SignedNumber()) + ": " + error.Description() + ".";
+    const std::string& description = error.Description();
+    // A description that is already a sentence ends as one, not with "..".
+    const bool ended = !description.empty() && description.back() == '.';
+    return "#" + std::to_string(error.SignedNumber()) + ": " + description + (ended ? "" : ".");
 }
 
 void SetEndProcess(EndProcess end) {
     endProcess() = std::move(end);
 }
 
-std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
-                               const std::string& source) {
-    MainProgram::LogError(error, source);
+namespace {
+
+// Logs the failure in flight as the prompt's own and answers 0.
+std::int32_t promptFailed(const std::string& source) {
+    const automation::Error failure = MainProgram::CurrentError();
+    try {
+        MainProgram::LogEvent(static_cast<std::int32_t>(failure.Number()),
+                              "Prompt Error failed (" + source + ")", failure.Description());
+    } catch (...) {
+        // The log itself is gone; the caller still gets its answer.
+    }
+    return kPromptFailed;
+}
+
+bool wantsTrafficLight(AppClass& app, const automation::Error& error) {
+    return error.Number() == UnhandledFaults::kCrashCode || app.Options().WarnTrafficLights();
+}
+
+// The dialog and what its answer does; a failure of the prompt itself is logged and answers 0.
+std::int32_t askWhatToDo(AppClass& app, const automation::Error& error,
+                         const std::string& source) {
     try {
         const bool crash = error.Number() == UnhandledFaults::kCrashCode;
-        if (!crash && !app.Options().WarnTrafficLights())
-            return kPromptIgnore;
-
         app.Ui().SetPointer(ShellUi::Pointer::Default);
         app.Ui().DoEvents();
 
@@ -68,15 +86,41 @@ std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
             endProcess()();
         return answer;
     } catch (...) {
-        const automation::Error failure = MainProgram::CurrentError();
-        try {
-            MainProgram::LogEvent(static_cast<std::int32_t>(failure.Number()),
-                                  "Prompt Error failed (" + source + ")", failure.Description());
-        } catch (...) {
-            // The log itself is gone; the caller still gets its answer.
-        }
-        return kPromptFailed;
+        return promptFailed(source);
     }
+}
+
+}  // namespace
+
+std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
+                               const std::string& source) {
+    MainProgram::LogError(error, source);
+    try {
+        if (!wantsTrafficLight(app, error))
+            return kPromptIgnore;
+    } catch (...) {
+        return promptFailed(source);
+    }
+    return askWhatToDo(app, error, source);
+}
+
+std::int32_t TellError(AppClass& app, const automation::Error& error, const std::string& source,
+                       const std::string& title, ShellUi::Icon icon) {
+    bool ask = false;
+    try {
+        ask = wantsTrafficLight(app, error);
+    } catch (...) {
+        // The plain box still tells it.
+    }
+    if (ask)
+        return askWhatToDo(app, error, source);
+    try {
+        app.Ui().SetPointer(ShellUi::Pointer::Default);
+        app.Ui().Message(title, error.Description(), ShellUi::Buttons::Ok, icon);
+    } catch (...) {
+        MainProgram::LogError(MainProgram::CurrentError(), source);
+    }
+    return kPromptIgnore;
 }
 
 }  // namespace orvdesk

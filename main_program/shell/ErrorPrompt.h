@@ -6,6 +6,8 @@
 
 #include <automation/Error.h>
 
+#include "ShellUi.h"
+
 namespace orvdesk {
 
 class AppClass;
@@ -25,6 +27,13 @@ enum PromptAnswer : std::int32_t {
 // wants to see errors or it is a crash, asks what to do.
 std::int32_t PromptErrorDialog(AppClass& app, const automation::Error& error,
                                const std::string& source);
+
+// A failure the designer must hear of whatever the preference, already logged by the caller:
+// with "Traffic Lights" on (or for a crash) the traffic-light dialog asks what to do, as for
+// any error; otherwise a plain box with `title` and `icon` says it. The answer, Ignore after
+// the plain box.
+std::int32_t TellError(AppClass& app, const automation::Error& error, const std::string& source,
+                       const std::string& title, ShellUi::Icon icon);
 
 // "#-2147220505: Access Violation." as the dialog shows an error.
 std::string ErrorPromptText(const automation::Error& error);

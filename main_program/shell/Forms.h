@@ -341,6 +341,9 @@ class MainWindow : public PlacedForm {
     virtual void SetFocus() = 0;
     // Runs the close question and, unless cancelled, the unload.
     virtual void Unload() = 0;
+    // The session ends (a log-out, a shutdown): the unload runs without the question, for nobody
+    // is there to answer, and a changed design goes to its recovery copy for the next start.
+    virtual void EndSession() = 0;
 
     virtual void StatusText(const std::string& text) = 0;
     virtual void StatusPercent(std::int32_t percent) = 0;

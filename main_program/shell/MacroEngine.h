@@ -35,6 +35,8 @@ class MacroEngine {
     // and Source.
     virtual std::string Run(std::int32_t shortcut, const std::string& name = {},
                             const std::vector<std::string>& params = {}) = 0;
+    // Stops the macro that runs, as the running window's Stop button does; nothing when none runs.
+    virtual void Stop() = 0;
     virtual const std::string& errMessage() const = 0;
     virtual const std::string& Source() const = 0;
 };

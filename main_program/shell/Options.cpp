@@ -18,6 +18,7 @@
 #include "Forms.h"
 #include "MainProgram.h"
 #include "SecretStore.h"
+#include "shell/ProgramSection.h"
 
 namespace orvdesk {
 
@@ -86,8 +87,7 @@ struct Default {
 
 constexpr std::int32_t kOn = -1;
 constexpr std::int32_t kOff = 0;
-constexpr std::int32_t kProgram = 1;  // the main program's section
-constexpr std::int32_t kMail = 10;    // the e-mail account
+constexpr std::int32_t kMail = 10;  // the e-mail account
 
 struct Preference {
     const char* name;
@@ -110,27 +110,35 @@ constexpr std::pair<std::int32_t, std::int32_t> kColor{0, 0xFFFFFF};
 // other's key; stored values still come back to the property that wrote them. The POP password
 // is not here: it lives in the keyring.
 const std::array<Preference, 42> kPreferences{{
-    {"AutoSave", kProgram, "AutoSave", &Values::AutoSave, kOff},
-    {"AutoSaveInterval", kProgram, "AutoSave Min.", &Values::AutoSaveInterval, 10},
-    {"BranchShowComments", kProgram, "Branch Comments", &Values::BranchShowComments, kOn},
-    {"BranchShowIcons", kProgram, "Icons", &Values::BranchShowIcons, kOn},
-    {"CheckUpdates", kProgram, "Check for updates", &Values::CheckUpdates, kOn},
-    {"ColorInSpec", kProgram, "ColorInSpec", &Values::ColorInSpec, 0xFFFFFF, true, kColor},
-    {"ColorInSpecTap", kProgram, "ColorInSpecActive", &Values::ColorInSpecTap, 0xF0FFE0, true,
-     kColor},
-    {"ColorInSpecActive", kProgram, "ColorInSpecTap", &Values::ColorInSpecActive, 0xFFF0E0, true,
-     kColor},
-    {"ColorInSpecPower", kProgram, "ColorInSpecPower", &Values::ColorInSpecPower, 0xF0E0FF, true,
-     kColor},
-    {"ColorOverSpec", kProgram, "ColorOverSpec", &Values::ColorOverSpec, 0xFFFF00, true, kColor},
-    {"ColorUnderSpec", kProgram, "ColorUnderSpec", &Values::ColorUnderSpec, 0x0000FF, true, kColor},
-    {"ColorOutOfSignal", kProgram, "ColorOutOfSignal", &Values::ColorOutOfSignal, 0xD0D0D0, true,
-     kColor},
-    {"ColorMarginalUnder", kProgram, "ColorMarginalUnder", &Values::ColorMarginalUnder, 0x00FFFF,
+    {"AutoSave", kProgramSection, "AutoSave", &Values::AutoSave, kOff},
+    {"AutoSaveInterval", kProgramSection, "AutoSave Min.", &Values::AutoSaveInterval, 10},
+    {"BranchShowComments", kProgramSection, "Branch Comments", &Values::BranchShowComments, kOn},
+    {"BranchShowIcons", kProgramSection, "Icons", &Values::BranchShowIcons, kOn},
+    {"CheckUpdates", kProgramSection, "Check for updates", &Values::CheckUpdates, kOn},
+    {"ColorInSpec", kProgramSection, "ColorInSpec", &Values::ColorInSpec, 0xFFFFFF, true, kColor},
+    {"ColorInSpecTap", kProgramSection, "ColorInSpecActive", &Values::ColorInSpecTap, 0xF0FFE0,
      true, kColor},
-    {"ColorMarginalOver", kProgram, "ColorMarginalOver", &Values::ColorMarginalOver, 0x00FFFF, true,
+    {"ColorInSpecActive", kProgramSection, "ColorInSpecTap", &Values::ColorInSpecActive, 0xFFF0E0,
+     true, kColor},
+    {"ColorInSpecPower", kProgramSection, "ColorInSpecPower", &Values::ColorInSpecPower, 0xF0E0FF,
+     true, kColor},
+    {"ColorOverSpec", kProgramSection, "ColorOverSpec", &Values::ColorOverSpec, 0xFFFF00, true,
      kColor},
-    {"Decimals", kProgram, "Decimal Display", &Values::Decimals, orvdDecimal2, true, {{0, 4}}},
+    {"ColorUnderSpec", kProgramSection, "ColorUnderSpec", &Values::ColorUnderSpec, 0x0000FF, true,
+     kColor},
+    {"ColorOutOfSignal", kProgramSection, "ColorOutOfSignal", &Values::ColorOutOfSignal, 0xD0D0D0,
+     true, kColor},
+    {"ColorMarginalUnder", kProgramSection, "ColorMarginalUnder", &Values::ColorMarginalUnder,
+     0x00FFFF, true, kColor},
+    {"ColorMarginalOver", kProgramSection, "ColorMarginalOver", &Values::ColorMarginalOver,
+     0x00FFFF, true, kColor},
+    {"Decimals",
+     kProgramSection,
+     "Decimal Display",
+     &Values::Decimals,
+     orvdDecimal2,
+     true,
+     {{0, 4}}},
     {"EmailUserName", kMail, "Username", &Values::EmailUserName, ""},
     {"EmailOrganization", kMail, "Organization", &Values::EmailOrganization, ""},
     {"EmailAddress", kMail, "Address", &Values::EmailAddress, ""},
@@ -146,30 +154,38 @@ const std::array<Preference, 42> kPreferences{{
      true,
      {{0, 3}}},
     {"EmailCompressionLevel", kMail, "Compression Level", &Values::EmailCompressionLevel, 9},
-    {"GraphLegend", kProgram, "Graph Legend", &Values::GraphLegend, kOn},
-    {"Graph3D", kProgram, "Graph Type", &Values::Graph3D, kOff},
-    {"GraphInterval", kProgram, "Graph Interval", &Values::GraphInterval, 1000, true, {{1, 2000}}},
-    {"HotKey", kProgram, "HotKey", &Values::HotKey, 67},
-    {"HotKeyModifier", kProgram, "HotKey Modifier", &Values::HotKeyModifier, 6},
-    {"InsertMode", kProgram, "Insert Mode", &Values::InsertMode, kOn},
-    {"OverviewShowIcons", kProgram, "Icons Overview", &Values::OverviewShowIcons, kOn},
-    {"PathSeparator", kProgram, "Path Separator", &Values::PathSeparator, ":"},
-    {"RetainBackup", kProgram, "RetainBackup", &Values::RetainBackup, kOn},
+    {"GraphLegend", kProgramSection, "Graph Legend", &Values::GraphLegend, kOn},
+    {"Graph3D", kProgramSection, "Graph Type", &Values::Graph3D, kOff},
+    {"GraphInterval",
+     kProgramSection,
+     "Graph Interval",
+     &Values::GraphInterval,
+     1000,
+     true,
+     {{1, 2000}}},
+    {"HotKey", kProgramSection, "HotKey", &Values::HotKey, 67},
+    {"HotKeyModifier", kProgramSection, "HotKey Modifier", &Values::HotKeyModifier, 6},
+    {"InsertMode", kProgramSection, "Insert Mode", &Values::InsertMode, kOn},
+    {"OverviewShowIcons", kProgramSection, "Icons Overview", &Values::OverviewShowIcons, kOn},
+    {"PathSeparator", kProgramSection, "Path Separator", &Values::PathSeparator, ":"},
+    {"RetainBackup", kProgramSection, "RetainBackup", &Values::RetainBackup, kOn},
     {"StartupOption",
-     kProgram,
+     kProgramSection,
      "Program Startup",
      &Values::StartupOption,
      orvdStartupPrompt,
      true,
      {{orvdStartupPrompt, orvdStartupNewProject}}},
-    {"Statusbar", kProgram, "Status Bar", &Values::Statusbar, kOn},
-    {"TapsShowPortLevels", kProgram, "Taps Show Port Levels", &Values::TapsShowPortLevels, kOn},
-    {"TipOfTheDay", kProgram, "Tip of the Day", &Values::TipOfTheDay, kOn},
-    {"UploadErrors", kProgram, "Upload errors", &Values::UploadErrors, kOn},
-    {"WarnDeleteBranch", kProgram, "Warn Delete Branch", &Values::WarnDeleteBranch, kOn},
-    {"WarnSaveProject", kProgram, "Warn Save Project", &Values::WarnSaveProject, kOn},
-    {"WarnTrafficLights", kProgram, "Traffic Lights", &Values::WarnTrafficLights, kOff},
-    {"BranchDefaultName", kProgram, "Default Branch Name", &Values::BranchDefaultName, "", false},
+    {"Statusbar", kProgramSection, "Status Bar", &Values::Statusbar, kOn},
+    {"TapsShowPortLevels", kProgramSection, "Taps Show Port Levels", &Values::TapsShowPortLevels,
+     kOn},
+    {"TipOfTheDay", kProgramSection, "Tip of the Day", &Values::TipOfTheDay, kOn},
+    {"UploadErrors", kProgramSection, "Upload errors", &Values::UploadErrors, kOn},
+    {"WarnDeleteBranch", kProgramSection, "Warn Delete Branch", &Values::WarnDeleteBranch, kOn},
+    {"WarnSaveProject", kProgramSection, "Warn Save Project", &Values::WarnSaveProject, kOn},
+    {"WarnTrafficLights", kProgramSection, "Traffic Lights", &Values::WarnTrafficLights, kOff},
+    {"BranchDefaultName", kProgramSection, "Default Branch Name", &Values::BranchDefaultName, "",
+     false},
 }};
 
 // A number outside the range of its preference is refused before anything is stored, so that

@@ -8,6 +8,7 @@
 
 #include "AppClass.h"
 #include "MainProgram.h"
+#include "Quietly.h"
 #include "ShellUi.h"
 
 namespace orvdesk {
@@ -20,15 +21,6 @@ StartInfo& processStart() {
 }
 
 constexpr const char* kSource = "Orvdesk.Main";
-
-// Runs a statement whose failure is of no interest: the object-broker check only warns.
-template <typename Statement>
-void quietly(Statement&& statement) {
-    try {
-        statement();
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -69,20 +61,20 @@ Startup::Startup(Steps steps) : steps_(std::move(steps)) {
 void Startup::dcomCheck() {
     auto& settings = *steps_.settings;
     bool checked = false;
-    quietly([&] { checked = settings.ReadNumber(0, kDcomKey, 0, true) != 0; });
-    quietly([&] { checked = checked || settings.ReadNumber(0, kDcomKey, 0, false) != 0; });
+    RunQuietly([&] { checked = settings.ReadNumber(0, kDcomKey, 0, true) != 0; });
+    RunQuietly([&] { checked = checked || settings.ReadNumber(0, kDcomKey, 0, false) != 0; });
     if (checked)
         return;
     bool builtIn = false;
-    quietly([&] { builtIn = steps_.dcomBuiltIn && steps_.dcomBuiltIn(); });
+    RunQuietly([&] { builtIn = steps_.dcomBuiltIn && steps_.dcomBuiltIn(); });
     // Without the broker there is no installed version to read either, so the warning shows.
     if (!builtIn) {
-        quietly([&] {
+        RunQuietly([&] {
             steps_.ui->Message("Orvane", kDcomWarning, ShellUi::Buttons::Ok,
                                ShellUi::Icon::Exclamation);
         });
     }
-    quietly([&] { settings.WriteNumber(0, kDcomKey, 1, true); });
+    RunQuietly([&] { settings.WriteNumber(0, kDcomKey, 1, true); });
 }
 
 void Startup::updateCheck(bool& updating) {
@@ -112,11 +104,11 @@ Startup::Result Startup::fatal(const automation::Error& error, const std::string
         std::fprintf(stderr, "%s: 0x%08X %s\n", source.c_str(), error.Number(),
                      error.Description().c_str());
     }
-    quietly([&] {
+    RunQuietly([&] {
         steps_.ui->SetPointer(ShellUi::Pointer::Default);
         steps_.ui->Message("Orvane", kFatalMessage, ShellUi::Buttons::Ok, ShellUi::Icon::Critical);
     });
-    quietly([&] {
+    RunQuietly([&] {
         if (steps_.unloadSplash)
             steps_.unloadSplash();
     });
@@ -125,7 +117,7 @@ Startup::Result Startup::fatal(const automation::Error& error, const std::string
 }
 
 Startup::Result Startup::Run() {
-    quietly([&] { steps_.ui->SetPointer(ShellUi::Pointer::Hourglass); });
+    RunQuietly([&] { steps_.ui->SetPointer(ShellUi::Pointer::Hourglass); });
     dcomCheck();
 
     std::string source = std::string(kSource) + ".Manager";
@@ -137,7 +129,7 @@ Startup::Result Startup::Run() {
 
     if (steps_.start.automation) {
         // The client's creation of the Application class makes its own controller.
-        quietly([&] { steps_.ui->SetPointer(ShellUi::Pointer::Default); });
+        RunQuietly([&] { steps_.ui->SetPointer(ShellUi::Pointer::Default); });
         return {Outcome::Automation, nullptr};
     }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -12,6 +13,10 @@
 #include <brannoc/Brannoc.h>
 
 #include "DAImportFixture.h"
+#include "dialogs/SettingsPresenter.h"
+#include "presenters/BranchTree.h"
+#include "presenters/SheetEdits.h"
+#include "shell/SheetCells.h"
 #include "OldTextProject.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
@@ -439,15 +444,17 @@ TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
         }
         EXPECT_FALSE(saved);
         ASSERT_EQ(ui.prompts.size(), 1u);
-        const std::string& text = ui.prompts[0].text;
-        // What was not saved, why (the file system's own words), and what was kept.
-        const std::string head = "The design was not saved to " + file + ".\n\n";
-        const std::string tail =
-            "\n\nThe file on disk and its backup are as they were. Your changes are still open: "
-            "save them to another place, or make room and save again.";
-        ASSERT_GT(text.size(), head.size() + tail.size()) << text;
-        EXPECT_EQ(text.substr(0, head.size()), head);
-        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+        // What was not saved and why, in the system's own words (for the copy) or SQLite's (for
+        // the new design beside the file), and what was kept.
+        EXPECT_EQ(ui.prompts[0].text,
+                  backup ? "The design was not saved: its backup copy " + Path("Plan.bak") +
+                               " cannot be written (File too large).\n\nThe files on disk are as "
+                               "they were, and your changes are still open: make room on the "
+                               "disk and save again, or save them to another place."
+                         : "The design was not saved: the file " + file +
+                               " cannot be written (disk I/O error).\n\nThe files on disk are "
+                               "as they were, and your changes are still open: save them to "
+                               "another place.");
         EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Critical);
 
         EXPECT_EQ(contentOf(file), before);
@@ -459,6 +466,28 @@ TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
+    // With "Traffic Lights" on the same words come in the traffic-light dialog, its caption
+    // the save's source, and no plain box besides.
+    a.Options().SetWarnTrafficLights(true);
+    ui.prompts.clear();
+    forms.log.clear();
+    forms.errorAnswer = 2;
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(a.Save("", nullptr));
+    }
+    EXPECT_TRUE(ui.prompts.empty());
+    ASSERT_GE(forms.log.size(), 2u);
+    EXPECT_EQ(forms.log[forms.log.size() - 2], "Error.SetCaption(Orvdesk.AppClass.Save)");
+    const std::string shown = forms.log.back();
+    EXPECT_EQ(shown.rfind("Error.ShowModal(#", 0), 0u) << shown;
+    EXPECT_NE(shown.find(": The design was not saved: the file " + file + " cannot be written"),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(shown.ends_with("your changes are still open: save them to another place.)"))
+        << shown;
+    a.Options().SetWarnTrafficLights(false);
+
     // Automation clients get the failure as an error, and no message waits on the screen.
     ui.prompts.clear();
     {
@@ -536,6 +565,166 @@ TEST_F(AppClassTest, SaveQuestionCancelKeepsTheProjectAndNoSkipsTheSave) {
     const auto asked = ui.prompts.size();
     a.PromptOpen(true);
     EXPECT_EQ(ui.prompts.size(), asked);
+}
+
+// A design of one branch with an amplifier, a cable and a tap, saved and so unchanged.
+class ChangedDesignTest : public AppClassTest {
+  protected:
+    void SetUp() override {
+        auto& a = Start();
+        a.Options().SetWarnSaveProject(true);
+        a.NewProject("");
+        project = a.ActiveProject();
+        plant::Equip(*project);
+        branch = project->Branches()->Item(1);
+        branch->AddItem("*12");
+        branch->AddItem("250");
+        branch->AddItem("-4");
+        file = Path("Main Street.dsgn");
+        project->Save(file);
+        ASSERT_FALSE(project->Dirty());
+    }
+
+    std::shared_ptr<brannoc::Project> project;
+    std::shared_ptr<brannoc::Branch> branch;
+    std::string file;
+};
+
+// The save question comes for a marked item, and Yes keeps the mark in the file.
+TEST_F(ChangedDesignTest, AMarkedItemIsAskedAboutOnNewAndYesSavesTheMark) {
+    SheetEdits::CellDoubleClicked(*branch->Item(1), sheetcol::Mark);
+    ASSERT_EQ(branch->Item(1)->Mark(), brannoc::orvdMarkUser);
+    forms.startOp = 1;
+    ui.answers = {Answer::Yes};
+    ui.files = {file};
+    app->PromptNew();
+    ASSERT_FALSE(ui.prompts.empty());
+    EXPECT_EQ(ui.prompts.back().title, "New");
+    EXPECT_EQ(ui.prompts.back().text, "Save changes to Project before proceeding?");
+    EXPECT_EQ(project->Branches()->Item(1)->ItemCount(), 0) << "a new design";
+
+    app->fProjectLoad(file, false);
+    ASSERT_EQ(project->Branches()->Count(), 1);
+    EXPECT_EQ(project->Branches()->Item(1)->Item(1)->Mark(), brannoc::orvdMarkUser);
+    EXPECT_FALSE(project->Dirty());
+}
+
+// Each command that changes what the file keeps leaves the design changed: File > New asks.
+TEST_F(ChangedDesignTest, EveryCommandThatChangesTheDesignBringsTheSaveQuestion) {
+    using Item = brannoc::BranchItem;
+    const struct {
+        const char* command;
+        std::function<void(AppClass&, brannoc::Project&, brannoc::Branch&)> run;
+    } commands[] = {
+        {"Item > Mark", [](AppClass&, brannoc::Project&,
+                           brannoc::Branch& b) { b.Item(1)->SetMark(brannoc::orvdMarkUser); }},
+        {"the sheet's mark cell",
+         [](AppClass&, brannoc::Project&, brannoc::Branch& b) {
+             SheetEdits::CellDoubleClicked(*b.Item(3), sheetcol::Mark);
+         }},
+        {"Item > Lock",
+         [](AppClass&, brannoc::Project&, brannoc::Branch& b) {
+             Item& amp = *b.Item(1);
+             amp.SetLocked(!amp.Locked());
+         }},
+        {"Item > Power Input on the amplifier",
+         [](AppClass&, brannoc::Project&, brannoc::Branch& b) {
+             b.Item(1)->SetPowerMode(brannoc::orvdPowerModeInput);
+         }},
+        {"the sheet's voltage cell",
+         [](AppClass&, brannoc::Project&, brannoc::Branch& b) {
+             SheetEdits::CellDoubleClicked(*b.Item(1), sheetcol::Voltage);
+         }},
+        {"Item > Mark Clear All",
+         [](AppClass&, brannoc::Project& p, brannoc::Branch& b) {
+             b.Item(1)->SetMark(brannoc::orvdMarkUser);
+             p.SetDirty(false);
+             p.Bookmarks()->Clear();
+         }},
+        {"Item > Delete",
+         [](AppClass&, brannoc::Project&, brannoc::Branch& b) { b.RemoveItem(2, false); }},
+        {"a rename in the network overview",
+         [](AppClass&, brannoc::Project& p, brannoc::Branch&) {
+             BranchTree::Rename(p.Branches()->Item(1), "Trunk");
+         }},
+        {"Project Settings: a default start level 0 to 41, OK",
+         [](AppClass&, brannoc::Project& p, brannoc::Branch&) {
+             const dialogs::SettingsPresenter dialog(p.shared_from_this());
+             dialogs::SettingsValues values;
+             dialog.RestoreSettings(values);
+             values.startLev[0] = "41";
+             dialog.ApplySettings(values, [] { return true; });
+             ASSERT_EQ(p.Settings()->StartLevelDefault(0),
+                       automation::Currency::FromInteger(41));
+         }},
+        {"Project Settings: the measurement units",
+         [](AppClass&, brannoc::Project& p, brannoc::Branch&) {
+             const dialogs::SettingsPresenter dialog(p.shared_from_this());
+             dialogs::SettingsValues values;
+             dialog.RestoreSettings(values);
+             values.measureUnits = 2;
+             dialog.ApplySettings(values, [] { return true; });
+         }},
+        {"Branch > Clear All Items",
+         [](AppClass& a, brannoc::Project&, brannoc::Branch& b) {
+             a.ClearItemsFromBranch(b.shared_from_this());
+         }},
+    };
+    app->Options().SetWarnDeleteBranch(false);
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        app->fProjectLoad(file, false);
+        branch = project->Branches()->Item(1);
+        ASSERT_FALSE(project->Dirty());
+        c.run(*app, *project, *branch);
+        EXPECT_TRUE(project->Dirty());
+        ui.answers = {Answer::Cancel};
+        const auto asked = ui.prompts.size();
+        app->PromptNew();
+        ASSERT_EQ(ui.prompts.size(), asked + 1);
+        EXPECT_EQ(ui.prompts.back().text, StringTable::Text(250));
+        EXPECT_EQ(project->File(), file) << "cancelled: the design stays";
+    }
+}
+
+// A design opened after another shows and keeps its own information texts, none where its file
+// has none.
+TEST_F(AppClassTest, ADesignOpenedAfterAnotherStartsWithItsOwnTexts) {
+    auto& a = Start();
+    a.NewProject("");
+    auto project = a.ActiveProject();
+    const std::string plain = Path("B.dsgn");
+    project->SetName("");
+    project->Save(plain);
+    a.NewProject("");
+    project->SetComment("FROM-A");
+    project->SetAuthor("Ann");
+    project->SetCompany("Orvane");
+    const std::string commented = Path("A.dsgn");
+    project->Save(commented);
+
+    for (const bool viaNew : {false, true}) {
+        SCOPED_TRACE(viaNew ? "through File > New first" : "one after the other");
+        a.fProjectLoad(commented, false);
+        ASSERT_EQ(project->Comment(), "FROM-A");
+        if (viaNew) {
+            a.NewProject("");
+            EXPECT_EQ(project->Comment(), "");
+            EXPECT_EQ(project->Author(), "");
+        }
+        a.fProjectLoad(plain, false);
+        EXPECT_EQ(project->File(), plain);
+        for (const auto& text : {project->Comment(), project->Author(), project->Company(),
+                                 project->Name(), project->Manager(), project->Location(),
+                                 project->ProjectCode(), project->System()})
+            EXPECT_EQ(text, "");
+        EXPECT_FALSE(project->Dirty());
+    }
+    project->Save(plain);
+    a.fProjectLoad(commented, false);
+    a.fProjectLoad(plain, false);
+    EXPECT_EQ(project->Comment(), "") << "the file saved after the other took none of its texts";
+    EXPECT_EQ(project->Author(), "");
 }
 
 TEST_F(AppClassTest, ImportRoadAsksItsOptionsAndCancelLoadsNothing) {

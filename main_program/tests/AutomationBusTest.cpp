@@ -479,6 +479,57 @@ TEST_F(AutomationBusTest, ASavedDesignKeepsItsModeAndTheGroupItIsSharedThrough) 
     EXPECT_EQ(saved.st_mode & 07777, 0660u);
 }
 
+// Two clients, each with a controller of its own, open one design, and the first saves. The
+// second's Save would put its design over the first one's unseen: it is refused with an error
+// that says why, and the file keeps the first one's work.
+TEST_F(AutomationBusTest, ASaveOverADesignAnotherClientSavedSinceIsRefusedWithWhy) {
+    const std::filesystem::path file = folder / "plan.dsgn";
+    makeDesign(file);
+    const QString name = QString::fromStdString(file.string());
+    struct Client {
+        QDBusConnection bus;
+        QString app;
+        QString branch;
+    };
+    const auto open = [&](const QString& connection) {
+        Client client{
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection), {}, {}};
+        client.app = path(result(call(client.bus, "/Application", "Create")));
+        const QString project =
+            path(get(client.bus, path(get(client.bus, client.app, "Workspace")), "ActiveProject"));
+        result(call(client.bus, project, "Load", {name, false}, "Brannoc.Project"));
+        client.branch =
+            path(result(call(client.bus, path(get(client.bus, project, "Branches")), "Item",
+                             {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+        return client;
+    };
+    Client first = open("first");
+    Client second = open("second");
+    result(call(first.bus, first.branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+    result(call(first.bus, first.app, "Save", {QString(), objectArgument("/")}));
+    for (int i = 0; i < 2; ++i)
+        result(call(second.bus, second.branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+
+    const QDBusMessage refused =
+        call(second.bus, second.app, "Save", {QString(), objectArgument("/")});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorMessage().toStdString(),
+              "Orvdesk.AppClass.Save: The design was not saved. The design file " + file.string() +
+                  " was changed on disk after it was opened or last saved here, by another "
+                  "program or another designer. Save it under another name, or open the file "
+                  "again.");
+    EXPECT_EQ(itemsIn(file), 2);
+    // Under another name it saves.
+    const std::filesystem::path other = folder / "second.dsgn";
+    result(call(second.bus, second.app, "Save",
+                {QString::fromStdString(other.string()), objectArgument("/")}));
+    EXPECT_EQ(itemsIn(other), 3);
+    EXPECT_EQ(itemsIn(file), 2);
+    first.bus = second.bus = QDBusConnection(QStringLiteral("gone"));
+    for (const char* connection : {"first", "second"})
+        QDBusConnection::disconnectFromBus(connection);
+}
+
 // The program's windows on a real X server with a window manager (scripts/with-xvfb.sh).
 class AutomationDesktopTest : public AutomationBusTest {
   protected:
@@ -520,16 +571,8 @@ class AutomationDesktopTest : public AutomationBusTest {
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    pid_t pid = 0;
-    std::optional<EndOnExit> ender;
-};
-
-// A client shows the main window, keys in an item that no power supply reaches, and the
-// Powering box comes up; the client's Quit ends the program, box and all, instead of leaving
-// the box alone on the screen.
-TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWindowLeft) {
     // The shown top-level windows whose title matches `title`; -1 when xdotool failed.
-    const auto windowsTitled = [](const QString& title) {
+    static int windowsTitled(const QString& title) {
         QProcess xdotool;
         xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--name", title});
         if (!xdotool.waitForFinished(10'000)) {
@@ -540,8 +583,16 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
         return static_cast<int>(QString::fromUtf8(xdotool.readAllStandardOutput())
                                     .split('\n', Qt::SkipEmptyParts)
                                     .size());
-    };
+    }
 
+    pid_t pid = 0;
+    std::optional<EndOnExit> ender;
+};
+
+// A client shows the main window, keys in an item that no power supply reaches, and the
+// Powering box comes up; the client's Quit ends the program, box and all, instead of leaving
+// the box alone on the screen.
+TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWindowLeft) {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
     const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
@@ -729,6 +780,70 @@ TEST_F(AutomationDesktopTest, SavingADesignOpenedThroughALinkOrASecondNameWrites
         EXPECT_EQ(itemsIn(c.opened), items);
         c.check();
     }
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
+// Two designers on one design: another saves it while the one at the desktop works on it. The
+// desktop's Ctrl+S asks before it saves over the other's work; Escape (Cancel, the default)
+// saves nothing, Yes saves over it.
+TEST_F(AutomationDesktopTest, CtrlSOverADesignAnotherSavedSinceAsksFirst) {
+    const std::filesystem::path file = folder / "plan.dsgn";
+    makeDesign(file);
+    const QString name = QString::fromStdString(file.string());
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    result(call(client, project, "Load", {name, false}, "Brannoc.Project"));
+    ASSERT_EQ(set(client, project, "AutoPower", false).type(), QDBusMessage::ReplyMessage);
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+
+    // The other designer, through a controller of its own, adds an item and saves.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+    const QString otherApp = path(result(call(other, "/Application", "Create")));
+    const QString otherProject =
+        path(get(other, path(get(other, otherApp, "Workspace")), "ActiveProject"));
+    result(call(other, otherProject, "Load", {name, false}, "Brannoc.Project"));
+    result(call(other,
+                path(result(call(other, path(get(other, otherProject, "Branches")), "Item",
+                                 {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches"))),
+                "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+    result(call(other, otherApp, "Save", {QString(), objectArgument("/")}));
+    ASSERT_EQ(itemsIn(file), 2);
+
+    for (int i = 0; i < 2; ++i)
+        result(call(client, branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+    const auto activeIs = [](const QString& title) {
+        return xdotool({"getactivewindow", "getwindowname"}) == title;
+    };
+    for (const char* answer : {"Escape", "alt+y"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
+            << "the main window is not active; the active one is \""
+            << xdotool({"getactivewindow", "getwindowname"}).toStdString() << "\"";
+        xdotool({"key", "ctrl+s"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeIs("Orvane"); }, 20'000))
+            << "no question came up before the save";
+        xdotool({"key", answer});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowsTitled("^Orvane$") == 0; }, 20'000));
+        if (std::string(answer) == "Escape") {
+            EXPECT_TRUE(get(client, project, "Dirty").toBool());
+            EXPECT_EQ(itemsIn(file), 2) << "saved over the other designer's work";
+        } else {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !get(client, project, "Dirty").toBool(); }, 20'000));
+            EXPECT_EQ(itemsIn(file), 3);
+        }
+    }
+    // The other designer leaves, and with it its controller.
+    other = QDBusConnection(QStringLiteral("gone"));
+    QDBusConnection::disconnectFromBus("other");
     result(call(client, app, "Quit"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }

@@ -129,7 +129,7 @@ class AutomationSurfaceTest : public ::testing::Test {
             call(app, "Orvdesk.Application", "Quit");
         if (running.pid > 0 && !(!app.isEmpty() && QTest::qWaitFor(ended, 20'000))) {
             ::kill(running.pid, SIGKILL);
-            QTest::qWaitFor(ended, 5'000);
+            EXPECT_TRUE(QTest::qWaitFor(ended, 5'000)) << "the program outlived SIGKILL";
         }
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -333,15 +333,17 @@ function walk(table) {
         var object = reach[name];
         if (!object) { missing.push(name + " (not reached)"); continue; }
         expected[name].forEach(function (member) {
-            // A member the object lacks is an error; an empty Tag reads as undefined.
+            // A member the object lacks is an error at its first use, here the read of one of
+            // its own; an empty Tag reads as undefined.
             try {
-                object[member];
+                var value = object[member];
+                if (value !== undefined && value !== null) value.AnyMember;
             } catch (error) {
-                if (/support/.test(error.message)) missing.push(name + "." + member);
+                if (/does not exist/.test(error.message)) missing.push(name + "." + member);
             }
         });
     }
-    try { App.Bogus; missing.push("Application.Bogus read without an error"); }
+    try { App.Bogus.AnyMember; missing.push("Application.Bogus used without an error"); }
     catch (error) { if (!/Bogus/.test(error.message)) missing.push(error.message); }
     return missing.join("\n");
 }

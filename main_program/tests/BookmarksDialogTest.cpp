@@ -12,7 +12,9 @@
 namespace orvdesk {
 namespace {
 
-using namespace brannoc;
+using brannoc::orvdDeviceTypeEnum;
+using brannoc::orvdMarkNone;
+using brannoc::orvdMarkUser;
 
 class BookmarksDialogTest : public testing::EditingDialogsFixture {
   protected:

@@ -573,6 +573,14 @@ TEST_F(BranchSheetTest, TypedReferenceAndItemCommentMarkTheProjectChanged) {
     EXPECT_EQ(trunk->Reference(), "Pole 7");
     EXPECT_EQ(w.Form()->Reference()->text(), "      Pole 7");
     EXPECT_TRUE(project->Dirty());
+    // A reference past a line box's usual 32767 characters is edited whole.
+    const std::string longReference(40000, 'r');
+    trunk->SetReference(longReference);
+    w.EditReference();
+    editor->end(false);
+    QTest::keyClicks(editor, "!");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(trunk->Reference() == longReference + "!");
 
     project->SetDirty(false);
     w.GotoItem(2);

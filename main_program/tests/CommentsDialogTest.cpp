@@ -1,4 +1,7 @@
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,7 +12,7 @@
 namespace orvdesk {
 namespace {
 
-using namespace brannoc;
+using brannoc::ProjectEvents;
 
 // Fails every comment change, as a store that cannot be written does.
 class FailingComments : public ProjectEvents {
@@ -118,14 +121,85 @@ TEST_F(CommentsDialogTest, TheEditorKeepsItsMinimumLayoutAndComesBackWithItsPlac
         EXPECT_EQ(save.x(), 400 - 2 * save.width() - 16);
         // The place kept is the window's own area, without the frame around it.
         closed = d.geometry();
-        box(d).setPlainText(QString(32767 + 10, QLatin1Char('x')));
-        EXPECT_EQ(box(d).toPlainText().size(), 32767) << "longer text is cut";
     });
     QRect reopened;
     prompts_->AnswerDialog([&](QDialog& d) { reopened = d.geometry(); });
     app().EditComment(nullptr);
     app().EditComment(nullptr);
     EXPECT_EQ(reopened, closed);
+}
+
+TEST_F(CommentsDialogTest, TypingOrPastingPastTheLimitIsRefusedWholeWithAMessage) {
+    const auto street = branch("Main Street");
+    const QString full(32767, QLatin1Char('x'));
+    street->SetComment(full.toStdString());
+    prompts_->AnswerDialog([&](QDialog& d) {
+        auto& text = box(d);
+        text.moveCursor(QTextCursor::End);
+        QTest::keyClick(&text, Qt::Key_Y);
+        QTest::keyClick(&text, Qt::Key_Return);
+        // Typing over a selection keeps the length, and is taken.
+        text.moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+        QTest::keyClick(&text, Qt::Key_Z);
+        text.selectAll();
+        QApplication::clipboard()->setText(QString(40000, QLatin1Char('p')));
+        text.paste();
+        click(d, "cmdButton0");
+    });
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+    app().EditComment(street);
+    EXPECT_EQ(QString::fromStdString(street->Comment()), full.chopped(1) + "z");
+    ASSERT_EQ(prompts_->Prompts().size(), 4u) << "the editor and three refusals";
+    EXPECT_TRUE(prompts_->Prompts().back().text.startsWith("The comment can hold at most 32"))
+        << prompts_->Prompts().back().text.toStdString();
+}
+
+// A comment far past what the editor usually holds (a script's, a file's) is shown with its long
+// lines in pieces; whatever is done to it, it is saved whole, with no break of the editor's own.
+TEST_F(CommentsDialogTest, ALongCommentIsEditedAndSavedWhole) {
+    const auto street = branch("Main Street");
+    const QString first = QString(2500, QLatin1Char('a'));
+    QString original = first + "\nsecond line\n" + QString(100000, QLatin1Char('c'));
+    for (int line = 1; line <= 500; ++line)
+        original += QStringLiteral("\nline %1").arg(line);
+    street->SetComment(original.toStdString());
+    QString expected = original;
+    prompts_->AnswerDialog([&](QDialog& d) {
+        auto& text = box(d);
+        EXPECT_GT(text.document()->blockCount(), 50) << "long lines are shown in pieces";
+        QTest::keyClicks(&text, "ab");
+        expected.prepend("ab");
+        // A deletion across the break between two pieces, undone, leaves no break behind.
+        QTextCursor cursor = text.textCursor();
+        cursor.setPosition(900);
+        cursor.setPosition(1100, QTextCursor::KeepAnchor);
+        text.setTextCursor(cursor);
+        QTest::keyClick(&text, Qt::Key_Delete);
+        QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+        // Copied across pieces, the text comes whole.
+        cursor.setPosition(990);
+        cursor.setPosition(1020, QTextCursor::KeepAnchor);
+        text.setTextCursor(cursor);
+        text.copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), expected.mid(990, 29));
+        // Enter in a piece starts a line of the comment; pasted lines are the comment's.
+        cursor.setPosition(1500);
+        text.setTextCursor(cursor);
+        QTest::keyClick(&text, Qt::Key_Return);
+        expected.insert(1499, "\n");
+        QApplication::clipboard()->setText("one\ntwo");
+        text.moveCursor(QTextCursor::End);
+        text.paste();
+        expected += "one\ntwo";
+        click(d, "cmdButton0");
+    });
+    app().EditComment(street);
+    const QString saved = QString::fromStdString(street->Comment());
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    EXPECT_EQ(prompts_->Prompts().size(), 1u) << "the editor alone, no refusal";
 }
 
 }  // namespace

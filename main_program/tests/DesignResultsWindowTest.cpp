@@ -6,7 +6,9 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include <brannoc/Brannoc.h>
 
@@ -164,6 +166,30 @@ TEST_F(DesignResultsWindowTest, SameFindingsAgainKeepTheViewAndLeaveTheProjectIt
         QString::fromStdString("\r\n\r\nMain Trunk\r\n" + tapA->Device()->Name() +
                                "\r\n - Tap output too low: 9.50   \r\n" + tapB->Device()->Name() +
                                "\r\n - Tap output too high: 24.00   \r\n"));
+}
+
+// In the window's width at 1024 x 768 the message column is narrower than a long finding: its
+// row grows so the whole message shows, wrapped; a short one keeps the plain height.
+TEST_F(DesignResultsWindowTest, ALongMessageWrapsInANarrowWindow) {
+    auto& results = *project->Results();
+    results.AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultPowerNoPowerSupply, 0.f);
+    results.AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 9.5f);
+    form.resize(600 * 1024 / 1000, 190);
+    form.show();
+    form.UpdateResults(trunk, 1);
+    QTableView& table = form.Table();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 2; }));
+    QApplication::processEvents();
+    const QString message = text(0, 4);
+    ASSERT_EQ(message, "A Power Supply could not be found in the current scope.");
+    const QFontMetrics metrics(table.font());
+    ASSERT_LT(table.columnWidth(4), metrics.horizontalAdvance(message)) << "a column to wrap in";
+    const QRect needed = metrics.boundingRect(QRect(0, 0, table.columnWidth(4) - 8, 1000),
+                                              Qt::TextWordWrap, message);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.rowHeight(0) >= needed.height(); }))
+        << table.rowHeight(0) << " for " << needed.height();
+    EXPECT_EQ(table.rowHeight(1), table.verticalHeader()->defaultSectionSize());
+    EXPECT_TRUE(table.wordWrap());
 }
 
 TEST_F(DesignResultsWindowTest, FirstShowingTakesTheDefaultPlaceAndTheNextTheStoredOne) {

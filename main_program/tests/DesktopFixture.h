@@ -18,9 +18,15 @@
 
 namespace orvdesk::testing {
 
-// A generous bound: a loaded machine may take seconds to map a window or deliver a key.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 15000) {
+// Waits on a condition the program or the window manager makes true. The bound only ends a test
+// whose condition never comes: a loaded machine may take many seconds to map a window or deliver
+// a key, and a condition that comes costs no more than its own time.
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
     return QTest::qWaitFor(done, milliseconds);
+}
+// QTest's own waits for a window give it five seconds unless told otherwise.
+inline bool waitForExposed(QWidget* window) {
+    return QTest::qWaitForWindowExposed(window, 60000);
 }
 
 class DesktopFixture : public WindowFixture {
@@ -57,8 +63,7 @@ class DesktopFixture : public WindowFixture {
         window_ = dynamic_cast<QtMainWindow*>(app().MainForm());
         EXPECT_NE(window_, nullptr);
         window_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
-        EXPECT_TRUE(waitFor([this] { return window_->Activated(); }));
+        EXPECT_TRUE(waitFor([this] { return window_->isActiveWindow() && window_->Activated(); }));
         return *window_;
     }
 

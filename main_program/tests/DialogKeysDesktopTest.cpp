@@ -8,13 +8,17 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -34,6 +38,7 @@
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
+#include "WindowManagerView.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/sheets/QtBranchWindow.h"
@@ -43,6 +48,7 @@
 namespace orvdesk {
 namespace {
 
+using testing::hasKeyboard;
 using testing::waitFor;
 
 enum class Answer { Enter, Escape, Click };
@@ -96,6 +102,26 @@ std::vector<WId> stacking() {
     return out;
 }
 
+// The text typed into each window of the program: the key presses that reach the widget with the
+// keyboard, however they got there. A key the program takes back from a window (one typed for a
+// window still coming up) may be counted for that window too.
+class TypedInto : public QObject {
+  public:
+    TypedInto() { qApp->installEventFilter(this); }
+    ~TypedInto() override { qApp->removeEventFilter(this); }
+    QString operator[](const QWidget* window) const { return text_.value(window); }
+    void Clear() { text_.clear(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
+            text_[static_cast<QWidget*>(watched)->window()] +=
+                static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
+
+  private:
+    QHash<const QWidget*, QString> text_;
+};
+
 // Whether the window manager stacks `box` above every other shown window of the program.
 bool onTop(QWidget* box) {
     const std::vector<WId> order = stacking();
@@ -129,7 +155,7 @@ class Designer {
             std::move(what), [] { return true; }, std::move(act));
     }
     // Runs the steps; an empty text when all were done, else the step that did not come.
-    std::string Run(int perStep = 15000) {
+    std::string Run(int perStep = 60000) {
         std::size_t next = 0;
         std::string failed;
         bool done = false;
@@ -257,7 +283,7 @@ class DialogKeysDesktopTest : public testing::DesktopFixture {
     static std::function<bool()> inFront(const QString& title, QPointer<QMessageBox>& box) {
         return [title, &box] {
             box = boxTitled(title);
-            return box != nullptr && box->isActiveWindow() && onTop(box);
+            return box != nullptr && hasKeyboard(box) && onTop(box);
         };
     }
     // Every Powering box is gone, and one or more keys typed may follow.
@@ -293,7 +319,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                         "the dialog in front",
                         [&] {
                             find = window_->findChild<QDialog*>("frmFindReplace");
-                            return find != nullptr && find->isActiveWindow();
+                            return find != nullptr && hasKeyboard(find);
                         },
                         [&] {
                             auto* field = find->findChild<QLineEdit*>(command == 78 ? "txtReplace"
@@ -333,7 +359,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                           })
                     .Then(
                         "the dialog in front again",
-                        [&] { return boxTitled("Find") == nullptr && find->isActiveWindow(); },
+                        [&] { return boxTitled("Find") == nullptr && hasKeyboard(find); },
                         [&] { find->close(); })
                     .Run();
             EXPECT_EQ(failed, "");
@@ -344,7 +370,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
         QPointer<QWidget> picker;
         const auto pickerInFront = [&] {
             picker = shown([](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; });
-            return picker != nullptr && picker->isActiveWindow() && onTop(picker) &&
+            return picker != nullptr && hasKeyboard(picker) && onTop(picker) &&
                    kallow::OpenedFrom(picker, options);
         };
         const std::string failed =
@@ -354,7 +380,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                     "Preferences in front",
                     [&] {
                         options = dynamic_cast<QWidget*>(window_->OptionsForm());
-                        return options != nullptr && options->isActiveWindow();
+                        return options != nullptr && hasKeyboard(options);
                     },
                     [&] {
                         options->findChild<QTabBar*>("tabOption")->setCurrentIndex(4);
@@ -369,7 +395,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                 .Then("the picker again, opened by the Enter", pickerInFront,
                       [&] { answer(picker, Answer::Escape); })
                 .Then(
-                    "Preferences in front again", [&] { return options->isActiveWindow(); },
+                    "Preferences in front again", [&] { return hasKeyboard(options); },
                     [&] { options->close(); })
                 .Run();
         EXPECT_EQ(failed, "");
@@ -378,17 +404,26 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
     EXPECT_FALSE(project_->Dirty());
 }
 
-// Save As over a file that exists, the question answered Yes with Enter: the code typed next
-// lands in the sheet, not in the closed file dialog, whether it is typed at once or once the
-// dialog has gone.
+// Save As over a file that exists, the question answered Yes by Enter, Space or its mnemonic:
+// the code typed next lands in the sheet once, not in the closed file dialog, whether it is
+// typed at once or once the dialog has gone.
 TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
     const std::filesystem::path file = folder_ / "over.dsgn";
     project_->Save(file.string());
-    for (const bool atOnce : {true, false}) {
-        SCOPED_TRACE(atOnce ? "typed at once" : "typed once the dialog has gone");
-        const std::size_t before = codes().size();
+    // No is the default: the designer moves to Yes and presses it, or names it.
+    const struct {
+        const char* yes;
+        bool atOnce;
+    } cases[] = {{"shift+Tab Return", true}, {"shift+Tab Return", false},
+                 {"shift+Tab space", true},  {"alt+y", true},
+                 {"alt+y", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.yes) +
+                     (c.atOnce ? ", typed at once" : ", typed once the dialog has gone"));
+        const std::vector<std::string> before = codes();
         QPointer<QFileDialog> dialog;
         QPointer<QWidget> question;
+        const QString yes = QString::fromLatin1(c.yes);
         const std::string failed =
             Designer()
                 .Do("Save As", [&] { QTimer::singleShot(0, window_, [&] { window_->Menu(15); }); })
@@ -397,7 +432,7 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
                     [&] {
                         dialog = qobject_cast<QFileDialog*>(
                             shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
-                        return dialog != nullptr && dialog->isActiveWindow();
+                        return dialog != nullptr && hasKeyboard(dialog);
                     },
                     [&] {
                         type("ctrl+a");
@@ -410,25 +445,149 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
                         question = shown([&](QWidget* w) {
                             return qobject_cast<QMessageBox*>(w) && kallow::OpenerOf(w) == dialog;
                         });
-                        return question != nullptr && question->isActiveWindow();
+                        return question != nullptr && hasKeyboard(question);
                     },
-                    // No is the default: the designer moves to Yes and presses Enter.
                     [&] {
-                        type(atOnce ? "shift+Tab Return 9 9 period 7 Return" : "shift+Tab Return");
+                        if (&c == &cases[0]) {
+                            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                QString::fromStdString(picture("overwrite-question-xvfb").string()));
+                        }
+                        type(c.atOnce ? yes + " 9 9 period 7 Return" : yes);
                     })
                 .Then(
-                    "the file dialog closed",
-                    [&] { return dialog.isNull() || !dialog->isVisible(); },
+                    c.atOnce ? "the file dialog closed"
+                             : "the file dialog closed and the sheet's window with the keyboard",
                     [&] {
-                        if (!atOnce)
+                        return (dialog.isNull() || !dialog->isVisible()) &&
+                               (c.atOnce || hasKeyboard(window_));
+                    },
+                    [&] {
+                        if (!c.atOnce)
                             type("9 9 period 7 Return");
                     })
-                .Then("the code in the sheet", [&] { return codes().size() == before + 1; })
+                // A second copy of the code would come in before the next one typed.
+                .Then(
+                    "the code in the sheet", [&] { return codes().size() == before.size() + 1; },
+                    [] { type("8 8 period 7 Return"); })
+                .Then("the next code in the sheet",
+                      [&] { return codes().size() >= before.size() + 2; })
                 .Run();
         EXPECT_EQ(failed, "");
-        ASSERT_EQ(codes().size(), before + 1);
-        EXPECT_EQ(codes().back(), "99.7");
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), {"99.7", "88.7"});
+        EXPECT_EQ(codes(), expected);
     }
+}
+
+// A command chosen from a menu by its keys opens a dialog, modeless or modal, and the designer
+// types on at once at 20 ms a key: the dialog comes up in front and takes every key from the
+// first, none reaches the sheet behind it.
+TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpens) {
+    const auto named = [](const char* name) {
+        return [name] {
+            return shown([&](QWidget* w) { return w->objectName() == QLatin1String(name); });
+        };
+    };
+    const auto fileDialog = [] {
+        return shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+    };
+    struct Case {
+        const char* keys;
+        std::function<QWidget*()> dialog;
+        int rounds;
+    };
+    const Case cases[] = {
+        {"alt+p s", named("frmSettings"), 10},  // Project Settings, modeless
+        {"alt+p g", named("frmSettings"), 3},
+        {"alt+f a", fileDialog, 10},  // Save As
+        {"ctrl+s", fileDialog, 3},    // Save As, for the design has no file yet
+        {"alt+f i", fileDialog, 3},   // Insert Project
+        {"alt+b h", fileDialog, 3},   // the sheet as HTML
+        {"alt+b x", fileDialog, 3},   // the sheet as a spreadsheet
+        // Print Setup: the print dialog, or without a printer the file dialog for a PDF.
+        {"alt+f r", [] { return QApplication::activeModalWidget(); }, 3},
+    };
+    const std::vector<std::string> before = codes();
+    for (const Case& c : cases) {
+        for (int round = 1; round <= c.rounds; ++round) {
+            SCOPED_TRACE(std::string(c.keys) + ", round " + std::to_string(round));
+            TypedInto typed;
+            QPointer<QWidget> dialog;
+            const std::string failed =
+                Designer()
+                    .Then(
+                        "the sheet in front", [&] { return hasKeyboard(window_); },
+                        [&] {
+                            xdotool(QStringList{"key", "--clearmodifiers", "--delay", "20"} +
+                                    QString::fromLatin1(c.keys).split(' ') +
+                                    QStringList{"0", "period", "5"});
+                        })
+                    .Then("the dialog in front with the keys",
+                          [&] {
+                              dialog = c.dialog();
+                              return dialog != nullptr && dialog->isActiveWindow() &&
+                                     onTop(dialog) && typed[dialog].size() >= 3;
+                          },
+                          [&] {
+                              if (round == 1) {
+                                  std::string name = std::string("typed-after-") + c.keys;
+                                  std::replace_if(
+                                      name.begin(), name.end(),
+                                      [](char k) { return k == ' ' || k == '+'; }, '-');
+                                  QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                      QString::fromStdString(picture(name + "-xvfb").string()));
+                              }
+                              EXPECT_EQ(typed[dialog], "0.5");
+                              if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                                  EXPECT_EQ(name->text(), "0.5");
+                              }
+                              type("Escape");
+                          })
+                    .Then("the dialog closed",
+                          [&] { return dialog.isNull() || !dialog->isVisible(); })
+                    .Run();
+            EXPECT_EQ(failed, "");
+            EXPECT_EQ(codes(), before);
+            EXPECT_TRUE(noPoweringBox());
+        }
+    }
+}
+
+// The comment editor opened from the menu on a comment of 10 MB, in one line: it comes up at once,
+// the keys typed right after the command go into it, and Save stores them with the comment whole.
+TEST_F(DialogKeysDesktopTest, KeysTypedAsTheCommentEditorOpensOnATenMegabyteCommentAreKept) {
+    const std::string comment(10 * 1024 * 1024, 'c');
+    branch_->SetComment(comment);
+    QPointer<QWidget> dialog;
+    QPlainTextEdit* box = nullptr;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); },
+                [&] {
+                    xdotool({"key", "--clearmodifiers", "--delay", "20", "alt+b", "m", "a", "b",
+                             "c"});
+                })
+            .Then("the comment editor in front with the keys",
+                  [&] {
+                      dialog = shown([](QWidget* w) {
+                          return w->objectName() == QLatin1String("frmEditComment");
+                      });
+                      box = dialog ? dialog->findChild<QPlainTextEdit*>("txtComment") : nullptr;
+                      return box != nullptr && dialog->isActiveWindow() &&
+                             box->document()->firstBlock().text().startsWith("abc");
+                  },
+                  [&] {
+                      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                          picture("comment-editor-ten-megabytes-xvfb").string()));
+                      clickAt(dialog->findChild<QPushButton*>("cmdButton0"));
+                  })
+            .Then("the editor closed", [&] { return dialog.isNull() || !dialog->isVisible(); })
+            .Run();
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(branch_->Comment().size(), comment.size() + 3);
+    EXPECT_EQ(branch_->Comment().substr(0, 4), "abcc");
+    EXPECT_EQ(branch_->Comment().find_first_not_of('c', 3), std::string::npos);
 }
 
 // A Powering box is up when a script's message and then the auto-save's failure come up over
@@ -486,7 +645,7 @@ TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
                       })
                 .Then(
                     "the script's box in front again",
-                    [&] { return autoSaveAnswered && script->isActiveWindow(); },
+                    [&] { return autoSaveAnswered && hasKeyboard(script); },
                     [&] { answer(script, how); })
                 .Then(
                     "the Powering box still up",
@@ -497,8 +656,8 @@ TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
                     "the second code's Powering box in front",
                     [&] {
                         powering = boxTitled("Powering");
-                        return powering != nullptr && powering != first &&
-                               powering->isActiveWindow() && onTop(powering);
+                        return powering != nullptr && powering != first && hasKeyboard(powering) &&
+                               onTop(powering);
                     },
                     [&] { answer(powering, how); })
                 .Then(
@@ -546,7 +705,7 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxComesUpOnTopAndTakesEnter) {
                          window_->activateWindow();
                      })
                  .Then(
-                     "restored", [&] { return window_->isActiveWindow(); },
+                     "restored", [&] { return hasKeyboard(window_); },
                      [&] { type("1 0 1 Return"); });
          }},
         {"by a script just after a click in the program",
@@ -609,7 +768,7 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxWaitsForModifyBranchesAndComesUpOnTop)
                         modify = shown([](QWidget* w) {
                             return w->objectName() == QLatin1String("frmModCoupler");
                         });
-                        return modify != nullptr && modify->isActiveWindow() && onTop(modify);
+                        return modify != nullptr && hasKeyboard(modify) && onTop(modify);
                     },
                     [&] {
                         EXPECT_TRUE(noPoweringBox()) << "the box came up under the dialog";
@@ -630,21 +789,25 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxWaitsForModifyBranchesAndComesUpOnTop)
 }
 
 // A menu shortcut typed while a Powering box is up runs its command once the box is answered,
-// as it would have with no box: one rule for every shortcut.
-TEST_F(DialogKeysDesktopTest, AShortcutTypedUnderAPoweringBoxRunsOnceTheBoxIsAnswered) {
+// as it would have with no box, and the text typed after it goes to the window that command
+// opens: Replace searches for it, Bookmarks takes it. None of it reaches the sheet.
+TEST_F(DialogKeysDesktopTest, KeysTypedAfterAShortcutUnderAPoweringBoxGoToTheWindowItOpens) {
     project_->SetAutoPower(true);
     for (const auto& [keys, window] :
-         {std::pair{"ctrl+k", "frmBookmarks"}, std::pair{"ctrl+h", "frmFindReplace"}}) {
+         {std::pair{"ctrl+h", "frmFindReplace"}, std::pair{"ctrl+k", "frmBookmarks"}}) {
         SCOPED_TRACE(keys);
         const QString name = QString::fromLatin1(window);
+        const std::vector<std::string> before = codes();
         QPointer<QMessageBox> box;
         QPointer<QWidget> opened;
+        TypedInto typed;
         const std::string failed =
             Designer()
                 .Do("type a code", [] { type("1 0 1 Return"); })
                 .Then("the Powering box in front", inFront("Powering", box),
                       [&] {
-                          type(keys);
+                          typed.Clear();
+                          type(QString::fromLatin1(keys) + " 1 0 3 Return");
                           QTest::qWait(200);
                           EXPECT_EQ(shown([&](QWidget* w) { return w->objectName() == name; }),
                                     nullptr)
@@ -652,15 +815,33 @@ TEST_F(DialogKeysDesktopTest, AShortcutTypedUnderAPoweringBoxRunsOnceTheBoxIsAns
                           type("Return");
                       })
                 .Then(
-                    "the command's window in front",
+                    "the text in the command's window",
                     [&] {
                         opened = shown([&](QWidget* w) { return w->objectName() == name; });
-                        return opened != nullptr && opened->isActiveWindow();
+                        // Replace's Enter searches, and finds nothing.
+                        return opened != nullptr && typed[opened] == "103\r" &&
+                               (name != "frmFindReplace" || boxTitled("Find") != nullptr);
                     },
-                    [&] { type("Escape"); })
+                    [&] {
+                        if (QMessageBox* nothing = boxTitled("Find"))
+                            answer(nothing, Answer::Escape);
+                    })
+                .Then(
+                    "the command's window in front", [&] { return hasKeyboard(opened); },
+                    [&] {
+                        if (auto* find = opened->findChild<QLineEdit*>("txtFind")) {
+                            EXPECT_EQ(find->text(), "103");
+                        }
+                        type("Escape");
+                    })
                 .Then("its window closed", [&] { return opened.isNull() || !opened->isVisible(); })
+                .Then("the sheet in front", [&] { return hasKeyboard(window_); })
                 .Run();
         EXPECT_EQ(failed, "");
+        EXPECT_TRUE(noPoweringBox());
+        std::vector<std::string> expected = before;
+        expected.push_back("101.7");
+        EXPECT_EQ(codes(), expected);
         toKeyInRow();
     }
 }

@@ -114,6 +114,31 @@ TEST_F(ErrorDialogTest, PromptErrorShowsTheDialogAndTakesItsAnswer) {
     EXPECT_EQ(app().PromptError(error, "Orvdesk.frmDesign.Load"), 1);
 }
 
+// A message of several sentences, as a failed save gives, is shown whole: the dialog grows
+// downwards and its buttons stay below the text; a short one keeps the designed size.
+TEST_F(ErrorDialogTest, ALongMessageGrowsTheDialogAndStaysWhole) {
+    ErrorDialog dialog;
+    const QSize designed = dialog.size();
+    const std::string text =
+        "#-2147024784: The design was not saved to /home/designer/designs/North trunk.dsgn.\n\n"
+        "There is not enough space on the disk.\n\nThe file on disk and its backup are as they "
+        "were. Your changes are still open: save them to another place, or make room and save "
+        "again.";
+    dialog.SetErrorText(text);
+    auto* label = dialog.findChild<QLabel*>("lblError");
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GT(dialog.height(), designed.height());
+    EXPECT_EQ(dialog.width(), designed.width());
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_GT(button(dialog, i)->y(), label->geometry().bottom()) << i;
+        EXPECT_TRUE(dialog.rect().contains(button(dialog, i)->geometry())) << i;
+    }
+    ASSERT_TRUE(dialog.grab().save(QString::fromStdString(picture("frmError-long").string())));
+    dialog.SetErrorText("#-2147214326: Invalid key-in code.");
+    EXPECT_EQ(dialog.size(), designed);
+    EXPECT_EQ(button(dialog, 1)->y(), 96);
+}
+
 TEST_F(ErrorDialogTest, PicturesOfBothLights) {
     for (const bool red : {false, true}) {
         ErrorDialog dialog;

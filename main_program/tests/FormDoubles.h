@@ -392,6 +392,11 @@ class RecordingMainWindow : public PlacedDouble<MainWindow>, Recorder {
         if (closes && app_)
             app_->MainFormUnloaded();
     }
+    void EndSession() override {
+        note("EndSession");
+        if (app_)
+            app_->MainFormUnloaded();
+    }
     void StatusText(const std::string& text) override { note("StatusText(" + text + ")"); }
     void StatusPercent(std::int32_t p) override { note("StatusPercent" + args(p)); }
     void StatusProgressVisible(bool v) override { note("StatusProgressVisible" + args(v)); }

@@ -2,6 +2,7 @@
 // xdotool types the key as a keyboard would while a window of another program has the focus.
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -14,12 +15,16 @@
 #include <memory>
 
 #include "DesktopFixture.h"
+#include "WindowManagerView.h"
 #include "windows/frame/GlobalHotKey.h"
 
 namespace orvdesk {
 namespace {
 
 using testing::waitFor;
+using testing::waitForWindowManager;
+using testing::windowManagerView;
+using testing::WindowManagerView;
 
 bool onDesktop(std::string* why) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -67,13 +72,13 @@ class OtherProgram {
         if (window_ == XCB_NONE)
             return false;
         // The window manager maps the window in its own time.
-        if (!waitFor([this] { return viewable(); }, 10'000))
+        if (!waitFor([this] { return viewable(); }))
             return false;
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
         xcb_flush(connection_);
-        return waitFor([this] { return focused(); }, 10'000);
+        return waitFor([this] { return focused(); });
     }
 
     // Takes Ctrl+Alt+C from the desktop, as a program with that hot key of its own would.
@@ -175,7 +180,7 @@ TEST(GlobalHotKeyTest, EveryPressReachesTheProgramWhateverHasTheFocusUntilItIsLe
             xdotool(c.after);
         expected += c.reaches;
         // A press that must not arrive would come before the next one that must.
-        EXPECT_TRUE(waitFor([&] { return pressed.count() >= expected; }, 10'000));
+        EXPECT_TRUE(waitFor([&] { return pressed.count() >= expected; }));
         EXPECT_EQ(pressed.count(), expected);
     }
 
@@ -205,15 +210,14 @@ TEST(GlobalHotKeyTest, TheKeyStaysWithTheProgramUntilItsLastHolderLetsGo) {
         ASSERT_TRUE(second.Register(QKeySequence("Ctrl+Alt+C"), &refused))
             << refused.toStdString();
         typeKeys("ctrl+alt+c");
-        EXPECT_TRUE(waitFor([&] { return firstPressed.count() + secondPressed.count() >= 1; },
-                            10'000));
+        EXPECT_TRUE(waitFor([&] { return firstPressed.count() + secondPressed.count() >= 1; }));
         QTest::qWait(200);
         EXPECT_EQ(firstPressed.count() + secondPressed.count(), 1);
     }
     const int before = firstPressed.count();
     for (int press = 1; press <= 2; ++press) {
         typeKeys("ctrl+alt+c");
-        EXPECT_TRUE(waitFor([&] { return firstPressed.count() == before + press; }, 10'000));
+        EXPECT_TRUE(waitFor([&] { return firstPressed.count() == before + press; }));
     }
 }
 
@@ -243,6 +247,11 @@ TEST(GlobalHotKeyTest, AKeyAnotherProgramHoldsIsRefusedWithWhy) {
         << refused.toStdString();
 }
 
+// Whether the window manager has made `window` the active window and the program has heard so.
+bool activeForBoth(const QWidget& window, const WindowManagerView& view) {
+    return view.active && window.isActiveWindow();
+}
+
 // The main window with its default hot key comes forward each time the key is pressed while
 // another program's window is in front of it.
 class MainWindowHotKeyTest : public testing::DesktopFixture {};
@@ -253,9 +262,62 @@ TEST_F(MainWindowHotKeyTest, TheKeyBringsTheMainWindowForwardEveryTime) {
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE("press " + std::to_string(press));
         ASSERT_TRUE(other.TakeFocus());
-        ASSERT_TRUE(waitFor([&] { return !window.isActiveWindow(); }, 10'000));
+        ASSERT_TRUE(waitFor([&] {
+            return !windowManagerView(window).active && !window.isActiveWindow();
+        })) << "the other program never took the keyboard: "
+            << windowManagerView(window).Describe();
         typeKeys("ctrl+alt+c");
-        EXPECT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10'000));
+        EXPECT_TRUE(waitForWindowManager(
+            window, [&](const WindowManagerView& view) { return activeForBoth(window, view); },
+            "bring the window forward"));
+    }
+}
+
+// Minimised from the task bar, the window comes back with the key as it was: maximised, as a
+// first start opens it, it stays maximised with its title bar on the screen; at its own place it
+// keeps that place. The program stores the state it came back in for the next start.
+TEST_F(MainWindowHotKeyTest, TheKeyBringsAMinimisedWindowBackAsItWas) {
+    const struct Case {
+        const char* name;
+        bool maximised;
+    } cases[] = {{"maximised at a first start", true}, {"at its own place", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.maximised)
+            settings_->DeleteKey(1, "Placement");
+        else
+            settings_->SavePlacement(1, "", {40, 40, 1000, 600, false});
+        QtMainWindow& window = showMain();
+        ASSERT_TRUE(waitForWindowManager(
+            window, [&](const WindowManagerView& view) { return view.maximised == c.maximised; },
+            c.maximised ? "maximise the window" : "frame the window"));
+        const QRect shown = windowManagerView(window).Frame();
+        xdotool({"windowminimize", "--sync", QString::number(window.winId())});
+        // The key finds the window minimised once the program has heard so.
+        ASSERT_TRUE(waitFor([&] {
+            return windowManagerView(window).Minimised() && window.isMinimized();
+        })) << "the window manager did not minimise the window: "
+            << windowManagerView(window).Describe();
+
+        typeKeys("ctrl+alt+c");
+        ASSERT_TRUE(waitForWindowManager(
+            window, [&](const WindowManagerView& view) { return activeForBoth(window, view); },
+            "bring the window back"));
+        const WindowManagerView back = windowManagerView(window);
+        EXPECT_EQ(back.maximised, c.maximised) << back.Describe();
+        EXPECT_EQ(window.isMaximized(), c.maximised);
+        EXPECT_EQ(back.Frame(), shown) << back.Describe();
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(back.Frame()))
+            << "the title bar is off the screen: " << back.Describe();
+        // The whole screen, with the window manager's frame.
+        EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromStdString(
+            picture(std::string("hot-key-back-") + (c.maximised ? "maximised" : "normal"))
+                .string())));
+
+        app().Quit();
+        const auto stored = settings_->RestorePlacement(1, "");
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->maximized, c.maximised);
     }
 }
 

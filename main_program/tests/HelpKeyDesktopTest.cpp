@@ -52,7 +52,7 @@ class HelpKeyDesktopTest : public testing::DesktopFixture {
         })) << "the focus did not go into the window";
         const std::size_t before = prompts_->Prompts().size();
         type("F1");
-        waitFor([&] { return prompts_->Prompts().size() > before; }, 5000);
+        waitFor([&] { return prompts_->Prompts().size() > before; });
         if (prompts_->Prompts().size() <= before)
             return QString();
         return prompts_->Prompts().back().text;
@@ -131,7 +131,7 @@ TEST_F(HelpKeyDesktopTest, F1InStartingLevelsOpensItsPage) {
     QString page;
     prompts_->AnswerDialog([&](QDialog& d) {
         d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_TRUE(testing::waitForExposed(&d));
         page = pressF1In(&d);
         d.reject();
     });
@@ -158,7 +158,7 @@ TEST_F(HelpKeyDesktopTest, F1InEachDialogOpensThatDialogsOwnPage) {
         QString page;
         prompts_->AnswerDialog([&](QDialog& d) {
             d.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            EXPECT_TRUE(testing::waitForExposed(&d));
             page = pressF1In(&d);
             d.reject();
         });
@@ -168,7 +168,7 @@ TEST_F(HelpKeyDesktopTest, F1InEachDialogOpensThatDialogsOwnPage) {
     const auto inModeless = [&](QWidget* window) {
         if (window == nullptr)
             return QStringLiteral("no window");
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(testing::waitForExposed(window));
         const QString page = pressF1In(window);
         window->close();
         return page;

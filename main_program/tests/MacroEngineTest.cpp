@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 
 #include <QApplication>
@@ -57,6 +58,12 @@ MacroSet joinSet() {
     set.functions = {
         {"Join", "function Join(a, b) { return a + '|' + (b === undefined ? '-' : b); }"},
         {"Broken", "function Broken() { return notDefined + 1; }"},
+        // A misspelt member, called, read through, caught by the macro and set.
+        {"Misspelt", "function Misspelt() {\n  Application.Recalcc();\n}"},
+        {"Through", "function Through() { return Application.Workspace.ActivProject.Dirty; }"},
+        {"Caught", "function Caught() { try { Application.Recalcc(); } catch (e) {"
+                   " return e.message; } }"},
+        {"SetMissing", "function SetMissing() { Application.Statuss = 'x'; }"},
         {"Branches",
          "function Branches() { Application.CreateNewBranch();"
          " return Application.Workspace.ActiveProject.Branches.Count; }"}};
@@ -89,12 +96,25 @@ TEST_F(MacroEngineTest, FailuresKeepTheirMessageAndSource) {
         {10, "", "There is no macro shortcut 10: the shortcuts are 1 to 9.", "ORVMacro.Macros"},
         {0, "Broken", "ReferenceError: notDefined is not defined (line 1)",
          "ORVMacro.Macros.Broken"},
+        {0, "Misspelt",
+         "Error: \"Recalcc\" does not exist: Application has no property or method of that "
+         "name. (line 2)",
+         "ORVMacro.Macros.Misspelt"},
+        {0, "Through",
+         "Error: \"ActivProject\" does not exist: Workspace has no property or method of that "
+         "name. (line 1)",
+         "ORVMacro.Macros.Through"},
+        {0, "SetMissing",
+         "\"Statuss\" does not exist: Application has no property or method of that name.",
+         "Orvdesk.Application.Statuss"},
     };
     for (const Case& c : cases) {
         const auto [message, source] = failure(e, c.shortcut, c.name);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(source, c.source);
     }
+    EXPECT_EQ(e.Run(0, "Caught"),
+              "\"Recalcc\" does not exist: Application has no property or method of that name.");
 }
 
 TEST_F(MacroEngineTest, AFailureOfTheProgramsObjectsKeepsItsNumberAndSource) {
@@ -483,6 +503,27 @@ TEST_F(MacroEngineTest, TheControllerStartsTwoEnginesWithTheirLanguageAndDatabas
     EXPECT_EQ(second->Language(), MacroEngine::JScript);
     EXPECT_EQ(second->Filename(), Path("Macros2.mdb"));
     EXPECT_EQ(second->Run(1), "0");
+}
+
+// A macro file that cannot be read is named at start-up and left as it was; a missing one (a
+// first start) says nothing.
+TEST_F(MacroEngineTest, AnUnreadableMacroFileIsNamedAtStartAndKept) {
+    const std::string damaged = "SQLite format 3" + std::string(200, '\x5A');
+    {
+        std::ofstream out(Path("Macros1.mdb"), std::ios::binary);
+        out << damaged;
+    }
+    app = std::make_unique<AppClass>(AppClass::Services{&forms, &ui, settings.get(), nullptr,
+                                                        nullptr, [] { return NewJsMacroEngine(); }});
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_NE(ui.prompts[0].text.find(Path("Macros1.mdb")), std::string::npos)
+        << ui.prompts[0].text;
+    EXPECT_NE(ui.prompts[0].text.find("The file is kept as it is"), std::string::npos);
+    EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Exclamation);
+    std::ifstream in(Path("Macros1.mdb"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    ASSERT_NE(app->Macros(1), nullptr);
+    EXPECT_EQ(app->Macros(1)->Filename(), Path("Macros1.mdb"));
 }
 
 TEST_F(MacroEngineTest, WithoutAnEngineTheControllerHasNoMacroSets) {

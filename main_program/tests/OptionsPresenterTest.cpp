@@ -118,11 +118,39 @@ TEST_F(OptionsPresenterTest, ApplyUneditedWritesFilesAndBothLanguagesAgain) {
 }
 
 TEST_F(OptionsPresenterTest, RecentFilesStoreTheCountMinusOne) {
-    for (const auto& [typed, stored] : {std::pair{"", -1}, std::pair{"5", 4}, std::pair{"9", 8}}) {
+    for (const auto& [typed, stored] :
+         {std::pair{"5", 4}, std::pair{"9", 8}, std::pair{"12", 11}}) {
         OptionsValues v = Loaded();
         v.past = typed;
+        EXPECT_EQ(OptionsPresenter::Refusal(v), std::nullopt);
         Presenter().Apply(v);
         EXPECT_EQ(Number("Files"), stored) << '"' << typed << '"';
+    }
+}
+
+// A box that does not hold one whole number within what its target takes is named before
+// anything is applied; the first such box in the dialog's order.
+TEST_F(OptionsPresenterTest, ABoxThatIsNotOneWholeNumberIsRefusedByName) {
+    const struct {
+        std::string OptionsValues::*box;
+        const char* typed;
+        const char* field;
+    } cases[] = {
+        {&OptionsValues::past, "", "Number of recent files to show in menu"},
+        {&OptionsValues::past, "0", "Number of recent files to show in menu"},
+        {&OptionsValues::decimal, "5", "Decimals"},
+        {&OptionsValues::tapCutoff, "41.5 41", "Tap cutoff"},
+        {&OptionsValues::tapCutoff, "32768", "Tap cutoff"},
+        {&OptionsValues::autoSaveMinutes, "1e9", "Automatic Save Every"},
+    };
+    for (const auto& c : cases) {
+        OptionsValues v = Loaded();
+        v.*c.box = c.typed;
+        const auto refusal = OptionsPresenter::Refusal(v);
+        ASSERT_TRUE(refusal.has_value()) << c.typed;
+        EXPECT_EQ(refusal->rfind(std::string("\"") + c.field + "\" must be one whole number", 0),
+                  0u)
+            << *refusal;
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 
 #include <brannoc/Brannoc.h>
 
@@ -161,6 +163,42 @@ TEST_F(OverviewWindowTest, RenameInPlaceChangesTheBranchItsSheetAndMarksTheProje
     auto* window = dynamic_cast<QtBranchWindow*>(sheet(feeder));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Form()->windowTitle(), "Main Street");
+}
+
+// A name renamed in place is never stored cut: a long one is kept whole, and an edit that would
+// go past what the box holds is refused whole with a word.
+TEST_F(OverviewWindowTest, RenameInPlaceKeepsALongNameWholeAndRefusesTooLongAnEdit) {
+    const std::string longName(100000, 'n');
+    feeder->SetName(longName);
+    form->SetSelectedBranch(feeder);
+    form->StartNameChange();
+    auto* editor = tree().viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().size(), 100000);
+    editor->end(false);
+    QTest::keyClicks(editor, "!");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(feeder->Name(), longName + "!");
+
+    feeder->SetName("Feeder");
+    form->SetSelectedBranch(feeder);
+    form->StartNameChange();
+    // The first editor goes once the event loop deletes it.
+    editor = nullptr;
+    for (QLineEdit* each : tree().viewport()->findChildren<QLineEdit*>())
+        if (each->isVisible())
+            editor = each;
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText(QString(40000, QLatin1Char('p')));
+    editor->end(false);
+    editor->paste();
+    EXPECT_EQ(editor->text(), "Feeder");
+    EXPECT_TRUE(QToolTip::text().startsWith("A branch name can be at most 32"))
+        << QToolTip::text().toStdString();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(feeder->Name(), "Feeder");
 }
 
 TEST_F(OverviewWindowTest, ExpandModes) {

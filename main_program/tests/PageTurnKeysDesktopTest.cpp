@@ -64,7 +64,7 @@ TEST_F(PageTurnKeysDesktopTest, CtrlTabTurnsThePagesOfEveryTabbedWindow) {
         SCOPED_TRACE(c.window);
         QWidget* window = c.show();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(testing::waitForExposed(window));
         auto* tabs = window->findChild<QTabBar*>();
         ASSERT_NE(tabs, nullptr);
         tabs->setCurrentIndex(0);
@@ -94,7 +94,7 @@ TEST_F(PageTurnKeysDesktopTest, CtrlTabTurnsThePagesOfEveryTabbedWindow) {
     }
     // The page turned is the page shown.
     preferences.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preferences));
+    ASSERT_TRUE(testing::waitForExposed(&preferences));
     preferences.findChild<QTabBar*>("tabOption")->setCurrentIndex(0);
     preferences.activateWindow();
     preferences.findChild<QWidget*>("txtDecimal")->setFocus(Qt::OtherFocusReason);

@@ -151,6 +151,7 @@ class MainDouble : public MainWindow {
     void SetCaption(const std::string&) override {}
     void SetFocus() override {}
     void Unload() override {}
+    void EndSession() override {}
     void StatusText(const std::string&) override {}
     void StatusPercent(std::int32_t) override {}
     void StatusProgressVisible(bool) override {}

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -707,6 +709,22 @@ TEST_F(QtMainWindowSheetsTest, LegSubMenusAndTheWindowListFollowTheDesign) {
     // Choosing an entry opens the branch whose key it carries.
     window->Bars().Menu("Window Menu")->actions().last()->trigger();
     EXPECT_EQ(calls_.back(), "Windows.SetVisible(Trunk,1)");
+
+    // A name wider than the screen is cut inside it, its ellipsis in sight.
+    street->SetName(std::string(100000, 'W'));
+    window->Band_Open("Window Menu");
+    QMenu* menu = window->Bars().Menu("Window Menu");
+    QString entry;
+    for (const QAction* action : menu->actions())
+        if (action->text().contains("WWW"))
+            entry = action->text();
+    EXPECT_LT(entry.size(), 1000);
+    EXPECT_TRUE(entry.endsWith(QChar(0x2026)));
+    menu->popup(QPoint(0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    EXPECT_LE(menu->width(), menu->screen()->availableGeometry().width() * 3 / 4);
+    menu->grab().save(QString::fromStdString(picture("window-menu-long-name").string()));
+    menu->hide();
 }
 
 TEST_F(QtMainWindowSheetsTest, PastFileAsksTheSaveQuestionLikeOpen) {
@@ -734,6 +752,7 @@ class FailingMacros : public MacroEngine {
         message_ = "Shortcut " + std::to_string(shortcut) + " failed";
         throw automation::Error(0x800A01B6, source_, message_);
     }
+    void Stop() override {}
     const std::string& errMessage() const override { return message_; }
     const std::string& Source() const override { return source_; }
 

@@ -2,6 +2,7 @@
 // key and by mouse, keys typed into dialogs, dialogs closed every way, the bars at a small
 // screen's width and the progress of a long load.
 #include <array>
+#include <optional>
 
 #include <QApplication>
 #include <QDialog>
@@ -26,6 +27,7 @@
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
+#include "WindowManagerView.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "windows/analysis/DiagramView.h"
@@ -41,7 +43,16 @@ namespace orvdesk {
 namespace {
 
 using kallow::MessageAnswer;
+using testing::describe;
+using testing::hasKeyboard;
 using testing::waitFor;
+using testing::waitForWindowManager;
+using testing::windowManagerView;
+using testing::WindowManagerView;
+
+bool maximised(const WindowManagerView& view) {
+    return view.maximised;
+}
 
 class QtMainWindowDesktopTest : public testing::DesktopFixture {
   protected:
@@ -80,7 +91,7 @@ TEST_F(QtMainWindowDesktopTest, ResetMenusByKeyAndByMouseRebuildsTheBarsAndKeeps
         prompts_->AnswerMessage(MessageAnswer::Ok);
         const std::size_t before = prompts_->Prompts().size();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window); }));
         if (byMouse) {
             QAction* menu = window.Bars().Action("Design Menu", "Tools Menu");
             click(centreOf(*window.menuBar(), window.menuBar()->actionGeometry(menu)));
@@ -204,12 +215,12 @@ TEST_F(QtMainWindowDesktopTest, FixedDialogsAskForNoMinimiseOrMaximise) {
     window.Menu(78);
     auto* replace = window.findChild<QDialog*>("frmFindReplace");
     ASSERT_NE(replace, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(replace));
+    ASSERT_TRUE(testing::waitForExposed(replace));
     EXPECT_TRUE(asksNoMinimiseOrMaximise(*replace));
     replace->close();
     prompts_->AnswerDialog([](QDialog& bookmarks) {
         bookmarks.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&bookmarks));
+        EXPECT_TRUE(testing::waitForExposed(&bookmarks));
         EXPECT_TRUE(asksNoMinimiseOrMaximise(bookmarks)) << bookmarks.objectName().toStdString();
     });
     window.Menu(41);
@@ -229,7 +240,7 @@ TEST_F(QtMainWindowDesktopTest, KeysTypedIntoTheFindBoxStayThereAndLeaveTheDesig
     auto* find = window.findChild<QDialog*>("frmFindReplace");
     ASSERT_NE(find, nullptr);
     auto* box = find->findChild<QLineEdit*>("txtFind");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(find); }));
     box->setFocus();
     ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
     typeText("tap four");
@@ -250,7 +261,7 @@ TEST_F(QtMainWindowDesktopTest, KeysTypedIntoTheFindBoxStayThereAndLeaveTheDesig
     // Back in the sheet the key deletes the current item.
     find->close();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window); }));
     sheets().Window(branch)->SetFocus();
     QTest::qWait(200);
     type("ctrl+Delete");
@@ -264,7 +275,7 @@ TEST_F(QtMainWindowDesktopTest, DialogsCloseEveryWayAndPreferencesComesBackWhere
     const auto closeBy = [&](QWidget& dialog, const std::string& way) {
         if (way == "Esc" || way == "Alt+F4") {
             dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ASSERT_TRUE(waitFor([&] { return hasKeyboard(&dialog); }));
             type(way == "Esc" ? "Escape" : "alt+F4");
         } else {
             dialog.findChild<QPushButton*>(QString::fromStdString(way))->click();
@@ -277,7 +288,7 @@ TEST_F(QtMainWindowDesktopTest, DialogsCloseEveryWayAndPreferencesComesBackWhere
         window.Menu(149);
         QWidget* options = dynamic_cast<QWidget*>(window.OptionsForm());
         ASSERT_NE(options, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+        ASSERT_TRUE(testing::waitForExposed(options));
         shift += 37;
         const QPoint left = QPoint(120 + shift, 90 + shift);
         options->move(left);
@@ -285,7 +296,7 @@ TEST_F(QtMainWindowDesktopTest, DialogsCloseEveryWayAndPreferencesComesBackWhere
         const QRect frame = options->frameGeometry();
         closeBy(*options, way);
         window.Menu(149);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+        ASSERT_TRUE(testing::waitForExposed(options));
         EXPECT_TRUE(waitFor([&] { return options->frameGeometry() == frame; }))
             << options->pos().x() << "," << options->pos().y();
         options->close();
@@ -295,7 +306,7 @@ TEST_F(QtMainWindowDesktopTest, DialogsCloseEveryWayAndPreferencesComesBackWhere
         window.Menu(126);
         auto* settings = dynamic_cast<QWidget*>(window.SettingsForm());
         ASSERT_NE(settings, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        ASSERT_TRUE(testing::waitForExposed(settings));
         closeBy(*settings, way);
     }
     EXPECT_TRUE(log().empty());
@@ -470,6 +481,7 @@ TEST_F(QtMainWindowDesktopTest, AtAFirstStartNoToolWindowCoversAnotherOrTheFirst
     QtMainWindow& window = showMain();
     const QSize screen = window.screen()->size();
     SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
     const auto branch = app().ActiveProject()->Branches()->Item(1);
     ASSERT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
     EXPECT_GE(window.width(), screen.width() * 9 / 10) << "the first start fills the screen";
@@ -562,6 +574,7 @@ TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheF
     const QString size =
         QString("%1x%2").arg(window.screen()->size().width()).arg(window.screen()->size().height());
     SCOPED_TRACE(size.toStdString());
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
     SheetWindow* form = sheets().Window(branch)->Form();
     ASSERT_TRUE(waitFor([&] { return form->mdiArea() == window.MdiArea() && form->isVisible(); }));
     QApplication::processEvents();
@@ -617,11 +630,6 @@ TEST_F(QtMainWindowDesktopTest, ASheetOpenedWhileTheProgramIsHiddenComesInAsTheF
     EXPECT_EQ(sheets().Window(first)->Form()->geometry(), homed);
 }
 
-std::string describe(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-           "x" + std::to_string(r.height());
-}
-
 // Run at both screens too. A place a script sets while the program is hidden is where the main
 // window first shows, though a first start opens it maximised, and where the item detail shows;
 // Left set on the maximised window restores it first, at that size and on the screen.
@@ -644,8 +652,10 @@ TEST_F(QtMainWindowDesktopTest, APlaceSetWhileHiddenIsWhereAFirstStartShows) {
     EXPECT_FLOAT_EQ(info.Left(), 40 * tppX);
 
     QtMainWindow& window = showMain();
-    EXPECT_TRUE(waitFor([&] { return window.frameGeometry() == wanted; }))
-        << describe(window.frameGeometry()) << " wanted " << describe(wanted);
+    ASSERT_TRUE(waitForWindowManager(
+        window,
+        [&](const WindowManagerView& view) { return !view.maximised && view.Frame() == wanted; },
+        "frame the window at " + describe(wanted)));
     EXPECT_FALSE(window.isMaximized());
     EXPECT_FLOAT_EQ(app().Left(), static_cast<float>(wanted.x()) * tppX);
     EXPECT_FLOAT_EQ(app().Top(), static_cast<float>(wanted.y()) * tppY);
@@ -657,13 +667,13 @@ TEST_F(QtMainWindowDesktopTest, APlaceSetWhileHiddenIsWhereAFirstStartShows) {
     EXPECT_FLOAT_EQ(info.Top(), 30 * tppY);
 
     window.showMaximized();
-    ASSERT_TRUE(waitFor([&] {
-        return window.isMaximized() && window.frameGeometry().width() >= screen.width() * 9 / 10;
-    }));
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the window"));
     app().SetLeft(3000);
     const QRect restored(QPoint(qRound(3000 / tppX), wanted.y()), wanted.size());
-    EXPECT_TRUE(waitFor([&] { return window.frameGeometry() == restored; }))
-        << describe(window.frameGeometry()) << " wanted " << describe(restored);
+    EXPECT_TRUE(waitForWindowManager(
+        window,
+        [&](const WindowManagerView& view) { return !view.maximised && view.Frame() == restored; },
+        "restore the window to " + describe(restored)));
     EXPECT_FALSE(window.isMaximized());
     EXPECT_FLOAT_EQ(app().Left(), 3000);
     const QRect area = window.MdiArea()->viewport()->rect();
@@ -681,15 +691,76 @@ TEST_F(QtMainWindowDesktopTest, ALeftSetOnTheMaximisedFirstStartKeepsTheWindowOn
     QtMainWindow& window = showMain();
     const QRect screen = window.screen()->availableGeometry();
     SCOPED_TRACE(describe(screen));
-    ASSERT_TRUE(waitFor([&] { return window.isMaximized(); }));
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
     app().SetLeft(3000);
     const int left = qRound(3000 / app().Ui().TwipsPerPixelX());
+    EXPECT_TRUE(waitForWindowManager(
+        window,
+        [&](const WindowManagerView& view) {
+            return !view.maximised && view.Frame().x() == left && screen.contains(view.Frame());
+        },
+        "restore the window on the screen at the left edge set"));
+    const WindowManagerView view = windowManagerView(window);
+    EXPECT_GT(view.client.top(), view.Frame().top())
+        << "the title bar is on the screen: " << view.Describe();
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_GE(view.Frame().width(), screen.width() / 2);
+    // The docked tool windows along the right edge came along: none runs past the area.
+    const QRect area = window.MdiArea()->viewport()->rect();
     EXPECT_TRUE(waitFor([&] {
-        return !window.isMaximized() && window.frameGeometry().x() == left &&
-               screen.contains(window.frameGeometry());
-    })) << describe(window.frameGeometry());
-    EXPECT_GE(window.geometry().top(), screen.top() + 1) << "the title bar is on the screen";
-    EXPECT_GE(window.frameGeometry().width(), screen.width() / 2);
+        for (ToolForm* tool : toolsOf(window))
+            if (shown(tool) && !area.contains(placeOf(tool)))
+                return false;
+        return true;
+    }));
+    for (ToolForm* tool : std::array<ToolForm*, 2>{window.ToolboxForm(), window.ItemDetailForm()}) {
+        ASSERT_TRUE(shown(tool));
+        EXPECT_TRUE(area.contains(placeOf(tool))) << describe(placeOf(tool));
+        EXPECT_GE(placeOf(tool).right(), area.right() - 4) << "still along the right edge";
+    }
+}
+
+// Run at both screens too. Places a script sets while the program is hidden that would put the
+// main window off the screen or past its size: the window first shows whole on the screen, its
+// title bar there to grab.
+TEST_F(QtMainWindowDesktopTest, AnOffScreenPlaceSetWhileHiddenShowsTheWindowWholeOnTheScreen) {
+    const struct {
+        const char* name;
+        std::optional<float> left, top, width, height;
+    } cases[] = {
+        {"far right and down", 30000, 20000, {}, {}},
+        {"past every edge", 2e9f, -5e8f, -1e9f, 1e9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->DeleteKey(1, "Placement");
+        if (c.width)
+            app().SetWidth(*c.width);
+        if (c.height)
+            app().SetHeight(*c.height);
+        app().SetLeft(*c.left);
+        app().SetTop(*c.top);
+        QtMainWindow& window = showMain();
+        const QRect screen = window.screen()->availableGeometry();
+        SCOPED_TRACE(describe(screen));
+        // Framed by the window manager, with a title bar, and whole on the screen.
+        EXPECT_TRUE(waitFor([&] {
+            return window.geometry().top() > window.frameGeometry().top() &&
+                   screen.contains(window.frameGeometry());
+        })) << describe(window.frameGeometry()) << " around " << describe(window.geometry());
+        EXPECT_GE(window.frameGeometry().width(), 350);
+        EXPECT_GE(window.frameGeometry().height(), 170);
+        const float tppX = app().Ui().TwipsPerPixelX();
+        EXPECT_LE(app().Left() + app().Width(), static_cast<float>(screen.right() + 1) * tppX);
+        EXPECT_TRUE(window.screen()
+                        ->grabWindow(0)
+                        .save(QString::fromStdString(
+                            picture(std::string("off-screen-place-") +
+                                    (c.width ? "sizes" : "corner"))
+                                .string())));
+        SplashWindow::UnloadSplash();
+        app_.reset();
+    }
 }
 
 // Run at both screens too. Reset Toolwindow Positions shows the diagram in the free part between
@@ -703,6 +774,7 @@ TEST_F(QtMainWindowDesktopTest, AfterAResetNewSheetsShowTenRowsAndCascadeClearOf
     const std::string size =
         std::to_string(screen.width()) + "x" + std::to_string(screen.height());
     SCOPED_TRACE(size);
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
     auto project = app().ActiveProject();
     ASSERT_TRUE(waitFor([&] { return sheets().Count() == 1; }));
     sheets().CloseAllBranches();

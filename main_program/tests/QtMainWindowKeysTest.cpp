@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "DesktopFixture.h"
+#include "WindowManagerView.h"
 #include "shell/Options.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/QtMainWindow.h"
@@ -33,7 +34,7 @@ class QtMainWindowKeysTest : public testing::DesktopFixture {
         if (IsSkipped())
             return;
         showMain();
-        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([&] { return testing::hasKeyboard(window_); }));
     }
 };
 

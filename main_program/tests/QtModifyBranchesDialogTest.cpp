@@ -12,7 +12,10 @@
 namespace orvdesk {
 namespace {
 
-using namespace brannoc;
+using brannoc::Branch;
+using brannoc::BranchItem;
+using brannoc::orvdDeviceTypeCoupler;
+using brannoc::ProjectEvents;
 using kallow::MessageAnswer;
 
 // A bridger (three outputs, thru leg 1) at the end of a trunk, and a four-way splitter in the
@@ -73,6 +76,29 @@ TEST_F(QtModifyBranchesDialogTest, FreeLegsOfferNewBranchesThatOkMakesInLegOrder
     EXPECT_LT(MainProgram::BranchKeyNumber(item->BranchTo(2)->Key()),
               MainProgram::BranchKeyNumber(item->BranchTo(3)->Key()));
     EXPECT_EQ(settings_->ReadNumber(1, "Default Create Branch", 7), -1);
+}
+
+// Names of a hundred thousand characters: the own branch's is shown on one line cut to its label,
+// a leg's is held whole, so that OK renames nothing.
+TEST_F(QtModifyBranchesDialogTest, LongNamesAreShownCutAndKeptWhole) {
+    const std::string own(100000, 'T');
+    const std::string side(100000, 'S');
+    trunk->SetName(own);
+    fed(2, side);
+    prompts_->AnswerDialog([&](QDialog& d) {
+        auto& label = child<QLabel>(d, "lblThru9");
+        EXPECT_TRUE(label.text().startsWith("(TTT"));
+        EXPECT_TRUE(label.text().endsWith(QString(QChar(0x2026)) + ")"));
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.width());
+        EXPECT_EQ(child<QLineEdit>(d, "txtName10").text().size(), 100000);
+        EXPECT_LE(child<QComboBox>(d, "cboNewConnect2").currentText().size(), 1001);
+        grab(d, "frmModCoupler-long-names");
+        click(d, "cmdAction0");
+    });
+    app().ModifyBranches(item);
+    ASSERT_TRUE(item->BranchTo(2));
+    EXPECT_TRUE(item->BranchTo(2)->Name() == side);
+    EXPECT_TRUE(trunk->Name() == own);
 }
 
 TEST_F(QtModifyBranchesDialogTest, TheSameBranchOnTwoLegsIsRefusedAndTheDialogStaysOpen) {

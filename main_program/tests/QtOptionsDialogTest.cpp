@@ -59,22 +59,27 @@ TEST_F(QtOptionsDialogTest, FirstOpeningShowsTheStoredValuesOnPageOne) {
     EXPECT_EQ(c<QKeySequenceEdit>("HotKey1")->keySequence(), QKeySequence("Ctrl+Alt+C"));
 }
 
-TEST_F(QtOptionsDialogTest, DecimalsBoxTakesOnlyDigitsZeroToFour) {
+// The box keeps every key typed, so that "1e3" is not taken as 3: Apply names the box and applies
+// nothing.
+TEST_F(QtOptionsDialogTest, DecimalsBoxKeepsWhatIsTypedAndApplyRefusesWhatItCannotTake) {
     auto* box = c<QLineEdit>("txtDecimal");
-    box->setText("2");
-    box->setFocus();
-    const struct {
-        Qt::Key key;
-        const char* after;
-    } cases[] = {{Qt::Key_3, "3"},
-                 {Qt::Key_5, "3"},
-                 {Qt::Key_A, "3"},
-                 {Qt::Key_Backspace, "3"},
-                 {Qt::Key_0, "0"}};
-    for (const auto& k : cases) {
-        QTest::keyClick(box, k.key);
-        EXPECT_EQ(box->text(), k.after) << k.key;
-    }
+    const auto decimals = app_->Options().Decimals();
+    box->clear();
+    QTest::keyClicks(box, "1e3");
+    EXPECT_EQ(box->text(), "1e3");
+    c<QLineEdit>("txtPast")->setText("5");
+    click("cmdOK");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(lastPrompt(),
+              "\"Decimals\" must be one whole number from 0 to 4. Nothing was "
+              "applied.");
+    EXPECT_EQ(app_->Options().Decimals(), decimals);
+    EXPECT_NE(settings_->ReadNumber(1, "Files", 0), 4);
+    box->clear();
+    QTest::keyClicks(box, "3");
+    click("cmdOK");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(app_->Options().Decimals(), 3);
 }
 
 TEST_F(QtOptionsDialogTest, TypedTapCutoffBeyondTheArrowsIsAppliedAsTyped) {

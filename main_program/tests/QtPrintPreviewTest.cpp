@@ -11,13 +11,17 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 
 #include <brannoc/Brannoc.h>
 
+#include "DesignerNumberForm.h"
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
 #include "shell/MainProgram.h"
@@ -109,15 +113,13 @@ TEST_F(QtPrintPreviewTest, SizeReadsTheDesignersDecimalMarkAndIsStoredAsAWholeNu
         {"de_DE.UTF-8", "10", ".5", 10.5, 10, "10,5"},
         {"C", "10", ".5", 10.5, 10, "10.5"},
     };
-    const std::string separator = MainProgram::DecimalSeparator;
-    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.whole + c.typed);
-        if (!std::setlocale(LC_NUMERIC, c.locale)) {
+        const testing::DesignerNumberForm numbers(c.locale);
+        if (!numbers.Installed()) {
             ADD_FAILURE() << "locale " << c.locale << " is not installed";
             continue;
         }
-        MainProgram::DecimalSeparator = std::localeconv()->decimal_point;
         form = std::make_unique<QtPrintPreview>();
         form->SetAppObject(&app());
         QLineEdit& size = *form->SizeBox().lineEdit();
@@ -130,13 +132,11 @@ TEST_F(QtPrintPreviewTest, SizeReadsTheDesignersDecimalMarkAndIsStoredAsAWholeNu
         form.reset();
         EXPECT_EQ(app().Settings().ReadNumber(1, "Print Size", 0), c.stored);
     }
-    std::setlocale(LC_NUMERIC, numeric.c_str());
-    MainProgram::DecimalSeparator = separator;
 }
 
 // What each way of zooming leaves in the Zoom box, what is stored from it, and what the next
-// start makes of the stored text: a bare number or a mode name is applied, any other text is
-// only shown while the preview keeps its first zoom.
+// start makes of the stored text: a bare number or a mode name is applied, a percentage with "%"
+// is only shown while the preview keeps its first zoom.
 TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAsNumberOrMode) {
     using Zoom = std::function<void(QtPrintPreview&)>;
     const auto fromList = [](int index) {
@@ -183,6 +183,7 @@ TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAs
         const char* stored;
         Mode modeAfter;
         double percentAfter;
+        const char* shown = nullptr;  // the box's text when it is not what is stored
     } const cases[] = {
         {"150% from the list", fromList(5), Mode::Percent, 150, "150%", Mode::PageWidth, 0},
         {"Two Pages from the list", fromList(11), Mode::TwoPages, 0, "Two Pages", Mode::TwoPages,
@@ -191,7 +192,9 @@ TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAs
         {"150 typed into the focused box", typedFocused("150"), Mode::Percent, 150, "150",
          Mode::Percent, 150},
         {"a typed % keeps the zoom", typed("75%"), Mode::Percent, 75, "75%", Mode::PageWidth, 0},
-        {"a text of no zoom", typed("big"), Mode::PageWidth, 0, "big", Mode::PageWidth, 0},
+        // A text that is no zoom stays as typed but is never stored.
+        {"a text of no zoom", typed("big"), Mode::PageWidth, 0, "Page Width", Mode::PageWidth, 0,
+         "big"},
         // 50 % times 1.25 is 62.5, shown with the half rounded to the even number.
         {"mouse zoom in from 50%", byMouse(1, 120), Mode::Percent, 62.5, "62%", Mode::PageWidth, 0},
         {"mouse zoom out from 100%", byMouse(3, -120), Mode::Percent, 80, "80%", Mode::PageWidth,
@@ -209,7 +212,7 @@ TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAs
         if (c.mode == Mode::Percent) {
             EXPECT_DOUBLE_EQ(form->Preview().Zoom(), c.percent);
         }
-        EXPECT_EQ(form->ZoomBox().currentText(), c.stored);
+        EXPECT_EQ(form->ZoomBox().currentText(), c.shown ? c.shown : c.stored);
 
         form.reset();  // the program ends
         EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), c.stored);
@@ -220,6 +223,79 @@ TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAs
         if (c.modeAfter == Mode::Percent) {
             EXPECT_DOUBLE_EQ(form->Preview().Zoom(), c.percentAfter);
         }
+    }
+}
+
+// Enter in the Zoom box takes one percentage from 25 to 400 in the designer's form, or refuses the
+// text with a word: the box and the preview go back to the zoom given before, and nothing of the
+// text is stored. A stored zoom that is no zoom is not read at the next start.
+TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefused) {
+    struct Case {
+        const char* typed;
+        std::optional<double> english;  // the zoom taken under each mark; none: refused
+        std::optional<double> comma;
+    };
+    const Case cases[] = {
+        {"150.5", 150.5, std::nullopt},
+        {"150,5", std::nullopt, 150.5},
+        {"2e2", 200, 200},
+        {"1e3", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"41.5 41", std::nullopt, std::nullopt},
+        {"99999999999", std::nullopt, std::nullopt},
+        {"10", std::nullopt, std::nullopt},
+        {"1,5", std::nullopt, std::nullopt},
+        {"1.5.0", std::nullopt, std::nullopt},
+    };
+    const auto messages = [&] {
+        return std::count_if(prompts_->Prompts().begin(), prompts_->Prompts().end(),
+                             [](const auto& p) { return p.kind == Kind::Message; });
+    };
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const bool comma = numbers.Comma();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
+            form.reset();
+            settings_->WriteText(1, "Print Zoom", "75");
+            form = std::make_unique<QtPrintPreview>();
+            form->SetAppObject(&app());
+            ASSERT_DOUBLE_EQ(form->Preview().Zoom(), 75);
+            QLineEdit& box = *form->ZoomBox().lineEdit();
+            const auto before = messages();
+            box.clear();
+            QTest::keyClicks(&box, c.typed);
+            EXPECT_EQ(box.text(), c.typed) << "what is typed stays as typed";
+            QTest::keyClick(&box, Qt::Key_Return);
+            const auto taken = comma ? c.comma : c.english;
+            if (taken) {
+                EXPECT_EQ(messages(), before);
+                EXPECT_DOUBLE_EQ(form->Preview().Zoom(), *taken);
+            } else {
+                EXPECT_EQ(messages(), before + 1);
+                EXPECT_EQ(box.text(), "75");
+                EXPECT_EQ(form->Preview().Mode(), ReportPreview::Percent);
+                EXPECT_DOUBLE_EQ(form->Preview().Zoom(), 75);
+            }
+            form.reset();
+            EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? c.typed : "75");
+        }
+    }
+
+    // A stored zoom that is no zoom, as an earlier release could store it, is not read.
+    for (const char* stored : {"nan", "inf", "-1e9", "1e9", "150 1"}) {
+        SCOPED_TRACE(stored);
+        form.reset();
+        settings_->WriteText(1, "Print Zoom", stored);
+        form = std::make_unique<QtPrintPreview>();
+        form->SetAppObject(&app());
+        EXPECT_EQ(form->ZoomBox().currentText(), "Page Width");
+        EXPECT_EQ(form->Preview().Mode(), ReportPreview::PageWidth);
+        EXPECT_TRUE(std::isfinite(form->Preview().Zoom()));
     }
 }
 

@@ -208,7 +208,7 @@ TEST_F(QtSettingsDialogTest, OnlyDisplayedFrequenciesHaveColumnsOfBoxes) {
     const auto shown = [&](int f) {
         const std::string n = std::to_string(f);
         const bool label = child<QWidget>(d, ("lblFreq" + n).c_str())->isVisible();
-        for (const std::string family :
+        for (const std::string& family :
              {"lblFreq" + std::to_string(f + 5), "txtStartLev" + n, "txtMinPort" + n,
               "txtMaxPort" + n, "txtTap" + n, "txtTapMargin" + n}) {
             d.ShowTab(family.rfind("txtStartLev", 0) == 0 ? 3 : 4);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesignerNumberForm.h"
 #include "EditingDialogsFixture.h"
 #include "shell/MainProgram.h"
 #include "windows/frame/QtMainWindow.h"
@@ -17,8 +18,9 @@
 namespace orvdesk {
 namespace {
 
-using namespace brannoc;
 using automation::Currency;
+using brannoc::Branch;
+using brannoc::ProjectEvents;
 using kallow::MessageAnswer;
 
 // Counts what the levels dialog makes the model announce.
@@ -97,7 +99,7 @@ TEST_F(QtStartLevelDialogTest, OpensOnTheBranchsLevelsAndPresetsFromDefaultsOrAn
         auto& box = child<QLineEdit>(d, "txtStartLev1");
         box.clear();
         QTest::keyClicks(&box, "-3,5");
-        EXPECT_EQ(box.text(), "3,5") << "no minus sign";
+        EXPECT_EQ(box.text(), "-3,5") << "what is typed stays, to be judged at OK";
         EXPECT_EQ(source.currentText(), "Current Settings");
         EXPECT_EQ(levels(d)[0], "41.5");
         // Entering a box selects its whole text, so typing replaces it.
@@ -180,36 +182,47 @@ TEST_F(QtStartLevelDialogTest, AnEmptyLevelIsRefusedByNameAndNothingIsStored) {
     EXPECT_EQ(events.inputs, 0);
 }
 
-// A level is one number: a blank or a second decimal mark typed into the box must reach OK and be
-// refused there, not vanish and leave digits that make up a different level.
+// A level is one number in the designer's form: a blank, a letter, a second or foreign decimal
+// mark or a digit past the box's range typed into the box must reach OK and be refused there,
+// not vanish and leave digits that make up a different level.
 TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingIsStored) {
     struct Case {
         const char* locale;
         const char* typed;
         std::optional<double> stored;  // none: refused
+        const char* message = "The start level for F2 is not a number. No level was stored.";
     };
     const Case cases[] = {
         {"C", "41.5 41", std::nullopt},
         {"C", "1.234,5", std::nullopt},
+        {"C", "1,5", std::nullopt},
+        {"C", "nan", std::nullopt},
+        {"C", "1e", std::nullopt},
+        {"C", "99999999999", std::nullopt,
+         "The start level for F2 must be from -9999.9999 to 9999.9999. No level was stored."},
         {"de_DE.UTF-8", "41,5 41", std::nullopt},
         {"de_DE.UTF-8", "4,15,5", std::nullopt},
+        {"de_DE.UTF-8", "1.5.0", std::nullopt},
+        {"de_DE.UTF-8", "41.5", std::nullopt},
+        {"de_DE.UTF-8", "99999999999", std::nullopt,
+         "The start level for F2 must be from -9999,9999 to 9999,9999. No level was stored."},
         {"C", "41.5", 41.5},
         {"de_DE.UTF-8", "41,5", 41.5},
+        {"C", "1e3", 1000},  // an exponent is read whole, never cut to 13
+        {"de_DE.UTF-8", "2,5e1", 25},
     };
     const auto messages = [&] {
         return std::count_if(prompts_->Prompts().begin(), prompts_->Prompts().end(), [](auto& p) {
             return p.kind == kallow::ScriptedPromptService::Kind::Message;
         });
     };
-    const std::string separator = MainProgram::DecimalSeparator;
-    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
-        if (!std::setlocale(LC_NUMERIC, c.locale)) {
+        const testing::DesignerNumberForm numbers(c.locale);
+        if (!numbers.Installed()) {
             ADD_FAILURE() << "locale " << c.locale << " is not installed";
             continue;
         }
-        MainProgram::DecimalSeparator = std::localeconv()->decimal_point;
         trunk->SetBranchInput(2, Currency::FromInteger(42));
         events.inputs = 0;
         if (!c.stored)
@@ -234,13 +247,10 @@ TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingI
         }
         EXPECT_TRUE(open);
         ASSERT_EQ(messages(), messagesBefore + 1);
-        EXPECT_EQ(prompts_->Prompts().back().text,
-                  "The start level for F2 is not a number. No level was stored.");
+        EXPECT_EQ(prompts_->Prompts().back().text, c.message);
         EXPECT_EQ(trunk->BranchInput(2), Currency::FromInteger(42));
         EXPECT_EQ(events.inputs, 0);
     }
-    std::setlocale(LC_NUMERIC, numeric.c_str());
-    MainProgram::DecimalSeparator = separator;
 }
 
 TEST_F(QtStartLevelDialogTest, TheStartLevelsCommandOpensTheDialogForTheActiveBranch) {

@@ -1,6 +1,8 @@
-// The program ended by the desktop (a log-out sends SIGTERM or SIGHUP) on a real X server: it
-// ends as Exit ends it, asking nothing, with its settings and recent files written and the
-// designer's unsaved work in a recovery copy that the next start offers back.
+// The program ended by the desktop (a log-out sends SIGTERM or SIGHUP, Ctrl+C in its terminal
+// SIGINT) on a real X server: it ends as Exit ends it, asking nothing, at any moment (a start
+// dialog up, a macro running, a box holding typed codes), with its settings and recent files
+// written and the designer's unsaved work, every code typed, in a recovery copy that the next
+// start offers back.
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -14,13 +16,18 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <zemtra/ZemtraSettings.h>
 
 #include "OldTextProject.h"
 #include "ShellFixture.h"
+#include "macros/MacroStore.h"
 #include "shell/AutoSave.h"
 
 namespace orvdesk {
@@ -32,10 +39,10 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 30000) {
     return QTest::qWaitFor(done, milliseconds);
 }
 
-// xdotool's answer; empty when it failed or found nothing within the bound.
-QString xdotool(const QStringList& arguments) {
+// A tool's answer; empty when it failed or found nothing within the bound.
+QString answerOf(const QString& tool, const QStringList& arguments) {
     QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
+    run.start(tool, arguments);
     if (!run.waitForFinished(30000)) {
         run.kill();
         run.waitForFinished();
@@ -43,6 +50,14 @@ QString xdotool(const QStringList& arguments) {
     }
     return run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
                                : QString();
+}
+
+QString xdotool(const QStringList& arguments) {
+    return answerOf(QStringLiteral("xdotool"), arguments);
+}
+
+QString gdbus(const QStringList& arguments) {
+    return answerOf(QStringLiteral("gdbus"), arguments);
 }
 
 // The first visible window whose whole name is `name`, once it is mapped; empty when none
@@ -126,6 +141,37 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         return user / ("AutoSave-" + std::to_string(pid) + ".dsgn$");
     }
 
+    // The key-in codes of the last branch of a design file.
+    std::vector<std::string> codesIn(const fs::path& file) {
+        AppClass& reader = Start();
+        reader.ActiveProject()->Load(file.string());
+        std::vector<std::string> codes;
+        const auto branches = reader.ActiveProject()->Branches();
+        const auto branch = branches->Item(branches->Count());
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
+            std::string code = branch->Item(i)->KeyinCode();
+            std::replace(code.begin(), code.end(), ',', '.');
+            codes.push_back(code);
+        }
+        return codes;
+    }
+
+    // A design with the sample's equipment and nothing yet that powers a code, so that the first
+    // code typed brings the Powering box.
+    std::string poweredPlant() {
+        const std::string plant = Path("Powered.dsgn");
+        AppClass& maker = Start();
+        maker.ActiveProject()->LoadEquipment(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn",
+                                             brannoc::orvdLoadEquipmentNoMatch);
+        maker.ActiveProject()->Branches()->Add();
+        maker.SaveDesign(plant, nullptr);
+        app.reset();
+        return plant;
+    }
+
+    static constexpr std::array<std::pair<int, const char*>, 3> kEndSignals{
+        {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}}};
+
     fs::path user;
     QProcess program;
 };
@@ -184,6 +230,132 @@ TEST_F(SessionEndDesktopTest, TheNextStartOffersTheChangedOlderProjectBackUnderI
     EXPECT_FALSE(window.isEmpty()) << "the copy did not come back as Old";
     EXPECT_FALSE(fs::exists(recoveryCopy(pid)));
     end(SIGTERM);
+}
+
+// The dialogs of a plain start are up before the main window has done its first steps: a
+// log-out then ends the program there, and what the dialog would have led to never runs.
+TEST_F(SessionEndDesktopTest, ALogOutWhileAStartDialogIsUpEndsTheProgram) {
+    const std::string plant = Path("Plant.dsgn");
+    Start().ActiveProject()->Branches()->Add();
+    app->SaveDesign(plant, nullptr);
+    app.reset();
+    struct Case {
+        const char* dialog;
+        bool tip;
+        bool file;
+    };
+    for (const Case& c : {Case{"Tip of the Day", true, false}, Case{"Tip of the Day", true, true},
+                          Case{"Startup Options", false, false}}) {
+        for (const auto& [signal, name] : kEndSignals) {
+            SCOPED_TRACE(std::string(c.dialog) + (c.file ? " with a file, " : ", ") + name);
+            freshSettings();
+            zemtra::ZemtraSettings first(user / "settings.ini");
+            first.WriteNumber(1, "Tip of the Day", c.tip ? 1 : 0);
+            first.WriteNumber(1, "Program Startup", c.tip ? 1 : 0);
+            launch(c.file ? QStringList{QString::fromStdString(plant)} : QStringList{});
+            ASSERT_FALSE(windowNamed(QString::fromLatin1(c.dialog)).isEmpty())
+                << "the dialog did not come up";
+            end(signal);
+            zemtra::ZemtraSettings after(user / "settings.ini");
+            EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
+                << "the main window's place was not written";
+        }
+    }
+}
+
+// A macro that never ends by itself is stopped; the design it ran on is kept.
+TEST_F(SessionEndDesktopTest, ALogOutWhileAMacroRunsStopsItAndKeepsTheDesign) {
+    const std::string plant = Path("Plant.dsgn");
+    Start().ActiveProject()->Branches()->Add();
+    app->SaveDesign(plant, nullptr);
+    app.reset();
+    MacroSet set;
+    set.functions = {{"Forever", "function Forever() { for (;;) {} }"}};
+    set.shortcuts[0] = "Forever";
+    WriteMacroSet((user / "Macros1.mdb").string(), set);
+
+    for (const auto& [signal, name] : kEndSignals) {
+        SCOPED_TRACE(name);
+        launch({QString::fromStdString(plant)});
+        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        keys(window, QStringLiteral("ctrl+n alt+1"));
+        ASSERT_FALSE(windowNamed(QStringLiteral("Macro running")).isEmpty())
+            << "the macro did not run";
+        const qint64 pid = program.processId();
+        end(signal);
+        EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the changed design was lost";
+        zemtra::ZemtraSettings after(user / "settings.ini");
+        EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+        fs::remove(recoveryCopy(pid));
+    }
+}
+
+// Codes typed while the Powering box of the one before is up, and a code typed but not entered,
+// are the designer's work as much as those entered: the recovery copy holds them all.
+TEST_F(SessionEndDesktopTest, ALogOutKeepsCodesHeldUnderABoxAndOneHalfTyped) {
+    const std::string plant = poweredPlant();
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases{
+        {"held under the box", "1 0 1 Return 1 0 2 Return", {"101.7", "102.7"}},
+        {"half typed", "1 5 0 period 7", {"150.7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launch({QString::fromStdString(plant)});
+        const QString window = windowNamed(QStringLiteral("Orvane - [Powered]"));
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        // A new branch's sheet takes the codes.
+        keys(window, QStringLiteral("ctrl+n ") + QString::fromLatin1(c.typed));
+        if (c.kept.size() > 1) {
+            ASSERT_FALSE(windowNamed(QStringLiteral("Powering")).isEmpty())
+                << "the first code brought no Powering box";
+        }
+        const qint64 pid = program.processId();
+        end(SIGTERM);
+        ASSERT_TRUE(fs::exists(recoveryCopy(pid))) << "the typed codes were lost";
+        EXPECT_EQ(codesIn(recoveryCopy(pid)), c.kept);
+        fs::remove(recoveryCopy(pid));
+    }
+}
+
+// Started for automation, shown or not, the design a script changed is kept as a designer's.
+TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        launch({QStringLiteral("--automation")});
+        const QString bus = QStringLiteral("Orvdesk.Application");
+        const auto call = [&](const QString& object, const QString& method,
+                              const QStringList& arguments = {}) {
+            return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
+                                     "--method", method} +
+                         arguments);
+        };
+        QString created;
+        ASSERT_TRUE(waitFor([&] {
+            created = call("/Application", "Orvdesk.Application.Create");
+            return !created.isEmpty();
+        })) << "the program did not serve Orvdesk.Application";
+        const QString object =
+            QRegularExpression("'(/Application[^']*)'").match(created).captured(1);
+        ASSERT_FALSE(object.isEmpty()) << created.toStdString();
+        if (shown) {
+            call(object, "org.freedesktop.DBus.Properties.Set",
+                 {"Orvdesk.Application", "Visible", "<true>"});
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
+                << "the main window did not show";
+        }
+        ASSERT_FALSE(call(object, "Orvdesk.Application.CreateNewBranch").isEmpty())
+            << "the script's change was refused";
+        const qint64 pid = program.processId();
+        end(SIGTERM);
+        EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the script's change was lost";
+        fs::remove(recoveryCopy(pid));
+    }
 }
 
 }  // namespace

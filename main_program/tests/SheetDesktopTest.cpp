@@ -39,6 +39,7 @@
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
+#include "WindowManagerView.h"
 #include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
@@ -53,6 +54,7 @@
 namespace orvdesk {
 namespace {
 
+using testing::hasKeyboard;
 using testing::waitFor;
 
 bool onXServer() {
@@ -74,7 +76,7 @@ class SheetDesktopTest : public testing::WindowFixture {
         main_ = dynamic_cast<QtMainWindow*>(app().MainForm());
         ASSERT_NE(main_, nullptr);
         main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(main_); }));
         sheets().CloseAllBranches();
         project_ = app().ActiveProject();
         while (project_->Branches()->Count() > 0)
@@ -591,7 +593,7 @@ TEST_F(SheetDesktopTest, AFileNameTypedIntoAToolWindowsPrintDialogArrivesOnce) {
                     other->reject();
                 return;
             }
-            if (!name || QApplication::activeWindow() != dialog)
+            if (!name || !hasKeyboard(dialog))
                 return;
             if (stage == 0) {
                 name->setFocus();
@@ -662,7 +664,7 @@ TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeybo
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (!name || QApplication::activeWindow() != dialog)
+            if (!name || !hasKeyboard(dialog))
                 return;
             if (stage == 0) {
                 name->setFocus();
@@ -682,8 +684,8 @@ TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeybo
         app().PromptOpen(false);
         poll.stop();
         ASSERT_EQ(stage, 2);
-        ASSERT_TRUE(waitFor([&] { return typing.state() == QProcess::NotRunning; }, 20000));
-        waitFor([&] { return landed.text.size() >= expected.size(); }, 3000);
+        ASSERT_TRUE(waitFor([&] { return typing.state() == QProcess::NotRunning; }));
+        waitFor([&] { return landed.text.size() >= expected.size(); });
         QTest::qWait(300);
         qApp->removeEventFilter(&landed);
         EXPECT_EQ(app().ActiveProject()->Branches()->Item(1)->ItemCount(), 80000);

@@ -178,6 +178,34 @@ TEST_F(ShellAutomationTest, SheetExportsFromAClientWriteTheFilesTheMenuWrites) {
     EXPECT_EQ(failed.description, "Could not complete the operation");
 }
 
+// A client's Save naming a device is refused as the sheet's exports refuse it, with the reason,
+// backup or none, and nothing is written in the device's folder.
+TEST_F(ShellAutomationTest, SaveToADeviceIsRefusedAsTheSheetExportsRefuseIt) {
+    auto trunk = branch("Trunk", {"*10.1"});
+    open(trunk);
+    BranchWindowAdaptor* sheet = sheetOf(trunk);
+    ASSERT_NE(sheet, nullptr);
+    sheet->SaveExcel("/dev/null");
+    EXPECT_EQ(takeError().number, 5u);
+    sheet->SaveHTML("/dev/null", false);
+    EXPECT_EQ(takeError().number, 5u);
+    const std::size_t asked = prompts_->Prompts().size();
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "with a backup" : "without");
+        app().Options().SetRetainBackup(backup);
+        application->Save("/dev/null", nullptr);
+        const Failure refused = takeError();
+        EXPECT_EQ(refused.number, 75u);
+        EXPECT_EQ(refused.source, "Orvdesk.AppClass.Save");
+        EXPECT_EQ(refused.description,
+                  "The design was not saved: the file /dev/null is a device, not a file.");
+        EXPECT_FALSE(std::filesystem::exists("/dev/null.dsgn"));
+        EXPECT_FALSE(std::filesystem::exists("/dev/null.bak"));
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    }
+    EXPECT_EQ(prompts_->Prompts().size(), asked) << "no box";
+}
+
 // PrintSheet asks nothing: without a printer it prints to the PDF file a sheet was last printed
 // to from the menu, and before there is one it says so.
 TEST_F(ShellAutomationTest, PrintSheetFromAClientGoesToTheLastPdfWithoutABox) {

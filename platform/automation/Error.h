@@ -34,6 +34,9 @@ inline constexpr std::uint32_t TypeMismatch = 13;
 inline constexpr std::uint32_t InputPastEndOfFile = 62;
 inline constexpr std::uint32_t PathFileAccess = 75;
 inline constexpr std::uint32_t ObjectNotSet = 91;
+inline constexpr std::uint32_t InvalidUseOfNull = 94;
+inline constexpr std::uint32_t CannotCreateObject = 429;
+inline constexpr std::uint32_t PrinterError = 482;
 inline constexpr std::uint32_t KeyAlreadyAssociated = 457;
 
 // The message the platform gives for one of its own numbers, empty for any other.

@@ -2,6 +2,7 @@
 
 #include "FontColorDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -15,6 +16,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -25,6 +28,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "PrintTarget.h"
 #include "WindowFamily.h"
@@ -203,21 +208,68 @@ class OwnerWatch : public QObject {
 
 namespace {
 
-QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
-                     MessageButtons buttons, MessageIcon icon, MessageDefault defaultButton) {
-    auto* box = new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
-    // A message box sizes itself by its text alone, and a window manager cuts a title that
-    // does not fit ("Abo...AD"): a spacer as wide as the title and the title bar's buttons
-    // keeps it whole.
-    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title) * 5 / 4;
+// A box answers at once to the key that names a button (Alt+Y, or Y alone, as a box takes it),
+// as it does to Enter, Escape, Space and a click. Qt would first show the button pressed for a
+// moment, and the keys typed in that moment would reach the box instead of the window that has
+// the keyboard after it.
+class AnswerAtOnce : public QObject {
+  public:
+    explicit AnswerAtOnce(QMessageBox* box) : QObject(box), box_(box) {
+        box->installEventFilter(this);
+        for (QAbstractButton* button : box->buttons())
+            button->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button == nullptr || static_cast<QShortcutEvent*>(event)->isAmbiguous() ||
+                !button->isEnabled())
+                return false;
+            button->click();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || watched != box_)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0)
+            return false;
+        for (QAbstractButton* button : box_->buttons()) {
+            const QKeySequence mnemonic = button->shortcut();
+            if (!mnemonic.isEmpty() && mnemonic[0].key() == key->key() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    QMessageBox* box_;
+};
+
+// A message box sizes itself by its text alone, and a window manager cuts a title that does not
+// fit ("Abo...AD"): a spacer as wide as the title and the title bar's buttons keeps it whole.
+// The box lays itself out anew when its icon changes, without the spacer: set the icon first.
+void keepTitleWhole(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth =
+            QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) * 5 / 4;
         grid->addItem(new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum,
                                       QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+}
+
+QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
+                     MessageButtons buttons, MessageIcon icon, MessageDefault defaultButton) {
+    auto* box = new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
+    keepTitleWhole(*box);
     // Always named: left alone, Qt gives Enter to the first accepting button, which for a
     // question that deletes is the one that deletes.
     box->setDefaultButton(buttonAt(buttons, defaultButton));
+    new AnswerAtOnce(box);
     return box;
 }
 
@@ -294,11 +346,50 @@ std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileReque
     return dialog.selectedFiles().first();
 }
 
+namespace {
+
+// A save dialog that asks before it overwrites a file through the service's own box, which
+// answers every way alike, rather than through Qt's.
+class SaveFileDialog : public QFileDialog {
+  public:
+    using Replace = std::function<bool(QFileDialog& dialog, const QString& name)>;
+    SaveFileDialog(QWidget* owner, const QString& title, Replace replace)
+        : QFileDialog(owner, title), replace_(std::move(replace)) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (replace_ && !chosen.isEmpty()) {
+            const QFileInfo file(chosen.first());
+            if (file.exists() && !file.isDir() && !replace_(*this, file.fileName()))
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    Replace replace_;
+};
+
+}  // namespace
+
 std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileRequest& request) {
-    QFileDialog& dialog = *new QFileDialog(FrontOwner(owner), request.title);
+    SaveFileDialog::Replace replace;
+    if (request.confirmOverwrite) {
+        // Qt's own question, in its words; No is the default, as a question that destroys work
+        // has it.
+        replace = [this](QFileDialog& dialog, const QString& name) {
+            return Message(&dialog, dialog.windowTitle(),
+                           QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                               .arg(name),
+                           MessageButtons::YesNo, MessageIcon::Warning,
+                           MessageDefault::Second) == MessageAnswer::Yes;
+        };
+    }
+    QFileDialog& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
     const KeepUntilItsKeysAreIn keep(&dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -342,6 +433,7 @@ void QtPromptService::About(QWidget* owner, const QString& title, const QString&
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) {
         box->setIconPixmap(icon.pixmap(48, 48));
+        keepTitleWhole(*box);
     }
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     box->exec();

@@ -1,5 +1,6 @@
 #include "ReplaceTarget.h"
 
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,8 +77,12 @@ ReplaceTarget ReplaceTarget::Of(const std::filesystem::path& file) {
     target.links = info.st_nlink;
     if (S_ISDIR(info.st_mode)) {
         target.refused = ReplaceFailure{EISDIR, "is a folder, not a file"};
+    } else if (S_ISFIFO(info.st_mode)) {
+        target.refused = ReplaceFailure{EINVAL, "is a named pipe, not a file"};
+    } else if (S_ISSOCK(info.st_mode)) {
+        target.refused = ReplaceFailure{EINVAL, "is a socket, not a file"};
     } else if (!S_ISREG(info.st_mode)) {
-        target.refused = ReplaceFailure{EINVAL, "is not a plain file"};
+        target.refused = ReplaceFailure{EINVAL, "is a device, not a file"};
     }
     return target;
 }
@@ -117,6 +122,29 @@ std::optional<int> ReplaceTarget::Carry(int fd) const {
         return errno;
     }
     return std::nullopt;
+}
+
+std::optional<int> ReplaceTarget::CarryTo(const std::filesystem::path& file) const {
+    if (!exists) {
+        return std::nullopt;
+    }
+    // Never through a link, nor into a pipe that would hold the call until someone reads it.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat info {};
+    std::optional<int> failure;
+    if (::fstat(fd, &info) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = EINVAL;
+    } else {
+        failure = Carry(fd);
+    }
+    ::close(fd);
+    return failure;
 }
 
 }  // namespace zemtra

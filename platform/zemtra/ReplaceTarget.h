@@ -55,6 +55,12 @@ struct ReplaceTarget {
     // through its group stays open to that group); a new file gets the usual mode under the
     // process's umask. Nothing when done, else the system's error number.
     std::optional<int> Carry(int fd) const;
+
+    // Gives `file` (made empty when there is none) this file's mode, owner where the system lets
+    // us and group, so that what is later written over it keeps them: a copy of the file kept
+    // elsewhere is open to no one the file itself is not. Does nothing when this file does not
+    // exist. Nothing when done, else the system's error number.
+    std::optional<int> CarryTo(const std::filesystem::path& file) const;
 };
 
 // The system's words for an error number in English, whatever the user's locale: the programs

@@ -36,16 +36,13 @@ bool isEditing(int key) {
 
 }  // namespace
 
-SNDKeyAction SNDEntryKeys::ValueKey(int key, std::string_view kept, char separator) {
+SNDKeyAction SNDEntryKeys::ValueKey(int key) {
     if (key == Enter) {
         return SNDKeyAction::Next;
     }
-    if (key == Point || key == separator) {
-        const bool marked = kept.find('.') != std::string_view::npos ||
-                            kept.find(separator) != std::string_view::npos;
-        return marked ? SNDKeyAction::Refuse : SNDKeyAction::Type;
-    }
-    return isEditing(key) || isDigit(key) ? SNDKeyAction::Type : SNDKeyAction::Drop;
+    // Every character gets in: a key dropped as it is typed leaves digits that make another
+    // number ("1e3" would be 13), so leaving the box refuses what is not one number instead.
+    return isEditing(key) || key >= 0x20 ? SNDKeyAction::Type : SNDKeyAction::Drop;
 }
 
 SNDKeyAction SNDEntryKeys::CascadeKey(int key, std::size_t length, bool selection) {
@@ -61,10 +58,8 @@ SNDKeyAction SNDEntryKeys::CascadeKey(int key, std::size_t length, bool selectio
     return SNDKeyAction::Refuse;
 }
 
-SNDPaste SNDEntryKeys::PasteValue(std::string_view pasted, int limit, char separator) {
-    return pasteBy(pasted, limit, [separator](int key, const std::string& text) {
-        return ValueKey(key, text, separator);
-    });
+SNDPaste SNDEntryKeys::PasteValue(std::string_view pasted, int limit) {
+    return pasteBy(pasted, limit, [](int key, const std::string&) { return ValueKey(key); });
 }
 
 SNDPaste SNDEntryKeys::PasteCascade(std::string_view pasted, int limit) {

@@ -32,10 +32,9 @@ class SNDEntryKeys {
     static constexpr int Paste = 22;
     static constexpr int Cut = 24;
 
-    // A device value or the CSO factor: digits, the editing keys and one decimal mark, either the
-    // point or the user's own `separator`. `kept` is the box's text without its selection, which
-    // the key is about to replace.
-    static SNDKeyAction ValueKey(int key, std::string_view kept, char separator);
+    // A device value or the CSO factor: every character and the editing keys, so that what is
+    // typed stays as typed; whether it is a number is judged when the box is left.
+    static SNDKeyAction ValueKey(int key);
     // The cascade count: digits while the box holds fewer than three or some are selected; the
     // editing keys and "." always.
     static SNDKeyAction CascadeKey(int key, std::size_t length, bool selection);
@@ -43,7 +42,7 @@ class SNDEntryKeys {
     // A paste replaces the box's whole text, wherever the caret was, with the characters of
     // `pasted` that the same keys typed one by one into the emptied box would take, up to
     // `limit` characters (none when negative). Line ends and tabs of a copied text are skipped.
-    static SNDPaste PasteValue(std::string_view pasted, int limit, char separator);
+    static SNDPaste PasteValue(std::string_view pasted, int limit);
     static SNDPaste PasteCascade(std::string_view pasted, int limit);
 };
 

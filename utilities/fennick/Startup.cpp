@@ -1,5 +1,8 @@
 #include "Startup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <kallow/PromptService.h>
 
 #include "UtilitiesServer.h"
@@ -16,6 +19,18 @@ bool Startup(const QStringList& arguments) {
     }
     UtilitiesServer::Instance().Start();
     return true;
+}
+
+void CloseToolWindows(UtilitiesServer& server) {
+    // The Map Stats window goes third: closing it also closes the windows that depend on it.
+    constexpr int kOrder[] = {orvUtilityCalculator, orvUtilityFrequencyChart,
+                              orvUtilityMapStat,    orvUtilityNoiseDistortionCalc,
+                              orvUtilityStreetList, UtilitiesServer::kDistanceTool};
+    for (const int tool : kOrder) {
+        server.HideTool(tool);
+    }
+    // Closed windows delete themselves later, which no event loop will now come round to.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace fennick

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include <kallow/SessionEndSignals.h>
 #include <kallow/SettingsProblems.h>
 
 #include "AutomationHost.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // clients, not windows, decide when the process ends
     // The windows show numbers with the separators of the locale the user's environment names.
     fennick::NumberFormat::FollowLocale("");
+    // A log-out, a shutdown or Ctrl+C in the terminal ends every event loop, so a box or dialog
+    // that is up is left with its cancel and no question is asked after; the tool windows then
+    // close below, as their Exit closes them.
+    const kallow::SessionEndSignals sessionEnd([](int) { QCoreApplication::exit(0); });
 
     if (!fennick::Startup(app.arguments())) {
         return 0;
@@ -39,5 +44,7 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &fennick::UtilitiesServer::Unused, &app, &QApplication::quit);
     // A client that starts the program calls in at once; a start that nobody uses ends.
     QTimer::singleShot(30000, &server, &fennick::UtilitiesServer::CheckUnused);
-    return app.exec();
+    const int status = app.exec();
+    fennick::CloseToolWindows(server);
+    return status;
 }

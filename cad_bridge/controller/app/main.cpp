@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <kallow/PromptService.h>
+#include <kallow/SessionEndSignals.h>
 #include <kallow/SettingsProblems.h>
 
 #include "DesktopPlatform.h"
@@ -57,6 +58,14 @@ int main(int argc, char** argv) {
     // A settings file that cannot be read or written is shown to the user, once.
     kallow::ShowSettingsProblems();
     QApplication::setQuitOnLastWindowClosed(false);
+    // A log-out, a shutdown or Ctrl+C in the terminal ends every event loop (a dialog that is up
+    // is left with its cancel); the controllers are then released below, which writes their
+    // settings, and the CAD programs the bridge started end with it.
+    bool sessionEnded = false;
+    const kallow::SessionEndSignals sessionEnd([&sessionEnded](int) {
+        sessionEnded = true;
+        QCoreApplication::exit(0);
+    });
 
     const bool automation = QApplication::arguments().contains(QStringLiteral("--automation"));
     std::unique_ptr<welmar::Platform> platform = welmar::MakeDesktopPlatform();
@@ -71,8 +80,12 @@ int main(int argc, char** argv) {
             kallow::MessageButtons::Ok, kallow::MessageIcon::Critical);
         return 1;
     }
-    if (automation)
-        return serveClients(*platform);  // a client's creation starts each controller
+    if (automation) {
+        const int code = serveClients(*platform);  // a client's creation starts each controller
+        if (sessionEnded)
+            welmar::EndStartedCadPrograms(*platform);
+        return code;
+    }
     welmar::QtCadUi ui(*platform);
     welmar::CadController::Services services;
     services.platform = platform.get();
@@ -92,5 +105,7 @@ int main(int argc, char** argv) {
     tools->OnTerminate = [] { QApplication::quit(); };
     const int code = QApplication::exec();
     tools.reset();
+    if (sessionEnded)
+        welmar::EndStartedCadPrograms(*platform);
     return code;
 }

@@ -12,6 +12,7 @@
 #include "BridgeFolders.h"
 #include "controller/CompileExportFiles.h"
 #include "engines/MapStatRecord.h"
+#include "engines/TotalsCompiler.h"
 
 namespace welmar {
 namespace {
@@ -228,6 +229,43 @@ TEST_F(CompileExportFilesTest, WhatTheMapToolsCouldNotOpenIsRefusedWithWhy) {
     Extracts("", "", "'OAK'\r\n");
     Compile(std::string(251, 'N'));
     EXPECT_TRUE(fs::exists(Bom(std::string(251, 'N'))));
+}
+
+// Every quantity written is one the totals compile can add up; a sum past the map tools' range
+// is refused with its item, and the drawing's earlier statistics stay.
+TEST_F(CompileExportFilesTest, AQuantityTheTotalsCannotReadIsRefusedWithItsItem) {
+    Extracts("AMP\r\n", Record({{3, "3e38"}}), "'ELM'\r\n");
+    Compile("Town");
+    const std::string before = ReadFile(Bom("Town"));
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mday = 1;
+    fennick::TotalsCompiler::Compile({Bom("Town")}, Data("BOM/BOM.TOT"), now);
+    EXPECT_TRUE(fs::exists(Data("BOM/BOM.TOT")));
+
+    const struct {
+        std::string records;
+        const char* says;
+    } cases[] = {
+        {Record({{3, "444444444444444444444444444444444444444"}}) +
+             Record({{3, "444444444444444444444444444444444444444"}}),
+         "AHS adds up to more than the map tools can total (888888888888888"},
+        {Record({{0, "'M-AR'"}, {1, "1e308"}}) + Record({{0, "'M-AR'"}, {1, "1e308"}}),
+         "FM-AR adds up to more than the map tools can total (beyond any number)"},
+        {Record({{12, "-4e38"}}), "TLEN adds up to more than the map tools can total (-3999"},
+    };
+    for (const auto& c : cases) {
+        Extracts("AMP\r\n", c.records, "'OAK'\r\n");
+        try {
+            Compile("Town");
+            ADD_FAILURE() << c.says;
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.Number(), 6u);
+            EXPECT_NE(e.Description().find(c.says), std::string::npos) << e.Description();
+            EXPECT_NE(e.Description().find("Nothing was written."), std::string::npos);
+        }
+        EXPECT_EQ(ReadFile(Bom("Town")), before);
+    }
 }
 
 TEST_F(CompileExportFilesTest, AFolderThatCannotBeMadeStopsBeforeWriting) {

@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,31 +34,24 @@
 #include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "windows/shared/BgrColour.h"
+#include "windows/shared/ModelText.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 
 namespace {
 
-const ToolWindowTraits kTraits{orvdAppWindowResults,
-                               "frmResults",
-                               "Results",
-                               321,
-                               "",
-                               QSize(200, 66),
-                               std::array<double, 4>{0.2, 0.0, 0.6, 0.25},
-                               true,
-                               true,
-                               PopupMenuId::Results};
-
-QColor fromBgr(std::uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+const ToolWindowTraits kDesignResultsTraits{orvdAppWindowResults,
+                                            "frmResults",
+                                            "Results",
+                                            321,
+                                            "",
+                                            QSize(200, 66),
+                                            std::array<double, 4>{0.2, 0.0, 0.6, 0.25},
+                                            true,
+                                            true,
+                                            PopupMenuId::Results};
 
 }  // namespace
 
@@ -151,10 +146,10 @@ class DesignResultsWindow::RowsModel : public QAbstractTableModel {
             case Qt::BackgroundRole:
                 if (column == 2 && row.showsDevice && row.symbol)
                     return QBrush(Qt::white);
-                return QBrush(fromBgr(ResultRows::RowBackColour(index.row() + 1)));
+                return QBrush(FromBgr(ResultRows::RowBackColour(index.row() + 1)));
             default:  // Qt::ForegroundRole
                 if (column == 4 && row.messageColour)
-                    return QBrush(fromBgr(*row.messageColour));
+                    return QBrush(FromBgr(*row.messageColour));
                 return QBrush(Qt::black);
         }
     }
@@ -216,7 +211,7 @@ class DesignResultsWindow::RowsModel : public QAbstractTableModel {
 };
 
 DesignResultsWindow::DesignResultsWindow(QWidget* parent)
-    : ToolWindow<ResultsView>(kTraits, parent) {
+    : ToolWindow<ResultsView>(kDesignResultsTraits, parent) {
     // Made here, not above: the frame's filters see the children as they are made.
     table_ = new QTableView(this);
     model_ = new RowsModel(
@@ -247,18 +242,71 @@ DesignResultsWindow::DesignResultsWindow(QWidget* parent)
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setFont(QFont("Arial", 8));
     status_->setFont(QFont("Arial"));
-    table_->setWordWrap(false);
+    // A message wider than its column wraps, as the narrow window of a small screen needs.
+    table_->setWordWrap(true);
     table_->setColumnWidth(1, 30);
     table_->setColumnWidth(2, 12);
     table_->viewport()->installEventFilter(this);
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { fitShownRowsSoon(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitShownRowsSoon(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { fitShownRowsSoon(); });
     connect(table_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenRow(index.row() + 1); });
 }
 
 bool DesignResultsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (table_ && watched == table_->viewport() && event->type() == QEvent::Resize)
+    if (table_ && watched == table_->viewport() && event->type() == QEvent::Resize) {
         layoutColumns();
+        fitShownRowsSoon();
+    }
     return ToolWindow<ResultsView>::eventFilter(watched, event);
+}
+
+void DesignResultsWindow::fitShownRowsSoon() {
+    if (std::exchange(fitPending_, true))
+        return;
+    QTimer::singleShot(0, this, [this] { fitShownRows(); });
+}
+
+int DesignResultsWindow::messageHeight(int row) const {
+    // The message is the one column that wraps; the others keep to one line.
+    constexpr int kMessage = 4;
+    QStyleOptionViewItem option;
+    option.initFrom(table_->viewport());
+    option.font = table_->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features |= QStyleOptionViewItem::WrapText;
+    option.rect = QRect(0, 0, table_->columnWidth(kMessage), 0);
+    option.widget = table_;
+    return table_->itemDelegate()->sizeHint(option, model_->index(row, kMessage)).height();
+}
+
+void DesignResultsWindow::fitShownRows() {
+    fitPending_ = false;
+    // Only the rows in view: a long list makes a row's texts when it is first shown, and so its
+    // height. A row grown by its message may push others out of view, so the range is taken
+    // again until it holds.
+    const int plain = table_->verticalHeader()->defaultSectionSize();
+    const int rows = model_->rowCount({});
+    for (int pass = 0; pass < 4; ++pass) {
+        const int first = table_->rowAt(0);
+        if (first < 0)
+            return;
+        int last = table_->rowAt(table_->viewport()->height() - 1);
+        if (last < 0)
+            last = rows - 1;
+        bool changed = false;
+        for (int r = first; r <= last; ++r) {
+            const int wanted = std::max(plain, messageHeight(r));
+            if (table_->rowHeight(r) != wanted) {
+                table_->setRowHeight(r, wanted);
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+    }
 }
 
 void DesignResultsWindow::layoutColumns() {

@@ -45,6 +45,10 @@ class DesignResultsWindow : public ToolWindow<ResultsView> {
   private:
     void refill();
     void layoutColumns();
+    // The rows in view take the height their wrapped message needs, once events have settled.
+    void fitShownRowsSoon();
+    void fitShownRows();
+    int messageHeight(int row) const;
 
     class RowsModel;
 
@@ -52,6 +56,7 @@ class DesignResultsWindow : public ToolWindow<ResultsView> {
     RowsModel* model_ = nullptr;
     QLabel* status_ = nullptr;
     bool refillPending_ = false;
+    bool fitPending_ = false;
     // Where the last calculation announced started, shown with the refill it asked for.
     struct Start {
         BranchPtr branch;

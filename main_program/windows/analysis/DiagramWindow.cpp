@@ -24,6 +24,7 @@
 #include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
 #include "windows/frame/SheetArrangement.h"
+#include "windows/shared/LoggedStep.h"
 #include "windows/shared/PopupMenuHolder.h"
 #include "windows/sheets/SheetWindow.h"
 
@@ -33,7 +34,7 @@ namespace {
 
 // The diagram has no size limit and no default place, opens docked whatever it was, and shows
 // its own menu on a right click.
-const ToolWindowTraits kTraits{
+const ToolWindowTraits kDiagramTraits{
     orvdAppWindowDiagram, "frmDiagram", "Diagram", 0,           "Diagram", QSize(),
     std::nullopt,         false,        true,      std::nullopt};
 
@@ -84,9 +85,9 @@ const ToolDef* findTool(const std::string& band, const std::string& name) {
 }
 
 // The file of the main window's bars has the same shape: a mark, a version, then the bands.
-constexpr quint32 kLayoutMagic = 0x4f52'5644;  // "ORVD"
-constexpr quint32 kLayoutVersion = 1;
-constexpr const char* kContentsHeader = "Orvane diagram bands";
+constexpr quint32 kBandsMagic = 0x4f52'5644;  // "ORVD"
+constexpr quint32 kBandsVersion = 1;
+constexpr const char* kBandsHeader = "Orvane diagram bands";
 
 const char* const kFilters[] = {
     "Graphics Files (*.bmp *.gif *.jpg *.emf *.wmf)",
@@ -98,19 +99,12 @@ const char* const kFilters[] = {
     "All Files (*)",
 };
 
-template <typename Step>
-void logged(const char* source, Step&& step) {
-    try {
-        step();
-    } catch (...) {
-        MainProgram::LogError(MainProgram::CurrentError(), source);
-    }
-}
-
 }  // namespace
 
 DiagramWindow::DiagramWindow(QWidget* parent)
-    : ToolWindow<ToolForm>(kTraits, parent), bar_(new QMenuBar(this)), diagram_(new DiagramView) {
+    : ToolWindow<ToolForm>(kDiagramTraits, parent),
+      bar_(new QMenuBar(this)),
+      diagram_(new DiagramView) {
     bar_->setObjectName("ActiveBar1");
     // Inside a sub-window the bar belongs to the window, not to the program's menu.
     bar_->setNativeMenuBar(false);
@@ -228,7 +222,7 @@ void DiagramWindow::loadContents(StepRunner&) {
     constexpr const char* kSource = "Orvdesk.frmDiagram.Load";
     // Made to float before (by an automation client), it still opens docked; the manager is
     // told, so that its keep-on-top state says so too.
-    logged(kSource, [this] {
+    RunLogged(kSource, [this] {
         if (!Floating())
             return;
         AppWindow& window = app()->AppWindows().Item(orvdAppWindowDiagram);
@@ -237,14 +231,14 @@ void DiagramWindow::loadContents(StepRunner&) {
         else
             setFloating(false);
     });
-    logged(kSource, [this] { buildBands(); });
+    RunLogged(kSource, [this] { buildBands(); });
     // A missing or foreign file leaves the bands as built, without a word.
     try {
         RestoreLayout(LayoutFile());
     } catch (...) {
     }
-    logged(kSource, [this] { ActBarClick(104); });
-    logged(kSource, [this] {
+    RunLogged(kSource, [this] { ActBarClick(104); });
+    RunLogged(kSource, [this] {
         // Looked up at each use: the service form may end before this window does.
         diagram_->SetPictures([this](const QString& key) {
             PopupMenuHolder* res = app() ? PopupMenuHolder::From(*app()) : nullptr;
@@ -256,9 +250,9 @@ void DiagramWindow::loadContents(StepRunner&) {
 
 void DiagramWindow::unloadContents() {
     constexpr const char* kSource = "Orvdesk.frmDiagram.QueryUnload";
-    logged(kSource, [] { std::filesystem::create_directories(LayoutFile().parent_path()); });
-    logged(kSource, [this] { SaveLayout(LayoutFile()); });
-    logged(kSource, [this] { diagram_->SetProject(nullptr); });
+    RunLogged(kSource, [] { std::filesystem::create_directories(LayoutFile().parent_path()); });
+    RunLogged(kSource, [this] { SaveLayout(LayoutFile()); });
+    RunLogged(kSource, [this] { diagram_->SetProject(nullptr); });
 }
 
 void DiagramWindow::changeEvent(QEvent* event) {
@@ -338,7 +332,7 @@ std::filesystem::path DiagramWindow::LayoutFile() {
 }
 
 void DiagramWindow::SaveLayout(const std::filesystem::path& file) const {
-    QByteArray text = kContentsHeader;
+    QByteArray text = kBandsHeader;
     text += '\n';
     for (const char* band : kBands) {
         text += band;
@@ -353,7 +347,7 @@ void DiagramWindow::SaveLayout(const std::filesystem::path& file) const {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_0);
-    stream << kLayoutMagic << kLayoutVersion << text;
+    stream << kBandsMagic << kBandsVersion << text;
     if (const auto failure = zemtra::WholeFile::Replace(file, bytes.toStdString()))
         throw automation::Error(automation::platform_error::PathFileAccess,
                                 "Orvdesk.frmDiagram.SaveLayout",
@@ -369,11 +363,11 @@ bool DiagramWindow::RestoreLayout(const std::filesystem::path& file) {
     quint32 magic = 0, version = 0;
     QByteArray text;
     stream >> magic >> version >> text;
-    if (stream.status() != QDataStream::Ok || magic != kLayoutMagic || version != kLayoutVersion ||
+    if (stream.status() != QDataStream::Ok || magic != kBandsMagic || version != kBandsVersion ||
         !stream.atEnd())
         return false;
     QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.front() != kContentsHeader)
+    if (lines.isEmpty() || lines.front() != kBandsHeader)
         return false;
     lines.removeFirst();
     for (const QByteArray& line : lines) {

@@ -14,22 +14,24 @@
 #include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "windows/shared/BgrColour.h"
+#include "windows/shared/ModelText.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 
 namespace {
 
-const ToolWindowTraits kTraits{orvdAppWindowInfo,
-                           "frmInfo",
-                           "Info",
-                           306,
-                           "",
-                           QSize(240, 250),
-                           std::array<double, 4>{0.7, 0.6, 0.3, 0.4},
-                           true,
-                           true,
-                           PopupMenuId::Info};
+const ToolWindowTraits kItemDetailTraits{orvdAppWindowInfo,
+                                         "frmInfo",
+                                         "Info",
+                                         306,
+                                         "",
+                                         QSize(240, 250),
+                                         std::array<double, 4>{0.7, 0.6, 0.3, 0.4},
+                                         true,
+                                         true,
+                                         PopupMenuId::Info};
 
 // Rows of the Details view, in pixels from the top of its frame.
 constexpr int kRow = 16;
@@ -41,16 +43,7 @@ constexpr int kLossTop = 82;  // two rows: cable, total
 constexpr int kExtraTop = 116;
 constexpr int kTextTop = 133;
 
-QColor fromBgr(std::uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QLabel* label(QWidget* parent, const char* name, int index, int tip, bool boxed) {
+QLabel* valueLabel(QWidget* parent, const char* name, int index, int tip, bool boxed) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setProperty("index", index);
@@ -71,7 +64,7 @@ QLabel* label(QWidget* parent, const char* name, int index, int tip, bool boxed)
 void setBack(QLabel& l, const std::optional<std::uint32_t>& bgr) {
     QPalette palette = l.palette();
     palette.setColor(QPalette::Window,
-                     bgr ? fromBgr(*bgr) : l.parentWidget()->palette().button().color());
+                     bgr ? FromBgr(*bgr) : l.parentWidget()->palette().button().color());
     l.setPalette(palette);
 }
 
@@ -110,7 +103,7 @@ QPixmap powerModePicture(int mode) {
 }  // namespace
 
 ItemDetailWindow::ItemDetailWindow(QWidget* parent)
-    : ToolWindow<InfoView>(kTraits, parent),
+    : ToolWindow<InfoView>(kItemDetailTraits, parent),
       tabStrip_(new QTabBar(this)),
       fraView_(new QWidget(this)) {
     tabStrip_->setObjectName("TabStrip1");
@@ -120,30 +113,30 @@ ItemDetailWindow::ItemDetailWindow(QWidget* parent)
     tabStrip_->setGeometry(0, 0, 217, kTabHeight - 1);
     fraView_->setObjectName("fraView");
     for (int f = 0; f < kColumns; ++f) {
-        auto* freq = label(fraView_, "lblFreq", f, 0, false);
+        auto* freq = valueLabel(fraView_, "lblFreq", f, 0, false);
         freq->setAlignment(Qt::AlignCenter);
         lblFreq_[static_cast<std::size_t>(f)] = freq;
     }
     for (int i = 0; i < 3 * kColumns; ++i)
         lblLev_[static_cast<std::size_t>(i)] =
-            label(fraView_, "lblLev", i, 531 + i / kColumns, true);
+            valueLabel(fraView_, "lblLev", i, 531 + i / kColumns, true);
     for (int i = 0; i < 2 * kColumns; ++i)
         lblLoss_[static_cast<std::size_t>(i)] =
-            label(fraView_, "lblLoss", i, 538 + i / kColumns, true);
+            valueLabel(fraView_, "lblLoss", i, 538 + i / kColumns, true);
     constexpr int kExtraTips[4] = {537, 536, 540, 543};
     for (int i = 0; i < 4; ++i)
         lblExtra_[static_cast<std::size_t>(i)] =
-            label(fraView_, "lblExtra", i, kExtraTips[i], true);
-    imgDevice_ = label(fraView_, "imgDevice", 0, 0, true);
+            valueLabel(fraView_, "lblExtra", i, kExtraTips[i], true);
+    imgDevice_ = valueLabel(fraView_, "imgDevice", 0, 0, true);
     imgDevice_->setGeometry(0, kDeviceTop, kRow, kRow);
     imgDevice_->setAutoFillBackground(false);
-    lblRow_ = label(fraView_, "lblRow", 0, 534, true);
+    lblRow_ = valueLabel(fraView_, "lblRow", 0, 534, true);
     lblRow_->setGeometry(16, kDeviceTop, 59, kRow);
     lblRow_->setAutoFillBackground(false);
-    imgPowerMode_ = label(fraView_, "imgPowerMode", 0, 0, true);
+    imgPowerMode_ = valueLabel(fraView_, "imgPowerMode", 0, 0, true);
     imgPowerMode_->setGeometry(76, kDeviceTop, kRow, kRow);
     imgPowerMode_->setAutoFillBackground(false);
-    lblName_ = label(fraView_, "lblName", 0, 535, true);
+    lblName_ = valueLabel(fraView_, "lblName", 0, 535, true);
     lblName_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblName_->setAutoFillBackground(false);
     txtMain_ = new QPlainTextEdit(fraView_);

@@ -24,21 +24,22 @@
 #include "shell/Options.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "windows/shared/ModelText.h"
 
 namespace orvdesk {
 
 namespace {
 
-const ToolWindowTraits kTraits{orvdAppWindowGraph,
-                               "frmGraph",
-                               "Graph",
-                               307,
-                               "",
-                               QSize(200, 167),
-                               std::array<double, 4>{0.0, 0.7, 0.7, 0.3},
-                               true,
-                               true,
-                               PopupMenuId::Graph};
+const ToolWindowTraits kLevelGraphTraits{orvdAppWindowGraph,
+                                         "frmGraph",
+                                         "Graph",
+                                         307,
+                                         "",
+                                         QSize(200, 167),
+                                         std::array<double, 4>{0.0, 0.7, 0.7, 0.3},
+                                         true,
+                                         true,
+                                         PopupMenuId::Graph};
 
 constexpr int kThreeD = 2;
 // More points than this in a line are drawn as the envelope of runs of items.
@@ -52,10 +53,6 @@ int wholeStep(int span, int ticks) {
                 return step * scale;
 }
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 bool sameSeries(const std::vector<LevelSeries>& a, const std::vector<LevelSeries>& b) {
     return std::equal(
         a.begin(), a.end(), b.begin(), b.end(), [](const LevelSeries& x, const LevelSeries& y) {
@@ -66,7 +63,9 @@ bool sameSeries(const std::vector<LevelSeries>& a, const std::vector<LevelSeries
 }  // namespace
 
 LevelGraphWindow::LevelGraphWindow(QWidget* parent)
-    : ToolWindow<GraphView>(kTraits, parent), view_(new QChartView(this)), chart_(new QChart) {
+    : ToolWindow<GraphView>(kLevelGraphTraits, parent),
+      view_(new QChartView(this)),
+      chart_(new QChart) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

@@ -1,14 +1,71 @@
 #include "windows/analysis/OverviewTree.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QValidator>
+
+#include "automation/ArgumentLimits.h"
 
 namespace orvdesk {
+
+namespace {
+
+// A line box holds 32767 characters unless told otherwise and cuts a longer text to that
+// without a word, so a long name renamed in place would be stored cut.
+constexpr qsizetype kUsualNameLimit = 32767;
+
+// Refuses an edit that would make the name longer than it may be, whole: a box that took what
+// fits would store a name cut short.
+class NameLengthValidator : public QValidator {
+  public:
+    NameLengthValidator(qsizetype limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= limit_ ? Acceptable : Invalid;
+    }
+
+  private:
+    qsizetype limit_;
+};
+
+// The in-place editor of a branch's name: it holds the name whole, however long, and refuses
+// with a word what would go past its limit.
+class NameDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        if (!box)
+            return editor;
+        // A name past the usual limit came from a script or a file: it may stay that long.
+        const qsizetype limit = index.data(Qt::EditRole).toString().size() > kUsualNameLimit
+                                    ? kLongestText
+                                    : kUsualNameLimit;
+        box->setMaxLength(static_cast<int>(kLongestText));
+        box->setValidator(new NameLengthValidator(limit, box));
+        connect(box, &QLineEdit::inputRejected, box, [box, limit] {
+            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                               QStringLiteral("A branch name can be at most %L1 characters long. "
+                                              "What was typed or pasted was not taken.")
+                                   .arg(limit),
+                               box);
+        });
+        return box;
+    }
+};
+
+}  // namespace
 
 OverviewTree::OverviewTree(QWidget* parent)
     : QTreeView(parent), model_(new BranchTreeModel(tree_, this)) {
     setObjectName("orvOverview1");
     setModel(model_);
+    setItemDelegate(new NameDelegate(this));
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Renaming starts from the menu only; a double click opens the branch's sheet.

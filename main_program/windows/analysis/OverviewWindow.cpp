@@ -6,6 +6,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
+#include "shell/ProgramSection.h"
 #include "shell/StepRunner.h"
 #include "windows/shared/PopupMenuHolder.h"
 
@@ -14,23 +15,21 @@ namespace orvdesk {
 namespace {
 
 // The overview takes no typed characters for the branch sheet and shows the tree menu.
-const ToolWindowTraits kTraits{orvdAppWindowOverview,
-                           "frmOverview",
-                           "Overview",
-                           305,
-                           "",
-                           QSize(120, 133),
-                           std::array<double, 4>{0.0, 0.0, 0.2, 0.7},
-                           true,
-                           false,
-                           PopupMenuId::Tree};
-
-constexpr std::int32_t kSection = 1;
+const ToolWindowTraits kOverviewTraits{orvdAppWindowOverview,
+                                       "frmOverview",
+                                       "Overview",
+                                       305,
+                                       "",
+                                       QSize(120, 133),
+                                       std::array<double, 4>{0.0, 0.0, 0.2, 0.7},
+                                       true,
+                                       false,
+                                       PopupMenuId::Tree};
 
 }  // namespace
 
 OverviewWindow::OverviewWindow(QWidget* parent)
-    : ToolWindow<OverviewView>(kTraits, parent), overview_(new OverviewTree(this)) {
+    : ToolWindow<OverviewView>(kOverviewTraits, parent), overview_(new OverviewTree(this)) {
     overview_->onClick = [this](const BranchPtr& branch, int button, int shift, int, int) {
         Overview_Click(branch, button, shift);
     };
@@ -50,8 +49,8 @@ void OverviewWindow::loadContents(StepRunner& step) {
             return res ? res->CadItemImages().Picture(key) : QPixmap();
         });
         // Read without storing: the preferences own the key and write it.
-        overview_->SetIcons(app()->Settings().ReadNumber(kSection, "Icons Overview", -1, false) !=
-                            0);
+        overview_->SetIcons(
+            app()->Settings().ReadNumber(kProgramSection, "Icons Overview", -1, false) != 0);
     });
     step([this] { overview_->SetSwitch(3, true); });
     step([this] { overview_->SetProject(app()->ActiveProject()); });

@@ -4,22 +4,23 @@ namespace orvdesk {
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 100;
+constexpr int kBinWidth = 200;
+constexpr int kBinHeight = 100;
 
 // Its keep-on-top state is stored at every close but not restored: it opens docked.
-const ToolWindowTraits kTraits{
-    orvdAppWindowRecycleBin, "frmRecycleBin", "Recycle Bin", 303,  "",
-    QSize(kWidth, kHeight),  std::nullopt,    false,         true, PopupMenuId::RecycleBin};
+const ToolWindowTraits kRecycleBinTraits{
+    orvdAppWindowRecycleBin,      "frmRecycleBin", "Recycle Bin", 303,  "",
+    QSize(kBinWidth, kBinHeight), std::nullopt,    false,         true, PopupMenuId::RecycleBin};
 
 }  // namespace
 
-RecycleBinWindow::RecycleBinWindow(QWidget* parent) : ToolWindow<ToolForm>(kTraits, parent) {
+RecycleBinWindow::RecycleBinWindow(QWidget* parent)
+    : ToolWindow<ToolForm>(kRecycleBinTraits, parent) {
     setObjectName("frmRecycleBin");
 }
 
 std::optional<QRect> RecycleBinWindow::fixedDefaultPlace(const QSize& area) const {
-    return QRect(area.width() - kWidth, area.height() - kHeight, kWidth, kHeight);
+    return QRect(area.width() - kBinWidth, area.height() - kBinHeight, kBinWidth, kBinHeight);
 }
 
 std::unique_ptr<ToolForm> NewQtRecycleBinForm(QWidget* parent) {

@@ -14,6 +14,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
+#include "shell/ProgramSection.h"
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
@@ -24,8 +25,6 @@
 namespace orvdesk {
 
 namespace {
-
-constexpr std::int32_t kSection = 1;
 
 // A typed character, not a shortcut or a movement key: what the branch sheet's key-in row takes.
 bool isTypedCharacter(const QKeyEvent& key) {
@@ -180,7 +179,8 @@ void ToolWindowFrame::load() {
     step([this] {
         if (!traits_.restoresKeepOnTop)
             return;
-        if (app_->Settings().ReadNumber(kSection, std::string(traits_.stem) + "KeepOnTop", 0) == 0)
+        if (app_->Settings().ReadNumber(kProgramSection, std::string(traits_.stem) + "KeepOnTop",
+                                        0) == 0)
             return;
         // The place stored by a floating window is already its place on the screen: floating
         // shifts it by the main window's offset, which would move it further at every start.
@@ -202,7 +202,7 @@ void ToolWindowFrame::storePlace() {
         SaveToolPosition(app_->Settings(), *dynamic_cast<const PlacedForm*>(this), traits_.stem);
     });
     orLog(source, [this] {
-        app_->Settings().WriteNumber(kSection, std::string(traits_.stem) + "KeepOnTop",
+        app_->Settings().WriteNumber(kProgramSection, std::string(traits_.stem) + "KeepOnTop",
                                      app_->AppWindows().Item(traits_.window).KeepOnTop() ? -1 : 0);
     });
 }

@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -224,6 +226,7 @@ void CommandBars::setPopup(std::string_view name) {
         return;
     // Made as a toolbar by its first button; it opens from its button instead.
     popup->type = BandType::Popup;
+    popup->dropDown = true;
     delete popup->toolbar;
     popup->toolbar = nullptr;
     for (Instance& instance : popup->tools)
@@ -259,7 +262,7 @@ QAction* CommandBars::makeAction(Band& target, Instance& instance) {
         if (const Band* sub = band(instance.subBand); sub && sub->menu)
             action->setMenu(sub->menu);
     // One instance carries the key, so a shortcut is never ambiguous: the menu entry's.
-    if (target.type == BandType::Popup && tool && !tool->IsMenu())
+    if (target.type == BandType::Popup && !target.dropDown && tool && !tool->IsMenu())
         if (auto key = tool->ShortcutKey()) {
             action->setProperty("orvKeys", QKeySequence(qs(key->Text())));
             action->setShortcut(QKeySequence(qs(key->Text())));
@@ -385,7 +388,13 @@ QAction* CommandBars::AddListTool(std::string_view name, std::int32_t id, const 
     target->tools.push_back(Instance{key, caption, {}, beginGroup, {}, nullptr});
     if (beginGroup)
         target->menu->addSeparator();
-    auto* action = new QAction(qs(caption), target->menu);
+    // A branch's name can be wider than the screen; a menu that wide is cut by the screen's edge
+    // with the end of the caption, so the designer could not tell that the name goes on.
+    const QScreen* screen = target->menu->screen();
+    const int room = (screen ? screen->availableGeometry().width() : 1024) / 2;
+    auto* action = new QAction(
+        QFontMetrics(target->menu->font()).elidedText(qs(caption), Qt::ElideRight, room),
+        target->menu);
     action->setObjectName(qs(name) + QLatin1Char('/') + qs(key));
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id, key] {

@@ -52,6 +52,8 @@ class CommandBars : public QObject {
         std::vector<Instance> tools;
         QMenu* menu = nullptr;        // pop-up bands
         QToolBar* toolbar = nullptr;  // toolbars
+        // A toolbar button's pop-up, whose entries repeat the menu's: the menu's carry the keys.
+        bool dropDown = false;
     };
 
     static constexpr const char* kToolbars[] = {"Standard", "Item",  "Branch", "View",

@@ -14,19 +14,11 @@
 
 #include "shell/MainProgram.h"
 #include "shell/StringTable.h"
+#include "windows/shared/LoggedStep.h"
 
 namespace orvdesk {
 
 namespace {
-
-template <typename Step>
-void logged(const char* source, Step&& step) {
-    try {
-        step();
-    } catch (...) {
-        MainProgram::LogError(MainProgram::CurrentError(), source);
-    }
-}
 
 const QColor kFore(0, 0, 128);
 const QColor kBack(255, 255, 255);
@@ -69,7 +61,7 @@ QLabel* DesignStatusBar::Panel(const char* key) const {
 }
 
 void DesignStatusBar::StatusText(const std::string& text) {
-    logged("Orvdesk.frmDesign.StatusText", [&] {
+    RunLogged("Orvdesk.frmDesign.StatusText", [&] {
         const std::string message = text.empty() ? " " + StringTable::Text(210) : text;
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const int width = screen ? screen->geometry().width() : 4096;
@@ -80,7 +72,7 @@ void DesignStatusBar::StatusText(const std::string& text) {
 }
 
 void DesignStatusBar::InsertModeDisplay(bool insert) {
-    logged("Orvdesk.frmDesign.InsertModeDisplay", [&] {
+    RunLogged("Orvdesk.frmDesign.InsertModeDisplay", [&] {
         insert_->setText(QString::fromStdString(StringTable::Text(insert ? 279 : 280)));
         insert_->setFrameStyle(QFrame::Panel | (insert ? QFrame::Raised : QFrame::Sunken));
     });
@@ -88,7 +80,7 @@ void DesignStatusBar::InsertModeDisplay(bool insert) {
 
 void DesignStatusBar::StatusProgressVisible(bool visible) {
     if (visible) {
-        logged("Orvdesk.frmDesign.StatusProgressVisible", [&] {
+        RunLogged("Orvdesk.frmDesign.StatusProgressVisible", [&] {
             message_->setFixedWidth(kMessageWidthWithProgress);
             progress_->show();
             show();
@@ -98,7 +90,7 @@ void DesignStatusBar::StatusProgressVisible(bool visible) {
     }
     if (!progressShown_)
         return;
-    logged("Orvdesk.frmDesign.StatusProgressVisible", [&] {
+    RunLogged("Orvdesk.frmDesign.StatusProgressVisible", [&] {
         message_->setMinimumWidth(0);
         message_->setMaximumWidth(QWIDGETSIZE_MAX);
         progress_->hide();
@@ -153,7 +145,7 @@ bool DesignStatusBar::StatusPercent(std::int32_t percent) {
     if (percent == lastPercent_)
         return false;
     lastPercent_ = percent;
-    logged("Orvdesk.frmDesign.StatusPercent", [&] {
+    RunLogged("Orvdesk.frmDesign.StatusPercent", [&] {
         picture_ = DrawProgress(percent);
         progress_->setPixmap(QPixmap::fromImage(picture_));
     });

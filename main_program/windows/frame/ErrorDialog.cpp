@@ -3,20 +3,18 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
 
+#include "windows/shared/DialogLayout.h"
+
 namespace orvdesk {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-QRect twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
-}
 
 QFont arial(double points) {
     QFont font(QStringLiteral("Arial"));
@@ -54,26 +52,26 @@ ErrorDialog::ErrorDialog(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmError"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips(0, 0, 5865, 1935).size());
+    setFixedSize(px(0, 0, 5865, 1935).size());
     setModal(true);
 
     for (int i = 0; i < 2; ++i) {
         imgLight_[i] = new QLabel(this);
         imgLight_[i]->setObjectName(QStringLiteral("imgLight%1").arg(i));
-        imgLight_[i]->setGeometry(twips(240, 240, 480, 480));
+        imgLight_[i]->setGeometry(px(240, 240, 480, 480));
         imgLight_[i]->setPixmap(TrafficLight(i == 1));
     }
 
     auto* label1 = new QLabel(this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(twips(960, 120, 4815, 495));
+    label1->setGeometry(px(960, 120, 4815, 495));
     label1->setFont(arial(9));
     label1->setWordWrap(true);
     label1->setText(QStringLiteral("This operation resulted in the following unexpected error:"));
 
     lblError_ = new QLabel(this);
     lblError_->setObjectName(QStringLiteral("lblError"));
-    lblError_->setGeometry(twips(960, 600, 4695, 735));
+    lblError_->setGeometry(px(960, 600, 4695, 735));
     lblError_->setFont(arial(9));
     lblError_->setWordWrap(true);
     lblError_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -83,7 +81,7 @@ ErrorDialog::ErrorDialog(QWidget* owner) : QDialog(owner) {
     for (int i = 1; i <= 6; ++i) {
         auto* button = new QPushButton(QString::fromLatin1(captions[i - 1]), this);
         button->setObjectName(QStringLiteral("cmdAction%1").arg(i));
-        button->setGeometry(twips(lefts[i - 1], 1440, 855, 375));
+        button->setGeometry(px(lefts[i - 1], 1440, 855, 375));
         button->setFont(arial(8.25));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] { action(i); });
@@ -99,6 +97,18 @@ void ErrorDialog::SetCaption(const std::string& caption) {
 
 void ErrorDialog::SetErrorText(const std::string& text) {
     lblError_->setText(QString::fromStdString(text));
+    // A message longer than the designed two lines (a failed save names its file and what to
+    // do) grows the dialog downwards, within the screen, rather than being cut.
+    const QRect designed = px(960, 600, 4695, 735);
+    int extra = std::max(0, lblError_->heightForWidth(designed.width()) - designed.height());
+    if (const QScreen* shown = screen())
+        extra = std::min(extra, std::max(0, shown->availableGeometry().height() * 3 / 4 -
+                                                px(0, 0, 5865, 1935).height()));
+    lblError_->setGeometry(designed.adjusted(0, 0, 0, extra));
+    for (int i = 1; i <= 6; ++i)
+        cmdAction_[static_cast<std::size_t>(i)]->move(cmdAction_[static_cast<std::size_t>(i)]->x(),
+                                                      px(0, 1440, 0, 0).y() + extra);
+    setFixedSize(px(0, 0, 5865, 1935).size() + QSize(0, extra));
 }
 
 void ErrorDialog::SetRedLight(bool red) {

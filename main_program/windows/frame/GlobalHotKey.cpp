@@ -1,11 +1,14 @@
 #include "windows/frame/GlobalHotKey.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -77,6 +80,34 @@ std::uint16_t x11Modifiers(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::MetaModifier)
         mask |= XCB_MOD_MASK_4;
     return mask;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Whether the window manager says, in the root window's _NET_SUPPORTED, that it takes `request`.
+bool windowManagerTakes(xcb_connection_t* connection, xcb_atom_t request) {
+    const xcb_atom_t supported = atomNamed(connection, "_NET_SUPPORTED");
+    if (request == XCB_ATOM_NONE || supported == XCB_ATOM_NONE)
+        return false;
+    const auto reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, rootWindow(connection), supported,
+                                                XCB_ATOM_ATOM, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, request) != atoms + count;
 }
 
 // Caps Lock and Num Lock must not stop the key: it is grabbed with each of their states.
@@ -165,6 +196,31 @@ void GlobalHotKey::Unregister() {
     modifiers_ = 0;
 }
 
+bool GlobalHotKey::BringForward(QWidget& window, std::uint32_t pressed) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window.isWindow() || window.isHidden())
+        return false;
+    const xcb_atom_t activate = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    if (!windowManagerTakes(connection, activate))
+        return false;
+    // Source 2 is a pager's or task bar's request, made for the user: the window manager shows a
+    // minimised window again in the state it had, where a program's own request to map its
+    // window or to drop the minimised state would take the maximised state back for a moment,
+    // and may ignore a program that asks for the focus while the user works in another one.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = activate;
+    message.data.data32[0] = 2;
+    message.data.data32[1] = pressed != 0 ? pressed : XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
 bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (keycode_ == 0 || eventType != "xcb_generic_event_t")
         return false;
@@ -175,6 +231,7 @@ bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message,
     const std::uint16_t relevant = press->state & ~(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
     if (press->detail != keycode_ || relevant != modifiers_)
         return false;
+    pressed_ = press->time;
     emit Activated();
     return true;
 }

@@ -29,6 +29,7 @@ class CommandBars;
 class DesignStatusBar;
 class TypeAheadKeys;
 class GlobalHotKey;
+class FrameEdgesWatch;
 class UtilitiesClient;
 }  // namespace orvdesk
 
@@ -57,9 +58,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void SetCaption(const std::string& caption) override;
     void SetFocus() override;
     void Unload() override;
-    // The session ends (a log-out, a shutdown): the main window closes as Exit closes it, but
-    // asks nothing; a changed design goes to its recovery copy for the next start.
-    void EndSession();
+    void EndSession() override;
 
     void StatusText(const std::string& text) override;
     void StatusPercent(std::int32_t percent) override;
@@ -154,13 +153,30 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     static constexpr std::int32_t kWindowListBase = 20000;
 
     void load();
+    // The remembered or maximised place, or the one a client gave before the first show.
+    void placeAtLoad();
+    // The frame to the client's place, once the window manager has framed the window.
+    void placeFirstFrame();
+    // Calls back on every new set of frame edges the window manager gives the window.
+    void watchFrameEdges();
+    void savePlacement();
+    // At the session's end: codes held under a box, or typed and not entered, are entered.
+    void enterTypedCodes();
     // The frame's place in pixels while neither maximised nor minimised.
     QRect normalFrame() const;
     QRect frameFor(const WindowPlace& place) const;
     // Puts the frame at `frame`, so that a place read back is the place set.
     void placeFrame(const QRect& frame);
-    // Places the frame again where a restore from maximised asked for it, once it is restored.
+    // Lets a restore from maximised go when the designer moves the window before it is framed.
     void refit();
+    // Places the frame again where a restore from maximised asked for it each time the window
+    // manager frames the restored window with new `edges`, until the designer moves it.
+    void refitTo(const QMargins& edges);
+    // The frame's edges while normal: the window manager's word once it has given them.
+    QMargins frameEdges() const;
+    // Places the frame at `frame` again once the window manager gives the window frame edges
+    // other than `margins`.
+    void refitOnNewEdges(const QRect& frame, const QMargins& margins);
     // Keeps the frame's place and edges while the window is neither maximised nor minimised.
     void rememberNormal();
     void SetupMenus();
@@ -190,6 +206,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     WindowPlace firstPlace_;
     std::optional<QRect> firstFrame_;
     std::optional<QRect> refitFrame_;
+    // The frame's edges `refitFrame_` was placed with.
+    QMargins refitMargins_;
+    std::unique_ptr<FrameEdgesWatch> frameEdges_;
     bool placing_ = false;
     bool normalKnown_ = false;
     QRect normalFrame_;

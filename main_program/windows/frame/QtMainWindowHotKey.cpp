@@ -12,6 +12,22 @@
 
 namespace orvdesk {
 
+namespace {
+
+// Forward as the designer left it, `pressed` being the X server time of a press from the desktop
+// (0 for a key typed in one of the program's windows). The window manager does it where it can
+// (see BringForward); else Qt does: a minimised window comes back in its own state (showNormal
+// would take a maximised window's state along with the minimised one).
+void bringForward(QtMainWindow& window, std::uint32_t pressed) {
+    if (GlobalHotKey::BringForward(window, pressed))
+        return;
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.SetFocus();
+}
+
+}  // namespace
+
 // No desktop-wide hot key exists for every Linux session, so the key is an application-wide
 // shortcut that brings the main window forward from any of the program's windows.
 void QtMainWindow::SetHotKey() {
@@ -22,11 +38,7 @@ void QtMainWindow::SetHotKey() {
     if (!hotKey_) {
         hotKey_ = new QShortcut(this);
         hotKey_->setContext(Qt::ApplicationShortcut);
-        connect(hotKey_, &QShortcut::activated, this, [this] {
-            if (isMinimized())
-                showNormal();
-            SetFocus();
-        });
+        connect(hotKey_, &QShortcut::activated, this, [this] { bringForward(*this, 0); });
     }
     hotKey_->setKey(QKeySequence());
     if (sequence.isEmpty()) {
@@ -60,13 +72,8 @@ void QtMainWindow::SetHotKey() {
 void QtMainWindow::registerDesktopHotKey(const QKeySequence& sequence) {
     if (!globalHotKey_) {
         globalHotKey_ = new GlobalHotKey(this);
-        connect(globalHotKey_, &GlobalHotKey::Activated, this, [this] {
-            if (isMinimized())
-                showNormal();
-            raise();
-            activateWindow();
-            SetFocus();
-        });
+        connect(globalHotKey_, &GlobalHotKey::Activated, this,
+                [this] { bringForward(*this, globalHotKey_->LastPress()); });
     }
     QString why;
     if (globalHotKey_->Register(sequence, &why))

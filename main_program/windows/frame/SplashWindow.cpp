@@ -16,8 +16,8 @@ QPointer<SplashWindow>& instance() {
     return splash;
 }
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 150;
+constexpr int kSplashWidth = 400;
+constexpr int kSplashHeight = 150;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ SplashWindow::SplashWindow() {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::WaitCursor);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kSplashWidth, kSplashHeight);
     setMask(Shape());
     picture_ = Picture();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -71,12 +71,12 @@ QRegion SplashWindow::Shape() {
 }
 
 QPixmap SplashWindow::Picture() {
-    QPixmap picture(kWidth, kHeight);
+    QPixmap picture(kSplashWidth, kSplashHeight);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    QLinearGradient sky(0, 0, 0, kHeight);
+    QLinearGradient sky(0, 0, 0, kSplashHeight);
     sky.setColorAt(0, QColor(18, 52, 96));
     sky.setColorAt(1, QColor(6, 22, 44));
     painter.fillRect(picture.rect(), sky);
@@ -103,14 +103,14 @@ QPixmap SplashWindow::Picture() {
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 22, kWidth, 52), Qt::AlignHCenter | Qt::AlignVCenter,
+    painter.drawText(QRect(0, 22, kSplashWidth, 52), Qt::AlignHCenter | Qt::AlignVCenter,
                      QStringLiteral("Orvane"));
 
     QFont subtitle(QStringLiteral("DejaVu Sans"));
     subtitle.setPixelSize(14);
     painter.setFont(subtitle);
     painter.setPen(QColor(190, 210, 235));
-    painter.drawText(QRect(0, 72, kWidth, 22), Qt::AlignHCenter | Qt::AlignVCenter,
+    painter.drawText(QRect(0, 72, kSplashWidth, 22), Qt::AlignHCenter | Qt::AlignVCenter,
                      QStringLiteral("Cable Network Design"));
     return picture;
 }

@@ -76,7 +76,7 @@ constexpr std::array kMacros = {
     ToolbarButton{"", "Set 1 Macro 8", 572, "Specify Macro", false},
     ToolbarButton{"", "Set 1 Macro 9", 572, "Specify Macro", false},
 };
-constexpr std::array kHelp = {
+constexpr std::array kHelpButtons = {
     ToolbarButton{"Help", "Help Contents", 523, "Help", false},
     ToolbarButton{"", "Help Search", 524, "Search Help", false},
     ToolbarButton{"", "Email Support", 560, "Email Support", S},
@@ -103,8 +103,8 @@ constexpr std::span<const ToolbarButton> rows(const std::array<ToolbarButton, N>
     return {buttons.data(), N};
 }
 constexpr std::array<std::span<const ToolbarButton>, 11> kAllButtons = {
-    rows(kStandard), rows(kItem),   rows(kBranch), rows(kView), rows(kAuto),
-    rows(kMacro),    rows(kMacros), rows(kHelp),   rows(kNews), rows(kWeb)};
+    rows(kStandard), rows(kItem),   rows(kBranch),      rows(kView), rows(kAuto),
+    rows(kMacro),    rows(kMacros), rows(kHelpButtons), rows(kNews), rows(kWeb)};
 
 }  // namespace
 
@@ -117,7 +117,7 @@ std::span<const ToolbarButton> ToolbarButtons(std::string_view band) {
                    {"Auto", rows(kAuto)},
                    {"Macro", rows(kMacro)},
                    {"Macros", rows(kMacros)},
-                   {"Help", rows(kHelp)},
+                   {"Help", rows(kHelpButtons)},
                    {"News", rows(kNews)},
                    {"Web", rows(kWeb)}}};
     for (const auto& [name, buttons] : kBands)

@@ -1,5 +1,7 @@
 #include "windows/frame/TypeAheadKeys.h"
 
+#include "windows/frame/BlockedKeys.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 
 #include <kallow/MenuShortcuts.h>
@@ -71,11 +74,24 @@ bool isMouse(QEvent::Type type) {
 
 TypeAheadKeys::TypeAheadKeys(QWidget* owner) : QObject(owner), owner_(owner) {
     QCoreApplication::instance()->installEventFilter(this);
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->connection() != nullptr) {
+        blocked_ = std::make_unique<BlockedKeys>(x11->connection());
+        QCoreApplication::instance()->installNativeEventFilter(blocked_.get());
+    }
+    // A window the window manager has not given the keyboard by then will not get it: the keys
+    // typed for it go where the keyboard is.
+    comingUpWait_.setSingleShot(true);
+    comingUpWait_.setInterval(3000);
+    connect(&comingUpWait_, &QTimer::timeout, this, [this] { stopWaitingForWindow(); });
 }
 
 TypeAheadKeys::~TypeAheadKeys() {
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
         application->removeEventFilter(this);
+        if (blocked_)
+            application->removeNativeEventFilter(blocked_.get());
+    }
 }
 
 bool TypeAheadKeys::CodeHalfTyped() const {
@@ -87,6 +103,7 @@ bool TypeAheadKeys::CodeHalfTyped() const {
 void TypeAheadKeys::HoldWhileBoxIsUp() {
     holding_ = true;
     codeHeld_ = false;
+    boxKeysFollow_ = false;
     held_.clear();
     box_ = nullptr;
     for_ = sheetOf(owner_->focusWidget());
@@ -102,42 +119,159 @@ void TypeAheadKeys::Drop() {
 QString TypeAheadKeys::HandOn(QWidget* current) {
     holding_ = false;
     codeHeld_ = false;
-    const std::vector<Key> keys = std::exchange(held_, {});
     // With the keyboard elsewhere when the box came up (a tool window, which hands its keys to
     // the sheet in front), the keys go to the sheet in front.
     if (!forKnown_)
         for_ = current;
-    QString lost;
-    for (const Key& key : keys) {
-        if (for_.isNull()) {
-            const bool ends = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
-            lost += ends ? QStringLiteral(" ") : key.text;
-            continue;
-        }
-        deliver(key, for_);
+    for (Key& key : held_) {
+        key.forSheet = true;
+        key.sheet = for_;
+        queued_.push_back(key);
     }
-    return lost.simplified();
+    held_.clear();
+    handOnQueued();
+    return std::exchange(lost_, {}).simplified();
 }
 
-void TypeAheadKeys::deliver(const Key& key, QWidget* sheet) {
-    // The first key of a code opens the cell's editor, which then has the keyboard for the
-    // rest: each key goes where the one before it left the focus, as long as that is the sheet.
-    QWidget* target = owner_->focusWidget();
-    if (target == nullptr || (target != sheet && !sheet->isAncestorOf(target))) {
-        sheet->setFocus();
-        target = sheet;
+QWidget* TypeAheadKeys::targetOf(const Key& key) {
+    // Keys typed for a window coming up wait until it has the keyboard.
+    if (!comingUp_.isNull()) {
+        if (!comingUp_->isActiveWindow())
+            return nullptr;
+        comingUp_ = nullptr;
+        comingUpWait_.stop();
     }
-    // A key the sheet does not claim for itself and a menu command has is that command's, as it
-    // would have been had no box been up.
+    if (key.forSheet) {
+        QWidget* sheet = key.sheet;
+        if (!kallow::TakesInput(sheet->window()))
+            return nullptr;
+        // The first key of a code opens the cell's editor, which then has the keyboard for the
+        // rest: each key goes where the one before it left the focus, as long as that is the
+        // sheet.
+        QWidget* target = owner_->focusWidget();
+        if (target == nullptr || (target != sheet && !sheet->isAncestorOf(target))) {
+            sheet->setFocus();
+            target = sheet;
+        }
+        return target;
+    }
+    // The window coming into front has the keyboard once its own widget has the focus.
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || !now->window()->isVisible() || !now->isActiveWindow() ||
+        landsInClosedWindow(now) || !kallow::TakesInput(now->window()))
+        return nullptr;
+    return now;
+}
+
+void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
+    // The events sent here pass this filter untouched; keys the window system delivers while
+    // one of them is handled (in a dialog it opened) do not.
+    struct Own {
+        const QEvent*& slot;
+        const QEvent* before;
+        Own(const QEvent*& s, const QEvent* event) : slot(s), before(s) { slot = event; }
+        ~Own() { slot = before; }
+        Own(const Own&) = delete;
+        Own& operator=(const Own&) = delete;
+    };
+    // A key the widget does not claim for itself and a menu command of the main window has is
+    // that command's, as it would have been had the key reached the window.
     QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers, key.text);
-    QCoreApplication::sendEvent(target, &override);
-    if (!override.isAccepted() && kallow::RunMenuShortcut(owner_->window(), key.key, key.modifiers))
+    {
+        const Own own(own_, &override);
+        QCoreApplication::sendEvent(target, &override);
+    }
+    if (!override.isAccepted() && target->window() == owner_->window() &&
+        kallow::RunMenuShortcut(owner_->window(), key.key, key.modifiers))
         return;
     QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
-    QCoreApplication::sendEvent(target, &press);
-    QWidget* now = owner_->focusWidget();
+    {
+        const Own own(own_, &press);
+        QCoreApplication::sendEvent(target, &press);
+    }
+    QWidget* now = QApplication::focusWidget();
     QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+    const Own own(own_, &release);
     QCoreApplication::sendEvent(now != nullptr ? now : target, &release);
+}
+
+void TypeAheadKeys::handOnQueued() {
+    // A key handed on moves the focus (the first key of a code opens the cell's editor), which
+    // would hand on the next key before this one is in. A key that opens a modal dialog runs
+    // the dialog's own event loop, a level deeper, where the keys after it go on to the dialog.
+    const int level = QThread::currentThread()->loopLevel();
+    if (handingOnLevel_ >= level)
+        return;
+    const int outer = std::exchange(handingOnLevel_, level);
+    const struct Done {
+        int& slot;
+        int outer;
+        ~Done() { slot = outer; }
+    } done{handingOnLevel_, outer};
+    // A key may close the window it reached (an Enter), or open one: the rest wait for the
+    // window that has the keyboard next.
+    while (!queued_.empty()) {
+        const Key key = queued_.front();
+        if (key.forSheet && key.sheet.isNull()) {
+            queued_.pop_front();
+            const bool ends = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
+            lost_ += ends ? QStringLiteral(" ") : key.text;
+            continue;
+        }
+        QWidget* target = targetOf(key);
+        if (target == nullptr)
+            break;
+        queued_.pop_front();
+        deliver(key, target);
+    }
+}
+
+void TypeAheadKeys::queue(const QKeyEvent* key) {
+    if (!isModifier(key->key()))
+        queued_.push_back({key->key(), key->modifiers(), key->text(), false, {}});
+}
+
+void TypeAheadKeys::windowShown(QWidget* window) {
+    if (blocked_ && window->windowModality() != Qt::NonModal)
+        blocked_->ModalComingUp();
+    // Only a window the window manager gives the keyboard as it comes up: a dialog or a window
+    // of its own, not a menu, tooltip, tool window or splash.
+    const Qt::WindowType kind = window->windowType();
+    if ((kind != Qt::Dialog && kind != Qt::Window) || window == owner_->window() ||
+        window->testAttribute(Qt::WA_ShowWithoutActivating))
+        return;
+    // Shown for the designer: while the program has the keyboard, or for a key handed on.
+    const bool handingOn = handingOnLevel_ >= 0;
+    if (QApplication::activeWindow() == nullptr && !handingOn)
+        return;
+    comingUp_ = window;
+    comingUpWait_.start();
+    // A key handed on opened it: the keys held after that key are its, as they would have
+    // been with no box.
+    if (handingOn) {
+        boxKeysFollow_ = true;
+        for (Key& key : queued_)
+            key.forSheet = false;
+    }
+}
+
+void TypeAheadKeys::stopWaitingForWindow() {
+    comingUp_ = nullptr;
+    comingUpWait_.stop();
+    handOnQueued();
+}
+
+bool TypeAheadKeys::keyForAnotherWindow(QWidget* at, QKeyEvent* key) {
+    // The window system sends keys to the window behind one coming up until the window manager
+    // has moved the keyboard: they were typed for the new window. Only its shortcut check and
+    // the press reach the window behind; neither does anything there.
+    if (comingUp_.isNull() || kallow::OpenedFrom(at->window(), comingUp_))
+        return false;
+    if (key->type() == QEvent::ShortcutOverride)
+        key->accept();
+    else if (key->type() == QEvent::KeyPress)
+        queue(key);
+    return true;
 }
 
 void TypeAheadKeys::keyboardTo(QWidget* window) {
@@ -186,34 +320,6 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     if (closed_.size() == 4)
         closed_.erase(closed_.begin());
     closed_.emplace_back(dialog);
-}
-
-void TypeAheadKeys::handOnStrays() {
-    const auto ready = [this] {
-        QWidget* now = QApplication::focusWidget();
-        return now != nullptr && now->window()->isVisible() && !landsInClosedWindow(now) &&
-               kallow::TakesInput(now->window());
-    };
-    // A key handed on moves the focus (the first key of a code opens the cell's editor), which
-    // would hand on the next key before this one is in.
-    if (handingOn_)
-        return;
-    handingOn_ = true;
-    const struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{handingOn_};
-    // A key may close the window it reached (an Enter): the rest wait for the next one.
-    while (!strays_.empty() && ready()) {
-        const Key key = strays_.front();
-        strays_.erase(strays_.begin());
-        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
-        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
-        if (QWidget* now = QApplication::focusWidget()) {
-            QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
-            QCoreApplication::sendEvent(now, &release);
-        }
-    }
 }
 
 bool TypeAheadKeys::landsInClosedWindow(QObject* watched) const {
@@ -267,7 +373,7 @@ bool TypeAheadKeys::holdKey(QKeyEvent* key) {
         answerReleases_.insert(k);
         return true;
     }
-    held_.push_back({k, key->modifiers(), key->text()});
+    held_.push_back({k, key->modifiers(), key->text(), false, {}});
     if (ends || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Up || k == Qt::Key_Down)
         codeHeld_ = false;
     else if (!key->text().isEmpty() && key->text().at(0).isPrint())
@@ -282,16 +388,35 @@ bool TypeAheadKeys::behindTheBox() const {
 }
 
 bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event == own_)
+        return false;
     const QEvent::Type type = event->type();
+    // Qt hands a key read from the window system to its window first, then to the widget.
+    if (blocked_ && event->spontaneous() && !watched->isWidgetType() &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+         type == QEvent::ShortcutOverride))
+        blocked_->Delivered(*static_cast<QKeyEvent*>(event));
     if (type == QEvent::Show) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (holding_ && widget != nullptr && widget->isWindow() &&
-            widget->property(kallow::PromptService::kEmulatedModal).toBool())
-            box_ = widget;
+        if (widget == nullptr || !widget->isWindow())
+            return false;
+        if (widget->property(kallow::PromptService::kEmulatedModal).toBool()) {
+            if (holding_)
+                box_ = widget;
+        } else {
+            windowShown(widget);
+        }
         return false;
     }
-    if (isMouse(type))
-        return behindTheBox() && !box_.isNull() && watched->isWidgetType() && !inBox(watched);
+    if (isMouse(type)) {
+        if (behindTheBox() && !box_.isNull() && watched->isWidgetType() && !inBox(watched))
+            return true;
+        // A click in another window: the designer has stopped waiting for the one coming up.
+        if (type == QEvent::MouseButtonPress && !comingUp_.isNull() && watched->isWidgetType() &&
+            !kallow::OpenedFrom(static_cast<QWidget*>(watched)->window(), comingUp_))
+            stopWaitingForWindow();
+        return false;
+    }
     if (type == QEvent::Close) {
         // The window manager's close of a window behind the box waits for the box, as it would
         // behind a modal one; the program's own closes (a Quit) go ahead.
@@ -305,10 +430,25 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (dialog != nullptr && dialog->isWindow() && !event->spontaneous() && !inBox(dialog) &&
             dialog != owner_->window())
             dialogClosed(dialog);
+        // Gone before it had the keyboard: what was typed for it follows the keyboard.
+        if (watched == comingUp_.data() && !event->spontaneous())
+            stopWaitingForWindow();
         return false;
     }
-    if (type == QEvent::FocusIn && !strays_.empty()) {
-        handOnStrays();
+    if (type == QEvent::FocusIn ||
+        (type == QEvent::WindowActivate && watched->isWidgetType() &&
+         static_cast<QWidget*>(watched)->isWindow())) {
+        // The window coming up has the keyboard: keys reach it from here on.
+        if (!comingUp_.isNull() && comingUp_->isActiveWindow()) {
+            comingUp_ = nullptr;
+            comingUpWait_.stop();
+        }
+        if (!queued_.empty())
+            handOnQueued();
+        QWidget* now = QApplication::focusWidget();
+        QWidget* in = now != nullptr ? now->window() : QApplication::activeWindow();
+        if (blocked_ && in != nullptr && in->isActiveWindow() && kallow::TakesInput(in))
+            blocked_->KeyboardIn(in);
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
@@ -319,23 +459,29 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             answerReleases_.erase(key->key()) > 0)
             return true;
         // Keys the window system sent to the box before it went arrive at it after it has
-        // closed: they were typed for the sheet.
+        // closed: they were typed for the sheet, or, once a key handed on from the box has
+        // opened a window, for that window.
         if (!holding_ && inBox(watched) && box_->isHidden()) {
-            QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
-            if (type == QEvent::KeyPress && !isModifier(key->key()) && sheet != nullptr)
-                deliver({key->key(), key->modifiers(), key->text()}, sheet);
+            if (type == QEvent::KeyPress && !isModifier(key->key())) {
+                QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
+                const bool forSheet = sheet != nullptr && !boxKeysFollow_;
+                queued_.push_back({key->key(), key->modifiers(), key->text(), forSheet, sheet});
+                handOnQueued();
+            }
             return true;
         }
         if (landsInClosedWindow(watched)) {
             // Typed after the key that closed a dialog, before the window system moved the
             // keyboard on: they are for the window that has it next, which may not have it yet.
-            if (type == QEvent::KeyPress && !isModifier(key->key()))
-                strays_.push_back({key->key(), key->modifiers(), key->text()});
-            handOnStrays();
+            if (type == QEvent::KeyPress)
+                queue(key);
+            handOnQueued();
             return true;
         }
-        if (!strays_.empty())
-            handOnStrays();
+        if (watched->isWidgetType() && keyForAnotherWindow(static_cast<QWidget*>(watched), key))
+            return true;
+        if (!queued_.empty())
+            handOnQueued();
         return false;
     }
     // No shortcut of a window behind the box runs while it is up: the key is held instead.

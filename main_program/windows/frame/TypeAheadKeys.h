@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,8 +15,12 @@ class QWidget;
 
 namespace orvdesk {
 
-// Keys the designer types through a notice box that the program puts up over the sheet (the
-// Powering finding after a code): every one of them lands where it was typed for. The box is
+class BlockedKeys;
+
+// Keys the designer types ahead of the window system: every one of them lands where it was typed
+// for, in the order typed.
+//
+// A notice box that the program puts up over the sheet (the Powering finding after a code) is
 // shown without modality in the window system, which would make Qt drop the keys that reach the
 // window it blocks as the box comes up; this filter keeps its modality instead, for the windows
 // behind it only. While the box is up it holds every key that types into a code, and Enter,
@@ -21,7 +28,13 @@ namespace orvdesk {
 // held answer the box. Mouse input to the windows behind it is refused as a modal box would. A
 // modal dialog or box that comes up over it (a script's message, an auto-save failure) is left
 // to the toolkit's own modality and answered first. Once the box is gone the held keys go to
-// the sheet as Qt key events, in the order typed; a menu shortcut among them runs its command.
+// the sheet as Qt key events, as if typed there; a menu shortcut among them runs its command.
+//
+// A dialog or window that comes up while the designer works in the program (a command opened
+// it) has the keyboard from that moment on. Keys the window system still sends to the window
+// behind it, until the window manager has moved the keyboard, wait and go to the new window once
+// it has the keyboard; those that Qt would drop, as a modal dialog blocks their window, are
+// BlockedKeys'. So do the keys handed on after a held shortcut whose command opened a window.
 //
 // When a dialog or box of the owner's closes, the keyboard goes back to the window that opened
 // it, at once rather than when the window manager gets to it, and keys the window system sent to
@@ -43,8 +56,9 @@ class TypeAheadKeys : public QObject {
     void HoldWhileBoxIsUp();
     // Stops holding and sends the held keys, in the order typed, to the sheet that had the
     // keyboard when the box came up (`current`, the sheet in front now, when that one could not
-    // be told). Returns what was typed but could not be delivered because that sheet has closed
-    // meanwhile, in a form the designer can read; empty when everything landed.
+    // be told); from a key that opens a window on, they go to that window. Returns what was
+    // typed but could not be delivered because that sheet has closed meanwhile, in a form the
+    // designer can read; empty when everything landed.
     QString HandOn(QWidget* current);
     // Stops holding and forgets the held keys: the window they were for is going.
     void Drop();
@@ -56,6 +70,10 @@ class TypeAheadKeys : public QObject {
         int key;
         Qt::KeyboardModifiers modifiers;
         QString text;
+        // Held under a box for that sheet: it goes there as if typed there. A key without one
+        // goes where the keyboard is.
+        bool forSheet = false;
+        QPointer<QWidget> sheet;
     };
 
     bool holdKey(QKeyEvent* key);
@@ -65,9 +83,14 @@ class TypeAheadKeys : public QObject {
     bool landsInClosedWindow(QObject* watched) const;
     bool ownWindow(const QWidget* window) const;
     void dialogClosed(QWidget* dialog);
-    void handOnStrays();
+    void windowShown(QWidget* window);
+    void stopWaitingForWindow();
+    bool keyForAnotherWindow(QWidget* at, QKeyEvent* key);
+    void queue(const QKeyEvent* key);
+    void handOnQueued();
+    QWidget* targetOf(const Key& key);
     void keyboardTo(QWidget* window);
-    void deliver(const Key& key, QWidget* sheet);
+    void deliver(const Key& key, QWidget* target);
 
     QWidget* owner_;
     bool holding_ = false;
@@ -80,14 +103,30 @@ class TypeAheadKeys : public QObject {
     // A code is held part typed: Enter, Escape and Space are its, not the box's.
     bool codeHeld_ = false;
     std::vector<Key> held_;
-    // Keys that reached a window after it closed, for the widget the keyboard goes to next.
-    std::vector<Key> strays_;
-    bool handingOn_ = false;
+    // A key handed on after the last box opened a window: keys the window system sent to that
+    // box follow the keyboard too, rather than go to its sheet.
+    bool boxKeysFollow_ = false;
+    // Keys on their way, in the order typed: held keys handed on, keys that reached a window
+    // after it closed, keys typed for a window still coming up.
+    std::deque<Key> queued_;
+    // The event loop level the queued keys are being delivered at, -1 when they are not.
+    int handingOnLevel_ = -1;
+    // The key event this filter is sending itself, which it lets through.
+    const QEvent* own_ = nullptr;
+    // What the keys handed on from the box could not reach, for HandOn to tell.
+    QString lost_;
+    // A window shown for a key or a click, until the window manager has given it the keyboard;
+    // given up on after a while, or once the designer clicks another window.
+    QPointer<QWidget> comingUp_;
+    QTimer comingUpWait_;
     // The dialogs closed last with the keyboard, which the window system may still send keys
     // typed after them.
     std::vector<QPointer<QWidget>> closed_;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
+    // Keys the window system sent to a window a modal dialog blocks, for the dialog; none
+    // without an X server.
+    std::unique_ptr<BlockedKeys> blocked_;
 };
 
 }  // namespace orvdesk

@@ -37,6 +37,7 @@
 #include "windows/report/OptionsTreeView.h"
 #include "windows/report/ReportPreview.h"
 #include "windows/shared/CommandPictures.h"
+#include "windows/shared/ModelText.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
@@ -76,10 +77,6 @@ const std::vector<Folder>& folders() {
           "Item Comment", "Split Distances", "Plug-ins"}},
     };
     return table;
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace
@@ -156,7 +153,9 @@ QtPrintPreview::QtPrintPreview()
             scrlPage_->setValue(page);
     };
     vp_->onZoomByMouse = [this](double percent) {
-        zoom_->setEditText(QString::number(std::nearbyint(percent)) + "%");
+        const QString text = QString::number(std::nearbyint(percent)) + "%";
+        zoom_->setEditText(text);
+        commitZoom(text);
     };
     tree_->Options().CheckClick = [this](TreeOpt::NodeId, std::int32_t) { dirty_ = true; };
     tree_->Options().OptionClick = [this](TreeOpt::NodeId) { dirty_ = true; };
@@ -168,6 +167,10 @@ QtPrintPreview::QtPrintPreview()
 }
 
 QtPrintPreview::~QtPrintPreview() {
+    // The Zoom box loses the focus while the window's children go: its end of editing must not
+    // reach a preview that is already gone.
+    if (zoom_->lineEdit())
+        zoom_->lineEdit()->disconnect(this);
     storeSettings();
 }
 
@@ -396,7 +399,7 @@ void QtPrintPreview::storeSettings() {
         settings.WriteNumber(kSection, "Separate Pages", IsChecked("Separate Pages") ? 1 : 0);
     });
     quietly([&] { zemtra::ZemtraWidgets::SaveFormPosition(settings, kSection, this); });
-    quietly([&] { settings.WriteText(1, "Print Zoom", zoom_->currentText().toStdString()); });
+    quietly([&] { settings.WriteText(1, "Print Zoom", zoomToStore().toStdString()); });
     quietly([&] { settings.WriteText(1, "Print Font", font_->currentText().toStdString()); });
     quietly([&] {
         settings.WriteNumber(1, "Print Size", static_cast<std::int32_t>(std::nearbyint(fontSize_)));

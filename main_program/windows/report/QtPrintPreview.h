@@ -9,6 +9,7 @@
 #include "report/ReportComposer.h"
 #include "shell/Forms.h"
 #include "windows/report/ReportPainter.h"
+#include "windows/report/ReportPreview.h"
 
 class QComboBox;
 class QLabel;
@@ -23,7 +24,6 @@ namespace orvdesk {
 class OverviewTree;
 class QtReportMeasure;
 class OptionsTreeView;
-class ReportPreview;
 
 // The print preview: the report's options, the branches it includes, and its pages. Made
 // hidden at start by the controller and reached only through Action; closing hides it, and
@@ -92,6 +92,11 @@ class QtPrintPreview : public QMainWindow, public PrintPreview {
     void pageScroll();
     void saveHtml();
     void applyZoomText(const QString& text, bool fromList);
+    void zoomTyped();
+    // The zoom the designer gave last, by the list, the mouse, a typed text taken or the last run.
+    void commitZoom(const QString& text);
+    // The Zoom box's text when it is a zoom, else the last zoom given: never a refused text.
+    QString zoomToStore() const;
     void sizeTextChanged(const QString& text);
     void storeSettings();
     void showOverviewMenu(const QPoint& global);
@@ -113,6 +118,10 @@ class QtPrintPreview : public QMainWindow, public PrintPreview {
     QSplitter* splitH_;
     QToolBar* toolbar_;
     QComboBox* zoom_;
+    // The last zoom given and what the preview showed for it: what a refused text goes back to.
+    QString zoomText_ = QStringLiteral("Page Width");
+    ReportPreview::ZoomMode zoomMode_ = ReportPreview::PageWidth;
+    double zoomPercent_ = 100;
     QComboBox* font_;
     QComboBox* size_;
     QMenu* ovPop_;

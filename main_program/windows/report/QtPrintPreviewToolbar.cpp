@@ -19,6 +19,7 @@
 #include <kallow/KallowDialog.h>
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
+#include <zemtra/TypedNumber.h>
 #include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -76,11 +77,23 @@ QString sizeText(double size) {
     return QString::number(size).replace('.', userDecimalMark());
 }
 
-// The text as a whole is a number ("150", not "150%").
-bool wholeNumber(const QString& text, double& value) {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok;
+// The text as a whole is one zoom percentage in the designer's form ("150", "150,5" under a
+// comma locale; not "150%", "nan" or "1e9").
+bool zoomPercent(const QString& text, double& value) {
+    const auto read = zemtra::TypedNumber::Read(text.toStdString(), userDecimalMark().toLatin1(),
+                                                ReportPreview::MinZoom, ReportPreview::MaxZoom);
+    if (read)
+        value = *read;
+    return read.has_value();
+}
+
+// A zoom text the box may keep and store: a percentage, an entry of the list, or a percentage
+// followed by "%" as the list and the mouse write it (kept, not applied).
+bool zoomKept(const QString& text) {
+    double value = 0;
+    if (zoomPercent(text, value) || kZoomList.contains(text))
+        return true;
+    return text.endsWith(QLatin1Char('%')) && zoomPercent(text.chopped(1), value);
 }
 
 }  // namespace
@@ -113,19 +126,32 @@ void QtPrintPreview::buildToolbar() {
         zoom_->addItems(kZoomList);
         zoom_->setFixedWidth(90);
         toolbar_->addWidget(zoom_);
-        const QString text =
-            QString::fromStdString(settings.ReadText(1, "Print Zoom", "Page Width"));
+        QString text = QString::fromStdString(settings.ReadText(1, "Print Zoom", "Page Width"));
+        // A percentage stored with a point, as earlier releases wrote it, is shown in the
+        // designer's form; a stored zoom that is no zoom ("nan" would blank every page) is not
+        // read.
+        if (!zoomKept(text) &&
+            zemtra::TypedNumber::Read(text.toStdString(), '.', ReportPreview::MinZoom,
+                                      ReportPreview::MaxZoom))
+            text.replace(QLatin1Char('.'), userDecimalMark());
+        if (!zoomKept(text))
+            text = QStringLiteral("Page Width");
         zoom_->setCurrentIndex(-1);
         zoom_->setEditText(text);
         applyZoomText(text, false);
+        commitZoom(text);
         connect(zoom_, &QComboBox::activated, this, [this](int index) {
             if (index <= 8)
                 vp_->SetZoom(leadingNumber(zoom_->itemText(index)));
             else
                 vp_->SetMode(kZoomModes[index - 9]);
+            commitZoom(zoom_->itemText(index));
         });
         connect(zoom_->lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& text) { applyZoomText(text, false); });
+        // Enter or leaving the box: a text that is no zoom goes back to the zoom shown, with a
+        // word, so that it is never stored.
+        connect(zoom_->lineEdit(), &QLineEdit::editingFinished, this, [this] { zoomTyped(); });
     });
     step([&] {
         font_->setObjectName("Font");
@@ -205,13 +231,46 @@ void QtPrintPreview::buildToolbar() {
 
 void QtPrintPreview::applyZoomText(const QString& text, bool) {
     double percent = 0;
-    if (wholeNumber(text, percent)) {
+    if (zoomPercent(text, percent)) {
         vp_->SetZoom(percent);
         return;
     }
     const qsizetype mode = kZoomList.indexOf(text);
     if (mode >= 9)
         vp_->SetMode(kZoomModes[mode - 9]);
+}
+
+void QtPrintPreview::commitZoom(const QString& text) {
+    zoomText_ = text;
+    zoomMode_ = vp_->Mode();
+    zoomPercent_ = vp_->Zoom();
+}
+
+QString QtPrintPreview::zoomToStore() const {
+    const QString shown = zoom_->currentText();
+    return zoomKept(shown) ? shown : zoomText_;
+}
+
+void QtPrintPreview::zoomTyped() {
+    const QString typed = zoom_->currentText();
+    if (zoomKept(typed)) {
+        commitZoom(typed);
+        return;
+    }
+    // The preview shows again what it showed before the typing began: a number it took on the
+    // way ("150" of "150 1") is no zoom the designer gave.
+    zoom_->setEditText(zoomText_);
+    if (zoomMode_ == ReportPreview::Percent)
+        vp_->SetZoom(zoomPercent_);
+    else
+        vp_->SetMode(zoomMode_);
+    kallow::PromptService::Current().Message(
+        this, windowTitle(),
+        QStringLiteral("\"%1\" is not a zoom: type one percentage from %2 to %3, or choose a zoom "
+                       "from the list. The zoom was not changed.")
+            .arg(typed, QString::number(ReportPreview::MinZoom),
+                 QString::number(ReportPreview::MaxZoom)),
+        kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
 }
 
 void QtPrintPreview::sizeTextChanged(const QString& text) {

@@ -8,12 +8,15 @@
 
 #include <kallow/PrintTarget.h>
 
+#include "windows/shared/BgrColour.h"
+#include "windows/shared/ModelText.h"
+
 namespace orvdesk {
 
 namespace {
 
 constexpr double kTwipsPerInch = 1440;
-constexpr double kCellPadding = 30;  // each side; the document wraps with twice this
+constexpr double kCellPaddingTwips = 30;  // each side; the document wraps with twice this
 
 // A paint device of 1440 dots per inch: font metrics on it are in twips.
 const QImage& twipDevice() {
@@ -24,15 +27,6 @@ const QImage& twipDevice() {
         return image;
     }();
     return device;
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QColor fromBgr(std::uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 // The font sized in twips, for a painter whose unit is the twip on whatever device; `scale`
@@ -130,7 +124,7 @@ void ReportPainter::PaintPage(QPainter& painter, int page) const {
         if (!onPage.heading.empty()) {
             painter.setFont(inTwips(fontFor(true)));
             painter.setPen(Qt::black);
-            painter.drawText(QRectF(setup.marginLeft + kCellPadding, setup.marginTop,
+            painter.drawText(QRectF(setup.marginLeft + kCellPaddingTwips, setup.marginTop,
                                     document_.BodyWidth(), lineHeight),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              q(onPage.heading));
@@ -159,12 +153,12 @@ void ReportPainter::paintTable(QPainter& painter, const ReportTable& table,
             const double width = table.CellWidth(row, column);
             const QRectF box(x, y, width, height);
             if (cell.backColour)
-                painter.fillRect(box, fromBgr(*cell.backColour));
+                painter.fillRect(box, FromBgr(*cell.backColour));
             if (!cell.picture.empty() && pictures_) {
                 const QPixmap picture = pictures_(cell.picture);
                 if (!picture.isNull()) {
-                    const double side = std::min(lineHeight, width - 2 * kCellPadding);
-                    painter.drawPixmap(QRectF(x + kCellPadding, y, side, side), picture,
+                    const double side = std::min(lineHeight, width - 2 * kCellPaddingTwips);
+                    painter.drawPixmap(QRectF(x + kCellPaddingTwips, y, side, side), picture,
                                        QRectF(picture.rect()));
                 }
             }
@@ -178,9 +172,9 @@ void ReportPainter::paintTable(QPainter& painter, const ReportTable& table,
                     Qt::AlignVCenter;
                 double lineTop = y;
                 for (const std::string& line : lines) {
-                    painter.drawText(
-                        QRectF(x + kCellPadding, lineTop, width - 2 * kCellPadding, lineHeight),
-                        align | Qt::TextSingleLine, q(line));
+                    painter.drawText(QRectF(x + kCellPaddingTwips, lineTop,
+                                            width - 2 * kCellPaddingTwips, lineHeight),
+                                     align | Qt::TextSingleLine, q(line));
                     lineTop += lineHeight;
                 }
             }
@@ -198,7 +192,7 @@ void ReportPainter::paintParagraph(QPainter& painter, const ReportParagraph& par
     const auto lines = document_.Wrap(paragraph.text, document_.BodyWidth());
     double y = top;
     for (int line = slice.first; line < slice.first + slice.count; ++line) {
-        painter.drawText(QRectF(document_.Setup().marginLeft + kCellPadding, y,
+        painter.drawText(QRectF(document_.Setup().marginLeft + kCellPaddingTwips, y,
                                 document_.BodyWidth(), lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          q(lines.at(static_cast<std::size_t>(line - 1))));

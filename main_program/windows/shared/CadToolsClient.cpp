@@ -16,13 +16,12 @@ namespace orvdesk {
 
 namespace {
 
-constexpr std::uint32_t kCannotCreateObject = 429;
 // What a failing member of an automation object raises in its caller.
 constexpr std::uint32_t kAutomationError = 440;
 constexpr const char* kCreateSource = "Welmar.CADTools";
 
 [[noreturn]] void cannotCreate(const QString& why) {
-    throw automation::Error(kCannotCreateObject, kCreateSource,
+    throw automation::Error(automation::platform_error::CannotCreateObject, kCreateSource,
                             "The CAD bridge could not be reached: " + why.toStdString());
 }
 

@@ -4,6 +4,7 @@
 // designed in twips, and the face and frame they were designed with.
 
 #include <QFont>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,16 @@ namespace orvdesk {
 
 inline QString text(int id) {
     return QString::fromStdString(StringTable::Text(id));
+}
+
+// A caption at its place in the dialog; its shortcut, if it has one, moves the focus to `buddy`.
+inline QLabel* placedLabel(const char* caption, const QRect& place, QWidget* parent,
+                           QWidget* buddy = nullptr) {
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setGeometry(place);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
 }
 
 // A place designed in twips, at the 15 twips a pixel the dialogs were laid out for.

@@ -19,8 +19,6 @@
 namespace orvdesk {
 namespace {
 
-constexpr std::uint32_t kCannotCreateObject = 429;
-
 QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -83,7 +81,7 @@ class QtProcessLauncher : public ProcessLauncher {
             const std::string why = process->errorString().toStdString();
             delete process;
             throw automation::Error(
-                kCannotCreateObject, "Orvdesk.PellanEditor",
+                automation::platform_error::CannotCreateObject, "Orvdesk.PellanEditor",
                 "The equipment editor " + program + " could not be started: " + why);
         }
         auto connection =

@@ -18,18 +18,6 @@
 
 namespace orvdesk {
 
-namespace {
-
-QLabel* label(const char* caption, const QRect& place, QWidget* parent, QWidget* buddy = nullptr) {
-    auto* l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setGeometry(place);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-}  // namespace
-
 CadItemEditorDialog::CadItemEditorDialog() {
     setObjectName(QStringLiteral("frmCADItemEditor"));
     fixedDialogFrame(this);
@@ -40,7 +28,7 @@ CadItemEditorDialog::CadItemEditorDialog() {
     lvwCadSymbol_->setObjectName(QStringLiteral("lvwCadSymbol"));
     lvwCadSymbol_->setGeometry(8, 24, 150, 96);
     lvwCadSymbol_->setSortingEnabled(true);
-    label("CAD Sym&bol:", QRect(8, 6, 150, 16), this, lvwCadSymbol_);
+    placedLabel("CAD Sym&bol:", QRect(8, 6, 150, 16), this, lvwCadSymbol_);
     connect(lvwCadSymbol_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* row) { showItem(row->text()); });
 
@@ -94,13 +82,13 @@ CadItemEditorDialog::CadItemEditorDialog() {
     txtMenuCommand_ = new QLineEdit(this);
     txtMenuCommand_->setObjectName(QStringLiteral("txtMenuCommand"));
     txtMenuCommand_->setGeometry(166, 100, 170, 22);
-    label("Me&nu Command:", QRect(166, 82, 170, 16), this, txtMenuCommand_);
-    label("Reset:", QRect(346, 103, 36, 16), this);
+    placedLabel("Me&nu Command:", QRect(166, 82, 170, 16), this, txtMenuCommand_);
+    placedLabel("Reset:", QRect(346, 103, 36, 16), this);
 
     txtAcadCommand_ = new QPlainTextEdit(this);
     txtAcadCommand_->setObjectName(QStringLiteral("txtAcadCommand"));
     txtAcadCommand_->setGeometry(8, 144, 502, 50);
-    label("&Script:", QRect(8, 126, 150, 16), this, txtAcadCommand_);
+    placedLabel("&Script:", QRect(8, 126, 150, 16), this, txtAcadCommand_);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

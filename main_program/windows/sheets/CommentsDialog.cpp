@@ -1,25 +1,24 @@
 #include "windows/sheets/CommentsDialog.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 
 #include <kallow/PromptService.h>
 
 #include "shell/ShownText.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogSteps.h"
+#include "windows/sheets/CommentBox.h"
 
 namespace orvdesk {
 
 namespace {
 
-constexpr const char* kName = "frmEditComment";
+constexpr const char* kEditCommentForm = "frmEditComment";
 
 }  // namespace
 
 CommentsDialog::CommentsDialog() {
-    setObjectName(QString::fromLatin1(kName));
+    setObjectName(QString::fromLatin1(kEditCommentForm));
     setFont(dialogFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
@@ -27,12 +26,12 @@ CommentsDialog::CommentsDialog() {
     setMinimumSize(200, 100);
     resize(7575 / 15, 4455 / 15);
 
-    txtComment_ = new QPlainTextEdit(this);
+    txtComment_ = new CommentBox(this);
     txtComment_->setObjectName(QStringLiteral("txtComment"));
     txtComment_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtComment_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtComment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(txtComment_, &QPlainTextEdit::textChanged, this, [this] { limitLength(); });
+    txtComment_->onRefused = [this] { refuseEdit(); };
     const QRect places[2] = {px(5520, 4080, 900, 315), px(6600, 4080, 900, 315)};
     for (int i = 0; i < 2; ++i) {
         cmdButton_[static_cast<std::size_t>(i)] = new QPushButton(this);
@@ -69,10 +68,10 @@ void CommentsDialog::load() {
         if (owner_) {
             setWindowTitle(QString::fromStdString(ShownText(owner_->Name())) + QLatin1Char(' ') +
                            text(541));
-            txtComment_->setPlainText(QString::fromStdString(owner_->Comment()));
+            txtComment_->SetComment(QString::fromStdString(owner_->Comment()));
         } else {
             setWindowTitle(text(546));
-            txtComment_->setPlainText(QString::fromStdString(app_->ActiveProject()->Comment()));
+            txtComment_->SetComment(QString::fromStdString(app_->ActiveProject()->Comment()));
         }
         cmdButton_[0]->setText(text(514));
         cmdButton_[1]->setText(text(143));
@@ -80,20 +79,19 @@ void CommentsDialog::load() {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmEditComment.Load");
     }
     try {
-        PlaceDialog(*app_, *this, kName, true);
+        PlaceDialog(*app_, *this, kEditCommentForm, true);
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmEditComment.Load");
     }
 }
 
-void CommentsDialog::limitLength() {
-    if (txtComment_->document()->characterCount() - 1 <= kMaxLength)
-        return;
-    // Typing or pasting past the limit keeps what fits.
-    QTextCursor cursor(txtComment_->document());
-    cursor.setPosition(kMaxLength);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+void CommentsDialog::refuseEdit() {
+    kallow::PromptService::Current().Message(
+        this, windowTitle(),
+        QStringLiteral("The comment can hold at most %L1 characters. What was typed or pasted "
+                       "was not taken; the comment is as it was.")
+            .arg(txtComment_->Limit()),
+        kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
 }
 
 void CommentsDialog::resizeEvent(QResizeEvent* event) {
@@ -115,7 +113,7 @@ void CommentsDialog::layOut() {
 void CommentsDialog::save() {
     if (!app_)
         return;
-    const std::string comment = txtComment_->toPlainText().toStdString();
+    const std::string comment = txtComment_->Comment().toStdString();
     for (;;) {
         try {
             if (owner_) {
@@ -143,7 +141,7 @@ void CommentsDialog::unload() {
         return;
     unloaded_ = true;
     owner_.reset();
-    RememberDialog(*app_, *this, kName, "Orvdesk.frmEditComment.Unload");
+    RememberDialog(*app_, *this, kEditCommentForm, "Orvdesk.frmEditComment.Unload");
 }
 
 std::unique_ptr<EditCommentForm> NewQtEditCommentForm() {

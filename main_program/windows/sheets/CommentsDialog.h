@@ -7,10 +7,11 @@
 
 #include "shell/Forms.h"
 
-class QPlainTextEdit;
 class QPushButton;
 
 namespace orvdesk {
+
+class CommentBox;
 
 // Edits the free-text comment of a branch, or of the project when it has no owner. Resizable;
 // it comes back with the place and size it was closed with in this run.
@@ -18,8 +19,6 @@ class CommentsDialog : public QDialog, public EditCommentForm {
     Q_OBJECT
 
   public:
-    static constexpr int kMaxLength = 32767;
-
     CommentsDialog();
     ~CommentsDialog() override;
 
@@ -34,13 +33,13 @@ class CommentsDialog : public QDialog, public EditCommentForm {
     void load();
     void layOut();
     void save();
-    void limitLength();
+    void refuseEdit();
     void unload();
 
     AppClass* app_ = nullptr;
     BranchPtr owner_;
     bool unloaded_ = false;
-    QPlainTextEdit* txtComment_;
+    CommentBox* txtComment_;
     std::array<QPushButton*, 2> cmdButton_{};
 };
 

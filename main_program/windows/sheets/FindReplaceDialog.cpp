@@ -23,34 +23,28 @@ namespace orvdesk {
 
 namespace {
 
-constexpr const char* kName = "frmFindReplace";
-
-QLabel* label(const char* caption, const QRect& place, QWidget* parent) {
-    auto* l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setGeometry(place);
-    return l;
-}
+constexpr const char* kFindReplaceForm = "frmFindReplace";
 
 }  // namespace
 
 FindReplaceDialog::FindReplaceDialog(QWidget* owner) : QDialog(owner) {
-    setObjectName(QString::fromLatin1(kName));
+    setObjectName(QString::fromLatin1(kFindReplaceForm));
     fixedDialogFrame(this);
     setModal(false);
     setFixedSize(4410 / 15, 3045 / 15);
 
-    auto* findLabel = label("&Find what:", px(135, 150, 1005, 255), this);
+    auto* findLabel = placedLabel("&Find what:", px(135, 150, 1005, 255), this);
     txtFind_ = new QLineEdit(this);
     txtFind_->setObjectName(QStringLiteral("txtFind"));
     txtFind_->setGeometry(px(1170, 120, 1830, 315));
     findLabel->setBuddy(txtFind_);
-    auto* scopeLabel = label("&Scope:", px(135, 525, 1005, 300), this);
+    auto* scopeLabel = placedLabel("&Scope:", px(135, 525, 1005, 300), this);
     cboScope_ = new QComboBox(this);
     cboScope_->setObjectName(QStringLiteral("cboScope"));
     cboScope_->setGeometry(px(1170, 495, 1830, 330));
     cboScope_->addItem(QStringLiteral("This Branch"));
     scopeLabel->setBuddy(cboScope_);
-    auto* directionLabel = label("&Direction:", px(135, 930, 1005, 300), this);
+    auto* directionLabel = placedLabel("&Direction:", px(135, 930, 1005, 300), this);
     cboDirection_ = new QComboBox(this);
     cboDirection_->setObjectName(QStringLiteral("cboDirection"));
     cboDirection_->setGeometry(px(1170, 900, 1830, 330));
@@ -88,7 +82,7 @@ FindReplaceDialog::FindReplaceDialog(QWidget* owner) : QDialog(owner) {
     cmdNext_[0]->setEnabled(false);
     cmdNext_[2]->setEnabled(false);
 
-    lblReplace_ = label("&Replace with:", px(135, 2655, 1035, 255), this);
+    lblReplace_ = placedLabel("&Replace with:", px(135, 2655, 1035, 255), this);
     lblReplace_->setObjectName(QStringLiteral("lblReplace"));
     txtReplace_ = new QLineEdit(this);
     txtReplace_->setObjectName(QStringLiteral("txtReplace"));
@@ -138,7 +132,7 @@ void FindReplaceDialog::load() {
 
 void FindReplaceDialog::place() {
     if (app_)
-        PlaceDialog(*app_, *this, kName, false);
+        PlaceDialog(*app_, *this, kFindReplaceForm, false);
 }
 
 void FindReplaceDialog::updateButtons() {
@@ -269,7 +263,7 @@ void FindReplaceDialog::Unload() {
         return;
     loaded_ = false;
     if (app_)
-        RememberDialog(*app_, *this, kName, "Orvdesk.frmFindReplace.Unload");
+        RememberDialog(*app_, *this, kFindReplaceForm, "Orvdesk.frmFindReplace.Unload");
     hide();
 }
 

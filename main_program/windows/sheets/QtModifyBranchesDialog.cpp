@@ -13,26 +13,25 @@
 #include <kallow/PromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "automation/ArgumentLimits.h"
+#include "shell/ProgramSection.h"
+#include "shell/ShownText.h"
 #include "windows/shared/DialogLayout.h"
 #include "windows/shared/DialogSteps.h"
+#include "windows/shared/ModelText.h"
 #include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 
 namespace {
 
-constexpr const char* kName = "frmModCoupler";
+constexpr const char* kModifyBranchesForm = "frmModCoupler";
 constexpr const char* kCreateKey = "Default Create Branch";
-constexpr std::int32_t kSection = 1;
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 }  // namespace
 
 QtModifyBranchesDialog::QtModifyBranchesDialog() {
-    setObjectName(QString::fromLatin1(kName));
+    setObjectName(QString::fromLatin1(kModifyBranchesForm));
     fixedDialogFrame(this);
     setFixedSize(7140 / 15, 4815 / 15);
 
@@ -93,6 +92,9 @@ QtModifyBranchesDialog::QtModifyBranchesDialog() {
             lblThru_[slot] = label;
             auto* box = new QLineEdit(frame);
             box->setObjectName(QStringLiteral("txtName%1").arg(n + 8 * k));
+            // The box shows a leg's name as it is: cut to the usual 32767 characters, OK would
+            // rename that leg's branch to what was left.
+            box->setMaxLength(static_cast<int>(kLongestText));
             box->setGeometry(px(xs[k], y, 1910, 315));
             txtName_[slot] = box;
         }
@@ -123,12 +125,13 @@ void QtModifyBranchesDialog::SetAppObject(AppClass* app) {
         const int captions[4] = {141, 130, 143, 145};
         for (int i = 0; i < 4; ++i)
             cmdAction_[i]->setText(text(captions[i]));
-        chkCreateBranch_->setChecked(app_->Settings().ReadNumber(kSection, kCreateKey, -1) != 0);
+        chkCreateBranch_->setChecked(app_->Settings().ReadNumber(kProgramSection, kCreateKey, -1) !=
+                                     0);
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmModCoupler.Load");
     }
     auto run = PromptedSteps(app_, "Orvdesk.frmModCoupler.AppObject");
-    run([&] { PlaceDialog(*app_, *this, kName, false); });
+    run([&] { PlaceDialog(*app_, *this, kModifyBranchesForm, false); });
     run([&] {
         cboDevice_->clear();
         PopupMenuHolder* res = PopupMenuHolder::From(*app_);
@@ -176,7 +179,8 @@ void QtModifyBranchesDialog::setup() {
             QComboBox* list = cboNewConnect_[static_cast<std::size_t>(n - 1)];
             list->clear();
             for (const auto& entry : plan_.Entries())
-                list->addItem(q(entry.text), entry.value);
+                // The entries are told apart by their values; the lists need only show names.
+                list->addItem(q(ShownText(entry.text)), entry.value);
             list->setCurrentIndex(plan_.EntryIndex(plan_.LegAt(n).value));
         }
         filling_ = false;
@@ -223,6 +227,9 @@ void QtModifyBranchesDialog::connectionChosen(int leg) {
                            leg != plan_.ThruLeg();
         txtName_[i]->setText(q(plan_.LegAt(leg).reference));
         txtName_[i + 8]->setText(q(plan_.LegAt(leg).name));
+        // A name longer than the box shows its beginning.
+        txtName_[i]->setCursorPosition(0);
+        txtName_[i + 8]->setCursorPosition(0);
         txtName_[i]->setVisible(shown);
         txtName_[i + 8]->setVisible(shown);
     });
@@ -240,8 +247,15 @@ void QtModifyBranchesDialog::thruLegChosen(int leg) {
                 txtName_[i + 8]->hide();
                 lblThru_[i]->setText(QStringLiteral("(thru leg)"));
                 const auto own = item_ ? item_->Branch() : nullptr;
-                lblThru_[i + 8]->setText(
-                    QStringLiteral("(%1)").arg(own ? q(own->Name()) : QString()));
+                QLabel* label = lblThru_[i + 8];
+                // One line, cut to the label, its ending in sight.
+                const QString parens = QStringLiteral("()");
+                const int room = label->contentsRect().width() - 2 -
+                                 label->fontMetrics().horizontalAdvance(parens);
+                label->setText(QStringLiteral("(%1)").arg(
+                    own ? label->fontMetrics().elidedText(q(ShownText(own->Name())),
+                                                          Qt::ElideRight, room)
+                        : QString()));
                 cboNewConnect_[i]->setEnabled(false);
                 continue;
             }
@@ -315,11 +329,12 @@ void QtModifyBranchesDialog::unload() {
         return;
     unloaded_ = true;
     try {
-        app_->Settings().WriteNumber(kSection, kCreateKey, chkCreateBranch_->isChecked() ? -1 : 0);
+        app_->Settings().WriteNumber(kProgramSection, kCreateKey,
+                                     chkCreateBranch_->isChecked() ? -1 : 0);
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmModCoupler.Unload");
     }
-    RememberDialog(*app_, *this, kName, "Orvdesk.frmModCoupler.Unload");
+    RememberDialog(*app_, *this, kModifyBranchesForm, "Orvdesk.frmModCoupler.Unload");
     item_.reset();
 }
 

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <variant>
 
 #include <kallow/PromptService.h>
+#include <zemtra/TypedNumber.h>
 
+#include "dialogs/NumberText.h"
 #include "presenters/StartLevels.h"
 #include "shell/SheetCells.h"
 #include "shell/ShownText.h"
@@ -23,12 +23,12 @@ namespace orvdesk {
 
 namespace {
 
-constexpr const char* kName = "frmStartLevel";
+constexpr const char* kStartLevelForm = "frmStartLevel";
 
 }  // namespace
 
 QtStartLevelDialog::QtStartLevelDialog() {
-    setObjectName(QString::fromLatin1(kName));
+    setObjectName(QString::fromLatin1(kStartLevelForm));
     fixedDialogFrame(this);
     setFixedSize(4380 / 15, 2055 / 15);
 
@@ -43,11 +43,9 @@ QtStartLevelDialog::QtStartLevelDialog() {
         txtStartLev_[n]->setObjectName(QStringLiteral("txtStartLev%1").arg(i));
         txtStartLev_[n]->setGeometry(px(xs[i], 270, 750, 285));
         txtStartLev_[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        txtStartLev_[n]->setMaxLength(8);
-        // Levels are never negative here. Blanks and further marks get in so that OK refuses the
-        // text: dropping them as they are typed turns "41.5 41" into a level of 41.541.
-        txtStartLev_[n]->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9 .,]*")), txtStartLev_[n]));
+        // Every key gets in and no length limit cuts the text, so that OK refuses what is not one
+        // number: dropping a blank as it is typed turns "41.5 41" into 41.541, dropping the "e" of
+        // "1e3" makes 13, and a limit of eight digits makes 99999999 of "99999999999".
         txtStartLev_[n]->installEventFilter(this);
         connect(txtStartLev_[n], &QLineEdit::textChanged, this, [this] { levelTyped(); });
     }
@@ -121,7 +119,7 @@ void QtStartLevelDialog::load() {
                 label1_[n]->setText(QString::fromStdString(project->Settings()->FrequencyLabel(f)));
         }
     });
-    run([&] { PlaceDialog(*app_, *this, kName, false); });
+    run([&] { PlaceDialog(*app_, *this, kStartLevelForm, false); });
 }
 
 void QtStartLevelDialog::sourceChosen(int index) {
@@ -172,10 +170,32 @@ bool QtStartLevelDialog::eventFilter(QObject* watched, QEvent* event) {
 void QtStartLevelDialog::ok() {
     if (!app_ || !branch_)
         return;
+    // Each box is read in the designer's form, whole and within the levels a box takes; the
+    // levels then go on in the plain form, exactly.
+    const auto project = app_->ActiveProject();
     std::array<std::string, 5> texts;
-    for (std::size_t i = 0; i < 5; ++i)
-        texts[i] = txtStartLev_[i]->text().toStdString();
-    const auto read = StartLevels::Read(*app_->ActiveProject(), texts);
+    for (std::int16_t f = 0; f < 5; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        const std::string typed = txtStartLev_[i]->text().toStdString();
+        const auto plain = zemtra::TypedNumber::Plain(typed, dialogs::DecimalMark());
+        const bool within =
+            dialogs::TypedCurrency(typed, -dialogs::kLevelLimit, dialogs::kLevelLimit).has_value();
+        if (!plain || !within) {
+            const std::string label = project->Settings()->FrequencyLabel(f);
+            const std::string message =
+                !plain ? "The start level for " + label + " is not a number. No level was stored."
+                       : "The start level for " + label + " must be from " +
+                             dialogs::FormatNumber(-dialogs::kLevelLimit, 0, 4) + " to " +
+                             dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) +
+                             ". No level was stored.";
+            kallow::PromptService::Current().Message(
+                this, windowTitle(), QString::fromStdString(message), kallow::MessageButtons::Ok,
+                kallow::MessageIcon::Warning);
+            return;
+        }
+        texts[i] = *plain;
+    }
+    const auto read = StartLevels::Read(*project, texts);
     if (const auto* message = std::get_if<std::string>(&read)) {
         kallow::PromptService::Current().Message(
             this, windowTitle(), QString::fromStdString(*message), kallow::MessageButtons::Ok,
@@ -196,7 +216,7 @@ void QtStartLevelDialog::unload() {
         return;
     unloaded_ = true;
     branch_.reset();
-    RememberDialog(*app_, *this, kName, "Orvdesk.frmStartLevel.Unload");
+    RememberDialog(*app_, *this, kStartLevelForm, "Orvdesk.frmStartLevel.Unload");
 }
 
 std::unique_ptr<StartLevelDialog> NewQtStartLevelForm() {

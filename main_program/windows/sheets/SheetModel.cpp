@@ -14,10 +14,6 @@
 
 namespace orvdesk {
 
-QColor FromBgr(std::int32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 SheetModel::SheetModel(SheetRows& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {}
 

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "shell/SheetRows.h"
+#include "windows/shared/BgrColour.h"
 
 namespace orvdesk {
 
@@ -78,6 +79,5 @@ class SheetDelegate : public QStyledItemDelegate {
 QPixmap SheetPicture(const QString& key);
 // Any picture of a sheet: its own, or a device's CAD picture from the service form's list.
 QPixmap SheetPictureFor(const AppClass* app, const QString& key);
-QColor FromBgr(std::int32_t bgr);
 
 }  // namespace orvdesk

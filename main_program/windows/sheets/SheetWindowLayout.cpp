@@ -23,6 +23,7 @@
 
 #include <utility>
 
+#include "automation/ArgumentLimits.h"
 #include "shell/AppClass.h"
 #include "shell/ItemClipboard.h"
 #include "shell/ItemInsertion.h"
@@ -46,9 +47,9 @@ constexpr int kLabelHeight = 16;    // the reference, start-level and title rows
 constexpr int kCommentHeight = 17;  // one line of the item comment
 constexpr int kRowHeight = 16;
 // The cells draw their text 2 px inside each side; a pixel more keeps it off the borders.
-constexpr int kCellPadding = 3;
+constexpr int kCellPaddingPixels = 3;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
+QLabel* sheetLabel(QWidget* parent, const char* name, const QString& text = {}) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(QFont("Arial", 8));
@@ -87,32 +88,35 @@ void SheetWindow::build() {
     connect(txtComment_, &QLineEdit::textEdited, this,
             [this](const QString& text) { commentEdited(text); });
 
-    lblReference_ = label(body_, "lblReference");
+    lblReference_ = sheetLabel(body_, "lblReference");
     lblReference_->setAutoFillBackground(true);
     lblReference_->setBackgroundRole(QPalette::Base);
-    imgIcon_ = label(body_, "imgIcon");
+    imgIcon_ = sheetLabel(body_, "imgIcon");
     imgIcon_->setFixedSize(16, 16);
     txtEditReference_ = new QLineEdit(body_);
     txtEditReference_->setObjectName("txtEditReference");
+    // A reference text is edited here whole, however long; the box's usual 32767 characters
+    // would store a longer one cut.
+    txtEditReference_->setMaxLength(static_cast<int>(kLongestText));
     txtEditReference_->setFont(QFont("Arial", 8));
     txtEditReference_->hide();
 
     const QString yellow = "background:#FFFFC0;";
     for (int i = 0; i < 5; ++i) {
-        auto* l = label(body_, "lblStartLevel");
+        auto* l = sheetLabel(body_, "lblStartLevel");
         l->setProperty("index", i);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setStyleSheet(yellow);
         lblStartLevel_[static_cast<std::size_t>(i)] = l;
     }
     for (int i = 0; i < 2; ++i) {
-        auto* l = label(body_, "lblVoltage");
+        auto* l = sheetLabel(body_, "lblVoltage");
         l->setProperty("index", i);
         l->setStyleSheet(yellow);
         lblVoltage_[static_cast<std::size_t>(i)] = l;
     }
     for (int i = 3; i <= 11; ++i) {
-        auto* l = label(body_, "lblTitle");
+        auto* l = sheetLabel(body_, "lblTitle");
         l->setProperty("index", i);
         l->setAlignment((i == 3 || i == 4 || i == 11 ? Qt::AlignHCenter : Qt::AlignRight) |
                         Qt::AlignVCenter);
@@ -210,8 +214,8 @@ void SheetWindow::build() {
     stbBranch_->setObjectName("stbBranch");
     stbBranch_->setSizeGripEnabled(false);
     stbBranch_->setFont(QFont("Arial", 8));
-    panel1_ = label(stbBranch_, "panel1");
-    panel2_ = label(stbBranch_, "panel2");
+    panel1_ = sheetLabel(stbBranch_, "panel1");
+    panel2_ = sheetLabel(stbBranch_, "panel2");
     panel2_->setMinimumWidth(20);
     panel2_->setToolTip("Cost of all devices in this branch ");
     stbBranch_->addWidget(panel1_, 1);
@@ -278,7 +282,7 @@ int SheetWindow::levelColumnMinimum() const {
         if (!ssSheet_->isColumnHidden(c - 1))
             widest = std::max(widest, QFontMetrics(title->font()).horizontalAdvance(title->text()));
     }
-    return widest + 2 * kCellPadding;
+    return widest + 2 * kCellPaddingPixels;
 }
 
 int SheetWindow::HeightForRows(int rows) const {

@@ -26,16 +26,16 @@ namespace orvdesk {
 
 namespace {
 
-const ToolWindowTraits kTraits{orvdAppWindowToolbox,
-                           "frmToolbox",
-                           "Toolbox",
-                           304,
-                           "",
-                           QSize(100, 200),
-                           std::array<double, 4>{0.8, 0.0, 0.2, 0.6},
-                           true,
-                           true,
-                           PopupMenuId::Equip};
+const ToolWindowTraits kToolboxTraits{orvdAppWindowToolbox,
+                                      "frmToolbox",
+                                      "Toolbox",
+                                      304,
+                                      "",
+                                      QSize(100, 200),
+                                      std::array<double, 4>{0.8, 0.0, 0.2, 0.6},
+                                      true,
+                                      true,
+                                      PopupMenuId::Equip};
 
 // Places at design time, in pixels.
 constexpr int kRowStep = 22;
@@ -75,7 +75,7 @@ void ToolboxWindow::reported(const std::string& procedure, Body&& body) {
     step(std::forward<Body>(body));
 }
 
-ToolboxWindow::ToolboxWindow(QWidget* parent) : ToolWindow<ToolboxView>(kTraits, parent) {
+ToolboxWindow::ToolboxWindow(QWidget* parent) : ToolWindow<ToolboxView>(kToolboxTraits, parent) {
     setObjectName("frmToolbox");
     setFont(QFont("Arial", 8));
     for (int row = 1; row <= ToolboxGroups::kRows; ++row) {

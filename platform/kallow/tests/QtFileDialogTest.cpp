@@ -5,7 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -55,6 +60,67 @@ TEST(QtFileDialogTest, OpensAtTheFolderAskedForElseBesideTheFileElseAtHome) {
                 << c.fileName.toStdString() << "'";
         }
     qputenv("HOME", homeBefore);
+}
+
+// Saving over a file asks first, in a box of the service's own that answers every way alike:
+// No (its default, and "n" alone) leaves the dialog up for another name, Yes (Alt+Y) saves.
+// Without the question asked for, the dialog saves at once.
+TEST(QtFileDialogTest, SavingOverAFileAsksFirstAndNoLeavesTheDialogUp) {
+    QTemporaryDir folder;
+    const QString existing = QDir(folder.path()).filePath("Plant.dsgn");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FileRequest request;
+    request.folder = folder.path();
+    request.fileName = "Plant.dsgn";
+    request.defaultSuffix = "dsgn";
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "asked" : "not asked");
+        request.confirmOverwrite = confirm;
+        QStringList asked;
+        QStringList defaults;
+        int saves = 0;
+        bool answeredAtOnce = true;
+        QPointer<QMessageBox> answered;
+        QTimer designer;
+        QObject::connect(&designer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (box == answered) {
+                    return;
+                }
+                answered = box;
+                asked << box->text();
+                defaults << box->defaultButton()->text();
+                if (asked.size() == 1) {
+                    QTest::keyClick(box, Qt::Key_N);
+                } else {
+                    QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+                }
+                answeredAtOnce = answeredAtOnce && !box->isVisible();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+                       dialog != nullptr && saves == asked.size()) {
+                // Queued: the question's own event loop runs this timer again.
+                ++saves;
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        designer.start(10);
+        QtPromptService service;
+        const auto chosen = service.SaveFile(nullptr, request);
+        designer.stop();
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, existing);
+        if (!confirm) {
+            EXPECT_TRUE(asked.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked.front(), "Plant.dsgn already exists.\nDo you want to replace it?");
+        EXPECT_EQ(defaults.front(), "&No");
+        EXPECT_TRUE(answeredAtOnce);
+    }
 }
 
 }  // namespace

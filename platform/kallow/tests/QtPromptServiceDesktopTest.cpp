@@ -77,20 +77,31 @@ QString savePicture(QWidget& window, const QString& name) {
 TEST(QtPromptServiceDesktopTest, TheAboutBoxIsWideEnoughForItsWholeCaption) {
     if (!onDesktop())
         GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
-    QString caption;
-    int width = 0;
-    whenShown([&](QWidget& box) {
-        caption = box.windowTitle();
-        width = box.width();
-        savePicture(box, QStringLiteral("about-box"));
-        qobject_cast<QDialog*>(&box)->accept();
-    });
-    QtPromptService().About(nullptr, QStringLiteral("Orvane"), QStringLiteral("2.5.207"));
-    EXPECT_EQ(caption, QStringLiteral("About Orvane"));
-    // The manager draws the caption in a bold face, with its icon and three buttons beside it.
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100) << caption.toStdString();
+    // Without and with the program's icon, which the box shows in place of its own.
+    QPixmap icon(64, 64);
+    icon.fill(Qt::darkBlue);
+    for (const QIcon& programIcon : {QIcon(), QIcon(icon)}) {
+        SCOPED_TRACE(programIcon.isNull() ? "no icon" : "the program's icon");
+        QApplication::setWindowIcon(programIcon);
+        QString caption;
+        int width = 0;
+        whenShown([&](QWidget& box) {
+            caption = box.windowTitle();
+            width = box.width();
+            savePicture(box, programIcon.isNull() ? QStringLiteral("about-box")
+                                                  : QStringLiteral("about-box-icon"));
+            qobject_cast<QDialog*>(&box)->accept();
+        });
+        QtPromptService().About(nullptr, QStringLiteral("Orvane"), QStringLiteral("2.5.207"));
+        EXPECT_EQ(caption, QStringLiteral("About Orvane"));
+        // The manager draws the caption in a bold face, with its icon and three buttons beside
+        // it.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100)
+            << caption.toStdString();
+    }
+    QApplication::setWindowIcon(QIcon());
 }
 
 void writeFile(const QString& path, qint64 size) {

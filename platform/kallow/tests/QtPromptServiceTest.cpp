@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -122,6 +123,41 @@ TEST(QtPromptServiceTest, EnterPressesTheDefaultButtonTheQuestionNames) {
         EXPECT_EQ(prompts.Message(nullptr, "Are you sure? ", "Delete it?", c.buttons,
                                   MessageIcon::Question, c.place),
                   c.expected);
+    }
+}
+
+// A box answers at once to the key that names a button, with or without Alt, as it does to
+// Enter: the window behind it has the keyboard for the very next key.
+TEST(QtPromptServiceTest, ABoxIsAnsweredAtOnceByTheKeyThatNamesAButton) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        MessageAnswer expected;
+    } cases[] = {
+        {Qt::Key_Y, Qt::AltModifier, MessageAnswer::Yes},
+        {Qt::Key_Y, Qt::NoModifier, MessageAnswer::Yes},
+        {Qt::Key_N, Qt::AltModifier, MessageAnswer::No},
+        {Qt::Key_Return, Qt::NoModifier, MessageAnswer::No},
+    };
+    QtPromptService prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        bool closedByTheKey = false;
+        whenModal([&](QWidget& box) {
+            box.activateWindow();
+            // A shortcut reaches only the active window, which the first box may not be yet.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            QTest::keyClick(&box, c.key, c.modifiers);
+            closedByTheKey = !box.isVisible();
+            if (!closedByTheKey) {
+                static_cast<QDialog&>(box).reject();
+            }
+        });
+        EXPECT_EQ(prompts.Message(nullptr, "Save As", "Plant.dsgn already exists.",
+                                  MessageButtons::YesNo, MessageIcon::Warning,
+                                  MessageDefault::Second),
+                  c.expected);
+        EXPECT_TRUE(closedByTheKey);
     }
 }
 

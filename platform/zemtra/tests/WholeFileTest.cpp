@@ -79,7 +79,7 @@ TEST_F(WholeFileTest, AFailedReplaceKeepsTheOldFileWholeAndSaysWhy) {
         {"a folder in its place", [&] { fs::create_directory(file); },
          [](const auto& body) { return body(); }, EISDIR, "is a folder, not a file"},
         {"a named pipe in its place", [&] { ::mkfifo(file.c_str(), 0666); },
-         [](const auto& body) { return body(); }, EINVAL, "is not a plain file"},
+         [](const auto& body) { return body(); }, EINVAL, "is a named pipe, not a file"},
         {"a read-only file",
          [&] {
              writeBytes(file, old);

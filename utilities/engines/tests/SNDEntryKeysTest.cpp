@@ -5,35 +5,28 @@
 namespace fennick {
 namespace {
 
-struct ValueCase {
-    int key;
-    const char* kept;
-    char separator;
-    SNDKeyAction action;
-};
-
-TEST(SNDEntryKeys, ValueBoxesTakeDigitsEditingKeysAndOneDecimalMark) {
-    const ValueCase cases[] = {
-        {'7', "12", '.', SNDKeyAction::Type},
-        {SNDEntryKeys::Backspace, "12", '.', SNDKeyAction::Type},
-        {SNDEntryKeys::Copy, "12", '.', SNDKeyAction::Type},
-        {SNDEntryKeys::Paste, "12", '.', SNDKeyAction::Type},
-        {SNDEntryKeys::Cut, "12", '.', SNDKeyAction::Type},
-        {SNDEntryKeys::Enter, "12", '.', SNDKeyAction::Next},
-        {'a', "12", '.', SNDKeyAction::Drop},
-        {'-', "12", '.', SNDKeyAction::Drop},
-        // A comma is typed only where it is the user's decimal mark.
-        {',', "12", '.', SNDKeyAction::Drop},
-        {',', "12", ',', SNDKeyAction::Type},
-        // One mark per number, whichever of the two is already there.
-        {'.', "12", ',', SNDKeyAction::Type},
-        {'.', "1.2", '.', SNDKeyAction::Refuse},
-        {'.', "1,2", ',', SNDKeyAction::Refuse},
-        {',', "1.2", ',', SNDKeyAction::Refuse},
+// Every character typed into a value box stays there: whether the text is a number is judged as
+// a whole when the box is left, never by dropping keys that would leave another number.
+TEST(SNDEntryKeys, ValueBoxesTakeEveryCharacterAndTheEditingKeys) {
+    const struct {
+        int key;
+        SNDKeyAction action;
+    } cases[] = {
+        {'7', SNDKeyAction::Type},
+        {'.', SNDKeyAction::Type},
+        {',', SNDKeyAction::Type},
+        {' ', SNDKeyAction::Type},
+        {'e', SNDKeyAction::Type},
+        {'-', SNDKeyAction::Type},
+        {SNDEntryKeys::Backspace, SNDKeyAction::Type},
+        {SNDEntryKeys::Copy, SNDKeyAction::Type},
+        {SNDEntryKeys::Paste, SNDKeyAction::Type},
+        {SNDEntryKeys::Cut, SNDKeyAction::Type},
+        {SNDEntryKeys::Enter, SNDKeyAction::Next},
+        {1, SNDKeyAction::Drop},  // a control code that is no editing key
     };
-    for (const ValueCase& c : cases) {
-        EXPECT_EQ(SNDEntryKeys::ValueKey(c.key, c.kept, c.separator), c.action)
-            << "key " << c.key << " into \"" << c.kept << "\" with '" << c.separator << "'";
+    for (const auto& c : cases) {
+        EXPECT_EQ(SNDEntryKeys::ValueKey(c.key), c.action) << "key " << c.key;
     }
 }
 
@@ -47,36 +40,30 @@ TEST(SNDEntryKeys, TheCascadeCountTakesThreeDigitsUnlessSomeAreSelected) {
     EXPECT_EQ(SNDEntryKeys::CascadeKey('x', 0, false), SNDKeyAction::Refuse);
 }
 
-// A paste keeps what the same keys typed into the emptied box would: digits, one decimal mark,
-// the box's length; anything else is left out and told by a beep.
+// A paste keeps what the same keys typed into the emptied box would: a value box's every
+// character, a count's digits within its length; what is left out is told by a beep.
 TEST(SNDEntryKeys, APasteKeepsWhatTypingWouldWithinTheLimit) {
     const struct {
         const char* pasted;
-        char separator;
         const char* text;
         bool refused;
     } values[] = {
-        {"12.75", '.', "12.75", false},
-        {"123456789", '.', "123456", true},
-        {"12.3.4x-5", '.', "12.345", true},
-        {"-7.25", '.', "7.25", true},
-        {"7,25", ',', "7,25", false},
-        {"1.2,5", ',', "1.25", true},  // either mark, once
-        {"46.5\r\n", '.', "46.5", false},
+        {"12.75", "12.75", false},
+        {"1,5", "1,5", false},
+        {"41.5 41", "41.5 41", false},
+        {"-1e3", "-1e3", false},
+        {"46.5\r\n", "46.5", false},
         {"\x03\x16\x18\x08"
          "9",
-         '.', "9", true},  // control codes are no editing keys here
-        {"\xC2\xB5"
-         "5",
-         '.', "5", true},
-        {"", '.', "", false},
+         "9", true},  // control codes are no editing keys here
+        {"", "", false},
     };
     for (const auto& c : values) {
-        const SNDPaste paste = SNDEntryKeys::PasteValue(c.pasted, 6, c.separator);
+        const SNDPaste paste = SNDEntryKeys::PasteValue(c.pasted, -1);
         EXPECT_EQ(paste.text, c.text) << c.pasted;
         EXPECT_EQ(paste.refused, c.refused) << c.pasted;
     }
-    EXPECT_EQ(SNDEntryKeys::PasteValue("1234567", -1, '.').text, "1234567") << "no limit";
+    EXPECT_EQ(SNDEntryKeys::PasteValue("1234567", 6).text, "123456") << "a box's limit";
 
     EXPECT_EQ(SNDEntryKeys::PasteCascade("123", 2).text, "12");
     EXPECT_TRUE(SNDEntryKeys::PasteCascade("123", 2).refused);

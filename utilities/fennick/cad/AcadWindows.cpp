@@ -57,17 +57,13 @@ std::string DrawingNameOfTitle(const std::string& title, const std::string& sour
     }
     QString name = head.mid(open, length);
     // AutoCAD shows DWG drawings, the stand-in CAD host DXF ones; the statistics window's caption
-    // has no extension either way, so both are cut, at whichever comes first.
-    const QString upper = name.toUpper();
-    qsizetype extension = -1;
-    for (const char* format : {".DWG", ".DXF"}) {
-        const qsizetype at = upper.indexOf(format);
-        if (at >= 0 && (extension < 0 || at < extension)) {
-            extension = at;
+    // has no extension either way. Only a last extension is a format: "12.dxf.bak" is a backup,
+    // not the drawing of map 12.
+    for (const char* format : {".dwg", ".dxf"}) {
+        if (name.endsWith(QLatin1String(format), Qt::CaseInsensitive)) {
+            name.chop(4);
+            break;
         }
-    }
-    if (extension >= 0) {
-        name = name.left(extension);
     }
     return name.toStdString();
 }

@@ -16,8 +16,8 @@ CadWindowId FindAcadWHandle(CadWindows& cad);
 std::string AcadMainTitle(CadWindows& cad);
 
 // The drawing's name in a main window's title: of its first 100 characters, the text between
-// the first "[" and the first "]", cut before ".DWG" or ".DXF" in any case. A "]" beyond the first 100
-// characters, or before the "[", raises error 5 under `source`.
+// the first "[" and the first "]", without its last extension when that is ".dwg" or ".dxf" in any
+// case. A "]" beyond the first 100 characters, or before the "[", raises error 5 under `source`.
 std::string DrawingNameOfTitle(const std::string& title, const std::string& source);
 
 // The attribute-edit dialog: the first top-level window whose title starts with

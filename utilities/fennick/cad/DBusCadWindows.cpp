@@ -12,7 +12,7 @@ namespace fennick {
 
 namespace {
 
-constexpr const char* kSource = "Fennicks.CadWindows";
+constexpr const char* kCadWindowsSource = "Fennicks.CadWindows";
 constexpr std::uint32_t kFailed = 0x80004005;
 // The host's number for a handle that names no window (any more).
 constexpr std::uint32_t kBadHandle = 0x80070578;
@@ -45,18 +45,19 @@ std::uint32_t numberOf(const QDBusMessage& reply) {
 
 [[noreturn]] void raise(const QDBusMessage& reply) {
     if (gone(reply)) {
-        throw automation::Error(kHostGone, kSource, "The CAD program is no longer running.");
+        throw automation::Error(kHostGone, kCadWindowsSource,
+                                "The CAD program is no longer running.");
     }
     const std::uint32_t number = numberOf(reply);
     if (number == 0) {
         throw automation::Error(
-            kFailed, kSource,
+            kFailed, kCadWindowsSource,
             "The CAD program did not answer: " + reply.errorMessage().toStdString());
     }
     // The host words its errors "source: description".
     const QString text = reply.errorMessage();
     const auto colon = text.indexOf(": ");
-    throw automation::Error(number, colon < 0 ? kSource : text.left(colon).toStdString(),
+    throw automation::Error(number, colon < 0 ? kCadWindowsSource : text.left(colon).toStdString(),
                             (colon < 0 ? text : text.mid(colon + 2)).toStdString());
 }
 

@@ -22,10 +22,10 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmCompile.";
+constexpr const char* kCompileSource = "Fennicks.frmCompile.";
 
-void step(const char* procedure, const std::function<void()>& work) {
-    LoggedStep(kSource, procedure, work);
+void compileStep(const char* procedure, const std::function<void()>& work) {
+    LoggedStep(kCompileSource, procedure, work);
 }
 
 }  // namespace
@@ -54,6 +54,8 @@ CompileStreetsDialog::CompileStreetsDialog(QWidget* parent) : QDialog(parent) {
     btnCompile_ = new QPushButton("&Compile", this);
     btnCompile_->setObjectName("btnCompile");
     btnCompile_->setDefault(true);
+    // Until a file is chosen: an Enter at once compiles nothing.
+    btnCompile_->setEnabled(false);
     btnCompile_->setFont(arial);
     place(btnCompile_, 2175, 420, 1050, 375);
     btnSelectAll_ = new QPushButton("&Select All", this);
@@ -78,15 +80,16 @@ CompileStreetsDialog::CompileStreetsDialog(QWidget* parent) : QDialog(parent) {
 
     connect(btnCompile_, &QPushButton::clicked, this, &CompileStreetsDialog::btnCompileClick);
     connect(btnSelectAll_, &QPushButton::clicked, this,
-            [this] { step("btnSelectAll_Click", [this] { file1_->selectAll(); }); });
+            [this] { compileStep("btnSelectAll_Click", [this] { file1_->selectAll(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { step("btnCancel_Click", [this] { reject(); }); });
-    connect(file1_, &QListWidget::itemClicked, this,
-            [this] { step("File1_Click", [this] { btnCompile_->setEnabled(true); }); });
-    connect(file1_, &QListWidget::currentRowChanged, this,
-            [this] { step("File1_KeyDown", [this] { btnCompile_->setEnabled(true); }); });
+            [this] { compileStep("btnCancel_Click", [this] { reject(); }); });
+    // Chosen by a click, the keys or Select All alike.
+    connect(file1_, &QListWidget::itemSelectionChanged, this, [this] {
+        compileStep("File1_Click",
+                    [this] { btnCompile_->setEnabled(!file1_->selectedItems().isEmpty()); });
+    });
     connect(file1_, &QListWidget::itemDoubleClicked, this,
-            [this] { step("File1_DblClick", [this] { btnCompileClick(); }); });
+            [this] { compileStep("File1_DblClick", [this] { btnCompileClick(); }); });
 }
 
 void CompileStreetsDialog::showEvent(QShowEvent* event) {
@@ -117,7 +120,7 @@ void CompileStreetsDialog::formActivate() {
             found = true;
         }
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "Form_Activate");
+        UtilitiesServer::LogError(std::string(kCompileSource) + "Form_Activate");
     }
     if (!found) {
         kallow::PromptService::Current().Message(
@@ -150,6 +153,13 @@ void CompileStreetsDialog::btnCompileClick() {
                 kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
             return;
         }
+        if (result.streets.empty()) {
+            kallow::PromptService::Current().Message(
+                this, "Street List",
+                "No street names were found in the chosen files. The street list is unchanged.",
+                kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
+            return;
+        }
         StreetListState::Current().streets = std::move(result.streets);
         readAFile_ = result.readAFile;
         accept();
@@ -162,7 +172,7 @@ void CompileStreetsDialog::btnCompileClick() {
             text = QString::fromStdString(error.Description());
         } catch (...) {
         }
-        UtilitiesServer::LogError(std::string(kSource) + "btnCompile_Click");
+        UtilitiesServer::LogError(std::string(kCompileSource) + "btnCompile_Click");
         kallow::PromptService::Current().Message(
             this, "Street List", text, kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
     }

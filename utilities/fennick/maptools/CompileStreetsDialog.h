@@ -10,10 +10,10 @@ namespace fennick {
 
 // "Compile Streets": the street exports of the "Streets" folder the CAD bridge writes them to (the
 // user's; the data folder's when only that holds any), of which the user picks the maps whose
-// streets make the new street list. A compile builds the list aside and
-// replaces StreetListState's only when it is whole, then closes the dialog accepted; an overflow
-// or a file that cannot be read keeps the previous list and the dialog open. Without the folder
-// only Cancel works. Controls "Label1", "File1", "Label2", "btnCompile", "btnSelectAll",
+// streets make the new street list; Compile works once a file is chosen. A compile builds the
+// list aside and replaces StreetListState's only when it is whole and holds a street, then
+// closes the dialog accepted; an overflow, a file that cannot be read or files without a street
+// keep the previous list and the dialog open. Without the folder only Cancel works. Controls "Label1", "File1", "Label2", "btnCompile", "btnSelectAll",
 // "btnCancel", "lblDir".
 class CompileStreetsDialog : public QDialog {
     Q_OBJECT

@@ -26,10 +26,10 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmTotal.";
+constexpr const char* kTotalSource = "Fennicks.frmTotal.";
 
-void step(const char* procedure, const std::function<void()>& work) {
-    LoggedStep(kSource, procedure, work);
+void totalStep(const char* procedure, const std::function<void()>& work) {
+    LoggedStep(kTotalSource, procedure, work);
 }
 
 }  // namespace
@@ -66,19 +66,19 @@ CompileTotalsDialog::CompileTotalsDialog(QWidget* parent) : QDialog(parent) {
 
     connect(btnCompile_, &QPushButton::clicked, this, &CompileTotalsDialog::btnCompileClick);
     connect(selectAll, &QPushButton::clicked, this,
-            [this] { step("btnSelectAll_Click", [this] { file1_->selectAll(); }); });
+            [this] { totalStep("btnSelectAll_Click", [this] { file1_->selectAll(); }); });
     // Esc and Cancel both end here: the compile command then opens nothing.
     connect(cancel, &QPushButton::clicked, this,
-            [this] { step("btnCancel_Click", [this] { reject(); }); });
+            [this] { totalStep("btnCancel_Click", [this] { reject(); }); });
     connect(file1_, &QListWidget::itemClicked, this,
-            [this] { step("File1_Click", [this] { btnCompile_->setEnabled(true); }); });
+            [this] { totalStep("File1_Click", [this] { btnCompile_->setEnabled(true); }); });
     connect(file1_, &QListWidget::itemDoubleClicked, this,
-            [this] { step("File1_DblClick", [this] { btnCompileClick(); }); });
+            [this] { totalStep("File1_DblClick", [this] { btnCompileClick(); }); });
     load();
 }
 
 void CompileTotalsDialog::load() {
-    step("Form_Load", [this] {
+    totalStep("Form_Load", [this] {
         // The CAD bridge writes map statistics to the "BOM" folder of the per-user folder; an
         // installation that still keeps them in its data folder only finds them there.
         folder_ = QString::fromStdString(
@@ -115,7 +115,7 @@ void CompileTotalsDialog::btnCompileClick() {
         accept();
     } catch (...) {
         QApplication::restoreOverrideCursor();
-        UtilitiesServer::LogError(std::string(kSource) + "btnCompile_Click");
+        UtilitiesServer::LogError(std::string(kTotalSource) + "btnCompile_Click");
         QString text = "The totals could not be compiled.";
         try {
             throw;

@@ -16,10 +16,10 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmFind.";
+constexpr const char* kFindSource = "Fennicks.frmFind.";
 
-void step(const char* procedure, const std::function<void()>& work) {
-    LoggedStep(kSource, procedure, work);
+void findStep(const char* procedure, const std::function<void()>& work) {
+    LoggedStep(kFindSource, procedure, work);
 }
 
 }  // namespace
@@ -58,20 +58,20 @@ FindStreetDialog::FindStreetDialog(QWidget* parent) : QDialog(parent) {
 
     connect(text1_, &QLineEdit::textChanged, this, &FindStreetDialog::text1Change);
     connect(chkCase_, &QCheckBox::clicked, this, [this] {
-        step("chkCase_Click",
-             [this] { StreetListState::Current().findMatchCase = chkCase_->isChecked(); });
+        findStep("chkCase_Click",
+                 [this] { StreetListState::Current().findMatchCase = chkCase_->isChecked(); });
     });
     connect(cmdFind_, &QPushButton::clicked, this, [this] {
-        step("cmdFind_Click", [this] {
+        findStep("cmdFind_Click", [this] {
             findRequested_ = true;
             accept();
         });
     });
     // Esc rejects the dialog as Cancel does.
     connect(cancel, &QPushButton::clicked, this,
-            [this] { step("cmdCancel_Click", [this] { reject(); }); });
+            [this] { findStep("cmdCancel_Click", [this] { reject(); }); });
 
-    step("Form_Load", [this] {
+    findStep("Form_Load", [this] {
         cmdFind_->setEnabled(false);
         const StreetListState& state = StreetListState::Current();
         chkCase_->setChecked(state.findMatchCase);
@@ -84,13 +84,13 @@ FindStreetDialog::FindStreetDialog(QWidget* parent) : QDialog(parent) {
 
 void FindStreetDialog::text1Change() {
     // An empty text is never searched.
-    step("Text1_Change", [this] { cmdFind_->setEnabled(!text1_->text().isEmpty()); });
+    findStep("Text1_Change", [this] { cmdFind_->setEnabled(!text1_->text().isEmpty()); });
 }
 
 void FindStreetDialog::done(int result) {
     // Find, Cancel, Esc and the close box all keep what was typed.
-    step("Form_QueryUnload",
-         [this] { StreetListState::Current().findText = text1_->text().toStdString(); });
+    findStep("Form_QueryUnload",
+             [this] { StreetListState::Current().findText = text1_->text().toStdString(); });
     QDialog::done(result);
 }
 

@@ -8,11 +8,6 @@
 #include <kallow/PrintTarget.h>
 
 namespace fennick {
-namespace {
-
-constexpr std::uint32_t kPrinterError = 482;
-
-}  // namespace
 
 ListPrintJob::ListPrintJob(QPrinter& printer, ListPageModel model, Column first, Column second,
                            int firstColumnTwips)
@@ -39,8 +34,8 @@ void ListPrintJob::Begin() {
         painter_.reset();
         const QString failure = pdf_->Failure();
         pdf_.reset();
-        throw automation::Error(kPrinterError, "Fennicks.ListPrintJob.Begin",
-                                failure.toStdString());
+        throw automation::Error(automation::platform_error::PrinterError,
+                                "Fennicks.ListPrintJob.Begin", failure.toStdString());
     }
     const QFontMetricsF header(QFont(), &printer_);
     const QFontMetricsF one(first_.font, &printer_);
@@ -63,7 +58,8 @@ bool ListPrintJob::PrintNextPage() {
     }
     const ListPageModel::Page& page = pages_[next_];
     if (next_ > 0 && !printer_.newPage()) {
-        throw automation::Error(kPrinterError, "Fennicks.ListPrintJob.PrintNextPage",
+        throw automation::Error(automation::platform_error::PrinterError,
+                                "Fennicks.ListPrintJob.PrintNextPage",
                                 "A new page could not be started.");
     }
     const QRectF area = printer_.pageLayout().paintRectPixels(printer_.resolution());
@@ -118,8 +114,8 @@ void ListPrintJob::End() {
         const QString failure = pdf_->Commit();
         pdf_.reset();
         if (!failure.isEmpty())
-            throw automation::Error(kPrinterError, "Fennicks.ListPrintJob.End",
-                                    failure.toStdString());
+            throw automation::Error(automation::platform_error::PrinterError,
+                                    "Fennicks.ListPrintJob.End", failure.toStdString());
     }
 }
 

@@ -36,14 +36,15 @@
 #include <zemtra/qt/ZemtraWidgets.h>
 
 #include "BOMSupport.h"
-#include "ClosedDialogKeys.h"
 #include "CompileTotalsDialog.h"
+#include "DialogTypeAhead.h"
 #include "FormSupport.h"
 #include "ListPrintJob.h"
 #include "StatsWindow.h"
 #include "TextAttributesDialog.h"
 #include "TitleBlockSettingsDialog.h"
 #include "TitleBlockUpdateDialog.h"
+#include "TypedNameExtension.h"
 #include "UtilitiesServer.h"
 #include "cad/AcadWindows.h"
 #include "windows/CellCopyGrid.h"
@@ -87,7 +88,8 @@ MapStatsWindow::MapStatsWindow(QWidget* parent) : QMainWindow(parent) {
             step("Form_Activate", [this, stats] { StatsActivated(stats->Slot()); });
         }
     });
-    new ClosedDialogKeys(this);
+    new DialogTypeAhead(this);
+    new TypedNameExtension(this);
     load();
 }
 

@@ -165,7 +165,9 @@ int MapStatsWindow::OpenStat(int slot) {
         } else if (std::filesystem::is_directory(dataFolder())) {
             open.InitialDir = QString::fromStdString(dataFolder().string());
         }
-        open.DefaultExt = "BOM";
+        // As the CAD bridge writes them; a name typed without it finds the file whatever the
+        // case of its extension.
+        open.DefaultExt = "bom";
         open.Filter = "Map Stat Files (*.bom)|*.bom";
         open.Flags = 0x280004;
         open.CancelRaisesError = true;

@@ -22,10 +22,10 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmStats.";
+constexpr const char* kStatsSource = "Fennicks.frmStats.";
 
-void step(const char* procedure, const std::function<void()>& work) {
-    LoggedStep(kSource, procedure, work);
+void statsStep(const char* procedure, const std::function<void()>& work) {
+    LoggedStep(kStatsSource, procedure, work);
 }
 
 // The view buttons: the five categories, all, and the charts in feet and in metres.
@@ -68,8 +68,9 @@ StatsWindow::StatsWindow(MapStatsWindow& frame, int chartStyle)
         button->setToolTip(kButtons[static_cast<std::size_t>(i)].tip);
         button->setCheckable(true);
         buttons_->addAction(button);
-        connect(button, &QAction::triggered, this,
-                [this, i] { step("Toolbar2_ButtonClick", [this, i] { ProcessButton(i + 1); }); });
+        connect(button, &QAction::triggered, this, [this, i] {
+            statsStep("Toolbar2_ButtonClick", [this, i] { ProcessButton(i + 1); });
+        });
         button_[static_cast<std::size_t>(i)] = button;
     }
 
@@ -83,7 +84,7 @@ StatsWindow::StatsWindow(MapStatsWindow& frame, int chartStyle)
         graph_[static_cast<std::size_t>(i)]->hide();
     }
 
-    step("Form_Load", [this] {
+    statsStep("Form_Load", [this] {
         setMinimumSize(200, 100);
         ssStat_->setColumnCount(2);
         ssStat_->setHorizontalHeaderLabels({"  Item Code", "  Count"});
@@ -105,7 +106,7 @@ StatsWindow::StatsWindow(MapStatsWindow& frame, int chartStyle)
         // The list never scrolls sideways and its name column keeps a useful width.
         connect(ssStat_->horizontalHeader(), &QHeaderView::sectionResized, this,
                 [this](int section, int, int size) {
-                    step("ssStat_ColWidthChange", [this, section, size] {
+                    statsStep("ssStat_ColWidthChange", [this, section, size] {
                         const int least = ssStat_->fontMetrics().averageCharWidth() * 5;
                         if (section == 0 && size < least) {
                             ssStat_->setColumnWidth(0, least);
@@ -113,7 +114,7 @@ StatsWindow::StatsWindow(MapStatsWindow& frame, int chartStyle)
                     });
                 });
     });
-    step("Form_Load", [this] { SetChartStyle(chartStyle_); });
+    statsStep("Form_Load", [this] { SetChartStyle(chartStyle_); });
 
     body_->installEventFilter(this);
 }
@@ -129,7 +130,7 @@ int StatsWindow::Slot() const {
     const int slot = label_->text().toInt(&ok);
     if (!ok || slot < 0 || slot > 10) {
         automation::platform_error::Raise(automation::platform_error::SubscriptOutOfRange,
-                                          std::string(kSource) + "Slot");
+                                          std::string(kStatsSource) + "Slot");
     }
     return slot;
 }
@@ -166,7 +167,7 @@ QChartView* StatsWindow::Graph(int index) const {
 }
 
 void StatsWindow::ProcessButton(int button) {
-    step("ProcessButton", [this, button] {
+    statsStep("ProcessButton", [this, button] {
         const int slot = Slot();
         frame_.SetView(slot, button);
         frame_.Regen(slot);
@@ -182,7 +183,7 @@ void StatsWindow::ProcessButton(int button) {
 }
 
 void StatsWindow::UpdateGraphs() {
-    step("UpdateGraphs", [this] {
+    statsStep("UpdateGraphs", [this] {
         const MapStatRecord& record = frame_.Record(Slot());
         const int u = PressedButton() == 7 ? 0 : 3;
         auto q = [&record](int slot) { return static_cast<double>(record.GraphValue(slot)); };
@@ -210,7 +211,7 @@ void StatsWindow::showCharts(bool charts) {
 
 bool StatsWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body_ && event->type() == QEvent::Resize && !isMinimized()) {
-        step("Form_Resize", [this] { layoutControls(); });
+        statsStep("Form_Resize", [this] { layoutControls(); });
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }
@@ -237,7 +238,7 @@ void StatsWindow::layoutControls() {
 }
 
 void StatsWindow::closeEvent(QCloseEvent* event) {
-    step("Form_QueryUnload", [this] { frame_.StatsClosing(Slot()); });
+    statsStep("Form_QueryUnload", [this] { frame_.StatsClosing(Slot()); });
     event->accept();
     QMdiSubWindow::closeEvent(event);
 }

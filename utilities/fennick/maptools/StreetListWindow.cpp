@@ -43,16 +43,16 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmStreetList.";
-constexpr const char* kHelpStatus = "Press [F1] for Help.";
+constexpr const char* kStreetListSource = "Fennicks.frmStreetList.";
+constexpr const char* kStreetListHelpStatus = "Press [F1] for Help.";
 
-void step(const char* procedure, const std::function<void()>& work) {
-    LoggedStep(kSource, procedure, work);
+void streetListStep(const char* procedure, const std::function<void()>& work) {
+    LoggedStep(kStreetListSource, procedure, work);
 }
 
-kallow::MessageAnswer message(QWidget* owner, const QString& title, const QString& text,
-                              kallow::MessageIcon icon,
-                              kallow::MessageButtons buttons = kallow::MessageButtons::Ok) {
+kallow::MessageAnswer streetListMessage(
+    QWidget* owner, const QString& title, const QString& text, kallow::MessageIcon icon,
+    kallow::MessageButtons buttons = kallow::MessageButtons::Ok) {
     return kallow::PromptService::Current().Message(owner, title, text, buttons, icon);
 }
 
@@ -96,24 +96,25 @@ StreetListWindow::~StreetListWindow() = default;
 
 void StreetListWindow::load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    step("Form_Load", [this] {
+    streetListStep("Form_Load", [this] {
         setWindowTitle(kCaption);
         setMinimumSize(250, 150);
         compiled_ = false;
         toolbarVisible_ = settings_.ReadNumber(kSection, "Toolbars", -1, true) != 0;
         toolbar1_->setVisible(toolbarVisible_);
         setListCommands(false);
-        message_->setText(kHelpStatus);
+        message_->setText(kStreetListHelpStatus);
     });
-    step("Form_Load", [this] { TextAttributes::Current().Load(settings_, kSection); });
+    streetListStep("Form_Load", [this] { TextAttributes::Current().Load(settings_, kSection); });
     loadCache();
     if (ssList_->rowCount() == 0) {
         // Rows to come and the name column take the list's fonts even before there is a list.
         UpdateTextAtts();
     }
-    step("Form_Load", [this] { openAtListSize(); });
-    step("Form_Load",
-         [this] { zemtra::ZemtraWidgets::RestoreFormPosition(settings_, kSection, this); });
+    streetListStep("Form_Load", [this] { openAtListSize(); });
+    streetListStep("Form_Load", [this] {
+        zemtra::ZemtraWidgets::RestoreFormPosition(settings_, kSection, this);
+    });
     QApplication::restoreOverrideCursor();
 }
 
@@ -172,13 +173,13 @@ void StreetListWindow::loadCache() {
         setListCommands(true);
     } catch (const automation::Error& error) {
         keepCacheFile_ = true;
-        UtilitiesServer::LogError(std::string(kSource) + "Form_Load");
+        UtilitiesServer::LogError(std::string(kStreetListSource) + "Form_Load");
         // The window loads inside a client's Show: the call is answered first and the user told
         // once the window is up, so that no call waits on the user and none is served half-way.
         const QString text = QString::fromStdString(error.Description()) +
                              " It is kept as it is until a new list is compiled.";
         QTimer::singleShot(0, this, [this, text] {
-            message(this, kCaption, text, kallow::MessageIcon::Warning);
+            streetListMessage(this, kCaption, text, kallow::MessageIcon::Warning);
             // Nothing after the answer: a Hide served while the box was up may have closed the
             // window and the box with it.
         });
@@ -200,7 +201,7 @@ void StreetListWindow::showList() {
 }
 
 void StreetListWindow::UpdateTextAtts() {
-    step("UpdateTextAtts", [this] {
+    streetListStep("UpdateTextAtts", [this] {
         const FontSetting& first = TextAttributes::Current().Font(0);
         const FontSetting& second = TextAttributes::Current().Font(1);
         const QFont font1 = TextAttributesDialog::ToQFont(first);
@@ -253,23 +254,23 @@ void StreetListWindow::setListCommands(bool enabled) {
 void StreetListWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized()) {
-        step("Form_Activate", [this] { showNormal(); });
+        streetListStep("Form_Activate", [this] { showNormal(); });
     }
 }
 
 void StreetListWindow::closeEvent(QCloseEvent* event) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    step("Form_QueryUnload", [this] {
+    streetListStep("Form_QueryUnload", [this] {
         settings_.WriteNumber(kSection, "Toolbars", toolbarVisible_ ? -1 : 0, true);
         TextAttributes::Current().Save(settings_, kSection);
         zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
     });
-    step("Form_QueryUnload", [this] {
+    streetListStep("Form_QueryUnload", [this] {
         delete compile_;
         delete find_;
         delete textAtt_;
     });
-    step("Form_QueryUnload", [this] {
+    streetListStep("Form_QueryUnload", [this] {
         if (keepCacheFile_) {
             return;
         }
@@ -294,7 +295,7 @@ kallow::KallowDialog& StreetListWindow::dialog() {
 }
 
 void StreetListWindow::ssListColWidthChange(int column, int, int width) {
-    step("ssList_ColWidthChange", [this, column, width] {
+    streetListStep("ssList_ColWidthChange", [this, column, width] {
         const int least = ssList_->fontMetrics().averageCharWidth() * kLeastNameColumnChars;
         if (column == 0 && width < least) {
             ssList_->setColumnWidth(0, least);
@@ -303,15 +304,15 @@ void StreetListWindow::ssListColWidthChange(int column, int, int width) {
 }
 
 void StreetListWindow::mnuFileExitClick() {
-    step("mnuFileExit_Click", [this] { close(); });
+    streetListStep("mnuFileExit_Click", [this] { close(); });
 }
 
 void StreetListWindow::mnuFileCompileClick() {
-    step("mnuFileCompile_Click", [this] {
+    streetListStep("mnuFileCompile_Click", [this] {
         if (compiled_) {
-            const auto answer =
-                message(this, "Save", "Save the current street list?",
-                        kallow::MessageIcon::Question, kallow::MessageButtons::YesNoCancel);
+            const auto answer = streetListMessage(this, "Save", "Save the current street list?",
+                                                  kallow::MessageIcon::Question,
+                                                  kallow::MessageButtons::YesNoCancel);
             if (answer == kallow::MessageAnswer::Yes) {
                 compileAfterSave_ = true;
                 mnuFileSaveClick();
@@ -356,7 +357,8 @@ void StreetListWindow::mnuFileSaveClick() {
         save.RunDialog(kallow::KallowDialog::kSave);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // The grid's own text: its cells, tab between the columns.
-        TextFileWriter out(save.FileName.toStdString(), std::string(kSource) + "mnuFileSave_Click");
+        TextFileWriter out(save.FileName.toStdString(),
+                           std::string(kStreetListSource) + "mnuFileSave_Click");
         for (int r = 0; r < ssList_->rowCount(); ++r) {
             out.Line((cellText(*ssList_, r, 0) + '\t' + cellText(*ssList_, r, 1)).toStdString());
         }
@@ -367,14 +369,14 @@ void StreetListWindow::mnuFileSaveClick() {
             QApplication::restoreOverrideCursor();
         }
         if (!cancelled(error)) {
-            UtilitiesServer::LogError(std::string(kSource) + "mnuFileSave_Click");
-            message(this, kCaption, QString::fromStdString(error.Description()),
-                    kallow::MessageIcon::Warning);
+            UtilitiesServer::LogError(std::string(kStreetListSource) + "mnuFileSave_Click");
+            streetListMessage(this, kCaption, QString::fromStdString(error.Description()),
+                              kallow::MessageIcon::Warning);
         }
         return;
     }
     if (thenCompile) {
-        step("mnuFileSave_Click", [this] { showCompile(); });
+        streetListStep("mnuFileSave_Click", [this] { showCompile(); });
     }
 }
 
@@ -396,8 +398,8 @@ void StreetListWindow::mnuFileDelimClick() {
             QApplication::restoreOverrideCursor();
         }
         if (!cancelled(error)) {
-            message(this, kCaption, QString::fromStdString(error.Description()),
-                    kallow::MessageIcon::Warning);
+            streetListMessage(this, kCaption, QString::fromStdString(error.Description()),
+                              kallow::MessageIcon::Warning);
         }
     }
 }
@@ -410,11 +412,11 @@ void StreetListWindow::mnuFilePrintSetupClick() {
         setup.RunDialog(kallow::KallowDialog::kPrinter);
     } catch (const automation::Error& error) {
         if (!cancelled(error)) {
-            message(this, kCaption,
-                    QString("Error%1:%2")
-                        .arg(error.SignedNumber())
-                        .arg(QString::fromStdString(error.Description())),
-                    kallow::MessageIcon::Warning);
+            streetListMessage(this, kCaption,
+                              QString("Error%1:%2")
+                                  .arg(error.SignedNumber())
+                                  .arg(QString::fromStdString(error.Description())),
+                              kallow::MessageIcon::Warning);
         }
     }
 }
@@ -447,25 +449,26 @@ void StreetListWindow::mnuFilePrintClick() {
             ssList_->columnWidth(0) * UtilitiesServer::Instance().ScreenTwipsX(),
             "Sending street list to printer...", printCancelled_,
             [this] {
-                message(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
+                streetListMessage(this, kCaption, "Printing error.",
+                                  kallow::MessageIcon::Information);
             },
             kCaption);
     } catch (const automation::Error& error) {
         if (!cancelled(error)) {
-            message(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
+            streetListMessage(this, kCaption, "Printing error.", kallow::MessageIcon::Information);
         }
     }
 }
 
 void StreetListWindow::mnuEditCopyClick() {
-    step("mnuEditCopy_Click", [this] {
+    streetListStep("mnuEditCopy_Click", [this] {
         ssList_->setFocus();
         QApplication::clipboard()->setText(ssList_->SelectedText());
     });
 }
 
 void StreetListWindow::mnuEditFindClick() {
-    step("mnuEditFind_Click", [this] {
+    streetListStep("mnuEditFind_Click", [this] {
         // The grid's cells are not edited, so no text is ever selected inside one.
         StreetListState::Current().findText.clear();
         delete find_;
@@ -480,7 +483,7 @@ void StreetListWindow::mnuEditFindClick() {
 }
 
 void StreetListWindow::mnuFindNextClick() {
-    step("mnuFindNext_Click", [this] {
+    streetListStep("mnuFindNext_Click", [this] {
         if (StreetListState::Current().findText.empty()) {
             mnuEditFindClick();
         } else {
@@ -490,7 +493,7 @@ void StreetListWindow::mnuFindNextClick() {
 }
 
 void StreetListWindow::findIt() {
-    step("FindIt", [this] {
+    streetListStep("FindIt", [this] {
         StreetListState& state = StreetListState::Current();
         ssList_->setFocus();
         // The search runs over the grid, which is what the user sees.
@@ -509,20 +512,20 @@ void StreetListWindow::findIt() {
             ssList_->scrollToItem(ssList_->item(row, 0));
             return;
         }
-        message(this, "Find",
-                "List has been searched. Cannot find \"" + QString::fromStdString(state.findText) +
-                    "\"",
-                kallow::MessageIcon::Information);
+        streetListMessage(this, "Find",
+                          "List has been searched. Cannot find \"" +
+                              QString::fromStdString(state.findText) + "\"",
+                          kallow::MessageIcon::Information);
         state.findText.clear();
     });
 }
 
 void StreetListWindow::mnuSettingsClick() {
-    step("mnuSettings_Click", [this] { mnuWindowToolbar_->setChecked(toolbarVisible_); });
+    streetListStep("mnuSettings_Click", [this] { mnuWindowToolbar_->setChecked(toolbarVisible_); });
 }
 
 void StreetListWindow::mnuSettingsFontClick() {
-    step("mnuSettingsFont_Click", [this] {
+    streetListStep("mnuSettingsFont_Click", [this] {
         delete textAtt_;
         textAtt_ = new TextAttributesDialog(this);
         textAtt_->SetLabels("Street Name Field", "Map Name Field");
@@ -533,7 +536,7 @@ void StreetListWindow::mnuSettingsFontClick() {
 }
 
 void StreetListWindow::mnuWindowToolbarClick() {
-    step("mnuWindowToolbar_Click", [this] {
+    streetListStep("mnuWindowToolbar_Click", [this] {
         toolbarVisible_ = !toolbarVisible_;
         toolbar1_->setVisible(toolbarVisible_);
         mnuWindowToolbar_->setChecked(toolbarVisible_);
@@ -541,11 +544,11 @@ void StreetListWindow::mnuWindowToolbarClick() {
 }
 
 void StreetListWindow::mnuHelpContentsClick() {
-    step("mnuHelpContents_Click", [this] { ShowHelpContents(dialog(), "7000"); });
+    streetListStep("mnuHelpContents_Click", [this] { ShowHelpContents(dialog(), "7000"); });
 }
 
 void StreetListWindow::mnuHelpAboutClick() {
-    step("mnuHelpAbout_Click", [this] { ShowAbout(this, kCaption); });
+    streetListStep("mnuHelpAbout_Click", [this] { ShowAbout(this, kCaption); });
 }
 
 }  // namespace fennick

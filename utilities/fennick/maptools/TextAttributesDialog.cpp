@@ -15,10 +15,10 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmTextAtt.";
+constexpr const char* kTextAttSource = "Fennicks.frmTextAtt.";
 
-void step(const char* procedure, const std::function<void()>& work) {
-    LoggedStep(kSource, procedure, work);
+void textAttStep(const char* procedure, const std::function<void()>& work) {
+    LoggedStep(kTextAttSource, procedure, work);
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ TextAttributesDialog::TextAttributesDialog(QWidget* parent) : QDialog(parent) {
     save->setDefault(true);
     place(save, 4680, 1680, 990, 330);
     connect(cancel, &QPushButton::clicked, this,
-            [this] { step("cmdCancel_Click", [this] { reject(); }); });
+            [this] { textAttStep("cmdCancel_Click", [this] { reject(); }); });
     connect(save, &QPushButton::clicked, this, &TextAttributesDialog::cmdSaveClick);
 
-    step("Form_Load", [this] {
+    textAttStep("Form_Load", [this] {
         for (int i = 0; i < 2; ++i) {
             samples_[static_cast<std::size_t>(i)] = TextAttributes::Current().Font(i);
             showSample(i);
@@ -76,7 +76,7 @@ TextAttributesDialog::TextAttributesDialog(QWidget* parent) : QDialog(parent) {
 TextAttributesDialog::~TextAttributesDialog() = default;
 
 void TextAttributesDialog::SetLabels(const QString& first, const QString& second) {
-    step("Form_Activate", [this, &first, &second] {
+    textAttStep("Form_Activate", [this, &first, &second] {
         textSample_[0]->setText(first);
         textSample_[1]->setText(second);
         const bool secondRow = !second.isEmpty();
@@ -109,7 +109,7 @@ void TextAttributesDialog::showSample(int index) {
 }
 
 void TextAttributesDialog::cmdChangeClick(int index) {
-    step("cmdChange_Click", [this, index] {
+    textAttStep("cmdChange_Click", [this, index] {
         FontSetting& setting = samples_[static_cast<std::size_t>(index)];
         if (!fontDialog_) {
             fontDialog_ = std::make_unique<kallow::KallowDialog>();
@@ -138,7 +138,7 @@ void TextAttributesDialog::cmdChangeClick(int index) {
 }
 
 void TextAttributesDialog::cmdSaveClick() {
-    step("cmdSave_Click", [this] {
+    textAttStep("cmdSave_Click", [this] {
         for (int i = 0; i < 2; ++i) {
             TextAttributes::Current().Font(i) = samples_[static_cast<std::size_t>(i)];
         }

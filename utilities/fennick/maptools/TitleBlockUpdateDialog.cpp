@@ -17,13 +17,14 @@
 
 #include "FormSupport.h"
 #include "UtilitiesServer.h"
+#include "WaitCursor.h"
 #include "cad/AcadWindows.h"
 
 namespace fennick {
 
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmAcad.";
+constexpr const char* kAcadSource = "Fennicks.frmAcad.";
 constexpr int kSection = 4;
 
 // Clears the busy mark however the run ends, so that "Continue" works again after a failure.
@@ -36,14 +37,6 @@ class BusyMark {
 
   private:
     bool& mark_;
-};
-
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 }  // namespace
@@ -144,7 +137,7 @@ void TitleBlockUpdateDialog::placeBox() {
         move(area.left() + area.width() - outer.width(),
              area.top() + area.height() - outer.height() - gap);
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "Form_Load");
+        UtilitiesServer::LogError(std::string(kAcadSource) + "Form_Load");
     }
 }
 
@@ -160,7 +153,7 @@ void TitleBlockUpdateDialog::activate() {
         }
         cad_->RunCommand(main, "_DDATTE");
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "Form_Activate");
+        UtilitiesServer::LogError(std::string(kAcadSource) + "Form_Activate");
     }
 }
 
@@ -169,7 +162,7 @@ CadWindowId TitleBlockUpdateDialog::FindAttEditWHandle() {
     try {
         title = settings_.ReadText(kSection, "DDATTE Window Title", "Edit Attributes", true);
     } catch (...) {
-        UtilitiesServer::PassUpError(std::string(kSource) + "FindAttEditWHandle");
+        UtilitiesServer::PassUpError(std::string(kAcadSource) + "FindAttEditWHandle");
     }
     return fennick::FindAttEditWHandle(*cad_, title);
 }
@@ -180,7 +173,7 @@ void TitleBlockUpdateDialog::cmdContinueClick() {
         return;
     }
     const BusyMark busy(busy_);
-    const std::string source = std::string(kSource) + "cmdContinue_Click";
+    const std::string source = std::string(kAcadSource) + "cmdContinue_Click";
 
     // Every value is made before the first one is sent, so a failure leaves the block as it was.
     std::vector<std::string> values;

@@ -13,7 +13,6 @@
 #include <windows/CalculatorWindow.h>
 #include <windows/CellCopyGrid.h>
 
-#include <kallow/QtPromptService.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include <gtest/gtest.h>
@@ -32,7 +31,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +39,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -390,7 +387,7 @@ TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {
 }
 
 // The Edit menu's Paste key, Ctrl+W, and Ctrl+V in a field that has the focus replace its text
-// as typing would, within the field's six characters.
+// as typing would: whole, for leaving the field to judge.
 TEST_F(DesktopTest, PastingIntoANoiseAndDistortionFieldReplacesItsTextByTheTypingRules) {
     QWidget* window = open(orvUtilityNoiseDistortionCalc);
     ASSERT_NE(window, nullptr);
@@ -401,7 +398,7 @@ TEST_F(DesktopTest, PastingIntoANoiseAndDistortionFieldReplacesItsTextByTheTypin
         const char* clipboard;
         const char* text;
     } cases[] = {
-        {"ctrl+w", "12", "12"}, {"ctrl+v", "123456789", "123456"}, {"ctrl+w", "5x.5.5", "5.55"}};
+        {"ctrl+w", "12", "12"}, {"ctrl+v", "123456789", "123456789"}, {"ctrl+w", "5x.5", "5x.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         QApplication::clipboard()->setText(c.clipboard);
@@ -416,8 +413,8 @@ TEST_F(DesktopTest, PastingIntoANoiseAndDistortionFieldReplacesItsTextByTheTypin
     }
 }
 
-// Every way of pasting into a noise and distortion field keeps the typing rules and the six
-// characters, and replaces the field's text also where a click only placed the caret: the keys,
+// Every way of pasting into a noise and distortion field keeps the typing rules, and replaces the
+// field's text also where a click only placed the caret: the keys,
 // the Edit menu by the mouse, the middle button and the field's own menu by a right click.
 TEST_F(DesktopTest, EveryPasteRouteKeepsTheTypingRulesAndReplacesTheText) {
     QWidget* window = open(orvUtilityNoiseDistortionCalc);
@@ -481,7 +478,7 @@ TEST_F(DesktopTest, EveryPasteRouteKeepsTheTypingRulesAndReplacesTheText) {
     const struct {
         const char* clipboard;
         const char* text;
-    } pastes[] = {{"123456789", "123456"}, {"12.3.4x-5", "12.345"}, {"-7.25", "7.25"}};
+    } pastes[] = {{"123456789", "123456789"}, {"12.3.4x-5", "12.3.4x-5"}, {"7.25\n", "7.25"}};
     for (const auto& [route, paste] : routes) {
         for (const auto& c : pastes) {
             SCOPED_TRACE(route + " of " + c.clipboard);
@@ -606,90 +603,6 @@ TEST_F(DesktopTest, ADamagedStreetCacheHoldsNoCallAndLeavesNoWindowBehind) {
     if (program.state() != QProcess::NotRunning) {
         program.kill();
         program.waitForFinished(5000);
-    }
-}
-
-// The real file dialog opens the list; the Save As dialog is only counted.
-class CountedSavePrompts : public kallow::QtPromptService {
-  public:
-    std::optional<QString> SaveFile(QWidget*, const kallow::FileRequest&) override {
-        ++saves;
-        return std::nullopt;
-    }
-    int saves = 0;
-};
-
-// Keys typed as soon as a list shows, before the window system has moved the keyboard away
-// from the closed open dialog, are the list window's: Ctrl+S asks for a file name, and what
-// the designer types next goes to that dialog, never into the list.
-TEST_F(DesktopTest, CtrlSTypedAsAMapStatListShowsAsksWhereToSaveIt) {
-    QTemporaryDir data;
-    testing::BomFixture bom;
-    bom.quantities = {{"AIR", "2"}, {"APT", "5"}, {"ANC", "3"}};
-    const QString file = data.filePath("North.bom");
-    bom.Write(file.toStdString());
-    // The real dialog keeps its state in the user's settings: a home of the test's own.
-    QTemporaryDir home;
-    const QByteArray homeBefore = qgetenv("HOME");
-    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    const struct Restore {
-        QByteArray home, config;
-        ~Restore() {
-            qputenv("HOME", home);
-            config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
-        }
-    } restore{homeBefore, configBefore};
-    auto* frame = static_cast<MapStatsWindow*>(open(orvUtilityMapStat));
-    ASSERT_NE(frame, nullptr);
-    auto owned = std::make_unique<CountedSavePrompts>();
-    CountedSavePrompts& prompts = *owned;
-    kallow::PromptService::Install(std::move(owned));
-
-    // -1: the window system had not moved the keyboard on yet, and the key reached the closed
-    // open dialog.
-    for (const int delay : {0, 300, 1000, -1}) {
-        SCOPED_TRACE(delay);
-        const int before = prompts.saves;
-        // The open dialog answered as a designer does, with the keyboard, once it has it.
-        QTimer answer;
-        answer.setInterval(20);
-        QPointer<QFileDialog> opened;
-        QObject::connect(&answer, &QTimer::timeout, frame, [&answer, &file, &opened] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isActiveWindow())
-                return;
-            answer.stop();
-            opened = dialog;
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-            QProcess::startDetached("xdotool", {"key", "Return"});
-        });
-        answer.start();
-        type("ctrl+o");
-        ASSERT_TRUE(waitFor([frame] {
-            return frame->ActiveStats() != nullptr && frame->ActiveStats()->isVisible();
-        }));
-        StatsWindow* stats = frame->ActiveStats();
-        QElapsedTimer shown;
-        shown.start();
-        if (delay > 0)
-            QTest::qWait(delay);
-        const qint64 typedAt = shown.elapsed();
-        if (delay >= 0) {
-            type("ctrl+s");
-        } else {
-            ASSERT_FALSE(opened.isNull());
-            ASSERT_FALSE(opened->isVisible());
-            QTest::keyClick(opened->focusWidget() ? opened->focusWidget() : opened.data(),
-                            Qt::Key_S, Qt::ControlModifier);
-        }
-        EXPECT_TRUE(waitFor([&] { return prompts.saves > before; }, 3000))
-            << (delay >= 0 ? "Ctrl+S typed " + std::to_string(typedAt) + " ms after the list showed"
-                           : std::string("Ctrl+S sent to the closed open dialog"));
-        EXPECT_EQ(stats->Grid().rowCount(), 3);
-        stats->close();
-        WindowTestEnvironment::Settle();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,32 +171,103 @@ TEST_P(LocaleTest, ChartRowsUseOneDecimalMark) {
     EXPECT_EQ(row("1"), pick("88.1||51|98.1", "88,1||51|98,1"));
 }
 
-TEST_P(LocaleTest, NoiseAndDistortionFieldsTakeOneDecimalMark) {
+// One rule for the number boxes: a text is one number in the locale's form, an exponent read
+// whole, within the box's range; anything else is refused with a word and stores nothing.
+struct TypedCase {
+    const char* typed;
+    const char* english;  // what is kept under each locale; nullptr: refused
+    const char* comma;
+};
+const TypedCase kTypedCases[] = {
+    {"41.5", "41.5", nullptr},
+    {"41,5", nullptr, "41,5"},
+    {"41.5 41", nullptr, nullptr},
+    {"1,5", nullptr, "1,5"},
+    {"1.5.0", nullptr, nullptr},
+    {"1.234,5", nullptr, nullptr},
+    {"1e3", "1000", "1000"},
+    {"nan", nullptr, nullptr},
+    {"99999999999", nullptr, nullptr},
+    {"-3", nullptr, nullptr},
+};
+
+TEST_P(LocaleTest, NoiseAndDistortionFieldsStoreOneNumberOrNothing) {
     NoiseDistortionWindow window;
-    auto* field = window.findChild<QLineEdit*>("txtEntry1");
-    ASSERT_NE(field, nullptr);
-    const struct {
-        const char* english;
-        const char* comma;
-        const char* shown;  // the field's text as typed; after leaving it
-        const char* englishLeft;
-        const char* commaLeft;
-    } cases[] = {
-        {"46.5", "46,5", nullptr, "46.50", "46,50"},
-        {"12.5.3", "12,5,3", "12#53", "12.53", "12,53"},  // the second mark is refused
-        {"1.5,", "1,5.", "1#5", "1.50", "1,50"},          // the point and the locale's mark
-    };
-    for (const auto& c : cases) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, pick(c.english, c.comma));
-        if (c.shown != nullptr) {
-            EXPECT_EQ(field->text(), QString(c.shown).replace('#', GetParam().comma ? ',' : '.'))
-                << c.english;
+    window.show();
+    const auto messages = [&] { return testing::MessagePrompts(environment_.Prompts()).size(); };
+    for (const char* name : {"txtEntry2", "CSOLogNum"}) {
+        auto* field = window.findChild<QLineEdit*>(name);
+        ASSERT_NE(field, nullptr);
+        const auto stored = [&] {
+            return std::string(name) == "CSOLogNum" ? window.Calculator().CSOLog()
+                                                    : window.Calculator().Slot(0).Gain;
+        };
+        const auto leave = [&] {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(field, &out);
+        };
+        for (const TypedCase& c : kTypedCases) {
+            SCOPED_TRACE(std::string(name) + " " + c.typed);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, "12");
+            leave();
+            ASSERT_EQ(stored(), 12);
+            const auto before = messages();
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(field, &in);
+            field->selectAll();
+            QTest::keyClicks(field, c.typed);
+            EXPECT_EQ(field->text(), c.typed) << "what is typed stays as typed";
+            leave();
+            const char* kept = GetParam().comma ? c.comma : c.english;
+            if (kept == nullptr) {
+                EXPECT_EQ(messages(), before + 1);
+                EXPECT_EQ(stored(), 12);
+                EXPECT_TRUE(field->text().startsWith(pick("12.0", "12,0")))
+                    << field->text().toStdString();
+            } else {
+                EXPECT_EQ(messages(), before);
+                EXPECT_DOUBLE_EQ(stored(), QString(kept).replace(',', '.').toDouble());
+            }
         }
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(field, &out);
-        EXPECT_EQ(field->text(), pick(c.englishLeft, c.commaLeft)) << c.english;
+    }
+}
+
+TEST_P(LocaleTest, TheCalculatorsTypedEntryIsOneNumberOrIsCleared) {
+    QWidget* window = open(orvUtilityCalculator);
+    ASSERT_NE(window, nullptr);
+    const auto* readout = window->findChild<QLabel*>("Readout");
+    const auto messages = [&] { return testing::MessagePrompts(environment_.Prompts()).size(); };
+    // The pad's own rules stand beside the boxes': its decimal key is "." in every locale, an
+    // entry holds 16 digits, and a letter typed before any digit begins no number.
+    const TypedCase cases[] = {
+        {"41.5", "41.5", "41,5"},
+        {"41,5", nullptr, "41,5"},
+        {"41.5 41", nullptr, nullptr},
+        {"1,5", nullptr, "1,5"},
+        {"1.5.0", nullptr, nullptr},
+        {"1e3", nullptr, nullptr},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        const auto before = messages();
+        // Up to the key refused: the keys after it would begin a new entry.
+        for (const char key : std::string(c.typed)) {
+            QTest::keyClick(window->focusWidget(), key);
+            if (messages() != before) {
+                break;
+            }
+        }
+        const char* kept = GetParam().comma ? c.comma : c.english;
+        if (kept == nullptr) {
+            EXPECT_EQ(messages(), before + 1);
+            EXPECT_EQ(readout->text(), pick("0.", "0,")) << "the entry is cleared";
+        } else {
+            EXPECT_EQ(messages(), before);
+            EXPECT_EQ(readout->text(), kept);
+        }
     }
 }
 

@@ -104,13 +104,26 @@ TEST_F(NoiseDistortionWindowTest, EditingASlotRefreshesItsResultsAndTheTotals) {
     EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 4);
 }
 
-TEST_F(NoiseDistortionWindowTest, FieldsTakeOnlyDigitsAndPointsUpToTheirLength) {
-    type(entry(2), "2a-6.5x1");
-    EXPECT_EQ(entry(2)->text(), "26.51");
-    type(entry(3), "1234567");
-    EXPECT_EQ(entry(3)->text(), "123456");
+// What is typed stays as typed; leaving the field refuses a text that is not one number with a
+// word, and the slot keeps the value the field was entered with, whatever part of the text was
+// taken while it was typed.
+TEST_F(NoiseDistortionWindowTest, FieldsKeepWhatIsTypedAndLeavingRefusesWhatIsNotOneNumber) {
+    type(entry(2), "26.5");
     leave(entry(2));
-    EXPECT_EQ(entry(2)->text(), "26.51");
+    EXPECT_EQ(entry(2)->text(), "26.50");
+    type(entry(2), "41.5 41");
+    EXPECT_EQ(entry(2)->text(), "41.5 41");
+    leave(entry(2));
+    EXPECT_EQ(entry(2)->text(), "26.50");
+    EXPECT_EQ(window_->Calculator().Slot(0).Gain, 26.5);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().back().text,
+              "\"41.5 41\" is not one number from 0 to 9999.99. The field keeps 26.50.");
+    type(entry(3), "12345678");
+    EXPECT_EQ(entry(3)->text(), "12345678") << "no length limit cuts it";
+    leave(entry(3));
+    EXPECT_EQ(entry(3)->text(), "0.00");
+    EXPECT_EQ(messages().size(), 2u);
     type(box("Cascade"), "123");
     EXPECT_EQ(box("Cascade")->text(), "12");
     EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 12);
@@ -182,10 +195,12 @@ TEST_F(NoiseDistortionWindowTest, MicrovoltsShowLevels60HigherAndStoreThemInDBmV
 
 TEST_F(NoiseDistortionWindowTest, AnEmptiedFieldKeepsTheLastNumberAndLaterEditsStillCount) {
     type(entry(2), "26");
+    leave(entry(2));
     entry(2)->clear();
     EXPECT_EQ(window_->Calculator().Slot(0).Gain, 26);
     leave(entry(2));
-    EXPECT_EQ(entry(2)->text(), "");
+    EXPECT_EQ(entry(2)->text(), "26.00");
+    EXPECT_EQ(messages().size(), 1u);
     const auto sources = folder_.LoggedSources();
     EXPECT_NE(std::find(sources.begin(), sources.end(), "Fennicks.frmSNDCalc.txtEntry_Change"),
               sources.end());
@@ -281,8 +296,8 @@ TEST_F(NoiseDistortionWindowTest, NewAndOpenAskAboutUnsavedChangesAndClosingNeve
     EXPECT_EQ(messages().size(), asked) << "closing never asks";
 }
 
-// A paste takes what the same characters typed would: digits and one decimal mark, up to the
-// box's length, whether by Ctrl+V, by the Edit menu's Paste (Ctrl+W) or by the box's own menu,
+// A paste takes what the same characters typed would: all of a value, a count's digits up to its
+// length, whether by Ctrl+V, by the Edit menu's Paste (Ctrl+W) or by the box's own menu,
 // and it replaces the box's text whether all of it was selected or a click placed the caret.
 TEST_F(NoiseDistortionWindowTest, PastedTextObeysTheTypingRules) {
     window_->show();
@@ -294,11 +309,10 @@ TEST_F(NoiseDistortionWindowTest, PastedTextObeysTheTypingRules) {
         const char* field;
         const char* text;
     } cases[] = {
-        {"longer than the box", "123456789", "txtEntry0", "123456"},
-        {"letters and a sign", "-1a2.5b", "txtEntry2", "12.5"},
-        {"a second decimal mark", "1.2.3", "txtEntry3", "1.23"},
-        {"everything at once", "12.3x.-4", "txtEntry4", "12.34"},
-        {"a sign", "-7.25", "txtEntry5", "7.25"},
+        {"a number", "1234.5", "txtEntry0", "1234.5"},
+        {"letters and a sign, kept to be refused", "-1a2.5b", "txtEntry2", "-1a2.5b"},
+        {"two numbers, kept to be refused", "1.2 3", "txtEntry3", "1.2 3"},
+        {"a number among others", "12.34", "txtEntry4", "12.34"},
         {"a count of three digits", "123", "Cascade", "12"},
         {"a line end", "7\r\n", "CSOLogNum", "7"},
     };
@@ -348,7 +362,7 @@ TEST_F(NoiseDistortionWindowTest, PastedTextObeysTheTypingRules) {
             }
         }
     }
-    EXPECT_EQ(window_->Calculator().Slot(0).OutputSpec, 123456);
+    EXPECT_EQ(window_->Calculator().Slot(0).OutputSpec, 1234.5);
     EXPECT_FLOAT_EQ(static_cast<float>(window_->Calculator().Slot(0).XModSpec), 12.34f);
     EXPECT_EQ(window_->Calculator().Slot(0).CascadeCount, 12);
 }

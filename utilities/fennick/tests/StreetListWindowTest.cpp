@@ -232,8 +232,6 @@ TEST_F(StreetListWindowTest, CompileEdgeCases) {
          {{"A.txt", "'ELM'"}, {"B.txt", "'OAK'"}},
          {"B.txt"},
          {"OAK=B"}},
-        {"nothing read is an empty list, not a blank row", {{"A.txt", "ab\r\n"}}, {"A.txt"}, {}},
-        {"no file chosen is an empty list", {{"A.txt", "'ELM'"}}, {}, {}},
     };
     show();
     const fs::path folder = fs::current_path();
@@ -248,6 +246,53 @@ TEST_F(StreetListWindowTest, CompileEdgeCases) {
     for (const auto& shown : messages()) {
         EXPECT_EQ(shown.text, "Save the current street list?");
     }
+}
+
+// Compile waits for a file to be chosen, however it is chosen; files that hold no street name
+// leave the list as it was, say so and keep the dialog open for other files.
+TEST_F(StreetListWindowTest, CompileWaitsForAFileAndACompileThatReadsNothingKeepsTheList) {
+    exports({{"A.txt", "'ELM'"}, {"B.txt", "ab\r\n''\r\n"}, {"C.txt", ""}});
+    show();
+    compile({"A.txt"});
+    ASSERT_EQ(rows(), QStringList({"ELM=A"}));
+
+    prompts_->AnswerMessage(MessageAnswer::No);
+    prompts_->AnswerDialog([this](QDialog& dialog) {
+        dialog.show();
+        auto* list = dialog.findChild<QListWidget*>("File1");
+        auto* compile = dialog.findChild<QPushButton*>("btnCompile");
+        EXPECT_FALSE(compile->isEnabled()) << "no file chosen yet";
+        grab(&dialog, "streetlist_compile_nothing_chosen");
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "Enter with no file compiled";
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_FALSE(list->selectedItems().isEmpty());
+        EXPECT_TRUE(compile->isEnabled()) << "a file chosen with the keys";
+        list->clearSelection();
+        EXPECT_FALSE(compile->isEnabled()) << "nothing chosen again";
+        dialog.findChild<QPushButton*>("btnSelectAll")->click();
+        EXPECT_TRUE(compile->isEnabled()) << "Select All chooses every file";
+
+        for (const char* empty : {"B.txt", "C.txt"}) {
+            SCOPED_TRACE(empty);
+            list->clearSelection();
+            list->findItems(empty, Qt::MatchExactly).first()->setSelected(true);
+            const std::size_t before = messages().size();
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+            ASSERT_EQ(messages().size(), before + 1);
+            EXPECT_EQ(messages().back().title, "Street List");
+            EXPECT_EQ(messages().back().text,
+                      "No street names were found in the chosen files. The street list is "
+                      "unchanged.");
+        }
+        dialog.findChild<QPushButton*>("btnCancel")->click();
+    });
+    trigger("mnuFileCompile");
+    EXPECT_EQ(rows(), QStringList({"ELM=A"})) << "the list that was there stays";
+    hide();
+    EXPECT_EQ(StreetListFiles::ReadCache(cache()), (std::vector<Street>{{"ELM", "A"}}));
 }
 
 TEST_F(StreetListWindowTest, FifteenThousandCompileAndAnOverflowKeepsTheListGridAndCache) {

@@ -483,9 +483,11 @@ TEST(AcadTitles, MainWindowAndDrawingNameAsTheTitleGivesThem) {
                           {"AutoCAD - [.dwg]", ""},
                           {"AutoCAD - [Plan.dxf]", "Plan"},
                           {"AutoCAD - [plan.DxF]", "plan"},
-                          {"AutoCAD - [Plan.dxf.dwg]", "Plan"},
+                          {"AutoCAD - [Plan.dxf.dwg]", "Plan.dxf"},
                           {"AutoCAD - [Plan.bak]", "Plan.bak"},
-                          {"AutoCAD - [A.dwg.bak]", "A"}};
+                          {"AutoCAD - [12.dxf.bak]", "12.dxf.bak"},
+                          {"AutoCAD - [A.DWG.bak]", "A.DWG.bak"},
+                          {"AutoCAD - [maps.dwg.old\\12.dwg]", "maps.dwg.old\\12"}};
     for (const Name& n : names) {
         EXPECT_EQ(DrawingNameOfTitle(n.title, "test"), n.name) << n.title;
     }

@@ -75,7 +75,7 @@ QIcon pictureOf(const QString& glyph, const QFont& font) {
     return QIcon(picture);
 }
 
-QFont arial(double points, bool bold = false) {
+QFont calculatorFont(double points, bool bold = false) {
     QFont font("Arial");
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
@@ -146,7 +146,7 @@ CalculatorLayout::CalculatorLayout(QMainWindow& window, int twipsX, int twipsY)
     pale.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x80));
     pale.setColor(QPalette::WindowText, Qt::black);
     Readout->setPalette(pale);
-    Readout->setFont(arial(8.25));
+    Readout->setFont(calculatorFont(8.25));
 
     buildKeypad(client);
     buildModifiers(client);
@@ -200,24 +200,27 @@ QPushButton* CalculatorLayout::addKey(QWidget* parent, bool number, int index, i
 
 void CalculatorLayout::buildKeypad(QWidget* client) {
     for (const KeyPlace& key : kMainKeys) {
-        addKey(client, key.number, key.index, key.x, key.y, key.w, key.h)->setFont(arial(9.75));
+        addKey(client, key.number, key.index, key.x, key.y, key.w, key.h)
+            ->setFont(calculatorFont(9.75));
     }
     for (const KeyPlace& key : kFunctionKeys) {
-        addKey(client, key.number, key.index, key.x, key.y, key.w, key.h)->setFont(arial(8.25));
+        addKey(client, key.number, key.index, key.x, key.y, key.w, key.h)
+            ->setFont(calculatorFont(8.25));
     }
     for (const KeyPicture& picture : kPictures) {
         QPushButton* key = Operator[picture.index];
-        key->setIcon(pictureOf(QString::fromUtf8(picture.glyph), arial(9.75, true)));
+        key->setIcon(pictureOf(QString::fromUtf8(picture.glyph), calculatorFont(9.75, true)));
         key->setIconSize(QSize(24, 16));
     }
 
     auto* prefix = new QLabel("Prefix:", client);
     prefix->setObjectName("Label2");
-    prefix->setFont(arial(8.25));
+    prefix->setFont(calculatorFont(8.25));
     place(prefix, 3510, 0, 900, 180);
     for (int i = 0; i < 16; ++i) {
         const int x = i < 8 ? 3465 : 4005;
-        addKey(client, false, 301 + i, x, 180 + 225 * (i % 8), 555, 240)->setFont(arial(8.25));
+        addKey(client, false, 301 + i, x, 180 + 225 * (i % 8), 555, 240)
+            ->setFont(calculatorFont(8.25));
     }
 }
 
@@ -228,7 +231,7 @@ void CalculatorLayout::buildModifiers(QWidget* client) {
         auto* option = new QRadioButton(angleCaptions[i], client);
         option->setObjectName(QString("DegRadGrad%1").arg(i));
         option->setToolTip(angleTips[i]);
-        option->setFont(arial(8.25));
+        option->setFont(calculatorFont(8.25));
         place(option, 2900, 825 + 225 * i, 540, 225);
         DegRadGrad[static_cast<std::size_t>(i)] = option;
     }
@@ -242,13 +245,13 @@ void CalculatorLayout::buildModifiers(QWidget* client) {
         image->setObjectName(QString("img") + name);
         image->setCheckable(true);
         image->setChecked(true);
-        image->setFont(arial(8.25, true));
+        image->setFont(calculatorFont(8.25, true));
         image->setFocusPolicy(Qt::NoFocus);
         place(image, 2925, y, 510, 240);
         button = new QPushButton(caption, client);
         button->setObjectName(QString("btn") + name);
         button->setToolTip(tip);
-        button->setFont(arial(8.25));
+        button->setFont(calculatorFont(8.25));
         place(button, 2925, y, 510, 240);
     };
     modifier("Hyp", "Hyperbole", "Hyperbolic", 1530, btnHyperbole, imgHyperbole);
@@ -258,7 +261,7 @@ void CalculatorLayout::buildModifiers(QWidget* client) {
 void CalculatorLayout::buildConversion(QWidget* client) {
     auto* frame = new QGroupBox("Convert units:", client);
     frame->setObjectName("Frame1");
-    frame->setFont(arial(8.25));
+    frame->setFont(calculatorFont(8.25));
     place(frame, 45, 2025, 2490, 3480);
 
     Combo1 = new QComboBox(frame);
@@ -296,7 +299,7 @@ void CalculatorLayout::buildConversion(QWidget* client) {
 void CalculatorLayout::buildMemories(QWidget* client) {
     auto* frame = new QGroupBox("Memory:", client);
     frame->setObjectName("Frame2");
-    frame->setFont(arial(8.25));
+    frame->setFont(calculatorFont(8.25));
     place(frame, 2610, 2025, 1950, 3480);
     for (int i = 0; i < 4; ++i) {
         addKey(frame, false, 201 + i, 150 + 405 * i, 270, 405, 360);
@@ -337,7 +340,7 @@ void CalculatorLayout::buildMenus(QMainWindow& window) {
 }
 
 QIcon CalculatorLayout::ProgramPicture() {
-    return pictureOf(QStringLiteral("x\u00b2"), arial(9.75, true));
+    return pictureOf(QStringLiteral("x\u00b2"), calculatorFont(9.75, true));
 }
 
 }  // namespace fennick

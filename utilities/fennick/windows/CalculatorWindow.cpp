@@ -17,6 +17,7 @@
 
 #include <automation/Error.h>
 #include <engines/CalculatorKeys.h>
+#include <engines/NumberFormat.h>
 #include <engines/NumberWords.h>
 #include <engines/UnitConversion.h>
 #include <kallow/KallowDialog.h>
@@ -26,23 +27,16 @@
 #include "CalculatorKeyCodes.h"
 #include "CalculatorTapeView.h"
 #include "UtilitiesServer.h"
+#include "WaitCursor.h"
 
 namespace fennick {
 namespace {
 
 constexpr const char* kTitle = "Calculator";
-constexpr const char* kSource = "Fennicks.Calculator.";
-
-// The busy pointer for the whole screen, restored on every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+constexpr const char* kCalculatorSource = "Fennicks.Calculator.";
 
 std::string indexed(const char* procedure, int index) {
-    return std::string(kSource) + procedure + "[" + std::to_string(index) + "]";
+    return std::string(kCalculatorSource) + procedure + "[" + std::to_string(index) + "]";
 }
 
 }  // namespace
@@ -137,7 +131,7 @@ void CalculatorWindow::load() {
                 i, settings_.ReadText(kSection, CalculatorMemories::SettingKey(i), "0", true));
         }
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "Load");
+        UtilitiesServer::LogError(std::string(kCalculatorSource) + "Load");
     }
     refresh(true);
 }
@@ -168,8 +162,8 @@ void CalculatorWindow::SetCompact(bool value) {
         setFixedSize(right + 1 + margin, menu + last->geometry().bottom() + 1 + margin);
         compact_ = value;
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "Compact[" + (value ? "True" : "False") +
-                                  "]");
+        UtilitiesServer::LogError(std::string(kCalculatorSource) + "Compact[" +
+                                  (value ? "True" : "False") + "]");
         setFixedSize(493, 415);
         compact_ = false;
     }
@@ -198,7 +192,7 @@ void CalculatorWindow::closeEvent(QCloseEvent* event) {
                                 engine_.Memories().Label(i), true);
         }
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "Unload");
+        UtilitiesServer::LogError(std::string(kCalculatorSource) + "Unload");
     }
     event->accept();  // the window never refuses to close
 }
@@ -225,6 +219,11 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;  // held down: one press only
         }
         const int code = CalculatorKeyCodes::FromEvent(*key);
+        // The conversion list takes letters to find its entries.
+        if (!keyDown_ && qobject_cast<QComboBox*>(watched) == nullptr && breaksEntry(*key, code)) {
+            refuseEntry(key->text());
+            return true;
+        }
         return code != 0 && ProcessKeyDown(code);
     }
     if (event->type() == QEvent::KeyRelease) {
@@ -261,7 +260,7 @@ bool CalculatorWindow::ProcessKeyDown(int key) {
         pressed_->setDown(true);
         return true;
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "ProcessKeyDown");
+        UtilitiesServer::LogError(std::string(kCalculatorSource) + "ProcessKeyDown");
         return true;
     }
 }
@@ -279,9 +278,35 @@ bool CalculatorWindow::ProcessKeyUp() {
         FocusEquals();
         return true;
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "ProcessKeyUp");
+        UtilitiesServer::LogError(std::string(kCalculatorSource) + "ProcessKeyUp");
         return true;
     }
+}
+
+bool CalculatorWindow::breaksEntry(const QKeyEvent& key, int code) const {
+    if (engine_.EntryState() != CalculatorEngine::Entering ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        return false;
+    }
+    const auto button = CalculatorKeys::ButtonOfKey(code);
+    if (button) {
+        // A second decimal mark: "1.5.0" is not one number.
+        return !button->number && button->index == CalculatorEngine::KeyPoint &&
+               engine_.PointTyped();
+    }
+    // A character that belongs to no key of the pad, typed into a number: dropping it would make
+    // another number of the rest ("1,5" in English would be 15, "41.5 41" 41.541).
+    const QString text = key.text();
+    return text.size() == 1 && text.front().isPrint();
+}
+
+void CalculatorWindow::refuseEntry(const QString& typed) {
+    const QString entry = ui_.Readout->text();
+    operatorClick(CalculatorEngine::KeyClearEntry);
+    message(QStringLiteral("\"%1\" cannot be part of a number here: the entry %2 was cleared. "
+                           "Type the number again with \"%3\" as the decimal mark.")
+                .arg(typed, entry.trimmed(), QChar::fromLatin1(NumberFormat::DecimalSeparator()))
+                .toStdString());
 }
 
 void CalculatorWindow::FocusEquals() {
@@ -311,7 +336,7 @@ void CalculatorWindow::memSelectClick(int index) {
         engine_.Memories().Select(index);
         FocusEquals();
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + "MemSelect_Click");
+        UtilitiesServer::LogError(std::string(kCalculatorSource) + "MemSelect_Click");
     }
 }
 

@@ -23,16 +23,16 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmFreqChart.";
+constexpr const char* kFreqChartSource = "Fennicks.frmFreqChart.";
 constexpr int kColumns = 5;
 
 // Runs one step of a handler; a failure is logged under the procedure's name and the caller goes
 // on with its next step.
-void step(const char* procedure, const std::function<void()>& work) {
+void freqChartStep(const char* procedure, const std::function<void()>& work) {
     try {
         work();
     } catch (...) {
-        UtilitiesServer::LogError(std::string(kSource) + procedure);
+        UtilitiesServer::LogError(std::string(kFreqChartSource) + procedure);
     }
 }
 
@@ -71,7 +71,7 @@ void FrequencyChartWindow::buildMenus() {
     QAction* exit = system->addAction("E&xit");
     exit->setObjectName("mnuExit");
     connect(exit, &QAction::triggered, this,
-            [this] { step("mnuExit_Click", [this] { close(); }); });
+            [this] { freqChartStep("mnuExit_Click", [this] { close(); }); });
     connect(system, &QMenu::aboutToShow, this, &FrequencyChartWindow::mnuSystemClick);
 
     QMenu* edit = menuBar()->addMenu("&Edit");
@@ -94,8 +94,8 @@ void FrequencyChartWindow::buildMenus() {
 
 void FrequencyChartWindow::load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    step("Form_Load", [this] { setMinimumSize(400, 100); });
-    step("Form_Load", [this] {
+    freqChartStep("Form_Load", [this] { setMinimumSize(400, 100); });
+    freqChartStep("Form_Load", [this] {
         grid_->setColumnCount(kColumns);
         grid_->verticalHeader()->hide();
         grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -106,14 +106,15 @@ void FrequencyChartWindow::load() {
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
         grid_->viewport()->installEventFilter(this);
     });
-    step("Form_Load", [this] {
+    freqChartStep("Form_Load", [this] {
         const UtilitiesServer& server = UtilitiesServer::Instance();
         const int tx = server.ScreenTwipsX();
         const int ty = server.ScreenTwipsY();
         setGeometry(900 / tx, 900 / ty, 7500 / tx, 5700 / ty);
         zemtra::ZemtraWidgets::RestoreFormPosition(settings_, kSection, this);
     });
-    step("Form_Load", [this] { plan_ = settings_.ReadNumber(kSection, "System", 0, true); });
+    freqChartStep("Form_Load",
+                  [this] { plan_ = settings_.ReadNumber(kSection, "System", 0, true); });
     QApplication::restoreOverrideCursor();
 }
 
@@ -122,12 +123,12 @@ void FrequencyChartWindow::showEvent(QShowEvent* event) {
     // The chart is built when the window first shows, not when it is made.
     if (!activated_) {
         activated_ = true;
-        step("Form_Activate", [this] { mnuSysClick(plan_); });
+        freqChartStep("Form_Activate", [this] { mnuSysClick(plan_); });
     }
 }
 
 void FrequencyChartWindow::closeEvent(QCloseEvent* event) {
-    step("Form_QueryUnload", [this] {
+    freqChartStep("Form_QueryUnload", [this] {
         settings_.WriteNumber(kSection, "System", plan_, true);
         zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
     });
@@ -137,7 +138,7 @@ void FrequencyChartWindow::closeEvent(QCloseEvent* event) {
 bool FrequencyChartWindow::eventFilter(QObject* watched, QEvent* event) {
     // The grid fills the window, so its client area changes size with the window's.
     if (watched == grid_->viewport() && event->type() == QEvent::Resize) {
-        step("Form_Resize", [this] { fitColumns(); });
+        freqChartStep("Form_Resize", [this] { fitColumns(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -152,27 +153,27 @@ void FrequencyChartWindow::fitColumns() {
 }
 
 void FrequencyChartWindow::mnuSysClick(int index) {
-    step("mnuSys_Click", [this, index] {
+    freqChartStep("mnuSys_Click", [this, index] {
         plan_ = index;
         ShowSys();
     });
 }
 
 void FrequencyChartWindow::mnuSystemClick() {
-    step("mnuSystem_Click", [this] {
+    freqChartStep("mnuSystem_Click", [this] {
         for (QAction* entry : mnuSys_) {
             entry->setChecked(false);
         }
         if (plan_ < 0 || plan_ >= FrequencyChart::PlanCount) {
             automation::platform_error::Raise(automation::platform_error::SubscriptOutOfRange,
-                                              std::string(kSource) + "mnuSystem_Click");
+                                              std::string(kFreqChartSource) + "mnuSystem_Click");
         }
         mnuSys_[static_cast<std::size_t>(plan_)]->setChecked(true);
     });
 }
 
 void FrequencyChartWindow::ShowSys() {
-    step("ShowSys", [this] {
+    freqChartStep("ShowSys", [this] {
         chart_.ShowSys(plan_);  // an unknown plan fails here, before the grid is touched
         setWindowTitle(QString::fromStdString(chart_.Caption()));
         grid_->setUpdatesEnabled(false);
@@ -208,7 +209,7 @@ void FrequencyChartWindow::ShowSys() {
 
 void FrequencyChartWindow::mnuEditCopyClick() {
     // The focused control copies with its own copy, as if Ctrl+C had been typed there.
-    step("mnuEditCopy_Click", [this] {
+    freqChartStep("mnuEditCopy_Click", [this] {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : focusWidget();
         if (target == nullptr || copying_) {
             return;
@@ -223,7 +224,7 @@ void FrequencyChartWindow::mnuEditCopyClick() {
 }
 
 void FrequencyChartWindow::mnuHelpContentsClick() {
-    step("mnuHelpContents_Click", [this] {
+    freqChartStep("mnuHelpContents_Click", [this] {
         if (!dialog_) {
             dialog_ = std::make_unique<kallow::KallowDialog>();
         }
@@ -235,7 +236,7 @@ void FrequencyChartWindow::mnuHelpContentsClick() {
 }
 
 void FrequencyChartWindow::mnuHelpAboutClick() {
-    step("mnuHelpAbout_Click", [this] {
+    freqChartStep("mnuHelpAbout_Click", [this] {
         kallow::KallowAbout about;
         about.OwnerWindow = this;
         about.Title = "Frequency Chart";

@@ -25,10 +25,10 @@
 namespace fennick {
 namespace {
 
-constexpr const char* kSource = "Fennicks.frmGIS.";
+constexpr const char* kGISSource = "Fennicks.frmGIS.";
 
-std::string source(const char* procedure) {
-    return std::string(kSource) + procedure;
+std::string gisSource(const char* procedure) {
+    return std::string(kGISSource) + procedure;
 }
 
 QSize screenPixels() {
@@ -82,7 +82,7 @@ void GISToolsWindow::buildControls() {
                 try {
                     Recalc();
                 } catch (...) {
-                    UtilitiesServer::LogError(source("uorvCoord_Change"));
+                    UtilitiesServer::LogError(gisSource("uorvCoord_Change"));
                 }
             });
             coordinates_[static_cast<std::size_t>(index)] = coordinate;
@@ -147,7 +147,7 @@ void GISToolsWindow::buildControls() {
         try {
             Recalc();
         } catch (...) {
-            UtilitiesServer::LogError(source("cboUnits_Click"));
+            UtilitiesServer::LogError(gisSource("cboUnits_Click"));
         }
     });
 }
@@ -157,7 +157,7 @@ void GISToolsWindow::formLoad() {
         try {
             action();
         } catch (...) {
-            UtilitiesServer::LogError(source("Form_Load"));
+            UtilitiesServer::LogError(gisSource("Form_Load"));
         }
     };
     step([this] {
@@ -203,7 +203,7 @@ void GISToolsWindow::formLoad() {
             cboUnits_->setCurrentIndex(-1);
             stored = zemtra::ZemtraSettings().ReadNumber(kSettingsSection, "Units", 0);
             if (stored < -1 || stored >= cboUnits_->count()) {
-                throw automation::Error(380, source("Form_Load"), "Invalid property value");
+                throw automation::Error(380, gisSource("Form_Load"), "Invalid property value");
             }
         }
         if (stored >= 0) {
@@ -226,7 +226,7 @@ void GISToolsWindow::Recalc() {
             GC_Recalc();
         }
     } catch (...) {
-        UtilitiesServer::PassUpError(source("Recalc"));
+        UtilitiesServer::PassUpError(gisSource("Recalc"));
     }
 }
 
@@ -240,14 +240,14 @@ void GISToolsWindow::GC_Recalc() {
     } catch (...) {
         // A distance between points of which one cannot be read would be the previous points'.
         lblDistance_->setText(QString::fromStdString(GreatCircle::UnknownDistanceText(unit)));
-        UtilitiesServer::PassUpError(source("GC_Recalc"));
+        UtilitiesServer::PassUpError(gisSource("GC_Recalc"));
     }
     try {
         const double distance =
             GreatCircle::Distance(degrees[0], degrees[1], degrees[2], degrees[3], unit);
         lblDistance_->setText(QString::fromStdString(GreatCircle::DistanceText(distance, unit)));
     } catch (...) {
-        UtilitiesServer::PassUpError(source("GC_Recalc"));
+        UtilitiesServer::PassUpError(gisSource("GC_Recalc"));
     }
 }
 
@@ -255,7 +255,7 @@ double GISToolsWindow::Fix360(double angle) {
     try {
         return GreatCircle::Fix360(angle);
     } catch (...) {
-        UtilitiesServer::PassUpError(source("Fix360"));
+        UtilitiesServer::PassUpError(gisSource("Fix360"));
     }
 }
 
@@ -263,7 +263,7 @@ double GISToolsWindow::Fix24(double hours) {
     try {
         return GreatCircle::Fix24(hours);
     } catch (...) {
-        UtilitiesServer::PassUpError(source("Fix24"));
+        UtilitiesServer::PassUpError(gisSource("Fix24"));
     }
 }
 
@@ -277,7 +277,7 @@ void GISToolsWindow::cmdActionClick(int index) {
             }
         }
     } catch (...) {
-        UtilitiesServer::LogError(source("cmdAction_Click"));
+        UtilitiesServer::LogError(gisSource("cmdAction_Click"));
     }
 }
 
@@ -294,7 +294,7 @@ void GISToolsWindow::tabStripClick() {
         }
         Recalc();
     } catch (...) {
-        UtilitiesServer::LogError(source("TabStrip1_Click"));
+        UtilitiesServer::LogError(gisSource("TabStrip1_Click"));
     }
 }
 
@@ -306,7 +306,7 @@ void GISToolsWindow::closeEvent(QCloseEvent* event) {
         settings.WriteNumber(kSettingsSection, "Left", x() * server.ScreenTwipsX());
         settings.WriteNumber(kSettingsSection, "Top", y() * server.ScreenTwipsY());
     } catch (...) {
-        UtilitiesServer::LogError(source("Form_QueryUnload"));
+        UtilitiesServer::LogError(gisSource("Form_QueryUnload"));
     }
     event->accept();
 }

@@ -26,9 +26,11 @@ namespace {
 
 using sndcalc::arial;
 using sndcalc::BusyPointer;
+using sndcalc::LargestValue;
 using sndcalc::leadingNumber;
 using sndcalc::oneOrTwoDecimals;
 using sndcalc::source;
+using sndcalc::typedValue;
 using sndcalc::wholeCount;
 using zemtra::ZemtraUtil;
 
@@ -134,6 +136,7 @@ void NoiseDistortionWindow::FormatEntries() {
         const auto texts = calc_.FormatEntries();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             txtEntry_[i]->setText(QString::fromStdString(texts[i]));
+            entryAtFocus_[i] = txtEntry_[i]->text();
         }
     } catch (...) {
         UtilitiesServer::LogError(source("FormatEntries"));
@@ -145,9 +148,14 @@ void NoiseDistortionWindow::txtEntry_Change(int index) {
         return;
     }
     try {
-        const float typed =
-            ZemtraUtil::ToSingle(txtEntry_[static_cast<std::size_t>(index)]->text().toStdString());
-        const auto failure = calc_.SetEntry(index, typed);
+        // A text that is not one number yet ("41.5 4", "") stores nothing: the slot keeps its
+        // value and the failure is logged.
+        const auto typed = typedValue(txtEntry_[static_cast<std::size_t>(index)]->text());
+        if (!typed) {
+            automation::platform_error::Raise(automation::platform_error::TypeMismatch,
+                                              source("txtEntry_Change"));
+        }
+        const auto failure = calc_.SetEntry(index, static_cast<float>(*typed));
         showResults();
         if (failure) {
             throw *failure;
@@ -159,14 +167,47 @@ void NoiseDistortionWindow::txtEntry_Change(int index) {
 
 void NoiseDistortionWindow::txtEntry_LostFocus(int index) {
     QLineEdit* entry = txtEntry_[static_cast<std::size_t>(index)];
+    const auto typed = typedValue(entry->text());
+    if (!typed) {
+        try {
+            // Nothing of the text stays: a part of it may have been taken while it was typed.
+            const QString& atFocus = entryAtFocus_[static_cast<std::size_t>(index)];
+            if (const auto kept = typedValue(atFocus)) {
+                const auto failure = calc_.SetEntry(index, static_cast<float>(*kept));
+                showResults();
+                if (failure) {
+                    throw *failure;
+                }
+            }
+            refuseTyped(entry, QString::fromStdString(calc_.EntryText(index)));
+        } catch (...) {
+            UtilitiesServer::LogError(source("txtEntry_LostFocus"));
+        }
+        return;
+    }
     updating_ = true;
     try {
-        const float value = ZemtraUtil::ToSingle(entry->text().toStdString());
+        const auto value = static_cast<float>(*typed);
         entry->setText(QString::fromStdString(SNDCalculator::FormatValue(value)));
+        entryAtFocus_[static_cast<std::size_t>(index)] = entry->text();
     } catch (...) {
         UtilitiesServer::LogError(source("txtEntry_LostFocus"));
     }
     updating_ = false;
+}
+
+void NoiseDistortionWindow::refuseTyped(QLineEdit* box, const QString& kept) {
+    const QString typed = box->text();
+    // The field shows the kept value before the message takes the focus, so that leaving it
+    // again finds a number.
+    updating_ = true;
+    box->setText(kept);
+    updating_ = false;
+    kallow::PromptService::Current().Message(
+        this, windowTitle(),
+        QStringLiteral("\"%1\" is not one number from 0 to %2. The field keeps %3.")
+            .arg(typed, QString::fromStdString(NumberFormat::Fixed(LargestValue, 2)), kept),
+        kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
 }
 
 void NoiseDistortionWindow::Model_Change() {
@@ -218,8 +259,12 @@ void NoiseDistortionWindow::scrCascade_Change() {
 
 void NoiseDistortionWindow::CSOLogNum_Change() {
     try {
-        const auto failure =
-            calc_.SetCSOLog(ZemtraUtil::ToDouble(CSOLogNum_->text().toStdString()));
+        const auto typed = typedValue(CSOLogNum_->text());
+        if (!typed) {
+            automation::platform_error::Raise(automation::platform_error::TypeMismatch,
+                                              source("CSOLogNum_Change"));
+        }
+        const auto failure = calc_.SetCSOLog(*typed);
         showResults();
         if (failure) {
             throw *failure;
@@ -230,10 +275,27 @@ void NoiseDistortionWindow::CSOLogNum_Change() {
 }
 
 void NoiseDistortionWindow::CSOLogNum_LostFocus() {
+    const auto typed = typedValue(CSOLogNum_->text());
+    if (!typed) {
+        try {
+            if (const auto kept = typedValue(csoLogAtFocus_)) {
+                const auto failure = calc_.SetCSOLog(*kept);
+                showResults();
+                if (failure) {
+                    throw *failure;
+                }
+            }
+            refuseTyped(CSOLogNum_, oneOrTwoDecimals(calc_.CSOLog()));
+        } catch (...) {
+            UtilitiesServer::LogError(source("CSOLogNum_LostFocus"));
+        }
+        return;
+    }
     updating_ = true;
     try {
-        const float factor = ZemtraUtil::ToSingle(CSOLogNum_->text().toStdString());
+        const auto factor = static_cast<float>(*typed);
         CSOLogNum_->setText(oneOrTwoDecimals(factor));
+        csoLogAtFocus_ = CSOLogNum_->text();
     } catch (...) {
         UtilitiesServer::LogError(source("CSOLogNum_LostFocus"));
     }

@@ -59,6 +59,9 @@ class NoiseDistortionWindow : public QMainWindow {
     void FormatEntries();
     void txtEntry_Change(int index);
     void txtEntry_LostFocus(int index);
+    // A field left holding what is not one number from 0 to `LargestValue`: says so and shows
+    // again the value the field had when it was entered, which the slot keeps.
+    void refuseTyped(QLineEdit* box, const QString& kept);
     bool ProcessKey(int keyAscii, const QLineEdit& box);
     bool Cascade_KeyPress(int keyAscii);
     // Pastes the clipboard (or the X selection) into one of the boxes in place of its text, as if
@@ -89,6 +92,10 @@ class NoiseDistortionWindow : public QMainWindow {
 
     SNDCalculator calc_;
     bool updating_ = false;
+    // What each entry field and the factor showed when the focus entered it: the value a refused
+    // text gives way to. Empty until the field was entered.
+    std::array<QString, SNDCalculator::EntryCount> entryAtFocus_;
+    QString csoLogAtFocus_;
     std::unique_ptr<kallow::KallowDialog> dialog_;
 
     QLabel* DeviceName_ = nullptr;

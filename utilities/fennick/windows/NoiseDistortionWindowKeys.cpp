@@ -57,14 +57,9 @@ int keyAscii(const QKeyEvent& key) {
 
 }  // namespace
 
-bool NoiseDistortionWindow::ProcessKey(int key, const QLineEdit& box) {
+bool NoiseDistortionWindow::ProcessKey(int key, const QLineEdit& /*box*/) {
     try {
-        // The selection is about to be replaced, so a decimal mark inside it does not count.
-        QString kept = box.text();
-        if (box.hasSelectedText()) {
-            kept.remove(box.selectionStart(), box.selectedText().size());
-        }
-        switch (SNDEntryKeys::ValueKey(key, kept.toStdString(), NumberFormat::DecimalSeparator())) {
+        switch (SNDEntryKeys::ValueKey(key)) {
             case SNDKeyAction::Type:
             case SNDKeyAction::TypeAndNext:
                 return true;
@@ -112,9 +107,8 @@ void NoiseDistortionWindow::pasteTyped(QLineEdit* box, bool selection) {
                                    ->text(selection ? QClipboard::Selection : QClipboard::Clipboard)
                                    .toStdString();
     const int limit = TypedLengthLimit::Of(box);
-    const SNDPaste paste =
-        box == Cascade_ ? SNDEntryKeys::PasteCascade(pasted, limit)
-                        : SNDEntryKeys::PasteValue(pasted, limit, NumberFormat::DecimalSeparator());
+    const SNDPaste paste = box == Cascade_ ? SNDEntryKeys::PasteCascade(pasted, limit)
+                                           : SNDEntryKeys::PasteValue(pasted, limit);
     if (!paste.text.empty()) {
         // One edit that replaces the whole text, wherever the caret stood, and runs the box's
         // change handling once.
@@ -172,6 +166,12 @@ bool NoiseDistortionWindow::eventFilter(QObject* watched, QEvent* event) {
                 // Back from a menu: the field was never left, its selection stands.
                 break;
             }
+            if (isEntry) {
+                entryAtFocus_[static_cast<std::size_t>(index)] =
+                    QString::fromStdString(calc_.EntryText(index));
+            } else if (box == CSOLogNum_) {
+                csoLogAtFocus_ = sndcalc::oneOrTwoDecimals(calc_.CSOLog());
+            }
             // After the click that gave the focus has placed the caret.
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
             box->selectAll();
@@ -180,6 +180,12 @@ bool NoiseDistortionWindow::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
                 // A menu opened over the field (its own, or the Edit menu to paste into it): the
                 // user has not left it, and its text and selection stay as they are.
+                break;
+            }
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason &&
+                box != Cascade_ && !sndcalc::typedValue(box->text())) {
+                // Another window came forward: the field was not left, and a text still being
+                // typed is judged when it is.
                 break;
             }
             if (box == Cascade_) {

@@ -105,7 +105,8 @@ void NoiseDistortionWindow::buildControls() {
         entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         entry->setToolTip(kEntryHints[static_cast<std::size_t>(i)]);
         entry->setMinimumWidth(44);
-        new TypedLengthLimit(entry, 6);
+        // No length limit: a value cut to six characters is another value (999999 of
+        // "99999999999"); leaving the field refuses what is not one number instead.
         entry->setAcceptDrops(false);
         entry->installEventFilter(this);
         connect(entry, &QLineEdit::textChanged, this, [this, i] { txtEntry_Change(i); });
@@ -196,7 +197,6 @@ void NoiseDistortionWindow::buildControls() {
     CSOLogNum_->setObjectName("CSOLogNum");
     CSOLogNum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CSOLogNum_->setToolTip("Usually set between 10-20");
-    new TypedLengthLimit(CSOLogNum_, 6);
     CSOLogNum_->setAcceptDrops(false);
     CSOLogNum_->installEventFilter(this);
     connect(CSOLogNum_, &QLineEdit::textChanged, this, [this] { CSOLogNum_Change(); });

@@ -12,14 +12,13 @@
 namespace fennick {
 namespace {
 
-constexpr std::uint32_t kPrinterError = 482;
-constexpr const char* kSource = "Fennicks.ReportPrinter.Print";
+constexpr const char* kPrintSource = "Fennicks.ReportPrinter.Print";
 
 [[noreturn]] void printerError(QPrinter& printer, const QString& what) {
     const QString name =
         printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
     throw automation::Error(
-        kPrinterError, kSource,
+        automation::platform_error::PrinterError, kPrintSource,
         QString("Printer error: %1 \"%2\"; nothing was printed.").arg(what, name).toStdString());
 }
 
@@ -84,7 +83,8 @@ void ReportPrinter::Print(const ReportDocument& document, QPrinter& printer) {
     }
     painter.end();
     if (const QString failed = pdf.Commit(); !failed.isEmpty())
-        throw automation::Error(kPrinterError, kSource, (failed + " Nothing was printed.").toStdString());
+        throw automation::Error(automation::platform_error::PrinterError, kPrintSource,
+                                (failed + " Nothing was printed.").toStdString());
 }
 
 }  // namespace fennick

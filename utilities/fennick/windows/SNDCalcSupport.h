@@ -9,11 +9,13 @@
 
 #include <automation/Error.h>
 #include <engines/NumberFormat.h>
+#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace fennick::sndcalc {
@@ -34,6 +36,17 @@ class BusyPointer {
   private:
     QWidget* window_;
 };
+
+// The largest value a device field or the factor takes: far above any level, gain or rating in
+// dB, and shown whole in "##0.00".
+inline constexpr double LargestValue = 9999.99;
+
+// A device field's or the factor's text as a number: one number in the user's form from 0 to
+// `LargestValue`, read whole ("1e3" is 1000), or nothing.
+inline std::optional<double> typedValue(const QString& text) {
+    return zemtra::TypedNumber::Read(text.toStdString(), NumberFormat::DecimalSeparator(), 0,
+                                     LargestValue);
+}
 
 // The number at the start of a text: a "." as decimal point, reading stops at the first character
 // that does not fit ("12,5" reads as 12, "abc" as 0).

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <csignal>
 #include <filesystem>
 
 #include <brannoc/Brannoc.h>
@@ -143,6 +144,16 @@ QString ReadText(const std::filesystem::path& file) {
     return text.open(QIODevice::ReadOnly) ? QString::fromLatin1(text.readAll()) : QString();
 }
 
+// The names of the CAD hosts on the bus.
+QStringList HostNames() {
+    QStringList hosts;
+    for (const QString& name :
+         QDBusConnection::sessionBus().interface()->registeredServiceNames().value())
+        if (name.startsWith("Welmar.CadHost.h"))
+            hosts << name;
+    return hosts;
+}
+
 struct Personality {
     const char* name;
     const char* option;  // the choice dialog's option of its driver
@@ -211,6 +222,18 @@ class WelmarEndToEndTest : public ::testing::TestWithParam<Personality> {
         return !top.isEmpty() && host_->Call("Windows", "Title", {top.front()}, designer_)
                                      .toString()
                                      .startsWith("Orvane CAD");
+    }
+    // Ends every CAD host but the test's own, if it has one: the driver of the set-up may have
+    // started the CAD program's automation server itself.
+    void EndOtherHosts() {
+        const QString kept = host_ ? host_->service() : QString();
+        auto* bus = QDBusConnection::sessionBus().interface();
+        for (const QString& name : HostNames())
+            if (name != kept)
+                ::kill(static_cast<pid_t>(bus->servicePid(name).value()), SIGTERM);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return HostNames() == (kept.isEmpty() ? QStringList() : QStringList{kept}); },
+            5000));
     }
     QString InsertedBlocks() {
         QStringList blocks;
@@ -387,6 +410,97 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostIsKilled) {
         welmar.waitForFinished(5000);
     }
     EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
+}
+
+// A log-out (SIGTERM, SIGHUP) or Ctrl+C in the bridge's terminal (SIGINT) ends the bridge as the
+// close of the CAD window does: exit 0, its settings written, and the CAD program it started
+// ended with it, its name gone from the bus, whether it was started by hand or for a client (the
+// main program's CAD command). A CAD program that ran before the bridge came is the designer's,
+// and stays.
+TEST_P(WelmarEndToEndTest, ALogOutEndsTheProgramWithTheCadProgramItStarted) {
+    const std::filesystem::path settings = folder_.filePath("settings.ini").toStdString();
+    const struct {
+        int signal;
+        const char* name;
+        bool hostRunsBefore;
+        bool forClient;
+    } cases[] = {{SIGTERM, "SIGTERM, the designer's own CAD program", true, false},
+                 {SIGTERM, "SIGTERM", false, false},
+                 {SIGHUP, "SIGHUP, started for a client", false, true},
+                 {SIGINT, "SIGINT", false, false}};
+    for (const auto& ending : cases) {
+        SCOPED_TRACE(ending.name);
+        if (!ending.hostRunsBefore)
+            host_.reset();
+        EndOtherHosts();
+        zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface",
+                                             GetParam().ltNote ? 2 : 1);
+        QProcess welmar;
+        welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        welmar.setProcessChannelMode(QProcess::ForwardedChannels);
+        welmar.start(WELMAR_PROGRAM,
+                     ending.forClient ? QStringList{"--automation"} : QStringList{});
+        ASSERT_TRUE(welmar.waitForStarted(5000));
+        if (ending.forClient) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] {
+                    return QDBusConnection::sessionBus()
+                        .interface()
+                        ->isServiceRegistered(CadToolsServer::kService)
+                        .value();
+                },
+                10000));
+            QDBusInterface server(CadToolsServer::kService, CadToolsServer::kPath,
+                                  "Welmar.CADToolsServer", designer_);
+            const QDBusReply<QDBusObjectPath> created = server.call("Create");
+            ASSERT_TRUE(created.isValid()) << created.error().message().toStdString();
+        }
+        QString host;
+        const auto attached = [&] {
+            const QStringList hosts = HostNames();
+            if (hosts.size() != 1)
+                return false;
+            host = hosts.front();
+            const QList<qlonglong> top = cadhost::test::Handles(
+                cadhost::test::CallHost(designer_, host, "Windows", "TopWindows", {})
+                    .arguments()
+                    .value(0));
+            return !top.isEmpty() &&
+                   cadhost::test::CallHost(designer_, host, "Windows", "Title", {top.front()})
+                       .arguments()
+                       .value(0)
+                       .toString()
+                       .startsWith("Orvane CAD");
+        };
+        ASSERT_TRUE(QTest::qWaitFor(attached, 20000)) << ReadLog();
+        if (ending.hostRunsBefore) {
+            EXPECT_EQ(host, host_->service());
+        }
+        // What the file holds after the signal, the bridge wrote as it ended.
+        std::filesystem::remove(settings);
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(welmar.processId()), ending.signal), 0);
+        const bool ended = welmar.waitForFinished(10000);
+        if (!ended) {
+            welmar.kill();
+            welmar.waitForFinished(5000);
+        }
+        ASSERT_TRUE(ended) << "the bridge did not end";
+        EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit) << "it died by the signal";
+        EXPECT_EQ(welmar.exitCode(), 0);
+        EXPECT_EQ(zemtra::ZemtraSettings(settings).ReadNumber(CadOptions::kSection, "CAD Interface",
+                                                              0, false),
+                  GetParam().ltNote ? 2 : 1)
+            << "the options were not written";
+        if (ending.hostRunsBefore) {
+            EXPECT_EQ(cadhost::test::CallHost(designer_, host, "Windows", "TopWindows", {}).type(),
+                      QDBusMessage::ReplyMessage)
+                << "the designer's CAD program was ended";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 5000))
+                << "the CAD program it started still holds " << host.toStdString();
+        }
+    }
 }
 
 TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndTheHostHasClosed) {

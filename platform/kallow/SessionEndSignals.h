@@ -6,13 +6,14 @@
 
 class QSocketNotifier;
 
-namespace orvdesk {
+namespace kallow {
 
-// SIGTERM and SIGHUP, which the desktop sends at a log-out or shutdown, reach the event loop as
-// a call of `ended`, so the program ends as Exit ends it instead of dying with its settings,
-// recent files and unsaved work unwritten. The handler only writes the signal's number to a
-// pipe; everything else runs later, in the event loop. One instance at a time; the handlers
-// in place before it come back when it goes.
+// SIGTERM and SIGHUP, which the desktop sends at a log-out or shutdown, and SIGINT, which Ctrl+C
+// sends from the terminal the program was started in, reach the event loop as a call of `ended`,
+// so the program ends as Exit ends it instead of dying with its settings and the user's work
+// unwritten. The handler only writes the signal's number to a pipe; everything else runs later,
+// in the event loop. One instance at a time; the handlers in place before it come back when it
+// goes.
 class SessionEndSignals : public QObject {
   public:
     explicit SessionEndSignals(std::function<void(int signal)> ended, QObject* parent = nullptr);
@@ -31,4 +32,4 @@ class SessionEndSignals : public QObject {
     bool ending_ = false;
 };
 
-}  // namespace orvdesk
+}  // namespace kallow

@@ -1,4 +1,4 @@
-#include "windows/frame/SessionEndSignals.h"
+#include "SessionEndSignals.h"
 
 #include <QSocketNotifier>
 
@@ -10,11 +10,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace orvdesk {
+namespace kallow {
 
 namespace {
 
-constexpr std::array<int, 2> kEndSignals{SIGTERM, SIGHUP};
+constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 
 // Written by the handler, so plain ints: nothing else is safe to touch there.
 volatile sig_atomic_t writeEnd = -1;
@@ -76,4 +76,4 @@ void SessionEndSignals::readPipe() {
     ended_(signal);
 }
 
-}  // namespace orvdesk
+}  // namespace kallow

@@ -1,0 +1,47 @@
+# Unity builds: the targets below compile their files in batches, each batch as one translation
+# unit, so that the headers the precompiled header leaves out (the project's own, and the Qt and
+# library headers only some files use) are parsed and instantiated once per batch rather than once
+# per file. Only the targets whose files cost the most are listed: a target of a few light files
+# gains little, and every target listed must keep its files' own helpers apart (distinct names
+# for what an anonymous namespace or `static` hides, since a batch has one anonymous namespace for
+# all its files; no macro left defined at the end of a file). A helper two files need is shared in
+# a header instead of copied.
+#
+# Batched, the biggest libraries and programs take about a third of the processor time they took
+# file by file (ci preset, user + system seconds for the target's files): the design server about
+# 145 -> 42, the main program's windows 287 -> 93, the utilities program 153 -> 43, the main
+# program's automation adaptors 146 -> 50 and its shell 114 -> 40, the automation tests 96 -> 40
+# and the editing dialogs' tests 103 -> 23.
+#
+# A file that cannot share a translation unit (one that includes a header whose macros clash with
+# the code after it) is kept out with the source property SKIP_UNITY_BUILD_INCLUSION. CMake keeps
+# out by itself a file with compile definitions of its own (those that show the build's version).
+
+# Files per batch: larger batches cost more when one file of a batch changes and leave fewer
+# batches to spread over the cores; past about a dozen the clean build gains little more.
+set(ORVANE_UNITY_BATCH_SIZE 12)
+
+set(ORVANE_UNITY_TARGETS
+    brannoc
+    brannoc_tests
+    fennick_app
+    orvdesk_automation
+    orvdesk_automation_tests
+    orvdesk_editing_dialog_tests
+    orvdesk_shell
+    orvdesk_shell_tests
+    orvdesk_window_tests
+    orvdesk_windows
+)
+
+function(orvane_unity_build)
+    foreach(target IN LISTS ORVANE_UNITY_TARGETS)
+        if(NOT TARGET ${target})
+            continue()
+        endif()
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON
+            UNITY_BUILD_MODE BATCH
+            UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+    endforeach()
+endfunction()

@@ -1,0 +1,236 @@
+#include "DatabaseRewrite.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <zemtra/ReplaceTarget.h>
+
+#include "FileError.h"
+#include "SaveFailure.h"
+#include "SqliteDatabase.h"
+
+namespace brannoc {
+namespace {
+
+// How long the write waits for another program that reads or writes the file to let it go.
+constexpr int kBusyMilliseconds = 10'000;
+
+// The file's first 100 bytes: SQLite's header, whose change counter and schema cookie every
+// committed write changes, so that it tells the old database from the new one. Nothing when the
+// file is no SQLite database.
+std::optional<std::string> headerOf(const std::filesystem::path& file) {
+    static constexpr char kMagic[] = "SQLite format 3";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string header(100, '\0');
+    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(header.size()) ||
+        std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+// What the writing process tells of its write: plain data, written whole to a pipe.
+struct Told {
+    int result = SQLITE_OK;  // SQLITE_OK once the file holds the new database
+    int systemError = 0;     // the system's error number behind a failed write
+    char words[480] = {};    // SQLite's message
+};
+
+// The child's work: SQLite's online backup from the new database into the file, one transaction
+// on connections of its own, opened after the fork. No other thread of the program is inside
+// SQLite while a design is saved, so none of its locks is held in the copy of the process the
+// child runs in (and the C library keeps its allocator usable across a fork).
+[[noreturn]] void writeAndTell(const char* made, const char* file, int channel) {
+    ::setsid();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    // SIGXFSZ too: a file size limit then fails the write, and the transaction rolls back.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+        ::sigaction(signal, &ignore, nullptr);
+    }
+    sqlite3* into = nullptr;
+    sqlite3* from = nullptr;
+    sqlite3* said = nullptr;
+    int result = sqlite3_open_v2(file, &into, SQLITE_OPEN_READWRITE, nullptr);
+    said = into;
+    if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(into, kBusyMilliseconds);
+        // The journal beside the file, which SQLite rolls back after a crash, and every page on
+        // the disk before the journal goes.
+        result = sqlite3_exec(into, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
+                              nullptr, nullptr, nullptr);
+    }
+    if (result == SQLITE_OK) {
+        result = sqlite3_open_v2(made, &from, SQLITE_OPEN_READONLY, nullptr);
+        said = result == SQLITE_OK ? into : from;
+    }
+    if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(from, kBusyMilliseconds);
+        sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
+        if (backup == nullptr) {
+            result = sqlite3_errcode(into);
+        } else {
+            sqlite3_backup_step(backup, -1);
+            result = sqlite3_backup_finish(backup);
+        }
+    }
+    Told told;
+    told.result = result;
+    if (result != SQLITE_OK) {
+        told.systemError = said != nullptr ? sqlite3_system_errno(said) : 0;
+        std::snprintf(told.words, sizeof told.words, "%s",
+                      said != nullptr ? sqlite3_errmsg(said) : sqlite3_errstr(result));
+    }
+    sqlite3_close(from);
+    sqlite3_close(into);
+    [[maybe_unused]] const ssize_t wrote = ::write(channel, &told, sizeof told);
+    ::_exit(0);
+}
+
+enum class Holds { Previous, New, Damaged, Unknown };
+
+struct Finding {
+    Holds holds;
+    std::string words;  // SQLite's first finding when damaged, its failure when unknown
+};
+
+// Opens the file as any program would after a crash: SQLite rolls back a journal the writer left
+// beside it, and its quick check then says whether the file is whole.
+Finding lookAt(const std::filesystem::path& file, const std::string& previousHeader) {
+    try {
+        sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
+        sqlite3_busy_timeout(db.Handle(), kBusyMilliseconds);
+        {
+            sqlite::Statement check = db.Prepare("PRAGMA quick_check");
+            const std::string first = check.Step() ? check.Text(0) : std::string("no answer");
+            if (first != "ok") {
+                return {Holds::Damaged, first};
+            }
+        }
+        // A writer stopped before its journal was on the disk whole, and so before it changed a
+        // page of the file, leaves a journal SQLite does not take for one (SQLite marks it only
+        // once it is synced) and leaves where it is. Whoever holds the file's write lock has
+        // rolled back any journal that counts and knows no one else is writing, so what is left
+        // is nobody's.
+        db.Execute("BEGIN IMMEDIATE");
+        ::unlink((file.string() + "-journal").c_str());
+        db.Execute("ROLLBACK");
+    } catch (const automation::Error& error) {
+        return {Holds::Unknown, error.Description()};
+    }
+    return {headerOf(file) == previousHeader ? Holds::Previous : Holds::New, {}};
+}
+
+// Keeps the new database under a name the user sees beside the file ("plan.dsgn.unsaved", or
+// "plan.dsgn.unsaved-2" and on when that one is taken); the name, or empty when none could be
+// made.
+std::string keepBeside(const std::filesystem::path& made, const std::filesystem::path& file) {
+    for (int number = 1; number < 100; ++number) {
+        std::string name = file.string() + ".unsaved";
+        if (number > 1) {
+            name += "-" + std::to_string(number);
+        }
+        if (::link(made.c_str(), name.c_str()) == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool RewriteDatabaseInPlace(const std::filesystem::path& made, const std::filesystem::path& file,
+                            const std::filesystem::path& shown) {
+    const std::optional<std::string> previous = headerOf(file);
+    if (!previous || !headerOf(made)) {
+        return false;
+    }
+    const std::string name = "the file " + shown.string();
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        const int error = errno;
+        RaiseSaveFailure(name + " cannot be written (" + zemtra::SystemReason(error) + ")", error);
+    }
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(channel[0]);
+        writeAndTell(made.c_str(), file.c_str(), channel[1]);
+    }
+    const int forkError = errno;
+    ::close(channel[1]);
+    if (writer < 0) {
+        ::close(channel[0]);
+        RaiseSaveFailure(name + " cannot be written (" + zemtra::SystemReason(forkError) + ")",
+                         forkError);
+    }
+    Told told;
+    std::size_t got = 0;
+    while (got < sizeof told) {
+        const ssize_t part =
+            ::read(channel[0], reinterpret_cast<char*>(&told) + got, sizeof told - got);
+        if (part < 0 && errno == EINTR) {
+            continue;
+        }
+        if (part <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(part);
+    }
+    ::close(channel[0]);
+    while (::waitpid(writer, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    const bool heard = got == sizeof told;
+    if (heard && told.result == SQLITE_OK) {
+        return true;
+    }
+    // The write did not finish: SQLite rolled it back, or the next open does, which is this one.
+    const Finding found = lookAt(file, *previous);
+    if (found.holds == Holds::New) {
+        // Stopped after its commit, before it could say so.
+        return true;
+    }
+    std::string why = "was not written, for the process writing it was stopped before it finished";
+    if (heard && (told.result == SQLITE_BUSY || told.result == SQLITE_LOCKED)) {
+        why = "cannot be written while another program reads or writes it (" +
+              std::string(told.words) + ")";
+    } else if (heard) {
+        why = "cannot be written (" +
+              (told.systemError != 0 ? zemtra::SystemReason(told.systemError)
+                                     : std::string(told.words)) +
+              ")";
+    }
+    const int error = heard ? told.systemError : ECHILD;
+    if (found.holds == Holds::Previous) {
+        RaiseSaveFailure(name + " " + why + "; it holds the previous design, whole", error);
+    }
+    const std::string kept = keepBeside(made, file);
+    const std::string keeping =
+        kept.empty() ? std::string() : "; the new design is kept in " + kept;
+    if (found.holds == Holds::Damaged) {
+        RaiseSaveFailure(
+            name + " " + why + ", and SQLite finds it damaged (" + found.words + ")" + keeping,
+            error, true);
+    }
+    RaiseSaveFailure(
+        name + " " + why + ", and what it holds cannot be checked (" + found.words + ")" + keeping,
+        error, true);
+}
+
+}  // namespace brannoc

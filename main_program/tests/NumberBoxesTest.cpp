@@ -1,0 +1,146 @@
+// Every number box of the preference dialogs reads what is typed one way: one number in the
+// designer's form, an exponent read whole, within the box's range; anything else is refused with
+// the dialog's message and stores nothing. Run under a point and a comma decimal mark.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include <automation/Currency.h>
+
+#include "DesignerNumberForm.h"
+#include "DialogsFixture.h"
+#include "shell/MainProgram.h"
+#include "shell/Options.h"
+
+namespace orvdesk {
+namespace {
+
+using Kind = kallow::ScriptedPromptService::Kind;
+
+struct Typed {
+    const char* text;
+    std::optional<double> english;  // the number it is under each mark; none: not a number
+    std::optional<double> comma;
+};
+const Typed kTyped[] = {
+    {"41.5", 41.5, std::nullopt},
+    {"41,5", std::nullopt, 41.5},
+    {"41.5 41", std::nullopt, std::nullopt},
+    {"1,5", std::nullopt, 1.5},
+    {"1.5.0", std::nullopt, std::nullopt},
+    {"1.234,5", std::nullopt, std::nullopt},
+    {"1e3", 1000, 1000},
+    {"nan", std::nullopt, std::nullopt},
+    {"99999999999", std::nullopt, std::nullopt},
+    {"-3", -3, -3},
+};
+
+struct Box {
+    const char* name;
+    bool settings;  // in Project Settings; else in Preferences
+    bool whole;
+    double minimum;
+    double maximum;
+    std::function<double(AppClass&)> stored;
+};
+
+class NumberBoxesTest : public testing::DialogsFixture {
+  protected:
+    std::size_t messages() const {
+        std::size_t n = 0;
+        for (const auto& p : prompts_->Prompts())
+            n += p.kind == Kind::Message;
+        return n;
+    }
+};
+
+TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
+    const auto level = [](AppClass& app) {
+        return app.ActiveProject()->Settings()->StartLevelDefault(0).ToDouble();
+    };
+    const Box boxes[] = {
+        {"txtStartLev0", true, false, -9999.9999, 9999.9999, level},
+        {"txtEQ0", true, false, -9999.9999, 9999.9999,
+         [](AppClass& app) {
+             return app.ActiveProject()->Settings()->LineEQTriggerTilt().ToDouble();
+         }},
+        {"txtTap0", true, false, -9999.9999, 9999.9999,
+         [](AppClass& app) { return app.ActiveProject()->Settings()->TapAllowance(0).ToDouble(); }},
+        {"txtTapCutoff", false, true, 0, 32767,
+         [](AppClass& app) { return double(app.ActiveProject()->TapCutoff()); }},
+        {"txtDecimal", false, true, 0, 4,
+         [](AppClass& app) { return double(app.Options().Decimals()); }},
+    };
+    start().SetVisible(true);
+    dialogs::QtOptionsDialog preferences;
+    preferences.SetAppObject(app_.get());
+    preferences.Show();
+    start().EditSettings(3);
+    auto* settings = dynamic_cast<dialogs::QtSettingsDialog*>(app_->MainForm()->SettingsForm());
+    ASSERT_NE(settings, nullptr);
+    const auto apply = [&](const Box& box) {
+        if (box.settings) {
+            child<QPushButton>(*settings, "cmdAction1")->click();
+        } else {
+            child<QPushButton>(preferences, "cmdApply")->click();
+        }
+    };
+
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const bool comma = numbers.Comma();
+        // The boxes are shown again in this form, as at a start under it.
+        child<QPushButton>(*settings, "cmdAction2")->click();
+        for (const Box& box : boxes) {
+            QLineEdit* field = child<QLineEdit>(
+                box.settings ? static_cast<QWidget&>(*settings) : preferences, box.name);
+            // Keys go to the window in front, as the designer's do.
+            field->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+            for (const Typed& t : kTyped) {
+                SCOPED_TRACE(std::string(locale) + " " + box.name + " \"" + t.text + "\"");
+                field->setText("3");
+                apply(box);
+                ASSERT_EQ(box.stored(*app_), 3);
+                const auto before = messages();
+
+                field->clear();
+                QTest::keyClicks(field, t.text);
+                EXPECT_EQ(field->text().toStdString(), t.text) << "what is typed stays as typed";
+                leave(field);
+                apply(box);
+
+                std::optional<double> kept = comma ? t.comma : t.english;
+                if (kept && box.whole) {
+                    kept = std::nearbyint(*kept);
+                }
+                if (kept && (*kept < box.minimum || *kept > box.maximum)) {
+                    kept.reset();
+                }
+                if (kept) {
+                    EXPECT_EQ(messages(), before);
+                    EXPECT_DOUBLE_EQ(box.stored(*app_), *kept);
+                } else {
+                    EXPECT_EQ(messages(), before + 1);
+                    EXPECT_EQ(box.stored(*app_), 3) << "nothing is stored";
+                    EXPECT_EQ(field->text().toStdString(), t.text)
+                        << "the refused text stays to be mended";
+                }
+            }
+            // The next box's Apply must not meet this box's refused text.
+            field->setText("3");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk

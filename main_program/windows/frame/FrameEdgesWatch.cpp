@@ -1,0 +1,111 @@
+#include "windows/frame/FrameEdgesWatch.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace orvdesk {
+
+namespace {
+
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atomOf(xcb_connection_t* connection, const char* name) {
+    const Owned<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The 32-bit values of `property` on `window`, at most `count`.
+std::vector<std::uint32_t> valuesOf(xcb_connection_t* connection, xcb_window_t window,
+                                    xcb_atom_t property, xcb_atom_t type, std::uint32_t count) {
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, count), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    return {values, values + length};
+}
+
+}  // namespace
+
+FrameEdgesWatch::FrameEdgesWatch(QWidget* window, std::function<void(const QMargins&)> changed)
+    : window_(window), changed_(std::move(changed)) {
+    xcb_connection_t* x = connection();
+    if (x == nullptr)
+        return;  // no X server: no window manager to frame the window
+    edgesAtom_ = atomOf(x, "_NET_FRAME_EXTENTS");
+    stateAtom_ = atomOf(x, "_NET_WM_STATE");
+    for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                             "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
+        notNormal_.push_back(atomOf(x, name));
+    if (edgesAtom_ == XCB_ATOM_NONE || stateAtom_ == XCB_ATOM_NONE)
+        return;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    installed_ = true;
+}
+
+FrameEdgesWatch::~FrameEdgesWatch() {
+    if (installed_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+std::optional<QMargins> FrameEdgesWatch::read() const {
+    xcb_connection_t* x = connection();
+    const auto window = static_cast<xcb_window_t>(window_->winId());
+    // The edges of a maximised or full-screen frame are not those the window is placed with;
+    // the state is read with them, as the window manager has it now.
+    for (const std::uint32_t state : valuesOf(x, window, stateAtom_, XCB_ATOM_ATOM, 32)) {
+        if (std::find(notNormal_.begin(), notNormal_.end(), state) != notNormal_.end())
+            return std::nullopt;
+    }
+    const std::vector<std::uint32_t> edges = valuesOf(x, window, edgesAtom_, XCB_ATOM_CARDINAL, 4);
+    if (edges.size() != 4)
+        return std::nullopt;
+    // Left, right, top and bottom, as the window manager orders them.
+    return QMargins(static_cast<int>(edges[0]), static_cast<int>(edges[2]),
+                    static_cast<int>(edges[1]), static_cast<int>(edges[3]));
+}
+
+bool FrameEdgesWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || window_.isNull())
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if ((property->atom != edgesAtom_ && property->atom != stateAtom_) ||
+        !window_->testAttribute(Qt::WA_WState_Created) ||
+        property->window != static_cast<xcb_window_t>(window_->winId()))
+        return false;
+    const std::optional<QMargins> edges = read();
+    if (!edges || edges == edges_)
+        return false;
+    edges_ = edges;
+    // Qt reads the new edges as it handles the event itself; the call back comes after.
+    QTimer::singleShot(0, window_.data(), [this, edges = *edges] { changed_(edges); });
+    return false;
+}
+
+}  // namespace orvdesk

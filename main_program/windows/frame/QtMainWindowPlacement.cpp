@@ -1,0 +1,307 @@
+// The main window's place: in twips for clients, kept to the screen, remembered while normal,
+// and taken from the settings or a client's measures as the window first shows.
+#include "shell/ProgramSection.h"
+#include "windows/frame/QtMainWindow.h"
+
+#include "windows/frame/FrameEdgesWatch.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <zemtra/ZemtraSettings.h>
+#include <zemtra/qt/ZemtraWidgets.h>
+
+#include "shell/AppClass.h"
+#include "shell/MainProgram.h"
+#include "windows/analysis/ToolWindowFrame.h"
+
+namespace orvdesk {
+
+namespace {
+
+// Preferences and placement of the main window live in section 1.
+
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+QMargins marginsOf(const QRect& frame, const QRect& client) {
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+// The least frame of the main window, which its load sets as its minimum size only after the
+// place a client set while it was hidden is taken.
+constexpr QSize kLeastFrame(350, 170);
+
+// The smallest frame of `window` with the frame's `edges`.
+QSize leastFrame(const QWidget& window, const QMargins& edges) {
+    return kLeastFrame.expandedTo(window.minimumSize()).grownBy(edges);
+}
+
+// Twips as pixels; a measure past any screen (or not a number) cannot make the window's
+// geometry overflow: the screen's bounds take it over below.
+int pixelsOf(float twips, float perPixel) {
+    constexpr double kFar = 1e6;
+    const double pixels = static_cast<double>(twips) / static_cast<double>(perPixel);
+    return static_cast<int>(std::isnan(pixels) ? 0.0 : std::clamp(pixels, -kFar, kFar));
+}
+
+// The whole frame on the screen it is over (the window's own when it is over none), at most the
+// screen's size: the title bar can always be grabbed and every edge reached.
+QRect keptOnScreen(QRect frame, const QScreen* own, QSize least) {
+    const QScreen* over = QGuiApplication::screenAt(frame.center());
+    if (!over)
+        over = own ? own : QGuiApplication::primaryScreen();
+    if (!over)
+        return frame;
+    const QRect room = over->availableGeometry();
+    least = least.boundedTo(room.size());
+    frame.setWidth(std::clamp(frame.width(), least.width(), room.width()));
+    frame.setHeight(std::clamp(frame.height(), least.height(), room.height()));
+    frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), room.top(), room.bottom() - frame.height() + 1));
+    return frame;
+}
+
+// The docked tool windows keep to the area as the main window's size changes by `change`: those
+// along its right or bottom edge go with that edge, and none is left past it.
+void followArea(QMdiArea& area, QSize change) {
+    const QSize now = area.viewport()->size();
+    const QSize before = now - change;
+    // Placed by fractions of the area, an edge window's edge may be off the area's by rounding.
+    constexpr int kSlack = 4;
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (!dynamic_cast<ToolWindowFrame*>(sub->widget()) || !sub->isVisible())
+            continue;
+        QRect place = sub->geometry();
+        if (change.width() != 0 && place.right() + 1 >= before.width() - kSlack && place.left() > 0)
+            place.translate(change.width(), 0);
+        if (change.height() != 0 && place.bottom() + 1 >= before.height() - kSlack &&
+            place.top() > 0)
+            place.translate(0, change.height());
+        place.moveLeft(std::max(0, std::min(place.left(), now.width() - place.width())));
+        place.moveTop(std::max(0, std::min(place.top(), now.height() - place.height())));
+        if (place != sub->geometry())
+            sub->setGeometry(place);
+    }
+}
+
+}  // namespace
+
+float QtMainWindow::Left() const {
+    return static_cast<float>(frameGeometry().x()) * MainProgram::TwipsPerPixelX;
+}
+float QtMainWindow::Top() const {
+    return static_cast<float>(frameGeometry().y()) * MainProgram::TwipsPerPixelY;
+}
+float QtMainWindow::Width() const {
+    return static_cast<float>(frameGeometry().width()) * MainProgram::TwipsPerPixelX;
+}
+float QtMainWindow::Height() const {
+    return static_cast<float>(frameGeometry().height()) * MainProgram::TwipsPerPixelY;
+}
+void QtMainWindow::Move(float left, float top, float width, float height) {
+    Place(WindowPlace{left, top, width, height});
+}
+
+QRect QtMainWindow::normalFrame() const {
+    if (!(windowState() & kNotNormal))
+        return frameGeometry();
+    if (normalKnown_)
+        return normalFrame_;
+    return normalGeometry().marginsAdded(marginsOf(frameGeometry(), geometry()));
+}
+
+QRect QtMainWindow::frameFor(const WindowPlace& place) const {
+    const QRect normal = normalFrame();
+    const auto pixels = [](const std::optional<float>& twips, float perPixel, int otherwise) {
+        return twips ? pixelsOf(*twips, perPixel) : otherwise;
+    };
+    QRect frame(pixels(place.left, MainProgram::TwipsPerPixelX, normal.x()),
+                pixels(place.top, MainProgram::TwipsPerPixelY, normal.y()),
+                pixels(place.width, MainProgram::TwipsPerPixelX, normal.width()),
+                pixels(place.height, MainProgram::TwipsPerPixelY, normal.height()));
+    // Measures not given give way to keep the window on the screen: the normal place of a window
+    // that first opened maximised is the whole screen (its caption above it), and moved right or
+    // down it would reach past the screen's edge with the tool windows along it.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shown) {
+        const QRect room = shown->availableGeometry();
+        if (!place.left && frame.left() < room.left())
+            frame.moveLeft(room.left());
+        if (!place.top && frame.top() < room.top())
+            frame.moveTop(room.top());
+        if (!place.width && frame.right() > room.right())
+            frame.setRight(std::max(room.right(), frame.left() + minimumWidth() - 1));
+        if (!place.height && frame.bottom() > room.bottom())
+            frame.setBottom(std::max(room.bottom(), frame.top() + minimumHeight() - 1));
+    }
+    // Given measures too: a window shown or first showing where none of it can be grabbed, or
+    // larger than the screen, would be out of the designer's reach.
+    return keptOnScreen(frame, shown, leastFrame(*this, frameEdges()));
+}
+
+QMargins QtMainWindow::frameEdges() const {
+    if (frameEdges_ && frameEdges_->Edges() && !(windowState() & kNotNormal))
+        return *frameEdges_->Edges();
+    return marginsOf(frameGeometry(), geometry());
+}
+
+void QtMainWindow::placeFrame(const QRect& frame) {
+    setGeometry(frame.marginsRemoved(frameEdges()));
+}
+
+void QtMainWindow::Place(const WindowPlace& place) {
+    if (!loaded_) {
+        // Taken over the remembered or maximised place as the window loads.
+        for (auto [given, kept] :
+             {std::pair{&place.left, &firstPlace_.left}, std::pair{&place.top, &firstPlace_.top},
+              std::pair{&place.width, &firstPlace_.width},
+              std::pair{&place.height, &firstPlace_.height}})
+            if (*given)
+                *kept = *given;
+        return;
+    }
+    const QRect frame = frameFor(place);
+    // A place set on a maximised or minimised window is where it is to show: the window manager
+    // would keep a maximised window over the whole screen with its contents slid aside.
+    const bool restoring = windowState() & kNotNormal;
+    if (restoring) {
+        // Placed with its normal edges while still maximised, then restored: the window is
+        // normal at once as far as Qt knows, before the window manager has framed it so.
+        const QMargins margins =
+            normalKnown_ ? normalMargins_ : marginsOf(frameGeometry(), geometry());
+        const bool wasPlacing = std::exchange(placing_, true);
+        setWindowState(windowState() & ~kNotNormal);
+        setGeometry(frame.marginsRemoved(margins));
+        placing_ = wasPlacing;
+        // Placed again once the window manager has restored it, should its edges differ.
+        refitOnNewEdges(frame, margins);
+        return;
+    }
+    refitFrame_.reset();
+    placeFrame(frame);
+}
+
+void QtMainWindow::refitOnNewEdges(const QRect& frame, const QMargins& margins) {
+    refitFrame_ = frame;
+    refitMargins_ = margins;
+    watchFrameEdges();
+}
+
+void QtMainWindow::watchFrameEdges() {
+    if (frameEdges_)
+        return;
+    frameEdges_ = std::make_unique<FrameEdgesWatch>(this, [this](const QMargins& edges) {
+        // Edges told before the window is active may be the window manager's on the way to
+        // framing it; the first place waits for the activation, and is taken once more only
+        // when the edges were not known then.
+        if (activated_ && firstFrame_) {
+            placeFirstFrame();
+            firstFrame_.reset();
+        }
+        refitTo(edges);
+    });
+}
+
+void QtMainWindow::rememberNormal() {
+    if (placing_ || !isVisible() || (windowState() & kNotNormal))
+        return;
+    normalFrame_ = frameGeometry();
+    normalMargins_ = marginsOf(frameGeometry(), geometry());
+    normalKnown_ = true;
+}
+
+void QtMainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    refit();
+    rememberNormal();
+}
+
+void QtMainWindow::refit() {
+    if (placing_ || !refitFrame_ || (windowState() & kNotNormal))
+        return;
+    // Qt reports the place it set before the window manager has framed the restored window,
+    // and edges of its own reading that may be half way; the window manager's new edges say it
+    // has framed it. A move with the edges unchanged is someone else's (the designer's), and
+    // wins.
+    const QMargins edges = marginsOf(frameGeometry(), geometry());
+    if (edges == refitMargins_ && frameGeometry() != *refitFrame_)
+        refitFrame_.reset();
+}
+
+void QtMainWindow::refitTo(const QMargins& edges) {
+    if (placing_ || !refitFrame_ || (windowState() & kNotNormal) || edges.isNull())
+        return;
+    // Kept for the edges that may follow: the window manager can tell the restored state before
+    // it has given the restored frame its edges, and the edges read then are the maximised
+    // frame's. Only the designer's own move ends it.
+    refitMargins_ = edges;
+    const QRect window = refitFrame_->marginsRemoved(edges);
+    if (geometry() != window)
+        setGeometry(window);
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (loaded_ && mdiArea_ && event->oldSize().isValid())
+        followArea(*mdiArea_, event->size() - event->oldSize());
+    refit();
+    rememberNormal();
+    if (loaded_)
+        WrapToolbars();
+}
+
+void QtMainWindow::placeAtLoad() {
+    if (app_->Settings().RestorePlacement(kProgramSection, "")) {
+        zemtra::ZemtraWidgets::RestoreFormPosition(app_->Settings(), kProgramSection, this);
+    } else {
+        // Filling the screen first makes the window look maximized also where no window
+        // manager honours the state.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    // A place a client set before the first show wins over both.
+    if (!firstPlace_.Empty()) {
+        const QRect frame = frameFor(std::exchange(firstPlace_, {}));
+        setWindowState(windowState() & ~kNotNormal);
+        setGeometry(frame);
+        firstFrame_ = frame;
+        watchFrameEdges();
+    }
+}
+
+void QtMainWindow::placeFirstFrame() {
+    // Now that the window manager has framed the window, the frame takes the place the client
+    // set, not the window inside it.
+    if (!firstFrame_ || (windowState() & kNotNormal)) {
+        firstFrame_.reset();
+        return;
+    }
+    // Its edges are known only now: the place is kept to the screen again with them.
+    const QMargins edges = frameEdges();
+    const QRect frame = keptOnScreen(*firstFrame_, screen(), leastFrame(*this, edges));
+    if (geometry() != frame.marginsRemoved(edges))
+        placeFrame(frame);
+    // A busy machine can activate the window before the window manager has told its frame's
+    // edges; the window manager then fits the unframed place to the screen its own way, so the
+    // place is taken again once the edges come.
+    if (!edges.isNull())
+        firstFrame_.reset();
+}
+
+void QtMainWindow::savePlacement() {
+    zemtra::ZemtraWidgets::SaveFormPosition(app_->Settings(), kProgramSection, this);
+}
+
+}  // namespace orvdesk

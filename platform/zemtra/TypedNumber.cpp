@@ -1,0 +1,103 @@
+#include "TypedNumber.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zemtra {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+std::optional<std::string> TypedNumber::Plain(std::string_view text, char decimalMark) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    text = text.substr(first, last - first);
+
+    std::string plain;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        if (text[i] == '-')
+            plain += '-';
+        ++i;
+    }
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) {
+        plain += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == decimalMark) {
+        plain += '.';
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            plain += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+            if (text[i] == '-')
+                plain += '-';
+            ++i;
+        }
+        const std::size_t exponent = i;
+        while (i < text.size() && isDigit(text[i]))
+            plain += text[i++];
+        if (i == exponent)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    return plain;
+}
+
+std::optional<double> TypedNumber::Read(std::string_view text, char decimalMark, double minimum,
+                                        double maximum) {
+    const auto plain = Plain(text, decimalMark);
+    if (!plain)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(plain->data(), plain->data() + plain->size(), value);
+    // Out of range is either beyond every box's range or so small that it is zero.
+    if (ec == std::errc::result_out_of_range) {
+        const auto e = plain->find('e');
+        if (e == std::string::npos || (*plain)[e + 1] != '-')
+            return std::nullopt;
+        value = 0;
+    } else if (ec != std::errc() || end != plain->data() + plain->size()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value) || value < minimum || value > maximum)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> TypedNumber::ReadWhole(std::string_view text, char decimalMark,
+                                                long long minimum, long long maximum) {
+    const auto value = Read(text, decimalMark, static_cast<double>(minimum) - 0.5,
+                            static_cast<double>(maximum) + 0.5);
+    if (!value)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*value);  // the default rounding mode: halves to even
+    if (rounded < static_cast<double>(minimum) || rounded > static_cast<double>(maximum))
+        return std::nullopt;
+    return static_cast<long long>(rounded);
+}
+
+}  // namespace zemtra

@@ -1,0 +1,288 @@
+// Map Stats typed into as a user types, on a real X server with a window manager
+// (scripts/with-xvfb.sh): xdotool's keys go through the window system to whichever window has
+// the keyboard, into the real file dialogs, while the program goes on taking them. ctest runs
+// this file once in English and once under a comma-decimal locale.
+#include <ToolWindows.h>
+#include <UtilitiesServer.h>
+#include <engines/tests/MapStatFixtures.h>
+#include <maptools/MapStatsWindow.h>
+#include <maptools/StatsWindow.h>
+#include <windows/CellCopyGrid.h>
+
+#include <kallow/QtPromptService.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "PromptTestSupport.h"
+#include "WindowManagerView.h"
+#include "WindowTestEnvironment.h"
+
+namespace fennick {
+namespace {
+
+// The bounds are for a program that has lost its way; a loaded machine stays well within them.
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 60000) {
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+// xdotool's names of the keys that type `text`.
+QStringList keysOf(const QString& text) {
+    QStringList keys;
+    for (const QChar c : text) {
+        keys << (c == '.' ? QStringLiteral("period") : QString(c));
+    }
+    return keys;
+}
+
+// Types `keys` 20 ms apart and returns at once: the program takes them as they come, as it
+// takes a user's.
+void typeAtOnce(const QStringList& keys) {
+    ASSERT_TRUE(QProcess::startDetached("xdotool", QStringList{"key", "--delay", "20"} + keys));
+}
+
+// The program's file dialog of `mode` when it is up in front with the keyboard.
+QFileDialog* fileDialogInFront(QFileDialog::AcceptMode mode) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->isVisible() && dialog->isActiveWindow() &&
+                   dialog->acceptMode() == mode
+               ? dialog
+               : nullptr;
+}
+
+// A machine busy elsewhere: each command key (Enter, a Ctrl key) keeps the program from its
+// events for a while, so that the keys typed after it reach the window that the window system
+// took to have the keyboard then: a dialog that has just closed, or the window behind a dialog
+// that is coming up.
+class BusyMachine : public QObject {
+  public:
+    explicit BusyMachine(int milliseconds) : milliseconds_(milliseconds) {
+        if (milliseconds_ > 0) {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+    }
+    ~BusyMachine() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !event->spontaneous() ||
+            !watched->isWidgetType()) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool command =
+            key->key() == Qt::Key_Return ||
+            ((key->modifiers() & Qt::ControlModifier) != 0 && key->key() != Qt::Key_Control);
+        if (command) {
+            QThread::msleep(static_cast<unsigned long>(milliseconds_));
+        }
+        return false;
+    }
+
+  private:
+    int milliseconds_;
+};
+
+// Rejects every dialog still up once the time has passed: a lost key leaves a dialog waiting
+// for it, and the test would wait inside that dialog's event loop for ever.
+class Deadline {
+  public:
+    explicit Deadline(int milliseconds) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            passed_ = true;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
+                    // What the dialog held when it was given up, for the failure's message.
+                    QString held;
+                    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                        held = " holding \"" + name->text() + "\"";
+                    }
+                    waiting_ += "\"" + dialog->windowTitle().toStdString() + "\"" +
+                                held.toStdString() +
+                                (dialog->isActiveWindow() ? "" : " (not active)") + "; ";
+                    dialog->reject();
+                }
+            }
+            if (QApplication::activeModalWidget() != nullptr) {
+                timer_.start(100);
+            }
+        });
+        timer_.start(milliseconds);
+    }
+    bool Passed() const { return passed_; }
+    // The dialogs that were still waiting when the time had passed.
+    const std::string& Waiting() const { return waiting_; }
+
+  private:
+    std::string waiting_;
+    QTimer timer_;
+    bool passed_ = false;
+};
+
+class MapStatsKeysDesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+        }
+        if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+        }
+        // The real file dialogs keep their state in the user's settings: a home of the test's.
+        home_ = qgetenv("HOME");
+        config_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", homeFolder_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", homeFolder_.filePath("config").toUtf8());
+        // The open dialog starts in the "BOM" folder of the user's folder, the save dialogs in
+        // the user's folder.
+        ASSERT_TRUE(QDir(environment_.ConfigFolder()).mkpath("BOM"));
+        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+        RegisterToolWindows(UtilitiesServer::Instance());
+        UtilitiesServer::Instance().ShowTool(orvUtilityMapStat);
+        frame_ =
+            qobject_cast<MapStatsWindow*>(UtilitiesServer::Instance().Window(orvUtilityMapStat));
+        ASSERT_NE(frame_, nullptr);
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+    void TearDown() override {
+        UtilitiesServer::Instance().HideTool(orvUtilityMapStat);
+        WindowTestEnvironment::Settle();
+        if (!home_.isNull()) {
+            qputenv("HOME", home_);
+            config_.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config_);
+        }
+    }
+
+    QString userFile(const QString& name) const { return environment_.ConfigFolder() + "/" + name; }
+    void writeMap(const QString& name) const {
+        testing::BomFixture bom;
+        // Airport and apartments are base items, anchors strand, aerial homes other stats.
+        bom.quantities = {{"AIR", "2"}, {"APT", "5"}, {"ANC", "3"}, {"AHS", "7"}};
+        bom.Write(userFile("BOM/" + name).toStdString());
+    }
+    // The frame is in front with the keyboard, as the X server has it, and no dialog is up.
+    bool frameInFront() const {
+        return QApplication::activeModalWidget() == nullptr &&
+               orvdesk::testing::hasKeyboard(frame_);
+    }
+    void closeLists() {
+        for (QMdiSubWindow* child : frame_->Area()->subWindowList()) {
+            child->close();
+        }
+        WindowTestEnvironment::Settle();
+    }
+
+    WindowTestEnvironment environment_;
+    QTemporaryDir homeFolder_;
+    QByteArray home_;
+    QByteArray config_;
+    MapStatsWindow* frame_ = nullptr;
+};
+
+// Open, Save As and Save Delimited typed in one go, each dialog answered with its name and
+// Enter before it has come up: every key lands where it was typed for. Ctrl+S right after the
+// open dialog's Enter brings Save As, the list keeps the view chosen before (the Ctrl+A that
+// selects the next name never reaches it), and the text export holds that view.
+TEST_F(MapStatsKeysDesktopTest, OpenAndTwoExportsTypedInOneGoLandWhereTheyWereTypedFor) {
+    writeMap("map1.bom");
+    const struct {
+        const char* machine;
+        int busyMs;
+    } machines[] = {{"an idle machine", 0}, {"a busy machine", 300}};
+    int round = 0;
+    for (const auto& machine : machines) {
+        const BusyMachine busy(machine.busyMs);
+        for (int i = 0; i < 3; ++i) {
+            ++round;
+            SCOPED_TRACE(std::string(machine.machine) + ", round " + std::to_string(round));
+            ASSERT_TRUE(waitFor([this] { return frameInFront(); }));
+            const QString text = QString("view%1").arg(round);
+            const QString delimited = QString("all%1").arg(round);
+            const Deadline deadline(60000);
+            typeAtOnce(QStringList{"ctrl+o"} + keysOf("map1") +
+                       QStringList{"Return", "shift+F5", "ctrl+s", "ctrl+a"} + keysOf(text) +
+                       QStringList{"Return", "ctrl+d", "ctrl+a"} + keysOf(delimited) +
+                       QStringList{"Return"});
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return deadline.Passed() || (QFile::exists(userFile(delimited + ".DEL")) &&
+                                                 QApplication::activeModalWidget() == nullptr);
+                },
+                65000));
+            EXPECT_FALSE(deadline.Passed())
+                << "a dialog waited for a key that never came: " << deadline.Waiting()
+                << (QFile::exists(userFile(delimited + ".DEL")) ? "the delimited file was written"
+                                                                : "no delimited file");
+            StatsWindow* stats = frame_->ActiveStats();
+            ASSERT_NE(stats, nullptr) << "the map never opened";
+            EXPECT_EQ(stats->windowTitle(), "map1");
+            EXPECT_EQ(frame_->Record(stats->Slot()).view, 5) << "a key reached the list";
+            QFile saved(userFile(text + ".TXT"));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "Save As never came";
+            EXPECT_EQ(QString::fromLatin1(saved.readAll()), "Aerial homes\t7\r\n");
+            if (round == 1) {
+                testing::GrabWindow(frame_, "frmBOMAfterTypedExports");
+            }
+            closeLists();
+        }
+    }
+}
+
+// A map named without its extension opens whatever the case of the extension on disk. The name
+// is typed once the open dialog is in front.
+TEST_F(MapStatsKeysDesktopTest, AMapNamedWithoutItsExtensionOpens) {
+    const struct {
+        const char* typed;
+        const char* file;
+    } maps[] = {{"map1", "map1.bom"}, {"MAP2", "MAP2.BOM"}, {"Map3", "Map3.Bom"}};
+    for (const auto& map : maps) {
+        writeMap(map.file);
+    }
+    for (const auto& map : maps) {
+        SCOPED_TRACE(map.typed);
+        ASSERT_TRUE(waitFor([this] { return frameInFront(); }));
+        // Looked for from a timer: the dialog's own event loop runs it.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (fileDialogInFront(QFileDialog::AcceptOpen) != nullptr) {
+                answer.stop();
+                typeAtOnce(keysOf(map.typed) + QStringList{"Return"});
+            }
+        });
+        answer.start(20);
+        const Deadline deadline(60000);
+        typeAtOnce({"ctrl+o"});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return deadline.Passed() || (frame_->ActiveStats() != nullptr &&
+                                             QApplication::activeModalWidget() == nullptr);
+            },
+            65000));
+        EXPECT_FALSE(deadline.Passed()) << "the open dialog did not take the name";
+        ASSERT_NE(frame_->ActiveStats(), nullptr);
+        EXPECT_EQ(frame_->ActiveStats()->windowTitle(), map.typed);
+        EXPECT_EQ(frame_->ActiveStats()->Grid().rowCount(), 4);
+        closeLists();
+    }
+}
+
+}  // namespace
+}  // namespace fennick
