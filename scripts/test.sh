@@ -97,9 +97,12 @@ desktops=$PWD/build/desktops.json
 cat >"$desktops" <<JSON
 {"version": {"major": 1, "minor": 0}, "local": [{"desktops": [{"id": "0", "slots": $jobs}]}]}
 JSON
+# A test that hangs fails on its own after this long, named, rather than holding the whole run
+# until CI gives up on it; the slowest tests take a few minutes on two cores.
+test_timeout=1200
 # From the shell of a made-up user whose settings and log must come through untouched.
 phase tests scripts/check-test-isolation.sh --parallel "$((2 * jobs))" \
-    --resource-spec-file "$desktops"
+    --resource-spec-file "$desktops" --timeout "$test_timeout"
 phase leftover-check check_no_leftovers
 
 # What is left of the sanitizer build once the tests are done.
@@ -114,5 +117,5 @@ wait_for_sanitize_build() {
 phase sanitize-build wait_for_sanitize_build
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     phase sanitize-tests ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" \
-    -L "$(IFS='|'; echo "${sanitized_labels[*]}")"
+    --timeout "$test_timeout" -L "$(IFS='|'; echo "${sanitized_labels[*]}")"
 phase sanitize-leftover-check check_no_leftovers

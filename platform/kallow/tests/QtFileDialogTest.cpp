@@ -87,18 +87,24 @@ TEST(QtFileDialogTest, SavingOverAFileAsksFirstAndNoLeavesTheDialogUp) {
         QObject::connect(&designer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                if (box == answered) {
+                // Alt+Y reaches a button only in the window in front, as a designer's key does.
+                if (box == answered || !box->isActiveWindow()) {
                     return;
                 }
                 answered = box;
                 asked << box->text();
                 defaults << box->defaultButton()->text();
-                if (asked.size() == 1) {
-                    QTest::keyClick(box, Qt::Key_N);
-                } else {
+                const bool replace = asked.size() > 1;
+                if (replace) {
                     QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+                } else {
+                    QTest::keyClick(box, Qt::Key_N);
                 }
-                answeredAtOnce = answeredAtOnce && !box->isVisible();
+                if (box->isVisible()) {
+                    // Fails below, and goes on rather than waiting for ever on a box left up.
+                    answeredAtOnce = false;
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
                        dialog != nullptr && saves == asked.size()) {
                 // Queued: the question's own event loop runs this timer again.
