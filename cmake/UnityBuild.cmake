@@ -10,8 +10,10 @@
 # Batched, the biggest libraries and programs take about a third of the processor time they took
 # file by file (ci preset, user + system seconds for the target's files): the design server about
 # 145 -> 42, the main program's windows 287 -> 93, the utilities program 153 -> 43, the main
-# program's automation adaptors 146 -> 50 and its shell 114 -> 40, the automation tests 96 -> 40
-# and the editing dialogs' tests 103 -> 23.
+# program's automation adaptors 146 -> 50 and its shell 114 -> 40, the automation tests 96 -> 40,
+# the editing dialogs' tests 103 -> 23, the dialogs and mail library 77 -> 33 and its tests
+# 71 -> 21, the calculators' engines 56 -> 22 and their tests 107 -> 26, and the utilities
+# program's tests 178 -> 50.
 #
 # A file that cannot share a translation unit (one that includes a header whose macros clash with
 # the code after it) is kept out with the source property SKIP_UNITY_BUILD_INCLUSION. CMake keeps
@@ -25,6 +27,11 @@ set(ORVANE_UNITY_TARGETS
     brannoc
     brannoc_tests
     fennick_app
+    fennick_engine_tests
+    fennick_engines
+    fennick_tests
+    kallow
+    kallow_tests
     orvdesk_automation
     orvdesk_automation_tests
     orvdesk_editing_dialog_tests

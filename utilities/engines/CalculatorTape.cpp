@@ -15,7 +15,7 @@ struct CodeEntry {
 };
 
 // The modifiers only matter for log, ln and the trigonometric keys; other keys show one text.
-constexpr std::array<CodeEntry, 24> kCodes{{
+constexpr std::array<CodeEntry, 24> kTapeCodes{{
     {0, " + ", " + ", " + ", " + "},    {1, " x ", " x ", " x ", " x "},
     {2, " - ", " - ", " - ", " - "},    {3, " / ", " / ", " / ", " / "},
     {4, "   ", "   ", "   ", "   "},    {5, " ^ ", " ^ ", " ^ ", " ^ "},
@@ -43,7 +43,7 @@ std::string CalculatorTape::CodeText(int code, bool inverse, bool hyperbolic) {
     if (code >= 301 && code <= 316) {
         return kPrefixCodes[static_cast<std::size_t>(code - 301)];
     }
-    for (const CodeEntry& entry : kCodes) {
+    for (const CodeEntry& entry : kTapeCodes) {
         if (entry.code == code) {
             if (inverse && hyperbolic) {
                 return entry.both;

@@ -24,7 +24,7 @@ constexpr const char* kUnreadable = "???";
 // What a box holds while the user starts a number ("-" and "-," on the way to "-0,5", or a box
 // emptied to type anew) is no number yet, and no mistake either: it reads as 0, so typing
 // never shows "???" or logs an error on the way.
-bool isStartedNumber(std::string_view text) {
+bool isStartedBoxNumber(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return true;
@@ -37,15 +37,15 @@ bool isStartedNumber(std::string_view text) {
 }
 
 double readDouble(const std::string& text) {
-    return isStartedNumber(text) ? 0 : ZemtraUtil::ToDouble(text);
+    return isStartedBoxNumber(text) ? 0 : ZemtraUtil::ToDouble(text);
 }
 
 float readSingle(const std::string& text) {
-    return isStartedNumber(text) ? 0 : ZemtraUtil::ToSingle(text);
+    return isStartedBoxNumber(text) ? 0 : ZemtraUtil::ToSingle(text);
 }
 
 std::int16_t readWhole(const std::string& text) {
-    return isStartedNumber(text) ? 0 : ZemtraUtil::ToInteger(text);
+    return isStartedBoxNumber(text) ? 0 : ZemtraUtil::ToInteger(text);
 }
 
 [[noreturn]] void overflow() {

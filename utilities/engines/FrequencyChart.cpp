@@ -11,7 +11,7 @@
 namespace fennick {
 namespace {
 
-constexpr int kHrc = 2;
+constexpr int kHrcPlan = 2;
 
 std::string shortest(float value) {
     char buffer[32];
@@ -109,7 +109,7 @@ void FrequencyChart::ShowSys(int plan) {
 }
 
 void FrequencyChart::ad(const std::string& name) {
-    const float s = plan_ == kHrc ? edge_ - 1.25f : edge_;
+    const float s = plan_ == kHrcPlan ? edge_ - 1.25f : edge_;
     ChartRow& row = rows_.emplace_back();
     row.lower = s;
     row.upper = s + 6.0f;

@@ -20,7 +20,7 @@ using C = ItemCategory;
 // Tried in this order: the first code equal to the line's first three characters decides.
 // "AHSP" and "UHSP" (homes passed) would match "AHS" and "UHS" by their first three characters;
 // they are matched whole first (kWholeLines).
-constexpr std::array kCodes{
+constexpr std::array kItemCodes{
     CodeRow{"AIR", "Airport", C::Base, -1},
     CodeRow{"AM1", "System amp-1", C::Electronics, -1},
     CodeRow{"AM2", "System amp-2", C::Electronics, -1},
@@ -152,7 +152,7 @@ ItemMatch ItemCodeTable::Match(std::string_view line) {
         }
     }
     const std::string_view head = line.substr(0, 3);
-    for (const CodeRow& row : kCodes) {
+    for (const CodeRow& row : kItemCodes) {
         if (head != row.code) {
             continue;
         }

@@ -8,6 +8,8 @@
 #include <zemtra/AnsiText.h>
 #include <zemtra/WholeFile.h>
 
+#include "AsciiDigit.h"
+
 namespace fennick {
 namespace {
 
@@ -17,10 +19,6 @@ bool skipped(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // "&H1F" and "&O17": at most 32 bits; four hexadecimal (six octal) digits or fewer are a 16-bit
 // number, so "&HFFFF" is -1.
 double radixValue(const std::string& digits, int radix) {
@@ -28,7 +26,7 @@ double radixValue(const std::string& digits, int radix) {
     std::size_t count = 0;
     for (char c : digits) {
         int digit = -1;
-        if (isDigit(c)) {
+        if (IsAsciiDigit(c)) {
             digit = c - '0';
         } else if (radix == 16 && c >= 'A' && c <= 'F') {
             digit = c - 'A' + 10;
@@ -75,13 +73,13 @@ double MapStatFile::ReadValue(std::string_view line) {
         number += text[at++];
     }
     bool digits = false;
-    while (at < text.size() && isDigit(text[at])) {
+    while (at < text.size() && IsAsciiDigit(text[at])) {
         number += text[at++];
         digits = true;
     }
     if (at < text.size() && text[at] == '.') {
         number += text[at++];
-        while (at < text.size() && isDigit(text[at])) {
+        while (at < text.size() && IsAsciiDigit(text[at])) {
             number += text[at++];
             digits = true;
         }
@@ -97,7 +95,7 @@ double MapStatFile::ReadValue(std::string_view line) {
             exponent += text[exp++];
         }
         bool expDigits = false;
-        while (exp < text.size() && isDigit(text[exp])) {
+        while (exp < text.size() && IsAsciiDigit(text[exp])) {
             exponent += text[exp++];
             expDigits = true;
         }

@@ -6,6 +6,7 @@
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
 
+#include "QuotedField.h"
 #include "TextFileWriter.h"
 
 namespace fennick {
@@ -18,17 +19,6 @@ bool inView(const MapStatRecord& record, const MapStatEntry& entry) {
 // Halves to even, as the gap of the sort has always been rounded.
 int halveRounded(double value) {
     return static_cast<int>(std::nearbyint(value));
-}
-
-std::string quoted(const std::string& name) {
-    std::string field = "\"";
-    for (char c : name) {
-        field += c;
-        if (c == '"') {
-            field += '"';  // keeps a name with quotes one field
-        }
-    }
-    return field + '"';
 }
 
 }  // namespace
@@ -77,7 +67,7 @@ void MapStatList::WriteDelimited(const MapStatRecord& record, bool showZeros,
     for (const MapStatEntry& entry : record.entries) {
         const std::int32_t count = Count(entry.quantity);
         if (inView(record, entry) && (showZeros || count != 0)) {
-            out.Line(quoted(entry.name) + "," + std::to_string(count));
+            out.Line(QuotedField(entry.name) + "," + std::to_string(count));
         }
     }
     out.Commit();

@@ -71,13 +71,13 @@ std::string stripBlanksAndGroups(std::string_view text) {
     return kept;
 }
 
-bool isStartedNumber(const std::string& text) {
+bool isStartedKeptNumber(const std::string& text) {
     return text.empty() || text == "-" || text == "." || text == "-." || text == "+" ||
            text == "+.";
 }
 
 double readKept(const std::string& text) {
-    return isStartedNumber(text) ? 0 : zemtra::ZemtraUtil::ToDouble(text);
+    return isStartedKeptNumber(text) ? 0 : zemtra::ZemtraUtil::ToDouble(text);
 }
 
 }  // namespace
@@ -242,7 +242,7 @@ double NumberFormat::ReadDouble(std::string_view text) {
 
 float NumberFormat::ReadSingle(std::string_view text) {
     const std::string kept = stripBlanksAndGroups(text);
-    return isStartedNumber(kept) ? 0 : zemtra::ZemtraUtil::ToSingle(kept);
+    return isStartedKeptNumber(kept) ? 0 : zemtra::ZemtraUtil::ToSingle(kept);
 }
 
 double NumberFormat::ReadShown(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "AsciiDigit.h"
+
 namespace fennick {
 namespace {
 
@@ -13,13 +15,9 @@ constexpr std::array<const char*, 28> kWords{
     "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen", "Twenty",
     "Thirty",   "Forty",   "Fifty",   "Sixty",     "Seventy",  "Eighty",   "Ninety"};
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool allDigits(std::string_view text) {
     for (const char c : text) {
-        if (!isDigit(c)) {
+        if (!IsAsciiDigit(c)) {
             return false;
         }
     }
@@ -43,14 +41,14 @@ bool readsAsNumber(std::string_view t) {
         ++i;
     }
     int digits = 0;
-    while (i < t.size() && (isDigit(t[i]) || t[i] == ',')) {
-        digits += isDigit(t[i]) ? 1 : 0;
+    while (i < t.size() && (IsAsciiDigit(t[i]) || t[i] == ',')) {
+        digits += IsAsciiDigit(t[i]) ? 1 : 0;
         ++i;
     }
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && (isDigit(t[i]) || t[i] == ',')) {
-            digits += isDigit(t[i]) ? 1 : 0;
+        while (i < t.size() && (IsAsciiDigit(t[i]) || t[i] == ',')) {
+            digits += IsAsciiDigit(t[i]) ? 1 : 0;
             ++i;
         }
     }
@@ -63,7 +61,7 @@ bool readsAsNumber(std::string_view t) {
             ++i;
         }
         const std::size_t start = i;
-        while (i < t.size() && isDigit(t[i])) {
+        while (i < t.size() && IsAsciiDigit(t[i])) {
             ++i;
         }
         if (i == start) {

@@ -4,7 +4,7 @@ namespace fennick {
 
 namespace {
 
-bool isDigit(int key) {
+bool isDigitKey(int key) {
     return key >= '0' && key <= '9';
 }
 
@@ -52,7 +52,7 @@ SNDKeyAction SNDEntryKeys::CascadeKey(int key, std::size_t length, bool selectio
     if (isEditing(key) || key == Point) {
         return SNDKeyAction::Type;
     }
-    if (isDigit(key) && !(length > 2 && !selection)) {
+    if (isDigitKey(key) && !(length > 2 && !selection)) {
         return SNDKeyAction::Type;
     }
     return SNDKeyAction::Refuse;

@@ -1,5 +1,6 @@
 #include "StreetListFiles.h"
 
+#include "QuotedField.h"
 #include "TextFileWriter.h"
 
 #include <cstdint>
@@ -77,17 +78,6 @@ void writeWhole(const std::filesystem::path& file, const std::string& bytes, con
             "Could not write \"" + file.string() + "\": the file " + failure->what + ".");
 }
 
-// A field in double quotes, inner quotes doubled so a name like THE "LOOP" stays one field.
-std::string quoted(const std::string& text) {
-    std::string field = "\"";
-    for (const char c : text) {
-        field += c;
-        if (c == '"')
-            field += '"';
-    }
-    return field + "\"";
-}
-
 }  // namespace
 
 std::vector<Street> ReadCache(const std::filesystem::path& file) {
@@ -124,7 +114,7 @@ void WriteCache(const std::filesystem::path& file, const std::vector<Street>& st
 void WriteDelimited(const std::filesystem::path& file, const std::vector<Street>& streets) {
     TextFileWriter writer(file, "Fennicks.frmStreetList.mnuFileDelim_Click");
     for (const Street& street : streets)
-        writer.Line(quoted(street.name) + "," + quoted(street.maps));
+        writer.Line(QuotedField(street.name) + "," + QuotedField(street.maps));
     writer.Commit();
 }
 

@@ -7,10 +7,8 @@
 
 #include <vector>
 
-namespace kallow {
+namespace kallow::coders {
 namespace {
-
-using namespace coders;
 
 // Every byte value, long runs (BinHex packs them, its marker byte among them) and line ends.
 QByteArray awkwardBytes() {
@@ -92,4 +90,4 @@ TEST(MailMessageTest, ComposedMessageCarriesTheAttachmentInEachEncodingAndCompre
 }
 
 }  // namespace
-}  // namespace kallow
+}  // namespace kallow::coders

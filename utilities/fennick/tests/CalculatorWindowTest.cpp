@@ -14,30 +14,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include "PromptTestSupport.h"
 #include "WindowTestEnvironment.h"
 
 namespace fennick {
 namespace {
-
-// Prints to a PDF file instead of a printer, so a test can see what was printed.
-class PdfPromptService : public kallow::ScriptedPromptService {
-  public:
-    explicit PdfPromptService(QString file) : file_(std::move(file)) {}
-    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file_);
-        return ScriptedPromptService::ChoosePrinter(owner, printer);
-    }
-
-  private:
-    QString file_;
-};
 
 class CalculatorWindowTest : public ::testing::Test {
   protected:
@@ -306,9 +292,7 @@ TEST_F(CalculatorWindowTest, ConversionButtonsFollowTheValueAndApplyWithATapeLin
 
 TEST_F(CalculatorWindowTest, NewTapeStartsWithTheValueShownAndPrintsThroughThePrinter) {
     const QString pdf = env.ConfigFolder() + "/tape.pdf";
-    auto service = std::make_unique<PdfPromptService>(pdf);
-    PdfPromptService* prompts = service.get();
-    kallow::PromptService::Install(std::move(service));
+    auto* prompts = testing::InstallPdfPrompts(pdf);
 
     type("42");
     menu("mnuFile3")->trigger();
@@ -329,9 +313,7 @@ TEST_F(CalculatorWindowTest, NewTapeStartsWithTheValueShownAndPrintsThroughThePr
 }
 
 TEST_F(CalculatorWindowTest, APrinterThatCannotPrintSaysSo) {
-    auto service = std::make_unique<PdfPromptService>("/nonexistent-folder/tape.pdf");
-    PdfPromptService* prompts = service.get();
-    kallow::PromptService::Install(std::move(service));
+    auto* prompts = testing::InstallPdfPrompts("/nonexistent-folder/tape.pdf");
     prompts->AnswerPrinter(true);
     menu("mnuFile4")->trigger();
     ASSERT_EQ(prompts->Prompts().size(), 2u);
