@@ -1,65 +1,28 @@
 #include "windows/frame/FrameEdgesWatch.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <vector>
+
+#include "windows/frame/X11Calls.h"
 
 namespace orvdesk {
 
-namespace {
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atomOf(xcb_connection_t* connection, const char* name) {
-    const Owned<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-// The 32-bit values of `property` on `window`, at most `count`.
-std::vector<std::uint32_t> valuesOf(xcb_connection_t* connection, xcb_window_t window,
-                                    xcb_atom_t property, xcb_atom_t type, std::uint32_t count) {
-    const Owned<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, property, type, 0, count), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
-    return {values, values + length};
-}
-
-}  // namespace
-
 FrameEdgesWatch::FrameEdgesWatch(QWidget* window, std::function<void(const QMargins&)> changed)
     : window_(window), changed_(std::move(changed)) {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = x11::connection();
     if (x == nullptr)
         return;  // no X server: no window manager to frame the window
-    edgesAtom_ = atomOf(x, "_NET_FRAME_EXTENTS");
-    stateAtom_ = atomOf(x, "_NET_WM_STATE");
+    edgesAtom_ = x11::atomNamed(x, "_NET_FRAME_EXTENTS");
+    stateAtom_ = x11::atomNamed(x, "_NET_WM_STATE");
     for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                              "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
-        notNormal_.push_back(atomOf(x, name));
+        notNormal_.push_back(x11::atomNamed(x, name));
     if (edgesAtom_ == XCB_ATOM_NONE || stateAtom_ == XCB_ATOM_NONE)
         return;
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -72,15 +35,15 @@ FrameEdgesWatch::~FrameEdgesWatch() {
 }
 
 std::optional<QMargins> FrameEdgesWatch::read() const {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = x11::connection();
     const auto window = static_cast<xcb_window_t>(window_->winId());
     // The edges of a maximised or full-screen frame are not those the window is placed with;
     // the state is read with them, as the window manager has it now.
-    for (const std::uint32_t state : valuesOf(x, window, stateAtom_, XCB_ATOM_ATOM, 32)) {
+    for (const std::uint32_t state : x11::valuesOf(x, window, stateAtom_, XCB_ATOM_ATOM, 32)) {
         if (std::find(notNormal_.begin(), notNormal_.end(), state) != notNormal_.end())
             return std::nullopt;
     }
-    const std::vector<std::uint32_t> edges = valuesOf(x, window, edgesAtom_, XCB_ATOM_CARDINAL, 4);
+    const std::vector<std::uint32_t> edges = x11::valuesOf(x, window, edgesAtom_, XCB_ATOM_CARDINAL, 4);
     if (edges.size() != 4)
         return std::nullopt;
     // Left, right, top and bottom, as the window manager orders them.

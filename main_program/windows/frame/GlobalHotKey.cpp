@@ -1,31 +1,21 @@
 #include "windows/frame/GlobalHotKey.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
+#include <vector>
+
+#include "windows/frame/X11Calls.h"
 
 namespace orvdesk {
 
 namespace {
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t* connection) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return screen ? screen->root : XCB_NONE;
-}
 
 // The X key symbol of a Qt key: letters and digits are their Latin-1 codes, F1 to F35 follow
 // each other from 0xFFBE; the others a hot key may use are listed.
@@ -51,7 +41,7 @@ std::uint32_t keysymOf(int key) {
 std::uint8_t keycodeOf(xcb_connection_t* connection, std::uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    const auto reply = std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)>(
+    const x11::Owned<xcb_get_keyboard_mapping_reply_t> reply(
         xcb_get_keyboard_mapping_reply(
             connection,
             xcb_get_keyboard_mapping(connection, setup->min_keycode,
@@ -82,32 +72,14 @@ std::uint16_t x11Modifiers(Qt::KeyboardModifiers modifiers) {
     return mask;
 }
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
-    const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // Whether the window manager says, in the root window's _NET_SUPPORTED, that it takes `request`.
 bool windowManagerTakes(xcb_connection_t* connection, xcb_atom_t request) {
-    const xcb_atom_t supported = atomNamed(connection, "_NET_SUPPORTED");
+    const xcb_atom_t supported = x11::atomNamed(connection, "_NET_SUPPORTED", true);
     if (request == XCB_ATOM_NONE || supported == XCB_ATOM_NONE)
         return false;
-    const auto reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, rootWindow(connection), supported,
-                                                XCB_ATOM_ATOM, 0, 4096),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, request) != atoms + count;
+    const std::vector<std::uint32_t> atoms = x11::valuesOf(
+        connection, x11::rootWindow(connection), supported, XCB_ATOM_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), request) != atoms.end();
 }
 
 // Caps Lock and Num Lock must not stop the key: it is grabbed with each of their states.
@@ -137,7 +109,7 @@ bool GlobalHotKey::Register(const QKeySequence& keys, QString* why) {
             *why = text;
         return false;
     };
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = x11::connection();
     if (connection == nullptr)
         return fail(QStringLiteral("this desktop (%1) lets no program have a key of its own "
                                    "outside its windows")
@@ -152,7 +124,7 @@ bool GlobalHotKey::Register(const QKeySequence& keys, QString* why) {
     const std::uint16_t modifiers = x11Modifiers(combination.keyboardModifiers());
     int& holding = holders()[{keycode, modifiers}];
     if (holding == 0) {
-        const xcb_window_t root = rootWindow(connection);
+        const xcb_window_t root = x11::rootWindow(connection);
         bool refused = false;
         for (const std::uint16_t lock : kLockStates) {
             xcb_generic_error_t* error = xcb_request_check(
@@ -186,8 +158,8 @@ void GlobalHotKey::Unregister() {
     const bool last = held == holders().end() || --held->second == 0;
     if (last && held != holders().end())
         holders().erase(held);
-    if (xcb_connection_t* connection = last ? x11Connection() : nullptr) {
-        const xcb_window_t root = rootWindow(connection);
+    if (xcb_connection_t* connection = last ? x11::connection() : nullptr) {
+        const xcb_window_t root = x11::rootWindow(connection);
         for (const std::uint16_t lock : kLockStates)
             xcb_ungrab_key(connection, keycode_, root, modifiers_ | lock);
         xcb_flush(connection);
@@ -197,10 +169,10 @@ void GlobalHotKey::Unregister() {
 }
 
 bool GlobalHotKey::BringForward(QWidget& window, std::uint32_t pressed) {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = x11::connection();
     if (connection == nullptr || !window.isWindow() || window.isHidden())
         return false;
-    const xcb_atom_t activate = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t activate = x11::atomNamed(connection, "_NET_ACTIVE_WINDOW", true);
     if (!windowManagerTakes(connection, activate))
         return false;
     // Source 2 is a pager's or task bar's request, made for the user: the window manager shows a
@@ -214,7 +186,7 @@ bool GlobalHotKey::BringForward(QWidget& window, std::uint32_t pressed) {
     message.type = activate;
     message.data.data32[0] = 2;
     message.data.data32[1] = pressed != 0 ? pressed : XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, rootWindow(connection),
+    xcb_send_event(connection, 0, x11::rootWindow(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
