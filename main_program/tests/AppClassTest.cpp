@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 
-#include <sys/resource.h>
-
 #include <brannoc/Brannoc.h>
+#include <zemtra/tests/FileSizeLimit.h>
 
 #include "DAImportFixture.h"
 #include "dialogs/SettingsPresenter.h"
@@ -344,27 +342,6 @@ TEST_F(AppClassTest, SaveNamesAndBackups) {
     EXPECT_FALSE(fs::exists(Path("Plan.bak")));
 }
 
-// While one lives, no file of this process may grow past `bytes`: a write beyond fails as it
-// would on a full disk, for any user and on any file system.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 std::string contentOf(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -439,7 +416,7 @@ TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
 
         bool saved = true;
         {
-            FileSizeLimit full(4096);
+            zemtra::testing::FileSizeLimit full(4096);
             saved = a.Save("", nullptr);
         }
         EXPECT_FALSE(saved);
@@ -473,7 +450,7 @@ TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
     forms.log.clear();
     forms.errorAnswer = 2;
     {
-        FileSizeLimit full(4096);
+        zemtra::testing::FileSizeLimit full(4096);
         EXPECT_FALSE(a.Save("", nullptr));
     }
     EXPECT_TRUE(ui.prompts.empty());
@@ -491,7 +468,7 @@ TEST_F(AppClassTest, AFailedSaveTellsTheDesignerAndKeepsFileBackupAndKeys) {
     // Automation clients get the failure as an error, and no message waits on the screen.
     ui.prompts.clear();
     {
-        FileSizeLimit full(4096);
+        zemtra::testing::FileSizeLimit full(4096);
         EXPECT_THROW(a.SaveDesign("", nullptr), automation::Error);
     }
     EXPECT_TRUE(ui.prompts.empty());

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +21,7 @@
 
 #include <brannoc/Brannoc.h>
 #include <storage/SqliteDatabase.h>
+#include <zemtra/tests/FileSizeLimit.h>
 
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
@@ -65,28 +64,6 @@ std::optional<gid_t> otherGroup() {
         return ::getegid() == 100 ? 101 : 100;
     return std::nullopt;
 }
-
-// While one lives, no file of this process may grow past `bytes`, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // The program's locale for a while, as the desktop's settings give it.
 class InLocale {
@@ -164,7 +141,7 @@ TEST_F(SharedDesignSaveTest, ASaveThatCannotBeMadeSaysWhyInOneSentenceInEnglish)
             ui.prompts.clear();
             bool saved = true;
             {
-                std::optional<FileSizeLimit> full;
+                std::optional<zemtra::testing::FileSizeLimit> full;
                 if (c.full)
                     full.emplace(4096);
                 saved = a.Save(c.target, nullptr);
@@ -177,7 +154,7 @@ TEST_F(SharedDesignSaveTest, ASaveThatCannotBeMadeSaysWhyInOneSentenceInEnglish)
                                     "another place."
                                   : "save them to another place."));
             try {
-                std::optional<FileSizeLimit> full;
+                std::optional<zemtra::testing::FileSizeLimit> full;
                 if (c.full)
                     full.emplace(4096);
                 a.SaveDesign(c.target, nullptr);
