@@ -1,6 +1,7 @@
 // The main window as a user meets it on a real X server with a window manager: menus chosen by
 // key and by mouse, keys typed into dialogs, dialogs closed every way, the bars at a small
 // screen's width and the progress of a long load.
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -676,10 +677,21 @@ TEST_F(QtMainWindowDesktopTest, APlaceSetWhileHiddenIsWhereAFirstStartShows) {
         "restore the window to " + describe(restored)));
     EXPECT_FALSE(window.isMaximized());
     EXPECT_FLOAT_EQ(app().Left(), 3000);
-    const QRect area = window.MdiArea()->viewport()->rect();
-    for (ToolForm* tool : toolsOf(window)) {
-        if (shown(tool) && tool != window.ItemDetailForm()) {
-            EXPECT_TRUE(area.contains(placeOf(tool))) << describe(placeOf(tool));
+    // The tool windows follow the area once Qt has told the window its new size, which may come
+    // after the window manager has framed it.
+    const auto toolsInArea = [&] {
+        const QRect area = window.MdiArea()->viewport()->rect();
+        const auto tools = toolsOf(window);
+        return std::all_of(tools.begin(), tools.end(), [&](ToolForm* tool) {
+            return !shown(tool) || tool == window.ItemDetailForm() || area.contains(placeOf(tool));
+        });
+    };
+    if (!waitFor(toolsInArea)) {
+        for (ToolForm* tool : toolsOf(window)) {
+            if (shown(tool) && tool != window.ItemDetailForm()) {
+                EXPECT_TRUE(window.MdiArea()->viewport()->rect().contains(placeOf(tool)))
+                    << describe(placeOf(tool));
+            }
         }
     }
 }

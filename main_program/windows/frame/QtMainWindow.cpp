@@ -51,6 +51,9 @@ QtMainWindow::QtMainWindow() {
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     mdiArea_->setBackground(QApplication::palette().color(QPalette::Dark));
     setCentralWidget(mdiArea_);
+    // The docked tool windows follow the area itself: it also changes when the toolbars wrap
+    // to another row, after the window's own resize.
+    mdiArea_->viewport()->installEventFilter(this);
     tmrAutoSave_.setInterval(AutoSave::kTickMilliseconds);
     supplyTimer_.setSingleShot(true);
     supplyTimer_.setInterval(0);

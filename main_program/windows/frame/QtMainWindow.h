@@ -162,6 +162,12 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void savePlacement();
     // At the session's end: codes held under a box, or typed and not entered, are entered.
     void enterTypedCodes();
+    // Keeps the docked tool windows along the area's edges and inside it as it changes size.
+    void areaResized(const QResizeEvent& event);
+    // The frame where the window manager has it now. QWidget's own frame geometry takes the
+    // frame's edges anew only at the window's next move, so it is off right after the window
+    // manager has framed the window; QWindow's follows the window manager.
+    QRect frameNow() const;
     // The frame's place in pixels while neither maximised nor minimised.
     QRect normalFrame() const;
     QRect frameFor(const WindowPlace& place) const;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -89,6 +90,10 @@ void QtMainWindow::SetVisible(bool visible) {
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && mdiArea_ && watched == mdiArea_->viewport()) {
+        areaResized(*static_cast<QResizeEvent*>(event));
+        return false;
+    }
     if (event->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);

@@ -97,17 +97,22 @@ void followArea(QMdiArea& area, QSize change) {
 
 }  // namespace
 
+QRect QtMainWindow::frameNow() const {
+    const QWindow* handle = windowHandle();
+    return handle != nullptr ? handle->frameGeometry() : frameGeometry();
+}
+
 float QtMainWindow::Left() const {
-    return static_cast<float>(frameGeometry().x()) * MainProgram::TwipsPerPixelX;
+    return static_cast<float>(frameNow().x()) * MainProgram::TwipsPerPixelX;
 }
 float QtMainWindow::Top() const {
-    return static_cast<float>(frameGeometry().y()) * MainProgram::TwipsPerPixelY;
+    return static_cast<float>(frameNow().y()) * MainProgram::TwipsPerPixelY;
 }
 float QtMainWindow::Width() const {
-    return static_cast<float>(frameGeometry().width()) * MainProgram::TwipsPerPixelX;
+    return static_cast<float>(frameNow().width()) * MainProgram::TwipsPerPixelX;
 }
 float QtMainWindow::Height() const {
-    return static_cast<float>(frameGeometry().height()) * MainProgram::TwipsPerPixelY;
+    return static_cast<float>(frameNow().height()) * MainProgram::TwipsPerPixelY;
 }
 void QtMainWindow::Move(float left, float top, float width, float height) {
     Place(WindowPlace{left, top, width, height});
@@ -115,10 +120,10 @@ void QtMainWindow::Move(float left, float top, float width, float height) {
 
 QRect QtMainWindow::normalFrame() const {
     if (!(windowState() & kNotNormal))
-        return frameGeometry();
+        return frameNow();
     if (normalKnown_)
         return normalFrame_;
-    return normalGeometry().marginsAdded(marginsOf(frameGeometry(), geometry()));
+    return normalGeometry().marginsAdded(marginsOf(frameNow(), geometry()));
 }
 
 QRect QtMainWindow::frameFor(const WindowPlace& place) const {
@@ -153,7 +158,7 @@ QRect QtMainWindow::frameFor(const WindowPlace& place) const {
 QMargins QtMainWindow::frameEdges() const {
     if (frameEdges_ && frameEdges_->Edges() && !(windowState() & kNotNormal))
         return *frameEdges_->Edges();
-    return marginsOf(frameGeometry(), geometry());
+    return marginsOf(frameNow(), geometry());
 }
 
 void QtMainWindow::placeFrame(const QRect& frame) {
@@ -179,7 +184,7 @@ void QtMainWindow::Place(const WindowPlace& place) {
         // Placed with its normal edges while still maximised, then restored: the window is
         // normal at once as far as Qt knows, before the window manager has framed it so.
         const QMargins margins =
-            normalKnown_ ? normalMargins_ : marginsOf(frameGeometry(), geometry());
+            normalKnown_ ? normalMargins_ : marginsOf(frameNow(), geometry());
         const bool wasPlacing = std::exchange(placing_, true);
         setWindowState(windowState() & ~kNotNormal);
         setGeometry(frame.marginsRemoved(margins));
@@ -216,8 +221,8 @@ void QtMainWindow::watchFrameEdges() {
 void QtMainWindow::rememberNormal() {
     if (placing_ || !isVisible() || (windowState() & kNotNormal))
         return;
-    normalFrame_ = frameGeometry();
-    normalMargins_ = marginsOf(frameGeometry(), geometry());
+    normalFrame_ = frameNow();
+    normalMargins_ = marginsOf(frameNow(), geometry());
     normalKnown_ = true;
 }
 
@@ -234,8 +239,8 @@ void QtMainWindow::refit() {
     // and edges of its own reading that may be half way; the window manager's new edges say it
     // has framed it. A move with the edges unchanged is someone else's (the designer's), and
     // wins.
-    const QMargins edges = marginsOf(frameGeometry(), geometry());
-    if (edges == refitMargins_ && frameGeometry() != *refitFrame_)
+    const QMargins edges = marginsOf(frameNow(), geometry());
+    if (edges == refitMargins_ && frameNow() != *refitFrame_)
         refitFrame_.reset();
 }
 
@@ -251,10 +256,13 @@ void QtMainWindow::refitTo(const QMargins& edges) {
         setGeometry(window);
 }
 
+void QtMainWindow::areaResized(const QResizeEvent& event) {
+    if (loaded_ && mdiArea_ && event.oldSize().isValid())
+        followArea(*mdiArea_, event.size() - event.oldSize());
+}
+
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (loaded_ && mdiArea_ && event->oldSize().isValid())
-        followArea(*mdiArea_, event->size() - event->oldSize());
     refit();
     rememberNormal();
     if (loaded_)
