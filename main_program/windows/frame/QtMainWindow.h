@@ -187,6 +187,10 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void rememberNormal();
     void SetupMenus();
     void rebuildBars();
+    // No command looks available that cannot act: everything off until the state is known.
+    void showBarsUnavailable();
+    // The main window's Undo, Cut, Copy, Paste and Delete: the sheet has its own.
+    void keepSheetEntriesOff();
     // The error prompt for a chosen command, which also says on screen that the command failed
     // when the error dialog is switched off.
     std::int32_t commandFailed(const automation::Error& error, const std::string& source);

@@ -60,6 +60,17 @@ void QtMainWindow::ResetMenus() {
     QTimer::singleShot(0, this, [this] { rebuildBars(); });
 }
 
+void QtMainWindow::showBarsUnavailable() {
+    bars_->Apply(CommandStates::Unavailable());
+    keepSheetEntriesOff();
+}
+
+void QtMainWindow::keepSheetEntriesOff() {
+    // The sheet does its own undo and clipboard: these entries never do anything.
+    for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
+        bars_->Apply({{tool, ToolState{false}}});
+}
+
 void QtMainWindow::rebuildBars() {
     if (!app_)
         return;
@@ -70,9 +81,7 @@ void QtMainWindow::rebuildBars() {
     step([this] { SetupMenus(); });
     step([this] {
         UpdateForBranch();
-        bars_->Apply(CommandStates::Unavailable());
-        for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
-            bars_->Apply({{tool, ToolState{false}}});
+        showBarsUnavailable();
         UpdateForOptions();
         UpdateForAuto(0);
         UpdateForWindow(0);

@@ -122,10 +122,7 @@ void QtMainWindow::load() {
     // Right from the first paint: no command looks available that cannot act.
     step([this] {
         UpdateForBranch();
-        bars_->Apply(CommandStates::Unavailable());
-        // The sheet does its own undo and clipboard: these entries never do anything.
-        for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
-            bars_->Apply({{tool, ToolState{false}}});
+        showBarsUnavailable();
     });
     step([this] { statusBar1_->InsertModeDisplay(app_->Options().InsertMode()); });
     // The user's arrangement replaces the built one; a missing or unreadable file leaves it.
@@ -272,11 +269,7 @@ void QtMainWindow::Activate() {
             // A new design from the start dialog is named as File > New names it.
             SetCaption(app_->Title());
         });
-        // The sheet does its own undo and clipboard; the main window's entries stay off.
-        step([this] {
-            for (const char* tool : {"Undo", "Cut", "Copy", "Paste", "Delete"})
-                bars_->Apply({{tool, ToolState{false}}});
-        });
+        step([this] { keepSheetEntriesOff(); });
     }
     // The design a script made or loaded while the program was hidden is named once it shows.
     if (automation)
