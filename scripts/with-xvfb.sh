@@ -30,8 +30,10 @@ trap cleanup EXIT
 # waits for that, however long a loaded machine takes, and gives up only when one of them has
 # ended or not said so within a generous bound. A command started before the window manager
 # manages the screen would have windows with no frame and no focus, and its tests would fail on
-# that rather than on what they check.
-ready_within=120
+# that rather than on what they check. Either comes up in a second or two on a busy machine; one
+# that has not within the bound is stuck, and a fresh pair is started well within the tests' own
+# time limits (two minutes for the shortest).
+ready_within=30
 mkfifo "$work/display" "$work/wm-ready"
 
 # Reads the line `process` writes to `pipe`; fails once the process has ended or the bound has
