@@ -49,6 +49,7 @@ namespace orvdesk {
 namespace {
 
 using testing::hasKeyboard;
+using testing::keyboardWhere;
 using testing::waitFor;
 
 enum class Answer { Enter, Escape, Click };
@@ -182,7 +183,7 @@ class Designer {
             if (!step.ready()) {
                 if (waiting.elapsed() < perStep)
                     return;
-                failed = step.what;
+                failed = step.what + " (" + keyboardWhere() + ")";
                 done = true;
                 closeDialogs();
                 return;
@@ -454,13 +455,11 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
                         }
                         type(c.atOnce ? yes + " 9 9 period 7 Return" : yes);
                     })
+                .Then("the file dialog closed",
+                      [&] { return dialog.isNull() || !dialog->isVisible(); })
                 .Then(
-                    c.atOnce ? "the file dialog closed"
-                             : "the file dialog closed and the sheet's window with the keyboard",
-                    [&] {
-                        return (dialog.isNull() || !dialog->isVisible()) &&
-                               (c.atOnce || hasKeyboard(window_));
-                    },
+                    "the sheet's window with the keyboard",
+                    [&] { return c.atOnce || hasKeyboard(window_); },
                     [&] {
                         if (!c.atOnce)
                             type("9 9 period 7 Return");
@@ -477,6 +476,66 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
         expected.insert(expected.end(), {"99.7", "88.7"});
         EXPECT_EQ(codes(), expected);
     }
+}
+
+// A modal dialog that closes with the keyboard hands it to the window that opened it before its
+// own window leaves the screen: the window system would otherwise put the keyboard where no
+// window of the program takes it, and a key typed in that moment would be lost. Seen where the
+// window has just gone: Save As over a file, the question answered, then the file dialog.
+TEST_F(DialogKeysDesktopTest, AClosingDialogHandsTheKeyboardOnBeforeItsWindowGoes) {
+    const std::filesystem::path file = folder_ / "over.dsgn";
+    project_->Save(file.string());
+    QPointer<QFileDialog> dialog;
+    QPointer<QWidget> question;
+    // Installed after the program's own filters, so it sees each dialog's going before they do.
+    struct AtGoing : QObject {
+        std::function<void(QWidget*)> gone;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched) != nullptr)
+                gone(static_cast<QWidget*>(watched));
+            return false;
+        }
+    } atGoing;
+    // Each dialog gone, and whether the window it hands the keyboard to had it by then.
+    std::vector<std::pair<QWidget*, bool>> seen;
+    atGoing.gone = [&](QWidget* going) {
+        if (going == question.data())
+            seen.emplace_back(going, testing::xFocusIn(dialog));
+        else if (going == dialog.data())
+            seen.emplace_back(going, testing::xFocusIn(window_));
+    };
+    qApp->installEventFilter(&atGoing);
+    const std::string failed =
+        Designer()
+            .Do("Save As", [&] { QTimer::singleShot(0, window_, [&] { window_->Menu(15); }); })
+            .Then(
+                "the file dialog in front",
+                [&] {
+                    dialog = qobject_cast<QFileDialog*>(
+                        shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
+                    return dialog != nullptr && hasKeyboard(dialog);
+                },
+                [&] {
+                    type("ctrl+a");
+                    typeText(QString::fromStdString(file.string()));
+                    type("Return");
+                })
+            .Then(
+                "the question in front",
+                [&] {
+                    question = shown([&](QWidget* w) {
+                        return qobject_cast<QMessageBox*>(w) && kallow::OpenerOf(w) == dialog;
+                    });
+                    return question != nullptr && hasKeyboard(question);
+                },
+                [] { type("alt+y"); })
+            .Then("the file dialog closed", [&] { return dialog.isNull() || !dialog->isVisible(); })
+            .Run();
+    qApp->removeEventFilter(&atGoing);
+    EXPECT_EQ(failed, "");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].second) << "the file dialog had the keyboard as the question went";
+    EXPECT_TRUE(seen[1].second) << "the main window had the keyboard as the file dialog went";
 }
 
 // A command chosen from a menu by its keys opens a dialog, modeless or modal, and the designer

@@ -7,6 +7,7 @@
 // loaded machine's window manager may carry it out seconds later, or move the window once more
 // when it frames it.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
@@ -157,13 +158,11 @@ inline WindowManagerView windowManagerView(const QWidget& widget) {
     return view;
 }
 
-// Whether keys typed now reach `window`: Qt has it as the active window and the X server has
-// the keyboard focus in it (on it or on a window of its own inside it). Qt may take a window as
-// active a moment before the X server moves the focus, and keys typed in between go where the
-// focus still is.
-inline bool hasKeyboard(const QWidget* window) {
+// Whether the X server has the keyboard focus in `window` (on it or on a window of its own
+// inside it), whatever Qt has heard of it yet.
+inline bool xFocusIn(const QWidget* window) {
     xcb_connection_t* c = wm::connection();
-    if (window == nullptr || c == nullptr || !window->isActiveWindow())
+    if (window == nullptr || c == nullptr)
         return false;
     const auto top = static_cast<xcb_window_t>(window->window()->winId());
     const wm::Owned<xcb_get_input_focus_reply_t> focus(
@@ -177,6 +176,48 @@ inline bool hasKeyboard(const QWidget* window) {
         at = tree ? tree->parent : xcb_window_t{XCB_NONE};
     }
     return false;
+}
+
+// Whether keys typed now reach `window`: Qt has it as the active window and the X server has
+// the keyboard focus in it (on it or on a window of its own inside it). Qt may take a window as
+// active a moment before the X server moves the focus, and keys typed in between go where the
+// focus still is.
+inline bool hasKeyboard(const QWidget* window) {
+    return window != nullptr && window->isActiveWindow() && xFocusIn(window);
+}
+
+// Where the keyboard is, for a failure message: the window Qt has as active and the one of the
+// program's windows the X server has the focus in, each by class and name, so that a window that
+// never got the keyboard back tells which of the two did not follow.
+inline std::string keyboardWhere() {
+    const auto name = [](const QWidget* window) {
+        return window == nullptr ? std::string("none")
+                                 : std::string(window->metaObject()->className()) + " \"" +
+                                       window->objectName().toStdString() + "\"";
+    };
+    std::string x = "unknown";
+    if (xcb_connection_t* c = wm::connection()) {
+        const wm::Owned<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+        xcb_window_t at = focus ? focus->focus : xcb_window_t{XCB_NONE};
+        constexpr xcb_window_t pointerRoot = 1;  // keys go to the window under the pointer
+        x = at == XCB_NONE      ? "none"
+            : at == pointerRoot ? "the window under the pointer"
+            : at == wm::root()  ? "the root window"
+                                : "another program's window";
+        if (at == pointerRoot)
+            at = XCB_NONE;
+        while (at != XCB_NONE && at != wm::root()) {
+            if (const QWidget* ours = QWidget::find(at)) {
+                x = name(ours->window());
+                break;
+            }
+            const wm::Owned<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr), &std::free);
+            at = tree ? tree->parent : xcb_window_t{XCB_NONE};
+        }
+    }
+    return "Qt's active window: " + name(QApplication::activeWindow()) + ", X focus: " + x;
 }
 
 // Waits until the window manager shows `widget` as `wanted` says and Qt has caught up with it

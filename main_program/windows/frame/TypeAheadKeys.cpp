@@ -13,12 +13,12 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <kallow/MenuShortcuts.h>
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
-
-#include <xcb/xcb.h>
+#include <kallow/XKeyboard.h>
 
 #include <algorithm>
 #include <utility>
@@ -277,14 +277,7 @@ bool TypeAheadKeys::keyForAnotherWindow(QWidget* at, QKeyEvent* key) {
 void TypeAheadKeys::keyboardTo(QWidget* window) {
     // The window system would leave the keyboard nowhere from the dialog's going until the
     // window manager gives it to a window behind: keys typed in between would be lost.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (connection == nullptr || !window->isVisible() || window->isMinimized() ||
-        window->internalWinId() == 0)
-        return;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
-                        static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    kallow::XKeyboardTo(window);
 }
 
 bool TypeAheadKeys::ownWindow(const QWidget* window) const {
@@ -320,6 +313,24 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     if (closed_.size() == 4)
         closed_.erase(closed_.begin());
     closed_.emplace_back(dialog);
+}
+
+void TypeAheadKeys::modalGoing(QWidget* unblocked) {
+    // Qt unblocks the windows behind a modal dialog before it takes the dialog's window off the
+    // screen, and the window system then leaves the keyboard on no window of the program until
+    // one asks for it: a key typed in that moment would be lost. The dialog with the keyboard
+    // hands it on here, ahead of that moment, rather than once it has gone.
+    QWidget* going = kallow::ModalDialogGoing();
+    if (qobject_cast<QDialog*>(going) == nullptr || going == owner_->window() || inBox(going))
+        return;
+    // Only a dialog with the keyboard gives it on: one closed from elsewhere (by a script, with
+    // the designer in another program) leaves it where the designer is.
+    const bool hadKeyboard = kallow::XKeyboardIn(going);
+    QWidget* opener = kallow::OpenerOf(going);
+    if (!hadKeyboard || (opener != nullptr ? opener : owner_->window()) != unblocked)
+        return;
+    dialogClosed(going);
+    handedOnEarly_ = going;
 }
 
 bool TypeAheadKeys::landsInClosedWindow(QObject* watched) const {
@@ -425,19 +436,27 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
+    if (type == QEvent::WindowUnblocked) {
+        if (auto* window = qobject_cast<QWidget*>(watched); window != nullptr && window->isWindow())
+            modalGoing(window);
+        return false;
+    }
     if (type == QEvent::Hide) {
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog != nullptr && dialog->isWindow() && !event->spontaneous() && !inBox(dialog) &&
-            dialog != owner_->window())
-            dialogClosed(dialog);
+            dialog != owner_->window()) {
+            if (handedOnEarly_ == dialog)
+                handedOnEarly_ = nullptr;
+            else
+                dialogClosed(dialog);
+        }
         // Gone before it had the keyboard: what was typed for it follows the keyboard.
         if (watched == comingUp_.data() && !event->spontaneous())
             stopWaitingForWindow();
         return false;
     }
-    if (type == QEvent::FocusIn ||
-        (type == QEvent::WindowActivate && watched->isWidgetType() &&
-         static_cast<QWidget*>(watched)->isWindow())) {
+    if (type == QEvent::FocusIn || (type == QEvent::WindowActivate && watched->isWidgetType() &&
+                                    static_cast<QWidget*>(watched)->isWindow())) {
         // The window coming up has the keyboard: keys reach it from here on.
         if (!comingUp_.isNull() && comingUp_->isActiveWindow()) {
             comingUp_ = nullptr;

@@ -83,6 +83,7 @@ class TypeAheadKeys : public QObject {
     bool landsInClosedWindow(QObject* watched) const;
     bool ownWindow(const QWidget* window) const;
     void dialogClosed(QWidget* dialog);
+    void modalGoing(QWidget* unblocked);
     void windowShown(QWidget* window);
     void stopWaitingForWindow();
     bool keyForAnotherWindow(QWidget* at, QKeyEvent* key);
@@ -122,6 +123,8 @@ class TypeAheadKeys : public QObject {
     // The dialogs closed last with the keyboard, which the window system may still send keys
     // typed after them.
     std::vector<QPointer<QWidget>> closed_;
+    // The modal dialog that handed the keyboard on as it started to go, whose closing is done.
+    QPointer<QWidget> handedOnEarly_;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
     // Keys the window system sent to a window a modal dialog blocks, for the dialog; none

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <kallow/WindowFamily.h>
+#include <kallow/XKeyboard.h>
 
 #include <xcb/xcb.h>
 
@@ -213,10 +214,6 @@ void DialogTypeAhead::dialogClosed(QWidget* dialog) {
             completer->popup()->hide();
         }
     }
-    xcb_connection_t* x = connection();
-    if (x == nullptr) {
-        return;
-    }
     // Only a dialog that had the keyboard gives it on: one closed from elsewhere (a client's
     // call) leaves it where the user is.
     const QWidget* active = QApplication::activeWindow();
@@ -227,23 +224,48 @@ void DialogTypeAhead::dialogClosed(QWidget* dialog) {
     if (opener == nullptr) {
         opener = window_.data();
     }
-    QWidget* next = kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
-    if (next == nullptr || !next->isVisible() || next->isMinimized() ||
-        next->internalWinId() == 0) {
+    kallow::XKeyboardTo(kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget());
+}
+
+void DialogTypeAhead::modalGoing(QWidget* unblocked) {
+    // Qt unblocks the windows behind a modal dialog before it takes the dialog's window off the
+    // screen, and the window system then leaves the keyboard on no window of the program until
+    // one asks for it: a key typed in that moment would be lost. The dialog with the keyboard
+    // hands it on here, ahead of that moment, rather than once it has gone.
+    QWidget* going = kallow::ModalDialogGoing();
+    if (qobject_cast<QDialog*>(going) == nullptr || !kallow::OpenedFrom(going, window_.data())) {
         return;
     }
-    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(next->internalWinId()),
-                        XCB_CURRENT_TIME);
-    xcb_flush(x);
+    const bool hadKeyboard = kallow::XKeyboardIn(going);
+    QWidget* opener = kallow::OpenerOf(going);
+    if (!hadKeyboard || (opener != nullptr ? opener : window_.data()) != unblocked) {
+        return;
+    }
+    dialogClosed(going);
+    handedOnEarly_ = going;
 }
 
 bool DialogTypeAhead::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Hide || event->spontaneous() || window_.isNull()) {
+    if (window_.isNull()) {
+        return false;
+    }
+    if (event->type() == QEvent::WindowUnblocked) {
+        if (auto* window = qobject_cast<QWidget*>(watched);
+            window != nullptr && window->isWindow()) {
+            modalGoing(window);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::Hide || event->spontaneous()) {
         return false;
     }
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog != nullptr && dialog->isWindow() && kallow::OpenedFrom(dialog, window_.data())) {
-        dialogClosed(dialog);
+        if (handedOnEarly_ == dialog) {
+            handedOnEarly_ = nullptr;
+        } else {
+            dialogClosed(dialog);
+        }
     }
     return false;
 }

@@ -51,6 +51,7 @@ class DialogTypeAhead : public QObject, public QAbstractNativeEventFilter {
     void settleLater();
     void caughtUp();
     void dialogClosed(QWidget* dialog);
+    void modalGoing(QWidget* unblocked);
 
     QPointer<QWidget> window_;
     // Keys held, in the order typed.
@@ -64,6 +65,8 @@ class DialogTypeAhead : public QObject, public QAbstractNativeEventFilter {
     bool settling_ = false;
     // Held keys wait for the window in front to take input.
     QTimer retry_;
+    // The modal dialog that gave the keyboard on as it started to go, whose closing is done.
+    QPointer<QWidget> handedOnEarly_;
 };
 
 }  // namespace fennick
