@@ -26,6 +26,10 @@ set(ORVANE_UNITY_BATCH_SIZE 12)
 set(ORVANE_UNITY_TARGETS
     brannoc
     brannoc_tests
+    cadhost
+    cadhost_core
+    cadhost_tests
+    cadhost_window_tests
     fennick_app
     fennick_engine_tests
     fennick_engines
@@ -39,6 +43,16 @@ set(ORVANE_UNITY_TARGETS
     orvdesk_shell_tests
     orvdesk_window_tests
     orvdesk_windows
+    welmar_automation
+    welmar_cad_tests
+    welmar_controller
+    welmar_controller_tests
+    welmar_drivers
+    welmar_drivers_tests
+    welmar_platform_tests
+    welmar_symbols_qt
+    welmar_toolbar
+    welmar_toolbar_tests
 )
 
 function(orvane_unity_build)
