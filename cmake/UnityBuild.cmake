@@ -38,7 +38,14 @@ set(ORVANE_UNITY_TARGETS
     kallow_tests
     orvdesk_automation
     orvdesk_automation_tests
+    orvdesk_commands
+    orvdesk_commands_tests
+    orvdesk_dialogs
     orvdesk_editing_dialog_tests
+    orvdesk_keys_tests
+    orvdesk_macros
+    orvdesk_presenters
+    orvdesk_report
     orvdesk_shell
     orvdesk_shell_tests
     orvdesk_window_tests
