@@ -36,6 +36,7 @@ set(ORVANE_UNITY_TARGETS
     fennick_tests
     kallow
     kallow_tests
+    orvane_help_tests
     orvdesk_automation
     orvdesk_automation_tests
     orvdesk_commands
@@ -60,6 +61,7 @@ set(ORVANE_UNITY_TARGETS
     welmar_symbols_qt
     welmar_toolbar
     welmar_toolbar_tests
+    zemtra
 )
 
 function(orvane_unity_build)
