@@ -38,4 +38,11 @@ void RaiseUnreadable(const zemtra::WholeFile& read, const std::string& path,
     throw automation::Error(automation::platform_error::PathFileAccess, source, why + ".");
 }
 
+std::string TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace welmar

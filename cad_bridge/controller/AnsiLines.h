@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <zemtra/WholeFile.h>
@@ -16,5 +18,11 @@ zemtra::WholeFile ReadAnsiLines(const std::string& path, std::vector<std::string
 // is missing, 75 naming the file and the problem otherwise.
 [[noreturn]] void RaiseUnreadable(const zemtra::WholeFile& read, const std::string& path,
                                   const std::string& source);
+
+// The loaders' error number for a file that breaks its format: "Invalid file format".
+inline constexpr std::uint32_t kInvalidFormat = 0x800403E8;
+
+// The text without the blanks before and after it (tabs and other spaces are kept).
+std::string TrimBlanks(std::string_view text);
 
 }  // namespace welmar

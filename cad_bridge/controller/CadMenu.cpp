@@ -12,15 +12,7 @@
 namespace welmar {
 namespace {
 
-constexpr std::uint32_t kInvalidFormat = 0x800403E8;
 constexpr std::size_t kMaxMenuDepth = 32;
-
-std::string trimmed(std::string text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Tabs read as blanks, blanks around the line dropped.
 std::string prepared(std::string line) {
@@ -28,7 +20,7 @@ std::string prepared(std::string line) {
         if (c == '\t')
             c = ' ';
     }
-    return trimmed(std::move(line));
+    return TrimBlanks(line);
 }
 
 bool startsNoCase(const std::string& text, std::string_view prefix) {
@@ -67,7 +59,7 @@ EntryLine entryLine(const std::string& line) {
         entry.key = line.substr(0, blank);
     }
     const std::size_t from = open == std::string::npos ? 0 : open + 1;
-    entry.label = trimmed(line.substr(from, close - from));
+    entry.label = TrimBlanks(std::string_view(line).substr(from, close - from));
     return entry;
 }
 

@@ -14,7 +14,6 @@
 namespace welmar {
 namespace {
 
-constexpr std::uint32_t kInvalidPropertyValue = 380;
 constexpr const char* kInvalidValue = "Invalid property value";
 
 std::string defaultMenuPath() {

@@ -7,6 +7,9 @@
 
 namespace welmar {
 
+// The error number for a setting outside its range: "Invalid property value".
+inline constexpr std::uint32_t kInvalidPropertyValue = 380;
+
 // The CAD bridge's settings (settings section 3): the chosen CAD program, the menu file, the
 // widths and offsets of the drawing commands, the map scale and the map's measure unit. Read
 // when the object is made; written back, every value, when it is released, so changes made

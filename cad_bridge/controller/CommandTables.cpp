@@ -12,17 +12,9 @@
 namespace welmar {
 namespace {
 
-constexpr std::uint32_t kInvalidFormat = 0x800403E8;
 const std::string kExportData = "#ExportData";
 
 struct InvalidFormat {};
-
-std::string trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 // The lines the loaders keep: tabs as blanks, trimmed, neither empty nor a "//" comment.
 std::vector<std::string> keptLines(const std::string& path, const std::string& source) {
@@ -35,7 +27,7 @@ std::vector<std::string> keptLines(const std::string& path, const std::string& s
             if (c == '\t')
                 c = ' ';
         }
-        line = trimBlanks(line);
+        line = TrimBlanks(line);
         if (line.empty() || line.rfind("//", 0) == 0)
             continue;
         kept.push_back(std::move(line));
@@ -48,7 +40,7 @@ std::pair<std::string, std::string> splitField(const std::string& text) {
     const auto blank = text.find(' ');
     if (blank == std::string::npos)
         throw InvalidFormat{};
-    return {text.substr(0, blank), trimBlanks(std::string_view(text).substr(blank + 1))};
+    return {text.substr(0, blank), TrimBlanks(std::string_view(text).substr(blank + 1))};
 }
 
 template <typename Table, typename Fill>

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSource = "WelmarclsCAD.CompileExportFiles";
+const char* const kCompileSource = "WelmarclsCAD.CompileExportFiles";
 
 constexpr const char* kBlockCodes[] = {
     "AIR", "AM1", "AM2", "AM3", "AMP", "ANC", "ANH", "ANK", "ANN", "APT", "BSP", "BUA", "BUI",
@@ -59,17 +59,10 @@ enum Group { DCVAL, PD, PAD, EQ, T2, T4, T8, GroupCount };
 constexpr const char* kGroupPrefix[GroupCount] = {"DCVAL ", "PD ", "PAD ", "EQ ",
                                                   "T2 ",    "T4 ", "T8 "};
 
-std::string trimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::vector<std::string> readExtract(const std::string& path) {
     std::vector<std::string> lines;
     if (const zemtra::WholeFile read = ReadAnsiLines(path, lines); !read.Ok())
-        RaiseUnreadable(read, path, kSource);
+        RaiseUnreadable(read, path, kCompileSource);
     return lines;
 }
 
@@ -89,7 +82,7 @@ class Record {
     }
     const std::string& Field(std::size_t i) const {
         if (i >= fields_.size())
-            throw automation::Error(automation::platform_error::SubscriptOutOfRange, kSource,
+            throw automation::Error(automation::platform_error::SubscriptOutOfRange, kCompileSource,
                                     "Record " + std::to_string(number_) + " of \"" + path_ +
                                         "\" has no field " + std::to_string(i) +
                                         "; nothing was written.");
@@ -125,7 +118,7 @@ void makeFolder(const fs::path& folder) {
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder))
         throw automation::Error(
-            automation::platform_error::PathFileAccess, kSource,
+            automation::platform_error::PathFileAccess, kCompileSource,
             "Cannot create the folder \"" + folder.string() + "\"; nothing was written.");
 }
 
@@ -214,12 +207,12 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
     {
         std::error_code error;
         if (!fs::is_regular_file(pathD, error))
-            throw automation::Error(53, kSource, "File \"" + pathD + "\" not found.");
+            throw automation::Error(53, kCompileSource, "File \"" + pathD + "\" not found.");
     }
 
     std::map<std::string, long> blocks;
     for (const std::string& line : linesA)
-        ++blocks[trimBlanks(line)];
+        ++blocks[TrimBlanks(line)];
 
     std::map<std::string, double> sums;
     ValueGroup groups[GroupCount];
@@ -279,7 +272,7 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
         if (!std::isfinite(found->second) ||
             !(std::fabs(CadNumber::Val(written)) <= std::numeric_limits<float>::max()))
             throw automation::Error(
-                automation::platform_error::Overflow, kSource,
+                automation::platform_error::Overflow, kCompileSource,
                 "The drawing's " + key + " adds up to more than the map tools can total (" +
                     (std::isfinite(found->second) ? written : std::string("beyond any number")) +
                     "). Nothing was written.");
@@ -306,7 +299,7 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
         pairs += group.Counts().size();
     if (pairs > static_cast<std::size_t>(kMaxMapStatPairs))
         throw automation::Error(
-            automation::platform_error::SubscriptOutOfRange, kSource,
+            automation::platform_error::SubscriptOutOfRange, kCompileSource,
             "The drawing's map statistics hold " + std::to_string(pairs) +
                 " items, more than the " + std::to_string(kMaxMapStatPairs) +
                 " that the map tools can open (too many different values of DCVAL, PD, PAD, "
@@ -317,7 +310,7 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
     constexpr std::size_t kLongestBase = 255 - 4;
     if (base.empty() || base.size() > kLongestBase)
         throw automation::Error(
-            automation::platform_error::PathFileAccess, kSource,
+            automation::platform_error::PathFileAccess, kCompileSource,
             "The drawing name \"" + base + "\" cannot name its map statistics file" +
                 (base.empty() ? std::string()
                               : " (at most " + std::to_string(kLongestBase) + " characters)") +
@@ -329,7 +322,7 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
     // Both read in full before either file is replaced.
     zemtra::WholeFile streets = zemtra::WholeFile::Read(pathD);
     if (!streets.Ok())
-        throw automation::Error(automation::platform_error::PathFileAccess, kSource,
+        throw automation::Error(automation::platform_error::PathFileAccess, kCompileSource,
                                 "Cannot copy \"" + pathD + "\": " + streets.Describe(pathD) +
                                     "; nothing was replaced.");
     const std::string bomBytes = zemtra::Utf8ToAnsi(bom);
@@ -338,7 +331,7 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
           std::pair<fs::path, std::string_view>{streetFolder / (base + ".txt"), streets.bytes}}) {
         if (const auto failure = zemtra::WholeFile::Replace(target, bytes))
             throw automation::Error(
-                automation::platform_error::PathFileAccess, kSource,
+                automation::platform_error::PathFileAccess, kCompileSource,
                 "Cannot write \"" + target.string() + "\": the file " + failure->what + ".");
     }
 }

@@ -7,11 +7,6 @@
 #include "platform/BridgeErrors.h"
 
 namespace welmar {
-namespace {
-
-constexpr std::uint32_t kInvalidPropertyValue = 380;
-
-}  // namespace
 
 MapOptionsValues LoadMapOptions(const CadOptions& options) {
     MapOptionsValues values;

@@ -10,7 +10,7 @@
 namespace welmar {
 namespace {
 
-const char* const kSource = "WelmarclsCAD.SendCommand";
+const char* const kSendCommandSource = "WelmarclsCAD.SendCommand";
 
 void runBuiltIn(CommandHost& host, const std::string& word) {
     const auto is = [&](const char* name) { return automation::EqualsNoCase(word, name); };
@@ -62,7 +62,7 @@ bool SendCommand(CommandHost& host, const std::string& command, const ItemValues
         }
         return found;
     } catch (...) {
-        CadBridge::LogError(kSource);
+        CadBridge::LogError(kSendCommandSource);
         return false;
     }
 }

@@ -25,8 +25,8 @@ constexpr std::uint32_t kAlreadySet = 0x80040000u;
 constexpr std::uint32_t kNotAnObject = 424;
 constexpr const char* kAcadKey = "Software\\Autodesk\\AutoCAD";
 
-std::string readText(Platform& platform, RegistryRoot root, const std::string& key,
-                     const std::string& name) {
+std::string readQuietly(Platform& platform, RegistryRoot root, const std::string& key,
+                        const std::string& name) {
     try {
         const auto value = platform.ReadRegistry(root, key, name);
         const std::string* text = value ? value->Get<std::string>() : nullptr;
@@ -101,23 +101,23 @@ void AutoCadDriver::SetInterface(std::int32_t value) {
 }
 
 void AutoCadDriver::discoverAutoCAD() {
-    version_ = readText(platform_, RegistryRoot::LocalMachine, kAcadKey, "CurVer");
+    version_ = readQuietly(platform_, RegistryRoot::LocalMachine, kAcadKey, "CurVer");
     if (!version_.empty()) {
         versionNumber_ = static_cast<float>(DriverSupport::NumericValue(version_.substr(1)));
         const std::string releaseKey = std::string(kAcadKey) + "\\" + version_;
         const std::string productKey =
             releaseKey + "\\" +
-            readText(platform_, RegistryRoot::LocalMachine, releaseKey, "CurVer");
+            readQuietly(platform_, RegistryRoot::LocalMachine, releaseKey, "CurVer");
         std::string location =
-            readText(platform_, RegistryRoot::LocalMachine, productKey, "AcadLocation");
+            readQuietly(platform_, RegistryRoot::LocalMachine, productKey, "AcadLocation");
         if (!location.empty()) {
             if (location.back() != '\\' && location.back() != '/')
                 location += '/';
             path_ = location + "Acad.exe";
         }
-        name_ = readText(platform_, RegistryRoot::LocalMachine, productKey, "ProductName");
+        name_ = readQuietly(platform_, RegistryRoot::LocalMachine, productKey, "ProductName");
         const std::string profile =
-            readText(platform_, RegistryRoot::CurrentUser, productKey + "\\Profiles", "");
+            readQuietly(platform_, RegistryRoot::CurrentUser, productKey + "\\Profiles", "");
         ConfigEdit support;
         support.kind = ConfigEdit::Kind::SupportPathRegistry;
         support.fileOrKey = productKey + "\\Profiles\\" + profile + "\\General";
@@ -128,8 +128,8 @@ void AutoCadDriver::discoverAutoCAD() {
 }
 
 void AutoCadDriver::discoverIntelliCAD() {
-    const std::string folder = readText(platform_, RegistryRoot::LocalMachine,
-                                        "Software\\Visio\\IntelliCAD 98\\1.0", "InstallDir");
+    const std::string folder = readQuietly(platform_, RegistryRoot::LocalMachine,
+                                           "Software\\Visio\\IntelliCAD 98\\1.0", "InstallDir");
     if (!folder.empty()) {
         path_ = (std::filesystem::path(folder) / "Icad.exe").string();
         version_ = "1.0";

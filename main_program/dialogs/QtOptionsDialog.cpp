@@ -25,6 +25,7 @@
 
 #include "HotKeyText.h"
 #include "MacroLanguages.h"
+#include "NamedWidget.h"
 #include "SpinBox.h"
 #include "shell/AppClass.h"
 #include "shell/HotKey.h"
@@ -51,12 +52,6 @@ constexpr const char* kColorNames[9] = {
     "Level - In Spec",       "Level - Under Spec",   "Level - Over Spec",
     "Marginally Under Spec", "Marginally Over Spec", "Out Of Signal",
     "Tap - In Spec",         "Active - In Spec",     "Power In Spec"};
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QCheckBox* check(const char* caption, const QString& name) {
     return named(new QCheckBox(QString::fromUtf8(caption)), name);

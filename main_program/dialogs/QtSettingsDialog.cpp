@@ -24,6 +24,7 @@
 #include <zemtra/ZemtraUtil.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
+#include "NamedWidget.h"
 #include "NumberText.h"
 #include "SettingsGridModels.h"
 #include "shell/AppClass.h"
@@ -40,12 +41,6 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
 }
 
 // The numeric box families and the format a box is given when left. Every key reaches the box:

@@ -4,12 +4,6 @@
 
 namespace orvdesk {
 
-namespace {
-
-constexpr int kLegs = 8;
-
-}  // namespace
-
 BranchTree::BranchTree() = default;
 
 BranchTree::~BranchTree() {
@@ -118,7 +112,7 @@ std::vector<BranchTree::BranchPtr> BranchTree::childBranches(const Node& node) c
         const auto& device = item->Device();
         if (!device)
             continue;
-        const int legs = std::min<int>(device->NumberOfOutputs(), kLegs);
+        const int legs = std::min<int>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
         for (int leg = 1; leg <= legs; ++leg)
             if (const auto& child = item->BranchTo(leg))
                 list.push_back(child);

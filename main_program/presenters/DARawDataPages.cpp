@@ -12,7 +12,6 @@ namespace orvdesk {
 namespace {
 
 using automation::Currency;
-using namespace brannoc;
 
 constexpr const char* kSource = "Orvdesk.frmDAImport.Display";
 
@@ -49,7 +48,7 @@ class PageWriter {
 };
 
 // The spec objects; a project that is not there fails every line that reads it.
-const DAProject& project(const std::shared_ptr<const DAProject>& da) {
+const brannoc::DAProject& project(const std::shared_ptr<const brannoc::DAProject>& da) {
     if (!da)
         automation::platform_error::Raise(automation::platform_error::ObjectNotSet,
                                           "Orvdesk.frmDAImport");
@@ -87,7 +86,7 @@ std::string DARawDataPages::Fixed(Currency value) const {
     return (raw < 0 ? "-" : "") + whole + decimal_ + fraction;
 }
 
-std::string DARawDataPages::Levels(const daLevel& levels) const {
+std::string DARawDataPages::Levels(const brannoc::daLevel& levels) const {
     std::string text;
     for (std::size_t i = 0; i < levels.daLevels.size(); ++i)
         text += (i ? ",  " : "") + Fixed(levels.daLevels[i]);
@@ -107,7 +106,9 @@ std::string DARawDataPages::plain(Currency value) const {
     return value.ToString(decimal_);
 }
 
-DARawDataPages::Pages DARawDataPages::Build(const std::shared_ptr<const DAProject>& da) const {
+DARawDataPages::Pages DARawDataPages::Build(
+    const std::shared_ptr<const brannoc::DAProject>& da) const {
+    using namespace brannoc;
     Pages pages;
     const auto P = [&]() -> const DAParameters& { return project(da).Parameters(); };
     const auto A = [&]() -> const DAActives& { return project(da).Actives(); };

@@ -6,8 +6,6 @@ namespace orvdesk {
 
 namespace {
 
-constexpr int kLegs = 8;
-
 void place(const std::shared_ptr<brannoc::Branch>& branch, int x, int parent, int feedX,
            std::vector<DiagramRow>& rows) {
     const int self = static_cast<int>(rows.size());
@@ -30,7 +28,8 @@ void place(const std::shared_ptr<brannoc::Branch>& branch, int x, int parent, in
         if (!device)
             continue;
         const int itemX = x + index - 1;
-        for (int leg = std::min<int>(device->NumberOfOutputs(), kLegs); leg >= 1; --leg)
+        for (int leg = std::min<int>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
+             leg >= 1; --leg)
             if (const auto& child = item->BranchTo(leg))
                 place(child, itemX + 1, self, itemX, rows);
     }

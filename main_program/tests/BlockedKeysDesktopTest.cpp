@@ -16,14 +16,11 @@
 #include <functional>
 #include <memory>
 
+#include "DesktopFixture.h"
 #include "windows/frame/BlockedKeys.h"
 
 namespace orvdesk {
 namespace {
-
-bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 60'000);
-}
 
 class BlockedKeysDesktopTest : public ::testing::Test {
   protected:
@@ -98,14 +95,15 @@ TEST_F(BlockedKeysDesktopTest, AKeyTypedOnceTheDialogHasGoneReachesTheWindowAfte
     QDialog dialog(&window_);
     dialog.setModal(true);
     dialog.show();
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
+    ASSERT_TRUE(testing::waitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
     EXPECT_TRUE(read(XCB_KEY_PRESS, a, 1000)) << "held for the dialog";
     EXPECT_TRUE(read(XCB_KEY_RELEASE, a, 1010));
     dialog.hide();
-    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(testing::waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(read(XCB_KEY_PRESS, b, 1500)) << "sent on behind the held keys";
     EXPECT_TRUE(read(XCB_KEY_RELEASE, b, 1510));
-    EXPECT_TRUE(waitFor([&] { return field_->text() == "ab"; })) << field_->text().toStdString();
+    EXPECT_TRUE(testing::waitFor([&] { return field_->text() == "ab"; }))
+        << field_->text().toStdString();
 }
 
 }  // namespace

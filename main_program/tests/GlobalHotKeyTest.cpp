@@ -134,7 +134,7 @@ class OtherProgram {
     xcb_window_t window_ = XCB_NONE;
 };
 
-void xdotool(const QString& arguments) {
+void xdotoolLine(const QString& arguments) {
     QProcess run;
     run.start("xdotool", arguments.split(' '));
     ASSERT_TRUE(run.waitForFinished(10'000));
@@ -174,10 +174,10 @@ TEST(GlobalHotKeyTest, EveryPressReachesTheProgramWhateverHasTheFocusUntilItIsLe
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " " + c.keys);
         if (*c.before != '\0')
-            xdotool(c.before);
+            xdotoolLine(c.before);
         typeKeys(c.keys);
         if (*c.after != '\0')
-            xdotool(c.after);
+            xdotoolLine(c.after);
         expected += c.reaches;
         // A press that must not arrive would come before the next one that must.
         EXPECT_TRUE(waitFor([&] { return pressed.count() >= expected; }));

@@ -3,25 +3,6 @@
 namespace zemtra {
 namespace {
 
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     std::string out;
     const auto unit = [&](std::size_t i) -> char16_t {
@@ -38,7 +19,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
                 i += 2;
             }
         }
-        appendUtf8(out, c);
+        AppendUtf8(out, c);
     }
     return out;
 }
@@ -123,7 +104,7 @@ std::string ValidUtf8(std::string_view text) {
         if (decodeUtf8(text, at, c)) {
             out.append(text.substr(start, at - start));
         } else {
-            appendUtf8(out, 0xFFFD);
+            AppendUtf8(out, 0xFFFD);
         }
     }
     return out;

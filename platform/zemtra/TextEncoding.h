@@ -30,6 +30,26 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 // give it back unchanged.
 char32_t NextUtf8(std::string_view text, std::size_t& at);
 
+// Appends the character's UTF-8 bytes to `out` (inline: the decoders call it for every
+// character).
+inline void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 // The text with every ill-formed sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 

@@ -3,26 +3,16 @@
 #include <charconv>
 #include <cmath>
 
+#include "AsciiChars.h"
+
 namespace zemtra {
-
-namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-}  // namespace
 
 std::optional<std::string> TypedNumber::Plain(std::string_view text, char decimalMark) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && isBlank(text[first]))
+    while (first < last && ascii::IsBlank(text[first]))
         ++first;
-    while (last > first && isBlank(text[last - 1]))
+    while (last > first && ascii::IsBlank(text[last - 1]))
         --last;
     text = text.substr(first, last - first);
 
@@ -34,14 +24,14 @@ std::optional<std::string> TypedNumber::Plain(std::string_view text, char decima
         ++i;
     }
     bool digits = false;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && ascii::IsDigit(text[i])) {
         plain += text[i++];
         digits = true;
     }
     if (i < text.size() && text[i] == decimalMark) {
         plain += '.';
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && ascii::IsDigit(text[i])) {
             plain += text[i++];
             digits = true;
         }
@@ -57,7 +47,7 @@ std::optional<std::string> TypedNumber::Plain(std::string_view text, char decima
             ++i;
         }
         const std::size_t exponent = i;
-        while (i < text.size() && isDigit(text[i]))
+        while (i < text.size() && ascii::IsDigit(text[i]))
             plain += text[i++];
         if (i == exponent)
             return std::nullopt;

@@ -23,6 +23,7 @@
 
 #include <automation/Error.h>
 
+#include "AsciiChars.h"
 #include "TextEncoding.h"
 #include "WholeFile.h"
 
@@ -47,10 +48,6 @@ std::string withSeparator(std::string folder) {
     return folder;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // Keys and values are written one per line; these characters would break the line structure.
 // Blanks around the "=" and at the end of the line are read as layout (as hand-edited files have
 // them), so blanks at either end of a key or a value are written escaped to keep them.
@@ -65,7 +62,7 @@ std::string escape(std::string_view text, bool isKey) {
     const std::size_t lastContent = text.find_last_not_of(" \t");
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        leading = leading && isBlank(c);
+        leading = leading && ascii::IsBlank(c);
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {
@@ -74,7 +71,7 @@ std::string escape(std::string_view text, bool isKey) {
             out += "\\r";
         } else if (isKey && c == '=') {
             out += "\\e";
-        } else if (isBlank(c) &&
+        } else if (ascii::IsBlank(c) &&
                    (leading || lastContent == std::string_view::npos || i > lastContent)) {
             out += '\\';
             out += c;
@@ -101,12 +98,12 @@ std::string unescape(std::string_view text) {
     bool leading = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
-            if (isBlank(text[i]) && leading) {
+            if (ascii::IsBlank(text[i]) && leading) {
                 continue;
             }
             leading = false;
             out += text[i];
-            if (!isBlank(text[i])) {
+            if (!ascii::IsBlank(text[i])) {
                 kept = out.size();
             }
             continue;

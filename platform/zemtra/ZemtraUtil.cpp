@@ -7,6 +7,8 @@
 
 #include <automation/Error.h>
 
+#include "AsciiChars.h"
+
 namespace zemtra {
 namespace {
 
@@ -30,10 +32,6 @@ struct DecimalText {
     long exponent = 0;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 DecimalText parseDecimal(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     const auto last = text.find_last_not_of(" \t");
@@ -48,12 +46,12 @@ DecimalText parseDecimal(std::string_view text) {
         number.negative = text[i] == '-';
         ++i;
     }
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && ascii::IsDigit(text[i])) {
         number.whole += text[i++];
     }
     if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && ascii::IsDigit(text[i])) {
             number.fraction += text[i++];
         }
     }

@@ -23,8 +23,6 @@
 #include "Personality.h"
 #include "platform/RegistryFile.h"
 
-using namespace welmar::cadhost;
-
 namespace {
 
 int fail(const QString& message) {
@@ -33,6 +31,7 @@ int fail(const QString& message) {
 }
 
 QString personalityList() {
+    using namespace welmar::cadhost;
     QStringList keys;
     for (const Personality& p : Personalities())
         keys.append(QString::fromStdString(p.key));
@@ -42,6 +41,7 @@ QString personalityList() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace welmar::cadhost;
     const std::string invokedAs = argc > 0 ? argv[0] : "cadhost";
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);

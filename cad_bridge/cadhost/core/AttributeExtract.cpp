@@ -11,7 +11,7 @@ namespace welmar::cadhost {
 
 namespace {
 
-constexpr const char* kSource = "cadhost.ATTEXT";
+constexpr const char* kAttextSource = "cadhost.ATTEXT";
 
 bool digits(const std::string& text) {
     for (char c : text)
@@ -79,9 +79,9 @@ std::vector<TemplateField> ParseExtractTemplate(const std::string& text) {
             (format[0] == 'C' || format[0] == 'N' || format[0] == 'c' || format[0] == 'n') &&
             digits(format.substr(1));
         if (!valid)
-            throw automation::Error(automation::platform_error::InvalidProcedureCall, kSource,
-                                    "Invalid field in template line " +
-                                        std::to_string(number) + ": " + line);
+            throw automation::Error(
+                automation::platform_error::InvalidProcedureCall, kAttextSource,
+                "Invalid field in template line " + std::to_string(number) + ": " + line);
         TemplateField field;
         field.name = name;
         field.numeric = format[0] == 'N' || format[0] == 'n';

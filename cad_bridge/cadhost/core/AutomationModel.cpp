@@ -11,17 +11,17 @@ namespace welmar::cadhost {
 
 namespace {
 
-constexpr const char* kSource = "cadhost.Automation";
+constexpr const char* kAutomationSource = "cadhost.Automation";
 
 [[noreturn]] void fail(std::uint32_t number, const std::string& description) {
-    throw automation::Error(number, kSource, description);
+    throw automation::Error(number, kAutomationSource, description);
 }
 
 bool is(const std::string& member, const char* name) {
     return automation::EqualsNoCase(member, name);
 }
 
-std::string text(const AutoValue& value) {
+std::string valueText(const AutoValue& value) {
     if (const auto* s = std::get_if<std::string>(&value))
         return *s;
     if (const auto* i = std::get_if<std::int64_t>(&value))
@@ -222,7 +222,7 @@ void AutomationModel::Set(const std::string& object, const std::string& member,
             return;
         }
         if (is(member, "Linetype")) {
-            const std::string name = text(value);
+            const std::string name = valueText(value);
             const LineType* type = drawing.FindLineType(name);
             if (!type)
                 fail(automation_error::LinetypeNotLoaded, "Linetype " + name + " not loaded.");
@@ -246,7 +246,7 @@ AutoValue AutomationModel::Call(const std::string& object, const std::string& me
     switch (target.kind) {
         case Target::Documents:
             if (is(member, "Add")) {
-                std::string name = arguments.empty() ? std::string() : text(arguments[0]);
+                std::string name = arguments.empty() ? std::string() : valueText(arguments[0]);
                 if (!name.empty())
                     name = std::filesystem::path(name).stem().string() + ".dxf";
                 session.NewDrawing(name);
@@ -270,12 +270,13 @@ AutoValue AutomationModel::Call(const std::string& object, const std::string& me
             if (is(member, "Item")) {
                 const AutoValue& which = argument(0);
                 if (std::holds_alternative<std::string>(which))
-                    return ObjectRef{layerPath(target.document, layerIndex(drawing, text(which)))};
+                    return ObjectRef{
+                        layerPath(target.document, layerIndex(drawing, valueText(which)))};
                 return ObjectRef{layerPath(target.document, indexPart(std::to_string(whole(which)),
                                                                       drawing.layers.size()))};
             }
             if (is(member, "Add")) {
-                const std::string name = text(argument(0));
+                const std::string name = valueText(argument(0));
                 if (name.empty())
                     fail(automation_error::InvalidArgument, "A layer needs a name.");
                 drawing.AddLayer(name);
@@ -286,8 +287,8 @@ AutoValue AutomationModel::Call(const std::string& object, const std::string& me
         case Target::LineTypes: {
             Drawing& drawing = *session.Documents()[target.document];
             if (is(member, "Load")) {
-                const std::string name = text(argument(0));
-                const std::string file = text(argument(1));
+                const std::string name = valueText(argument(0));
+                const std::string file = valueText(argument(1));
                 const std::string path = session.FindFile(file);
                 if (path.empty())
                     fail(automation_error::FileNotFound, "Cannot find file " + file + ".");
@@ -301,7 +302,7 @@ AutoValue AutomationModel::Call(const std::string& object, const std::string& me
                      "Linetype " + name + " is not in " + file + ".");
             }
             if (is(member, "Item")) {
-                const std::string name = text(argument(0));
+                const std::string name = valueText(argument(0));
                 if (!drawing.FindLineType(name))
                     fail(automation_error::KeyNotFound, "Key not found");
                 return drawing.FindLineType(name)->name;

@@ -45,8 +45,8 @@ std::string programPath(const Personality& p, const std::string& folder) {
     return (fs::path(folder) / p.programFile).string();
 }
 
-std::optional<std::string> text(const RegistryFile& registry, RegistryRoot root,
-                                const std::string& key, const std::string& name) {
+std::optional<std::string> storedText(const RegistryFile& registry, RegistryRoot root,
+                                      const std::string& key, const std::string& name) {
     const auto value = registry.Read(root, key, name);
     if (!value)
         return std::nullopt;
@@ -139,7 +139,8 @@ void InstallPersonality(const Personality& p, const std::string& folder,
             registry.Write(kMachine, productKey(p), "ProductName", p.productName);
             const std::string profiles = productKey(p) + "\\Profiles";
             keepOrSet(kUser, profiles, "", kProfile);
-            const std::string profile = text(registry, kUser, profiles, "").value_or(kProfile);
+            const std::string profile =
+                storedText(registry, kUser, profiles, "").value_or(kProfile);
             keepOrSet(kUser, profiles + "\\" + profile + "\\General", supportValue(p), "");
             break;
         }
@@ -186,13 +187,14 @@ std::vector<std::string> ConfiguredSupportPath(const Personality& p, const std::
         case ConfigStyle::LtRegistry:
         case ConfigStyle::AcadRegistry: {
             const std::string profiles = productKey(p) + "\\Profiles";
-            const std::string profile = text(registry, kUser, profiles, "").value_or(kProfile);
-            return split(
-                text(registry, kUser, profiles + "\\" + profile + "\\General", supportValue(p))
-                    .value_or(""));
+            const std::string profile =
+                storedText(registry, kUser, profiles, "").value_or(kProfile);
+            return split(storedText(registry, kUser, profiles + "\\" + profile + "\\General",
+                                    supportValue(p))
+                             .value_or(""));
         }
         case ConfigStyle::Icad:
-            return split(text(registry, kMachine, kIcad, "SupportPath").value_or(""));
+            return split(storedText(registry, kMachine, kIcad, "SupportPath").value_or(""));
     }
     return {};
 }

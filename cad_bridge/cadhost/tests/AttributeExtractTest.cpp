@@ -2,18 +2,11 @@
 
 #include <automation/Error.h>
 
-#include <fstream>
-
 #include "AttributeExtract.h"
 #include "LibraryFixture.h"
 
 namespace welmar::cadhost::test {
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CADHOST_TEST_FIXTURES) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A small map typed as the bridge types it: a symbol, a tap, a measure, homes, a street name
 // and a pad with its equalizer, then the export script of the bridge's drivers.
@@ -35,9 +28,9 @@ TEST(AttributeExtractTest, ExportScriptWritesTheThreeExtractsOfAFixtureMap) {
     host.Type("_ATTEXT;C;" + symbols + "D.TXT;" + extract + "D;");
     host.Type("_SETVAR;FILEDIA;1;");
 
-    EXPECT_EQ(host.folder.Read("ORVExtract_A.txt"), fixture("ORVExtract_A.txt"));
-    EXPECT_EQ(host.folder.Read("ORVExtract_B.txt"), fixture("ORVExtract_B.txt"));
-    EXPECT_EQ(host.folder.Read("ORVExtract_D.txt"), fixture("ORVExtract_D.txt"));
+    EXPECT_EQ(host.folder.Read("ORVExtract_A.txt"), fixtureText("ORVExtract_A.txt"));
+    EXPECT_EQ(host.folder.Read("ORVExtract_B.txt"), fixtureText("ORVExtract_B.txt"));
+    EXPECT_EQ(host.folder.Read("ORVExtract_D.txt"), fixtureText("ORVExtract_D.txt"));
     EXPECT_TRUE(host.HistoryHas("1 records in extract file."));
     EXPECT_EQ(host.session.Variable("FILEDIA"), "1");
 }

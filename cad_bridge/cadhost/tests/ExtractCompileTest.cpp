@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "LibraryFixture.h"
 #include "controller/CompileExportFiles.h"
 
@@ -15,11 +13,6 @@ std::string withoutCompileTime(std::string bom) {
     if (second != std::string::npos)
         bom.replace(first + 2, second - first - 2, "<compiled>");
     return bom;
-}
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CADHOST_TEST_FIXTURES) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The host's extracts of a fixture map, typed and exported as the bridge's drivers do, are what
@@ -48,8 +41,8 @@ TEST(ExtractCompileTest, TheHostsExtractsOfAFixtureMapCompileIntoItsMapStatistic
 
     const std::string data = host.folder / "data/";
     CompileExportFiles("Town.dxf", stem, data);
-    EXPECT_EQ(withoutCompileTime(host.folder.Read("data/BOM/Town.bom")), fixture("Town.bom"));
-    EXPECT_EQ(host.folder.Read("data/Streets/Town.txt"), fixture("Town-streets.txt"));
+    EXPECT_EQ(withoutCompileTime(host.folder.Read("data/BOM/Town.bom")), fixtureText("Town.bom"));
+    EXPECT_EQ(host.folder.Read("data/Streets/Town.txt"), fixtureText("Town-streets.txt"));
 }
 
 // A tap is counted by its value in its port count's group: each tap block carries the item kind

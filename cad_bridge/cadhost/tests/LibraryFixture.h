@@ -1,5 +1,9 @@
 #pragma once
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "HostFixture.h"
 
 namespace welmar::cadhost::test {
@@ -10,5 +14,11 @@ struct LibraryHost : HostFixture {
         session.SetSupportPath({std::string(CADHOST_DATA_DIR) + "/Symbols", folder.path.string()});
     }
 };
+
+// The bytes of a file in the tests' fixtures folder; empty when it is not there.
+inline std::string fixtureText(const std::string& name) {
+    std::ifstream in(std::string(CADHOST_TEST_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace welmar::cadhost::test

@@ -13,8 +13,8 @@
 namespace welmar {
 namespace {
 
-constexpr auto HKLM = RegistryRoot::LocalMachine;
-constexpr auto HKCU = RegistryRoot::CurrentUser;
+using testing_support::HKCU;
+using testing_support::HKLM;
 
 [[noreturn]] void fail(const std::string& what) {
     throw automation::Error(0x80200000, "Drawing", what);

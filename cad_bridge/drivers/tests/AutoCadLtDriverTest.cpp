@@ -11,8 +11,8 @@
 namespace welmar {
 namespace {
 
-constexpr auto HKLM = RegistryRoot::LocalMachine;
-constexpr auto HKCU = RegistryRoot::CurrentUser;
+using testing_support::HKCU;
+using testing_support::HKLM;
 constexpr auto HKCR = RegistryRoot::ClassesRoot;
 const char* const kLt = "Software\\Autodesk\\AutoCAD LT";
 

@@ -8,7 +8,7 @@
 namespace welmar {
 namespace {
 
-constexpr auto HKLM = RegistryRoot::LocalMachine;
+using testing_support::HKLM;
 
 class CadSettingsPresenterTest : public testing_support::DriverFixture {
   protected:

@@ -15,6 +15,10 @@
 
 namespace welmar::testing_support {
 
+// The registry's roots under the names the products' install notes give them.
+inline constexpr auto HKLM = RegistryRoot::LocalMachine;
+inline constexpr auto HKCU = RegistryRoot::CurrentUser;
+
 // The CAD controller as a driver sees it: a layer table, and the export compilations asked for
 // (one that fails when told to).
 class HostDouble : public DriverHost {

@@ -14,7 +14,6 @@
 namespace welmar {
 namespace {
 
-using namespace DriverWindows;
 using Kind = KeyEvent::Kind;
 
 class WindowSearchTest : public testing::Test {
@@ -54,7 +53,9 @@ TEST_F(WindowSearchTest, MatchesAPrefixOfTitleOrClassRegardlessOfCase) {
         {0, "AfxControlBar", 1, true, commandLine_},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindWindowSpecial(desktop_, c.parent, c.text, c.byClass, c.recursive), c.expected)
+        EXPECT_EQ(
+            DriverWindows::FindWindowSpecial(desktop_, c.parent, c.text, c.byClass, c.recursive),
+            c.expected)
             << c.text << " class " << c.byClass << " recursive " << c.recursive;
     }
 }
@@ -73,8 +74,9 @@ TEST(FindWindowSpecialTest, AFailingSearchIsLoggedAndFindsNothing) {
     CadBridge::SetErrorLog(std::make_shared<quorva::QuorvaManager>(log));
     BrokenDesktop desktop;
     desktop.AddWindow(0, "AutoCAD");
-    EXPECT_EQ(FindWindowSpecial(desktop, 0, "AutoCAD", 0, false), 0);
-    EXPECT_NE(FindWindowSpecial(desktop, 0, "Window", 1, false), 0);  // classes still read
+    EXPECT_EQ(DriverWindows::FindWindowSpecial(desktop, 0, "AutoCAD", 0, false), 0);
+    // The classes are still read.
+    EXPECT_NE(DriverWindows::FindWindowSpecial(desktop, 0, "Window", 1, false), 0);
     const auto entries = quorva::ReadLog(log);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].source, "modCADCommon.FindWindowSpecial");
@@ -84,9 +86,10 @@ TEST(FindWindowSpecialTest, AFailingSearchIsLoggedAndFindsNothing) {
 
 TEST_F(WindowSearchTest, TitlesAreCutAt254Characters) {
     desktop_.SetWindowText(other_, std::string(300, 'x'));
-    EXPECT_EQ(GetWindowTitle(desktop_, other_), std::string(254, 'x'));
-    EXPECT_EQ(FindWindowSpecial(desktop_, 0, std::string(254, 'x'), 0, false), other_);
-    EXPECT_EQ(FindWindowSpecial(desktop_, 0, std::string(255, 'x'), 0, false), 0);
+    EXPECT_EQ(DriverWindows::GetWindowTitle(desktop_, other_), std::string(254, 'x'));
+    EXPECT_EQ(DriverWindows::FindWindowSpecial(desktop_, 0, std::string(254, 'x'), 0, false),
+              other_);
+    EXPECT_EQ(DriverWindows::FindWindowSpecial(desktop_, 0, std::string(255, 'x'), 0, false), 0);
 }
 
 class WaitForWindowTest : public testing::Test {
@@ -108,7 +111,7 @@ class WaitForWindowTest : public testing::Test {
             settings_->DeleteKey(3, "Startup Timeout");
         desktop.AddProgram("acad.exe", appearsAfter, {"AutoCAD 2000 - [Drawing1]", "Afx"});
         desktop.StartProgram("acad.exe");
-        const WindowHandle found = WaitForWindow(desktop, *settings_, "AutoCAD", 0);
+        const WindowHandle found = DriverWindows::WaitForWindow(desktop, *settings_, "AutoCAD", 0);
         return found != 0;
     }
 
@@ -136,22 +139,22 @@ TEST_F(WaitForWindowTest, ANegativeTimeoutReturnsAtOnceWithoutSearching) {
     desktop.AddWindow(0, "AutoCAD");
     settings_->WriteNumber(3, "Startup Timeout", -1);
     const std::int64_t start = desktop.NowMilliseconds();
-    EXPECT_EQ(WaitForWindow(desktop, *settings_, "AutoCAD", 0), 0);
+    EXPECT_EQ(DriverWindows::WaitForWindow(desktop, *settings_, "AutoCAD", 0), 0);
     EXPECT_EQ(desktop.DesktopWalkCount(), 0);
     EXPECT_EQ(desktop.NowMilliseconds(), start);
 
     settings_->WriteNumber(3, "Startup Timeout", 5);
-    EXPECT_NE(WaitForWindow(desktop, *settings_, "AutoCAD", 0), 0);
+    EXPECT_NE(DriverWindows::WaitForWindow(desktop, *settings_, "AutoCAD", 0), 0);
     EXPECT_EQ(desktop.NowMilliseconds(), start + 100);  // the first search comes after 100 ms
 }
 
 TEST(SendCopyDataTest, TranslatesEnterAndEscapeAndCountsTheTwoZeroBytes) {
     FakePlatform desktop;
     const WindowHandle cad = desktop.AddWindow(0, "AutoCAD LT");
-    SendCopyData(desktop, "_SETVAR;FILEDIA;1;", cad);
-    SendCopyData(desktop, "^^LINE;", cad);
-    SendCopyData(desktop, "", cad);
-    SendCopyData(desktop, "Straße;", cad);
+    DriverWindows::SendCopyData(desktop, "_SETVAR;FILEDIA;1;", cad);
+    DriverWindows::SendCopyData(desktop, "^^LINE;", cad);
+    DriverWindows::SendCopyData(desktop, "", cad);
+    DriverWindows::SendCopyData(desktop, "Straße;", cad);
 
     const auto& sent = desktop.CopyData();
     ASSERT_EQ(sent.size(), 3u);
@@ -191,7 +194,7 @@ TEST(SendKeyTest, TypesWithTheUsLayoutAndShiftOnlyWhereNeeded) {
     for (const Case& c : cases) {
         FakePlatform desktop;
         const WindowHandle cad = desktop.AddWindow(0, "AutoCAD LT");
-        SendKey(desktop, cad, c.character);
+        DriverWindows::SendKey(desktop, cad, c.character);
         std::vector<KeyEvent> events;
         for (const auto& key : desktop.Keys()) {
             EXPECT_EQ(key.window, cad);
@@ -206,7 +209,7 @@ TEST(SendKeysTest, TypesIntoTheGivenWindowAfterBringingItToTheFront) {
     const WindowHandle cad = desktop.AddWindow(0, "AutoCAD LT");
     const WindowHandle commandLine = desktop.AddWindow(cad, "Command");
     desktop.AddWindow(0, "Something else");
-    SendKeys(desktop, commandLine, "L;");
+    DriverWindows::SendKeys(desktop, commandLine, "L;");
     EXPECT_EQ(desktop.Foreground(), commandLine);
     ASSERT_EQ(desktop.Keys().size(), 6u);
     for (const auto& key : desktop.Keys())
@@ -219,7 +222,7 @@ TEST(SendKeysTest, TypingIntoAWindowThatIsGoneFails) {
     const WindowHandle cad = desktop.AddWindow(0, "AutoCAD LT");
     desktop.DestroyWindow(cad);
     try {
-        SendKeys(desktop, cad, "LINE;");
+        DriverWindows::SendKeys(desktop, cad, "LINE;");
         FAIL() << "typing into a closed window must fail";
     } catch (const automation::Error& e) {
         EXPECT_EQ(e.Number(), 0x80070578u);

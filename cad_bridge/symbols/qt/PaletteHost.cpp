@@ -10,15 +10,6 @@
 namespace welmar {
 namespace {
 
-template <typename Step>
-void Run(const char* source, Step&& step) {
-    try {
-        step();
-    } catch (...) {
-        CadBridge::LogError(source);
-    }
-}
-
 // Opening a palette is part of a tool click, which goes on quietly past a failing step.
 template <typename Step>
 void Quietly(Step&& step) {
@@ -71,7 +62,7 @@ void PaletteHost::OpenPalette(int index) {
 void PaletteHost::MouseDown(QPoint position) {
     if (!palette_.IsShown())
         return;
-    Run("WelmarfrmToolbar.MouseDown", [&] {
+    CadBridge::Logged("WelmarfrmToolbar.MouseDown", [&] {
         if (palette_.InRect(position.x(), position.y())) {
             std::int32_t column = 0;
             std::int32_t row = 0;
@@ -83,7 +74,7 @@ void PaletteHost::MouseDown(QPoint position) {
 }
 
 void PaletteHost::MouseMove(QPoint position) {
-    Run("WelmarfrmToolbar.MouseMove", [&] {
+    CadBridge::Logged("WelmarfrmToolbar.MouseMove", [&] {
         std::int32_t column = 0;
         std::int32_t row = 0;
         PaletteView::PaintPalette(palette_, position.x(), position.y(), column, row);
@@ -93,10 +84,11 @@ void PaletteHost::MouseMove(QPoint position) {
 void PaletteHost::MouseUp(QPoint position) {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    Run("WelmarfrmToolbar.MouseUp",
-        [&] { PaletteView::PaintPalette(palette_, position.x(), position.y(), column, row); });
-    Run("WelmarfrmToolbar.MouseUp", [&] { palette_.Hide(); });
-    Run("WelmarfrmToolbar.MouseUp", [&] {
+    CadBridge::Logged("WelmarfrmToolbar.MouseUp", [&] {
+        PaletteView::PaintPalette(palette_, position.x(), position.y(), column, row);
+    });
+    CadBridge::Logged("WelmarfrmToolbar.MouseUp", [&] { palette_.Hide(); });
+    CadBridge::Logged("WelmarfrmToolbar.MouseUp", [&] {
         if (column > 0 && command_)
             command_(palette_.Command(column, row));
     });
