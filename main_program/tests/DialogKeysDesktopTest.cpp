@@ -290,6 +290,38 @@ class DialogKeysDesktopTest : public testing::DesktopFixture {
     // Every Powering box is gone, and one or more keys typed may follow.
     static bool noPoweringBox() { return boxTitled("Powering") == nullptr; }
 
+    // The designer's Save As over `file` up to its overwrite question in front, which `answer`
+    // answers; the file dialog and the question are kept as they come.
+    Designer saveAsOver(const std::filesystem::path& file, QPointer<QFileDialog>& dialog,
+                        QPointer<QWidget>& question, std::function<void()> answer) {
+        Designer designer;
+        designer
+            .Do("Save As",
+                [this] { QTimer::singleShot(0, window_, [this] { window_->Menu(15); }); })
+            .Then(
+                "the file dialog in front",
+                [&dialog] {
+                    dialog = qobject_cast<QFileDialog*>(
+                        shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
+                    return dialog != nullptr && hasKeyboard(dialog);
+                },
+                [file] {
+                    type("ctrl+a");
+                    typeText(QString::fromStdString(file.string()));
+                    type("Return");
+                })
+            .Then(
+                "the question in front",
+                [&dialog, &question] {
+                    question = shown([&](QWidget* w) {
+                        return qobject_cast<QMessageBox*>(w) && kallow::OpenerOf(w) == dialog;
+                    });
+                    return question != nullptr && hasKeyboard(question);
+                },
+                std::move(answer));
+        return designer;
+    }
+
     QtMainWindow* window_ = nullptr;
     std::shared_ptr<brannoc::Project> project_;
     BranchPtr branch_;
@@ -426,35 +458,15 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
         QPointer<QWidget> question;
         const QString yes = QString::fromLatin1(c.yes);
         const std::string failed =
-            Designer()
-                .Do("Save As", [&] { QTimer::singleShot(0, window_, [&] { window_->Menu(15); }); })
-                .Then(
-                    "the file dialog in front",
-                    [&] {
-                        dialog = qobject_cast<QFileDialog*>(
-                            shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
-                        return dialog != nullptr && hasKeyboard(dialog);
-                    },
-                    [&] {
-                        type("ctrl+a");
-                        typeText(QString::fromStdString(file.string()));
-                        type("Return");
-                    })
-                .Then(
-                    "the question in front",
-                    [&] {
-                        question = shown([&](QWidget* w) {
-                            return qobject_cast<QMessageBox*>(w) && kallow::OpenerOf(w) == dialog;
-                        });
-                        return question != nullptr && hasKeyboard(question);
-                    },
-                    [&] {
-                        if (&c == &cases[0]) {
-                            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                                QString::fromStdString(picture("overwrite-question-xvfb").string()));
-                        }
-                        type(c.atOnce ? yes + " 9 9 period 7 Return" : yes);
-                    })
+            saveAsOver(file, dialog, question,
+                       [&] {
+                           if (&c == &cases[0]) {
+                               QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                   QString::fromStdString(
+                                       picture("overwrite-question-xvfb").string()));
+                           }
+                           type(c.atOnce ? yes + " 9 9 period 7 Return" : yes);
+                       })
                 .Then("the file dialog closed",
                       [&] { return dialog.isNull() || !dialog->isVisible(); })
                 .Then(
@@ -506,29 +518,7 @@ TEST_F(DialogKeysDesktopTest, AClosingDialogHandsTheKeyboardOnBeforeItsWindowGoe
     };
     qApp->installEventFilter(&atGoing);
     const std::string failed =
-        Designer()
-            .Do("Save As", [&] { QTimer::singleShot(0, window_, [&] { window_->Menu(15); }); })
-            .Then(
-                "the file dialog in front",
-                [&] {
-                    dialog = qobject_cast<QFileDialog*>(
-                        shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
-                    return dialog != nullptr && hasKeyboard(dialog);
-                },
-                [&] {
-                    type("ctrl+a");
-                    typeText(QString::fromStdString(file.string()));
-                    type("Return");
-                })
-            .Then(
-                "the question in front",
-                [&] {
-                    question = shown([&](QWidget* w) {
-                        return qobject_cast<QMessageBox*>(w) && kallow::OpenerOf(w) == dialog;
-                    });
-                    return question != nullptr && hasKeyboard(question);
-                },
-                [] { type("alt+y"); })
+        saveAsOver(file, dialog, question, [] { type("alt+y"); })
             .Then("the file dialog closed", [&] { return dialog.isNull() || !dialog->isVisible(); })
             .Run();
     qApp->removeEventFilter(&atGoing);
