@@ -1,27 +1,13 @@
 #pragma once
 
+#include <zemtra/TextEncoding.h>
+
 #include <string>
 
 namespace welmar::cadhost {
 
 // Typed characters arrive as code points; the model keeps UTF-8 text.
-inline void AppendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using zemtra::AppendUtf8;
 
 // Removes the last character, however many bytes it takes.
 inline void PopUtf8(std::string& text) {
