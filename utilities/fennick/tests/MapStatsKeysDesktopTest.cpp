@@ -247,8 +247,24 @@ TEST_F(MapStatsKeysDesktopTest, OpenAndTwoExportsTypedInOneGoLandWhereTheyWereTy
 }
 
 // A map named without its extension opens whatever the case of the extension on disk. The name
-// is typed once the open dialog is in front.
+// is typed once the open dialog is in front. The dialog gives the keyboard back to the frame
+// before its own window leaves the screen, so that a key typed in that moment is not lost.
 TEST_F(MapStatsKeysDesktopTest, AMapNamedWithoutItsExtensionOpens) {
+    // Installed after the program's own filters, so it sees the dialog's going before they do.
+    struct AtGoing : QObject {
+        MapStatsWindow* frame = nullptr;
+        int gone = 0;
+        int handedOn = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide && qobject_cast<QFileDialog*>(watched) != nullptr) {
+                ++gone;
+                handedOn += orvdesk::testing::xFocusIn(frame) ? 1 : 0;
+            }
+            return false;
+        }
+    } atGoing;
+    atGoing.frame = frame_;
+    qApp->installEventFilter(&atGoing);
     const struct {
         const char* typed;
         const char* file;
@@ -282,6 +298,9 @@ TEST_F(MapStatsKeysDesktopTest, AMapNamedWithoutItsExtensionOpens) {
         EXPECT_EQ(frame_->ActiveStats()->Grid().rowCount(), 4);
         closeLists();
     }
+    qApp->removeEventFilter(&atGoing);
+    EXPECT_EQ(atGoing.gone, 3);
+    EXPECT_EQ(atGoing.handedOn, 3) << "the frame had the keyboard as each open dialog went";
 }
 
 }  // namespace
