@@ -7,8 +7,6 @@
 # does not match after all costs time and not correctness: GCC then parses the headers
 # themselves, and says so under -Winvalid-pch, which CMake turns on.
 
-# A header of a target's own pays only for a target of a few files; a shared one costs a target
-# nothing to make, so with GCC every target takes its group's.
 set(ORVANE_PCH_MIN_SOURCES 4)
 
 # What reaches `target` through its links that changes how the shared headers compile: the
@@ -87,8 +85,7 @@ function(orvane_precompile_headers)
         get_target_property(sources ${target} SOURCES)
         list(FILTER sources INCLUDE REGEX "\\.cpp$")
         list(LENGTH sources count)
-        if(count EQUAL 0 OR (count LESS ORVANE_PCH_MIN_SOURCES AND
-                             NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
+        if(count LESS ORVANE_PCH_MIN_SOURCES)
             continue()
         endif()
         set(headers ${PROJECT_SOURCE_DIR}/cmake/PrecompiledStd.h)
