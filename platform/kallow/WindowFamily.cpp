@@ -32,12 +32,4 @@ QWidget* FrontOwner(QWidget* owner) {
     return active != nullptr && active->isVisible() ? active : owner;
 }
 
-QWidget* ModalDialogGoing() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isHidden() && top->isVisible() && top->isModal())
-            return top;
-    }
-    return nullptr;
-}
-
 }  // namespace kallow

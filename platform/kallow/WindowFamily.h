@@ -25,9 +25,4 @@ bool TakesInput(const QWidget* window);
 // belongs to the window in front then, when there is one.
 QWidget* FrontOwner(QWidget* owner);
 
-// The modal dialog on its way off the screen, while Qt tells the windows it blocked that they
-// take input again (QEvent::WindowUnblocked), which Qt does before the dialog's window leaves the
-// screen: hidden, and still shown. None at any other time.
-QWidget* ModalDialogGoing();
-
 }  // namespace kallow

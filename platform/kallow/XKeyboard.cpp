@@ -1,33 +1,24 @@
 #include "XKeyboard.h"
 
-#include <QGuiApplication>
+#include "WindowFamily.h"
+#include "X11Calls.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace kallow {
 
-namespace {
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-}  // namespace
-
 bool XKeyboardIn(const QWidget* window) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::connection();
     if (c == nullptr || window == nullptr || window->internalWinId() == 0)
         return false;
     const auto top = static_cast<xcb_window_t>(window->internalWinId());
-    const Owned<xcb_get_input_focus_reply_t> focus(
+    const x11::Owned<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
     // None and PointerRoot are no window of the program's.
     xcb_window_t at = focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? focus->focus
@@ -35,7 +26,7 @@ bool XKeyboardIn(const QWidget* window) {
     while (at != XCB_NONE) {
         if (at == top)
             return true;
-        const Owned<xcb_query_tree_reply_t> tree(
+        const x11::Owned<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr), &std::free);
         if (!tree || tree->parent == tree->root)
             return false;
@@ -45,13 +36,29 @@ bool XKeyboardIn(const QWidget* window) {
 }
 
 void XKeyboardTo(QWidget* window) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::connection();
     if (c == nullptr || window == nullptr || !window->isVisible() || window->isMinimized() ||
         window->internalWinId() == 0)
         return;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT,
                         static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
     xcb_flush(c);
+}
+
+QWidget* DialogHandingKeyboardTo(const QWidget* unblocked, const QWidget* openerOfOrphans) {
+    // The dialog going is hidden and still shown: Qt unblocks the windows behind it between the
+    // two.
+    QWidget* going = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isHidden() && top->isVisible() && top->isModal()) {
+            going = top;
+            break;
+        }
+    }
+    if (qobject_cast<QDialog*>(going) == nullptr || !XKeyboardIn(going))
+        return nullptr;
+    const QWidget* opener = OpenerOf(going);
+    return (opener != nullptr ? opener : openerOfOrphans) == unblocked ? going : nullptr;
 }
 
 }  // namespace kallow

@@ -15,4 +15,13 @@ bool XKeyboardIn(const QWidget* window);
 // gets to it; nothing for a window not on the screen.
 void XKeyboardTo(QWidget* window);
 
+// The modal dialog that is going with the keyboard, and whose keyboard goes to `unblocked`: the
+// window that opened it, or `openerOfOrphans` for a dialog opened from no window. Asked when Qt
+// tells `unblocked` that it takes input again (QEvent::WindowUnblocked), which Qt does before
+// the dialog's window leaves the screen and the X server puts the keyboard where no window of
+// the program takes it: handed on then, no key typed in that moment is lost. None at any other
+// time, for a dialog closed from elsewhere (by a script, with the user in another program), and
+// off X.
+QWidget* DialogHandingKeyboardTo(const QWidget* unblocked, const QWidget* openerOfOrphans);
+
 }  // namespace kallow

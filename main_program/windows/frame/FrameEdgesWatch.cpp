@@ -3,15 +3,17 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <kallow/X11Calls.h>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "windows/frame/X11Calls.h"
-
 namespace orvdesk {
+
+namespace x11 = kallow::x11;
 
 FrameEdgesWatch::FrameEdgesWatch(QWidget* window, std::function<void(const QMargins&)> changed)
     : window_(window), changed_(std::move(changed)) {

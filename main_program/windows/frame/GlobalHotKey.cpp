@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <kallow/X11Calls.h>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -11,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "windows/frame/X11Calls.h"
-
 namespace orvdesk {
+
+namespace x11 = kallow::x11;
 
 namespace {
 

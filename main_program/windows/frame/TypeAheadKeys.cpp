@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
-#include <QWindow>
 
 #include <kallow/MenuShortcuts.h>
 #include <kallow/PromptService.h>
@@ -274,12 +273,6 @@ bool TypeAheadKeys::keyForAnotherWindow(QWidget* at, QKeyEvent* key) {
     return true;
 }
 
-void TypeAheadKeys::keyboardTo(QWidget* window) {
-    // The window system would leave the keyboard nowhere from the dialog's going until the
-    // window manager gives it to a window behind: keys typed in between would be lost.
-    kallow::XKeyboardTo(window);
-}
-
 bool TypeAheadKeys::ownWindow(const QWidget* window) const {
     return kallow::OpenedFrom(window, owner_->window());
 }
@@ -307,7 +300,9 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     // The window that opened it may be blocked by a modal dialog still up: that one has the
     // keyboard then.
     QWidget* next = kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
-    keyboardTo(next);
+    // At once: the window system would leave the keyboard nowhere until the window manager gives
+    // it to a window behind, and keys typed in between would be lost.
+    kallow::XKeyboardTo(next);
     // The question over a file dialog and the file dialog itself close one after the other.
     closed_.erase(std::remove(closed_.begin(), closed_.end(), nullptr), closed_.end());
     if (closed_.size() == 4)
@@ -316,18 +311,9 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
 }
 
 void TypeAheadKeys::modalGoing(QWidget* unblocked) {
-    // Qt unblocks the windows behind a modal dialog before it takes the dialog's window off the
-    // screen, and the window system then leaves the keyboard on no window of the program until
-    // one asks for it: a key typed in that moment would be lost. The dialog with the keyboard
-    // hands it on here, ahead of that moment, rather than once it has gone.
-    QWidget* going = kallow::ModalDialogGoing();
-    if (qobject_cast<QDialog*>(going) == nullptr || going == owner_->window() || inBox(going))
-        return;
-    // Only a dialog with the keyboard gives it on: one closed from elsewhere (by a script, with
-    // the designer in another program) leaves it where the designer is.
-    const bool hadKeyboard = kallow::XKeyboardIn(going);
-    QWidget* opener = kallow::OpenerOf(going);
-    if (!hadKeyboard || (opener != nullptr ? opener : owner_->window()) != unblocked)
+    // The dialog with the keyboard hands it on before its window goes, not once it has gone.
+    QWidget* going = kallow::DialogHandingKeyboardTo(unblocked, owner_->window());
+    if (going == nullptr || going == owner_->window() || inBox(going))
         return;
     dialogClosed(going);
     handedOnEarly_ = going;

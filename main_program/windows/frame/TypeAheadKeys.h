@@ -90,7 +90,6 @@ class TypeAheadKeys : public QObject {
     void queue(const QKeyEvent* key);
     void handOnQueued();
     QWidget* targetOf(const Key& key);
-    void keyboardTo(QWidget* window);
     void deliver(const Key& key, QWidget* target);
 
     QWidget* owner_;

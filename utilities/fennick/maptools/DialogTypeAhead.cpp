@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <kallow/WindowFamily.h>
+#include <kallow/X11Calls.h>
 #include <kallow/XKeyboard.h>
 
 #include <xcb/xcb.h>
@@ -27,12 +28,6 @@ constexpr std::uint8_t kSentBit = 0x80;
 constexpr int kWayBackMs = 1000;
 // How soon held keys are tried again on a window in front that does not take input yet.
 constexpr int kRetryMs = 20;
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // The window of the program that the X window `id` belongs to; none when it has gone (a
 // dialog's X window goes as the dialog closes).
@@ -54,7 +49,7 @@ QWidget* windowOf(xcb_window_t id) {
 
 DialogTypeAhead::DialogTypeAhead(QWidget* window) : QObject(window), window_(window) {
     QCoreApplication::instance()->installEventFilter(this);
-    if (connection() != nullptr) {
+    if (kallow::x11::connection() != nullptr) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         // A window coming to the front may be what held keys wait for.
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { caughtUp(); });
@@ -173,7 +168,7 @@ void DialogTypeAhead::caughtUp() {
     if (held_.empty() || unsettled_ || onItsWay()) {
         return;
     }
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = kallow::x11::connection();
     QWidget* front = QApplication::activeWindow();
     // With another program in front, the keys wait for one of this program's windows to come
     // back to the front; one in front that does not take input yet (a dialog coming up over
@@ -228,17 +223,9 @@ void DialogTypeAhead::dialogClosed(QWidget* dialog) {
 }
 
 void DialogTypeAhead::modalGoing(QWidget* unblocked) {
-    // Qt unblocks the windows behind a modal dialog before it takes the dialog's window off the
-    // screen, and the window system then leaves the keyboard on no window of the program until
-    // one asks for it: a key typed in that moment would be lost. The dialog with the keyboard
-    // hands it on here, ahead of that moment, rather than once it has gone.
-    QWidget* going = kallow::ModalDialogGoing();
-    if (qobject_cast<QDialog*>(going) == nullptr || !kallow::OpenedFrom(going, window_.data())) {
-        return;
-    }
-    const bool hadKeyboard = kallow::XKeyboardIn(going);
-    QWidget* opener = kallow::OpenerOf(going);
-    if (!hadKeyboard || (opener != nullptr ? opener : window_.data()) != unblocked) {
+    // The dialog with the keyboard hands it on before its window goes, not once it has gone.
+    QWidget* going = kallow::DialogHandingKeyboardTo(unblocked, window_.data());
+    if (going == nullptr || !kallow::OpenedFrom(going, window_.data())) {
         return;
     }
     dialogClosed(going);

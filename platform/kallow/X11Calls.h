@@ -1,6 +1,6 @@
 #pragma once
-// The few X server requests the main window makes itself, beside Qt, to talk to the window
-// manager: the program's X connection, atoms, and 32-bit window properties.
+// The few X server requests the programs make themselves, beside Qt, to talk to the X server and
+// the window manager: the program's X connection, atoms, and 32-bit window properties.
 
 #include <QGuiApplication>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace orvdesk::x11 {
+namespace kallow::x11 {
 
 // An xcb reply, which the caller frees.
 template <typename Reply>
@@ -56,4 +56,4 @@ inline std::vector<std::uint32_t> valuesOf(xcb_connection_t* connection, xcb_win
     return {values, values + length};
 }
 
-}  // namespace orvdesk::x11
+}  // namespace kallow::x11
