@@ -1,11 +1,10 @@
 #include "CEval.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include <automation/Error.h>
+#include <zemtra/PlainNumber.h>
 
 #include "AsciiClass.h"
 #include "CStack.h"
@@ -34,18 +33,17 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// A symbol's value goes into the postfix text in the form its numbers are read in, so that it
+// reads back unchanged in every locale.
 std::string numberText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    return zemtra::PlainNumber::General(value, 17);
 }
 
-// Numbers read with "." as the decimal mark whatever the user's locale.
 bool parseNumber(std::string_view token, double& value) {
-    const char* begin = token.data();
-    const char* end = token.data() + token.size();
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    const auto number = zemtra::PlainNumber::Read(token);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 double checked(double value) {

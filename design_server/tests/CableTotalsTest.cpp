@@ -1,5 +1,6 @@
 #include <model/CEval.h>
 #include <model/CableTotals.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "BranchTreeFixture.h"
 
@@ -94,6 +95,21 @@ TEST_F(CableTotalsTest, AnActivesFormulasAreWorkedOutWithItsTotals) {
     EXPECT_NEAR(*totals.PadRev.Get<double>(), 27.4, 1e-5);
     ASSERT_NE(totals.EQRev.Get<std::string>(), nullptr);
     EXPECT_EQ(*totals.EQRev.Get<std::string>(), "Undefined symbol: 'CLOSS999' at position 1");
+}
+
+// A program under German has the C library write and read "," in numbers; a symbol's fraction
+// must still reach the formula whole ("Bad token in Evaluate: 2,4" was the fault).
+TEST_F(CableTotalsTest, FractionalSymbolsWorkOutTheSameUnderACommaDecimalLocale) {
+    amp->SetPadFwdFormula("CLOSS40 * 10");
+    amp->SetEQFwdFormula("TLOSS40 - CLOSS40 + 0.5");
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const CableTotals totals = lane->CableTotals(2);
+    ASSERT_NE(totals.PadFwd.Get<double>(), nullptr);
+    EXPECT_NEAR(*totals.PadFwd.Get<double>(), 24, 1e-5);
+    ASSERT_NE(totals.EQFwd.Get<double>(), nullptr);
+    EXPECT_NEAR(*totals.EQFwd.Get<double>(), 15.5, 1e-5);
 }
 
 TEST_F(CableTotalsTest, AFailingFormulaLeavesItsTextAndTheOthersStillRun) {
