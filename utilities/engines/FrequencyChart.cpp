@@ -1,9 +1,9 @@
 #include "FrequencyChart.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <automation/Error.h>
+#include <zemtra/PlainNumber.h>
 
 #include "ChannelPlans.h"
 #include "NumberFormat.h"
@@ -13,10 +13,11 @@ namespace {
 
 constexpr int kHrcPlan = 2;
 
+// A single's text with the seven significant digits it holds. The plans' band edges are whole
+// quarters of a megahertz below 10^5, which seven digits write exactly, so this is also their
+// shortest text ("54", "174.75").
 std::string shortest(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return NumberFormat::Shown(std::string(buffer, result.ptr));
+    return NumberFormat::Shown(zemtra::PlainNumber::General(value, 7));
 }
 
 std::string frequency(double value) {

@@ -1,11 +1,11 @@
 #include "MapStatFile.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/WholeFile.h>
 
 #include "AsciiDigit.h"
@@ -103,19 +103,9 @@ double MapStatFile::ReadValue(std::string_view line) {
             number += exponent;
         }
     }
-    // from_chars ignores the C locale, which the GUI sets from the environment; the files always
-    // use ".".
-    const bool negative = number[0] == '-';
-    const std::size_t first = number[0] == '+' || number[0] == '-' ? 1 : 0;
-    double value = 0;
-    const auto result = std::from_chars(number.data() + first, number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range one way or the other: a negative exponent makes it too small.
-        const auto e = number.find('e');
-        const bool tiny = e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
-        value = tiny ? 0 : std::numeric_limits<double>::infinity();
-    }
-    return negative ? -value : value;
+    // The files always use "." whatever the user's locale; beyond a double's range the value is
+    // an infinity, below it 0.
+    return zemtra::PlainNumber::ReadLeading(number).value;
 }
 
 std::vector<std::string> MapStatFile::ReadLines(const std::filesystem::path& file,

@@ -1,11 +1,11 @@
 #include "NumberFormat.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <locale>
 #include <stdexcept>
 
+#include <zemtra/PlainNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
 namespace fennick {
@@ -36,16 +36,10 @@ std::string groupThousands(const std::string& digits) {
     return grouped;
 }
 
-std::string toChars(double value, std::chars_format format, int precision) {
-    char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
 std::string exponentForm(double value, int width) {
     // "0.0" followed by width - 7 optional digits: at least one and at most width - 6 decimals.
     const int maxDecimals = width - 6;
-    const std::string text = toChars(value, std::chars_format::scientific, maxDecimals);
+    const std::string text = zemtra::PlainNumber::Scientific(value, maxDecimals);
     const auto e = text.find('e');
     std::string mantissa = text.substr(0, e);
     std::string exponent = text.substr(e + 1);  // sign and at least two digits
@@ -157,7 +151,7 @@ std::string NumberFormat::DecimalForm(double value) {
 }
 
 std::string NumberFormat::KeptFixed(double value, int decimals) {
-    std::string text = toChars(std::fabs(value), std::chars_format::fixed, decimals);
+    std::string text = zemtra::PlainNumber::Fixed(std::fabs(value), decimals);
     const bool zero = text.find_first_not_of("0.") == std::string::npos;
     return (value < 0 && !zero ? "-" : "") + text;
 }
@@ -185,12 +179,12 @@ std::string NumberFormat::NumToFixLenString(double value, int width) {
     // rest of a typed number ("98.6" as "98.59999999999999").
     if (decimals > 0 && value != 0) {
         const std::string scientific =
-            toChars(value, std::chars_format::scientific, kSignificantDigits - 1);
+            zemtra::PlainNumber::Scientific(value, kSignificantDigits - 1);
         const int magnitude = std::stoi(scientific.substr(scientific.find('e') + 1));
         decimals = std::min(decimals, std::max(0, kSignificantDigits - 1 - magnitude));
     }
 
-    const std::string text = toChars(std::fabs(value), std::chars_format::fixed, decimals);
+    const std::string text = zemtra::PlainNumber::Fixed(std::fabs(value), decimals);
     const auto dot = text.find('.');
     std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);

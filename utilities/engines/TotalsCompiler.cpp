@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
 
 #include <automation/Error.h>
+#include <zemtra/PlainNumber.h>
 
 #include "MapStatFile.h"
 #include "TextFileWriter.h"
@@ -201,10 +201,7 @@ std::string TotalsCompiler::DateLine(const std::tm& now, DateMarks marks) {
 }
 
 std::string TotalsCompiler::QuantityText(float value) {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value,
-                                      std::chars_format::general, 7);
-    std::string number(digits, result.ptr);
+    std::string number = zemtra::PlainNumber::General(std::fabs(value), 7);
     for (char& c : number) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <automation/Error.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include <langinfo.h>
-#include <clocale>
 
 #include "MapStatFixtures.h"
 #include "engines/MapStatFile.h"
@@ -70,18 +70,17 @@ TEST(TotalsCompilerTest, DateLineAndQuantitiesInTheTotalsFileForm) {
 }
 
 TEST(TotalsCompilerTest, TotalsKeepThePointUnderACommaDecimalLocale) {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed()) {
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     }
-    const std::string written = TotalsCompiler::QuantityText(1500.25f);
-    const double read = MapStatFile::ReadValue("1500.25");
-    const std::string dated = TotalsCompiler::DateLine(
-        when(2026, 12, 13, 9, 5, 3), DateMarks::FromForms(nl_langinfo(D_FMT), nl_langinfo(T_FMT)));
-    std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(written, " 1500.25 ");
-    EXPECT_DOUBLE_EQ(read, 1500.25);
-    EXPECT_EQ(dated, "13.12.26      09:05:03") << "the date as the German reader reads it";
+    EXPECT_EQ(TotalsCompiler::QuantityText(1500.25f), " 1500.25 ");
+    EXPECT_DOUBLE_EQ(MapStatFile::ReadValue("1500.25"), 1500.25);
+    EXPECT_EQ(
+        TotalsCompiler::DateLine(when(2026, 12, 13, 9, 5, 3),
+                                 DateMarks::FromForms(nl_langinfo(D_FMT), nl_langinfo(T_FMT))),
+        "13.12.26      09:05:03")
+        << "the date as the German reader reads it";
 }
 
 class TotalsCompilerFiles : public ::testing::Test {
