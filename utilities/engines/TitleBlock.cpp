@@ -1,13 +1,12 @@
 #include "TitleBlock.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include <automation/Error.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/ZemtraSettings.h>
 
 namespace fennick {
@@ -17,22 +16,14 @@ namespace {
 constexpr std::int32_t kSection = TitleBlockSettings::Section;
 constexpr double kFeetPerMetre = 1 / 0.3048;
 
-// A whole text read as a number: blanks around it, a sign, "." or "," as the decimal mark.
+// A whole text read as a number: blanks around it, a sign, "." or "," as the decimal mark. An
+// infinity or NaN is no map number, offset or scale.
 std::optional<double> number(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    if (text.empty())
-        return std::nullopt;
     std::string plain(text);
     for (char& c : plain)
         c = c == ',' ? '.' : c;
-    if (plain.front() == '+')
-        plain.erase(0, 1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size())
+    const auto value = zemtra::PlainNumber::Read(plain);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
@@ -173,9 +164,7 @@ std::string TitleBlockTotals::HomesPerMile() const {
         return "0.0";
     const double mile = metres ? 1609.344 : 5280.0;
     const double homes = static_cast<double>(std::int64_t{totals[7]} + std::int64_t{totals[8]});
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", homes / (static_cast<double>(measure) / mile));
-    return text;
+    return zemtra::PlainNumber::Fixed(homes / (static_cast<double>(measure) / mile), 1);
 }
 
 std::vector<std::string> TitleBlockValues(const zemtra::ZemtraSettings& settings,

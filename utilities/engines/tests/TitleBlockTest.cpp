@@ -3,6 +3,7 @@
 #include <automation/Error.h>
 #include <gtest/gtest.h>
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include <unistd.h>
 #include <filesystem>
@@ -110,6 +111,17 @@ TEST_F(TitleBlockTest, TotalsRoundAfterEachAdditionAndHomesPerMileUseTheRecordsU
         TitleBlockTotals::Of(record({{"Aerial meas. (ft)", 1000}, {"Aerial meas. (m)", 100}}));
     EXPECT_FALSE(both.metres);
     EXPECT_EQ(both.totals[0], 1328) << "metres turned into feet before adding";
+}
+
+// The values are typed into the CAD program's title block, whose attributes read a point.
+TEST_F(TitleBlockTest, HomesPerMileKeepThePointUnderACommaDecimalLocale) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed()) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    const auto values = TitleBlockValues(
+        settings, "7", record({{"Aerial homes", 125}, {"Aerial meas. (ft)", 10560}}));
+    EXPECT_EQ(values[37], "62.5");
 }
 
 TEST_F(TitleBlockTest, AWholeRecordGivesTheFiftyOneValuesWorkedOutByHand) {
