@@ -500,7 +500,7 @@ void CalculatorEngine::SetDisplay(const std::string& text) {
 
 void CalculatorEngine::Paste(const std::string& clipboardText) {
     try {
-        const double value = NumberFormat::ReadShown(clipboardText);
+        const double value = NumberFormat::ReadEitherMark(clipboardText);
         entryState_ = Entering;
         SetDisplay(NumberFormat::GeneralForm(value));
     } catch (const automation::Error& error) {

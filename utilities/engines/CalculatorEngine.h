@@ -54,7 +54,8 @@ class CalculatorEngine {
     void ResetCalc();
     // The only way the readout changes: makes `text` the entry and shows it.
     void SetDisplay(const std::string& text);
-    // Edit menu Paste: the clipboard's number, shown without its formatting.
+    // Edit menu Paste: the clipboard's number, shown without its formatting. Either mark is a
+    // decimal mark, as the text may come from a program of another locale ("1.5" and "1,5" alike).
     void Paste(const std::string& clipboardText);
     // File menu New Tape: the tape starts again with the value now shown.
     void NewTape();

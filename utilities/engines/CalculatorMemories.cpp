@@ -44,7 +44,7 @@ void CalculatorMemories::Restore(int index, const std::string& storedText) {
     auto& label = labels_.at(static_cast<std::size_t>(index));
     label = storedText;
     try {
-        values_[static_cast<std::size_t>(index)] = NumberFormat::ReadShown(storedText);
+        values_[static_cast<std::size_t>(index)] = NumberFormat::ReadEitherMark(storedText);
     } catch (const automation::Error&) {
         values_[static_cast<std::size_t>(index)] = 0;
     }

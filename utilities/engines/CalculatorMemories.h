@@ -7,7 +7,10 @@ namespace fennick {
 
 // The calculator's eight memories with their labels. A label shows its memory in the display
 // form followed by one blank; the label text is what the settings store keeps, so a memory comes
-// back as it was shown and its value is read again from that text.
+// back as it was shown and its value is read again from that text. That text is in the separators
+// of whoever closed the calculator last, and the display form always shows the decimal mark, so
+// it is read with either mark ("1,234.5 " and "1.234,5 " alike) and comes back whole when the
+// user's locale has changed in between.
 class CalculatorMemories {
   public:
     static constexpr int Count = 8;

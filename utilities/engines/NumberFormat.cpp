@@ -65,6 +65,20 @@ std::string stripBlanksAndGroups(std::string_view text) {
     return kept;
 }
 
+// The length of the blank that starts a text, 0 for none: a blank or tab (the group separator of
+// locales that group with a space), the no-break spaces other programs group digits with, or the
+// locale's own group separator where it is neither mark.
+std::size_t blankAt(std::string_view text) {
+    for (const std::string_view space : {"\xC2\xA0", "\xE2\x80\xAF"}) {  // U+00A0, U+202F
+        if (text.starts_with(space)) {
+            return space.size();
+        }
+    }
+    const char c = text.front();
+    const char group = separators().group;
+    return c == ' ' || c == '\t' || (c == group && group != '.' && group != ',') ? 1 : 0;
+}
+
 bool isStartedKeptNumber(const std::string& text) {
     return text.empty() || text == "-" || text == "." || text == "-." || text == "+" ||
            text == "+.";
@@ -239,8 +253,36 @@ float NumberFormat::ReadSingle(std::string_view text) {
     return isStartedKeptNumber(kept) ? 0 : zemtra::ZemtraUtil::ToSingle(kept);
 }
 
-double NumberFormat::ReadShown(std::string_view text) {
-    return readKept(stripBlanksAndGroups(Kept(text)));
+double NumberFormat::ReadEitherMark(std::string_view text) {
+    std::string compact;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t blank = blankAt(text.substr(i));
+        if (blank == 0) {
+            compact += text[i];
+        }
+        i += std::max<std::size_t>(blank, 1);
+    }
+    const auto points = std::count(compact.begin(), compact.end(), '.');
+    const auto commas = std::count(compact.begin(), compact.end(), ',');
+    char mark = 0;
+    char group = 0;
+    if (points > 0 && commas > 0) {
+        mark = compact.find_last_of(".,") == compact.rfind('.') ? '.' : ',';
+        group = mark == '.' ? ',' : '.';
+    } else if (points == 1 || commas == 1) {
+        mark = points == 1 ? '.' : ',';
+    } else if (points > 1 || commas > 1) {
+        group = points > 1 ? '.' : ',';
+    }
+    std::string kept;
+    for (const char c : compact) {
+        if (mark != 0 && c == mark) {
+            kept += '.';
+        } else if (group == 0 || c != group) {
+            kept += c;
+        }
+    }
+    return readKept(kept);
 }
 
 }  // namespace fennick

@@ -48,9 +48,12 @@ class NumberFormat {
     // "-", ".", "-.") read as 0. Anything else that is no number raises error 13.
     static double ReadDouble(std::string_view text);
     static float ReadSingle(std::string_view text);
-    // A shown text, or one the user typed or pasted, as a number: the user's group separators
-    // are ignored and the user's decimal mark is the decimal point.
-    static double ReadShown(std::string_view text);
+    // A shown text, or one pasted from anywhere, as a number whichever locale wrote it: "." and
+    // "," are both decimal marks. Where both occur, the last one is the mark and the other
+    // groups ("1.234,5", "1,234.5"); where only one occurs, once, it is the mark ("1,5", "2.500"
+    // is 2.5); repeated alone, it groups ("1.234.567"). Blanks are ignored, and the texts of a
+    // number being started read as 0, as in ReadDouble. Anything else raises error 13.
+    static double ReadEitherMark(std::string_view text);
 };
 
 }  // namespace fennick

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zemtra/testing/ProgramLocale.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -357,6 +359,31 @@ TEST_F(CalculatorFixture, PasteShowsTheNumberWithoutItsFormatting) {
     calc.Paste("1234.5");
     EXPECT_EQ(calc.Readout(), "1,234.5");
     EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering);
+}
+
+// A pasted number may come from a program of another locale: "." and "," are both decimal marks,
+// the last one where both occur; one that is repeated alone groups.
+TEST_F(CalculatorFixture, PasteTakesThePointAndTheCommaAlikeUnderEitherLocale) {
+    const struct {
+        const char* pasted;
+        const char* entry;
+    } cases[] = {
+        {"1.5", "1.5"},        {"1,5", "1.5"},         {"2.500", "2.5"},
+        {"1,234.5", "1234.5"}, {"1.234,5", "1234.5"},  {"1.234.567", "1234567"},
+        {" -3,25 ", "-3.25"},  {"1,5E+20", "1.5E+20"},
+    };
+    if (!zemtra::testing::ProgramLocale("de_DE.UTF-8").Installed()) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    }
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const zemtra::testing::ProgramLocale program(locale);
+        ASSERT_TRUE(NumberFormat::FollowLocale(locale));
+        for (const auto& c : cases) {
+            calc.Paste(c.pasted);
+            EXPECT_EQ(calc.Entry(), c.entry) << c.pasted << " under " << locale;
+        }
+    }
+    NumberFormat::UseSeparators('.', ',');
 }
 
 TEST_F(CalculatorFixture, NewTapeStartsWithTheValueShown) {

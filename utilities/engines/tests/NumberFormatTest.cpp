@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <automation/Error.h>
+#include <zemtra/testing/ProgramLocale.h>
 
-#include <clocale>
 #include <string>
+#include <utility>
 
 #include "engines/NumberFormat.h"
 
@@ -100,22 +101,60 @@ TEST(NumberFormat, ReadsTheCalculatorsOwnTexts) {
     EXPECT_THROW(NumberFormat::ReadDouble("abc"), automation::Error);
 }
 
+// A text written under any locale, or pasted from any program, reads the same under every one.
+TEST(NumberFormat, ReadEitherMarkTakesThePointAndTheCommaAlike) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1,5", 1.5},
+        {"1.5", 1.5},
+        {"2.500", 2.5},
+        {"2,500", 2.5},
+        {"1.234,5", 1234.5},
+        {"1,234.5", 1234.5},
+        {"1.234.567", 1234567},
+        {"1,234,567", 1234567},
+        {"1.234.567,25 ", 1234567.25},
+        {"1,5E+20", 1.5e20},
+        {"-2.5E-20", -2.5e-20},
+        {"12.", 12},
+        {"12,", 12},
+        {" -3,25 ", -3.25},
+        {"1 234,5 ", 1234.5},
+        {"1\u202F234,5", 1234.5},
+        {"", 0},
+        {"-", 0},
+        {".", 0},
+        {",", 0},
+        {"-.", 0},
+    };
+    const char* const noNumbers[] = {"abc", "1,2.3.4", "1.2,3,4", "1.5x"};
+    const std::pair<char, char> separators[] = {{'.', ','}, {',', '.'}, {',', ' '}};
+    for (const auto& [decimal, group] : separators) {
+        NumberFormat::UseSeparators(decimal, group);
+        for (const auto& c : cases) {
+            EXPECT_EQ(NumberFormat::ReadEitherMark(c.text), c.value)
+                << '"' << c.text << "\" with the decimal mark " << decimal;
+        }
+        for (const char* text : noNumbers) {
+            EXPECT_THROW(NumberFormat::ReadEitherMark(text), automation::Error) << text;
+        }
+    }
+    NumberFormat::UseSeparators('.', ',');
+}
+
 // The C library's locale is what Qt sets from LANG at start-up; the kept forms must not follow
 // it, and the shown forms follow only the separators chosen for the user.
 class CommaLocale : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = std::setlocale(LC_ALL, nullptr);
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr ||
-            !NumberFormat::FollowLocale("de_DE.UTF-8")) {
+        if (!german_.Installed() || !NumberFormat::FollowLocale("de_DE.UTF-8")) {
             GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
         }
     }
-    void TearDown() override {
-        std::setlocale(LC_ALL, saved_.c_str());
-        NumberFormat::UseSeparators('.', ',');
-    }
-    std::string saved_;
+    void TearDown() override { NumberFormat::UseSeparators('.', ','); }
+    const zemtra::testing::ProgramLocale german_{"de_DE.UTF-8"};
 };
 
 TEST_F(CommaLocale, SmallAndLargeValuesShowPlainWithinTheWidth) {
@@ -145,8 +184,8 @@ TEST_F(CommaLocale, KeptFormsKeepThePointAndShownFormsUseTheUsersSeparators) {
     EXPECT_EQ(NumberFormat::Fixed(-48.2, 2), "-48,20");
     EXPECT_EQ(NumberFormat::Fixed(7, 1, 2), "07,0");
 
-    EXPECT_EQ(NumberFormat::ReadShown("1.234,5 "), 1234.5);
-    EXPECT_EQ(NumberFormat::ReadShown("-0,25"), -0.25);
+    EXPECT_EQ(NumberFormat::ReadEitherMark("1.234,5 "), 1234.5);
+    EXPECT_EQ(NumberFormat::ReadEitherMark("-0,25"), -0.25);
     EXPECT_EQ(NumberFormat::ReadDouble(" 3.14"), 3.14) << "kept texts read the same everywhere";
     EXPECT_EQ(NumberFormat::Kept("1.234,5"), "1,234.5");
 }
@@ -155,7 +194,7 @@ TEST(NumberFormat, AnUnknownLocaleKeepsTheSeparators) {
     EXPECT_FALSE(NumberFormat::FollowLocale("xx_NOWHERE.UTF-8"));
     EXPECT_EQ(NumberFormat::DecimalSeparator(), '.');
     EXPECT_EQ(NumberFormat::GroupSeparator(), ',');
-    EXPECT_EQ(NumberFormat::ReadShown("1,234.5"), 1234.5);
+    EXPECT_EQ(NumberFormat::NumToFixLenString(1234.5, 16), "1,234.5");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <windows/NoiseDistortionWindow.h>
 
 #include <engines/NumberFormat.h>
+#include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 #include <string>
 
 #include "PromptTestSupport.h"
@@ -42,9 +44,7 @@ struct UserLocale {
 class LocaleTest : public ::testing::TestWithParam<UserLocale> {
   protected:
     void SetUp() override {
-        saved_ = std::setlocale(LC_ALL, nullptr);
-        if (std::setlocale(LC_ALL, GetParam().name) == nullptr ||
-            !NumberFormat::FollowLocale(GetParam().name)) {
+        if (!program_.Installed() || !NumberFormat::FollowLocale(GetParam().name)) {
             GTEST_SKIP() << GetParam().name << " is not installed (scripts/install-deps.sh)";
         }
         RegisterToolWindows(UtilitiesServer::Instance());
@@ -54,7 +54,6 @@ class LocaleTest : public ::testing::TestWithParam<UserLocale> {
             UtilitiesServer::Instance().HideTool(tool);
         }
         WindowTestEnvironment::Settle();
-        std::setlocale(LC_ALL, saved_.c_str());
         NumberFormat::UseSeparators('.', ',');
     }
 
@@ -69,8 +68,8 @@ class LocaleTest : public ::testing::TestWithParam<UserLocale> {
         return window;
     }
 
+    const zemtra::testing::ProgramLocale program_{GetParam().name};
     WindowTestEnvironment environment_;
-    std::string saved_;
 };
 
 // Keys typed on the calculator's keyboard; "#" is the locale's decimal key, "r" square root,
@@ -134,7 +133,13 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
         EXPECT_EQ(readout->text(), pick(c.english, c.comma)) << c.keys;
     }
 
-    // Paste reads the user's form; a memory comes back from the settings as it was shown.
+    // Paste reads either mark, whichever locale wrote the text; a memory comes back from the
+    // settings as it was shown.
+    for (const char* pasted : {"1.5", "1,5"}) {
+        QApplication::clipboard()->setText(pasted);
+        window->findChild<QAction*>("mnuEdit3")->trigger();
+        EXPECT_EQ(readout->text(), pick("1.5", "1,5")) << pasted;
+    }
     QApplication::clipboard()->setText(pick("1234.5", "1234,5"));
     window->findChild<QAction*>("mnuEdit3")->trigger();
     EXPECT_EQ(readout->text(), pick("1,234.5", "1.234,5"));
@@ -148,6 +153,71 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
     ASSERT_NE(window, nullptr);
     window->findChild<QPushButton*>("Operator204")->click();  // MR
     EXPECT_EQ(window->findChild<QLabel*>("Readout")->text(), pick("1,234.5", "1.234,5"));
+}
+
+// The calculator keeps its memories in the settings as their labels show them. Closed under one
+// locale and opened under the other, it recalls the same values, either way round.
+TEST(LocaleChange, CalculatorMemoriesRecallTheSameValuesUnderTheOtherLocale) {
+    const struct {
+        const char* stored;
+        const char* recalled;
+        const char* labels;   // memories 0 and 1 as the settings keep them
+        const char* readout;  // both recalled, one after the other
+    } ways[] = {
+        {"de_DE.UTF-8", "C", "1.234,5 |1,5 ", "1,234.5|1.5"},
+        {"C", "de_DE.UTF-8", "1,234.5 |1.5 ", "1.234,5|1,5"},
+    };
+    if (!zemtra::testing::ProgramLocale("de_DE.UTF-8").Installed()) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    }
+    const auto open = [] {
+        UtilitiesServer::Instance().ShowTool(orvUtilityCalculator);
+        QWidget* window = UtilitiesServer::Instance().Window(orvUtilityCalculator);
+        EXPECT_TRUE(window != nullptr && QTest::qWaitForWindowActive(window));
+        return window;
+    };
+    const auto close = [] {
+        UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
+        WindowTestEnvironment::Settle();
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(way.stored) + " to " + way.recalled);
+        const WindowTestEnvironment environment;
+        RegisterToolWindows(UtilitiesServer::Instance());
+        {
+            const zemtra::testing::ProgramLocale program(way.stored);
+            ASSERT_TRUE(NumberFormat::FollowLocale(way.stored));
+            QWidget* window = open();
+            ASSERT_NE(window, nullptr);
+            for (const char* typed : {"1234.5", "1.5"}) {
+                QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+                QTest::keyClicks(window->focusWidget(), typed);
+                window->findChild<QPushButton*>("Operator201")->click();  // M+
+                window->findChild<QRadioButton*>("MemSelect1")->click();
+            }
+            close();
+            const zemtra::ZemtraSettings settings;
+            EXPECT_EQ(
+                settings.ReadText(8, "Memory 0", "") + "|" + settings.ReadText(8, "Memory 1", ""),
+                way.labels);
+        }
+        const zemtra::testing::ProgramLocale program(way.recalled);
+        ASSERT_TRUE(NumberFormat::FollowLocale(way.recalled));
+        QWidget* window = open();
+        ASSERT_NE(window, nullptr);
+        QStringList labels;
+        QStringList recalled;
+        for (const int memory : {0, 1}) {
+            labels << window->findChild<QLabel*>(QString("Memory%1").arg(memory))->text();
+            window->findChild<QRadioButton*>(QString("MemSelect%1").arg(memory))->click();
+            window->findChild<QPushButton*>("Operator204")->click();  // MR
+            recalled << window->findChild<QLabel*>("Readout")->text();
+        }
+        EXPECT_EQ(labels.join('|'), way.labels) << "shown as stored";
+        EXPECT_EQ(recalled.join('|'), way.readout);
+        close();
+    }
+    NumberFormat::UseSeparators('.', ',');
 }
 
 TEST_P(LocaleTest, ChartRowsUseOneDecimalMark) {
@@ -179,15 +249,9 @@ struct TypedCase {
     const char* comma;
 };
 const TypedCase kTypedCases[] = {
-    {"41.5", "41.5", nullptr},
-    {"41,5", nullptr, "41,5"},
-    {"41.5 41", nullptr, nullptr},
-    {"1,5", nullptr, "1,5"},
-    {"1.5.0", nullptr, nullptr},
-    {"1.234,5", nullptr, nullptr},
-    {"1e3", "1000", "1000"},
-    {"nan", nullptr, nullptr},
-    {"99999999999", nullptr, nullptr},
+    {"41.5", "41.5", nullptr}, {"41,5", nullptr, "41,5"},   {"41.5 41", nullptr, nullptr},
+    {"1,5", nullptr, "1,5"},   {"1.5.0", nullptr, nullptr}, {"1.234,5", nullptr, nullptr},
+    {"1e3", "1000", "1000"},   {"nan", nullptr, nullptr},   {"99999999999", nullptr, nullptr},
     {"-3", nullptr, nullptr},
 };
 
@@ -242,12 +306,8 @@ TEST_P(LocaleTest, TheCalculatorsTypedEntryIsOneNumberOrIsCleared) {
     // The pad's own rules stand beside the boxes': its decimal key is "." in every locale, an
     // entry holds 16 digits, and a letter typed before any digit begins no number.
     const TypedCase cases[] = {
-        {"41.5", "41.5", "41,5"},
-        {"41,5", nullptr, "41,5"},
-        {"41.5 41", nullptr, nullptr},
-        {"1,5", nullptr, "1,5"},
-        {"1.5.0", nullptr, nullptr},
-        {"1e3", nullptr, nullptr},
+        {"41.5", "41.5", "41,5"}, {"41,5", nullptr, "41,5"},   {"41.5 41", nullptr, nullptr},
+        {"1,5", nullptr, "1,5"},  {"1.5.0", nullptr, nullptr}, {"1e3", nullptr, nullptr},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.typed);
