@@ -8,6 +8,7 @@
 #include <automation/Error.h>
 
 #include "AsciiChars.h"
+#include "PlainNumber.h"
 
 namespace zemtra {
 namespace {
@@ -217,12 +218,8 @@ Currency ZemtraUtil::ToCurrency(double value) {
 }
 
 std::string ZemtraUtil::ToText(double value) {
-    // to_chars, unlike printf, ignores the process locale: a program whose user has a comma
-    // decimal mark still writes files and settings with a point.
-    char buffer[32];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
+    // Files and settings take this text, so it keeps the point under a comma-decimal locale.
+    std::string text = PlainNumber::General(value, 15);
     for (char& c : text) {
         if (c == 'e') {
             c = 'E';
