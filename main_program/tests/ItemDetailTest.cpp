@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <brannoc/Brannoc.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "TrunkFixture.h"
 #include "presenters/ItemDetail.h"
@@ -148,8 +148,7 @@ TEST_F(ItemDetailTest, PlainNumbersShowOnlyTheirDecimals) {
 
 TEST_F(ItemDetailTest, NumbersTakeTheSheetsSeparatorWhateverTheCLibraryLocale) {
     // The program runs under the user's locale, which may write "," in printf's numbers.
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
     auto item = branch->AddItem("229");
     auto active = project->Devices()->Add("Amp", orvdDeviceTypeActive);
     active->SetMinVoltage(Currency::FromDouble(40));
@@ -170,8 +169,7 @@ TEST_F(ItemDetailTest, NumbersTakeTheSheetsSeparatorWhateverTheCLibraryLocale) {
         EXPECT_EQ(view.cost, "0");
         EXPECT_EQ(ItemDetail::Plain(0.85, separator), "0" + separator + "85");
     }
-    std::setlocale(LC_NUMERIC, before.c_str());
-    if (!german)
+    if (!german.Installed())
         GTEST_SKIP() << "de_DE.UTF-8 is not installed: checked in the C locale only";
 }
 
