@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
+#include <zemtra/PlainNumber.h>
 #include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -32,7 +32,8 @@ double LeadingNumber(std::string_view text) {
             break;
         }
     }
-    return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+    // strtod would read "54.7" as 54 under German: Qt's start sets the C library's locale.
+    return digits ? zemtra::PlainNumber::ReadLeading(number).value : 0.0;
 }
 
 char DecimalMark() {

@@ -11,7 +11,8 @@ namespace orvdesk::dialogs {
 
 // The number a box holds the way a plain numeric reading of text takes it: the leading number
 // after any blanks (sign, digits, one decimal mark "." or ","), 0 when the text starts with none.
-// Never fails, so an emptied box reads as 0.
+// Never fails, so an emptied box reads as 0. The same in every locale: "54,7" is 54.7 under German
+// too.
 double LeadingNumber(std::string_view text);
 
 // The user's decimal mark, the one number boxes read and show.
