@@ -48,6 +48,14 @@ std::optional<automation::Currency> TypedCurrency(std::string_view text, double 
     return zemtra::ZemtraUtil::ToCurrency(*zemtra::TypedNumber::Plain(text, DecimalMark()));
 }
 
+std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum) {
+    const auto value = zemtra::TypedNumber::Read(text, DecimalMark(), static_cast<double>(minimum),
+                                                 static_cast<double>(maximum));
+    if (!value || std::trunc(*value) != *value)
+        return std::nullopt;
+    return static_cast<long long>(*value);
+}
+
 namespace {
 
 // Ten-thousandths (or finer) as text: `scaled` holds the value times 10^places.

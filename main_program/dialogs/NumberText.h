@@ -26,6 +26,9 @@ constexpr double kLevelLimit = 9999.9999;
 // `minimum` to `maximum`; nothing otherwise, so that no part of a text is ever stored.
 std::optional<automation::Currency> TypedCurrency(std::string_view text, double minimum,
                                                   double maximum);
+// The same for a whole-number box: a fraction is refused, never rounded into a different number
+// ("1,5" stored as 2 under German, while English refused it).
+std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum);
 
 // A number rounded half away from zero to at most `maxDecimals` places and shown with at least
 // `minDecimals` ("0.0000" is 4/4, "#0.0#" 1/2, "#0.0" 1/1, "###0" 0/0); the decimal mark is

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include <automation/Error.h>
-#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include "NumberText.h"
@@ -138,7 +137,7 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
     c.tilt = *tilt;
     const auto keyin = [&](const std::string& text, const char* field,
                            std::int16_t& out) -> std::optional<Outcome> {
-        const auto code = zemtra::TypedNumber::ReadWhole(text, DecimalMark(), 0, 32767);
+        const auto code = TypedWhole(text, 0, 32767);
         if (!code)
             return refuse(field, "must be a key-in code from 0 to 32767");
         out = static_cast<std::int16_t>(*code);

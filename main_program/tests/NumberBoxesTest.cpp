@@ -1,6 +1,7 @@
 // Every number box of the preference dialogs reads what is typed one way: one number in the
-// designer's form, an exponent read whole, within the box's range; anything else is refused with
-// the dialog's message and stores nothing. Run under a point and a comma decimal mark.
+// designer's form, an exponent read whole, within the box's range, whole in a whole-number box;
+// anything else is refused with the dialog's message and stores nothing. Run under a point and a
+// comma decimal mark.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -120,8 +121,8 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
                 apply(box);
 
                 std::optional<double> kept = comma ? t.comma : t.english;
-                if (kept && box.whole) {
-                    kept = std::nearbyint(*kept);
+                if (kept && box.whole && std::nearbyint(*kept) != *kept) {
+                    kept.reset();  // a fraction is no whole number, not one rounded
                 }
                 if (kept && (*kept < box.minimum || *kept > box.maximum)) {
                     kept.reset();

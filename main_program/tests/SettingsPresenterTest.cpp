@@ -10,6 +10,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "DesignerNumberForm.h"
 #include "ShellFixture.h"
 #include "dialogs/SettingsPresenter.h"
 
@@ -204,6 +205,28 @@ TEST_F(SettingsPresenterTest, RefusedValueWritesNothingAndNamesTheField) {
         EXPECT_TRUE(log.events.empty()) << c.field;
         EXPECT_NE(project->Frequencies()->Item(0)->Label(), "Edited");
         EXPECT_NE(project->Name(), "Edited");
+    }
+}
+
+// A key-in code takes no fraction in either locale: "1,5" was code 2 under German, while English
+// refused it.
+TEST_F(SettingsPresenterTest, AKeyinCodeTakesNoFractionInEitherLocale) {
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const SettingsValues restored = Restored();
+        for (const char* typed : {"1,5", "1.5", "2,5e0"}) {
+            SCOPED_TRACE(std::string(locale) + " \"" + typed + "\"");
+            SettingsValues v = restored;
+            v.eqKeyin = typed;
+            const auto outcome = presenter.ApplySettings(v, answer(true));
+            EXPECT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
+            EXPECT_EQ(outcome.field, "EQ Key-In");
+            EXPECT_EQ(project->Settings()->LineEQKeyinCode(), std::stoi(restored.eqKeyin));
+        }
     }
 }
 
