@@ -90,8 +90,8 @@ std::optional<std::string> OptionsPresenter::Refusal(const OptionsValues& v) {
     for (const NumberBox& box : {kDecimals, kTapCutoff, kAutoSave, kPast}) {
         if (!TypedWhole(v.*box.text, box.minimum, box.maximum))
             return "\"" + std::string(box.field) + "\" must be one whole number from " +
-                   std::to_string(box.minimum) + " to " + std::to_string(box.maximum) +
-                   ". Nothing was applied.";
+                   std::to_string(box.minimum) + " to " + std::to_string(box.maximum) + "." +
+                   GroupingNote(v.*box.text) + " Nothing was applied.";
     }
     return std::nullopt;
 }

@@ -33,6 +33,21 @@ TEST(NumberTextTest, LeadingNumberReadsWhatABoxHolds) {
     }
 }
 
+// Only a number with marks between groups of three digits, in either convention, is grouped.
+TEST(NumberTextTest, GroupedNumbersAreToldApart) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1.234,5", true},  {"1,234.5", true},     {"1.234", true},          {"1,234", true},
+        {"-12.345", true},  {" 1.234.567 ", true}, {"999,999,999.25", true}, {"1.234,", true},
+        {"1,5", false},     {"12.5", false},       {"1.2345", false},        {"1234.567", false},
+        {"1.23", false},    {"1.234.5", false},    {"1.234,5.6", false},     {".234", false},
+        {"1.234e3", false}, {"", false},           {"abc", false},           {"1 234", false},
+    };
+    for (const auto& [text, grouped] : cases) {
+        EXPECT_EQ(HasGroupingMarks(text), grouped) << '"' << text << '"';
+        EXPECT_EQ(GroupingNote(text).empty(), !grouped) << '"' << text << '"';
+    }
+}
+
 TEST(NumberTextTest, FormatsRoundHalfAwayFromZeroInTheUsersMark) {
     EXPECT_EQ(FormatNumber(12.5, 4, 4), "12.5000");
     EXPECT_EQ(FormatNumber(2.0, 1, 2), "2.0");

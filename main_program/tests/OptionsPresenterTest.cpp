@@ -156,9 +156,10 @@ TEST_F(OptionsPresenterTest, ABoxThatIsNotOneWholeNumberIsRefusedByName) {
     }
 }
 
-// A whole-number box takes no fraction, in either locale: "1,5" was stored as 2 under German,
-// while English refused it. The refusal names the box.
-TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesAFractionInEitherLocale) {
+// A whole-number box takes no fraction and no grouped number, in the running locale's form or
+// the other convention's: "1,5" was stored as 2 under German. The refusal names the box, and says
+// so when grouping marks were typed.
+TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesFractionsAndGroupingInEitherLocale) {
     struct Box {
         std::string OptionsValues::*text;
         const char* field;
@@ -168,6 +169,10 @@ TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesAFractionInEitherLocale) {
         {&OptionsValues::tapCutoff, "Tap cutoff"},
         {&OptionsValues::autoSaveMinutes, "Automatic Save Every"},
         {&OptionsValues::past, "Number of recent files to show in menu"},
+    };
+    const std::pair<const char*, bool> typed[] = {
+        {"1,5", false},  {"1.5", false},    {"1.234", true},
+        {"1,234", true}, {"1.234,5", true}, {"1,234.5", true},
     };
     // A step that cannot read its box is skipped, so that what was stored shows.
     app->Options().SetWarnTrafficLights(false);
@@ -186,7 +191,7 @@ TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesAFractionInEitherLocale) {
             continue;
         }
         for (const Box& box : boxes) {
-            for (const char* text : {"1,5", "1.5"}) {
+            for (const auto& [text, grouped] : typed) {
                 SCOPED_TRACE(std::string(locale) + " " + box.field + " \"" + text + "\"");
                 OptionsValues v = loaded;
                 v.*box.text = text;
@@ -196,6 +201,9 @@ TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesAFractionInEitherLocale) {
                     refusal->rfind(
                         "\"" + std::string(box.field) + "\" must be one whole number from ", 0),
                     0u)
+                    << *refusal;
+                EXPECT_EQ(refusal->find("Grouping marks are not read") != std::string::npos,
+                          grouped)
                     << *refusal;
                 Presenter().Apply(v);
                 EXPECT_EQ(stored(), before);

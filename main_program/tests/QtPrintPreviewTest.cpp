@@ -234,10 +234,13 @@ TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefuse
         const char* typed;
         std::optional<double> english;  // the zoom taken under each mark; none: refused
         std::optional<double> comma;
+        bool grouped = false;  // the refusal says that grouping marks are not read
     };
     const Case cases[] = {
         {"150.5", 150.5, std::nullopt},
         {"150,5", std::nullopt, 150.5},
+        {"1.234,5", std::nullopt, std::nullopt, true},
+        {"1,234.5", std::nullopt, std::nullopt, true},
         {"2e2", 200, 200},
         {"1e3", std::nullopt, std::nullopt},
         {"nan", std::nullopt, std::nullopt},
@@ -276,7 +279,9 @@ TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefuse
                 EXPECT_EQ(messages(), before);
                 EXPECT_DOUBLE_EQ(form->Preview().Zoom(), *taken);
             } else {
-                EXPECT_EQ(messages(), before + 1);
+                ASSERT_EQ(messages(), before + 1);
+                EXPECT_EQ(prompts_->Prompts().back().text.contains("Grouping marks"), c.grouped)
+                    << prompts_->Prompts().back().text.toStdString();
                 EXPECT_EQ(box.text(), "75");
                 EXPECT_EQ(form->Preview().Mode(), ReportPreview::Percent);
                 EXPECT_DOUBLE_EQ(form->Preview().Zoom(), 75);

@@ -230,6 +230,47 @@ TEST_F(SettingsPresenterTest, AKeyinCodeTakesNoFractionInEitherLocale) {
     }
 }
 
+// A number box reads no grouping marks, in the running locale's form or the other convention's;
+// its refusal says so, where "must be one number from -9999,9999 to 9999,9999" alone left the
+// designer guessing.
+TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNotRead) {
+    struct Case {
+        const char* typed;
+        bool keyin;  // typed into "EQ Key-In"; else into the first start level
+        bool grouped;
+    };
+    const Case cases[] = {
+        {"1.234,5", false, true}, {"1,234.5", false, true}, {"-1.234.567", false, true},
+        {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
+        {"1,234", true, true},    {"1,5", true, false},
+    };
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const SettingsValues restored = Restored();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
+            SettingsValues v = restored;
+            (c.keyin ? v.eqKeyin : v.startLev[0]) = c.typed;
+            const auto outcome = presenter.ApplySettings(v, answer(true));
+            ASSERT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
+            const std::string why =
+                c.keyin ? "must be a key-in code from 0 to 32767."
+                        : (numbers.Comma() ? "must be one number from -9999,9999 to 9999,9999."
+                                           : "must be one number from -9999.9999 to 9999.9999.");
+            EXPECT_EQ(outcome.message,
+                      "\"" + outcome.field + "\" " + why +
+                          (c.grouped ? " Grouping marks are not read: type the number without "
+                                       "them."
+                                     : "") +
+                          " Nothing was applied.");
+        }
+    }
+}
+
 TEST_F(SettingsPresenterTest, KeyinCheckFindsOnlyFittingCouplers) {
     AddCoupler(31, 1);
     AddCoupler(32, 2);

@@ -23,6 +23,7 @@
 #include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "dialogs/NumberText.h"
 #include "report/ReportHtml.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
@@ -94,6 +95,11 @@ bool zoomKept(const QString& text) {
     if (zoomPercent(text, value) || kZoomList.contains(text))
         return true;
     return text.endsWith(QLatin1Char('%')) && zoomPercent(text.chopped(1), value);
+}
+
+// The number of a zoom text, without the "%" that may follow it.
+QString zoomNumber(const QString& text) {
+    return text.endsWith(QLatin1Char('%')) ? text.chopped(1) : text;
 }
 
 }  // namespace
@@ -267,9 +273,11 @@ void QtPrintPreview::zoomTyped() {
     kallow::PromptService::Current().Message(
         this, windowTitle(),
         QStringLiteral("\"%1\" is not a zoom: type one percentage from %2 to %3, or choose a zoom "
-                       "from the list. The zoom was not changed.")
+                       "from the list.%4 The zoom was not changed.")
             .arg(typed, QString::number(ReportPreview::MinZoom),
-                 QString::number(ReportPreview::MaxZoom)),
+                 QString::number(ReportPreview::MaxZoom),
+                 QString::fromStdString(
+                     dialogs::GroupingNote(zoomNumber(typed).trimmed().toStdString()))),
         kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
 }
 
