@@ -228,7 +228,8 @@ TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAs
 
 // Enter in the Zoom box takes one percentage from 25 to 400 in the designer's form, or refuses the
 // text with a word: the box and the preview go back to the zoom given before, and nothing of the
-// text is stored. A stored zoom that is no zoom is not read at the next start.
+// text is stored. A percentage is stored with the point whatever the designer's mark, and shown in
+// the designer's form at the next start. A stored zoom that is no zoom is not read.
 TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefused) {
     struct Case {
         const char* typed;
@@ -287,7 +288,13 @@ TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefuse
                 EXPECT_DOUBLE_EQ(form->Preview().Zoom(), 75);
             }
             form.reset();
-            EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? c.typed : "75");
+            std::string plain = c.typed;
+            std::replace(plain.begin(), plain.end(), ',', '.');
+            EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? plain : "75");
+            form = std::make_unique<QtPrintPreview>();
+            form->SetAppObject(&app());
+            EXPECT_EQ(form->ZoomBox().currentText().toStdString(), taken ? c.typed : "75");
+            EXPECT_DOUBLE_EQ(form->Preview().Zoom(), taken ? *taken : 75);
         }
     }
 
