@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
+#include <zemtra/PlainNumber.h>
 #include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -32,7 +32,8 @@ double LeadingNumber(std::string_view text) {
             break;
         }
     }
-    return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+    // strtod would read "54.7" as 54 under German: Qt's start sets the C library's locale.
+    return digits ? zemtra::PlainNumber::ReadLeading(number).value : 0.0;
 }
 
 char DecimalMark() {
@@ -45,6 +46,64 @@ std::optional<automation::Currency> TypedCurrency(std::string_view text, double 
         return std::nullopt;
     // The plain text converts without passing through floating point: "41.5" is 41.5 exactly.
     return zemtra::ZemtraUtil::ToCurrency(*zemtra::TypedNumber::Plain(text, DecimalMark()));
+}
+
+std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum) {
+    const auto value = zemtra::TypedNumber::Read(text, DecimalMark(), static_cast<double>(minimum),
+                                                 static_cast<double>(maximum));
+    if (!value || std::trunc(*value) != *value)
+        return std::nullopt;
+    return static_cast<long long>(*value);
+}
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// One to three digits, then groups of exactly three after `group`, then at most one `mark` with
+// the digits after it: "1.234.567,89" with "." and ",".
+bool groupedWith(std::string_view text, char group, char mark) {
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == 0 || i > 3)
+        return false;
+    int groups = 0;
+    while (i < text.size() && text[i] == group) {
+        std::size_t digits = 0;
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
+            ++digits;
+        if (digits != 3)
+            return false;
+        ++groups;
+    }
+    if (groups == 0)
+        return false;
+    if (i < text.size() && text[i] == mark) {
+        for (++i; i < text.size() && isDigit(text[i]);)
+            ++i;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+bool HasGroupingMarks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    return groupedWith(text, '.', ',') || groupedWith(text, ',', '.');
+}
+
+std::string GroupingNote(std::string_view text) {
+    return HasGroupingMarks(text) ? " Grouping marks are not read: type the number without them."
+                                  : "";
 }
 
 namespace {

@@ -11,7 +11,8 @@ namespace orvdesk::dialogs {
 
 // The number a box holds the way a plain numeric reading of text takes it: the leading number
 // after any blanks (sign, digits, one decimal mark "." or ","), 0 when the text starts with none.
-// Never fails, so an emptied box reads as 0.
+// Never fails, so an emptied box reads as 0. The same in every locale: "54,7" is 54.7 under German
+// too.
 double LeadingNumber(std::string_view text);
 
 // The user's decimal mark, the one number boxes read and show.
@@ -25,6 +26,17 @@ constexpr double kLevelLimit = 9999.9999;
 // `minimum` to `maximum`; nothing otherwise, so that no part of a text is ever stored.
 std::optional<automation::Currency> TypedCurrency(std::string_view text, double minimum,
                                                   double maximum);
+// The same for a whole-number box: a fraction is refused, never rounded into a different number
+// ("1,5" stored as 2 under German, while English refused it).
+std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum);
+
+// Whether `text` is a number written with grouping marks between its thousands, the way either
+// convention writes one: "1.234,5" or "1.234" with a comma decimal mark, "1,234.5" or "1,234"
+// with a point. No box reads grouping marks, so its refusal of such a text says why.
+bool HasGroupingMarks(std::string_view text);
+// What a box's refusal of `text` adds to its reason: a sentence, with a blank before it, saying
+// that grouping marks are not read, when the text has them; nothing otherwise.
+std::string GroupingNote(std::string_view text);
 
 // A number rounded half away from zero to at most `maxDecimals` places and shown with at least
 // `minDecimals` ("0.0000" is 4/4, "#0.0#" 1/2, "#0.0" 1/1, "###0" 0/0); the decimal mark is

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include <automation/Error.h>
-#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -41,11 +40,10 @@ constexpr NumberBox kTapCutoff{&OptionsValues::tapCutoff, "Tap cutoff", 0, 32767
 constexpr NumberBox kAutoSave{&OptionsValues::autoSaveMinutes, "Automatic Save Every", 1, 32767};
 constexpr NumberBox kPast{&OptionsValues::past, "Number of recent files to show in menu", 1, 32767};
 
-// A box's whole number, rounded as a typed number is stored: halves to even. Apply runs only
-// after `Refusal` found every box right, so a failure here is a box changed in between.
+// A box's whole number. Apply runs only after `Refusal` found every box right, so a failure here
+// is a box changed in between.
 std::int32_t wholeNumber(const OptionsValues& v, const NumberBox& box) {
-    const auto value =
-        zemtra::TypedNumber::ReadWhole(v.*box.text, DecimalMark(), box.minimum, box.maximum);
+    const auto value = TypedWhole(v.*box.text, box.minimum, box.maximum);
     if (!value)
         throw automation::Error(13, "", "Type mismatch");
     return static_cast<std::int32_t>(*value);
@@ -90,10 +88,10 @@ const std::array<std::int32_t, 9>& OptionsPresenter::DefaultColors() {
 
 std::optional<std::string> OptionsPresenter::Refusal(const OptionsValues& v) {
     for (const NumberBox& box : {kDecimals, kTapCutoff, kAutoSave, kPast}) {
-        if (!zemtra::TypedNumber::ReadWhole(v.*box.text, DecimalMark(), box.minimum, box.maximum))
+        if (!TypedWhole(v.*box.text, box.minimum, box.maximum))
             return "\"" + std::string(box.field) + "\" must be one whole number from " +
-                   std::to_string(box.minimum) + " to " + std::to_string(box.maximum) +
-                   ". Nothing was applied.";
+                   std::to_string(box.minimum) + " to " + std::to_string(box.maximum) + "." +
+                   GroupingNote(v.*box.text) + " Nothing was applied.";
     }
     return std::nullopt;
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include <automation/Error.h>
-#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include "NumberText.h"
@@ -106,9 +106,12 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
     // Everything the model could refuse is read first, so that a refusal leaves the project
     // exactly as it was instead of half applied.
     Checked c;
-    const auto refuse = [](const std::string& field, const std::string& why) {
-        return Outcome{Result::Invalid, field,
-                       "\"" + field + "\" " + why + ". Nothing was applied."};
+    // `typed`: what the designer typed into the field, when a box's reading of it is refused.
+    const auto refuse = [](const std::string& field, const std::string& why,
+                           std::string_view typed = {}) {
+        return Outcome{
+            Result::Invalid, field,
+            "\"" + field + "\" " + why + "." + GroupingNote(typed) + " Nothing was applied."};
     };
     for (std::size_t i = 0; i < 5; ++i) {
         const std::string at = " for " + GetFreqLabel(v.freq[i]);
@@ -128,19 +131,20 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
         for (std::size_t k = 0; k < boxes.size(); ++k) {
             const auto level = TypedCurrency(*boxes[k].first, -kLevelLimit, kLevelLimit);
             if (!level)
-                return refuse(boxes[k].second + at, numberFrom(-kLevelLimit, kLevelLimit));
+                return refuse(boxes[k].second + at, numberFrom(-kLevelLimit, kLevelLimit),
+                              *boxes[k].first);
             c.levels[k][i] = *level;
         }
     }
     const auto tilt = TypedCurrency(v.eqThreshold, -kLevelLimit, kLevelLimit);
     if (!tilt)
-        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit));
+        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit), v.eqThreshold);
     c.tilt = *tilt;
     const auto keyin = [&](const std::string& text, const char* field,
                            std::int16_t& out) -> std::optional<Outcome> {
-        const auto code = zemtra::TypedNumber::ReadWhole(text, DecimalMark(), 0, 32767);
+        const auto code = TypedWhole(text, 0, 32767);
         if (!code)
-            return refuse(field, "must be a key-in code from 0 to 32767");
+            return refuse(field, "must be a key-in code from 0 to 32767", text);
         out = static_cast<std::int16_t>(*code);
         return std::nullopt;
     };

@@ -1,9 +1,6 @@
 #include "SpinBox.h"
 
-#include <cmath>
 #include <optional>
-
-#include <zemtra/TypedNumber.h>
 
 #include "NumberText.h"
 
@@ -25,12 +22,11 @@ namespace {
 
 // The box's text as the bar can show it: one whole number, or nothing. The bar follows no other
 // text, so that it never writes a number of its own over one being typed ("41.5" made 42).
-std::optional<double> wholeTyped(const QLineEdit& box) {
-    const auto value =
-        zemtra::TypedNumber::Read(box.text().toStdString(), DecimalMark(), -1e9, 1e9);
-    if (!value || std::nearbyint(*value) != *value)
+std::optional<int> wholeTyped(const QLineEdit& box) {
+    const auto value = TypedWhole(box.text().toStdString(), -1'000'000'000, 1'000'000'000);
+    if (!value)
         return std::nullopt;
-    return value;
+    return static_cast<int>(*value);
 }
 
 }  // namespace
@@ -41,11 +37,11 @@ void SpinPair::textChanged() {
         return;
     if (*number < -bar_->maximum() || *number > -bar_->minimum())
         return;
-    bar_->setValue(-static_cast<int>(*number));
+    bar_->setValue(-*number);
 }
 
 void SpinPair::barChanged() {
-    if (wholeTyped(*box_) != std::optional<double>(Value()))
+    if (wholeTyped(*box_) != Value())
         box_->setText(QString::number(Value()));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zemtra/testing/ProgramLocale.h>
+
 #include "dialogs/HotKeyText.h"
 #include "dialogs/NumberText.h"
 #include "shell/HotKey.h"
@@ -12,13 +14,38 @@ namespace {
 
 using automation::Currency;
 
+// The same in every locale: under German, where the program's start has the C library read
+// "," in numbers, "54,7" once read as 54.
 TEST(NumberTextTest, LeadingNumberReadsWhatABoxHolds) {
     const std::pair<const char*, double> cases[] = {
-        {"", 0},        {"abc", 0},     {"12", 12}, {" 7x", 7}, {"-3.5", -3.5},
-        {"2,25", 2.25}, {"1.2.3", 1.2}, {"-", 0},   {"+4", 4},
+        {"", 0},        {"abc", 0},     {"12", 12}, {" 7x", 7},         {"-3.5", -3.5},
+        {"2,25", 2.25}, {"1.2.3", 1.2}, {"-", 0},   {"+4", 4},          {"54,7", 54.7},
+        {"54.7", 54.7}, {"-,5", -0.5},  {"9,", 9},  {"1,234.5", 1.234},
     };
-    for (const auto& [text, value] : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << '"' << text << '"';
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const zemtra::testing::ProgramLocale program(locale);
+        if (!program.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        for (const auto& [text, value] : cases)
+            EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << locale << " \"" << text << '"';
+    }
+}
+
+// Only a number with marks between groups of three digits, in either convention, is grouped.
+TEST(NumberTextTest, GroupedNumbersAreToldApart) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1.234,5", true},  {"1,234.5", true},     {"1.234", true},          {"1,234", true},
+        {"-12.345", true},  {" 1.234.567 ", true}, {"999,999,999.25", true}, {"1.234,", true},
+        {"1,5", false},     {"12.5", false},       {"1.2345", false},        {"1234.567", false},
+        {"1.23", false},    {"1.234.5", false},    {"1.234,5.6", false},     {".234", false},
+        {"1.234e3", false}, {"", false},           {"abc", false},           {"1 234", false},
+    };
+    for (const auto& [text, grouped] : cases) {
+        EXPECT_EQ(HasGroupingMarks(text), grouped) << '"' << text << '"';
+        EXPECT_EQ(GroupingNote(text).empty(), !grouped) << '"' << text << '"';
+    }
 }
 
 TEST(NumberTextTest, FormatsRoundHalfAwayFromZeroInTheUsersMark) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include <brannoc/Brannoc.h>
+#include <zemtra/PlainNumber.h>
+#include <zemtra/testing/ProgramLocale.h>
 
+#include "DesignerNumberForm.h"
 #include "TrunkFixture.h"
 #include "presenters/ItemDetail.h"
 #include "shell/Options.h"
@@ -148,8 +152,7 @@ TEST_F(ItemDetailTest, PlainNumbersShowOnlyTheirDecimals) {
 
 TEST_F(ItemDetailTest, NumbersTakeTheSheetsSeparatorWhateverTheCLibraryLocale) {
     // The program runs under the user's locale, which may write "," in printf's numbers.
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
     auto item = branch->AddItem("229");
     auto active = project->Devices()->Add("Amp", orvdDeviceTypeActive);
     active->SetMinVoltage(Currency::FromDouble(40));
@@ -170,9 +173,36 @@ TEST_F(ItemDetailTest, NumbersTakeTheSheetsSeparatorWhateverTheCLibraryLocale) {
         EXPECT_EQ(view.cost, "0");
         EXPECT_EQ(ItemDetail::Plain(0.85, separator), "0" + separator + "85");
     }
-    std::setlocale(LC_NUMERIC, before.c_str());
-    if (!german)
+    if (!german.Installed())
         GTEST_SKIP() << "de_DE.UTF-8 is not installed: checked in the C locale only";
+}
+
+// A pad formula over fractional cable losses is worked out the same under German, where the C
+// library writes "," in numbers, and shown in the designer's form: the losses once reached the
+// formula as "1,8899999856948853", a bad token.
+TEST_F(ItemDetailTest, AFormulasValueIsTheSameUnderGermanAsUnderEnglish) {
+    branch->AddItem("*10");
+    branch->AddItem("150.7");  // 150 of trunk: 1.89 dB at 750 MHz, 0.525 dB at 55 MHz
+    auto extender = branch->AddItem("*12");
+    extender->Device()->SetPadFwdFormula("CLOSS750 - CLOSS55");
+    std::map<std::string, std::string> shown;
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed())
+            GTEST_SKIP() << locale << " is not installed";
+        const ItemDetailTexts view =
+            ItemDetail::Fill(extender, *project->Settings(), project->Frequencies()->Count(),
+                             options, "#0.0", nullptr, MainProgram::DecimalSeparator);
+        shown[locale] = view.deviceText.substr(0, view.deviceText.find("\r\n"));
+    }
+    const std::string english = shown["C"];
+    ASSERT_EQ(english.rfind("PadFwd = ", 0), 0u) << english;
+    const auto value = zemtra::PlainNumber::Read(english.substr(9));
+    ASSERT_TRUE(value.has_value()) << english;
+    EXPECT_NEAR(*value, 1.365, 1e-6);
+    std::string inGerman = english;
+    std::replace(inGerman.begin(), inGerman.end(), '.', ',');
+    EXPECT_EQ(shown["de_DE.UTF-8"], inGerman);
 }
 
 }  // namespace

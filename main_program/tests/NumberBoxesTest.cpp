@@ -1,6 +1,7 @@
 // Every number box of the preference dialogs reads what is typed one way: one number in the
-// designer's form, an exponent read whole, within the box's range; anything else is refused with
-// the dialog's message and stores nothing. Run under a point and a comma decimal mark.
+// designer's form, an exponent read whole, within the box's range, whole in a whole-number box;
+// anything else is refused with the dialog's message, which says when grouping marks were typed,
+// and stores nothing. Run under a point and a comma decimal mark.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +27,7 @@ struct Typed {
     const char* text;
     std::optional<double> english;  // the number it is under each mark; none: not a number
     std::optional<double> comma;
+    bool grouped = false;  // a refusal says that grouping marks are not read
 };
 const Typed kTyped[] = {
     {"41.5", 41.5, std::nullopt},
@@ -33,7 +35,8 @@ const Typed kTyped[] = {
     {"41.5 41", std::nullopt, std::nullopt},
     {"1,5", std::nullopt, 1.5},
     {"1.5.0", std::nullopt, std::nullopt},
-    {"1.234,5", std::nullopt, std::nullopt},
+    {"1.234,5", std::nullopt, std::nullopt, true},
+    {"1,234.5", std::nullopt, std::nullopt, true},
     {"1e3", 1000, 1000},
     {"nan", std::nullopt, std::nullopt},
     {"99999999999", std::nullopt, std::nullopt},
@@ -120,8 +123,8 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
                 apply(box);
 
                 std::optional<double> kept = comma ? t.comma : t.english;
-                if (kept && box.whole) {
-                    kept = std::nearbyint(*kept);
+                if (kept && box.whole && std::nearbyint(*kept) != *kept) {
+                    kept.reset();  // a fraction is no whole number, not one rounded
                 }
                 if (kept && (*kept < box.minimum || *kept > box.maximum)) {
                     kept.reset();
@@ -130,7 +133,9 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
                     EXPECT_EQ(messages(), before);
                     EXPECT_DOUBLE_EQ(box.stored(*app_), *kept);
                 } else {
-                    EXPECT_EQ(messages(), before + 1);
+                    ASSERT_EQ(messages(), before + 1);
+                    EXPECT_EQ(prompts_->Prompts().back().text.contains("Grouping marks"), t.grouped)
+                        << prompts_->Prompts().back().text.toStdString();
                     EXPECT_EQ(box.stored(*app_), 3) << "nothing is stored";
                     EXPECT_EQ(field->text().toStdString(), t.text)
                         << "the refused text stays to be mended";

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include <zemtra/ZemtraSettings.h>
 
+#include "DesignerNumberForm.h"
 #include "ShellFixture.h"
 #include "dialogs/MacroLanguages.h"
 #include "dialogs/OptionsPresenter.h"
@@ -151,6 +153,62 @@ TEST_F(OptionsPresenterTest, ABoxThatIsNotOneWholeNumberIsRefusedByName) {
         EXPECT_EQ(refusal->rfind(std::string("\"") + c.field + "\" must be one whole number", 0),
                   0u)
             << *refusal;
+    }
+}
+
+// A whole-number box takes no fraction and no grouped number, in the running locale's form or
+// the other convention's: "1,5" was stored as 2 under German. The refusal names the box, and says
+// so when grouping marks were typed.
+TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesFractionsAndGroupingInEitherLocale) {
+    struct Box {
+        std::string OptionsValues::*text;
+        const char* field;
+    };
+    const Box boxes[] = {
+        {&OptionsValues::decimal, "Decimals"},
+        {&OptionsValues::tapCutoff, "Tap cutoff"},
+        {&OptionsValues::autoSaveMinutes, "Automatic Save Every"},
+        {&OptionsValues::past, "Number of recent files to show in menu"},
+    };
+    const std::pair<const char*, bool> typed[] = {
+        {"1,5", false},  {"1.5", false},    {"1.234", true},
+        {"1,234", true}, {"1.234,5", true}, {"1,234.5", true},
+    };
+    // A step that cannot read its box is skipped, so that what was stored shows.
+    app->Options().SetWarnTrafficLights(false);
+    const OptionsValues loaded = Loaded();
+    Presenter().Apply(loaded);
+    const auto stored = [&] {
+        return std::array<std::int32_t, 4>{app->Options().Decimals(),
+                                           app->ActiveProject()->TapCutoff(),
+                                           app->Options().AutoSaveInterval(), Number("Files")};
+    };
+    const auto before = stored();
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        for (const Box& box : boxes) {
+            for (const auto& [text, grouped] : typed) {
+                SCOPED_TRACE(std::string(locale) + " " + box.field + " \"" + text + "\"");
+                OptionsValues v = loaded;
+                v.*box.text = text;
+                const auto refusal = OptionsPresenter::Refusal(v);
+                ASSERT_TRUE(refusal.has_value());
+                EXPECT_EQ(
+                    refusal->rfind(
+                        "\"" + std::string(box.field) + "\" must be one whole number from ", 0),
+                    0u)
+                    << *refusal;
+                EXPECT_EQ(refusal->find("Grouping marks are not read") != std::string::npos,
+                          grouped)
+                    << *refusal;
+                Presenter().Apply(v);
+                EXPECT_EQ(stored(), before);
+            }
+        }
     }
 }
 

@@ -228,16 +228,20 @@ TEST_F(QtPrintPreviewTest, ZoomTextIsStoredAsShownAndAppliedAtTheNextStartOnlyAs
 
 // Enter in the Zoom box takes one percentage from 25 to 400 in the designer's form, or refuses the
 // text with a word: the box and the preview go back to the zoom given before, and nothing of the
-// text is stored. A stored zoom that is no zoom is not read at the next start.
+// text is stored. A percentage is stored with the point whatever the designer's mark, and shown in
+// the designer's form at the next start. A stored zoom that is no zoom is not read.
 TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefused) {
     struct Case {
         const char* typed;
         std::optional<double> english;  // the zoom taken under each mark; none: refused
         std::optional<double> comma;
+        bool grouped = false;  // the refusal says that grouping marks are not read
     };
     const Case cases[] = {
         {"150.5", 150.5, std::nullopt},
         {"150,5", std::nullopt, 150.5},
+        {"1.234,5", std::nullopt, std::nullopt, true},
+        {"1,234.5", std::nullopt, std::nullopt, true},
         {"2e2", 200, 200},
         {"1e3", std::nullopt, std::nullopt},
         {"nan", std::nullopt, std::nullopt},
@@ -276,13 +280,21 @@ TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefuse
                 EXPECT_EQ(messages(), before);
                 EXPECT_DOUBLE_EQ(form->Preview().Zoom(), *taken);
             } else {
-                EXPECT_EQ(messages(), before + 1);
+                ASSERT_EQ(messages(), before + 1);
+                EXPECT_EQ(prompts_->Prompts().back().text.contains("Grouping marks"), c.grouped)
+                    << prompts_->Prompts().back().text.toStdString();
                 EXPECT_EQ(box.text(), "75");
                 EXPECT_EQ(form->Preview().Mode(), ReportPreview::Percent);
                 EXPECT_DOUBLE_EQ(form->Preview().Zoom(), 75);
             }
             form.reset();
-            EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? c.typed : "75");
+            std::string plain = c.typed;
+            std::replace(plain.begin(), plain.end(), ',', '.');
+            EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? plain : "75");
+            form = std::make_unique<QtPrintPreview>();
+            form->SetAppObject(&app());
+            EXPECT_EQ(form->ZoomBox().currentText().toStdString(), taken ? c.typed : "75");
+            EXPECT_DOUBLE_EQ(form->Preview().Zoom(), taken ? *taken : 75);
         }
     }
 

@@ -192,9 +192,14 @@ TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingI
         std::optional<double> stored;  // none: refused
         const char* message = "The start level for F2 is not a number. No level was stored.";
     };
+    constexpr const char* kGrouped =
+        "The start level for F2 is not a number. Grouping marks are not read: type the number "
+        "without them. No level was stored.";
     const Case cases[] = {
         {"C", "41.5 41", std::nullopt},
-        {"C", "1.234,5", std::nullopt},
+        {"C", "1.234,5", std::nullopt, kGrouped},
+        {"de_DE.UTF-8", "1.234,5", std::nullopt, kGrouped},
+        {"de_DE.UTF-8", "1,234.5", std::nullopt, kGrouped},
         {"C", "1,5", std::nullopt},
         {"C", "nan", std::nullopt},
         {"C", "1e", std::nullopt},

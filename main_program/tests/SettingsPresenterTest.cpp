@@ -10,6 +10,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "DesignerNumberForm.h"
 #include "ShellFixture.h"
 #include "dialogs/SettingsPresenter.h"
 
@@ -204,6 +205,69 @@ TEST_F(SettingsPresenterTest, RefusedValueWritesNothingAndNamesTheField) {
         EXPECT_TRUE(log.events.empty()) << c.field;
         EXPECT_NE(project->Frequencies()->Item(0)->Label(), "Edited");
         EXPECT_NE(project->Name(), "Edited");
+    }
+}
+
+// A key-in code takes no fraction in either locale: "1,5" was code 2 under German, while English
+// refused it.
+TEST_F(SettingsPresenterTest, AKeyinCodeTakesNoFractionInEitherLocale) {
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const SettingsValues restored = Restored();
+        for (const char* typed : {"1,5", "1.5", "2,5e0"}) {
+            SCOPED_TRACE(std::string(locale) + " \"" + typed + "\"");
+            SettingsValues v = restored;
+            v.eqKeyin = typed;
+            const auto outcome = presenter.ApplySettings(v, answer(true));
+            EXPECT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
+            EXPECT_EQ(outcome.field, "EQ Key-In");
+            EXPECT_EQ(project->Settings()->LineEQKeyinCode(), std::stoi(restored.eqKeyin));
+        }
+    }
+}
+
+// A number box reads no grouping marks, in the running locale's form or the other convention's;
+// its refusal says so, where "must be one number from -9999,9999 to 9999,9999" alone left the
+// designer guessing.
+TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNotRead) {
+    struct Case {
+        const char* typed;
+        bool keyin;  // typed into "EQ Key-In"; else into the first start level
+        bool grouped;
+    };
+    const Case cases[] = {
+        {"1.234,5", false, true}, {"1,234.5", false, true}, {"-1.234.567", false, true},
+        {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
+        {"1,234", true, true},    {"1,5", true, false},
+    };
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        const SettingsValues restored = Restored();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
+            SettingsValues v = restored;
+            (c.keyin ? v.eqKeyin : v.startLev[0]) = c.typed;
+            const auto outcome = presenter.ApplySettings(v, answer(true));
+            ASSERT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
+            const std::string why =
+                c.keyin ? "must be a key-in code from 0 to 32767."
+                        : (numbers.Comma() ? "must be one number from -9999,9999 to 9999,9999."
+                                           : "must be one number from -9999.9999 to 9999.9999.");
+            EXPECT_EQ(outcome.message,
+                      "\"" + outcome.field + "\" " + why +
+                          (c.grouped ? " Grouping marks are not read: type the number without "
+                                       "them."
+                                     : "") +
+                          " Nothing was applied.");
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "dialogs/NumberText.h"
 #include "report/ReportHtml.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
@@ -96,6 +97,31 @@ bool zoomKept(const QString& text) {
     return text.endsWith(QLatin1Char('%')) && zoomPercent(text.chopped(1), value);
 }
 
+// The number of a zoom text, without the "%" that may follow it.
+QString zoomNumber(const QString& text) {
+    return text.endsWith(QLatin1Char('%')) ? text.chopped(1) : text;
+}
+
+// A kept zoom as the settings store it: a percentage with the point, whatever the designer's
+// mark, so that the next start reads it under any locale ("150,5%" is stored as "150.5%"); a
+// mode name as it is.
+QString storedZoom(const QString& kept) {
+    const QString number = zoomNumber(kept);
+    const auto plain =
+        zemtra::TypedNumber::Plain(number.toStdString(), userDecimalMark().toLatin1());
+    return plain ? QString::fromStdString(*plain) + kept.mid(number.size()) : kept;
+}
+
+// A stored zoom as the box shows it: a percentage, stored with the point, in the designer's form;
+// any other text as it is.
+QString shownZoom(const QString& stored) {
+    const QString number = zoomNumber(stored);
+    if (!zemtra::TypedNumber::Read(number.toStdString(), '.', ReportPreview::MinZoom,
+                                   ReportPreview::MaxZoom))
+        return stored;
+    return QString(number).replace(QLatin1Char('.'), userDecimalMark()) + stored.mid(number.size());
+}
+
 }  // namespace
 
 void QtPrintPreview::buildToolbar() {
@@ -126,14 +152,9 @@ void QtPrintPreview::buildToolbar() {
         zoom_->addItems(kZoomList);
         zoom_->setFixedWidth(90);
         toolbar_->addWidget(zoom_);
-        QString text = QString::fromStdString(settings.ReadText(1, "Print Zoom", "Page Width"));
-        // A percentage stored with a point, as earlier releases wrote it, is shown in the
-        // designer's form; a stored zoom that is no zoom ("nan" would blank every page) is not
-        // read.
-        if (!zoomKept(text) &&
-            zemtra::TypedNumber::Read(text.toStdString(), '.', ReportPreview::MinZoom,
-                                      ReportPreview::MaxZoom))
-            text.replace(QLatin1Char('.'), userDecimalMark());
+        // A stored zoom that is no zoom ("nan" would blank every page) is not read.
+        QString text =
+            shownZoom(QString::fromStdString(settings.ReadText(1, "Print Zoom", "Page Width")));
         if (!zoomKept(text))
             text = QStringLiteral("Page Width");
         zoom_->setCurrentIndex(-1);
@@ -248,7 +269,7 @@ void QtPrintPreview::commitZoom(const QString& text) {
 
 QString QtPrintPreview::zoomToStore() const {
     const QString shown = zoom_->currentText();
-    return zoomKept(shown) ? shown : zoomText_;
+    return storedZoom(zoomKept(shown) ? shown : zoomText_);
 }
 
 void QtPrintPreview::zoomTyped() {
@@ -267,9 +288,11 @@ void QtPrintPreview::zoomTyped() {
     kallow::PromptService::Current().Message(
         this, windowTitle(),
         QStringLiteral("\"%1\" is not a zoom: type one percentage from %2 to %3, or choose a zoom "
-                       "from the list. The zoom was not changed.")
+                       "from the list.%4 The zoom was not changed.")
             .arg(typed, QString::number(ReportPreview::MinZoom),
-                 QString::number(ReportPreview::MaxZoom)),
+                 QString::number(ReportPreview::MaxZoom),
+                 QString::fromStdString(
+                     dialogs::GroupingNote(zoomNumber(typed).trimmed().toStdString()))),
         kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
 }
 

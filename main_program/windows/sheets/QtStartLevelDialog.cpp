@@ -182,12 +182,13 @@ void QtStartLevelDialog::ok() {
             dialogs::TypedCurrency(typed, -dialogs::kLevelLimit, dialogs::kLevelLimit).has_value();
         if (!plain || !within) {
             const std::string label = project->Settings()->FrequencyLabel(f);
-            const std::string message =
-                !plain ? "The start level for " + label + " is not a number. No level was stored."
+            const std::string why =
+                !plain ? "The start level for " + label + " is not a number."
                        : "The start level for " + label + " must be from " +
                              dialogs::FormatNumber(-dialogs::kLevelLimit, 0, 4) + " to " +
-                             dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) +
-                             ". No level was stored.";
+                             dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) + ".";
+            const std::string message =
+                why + dialogs::GroupingNote(typed) + " No level was stored.";
             kallow::PromptService::Current().Message(
                 this, windowTitle(), QString::fromStdString(message), kallow::MessageButtons::Ok,
                 kallow::MessageIcon::Warning);
