@@ -49,61 +49,13 @@ std::optional<automation::Currency> TypedCurrency(std::string_view text, double 
 }
 
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum) {
-    const auto value = zemtra::TypedNumber::Read(text, DecimalMark(), static_cast<double>(minimum),
-                                                 static_cast<double>(maximum));
-    if (!value || std::trunc(*value) != *value)
-        return std::nullopt;
-    return static_cast<long long>(*value);
-}
-
-namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// One to three digits, then groups of exactly three after `group`, then at most one `mark` with
-// the digits after it: "1.234.567,89" with "." and ",".
-bool groupedWith(std::string_view text, char group, char mark) {
-    std::size_t i = 0;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    if (i == 0 || i > 3)
-        return false;
-    int groups = 0;
-    while (i < text.size() && text[i] == group) {
-        std::size_t digits = 0;
-        for (++i; i < text.size() && isDigit(text[i]); ++i)
-            ++digits;
-        if (digits != 3)
-            return false;
-        ++groups;
-    }
-    if (groups == 0)
-        return false;
-    if (i < text.size() && text[i] == mark) {
-        for (++i; i < text.size() && isDigit(text[i]);)
-            ++i;
-    }
-    return i == text.size();
-}
-
-}  // namespace
-
-bool HasGroupingMarks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    return groupedWith(text, '.', ',') || groupedWith(text, ',', '.');
+    return zemtra::TypedNumber::ReadWhole(text, DecimalMark(), minimum, maximum);
 }
 
 std::string GroupingNote(std::string_view text) {
-    return HasGroupingMarks(text) ? " Grouping marks are not read: type the number without them."
-                                  : "";
+    return zemtra::TypedNumber::Grouped(text)
+               ? " Grouping marks are not read: type the number without them."
+               : "";
 }
 
 namespace {

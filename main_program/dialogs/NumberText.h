@@ -30,12 +30,9 @@ std::optional<automation::Currency> TypedCurrency(std::string_view text, double 
 // ("1,5" stored as 2 under German, while English refused it).
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum);
 
-// Whether `text` is a number written with grouping marks between its thousands, the way either
-// convention writes one: "1.234,5" or "1.234" with a comma decimal mark, "1,234.5" or "1,234"
-// with a point. No box reads grouping marks, so its refusal of such a text says why.
-bool HasGroupingMarks(std::string_view text);
 // What a box's refusal of `text` adds to its reason: a sentence, with a blank before it, saying
-// that grouping marks are not read, when the text has them; nothing otherwise.
+// that grouping marks are not read, when the text has them ("1.234,5", "1,234.5"); nothing
+// otherwise.
 std::string GroupingNote(std::string_view text);
 
 // A number rounded half away from zero to at most `maxDecimals` places and shown with at least

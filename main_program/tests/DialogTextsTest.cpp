@@ -33,19 +33,13 @@ TEST(NumberTextTest, LeadingNumberReadsWhatABoxHolds) {
     }
 }
 
-// Only a number with marks between groups of three digits, in either convention, is grouped.
-TEST(NumberTextTest, GroupedNumbersAreToldApart) {
-    const std::pair<const char*, bool> cases[] = {
-        {"1.234,5", true},  {"1,234.5", true},     {"1.234", true},          {"1,234", true},
-        {"-12.345", true},  {" 1.234.567 ", true}, {"999,999,999.25", true}, {"1.234,", true},
-        {"1,5", false},     {"12.5", false},       {"1.2345", false},        {"1234.567", false},
-        {"1.23", false},    {"1.234.5", false},    {"1.234,5.6", false},     {".234", false},
-        {"1.234e3", false}, {"", false},           {"abc", false},           {"1 234", false},
-    };
-    for (const auto& [text, grouped] : cases) {
-        EXPECT_EQ(HasGroupingMarks(text), grouped) << '"' << text << '"';
-        EXPECT_EQ(GroupingNote(text).empty(), !grouped) << '"' << text << '"';
-    }
+// A refusal says why only when grouping marks are the reason.
+TEST(NumberTextTest, ARefusalOfAGroupedNumberSaysThatGroupingMarksAreNotRead) {
+    EXPECT_EQ(GroupingNote("1.234,5"),
+              " Grouping marks are not read: type the number without them.");
+    EXPECT_EQ(GroupingNote("1,234.5"), GroupingNote("1.234,5"));
+    EXPECT_EQ(GroupingNote("12,5"), "");
+    EXPECT_EQ(GroupingNote("abc"), "");
 }
 
 TEST(NumberTextTest, FormatsRoundHalfAwayFromZeroInTheUsersMark) {

@@ -80,14 +80,51 @@ std::optional<double> TypedNumber::Read(std::string_view text, char decimalMark,
 
 std::optional<long long> TypedNumber::ReadWhole(std::string_view text, char decimalMark,
                                                 long long minimum, long long maximum) {
-    const auto value = Read(text, decimalMark, static_cast<double>(minimum) - 0.5,
-                            static_cast<double>(maximum) + 0.5);
-    if (!value)
+    const auto value =
+        Read(text, decimalMark, static_cast<double>(minimum), static_cast<double>(maximum));
+    if (!value || std::trunc(*value) != *value)
         return std::nullopt;
-    const double rounded = std::nearbyint(*value);  // the default rounding mode: halves to even
-    if (rounded < static_cast<double>(minimum) || rounded > static_cast<double>(maximum))
-        return std::nullopt;
-    return static_cast<long long>(rounded);
+    return static_cast<long long>(*value);
+}
+
+namespace {
+
+// One to three digits, then groups of exactly three after `group`, then at most one `mark` with
+// the digits after it: "1.234.567,89" with "." and ",".
+bool groupedWith(std::string_view text, char group, char mark) {
+    std::size_t i = 0;
+    while (i < text.size() && ascii::IsDigit(text[i]))
+        ++i;
+    if (i == 0 || i > 3)
+        return false;
+    int groups = 0;
+    while (i < text.size() && text[i] == group) {
+        std::size_t digits = 0;
+        for (++i; i < text.size() && ascii::IsDigit(text[i]); ++i)
+            ++digits;
+        if (digits != 3)
+            return false;
+        ++groups;
+    }
+    if (groups == 0)
+        return false;
+    if (i < text.size() && text[i] == mark) {
+        for (++i; i < text.size() && ascii::IsDigit(text[i]);)
+            ++i;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+bool TypedNumber::Grouped(std::string_view text) {
+    while (!text.empty() && ascii::IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && ascii::IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    return groupedWith(text, '.', ',') || groupedWith(text, ',', '.');
 }
 
 }  // namespace zemtra

@@ -19,10 +19,14 @@ class TypedNumber {
     // The number's value, when it is finite and lies within `minimum`..`maximum`.
     static std::optional<double> Read(std::string_view text, char decimalMark, double minimum,
                                       double maximum);
-    // The same for a whole-number box: the value rounded as the converters round (halves to
-    // even), within `minimum`..`maximum` after rounding.
+    // The same for a whole-number box: a fraction is refused, never rounded into a number that was
+    // not typed ("1,5" would have become 2 under German, where English refused it).
     static std::optional<long long> ReadWhole(std::string_view text, char decimalMark,
                                               long long minimum, long long maximum);
+    // Whether `text` is a number with grouping marks between its thousands, in either convention:
+    // "1.234,5" or "1.234" as a comma-decimal locale writes it, "1,234.5" or "1,234" as a point
+    // one does. No box reads grouping marks, so a refusal of such a text can say why.
+    static bool Grouped(std::string_view text);
 };
 
 }  // namespace zemtra

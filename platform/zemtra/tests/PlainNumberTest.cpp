@@ -84,8 +84,8 @@ TEST(PlainNumberTest, ReadsAWholeTextAsOneNumberOrNothing) {
 
 // What one writes, the other reads back to the same double.
 TEST(PlainNumberTest, ShortestReadsBackExactly) {
-    for (const double value : {6.2049999237060547, 1.0 / 3.0, -2.5e-300, 1.7976931348623157e308,
-                               4.9e-324, 0.0}) {
+    for (const double value :
+         {6.2049999237060547, 1.0 / 3.0, -2.5e-300, 1.7976931348623157e308, 4.9e-324, 0.0}) {
         const auto back = PlainNumber::Read(PlainNumber::Shortest(value));
         ASSERT_TRUE(back.has_value()) << PlainNumber::Shortest(value);
         EXPECT_EQ(*back, value);

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace zemtra {
 namespace {
@@ -59,14 +61,34 @@ TEST(TypedNumberTest, AValueOutsideTheBoxsRangeOrNotFiniteIsRefused) {
     EXPECT_EQ(TypedNumber::Read("1e400", '.', -1e308, 1e308), std::nullopt);
     EXPECT_EQ(TypedNumber::Read("-0.5", '.', 0, 10), std::nullopt);
     EXPECT_EQ(TypedNumber::Read("10", '.', 0, 10), 10.0);
+}
 
-    EXPECT_EQ(TypedNumber::ReadWhole("2,5", ',', 0, 4), 2);
-    EXPECT_EQ(TypedNumber::ReadWhole("3.5", '.', 0, 4), 4);
-    EXPECT_EQ(TypedNumber::ReadWhole("4.5", '.', 0, 4), 4);
-    EXPECT_EQ(TypedNumber::ReadWhole("4.6", '.', 0, 4), std::nullopt);
-    EXPECT_EQ(TypedNumber::ReadWhole("1e3", '.', 0, 4), std::nullopt);
+// A whole-number box stores what was typed or nothing: a fraction is never rounded into it.
+TEST(TypedNumberTest, AWholeNumberBoxRefusesAFraction) {
+    EXPECT_EQ(TypedNumber::ReadWhole("4", '.', 0, 4), 4);
+    EXPECT_EQ(TypedNumber::ReadWhole("4,0", ',', 0, 4), 4);
     EXPECT_EQ(TypedNumber::ReadWhole("1e2", '.', 0, 128), 100);
-    EXPECT_EQ(TypedNumber::ReadWhole("-0.4", '.', 0, 128), 0);
+    EXPECT_EQ(TypedNumber::ReadWhole("-0", '.', 0, 128), 0);
+    for (const char* fraction : {"2,5", "1,5", "4.5", "-0.4", "0.001"}) {
+        const char mark =
+            std::string_view(fraction).find(',') != std::string_view::npos ? ',' : '.';
+        EXPECT_EQ(TypedNumber::ReadWhole(fraction, mark, -4, 4), std::nullopt) << fraction;
+    }
+    EXPECT_EQ(TypedNumber::ReadWhole("5", '.', 0, 4), std::nullopt);
+    EXPECT_EQ(TypedNumber::ReadWhole("1e3", '.', 0, 4), std::nullopt);
+}
+
+// Only a number with marks between groups of three digits, in either convention, is grouped.
+TEST(TypedNumberTest, GroupedNumbersAreToldApart) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1.234,5", true},  {"1,234.5", true},     {"1.234", true},          {"1,234", true},
+        {"-12.345", true},  {" 1.234.567 ", true}, {"999,999,999.25", true}, {"1.234,", true},
+        {"1,5", false},     {"12.5", false},       {"1.2345", false},        {"1234.567", false},
+        {"1.23", false},    {"1.234.5", false},    {"1.234,5.6", false},     {".234", false},
+        {"1.234e3", false}, {"", false},           {"abc", false},           {"1 234", false},
+    };
+    for (const auto& [text, grouped] : cases)
+        EXPECT_EQ(TypedNumber::Grouped(text), grouped) << '"' << text << '"';
 }
 
 }  // namespace
