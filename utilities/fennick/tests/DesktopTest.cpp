@@ -85,6 +85,7 @@ class DesktopTest : public ::testing::Test {
             UtilitiesServer::Instance().HideTool(tool);
         }
         WindowTestEnvironment::Settle();
+        NumberFormat::UseSeparators('.', ',');  // also where a test under a locale stopped early
     }
 
     QWidget* open(int tool) {
@@ -419,7 +420,6 @@ TEST_F(DesktopTest, TheCalculatorsEntryTakesTheLocalesMarkAfterAPrefix) {
         UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
         WindowTestEnvironment::Settle();
     }
-    NumberFormat::UseSeparators('.', ',');
 }
 
 TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {
