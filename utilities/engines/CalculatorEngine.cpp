@@ -62,6 +62,10 @@ int typedLength(const std::string& entry) {
     return static_cast<int>(entry.size()) - (!entry.empty() && entry.front() == ' ' ? 1 : 0);
 }
 
+bool inExponentForm(const std::string& entry) {
+    return entry.find_first_of("Ee") != std::string::npos;
+}
+
 }  // namespace
 
 CalculatorEngine::CalculatorEngine() {
@@ -108,7 +112,7 @@ bool CalculatorEngine::PressNumber(int digit) {
         // A digit appended to an exponent ("5E-06" and 1) would change the exponent, not the
         // number: such an entry (a prefix's result the readout shows with an exponent, a pasted or
         // recalled number) is complete, and the digit begins a new one.
-        const bool complete = entry_.find_first_of("Ee") != std::string::npos;
+        const bool complete = inExponentForm(entry_);
         if (entryState_ == Entering && !complete && typedLength(entry_) >= EntryLimit) {
             beep();
             return false;
@@ -143,15 +147,19 @@ bool CalculatorEngine::PressOperator(int index) {
         }
         switch (index) {
             case KeyPoint:
-                if (entryState_ != Entering) {
+                // An entry in exponent form is complete, as for a digit: the point begins a new
+                // number.
+                if (entryState_ != Entering || inExponentForm(entry_)) {
                     entryState_ = Entering;
                     SetDisplay(".");
                 } else if (pointTyped_) {
                     beep();
                     return false;
-                } else {
+                } else if (entry_.find('.') == std::string::npos) {
                     SetDisplay(entry_ + ".");
                 }
+                // Otherwise pi or a prefix wrote the number with its point ("5 micro" is
+                // " 0.000005"): the typed point falls on that one, and the digits go on after it.
                 pointTyped_ = true;
                 break;
             case KeyPi:
@@ -424,14 +432,12 @@ void CalculatorEngine::DoPrefix(int p) {
         // The scaled value stays open for more digits, so it is written out as the user would
         // type it ("5 micro 1" goes on as 0.0000051), and the entry's limit holds for it as for
         // typed digits: a digit past it beeps. A value the readout shows with an exponent keeps
-        // it, and a digit then starts a new number.
+        // it, and a digit then starts a new number. The point flag stays as it was: it tells
+        // whether the user typed a point into this entry, which the scaling does not change.
         const bool writtenOut =
             NumberFormat::NumToFixLenString(x, EntryLimit).find('E') == std::string::npos;
         SetDisplay(writtenOut ? (x < 0 ? "" : " ") + NumberFormat::DecimalForm(x)
                               : NumberFormat::SignedBlankForm(x));
-        // The point flag follows the entry's text: after "5 . 2 kilo" (5200) a point may be
-        // typed again, after "5 milli" (0.005) a second one is refused.
-        pointTyped_ = entry_.find('.') != std::string::npos;
     } catch (const automation::Error&) {
         message(kInvalid);
         modifiersOff();

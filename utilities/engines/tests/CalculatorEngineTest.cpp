@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A digit after a prefix goes on with the number written out, never with its exponent;
         // a value too long to type further, or recalled in exponent form, starts a new one.
         KeyCase{"5 micro 1", "0.0000051"}, KeyCase{"5 micro 1 x 2 =", "0.0000102"},
-        KeyCase{"5 . 2 kilo . 5", "5,200.5"}, KeyCase{"- 2 milli 5", "-0.0025"},
-        KeyCase{"5 exa", "5.0E+18"}, KeyCase{"5 exa 1", "1."}, KeyCase{"5 micro M+ MR 1", "1."}));
+        KeyCase{"- 2 milli 5", "-0.0025"}, KeyCase{"5 exa", "5.0E+18"}, KeyCase{"5 exa 1", "1."},
+        KeyCase{"5 micro M+ MR 1", "1."}));
 
 TEST_F(CalculatorFixture, AngleUnitsConvertInputsAndInverseResults) {
     calc.SetAngle(CalculatorEngine::AngleUnit::Radians);
@@ -427,13 +427,45 @@ TEST(CalculatorKeys, TypedKeysPressTheirKeypadButtons) {
     }
 }
 
-TEST_F(CalculatorFixture, APrefixedDecimalTakesNoSecondPoint) {
-    press("5 milli");
-    EXPECT_EQ(calc.Entry(), " 0.005");
-    press(".");
-    EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(calc.Readout(), "0.005");
-    EXPECT_TRUE(messages.empty());
+// The point key after pi, a prefix or any other key that wrote a number: the point flag tells
+// whether the user typed a point into the entry, and only a second typed one beeps; the entry is
+// kept either way. A written-out number already holds its point, which the typed one falls on.
+TEST_F(CalculatorFixture, ThePointAfterAWrittenNumberKeepsTheEntry) {
+    const struct {
+        const char* keys;
+        const char* point;  // the readout where the decimal mark is "."
+        const char* comma;  // and where it is ","
+        int beeps;
+    } cases[] = {
+        {"5 micro . 5", "0.0000055", "0,0000055", 0},
+        {"5 milli . 2 5", "0.00525", "0,00525", 0},
+        {"5 micro . . 5", "0.0000055", "0,0000055", 1},
+        {"5 . 5 . 5", "5.55", "5,55", 1},
+        {"5 . 5 milli . 5", "0.00555", "0,00555", 1},
+        {"5 kilo . 5", "5,000.5", "5.000,5", 0},
+        // The point typed before the prefix stays typed, although the scaled number shows none.
+        {"5 . 2 kilo . 5", "52,005.", "52.005,", 1},
+        {"- 2 milli . 5", "-0.0025", "-0,0025", 0},
+        {"pi .", "3.14159265358979", "3,14159265358979", 0},
+        {"MC 2 . 5 M+ C MR . 1", "2.51", "2,51", 0},
+        // An entry in exponent form is complete: the point begins a new number, as a digit does.
+        {"5 exa . 5", "0.5", "0,5", 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool comma : {false, true}) {
+            SCOPED_TRACE(std::string(c.keys) + (comma ? " with a decimal comma" : ""));
+            NumberFormat::UseSeparators(comma ? ',' : '.', comma ? '.' : ',');
+            press("C");
+            beeps = 0;
+            press(c.keys);
+            EXPECT_EQ(calc.Readout(), comma ? c.comma : c.point);
+            EXPECT_EQ(beeps, c.beeps);
+            EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering);
+            EXPECT_TRUE(messages.empty());
+            messages.clear();
+        }
+    }
+    NumberFormat::UseSeparators('.', ',');
 }
 
 // A prefixed entry holds the 16 characters a typed one holds; the blank the prefix writes before

@@ -14,6 +14,7 @@
 #include <windows/CellCopyGrid.h>
 
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@
 #include <map>
 
 #include "FakeCadWindows.h"
+#include "PromptTestSupport.h"
 #include "WindowTestEnvironment.h"
 
 namespace fennick {
@@ -83,6 +85,7 @@ class DesktopTest : public ::testing::Test {
             UtilitiesServer::Instance().HideTool(tool);
         }
         WindowTestEnvironment::Settle();
+        NumberFormat::UseSeparators('.', ',');  // also where a test under a locale stopped early
     }
 
     QWidget* open(int tool) {
@@ -366,6 +369,57 @@ TEST_F(DesktopTest, TheCompactCalculatorShowsItsCaptionWhole) {
         ->grabWindow(0)
         .copy(window->frameGeometry().adjusted(-4, -4, 4, 4))
         .save(folder + "/frmCalculatorCompact.png");
+}
+
+// 5, the micro key, the locale's decimal mark and 5 at a person's pace, through the X server in
+// English and under a comma-decimal locale: the mark goes on with the scaled entry, a letter the
+// pad has no key for leaves it as it is, and no box comes up.
+TEST_F(DesktopTest, TheCalculatorsEntryTakesTheLocalesMarkAfterAPrefix) {
+    const struct {
+        const char* locale;
+        const char* mark;  // xdotool's name of the locale's decimal key
+    } locales[] = {{"C", "period"}, {"de_DE.UTF-8", "comma"}};
+    if (!zemtra::testing::ProgramLocale("de_DE.UTF-8").Installed()) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    }
+    // A key every 150 ms, each taken while the next is still to come.
+    const auto act = [](const QStringList& arguments) {
+        QProcess xdotool;
+        xdotool.start("xdotool", arguments);
+        ASSERT_TRUE(waitFor([&] { return xdotool.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    };
+    const auto typeSlowly = [&](const QString& keys) {
+        act(QStringList{"key", "--clearmodifiers", "--delay", "150"} + keys.split(' '));
+    };
+    zemtra::ZemtraSettings().WriteNumber(8, "Compact", 0, true);  // the prefix keys in sight
+    for (const auto& locale : locales) {
+        SCOPED_TRACE(locale.locale);
+        const zemtra::testing::ProgramLocale program(locale.locale);
+        ASSERT_TRUE(NumberFormat::FollowLocale(locale.locale));
+        QWidget* window = open(orvUtilityCalculator);
+        ASSERT_NE(window, nullptr);
+        const auto* readout = window->findChild<QLabel*>("Readout");
+        const auto* micro = window->findChild<QPushButton*>("Operator312");
+        ASSERT_NE(micro, nullptr);
+        const auto shows = [&](const char* kept) {
+            const QString expected = QString::fromStdString(NumberFormat::Shown(kept));
+            return waitFor([&] { return readout->text() == expected; }, 10000);
+        };
+        typeSlowly("Escape 5");
+        EXPECT_TRUE(shows("5.")) << readout->text().toStdString();
+        const QPoint at = micro->mapToGlobal(micro->rect().center());
+        act({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        EXPECT_TRUE(shows("0.000005")) << readout->text().toStdString();
+        typeSlowly(QString(locale.mark) + " 5");
+        EXPECT_TRUE(shows("0.0000055")) << readout->text().toStdString();
+        // The letter does nothing, and the entry goes on with the digit after it.
+        typeSlowly("E 1");
+        EXPECT_TRUE(shows("0.00000551")) << readout->text().toStdString();
+        EXPECT_TRUE(testing::MessagePrompts(environment_.Prompts()).empty());
+        UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
+        WindowTestEnvironment::Settle();
+    }
 }
 
 TEST_F(DesktopTest, NoiseAndDistortionShowsEveryLabelWhole) {

@@ -298,37 +298,37 @@ TEST_P(LocaleTest, NoiseAndDistortionFieldsStoreOneNumberOrNothing) {
     }
 }
 
-TEST_P(LocaleTest, TheCalculatorsTypedEntryIsOneNumberOrIsCleared) {
+// The pad's own rules, unlike the boxes': its point key is "." in every locale and also ","
+// where that is the mark, a second point beeps and is refused, a key it has no button for does
+// nothing, and no key typed into an entry clears it with a box. "#" is the locale's mark, "u" the
+// micro and "m" the milli prefix, which are clicked.
+TEST_P(LocaleTest, TheCalculatorsEntryKeepsWhatTheKeysOfItsPadTyped) {
     QWidget* window = open(orvUtilityCalculator);
     ASSERT_NE(window, nullptr);
     const auto* readout = window->findChild<QLabel*>("Readout");
-    const auto messages = [&] { return testing::MessagePrompts(environment_.Prompts()).size(); };
-    // The pad's own rules stand beside the boxes': its decimal key is "." in every locale, an
-    // entry holds 16 digits, and a letter typed before any digit begins no number.
-    const TypedCase cases[] = {
-        {"41.5", "41.5", "41,5"}, {"41,5", nullptr, "41,5"},   {"41.5 41", nullptr, nullptr},
-        {"1,5", nullptr, "1,5"},  {"1.5.0", nullptr, nullptr}, {"1e3", nullptr, nullptr},
+    const CalculatorCase cases[] = {
+        {"41.5", "41.5", "41,5"},        {"41,5", "415.", "41,5"},
+        {"1.5.0", "1.50", "1,50"},       {"1,5,0", "150.", "1,50"},
+        {"12E3", "123.", "123,"},        {"5u#5", "0.0000055", "0,0000055"},
+        {"5m#25", "0.00525", "0,00525"}, {"5#5#5", "5.55", "5,55"},
     };
-    for (const TypedCase& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const CalculatorCase& c : cases) {
+        SCOPED_TRACE(c.keys);
         QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
-        const auto before = messages();
-        // Up to the key refused: the keys after it would begin a new entry.
-        for (const char key : std::string(c.typed)) {
-            QTest::keyClick(window->focusWidget(), key);
-            if (messages() != before) {
-                break;
+        for (const char key : std::string(c.keys)) {
+            if (key == 'u' || key == 'm') {
+                window->findChild<QPushButton*>(key == 'u' ? "Operator312" : "Operator311")
+                    ->click();
+            } else if (key == '#') {
+                QTest::keyClick(window->focusWidget(),
+                                GetParam().comma ? Qt::Key_Comma : Qt::Key_Period);
+            } else {
+                QTest::keyClick(window->focusWidget(), key);
             }
         }
-        const char* kept = GetParam().comma ? c.comma : c.english;
-        if (kept == nullptr) {
-            EXPECT_EQ(messages(), before + 1);
-            EXPECT_EQ(readout->text(), pick("0.", "0,")) << "the entry is cleared";
-        } else {
-            EXPECT_EQ(messages(), before);
-            EXPECT_EQ(readout->text(), kept);
-        }
+        EXPECT_EQ(readout->text(), pick(c.english, c.comma));
     }
+    EXPECT_TRUE(testing::MessagePrompts(environment_.Prompts()).empty());
 }
 
 TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {

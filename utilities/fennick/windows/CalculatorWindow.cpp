@@ -17,7 +17,6 @@
 
 #include <automation/Error.h>
 #include <engines/CalculatorKeys.h>
-#include <engines/NumberFormat.h>
 #include <engines/NumberWords.h>
 #include <engines/UnitConversion.h>
 #include <kallow/KallowDialog.h>
@@ -218,12 +217,9 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
         if (key->isAutoRepeat() && keyDown_) {
             return true;  // held down: one press only
         }
+        // A key the pad has no button for is left to the control (the unit list finds its
+        // entries by their letters); the entry never sees it.
         const int code = CalculatorKeyCodes::FromEvent(*key);
-        // The conversion list takes letters to find its entries.
-        if (!keyDown_ && qobject_cast<QComboBox*>(watched) == nullptr && breaksEntry(*key, code)) {
-            refuseEntry(key->text());
-            return true;
-        }
         return code != 0 && ProcessKeyDown(code);
     }
     if (event->type() == QEvent::KeyRelease) {
@@ -281,32 +277,6 @@ bool CalculatorWindow::ProcessKeyUp() {
         UtilitiesServer::LogError(std::string(kCalculatorSource) + "ProcessKeyUp");
         return true;
     }
-}
-
-bool CalculatorWindow::breaksEntry(const QKeyEvent& key, int code) const {
-    if (engine_.EntryState() != CalculatorEngine::Entering ||
-        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        return false;
-    }
-    const auto button = CalculatorKeys::ButtonOfKey(code);
-    if (button) {
-        // A second decimal mark: "1.5.0" is not one number.
-        return !button->number && button->index == CalculatorEngine::KeyPoint &&
-               engine_.PointTyped();
-    }
-    // A character that belongs to no key of the pad, typed into a number: dropping it would make
-    // another number of the rest ("1,5" in English would be 15, "41.5 41" 41.541).
-    const QString text = key.text();
-    return text.size() == 1 && text.front().isPrint();
-}
-
-void CalculatorWindow::refuseEntry(const QString& typed) {
-    const QString entry = ui_.Readout->text();
-    operatorClick(CalculatorEngine::KeyClearEntry);
-    message(QStringLiteral("\"%1\" cannot be part of a number here: the entry %2 was cleared. "
-                           "Type the number again with \"%3\" as the decimal mark.")
-                .arg(typed, entry.trimmed(), QChar::fromLatin1(NumberFormat::DecimalSeparator()))
-                .toStdString());
 }
 
 void CalculatorWindow::FocusEquals() {

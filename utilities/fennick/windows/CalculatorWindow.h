@@ -10,7 +10,6 @@
 
 #include "CalculatorLayout.h"
 
-class QKeyEvent;
 class QPushButton;
 
 namespace kallow {
@@ -55,10 +54,6 @@ class CalculatorWindow : public QMainWindow {
 
     void numberClick(int index);
     void operatorClick(int index);
-    // Whether a key typed into the number being entered cannot belong to it; such a key refuses
-    // the whole entry, which is cleared with a word, instead of being dropped.
-    bool breaksEntry(const QKeyEvent& key, int code) const;
-    void refuseEntry(const QString& typed);
     void memSelectClick(int index);
     void comboClick(int row);
     void convClick(int index);
