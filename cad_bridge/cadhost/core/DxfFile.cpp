@@ -7,6 +7,7 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/ScratchFile.h>
 #include <zemtra/WholeFile.h>
 
@@ -41,6 +42,12 @@ std::string ansi(const std::string& text) {
 }
 std::string utf8(const std::string& text) {
     return zemtra::AnsiToUtf8(text);
+}
+
+// Numbers in the file have a point in every locale, and read as strtod reads them in the "C"
+// locale: the leading number of the value, 0 when there is none.
+double readReal(const std::string& text) {
+    return zemtra::PlainNumber::ReadLeading(text).value;
 }
 
 DL_Attributes byLayer(const std::string& layer) {
@@ -166,7 +173,7 @@ struct RawEntity {
     double real(int code, double fallback = 0) const {
         for (const auto& [c, v] : groups)
             if (c == code)
-                return std::strtod(v.c_str(), nullptr);
+                return readReal(v);
         return fallback;
     }
     std::string text(int code) const {
@@ -190,13 +197,13 @@ void finishRaw(Reader& reader, const RawEntity& raw) {
         std::vector<double> pattern;
         for (const auto& [code, value] : raw.groups)
             if (code == 49)
-                pattern.push_back(std::strtod(value.c_str(), nullptr));
+                pattern.push_back(readReal(value));
         reader.setPattern(raw.text(2), raw.text(3), pattern);
     } else if (raw.type == "LWPOLYLINE") {
         std::vector<std::pair<double, double>> widths;
         const double constant = raw.real(43);
         for (const auto& [code, value] : raw.groups) {
-            const double number = std::strtod(value.c_str(), nullptr);
+            const double number = readReal(value);
             if (code == 10)
                 widths.emplace_back(constant, constant);
             else if (code == 40 && !widths.empty())
@@ -380,6 +387,21 @@ class ViewBuffer : public std::streambuf {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
+
+// dxflib writes a real with printf, so in the C library's locale, and mends only a "," after
+// it, with sixteen decimals that lose a small number. Every real here is the shortest text that
+// reads back as the same number, with a point, and with ".0" on a whole number as CAD programs
+// write one.
+class PlainWriter : public DL_WriterA {
+  public:
+    using DL_WriterA::DL_WriterA;
+    void dxfReal(int gc, double value) const override {
+        std::string text = zemtra::PlainNumber::Shortest(value);
+        if (text.find_first_of(".en") == std::string::npos)
+            text += ".0";
+        dxfString(gc, text);
+    }
+};
 
 void writeLwPolyline(DL_WriterA& dw, const Polyline& polyline) {
     dw.entity("LWPOLYLINE");
@@ -573,8 +595,8 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
     const std::string temporary = scratch.Path().string();
     {
         DL_Dxf dxf;
-        std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_VERSION_2000));
-        if (!dw)
+        const auto dw = std::make_unique<PlainWriter>(temporary.c_str(), DL_VERSION_2000);
+        if (dw->openFailed())
             throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
                                     "Cannot write \"" + path + "\".");
         dxf.writeHeader(*dw);

@@ -11,6 +11,7 @@
 #include <automation/Error.h>
 #include <zemtra/WholeFile.h>
 #include <zemtra/tests/InChild.h>
+#include <zemtra/testing/ProgramLocale.h>
 #include <zemtra/tests/KeptFileCases.h>
 
 #include <filesystem>
@@ -364,6 +365,51 @@ TEST(DxfFileTest, ALineTypeNamedContinuousKeepsItsDashes) {
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->pattern, (std::vector<double>{0.5, -0.25}));
     EXPECT_EQ(type->description, "Dashed after all");
+}
+
+// The program's start sets the C library's locale from the environment: under German a drawing
+// must still be written and read with the point, fractions and all.
+TEST(DxfFileTest, FractionsAreWrittenWithAPointAndReadBackUnderACommaLocale) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    TempFolder folder;
+    Drawing drawing;
+    drawing.lineTypes.push_back(LineType{"ORVSTRAND", "Strand", {0.25, -0.125}});
+    Block measure;
+    measure.name = "MEAS";
+    measure.attributes.push_back({"MEASFT", "Feet", "", {1.25, 2.75}, 3.5});
+    drawing.blocks.push_back(measure);
+    drawing.inserts.push_back(Insert{"MEAS", "0", {10.5, -0.75}, 0.3, 0.3, 22.5, {{"MEASFT", ""}}});
+    drawing.polylines.push_back(Polyline{"0", {{{0, 0}, 0.5, 0.75}, {{1.5, 0}, 0.75, 0.5}}});
+    const std::string file = (folder.path / "fractions.dxf").string();
+    WriteDxf(drawing, file);
+
+    const std::string bytes = zemtra::WholeFile::Read(file).bytes;
+    for (const char* written : {"\n1.25\n", "\n2.75\n", "\n3.5\n", "\n0.5\n", "\n0.75\n",
+                                "\n0.25\n", "\n-0.125\n", "\n22.5\n", "\n0.3\n"})
+        EXPECT_NE(bytes.find(written), std::string::npos) << written;
+
+    const Drawing back = ReadDxf(file);
+    const AttributeDefinition& definition = back.FindBlock("MEAS")->attributes.at(0);
+    const Insert& insert = back.inserts.at(0);
+    const auto& vertices = back.polylines.at(0).vertices;
+    const std::pair<double, double> readWritten[] = {
+        {definition.at.x, 1.25},
+        {definition.at.y, 2.75},
+        {definition.height, 3.5},
+        {insert.at.x, 10.5},
+        {insert.at.y, -0.75},
+        {insert.xScale, 0.3},
+        {insert.rotation, 22.5},
+        {vertices.at(0).startWidth, 0.5},
+        {vertices.at(0).endWidth, 0.75},
+        {vertices.at(1).at.x, 1.5},
+        {back.FindLineType("ORVSTRAND")->pattern.at(0), 0.25},
+        {back.FindLineType("ORVSTRAND")->pattern.at(1), -0.125},
+    };
+    for (std::size_t i = 0; i < std::size(readWritten); ++i)
+        EXPECT_EQ(readWritten[i].first, readWritten[i].second) << "value " << i;
 }
 
 }  // namespace
