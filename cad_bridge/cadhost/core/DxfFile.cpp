@@ -6,9 +6,9 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
-#include <zemtra/AnsiText.h>
 #include <zemtra/PlainNumber.h>
 #include <zemtra/ScratchFile.h>
+#include <zemtra/TextEncoding.h>
 #include <zemtra/WholeFile.h>
 
 #include <algorithm>
@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "DxfText.h"
+
 namespace welmar::cadhost {
 
 namespace {
@@ -37,11 +39,28 @@ constexpr const char* kWriteSource = "cadhost.WriteDxf";
 // The longest line dxflib reads whole, with its line end.
 constexpr std::size_t kLongestLine = DL_DXF_MAXLINE;
 
+// A text that does not fit on one line of the file: dxflib would read it cut short, and the
+// host's reader refuses it, so the drawing would not open again.
+struct TextTooLong {
+    std::string text;
+    // Its start, for a message.
+    std::string Start() const {
+        constexpr std::size_t kShown = 40;
+        std::size_t at = 0;
+        for (std::size_t shown = 0; at < text.size() && shown < kShown; ++shown)
+            zemtra::NextUtf8(text, at);
+        return at < text.size() ? text.substr(0, at) + "..." : text;
+    }
+};
+
 std::string ansi(const std::string& text) {
-    return zemtra::Utf8ToAnsi(text);
+    std::string written = EncodeDxfText(text);
+    if (written.size() >= kLongestLine)
+        throw TextTooLong{text};
+    return written;
 }
 std::string utf8(const std::string& text) {
-    return zemtra::AnsiToUtf8(text);
+    return DecodeDxfText(text);
 }
 
 // Numbers in the file have a point in every locale, and read as strtod reads them in the "C"
@@ -593,7 +612,7 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
     // replaces the drawing whole, so a failed save keeps the old one.
     const zemtra::ScratchFile scratch("drawing.dxf");
     const std::string temporary = scratch.Path().string();
-    {
+    try {
         DL_Dxf dxf;
         const auto dw = std::make_unique<PlainWriter>(temporary.c_str(), DL_VERSION_2000);
         if (dw->openFailed())
@@ -661,6 +680,13 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dxf.writeObjectsEnd(*dw);
         dw->dxfEOF();
         dw->close();
+    } catch (const TextTooLong& tooLong) {
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, kWriteSource,
+            "Cannot write \"" + path + "\": the text \"" + tooLong.Start() +
+                "\" is longer than a line of a drawing holds (" +
+                std::to_string(kLongestLine - 1) + " characters as written); the file is left " +
+                "as it was.");
     }
     // dxflib does not say when a write failed (a full disk): a drawing that does not end with
     // its end-of-file mark was cut short, and replaces nothing.

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "DxfFile.h"
+#include "DxfText.h"
 #include "LineTypeFile.h"
 
 namespace welmar::cadhost {
@@ -410,6 +411,82 @@ TEST(DxfFileTest, FractionsAreWrittenWithAPointAndReadBackUnderACommaLocale) {
     };
     for (std::size_t i = 0; i < std::size(readWritten); ++i)
         EXPECT_EQ(readWritten[i].first, readWritten[i].second) << "value " << i;
+}
+
+// Characters the code page cannot hold are written as CAD programs write them and read back
+// whole; a backslash that would look like such an escape is escaped itself.
+TEST(DxfFileTest, EveryCharacterOfANameOrValueSurvivesASaveAndReopen) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Köln😀", "K\xf6ln\\U+D83D\\U+DE00"},
+        {"łódź ő δ", "\\U+0142\xf3" "d\\U+017A \\U+0151 \\U+03B4"},
+        {"€ 5 œ", "\x80 5 \x9c"},
+        {"C:\\U+0041\\x", "C:\\U+005CU+0041\\x"},
+        {"two\nlines", "two\\U+000Alines"},
+    };
+    TempFolder folder;
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(EncodeDxfText(text), written);
+        Drawing drawing;
+        drawing.layers.push_back(Layer{text, 3, "CONTINUOUS"});
+        Block block;
+        block.name = text;
+        block.attributes.push_back({"STREET", text, text, {0, 0}, 2});
+        drawing.blocks.push_back(block);
+        drawing.inserts.push_back(Insert{text, text, {}, 1, 1, 0, {{"STREET", text}}});
+        const std::string file = (folder.path / "streets.dxf").string();
+        WriteDxf(drawing, file);
+
+        // Another CAD program's reader sees the escapes.
+        PlainReader plain;
+        DL_Dxf dxf;
+        ASSERT_TRUE(dxf.in(file, &plain));
+        EXPECT_EQ(plain.attributes, std::vector<std::string>{"STREET=" + written});
+
+        const Drawing back = ReadDxf(file);
+        ASSERT_EQ(back.inserts.size(), 1u) << text;
+        EXPECT_EQ(back.inserts[0].attributes.at(0).value, text);
+        EXPECT_EQ(back.inserts[0].block, text);
+        EXPECT_EQ(back.inserts[0].layer, text);
+        EXPECT_NE(back.FindLayer(text), nullptr) << text;
+        ASSERT_NE(back.FindBlock(text), nullptr) << text;
+        EXPECT_EQ(back.FindBlock(text)->attributes.at(0).prompt, text);
+        EXPECT_EQ(back.FindBlock(text)->attributes.at(0).defaultValue, text);
+    }
+    // Escapes written by other programs: lower-case digits, a lone half of a pair kept as it is.
+    EXPECT_EQ(DecodeDxfText("\\U+00e9t\\U+00E9"), "été");
+    EXPECT_EQ(DecodeDxfText("\\U+D83Dx\\U+12"), "\xed\xa0\xbdx\\U+12");
+}
+
+// A text that would not fit on one line of the file fails the save by name, and the drawing
+// saved before stays.
+TEST(DxfFileTest, ATextTooLongForALineFailsTheSaveAndKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string file = (folder.path / "long.dxf").string();
+    WriteDxf(sampleDrawing(), file);
+    const std::string old = zemtra::WholeFile::Read(file).bytes;
+    Drawing drawing = sampleDrawing();
+    std::string greek;
+    for (int i = 0; i < 150; ++i)
+        greek += "δ";  // seven bytes each as written
+    drawing.inserts[0].attributes[1].value = greek;
+    try {
+        WriteDxf(drawing, file);
+        ADD_FAILURE() << "saved";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Description(),
+                  "Cannot write \"" + file + "\": the text \"" + greek.substr(0, 80) +
+                      "...\" is longer than a line of a drawing holds (1023 characters as "
+                      "written); the file is left as it was.");
+    }
+    EXPECT_EQ(zemtra::WholeFile::Read(file).bytes, old);
+    greek.resize(2 * 146);
+    greek += "x";  // 1023 bytes as written, the most a line holds
+    drawing.inserts[0].attributes[1].value = greek;
+    WriteDxf(drawing, file);
+    EXPECT_EQ(ReadDxf(file).inserts[0].attributes[1].value, greek);
 }
 
 }  // namespace
