@@ -1,21 +1,15 @@
 #include "CadNumber.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include <zemtra/PlainNumber.h>
 
 namespace welmar::CadNumber {
 
 std::string Format(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    std::string text(buffer);
-    // printf follows the C locale, which the programs never change, but a "," must never reach
-    // a CAD command line.
-    for (char& c : text) {
-        if (c == ',')
-            c = '.';
-    }
+    // Written with a point whatever the C library's locale: the programs' start sets it from the
+    // environment, and a "," would part the coordinates of a point on the CAD command line.
+    std::string text = zemtra::PlainNumber::Fixed(value, 4);
     while (text.size() >= 2 && text.back() == '0' && text[text.size() - 2] != '.')
         text.pop_back();
     if (text == "-0.0")
@@ -30,20 +24,25 @@ std::string Format(automation::Currency value) {
 std::string Shortest(double value) {
     if (!std::isfinite(value))
         return "0";
-    char buffer[400];
-    const auto general =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text(buffer, general.ptr);
+    std::string text = zemtra::PlainNumber::General(value, 15);
     if (text.find('e') != std::string::npos) {
-        // Plain decimal notation only: the readers of these numbers know no exponent.
-        const auto fixed =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-        text.assign(buffer, fixed.ptr);
+        // Plain decimal notation only: the readers of these numbers know no exponent. The same
+        // fifteen significant digits, as decimals after the point, less the zeros at the end.
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        text = zemtra::PlainNumber::Fixed(value, magnitude < 14 ? 14 - magnitude : 0);
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.')
+                text.pop_back();
+        }
     }
     return text == "-0" ? "0" : text;
 }
 
 double Val(std::string_view text) {
+    // The number is gathered without the blanks the old programs pass over, its exponent after
+    // an "e", and then read in that plain form.
     std::string number;
     std::size_t at = 0;
     const auto skipBlanks = [&] {
@@ -66,8 +65,6 @@ double Val(std::string_view text) {
         number += text[at++];
         digits();
     }
-    double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
     if (number.find_first_of("0123456789") == std::string::npos)
         return 0.0;
     if (at < text.size() &&
@@ -87,12 +84,11 @@ double Val(std::string_view text) {
             else if (text[after] != ' ' && text[after] != '\t')
                 break;
         }
-        int power = 0;
-        if (std::from_chars(exponent.data(), exponent.data() + exponent.size(), power).ec ==
-            std::errc())
-            value *= std::pow(10.0, power);
+        // An exponent without digits is no exponent.
+        if (exponent.find_first_of("0123456789") != std::string::npos)
+            number += "e" + exponent;
     }
-    return value;
+    return zemtra::PlainNumber::ReadLeading(number).value;
 }
 
 }  // namespace welmar::CadNumber

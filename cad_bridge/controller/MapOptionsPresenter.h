@@ -18,10 +18,15 @@ struct MapOptionsValues {
 
 inline constexpr const char* kMeasureUnitNames[] = {"Feet", "Inches", "Meters", "Centimeters"};
 
+// The boxes show and take numbers as the designer writes them, with `decimalMark`, the running
+// locale's; the options keep them with a point whatever the locale.
+
 // The dialog's values from the options. A unit outside the list is logged and none is chosen.
-MapOptionsValues LoadMapOptions(const CadOptions& options);
-// OK: each box into its option; a box that does not read as a number is logged and the others
-// are still stored.
-void StoreMapOptions(const MapOptionsValues& values, CadOptions& options);
+MapOptionsValues LoadMapOptions(const CadOptions& options, char decimalMark = '.');
+// OK: each box into its option; a box that does not hold one number in the locale's form (the
+// other convention's mark, a group separator, a minus sign) is logged and the others are still
+// stored.
+void StoreMapOptions(const MapOptionsValues& values, CadOptions& options,
+                     char decimalMark = '.');
 
 }  // namespace welmar

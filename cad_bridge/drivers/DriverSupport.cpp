@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <automation/Variant.h>
+#include <zemtra/PlainNumber.h>
 
 #include "controller/CadNumber.h"
 #include "platform/RegistryKey.h"
@@ -90,18 +92,9 @@ double NumericValue(std::string_view text) {
 }
 
 bool IsNumber(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return false;
-    const std::string trimmed(text.substr(first, text.find_last_not_of(' ') - first + 1));
-    std::size_t used = 0;
-    try {
-        const double value = std::stod(trimmed, &used);
-        return used == trimmed.size() && std::isfinite(value) &&
-               trimmed.find_first_of("xXnN") == std::string::npos;
-    } catch (...) {
-        return false;
-    }
+    // Command files are shared by every locale, so their numbers have a point in all of them.
+    const std::optional<double> value = zemtra::PlainNumber::Read(text);
+    return value && std::isfinite(*value);
 }
 
 std::size_t CharacterCount(std::string_view text) {

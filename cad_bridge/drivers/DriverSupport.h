@@ -38,7 +38,8 @@ std::string ProgramFile(const std::string& path);
 
 // The number a text begins with (blanks passed over); 0 when it begins with none.
 double NumericValue(std::string_view text);
-// Whether the whole text reads as one number (blanks around it allowed).
+// Whether the whole text reads as one finite number with a point as its decimal mark, in every
+// locale (blanks around it allowed).
 bool IsNumber(std::string_view text);
 // Characters (not bytes) of a UTF-8 text: what the CAD program reports back key by key.
 std::size_t CharacterCount(std::string_view text);

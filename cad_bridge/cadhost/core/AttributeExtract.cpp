@@ -2,9 +2,8 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
+#include <zemtra/PlainNumber.h>
 
-#include <charconv>
-#include <cstdlib>
 #include <sstream>
 
 namespace welmar::cadhost {
@@ -27,13 +26,6 @@ const AttributeValue* findAttribute(const Insert& insert, const std::string& tag
     return nullptr;
 }
 
-std::string formatNumber(double value, int decimals) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
 std::string fieldText(const Insert& insert, const TemplateField& field) {
     const std::string upper = automation::FoldCase(field.name);
     double number = 0;
@@ -50,10 +42,11 @@ std::string fieldText(const Insert& insert, const TemplateField& field) {
         number = insert.rotation;
     else if (const AttributeValue* value = findAttribute(insert, field.name)) {
         text = value->value;
-        number = std::strtod(text.c_str(), nullptr);
+        // An attribute's number has a point in every locale: its leading number, else 0.
+        number = zemtra::PlainNumber::ReadLeading(text).value;
     }
     if (field.numeric)
-        return formatNumber(number, field.decimals);
+        return zemtra::PlainNumber::Fixed(number, field.decimals);
     if (static_cast<int>(text.size()) > field.width)
         text.resize(field.width);
     return text;

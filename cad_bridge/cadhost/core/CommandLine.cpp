@@ -3,11 +3,11 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/TextEncoding.h>
 #include <zemtra/WholeFile.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +34,9 @@ std::string upper(const std::string& text) {
     return AsciiUpper(text);
 }
 
+// What is typed or sent at a prompt has a point in every locale.
 std::optional<double> number(const std::string& text) {
-    const std::string t = trim(text);
-    double value = 0;
-    const char* first = t.data();
-    if (!t.empty() && t[0] == '+')
-        ++first;
-    const auto result = std::from_chars(first, t.data() + t.size(), value);
-    if (t.empty() || result.ec != std::errc() || result.ptr != t.data() + t.size())
-        return std::nullopt;
-    return value;
+    return zemtra::PlainNumber::Read(text);
 }
 
 // "x,y", "@" for the last point, "@dx,dy" from it.
@@ -74,10 +67,7 @@ std::optional<Point> parsePoint(const std::string& text, std::optional<Point> la
 }
 
 std::string formatReal(double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    return std::string(buffer, result.ptr);
+    return zemtra::PlainNumber::Fixed(value, 4);
 }
 
 // "*" and "?" wildcards, case ignored; a "," separates alternatives.

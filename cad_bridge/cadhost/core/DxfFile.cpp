@@ -6,8 +6,9 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
-#include <zemtra/AnsiText.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/ScratchFile.h>
+#include <zemtra/TextEncoding.h>
 #include <zemtra/WholeFile.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "DxfText.h"
+
 namespace welmar::cadhost {
 
 namespace {
@@ -36,11 +39,34 @@ constexpr const char* kWriteSource = "cadhost.WriteDxf";
 // The longest line dxflib reads whole, with its line end.
 constexpr std::size_t kLongestLine = DL_DXF_MAXLINE;
 
+// A text that does not fit on one line of the file: dxflib would read it cut short, and the
+// host's reader refuses it, so the drawing would not open again.
+struct TextTooLong {
+    std::string text;
+    // Its start, for a message.
+    std::string Start() const {
+        constexpr std::size_t kShown = 40;
+        std::size_t at = 0;
+        for (std::size_t shown = 0; at < text.size() && shown < kShown; ++shown)
+            zemtra::NextUtf8(text, at);
+        return at < text.size() ? text.substr(0, at) + "..." : text;
+    }
+};
+
 std::string ansi(const std::string& text) {
-    return zemtra::Utf8ToAnsi(text);
+    std::string written = EncodeDxfText(text);
+    if (written.size() >= kLongestLine)
+        throw TextTooLong{text};
+    return written;
 }
 std::string utf8(const std::string& text) {
-    return zemtra::AnsiToUtf8(text);
+    return DecodeDxfText(text);
+}
+
+// Numbers in the file have a point in every locale, and read as strtod reads them in the "C"
+// locale: the leading number of the value, 0 when there is none.
+double readReal(const std::string& text) {
+    return zemtra::PlainNumber::ReadLeading(text).value;
 }
 
 DL_Attributes byLayer(const std::string& layer) {
@@ -166,7 +192,7 @@ struct RawEntity {
     double real(int code, double fallback = 0) const {
         for (const auto& [c, v] : groups)
             if (c == code)
-                return std::strtod(v.c_str(), nullptr);
+                return readReal(v);
         return fallback;
     }
     std::string text(int code) const {
@@ -190,13 +216,13 @@ void finishRaw(Reader& reader, const RawEntity& raw) {
         std::vector<double> pattern;
         for (const auto& [code, value] : raw.groups)
             if (code == 49)
-                pattern.push_back(std::strtod(value.c_str(), nullptr));
+                pattern.push_back(readReal(value));
         reader.setPattern(raw.text(2), raw.text(3), pattern);
     } else if (raw.type == "LWPOLYLINE") {
         std::vector<std::pair<double, double>> widths;
         const double constant = raw.real(43);
         for (const auto& [code, value] : raw.groups) {
-            const double number = std::strtod(value.c_str(), nullptr);
+            const double number = readReal(value);
             if (code == 10)
                 widths.emplace_back(constant, constant);
             else if (code == 40 && !widths.empty())
@@ -380,6 +406,21 @@ class ViewBuffer : public std::streambuf {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
+
+// dxflib writes a real with printf, so in the C library's locale, and mends only a "," after
+// it, with sixteen decimals that lose a small number. Every real here is the shortest text that
+// reads back as the same number, with a point, and with ".0" on a whole number as CAD programs
+// write one.
+class PlainWriter : public DL_WriterA {
+  public:
+    using DL_WriterA::DL_WriterA;
+    void dxfReal(int gc, double value) const override {
+        std::string text = zemtra::PlainNumber::Shortest(value);
+        if (text.find_first_of(".en") == std::string::npos)
+            text += ".0";
+        dxfString(gc, text);
+    }
+};
 
 void writeLwPolyline(DL_WriterA& dw, const Polyline& polyline) {
     dw.entity("LWPOLYLINE");
@@ -571,10 +612,10 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
     // replaces the drawing whole, so a failed save keeps the old one.
     const zemtra::ScratchFile scratch("drawing.dxf");
     const std::string temporary = scratch.Path().string();
-    {
+    try {
         DL_Dxf dxf;
-        std::unique_ptr<DL_WriterA> dw(dxf.out(temporary.c_str(), DL_VERSION_2000));
-        if (!dw)
+        const auto dw = std::make_unique<PlainWriter>(temporary.c_str(), DL_VERSION_2000);
+        if (dw->openFailed())
             throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
                                     "Cannot write \"" + path + "\".");
         dxf.writeHeader(*dw);
@@ -639,6 +680,13 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dxf.writeObjectsEnd(*dw);
         dw->dxfEOF();
         dw->close();
+    } catch (const TextTooLong& tooLong) {
+        throw automation::Error(
+            automation::platform_error::PathFileAccess, kWriteSource,
+            "Cannot write \"" + path + "\": the text \"" + tooLong.Start() +
+                "\" is longer than a line of a drawing holds (" +
+                std::to_string(kLongestLine - 1) + " characters as written); the file is left " +
+                "as it was.");
     }
     // dxflib does not say when a write failed (a full disk): a drawing that does not end with
     // its end-of-file mark was cut short, and replaces nothing.

@@ -2,6 +2,7 @@
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/WholeFile.h>
 
 #include <sstream>
@@ -36,8 +37,9 @@ std::vector<LineType> ParseLineTypes(const std::string& text) {
         } else if (!types.empty() && (line[0] == 'A' || line[0] == 'a')) {
             std::istringstream values(line.substr(line.find(',') + 1));
             std::string value;
+            // Dash lengths have a point in every locale; anything else reads as 0.
             while (std::getline(values, value, ','))
-                types.back().pattern.push_back(std::strtod(value.c_str(), nullptr));
+                types.back().pattern.push_back(zemtra::PlainNumber::ReadLeading(value).value);
         }
     }
     return types;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include <engines/ItemCodeTable.h>
+#include <zemtra/PlainNumber.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "DxfFile.h"
 #include "LineTypeFile.h"
@@ -318,6 +320,67 @@ TEST(BlockLibraryTest, SymbolsAtTheDefaultMapScaleSitOnTheBlankMapAsMapSymbols) 
         EXPECT_GT(size, 0.005 * width) << row.block;
         EXPECT_LT(size, 0.05 * width) << row.block;
     }
+}
+
+// Every number of a drawing, in order, for comparing two readings of one file.
+std::string numbersOf(const Drawing& drawing) {
+    std::string numbers;
+    const auto add = [&](double value) { numbers += zemtra::PlainNumber::Shortest(value) + " "; };
+    const auto addGeometry = [&](const std::vector<Polyline>& polylines,
+                                 const std::vector<Circle>& circles,
+                                 const std::vector<AttributeDefinition>& definitions) {
+        for (const Polyline& polyline : polylines)
+            for (const Vertex& vertex : polyline.vertices)
+                for (double value : {vertex.at.x, vertex.at.y, vertex.startWidth, vertex.endWidth})
+                    add(value);
+        for (const Circle& circle : circles)
+            for (double value : {circle.centre.x, circle.centre.y, circle.radius})
+                add(value);
+        for (const AttributeDefinition& definition : definitions)
+            for (double value : {definition.at.x, definition.at.y, definition.height})
+                add(value);
+    };
+    for (const LineType& type : drawing.lineTypes)
+        for (double dash : type.pattern)
+            add(dash);
+    for (const Block& block : drawing.blocks) {
+        add(block.base.x);
+        add(block.base.y);
+        addGeometry(block.polylines, block.circles, block.attributes);
+    }
+    addGeometry(drawing.polylines, drawing.circles, drawing.attributeDefinitions);
+    for (const Insert& insert : drawing.inserts)
+        for (double value : {insert.at.x, insert.at.y, insert.xScale, insert.yScale,
+                             insert.rotation})
+            add(value);
+    return numbers;
+}
+
+// The host's start sets the C library's locale from the environment: under German the shipped
+// blocks and line types keep their fractions (text heights, dashes) as in any other locale.
+TEST(BlockLibraryTest, TheShippedLibraryReadsTheSameUnderACommaLocale) {
+    std::vector<std::pair<std::string, std::string>> read;  // file, numbers
+    for (const auto& entry : fs::directory_iterator(kSymbols))
+        if (entry.path().extension() == ".dxf")
+            read.emplace_back(entry.path().string(), numbersOf(ReadDxf(entry.path().string())));
+    const std::string lineTypeFile = (fs::path(CADHOST_DATA_DIR) / "orvlines.lin").string();
+    const std::vector<LineType> lineTypes = ParseLineTypes(ReadTextFile(lineTypeFile));
+    ASSERT_GT(read.size(), 100u);
+
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    for (const auto& [file, numbers] : read)
+        EXPECT_EQ(numbersOf(ReadDxf(file)), numbers) << file;
+    // The measure block's texts are smaller than one drawing unit.
+    for (const AttributeDefinition& definition : shipped("ORV_AAMeas").attributeDefinitions)
+        EXPECT_GT(definition.height, 0) << definition.tag;
+    const std::vector<LineType> germanLineTypes = ParseLineTypes(ReadTextFile(lineTypeFile));
+    ASSERT_EQ(germanLineTypes.size(), lineTypes.size());
+    for (std::size_t i = 0; i < lineTypes.size(); ++i)
+        EXPECT_EQ(germanLineTypes[i].pattern, lineTypes[i].pattern) << lineTypes[i].name;
+    EXPECT_EQ(lineTypes.at(1).pattern, (std::vector<double>{1.0, -0.25, 0, -0.25}))
+        << lineTypes.at(1).name;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <automation/Error.h>
 #include <zemtra/WholeFile.h>
 #include <zemtra/tests/InChild.h>
+#include <zemtra/testing/ProgramLocale.h>
 #include <zemtra/tests/KeptFileCases.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "DxfFile.h"
+#include "DxfText.h"
 #include "LineTypeFile.h"
 
 namespace welmar::cadhost {
@@ -364,6 +366,127 @@ TEST(DxfFileTest, ALineTypeNamedContinuousKeepsItsDashes) {
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->pattern, (std::vector<double>{0.5, -0.25}));
     EXPECT_EQ(type->description, "Dashed after all");
+}
+
+// The program's start sets the C library's locale from the environment: under German a drawing
+// must still be written and read with the point, fractions and all.
+TEST(DxfFileTest, FractionsAreWrittenWithAPointAndReadBackUnderACommaLocale) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    TempFolder folder;
+    Drawing drawing;
+    drawing.lineTypes.push_back(LineType{"ORVSTRAND", "Strand", {0.25, -0.125}});
+    Block measure;
+    measure.name = "MEAS";
+    measure.attributes.push_back({"MEASFT", "Feet", "", {1.25, 2.75}, 3.5});
+    drawing.blocks.push_back(measure);
+    drawing.inserts.push_back(Insert{"MEAS", "0", {10.5, -0.75}, 0.3, 0.3, 22.5, {{"MEASFT", ""}}});
+    drawing.polylines.push_back(Polyline{"0", {{{0, 0}, 0.5, 0.75}, {{1.5, 0}, 0.75, 0.5}}});
+    const std::string file = (folder.path / "fractions.dxf").string();
+    WriteDxf(drawing, file);
+
+    const std::string bytes = zemtra::WholeFile::Read(file).bytes;
+    for (const char* written : {"\n1.25\n", "\n2.75\n", "\n3.5\n", "\n0.5\n", "\n0.75\n",
+                                "\n0.25\n", "\n-0.125\n", "\n22.5\n", "\n0.3\n"})
+        EXPECT_NE(bytes.find(written), std::string::npos) << written;
+
+    const Drawing back = ReadDxf(file);
+    const AttributeDefinition& definition = back.FindBlock("MEAS")->attributes.at(0);
+    const Insert& insert = back.inserts.at(0);
+    const auto& vertices = back.polylines.at(0).vertices;
+    const std::pair<double, double> readWritten[] = {
+        {definition.at.x, 1.25},
+        {definition.at.y, 2.75},
+        {definition.height, 3.5},
+        {insert.at.x, 10.5},
+        {insert.at.y, -0.75},
+        {insert.xScale, 0.3},
+        {insert.rotation, 22.5},
+        {vertices.at(0).startWidth, 0.5},
+        {vertices.at(0).endWidth, 0.75},
+        {vertices.at(1).at.x, 1.5},
+        {back.FindLineType("ORVSTRAND")->pattern.at(0), 0.25},
+        {back.FindLineType("ORVSTRAND")->pattern.at(1), -0.125},
+    };
+    for (std::size_t i = 0; i < std::size(readWritten); ++i)
+        EXPECT_EQ(readWritten[i].first, readWritten[i].second) << "value " << i;
+}
+
+// Characters the code page cannot hold are written as CAD programs write them and read back
+// whole; a backslash that would look like such an escape is escaped itself.
+TEST(DxfFileTest, EveryCharacterOfANameOrValueSurvivesASaveAndReopen) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Köln😀", "K\xf6ln\\U+D83D\\U+DE00"},
+        {"łódź ő δ", "\\U+0142\xf3" "d\\U+017A \\U+0151 \\U+03B4"},
+        {"€ 5 œ", "\x80 5 \x9c"},
+        {"C:\\U+0041\\x", "C:\\U+005CU+0041\\x"},
+        {"two\nlines", "two\\U+000Alines"},
+    };
+    TempFolder folder;
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(EncodeDxfText(text), written);
+        Drawing drawing;
+        drawing.layers.push_back(Layer{text, 3, "CONTINUOUS"});
+        Block block;
+        block.name = text;
+        block.attributes.push_back({"STREET", text, text, {0, 0}, 2});
+        drawing.blocks.push_back(block);
+        drawing.inserts.push_back(Insert{text, text, {}, 1, 1, 0, {{"STREET", text}}});
+        const std::string file = (folder.path / "streets.dxf").string();
+        WriteDxf(drawing, file);
+
+        // Another CAD program's reader sees the escapes.
+        PlainReader plain;
+        DL_Dxf dxf;
+        ASSERT_TRUE(dxf.in(file, &plain));
+        EXPECT_EQ(plain.attributes, std::vector<std::string>{"STREET=" + written});
+
+        const Drawing back = ReadDxf(file);
+        ASSERT_EQ(back.inserts.size(), 1u) << text;
+        EXPECT_EQ(back.inserts[0].attributes.at(0).value, text);
+        EXPECT_EQ(back.inserts[0].block, text);
+        EXPECT_EQ(back.inserts[0].layer, text);
+        EXPECT_NE(back.FindLayer(text), nullptr) << text;
+        ASSERT_NE(back.FindBlock(text), nullptr) << text;
+        EXPECT_EQ(back.FindBlock(text)->attributes.at(0).prompt, text);
+        EXPECT_EQ(back.FindBlock(text)->attributes.at(0).defaultValue, text);
+    }
+    // Escapes written by other programs: lower-case digits, a lone half of a pair kept as it is.
+    EXPECT_EQ(DecodeDxfText("\\U+00e9t\\U+00E9"), "été");
+    EXPECT_EQ(DecodeDxfText("\\U+D83Dx\\U+12"), "\xed\xa0\xbdx\\U+12");
+}
+
+// A text that would not fit on one line of the file fails the save by name, and the drawing
+// saved before stays.
+TEST(DxfFileTest, ATextTooLongForALineFailsTheSaveAndKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string file = (folder.path / "long.dxf").string();
+    WriteDxf(sampleDrawing(), file);
+    const std::string old = zemtra::WholeFile::Read(file).bytes;
+    Drawing drawing = sampleDrawing();
+    std::string greek;
+    for (int i = 0; i < 150; ++i)
+        greek += "δ";  // seven bytes each as written
+    drawing.inserts[0].attributes[1].value = greek;
+    try {
+        WriteDxf(drawing, file);
+        ADD_FAILURE() << "saved";
+    } catch (const automation::Error& error) {
+        EXPECT_EQ(error.Description(),
+                  "Cannot write \"" + file + "\": the text \"" + greek.substr(0, 80) +
+                      "...\" is longer than a line of a drawing holds (1023 characters as "
+                      "written); the file is left as it was.");
+    }
+    EXPECT_EQ(zemtra::WholeFile::Read(file).bytes, old);
+    greek.resize(2 * 146);
+    greek += "x";  // 1023 bytes as written, the most a line holds
+    drawing.inserts[0].attributes[1].value = greek;
+    WriteDxf(drawing, file);
+    EXPECT_EQ(ReadDxf(file).inserts[0].attributes[1].value, greek);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zemtra/testing/ProgramLocale.h>
+
 #include "LibraryFixture.h"
 #include "controller/CompileExportFiles.h"
 
@@ -75,6 +77,31 @@ TEST(ExtractCompileTest, EveryTapBlockBringsItsValueIntoItsPortCountsGroup) {
         EXPECT_NE(bom.find(std::string("\r\n") + tap.counted + "\r\n1\r\n"), std::string::npos)
             << tap.block << "\n"
             << bom;
+}
+
+// Under German, as the host and the bridge run in a German session, a measure typed with its
+// fraction stays whole from the attribute through the extract into the map statistics.
+TEST(ExtractCompileTest, AFractionalMeasureKeepsItsFractionUnderACommaLocale) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    LibraryHost host;
+    host.Type("^^_INSERT;ORV_AAMeas;30,10;1.0;;0;;150.75;;");
+    host.Type("^^_INSERT;MMEAS;45,10;1.0;;0;M-GU;12.5;");
+    const std::string templates = std::string(CADHOST_DATA_DIR) + "/Symbols/TEMPLT";
+    const std::string stem = host.folder / "ORVExtract_";
+    host.Type("_SETVAR;FILEDIA;0;_ATTEXT;S;" + templates + "A.TXT;" + stem + "A;");
+    host.Type("_ATTEXT;C;" + templates + "B.TXT;" + stem + "B;");
+    host.Type("_ATTEXT;C;" + templates + "D.TXT;" + stem + "D;");
+    EXPECT_EQ(host.folder.Read("ORVExtract_B.txt"),
+              "'M-AR',150.75,0.00,0,0,0,0,0.00,0.00,0.00,0.00,0.00,0.00,'','','','','','','',0,0\r\n"
+              "'M-GU',0.00,12.50,0,0,0,0,0.00,0.00,0.00,0.00,0.00,0.00,'','','','','','','',0,0"
+              "\r\n");
+
+    CompileExportFiles("Town.dxf", stem, host.folder / "data/");
+    const std::string bom = host.folder.Read("data/BOM/Town.bom");
+    EXPECT_NE(bom.find("\r\nFM-AR\r\n150.75\r\n"), std::string::npos) << bom;
+    EXPECT_NE(bom.find("\r\nMM-GU\r\n12.5\r\n"), std::string::npos) << bom;
 }
 
 }  // namespace

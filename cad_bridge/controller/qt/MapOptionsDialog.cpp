@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include <kallow/PromptService.h>
@@ -23,6 +24,12 @@ QRect px(int left, int top, int width, int height) {
 
 constexpr int kRowTop = 120;
 constexpr int kRowPitch = 330;
+
+// The designer reads and types numbers in the running locale's form.
+char decimalMark() {
+    const QString mark = QLocale().decimalPoint();
+    return mark.size() == 1 && mark.front().unicode() < 0x80 ? mark.front().toLatin1() : '.';
+}
 
 }  // namespace
 
@@ -105,7 +112,7 @@ void MapOptionsDialog::load() {
     for (const char* unit : kMeasureUnitNames)
         cmbMeasure_->addItem(QString::fromLatin1(unit));
     try {
-        const MapOptionsValues values = LoadMapOptions(*mOptions);
+        const MapOptionsValues values = LoadMapOptions(*mOptions, decimalMark());
         for (int i = 0; i < 8; ++i)
             text_[i]->setText(QString::fromStdString(values.texts[static_cast<std::size_t>(i)]));
         cmbMeasure_->setCurrentIndex(values.unit);
@@ -124,7 +131,7 @@ void MapOptionsDialog::action(int index) {
         for (int i = 0; i < 8; ++i)
             values.texts[static_cast<std::size_t>(i)] = text_[i]->text().toStdString();
         values.unit = cmbMeasure_->currentIndex();
-        StoreMapOptions(values, *mOptions);
+        StoreMapOptions(values, *mOptions, decimalMark());
         done(QDialog::Accepted);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "BridgeFolders.h"
 #include "controller/CadOptions.h"
@@ -158,6 +159,47 @@ TEST_F(CadOptionsTest, MapOptionsShowTheValuesAndOkStoresThemBoxByBox) {
     EXPECT_EQ(options.MeasureUnits(), 3);
     ASSERT_FALSE(Logged().empty());
     EXPECT_EQ(Logged().back().source, "Welmar.frmMapOptions.Action_Click");
+}
+
+// The designer reads and types the numbers in the locale's form, "7,25" under German; what is
+// stored keeps the point, whatever an older release left in the settings.
+TEST_F(CadOptionsTest, MapOptionsShowAndTakeTheLocalesFormAndStoreAPoint) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    zemtra::ZemtraSettings settings;
+    settings.WriteText(3, "Road Width", "7,25");
+    settings.WriteText(3, "Strand Offset", "12.5");
+    {
+        CadOptions options;
+        MapOptionsValues values = LoadMapOptions(options, ',');
+        EXPECT_EQ(values.texts,
+                  (std::array<std::string, 8>{"200", "4", "8", "0", "4", "7,25", "12,5", "2"}));
+        const std::pair<std::size_t, const char*> typed[] = {
+            {1, "4,5"},  // taken
+            {7, "2,5"},  // taken, rounded half to even by the option
+            {2, "8.5"},  // the other convention's mark: refused, not read as 85 or 8
+            {3, "1.000"}, {4, "-1"}, {6, "1,5,0"},
+        };
+        for (const auto& [box, text] : typed)
+            values.texts[box] = text;
+        StoreMapOptions(values, options, ',');
+        EXPECT_EQ(options.DistributionWidth(), 4.5f);
+        EXPECT_EQ(options.PowerWidth(), 2.0f);
+        EXPECT_EQ(options.MainWidth(), 8.0f);
+        EXPECT_EQ(options.FiberWidth(), 0.0f);
+        EXPECT_EQ(options.ConduitWidth(), 4.0f);
+        EXPECT_EQ(options.StrandOffset(), 12.5f);
+        EXPECT_EQ(options.RoadWidth(), 7.25f);
+        const auto logged = Logged();
+        ASSERT_EQ(logged.size(), 5u);  // the missing menu file, then the four refused boxes
+        EXPECT_EQ(logged[4].source, "Welmar.frmMapOptions.Action_Click");
+        EXPECT_EQ(logged[4].description,
+                  "Type mismatch: \"8.5\" is not a number the option can hold (0 or more, "
+                  "written with \",\").");
+    }
+    EXPECT_EQ(settings.ReadText(3, "Road Width", ""), "7.25");
+    EXPECT_EQ(settings.ReadText(3, "Distribution Width", ""), "4.5");
 }
 
 TEST_F(CadOptionsTest, AUnitOutsideTheListShowsNoneAndOkThenStoresMinusOne) {

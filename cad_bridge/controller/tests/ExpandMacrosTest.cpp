@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include <brannoc/Brannoc.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "BridgeFolders.h"
 #include "ItemDouble.h"
@@ -34,8 +33,9 @@ class ExpandMacrosTest : public testing_support::BridgeFolders {
 
 TEST_F(ExpandMacrosTest, OptionMacrosGiveNumbersWithAPointInEveryLocale) {
     // A comma-decimal locale must not put commas into coordinates.
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     options->SetRoadWidth(45);
     const std::pair<float, const char*> scales[] = {
         {100, "100.0"}, {12.34567f, "12.3457"}, {0.5f, "0.5"}};
@@ -46,7 +46,6 @@ TEST_F(ExpandMacrosTest, OptionMacrosGiveNumbersWithAPointInEveryLocale) {
     EXPECT_EQ(Expand("{RoadWidth} {roadoffset} {PowerWidth} {FiberWidth} {DistWidth}"),
               "45.0 22.5 2.0 0.0 4.0");
     EXPECT_EQ(Expand("{Nonsense};"), "ERROR_MACRO_UNKNOWN;");
-    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 TEST_F(ExpandMacrosTest, UnitMacrosFollowTheMeasureUnit) {
@@ -148,6 +147,10 @@ TEST_F(ExpandMacrosTest, ValReadsTheFirstPositiveNumberInTheDeviceName) {
     const std::pair<const char*, const char*> cases[] = {
         {"TAP 4-23", "4;"}, {"ABC", "ABC;"},    {"-17 DC", "17;"},   {"DC 1 2.5", "12.5;"},
         {"X 1E2", "100;"},  {"Q0.25", "0.25;"}, {"AMP-0", "AMP-0;"},
+        // An exponent is read with the digits, never written: fifteen significant digits at most.
+        {"X 1.5D-1", "0.15;"}, {"X 1E20", "100000000000000000000;"},
+        {"X 1.5E-7", "0.00000015;"}, {"X 0.1E-4", "0.00001;"},
+        {"X 3.00000000000000001E-5", "0.00003;"}, {"X 1,5", "1;"},
     };
     ItemDouble item;
     for (const auto& [device, expanded] : cases) {

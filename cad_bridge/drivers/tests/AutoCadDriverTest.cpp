@@ -5,6 +5,7 @@
 
 #include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "DriverFixture.h"
 #include "controller/CompileExportFiles.h"
@@ -274,6 +275,18 @@ TEST_F(AutoCadDriverTest, TypedWordsPerKind) {
         EXPECT_TRUE(Typed(c.typed, main)) << c.release << " " << c.command;
         desktop.DestroyWindow(main);
     }
+}
+
+// Under German a fractional point or rotation of the command file is typed as the number it is,
+// without a pause for the designer after it.
+TEST_F(AutoCadDriverTest, AFractionalRotationIsANumberUnderACommaLocale) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    auto driver = Attached();
+    driver->DoCommand("[INSERT,ORV_Tap4,10.5,2,22.5]_LINE;", *options, nullptr);
+    desktop.Advance(100);
+    EXPECT_TRUE(Typed("_-INSERT;ORV_Tap4;10.5;2;;22.5;_LINE;", main));
 }
 
 TEST_F(AutoCadDriverTest, AnInsertPausesTwiceAtTheMapScaleRoundedHalfToEven) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "DriverFixture.h"
 #include "controller/CompileExportFiles.h"
@@ -103,6 +104,27 @@ TEST(TranslateCommandTest, BracketGroupsBecomeTheTypedCommands) {
         EXPECT_EQ(AutoCadLtDriver::TranslateCommand(c.command, 1.0f, c.dashLayer, c.dashInsert),
                   c.typed)
             << c.command;
+}
+
+// The command file is the same in every locale: under German a fractional point or rotation is
+// still a number, typed with an Enter and no pause after it, so the value the designer types
+// next goes to the block's next prompt.
+TEST(TranslateCommandTest, FractionsWithAPointAreNumbersUnderACommaLocale) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const std::pair<const char*, const char*> cases[] = {
+        {"[INSERT,TAP4,@,2,22.5]", "^^_INSERT;TAP4;@;2;;22.5;"},
+        {"[INSERT,TAP4,10.25,,-0.5]", "^^_INSERT;TAP4;10.25;1.5;;-0.5;"},
+        {"[INSERT,TAP4,@,, 1e3 ]", "^^_INSERT;TAP4;@;1.5;; 1e3 ;"},
+        {"[INSERT,TAP4,@,,0x10]", "^^_INSERT;TAP4;@;1.5;;0x10;\\"},
+        {"[INSERT,TAP4,@,,inf]", "^^_INSERT;TAP4;@;1.5;;inf;\\"},
+        {"[INSERT,TAP4,@,,nan]", "^^_INSERT;TAP4;@;1.5;;nan;\\"},
+        {"[INSERT,TAP4,@,,1.5.0]", "^^_INSERT;TAP4;@;1.5;;1.5.0;\\"},
+    };
+    for (const auto& [command, typed] : cases)
+        EXPECT_EQ(AutoCadLtDriver::TranslateCommand(command, 1.5f, false, false), typed)
+            << command;
 }
 
 TEST(TranslateCommandTest, AGroupWithoutCommaOrAnEmptyInsertFails) {

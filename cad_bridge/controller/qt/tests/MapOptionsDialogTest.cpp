@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include <kallow/ScriptedPromptService.h>
+#include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include "controller/CadOptions.h"
 #include "controller/qt/MapOptionsDialog.h"
@@ -19,6 +22,8 @@ class MapOptionsDialogTest : public testing_support::BridgeFolders {
   protected:
     void SetUp() override {
         BridgeFolders::SetUp();
+        // The boxes follow the running locale; these tests choose theirs.
+        QLocale::setDefault(QLocale::c());
         options = std::make_unique<CadOptions>();
         options->SetMapScale(12.5f);
         options->SetMeasureUnits(2);
@@ -26,6 +31,7 @@ class MapOptionsDialogTest : public testing_support::BridgeFolders {
     }
     void TearDown() override {
         options.reset();
+        QLocale::setDefault(QLocale::system());
         BridgeFolders::TearDown();
     }
     static QLineEdit* Box(QDialog& form, int index) {
@@ -57,7 +63,7 @@ TEST_F(MapOptionsDialogTest, OkStoresEveryBoxAndTheUnit) {
     script.AnswerDialog([](QDialog& dialog) {
         Box(dialog, 0)->setText("100");
         Box(dialog, 7)->setText("2.5");
-        Box(dialog, 5)->setText("40,5");
+        Box(dialog, 5)->setText("40.5");
         dialog.findChild<QComboBox*>(QStringLiteral("cmbMeasure"))->setCurrentIndex(3);
         dialog.findChild<QPushButton*>(QStringLiteral("cmdAction1"))->click();
     });
@@ -74,6 +80,38 @@ TEST_F(MapOptionsDialogTest, OkStoresEveryBoxAndTheUnit) {
     MapOptionsDialog again(*options);
     EXPECT_EQ(Box(again, 0)->text(), "100");
     EXPECT_EQ(Box(again, 7)->text(), "2");
+}
+
+// A German designer sees and types "7,25"; the option stores "7.25". A point typed there is the
+// other convention's mark, refused rather than read as some other number.
+TEST_F(MapOptionsDialogTest, UnderGermanTheBoxesShowAndTakeACommaAndTheStoreKeepsThePoint) {
+    const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
+    if (!german.Installed())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    options->SetRoadWidth(7.25f);
+    kallow::PromptService::Install(std::make_unique<kallow::ScriptedPromptService>());
+    auto& script = static_cast<kallow::ScriptedPromptService&>(kallow::PromptService::Current());
+    std::string shown;
+    script.AnswerDialog([&shown](QDialog& dialog) {
+        shown = (Box(dialog, 5)->text() + " " + Box(dialog, 0)->text()).toStdString();
+        Box(dialog, 5)->setText("40,5");
+        Box(dialog, 0)->setText("100.5");
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdAction1"))->click();
+    });
+    MapOptionsDialog form(*options);
+    form.ShowModal();
+    kallow::PromptService::Install(nullptr);
+    EXPECT_EQ(shown, "7,25 12,5");
+    EXPECT_EQ(options->RoadWidth(), 40.5f);
+    EXPECT_EQ(options->MapScale(), 12.5f);
+    ASSERT_FALSE(Logged().empty());
+    EXPECT_EQ(Logged().back().source, "Welmar.frmMapOptions.Action_Click");
+
+    options.reset();  // the options reach the store when the CAD controller ends
+    zemtra::ZemtraSettings settings;
+    EXPECT_EQ(settings.ReadText(3, "Road Width", ""), "40.5");
+    EXPECT_EQ(settings.ReadText(3, "Map Scale", ""), "12.5");
 }
 
 TEST_F(MapOptionsDialogTest, CancelKeepsTheOptions) {
