@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <automation/Error.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include "platform/BridgeErrors.h"
@@ -23,9 +24,7 @@ std::string defaultMenuPath() {
 }  // namespace
 
 std::string SingleText(float value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
+    return zemtra::PlainNumber::ShortestSingle(value);
 }
 
 CadOptions::CadOptions(zemtra::ZemtraSettings settings) : settings_(std::move(settings)) {

@@ -1,6 +1,6 @@
 #include "presenters/ItemDetail.h"
 
-#include <charconv>
+#include <zemtra/PlainNumber.h>
 
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
@@ -74,17 +74,13 @@ std::string formulaText(const automation::Variant& value, const std::string& dec
 
 std::string Plain(double value, const std::string& decimalSeparator) {
     // Written without the C library's locale, then given the user's separator.
-    char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return withSeparator(trimmedDecimals(std::string(buffer, written.ptr)), decimalSeparator);
+    return withSeparator(trimmedDecimals(zemtra::PlainNumber::General(value, 15)),
+                         decimalSeparator);
 }
 
 std::string Plain(Currency value, const std::string& decimalSeparator) {
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.ToDouble(),
-                                       std::chars_format::fixed, 4);
-    return withSeparator(trimmedDecimals(std::string(buffer, written.ptr)), decimalSeparator);
+    return withSeparator(trimmedDecimals(zemtra::PlainNumber::Fixed(value.ToDouble(), 4)),
+                         decimalSeparator);
 }
 
 std::uint32_t StateBack(brannoc::orvdStateEnum state, const Options& options) {

@@ -75,6 +75,12 @@ std::string PlainNumber::Shortest(double value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+std::string PlainNumber::ShortestSingle(float value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
 PlainNumber::Leading PlainNumber::ReadLeading(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && isSpace(text[at]))

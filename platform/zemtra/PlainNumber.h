@@ -22,6 +22,9 @@ class PlainNumber {
     static std::string General(double value, int significantDigits);
     // The shortest text that reads back as the same double ("0.1", "1e+20", "4.543").
     static std::string Shortest(double value);
+    // The shortest text that reads back as the same single: a value kept in single precision
+    // written as it was given ("88.1", where the double it widens to is 88.0999984741211).
+    static std::string ShortestSingle(float value);
 
     // The number at the start of a text, as strtod reads one in the "C" locale: leading white
     // space, a sign, digits with at most one ".", an exponent, or "inf", "infinity", "nan" (no

@@ -13,11 +13,8 @@ namespace {
 
 constexpr int kHrcPlan = 2;
 
-// A single's text with the seven significant digits it holds. The plans' band edges are whole
-// quarters of a megahertz below 10^5, which seven digits write exactly, so this is also their
-// shortest text ("54", "174.75").
 std::string shortest(float value) {
-    return NumberFormat::Shown(zemtra::PlainNumber::General(value, 7));
+    return NumberFormat::Shown(zemtra::PlainNumber::ShortestSingle(value));
 }
 
 std::string frequency(double value) {

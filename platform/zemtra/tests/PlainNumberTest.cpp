@@ -28,6 +28,8 @@ TEST(PlainNumberTest, WritesWithThePointWhateverTheProgramsLocale) {
     EXPECT_EQ(PlainNumber::Shortest(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(PlainNumber::Shortest(-0.125), "-0.125");
     EXPECT_EQ(PlainNumber::Shortest(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(PlainNumber::ShortestSingle(88.1f), "88.1");
+    EXPECT_EQ(PlainNumber::ShortestSingle(-0.000125f), "-0.000125");
 }
 
 TEST(PlainNumberTest, ReadsTheLeadingNumberAsTheCLocaleDoes) {
