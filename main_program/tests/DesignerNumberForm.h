@@ -3,6 +3,8 @@
 #include <clocale>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <zemtra/testing/ProgramLocale.h>
 
 #include "shell/MainProgram.h"
@@ -31,5 +33,20 @@ class DesignerNumberForm {
     std::string separator_;
     zemtra::testing::ProgramLocale program_;
 };
+
+// Runs `check(locale, numbers)` once in the designer's form of each locale the suite is tried in:
+// the default one and a comma-decimal one. A locale the system lacks fails the test instead of
+// letting it pass unseen.
+template <typename Check>
+void InEachDesignerLocale(Check check) {
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        check(locale, numbers);
+    }
+}
 
 }  // namespace orvdesk::testing

@@ -94,12 +94,8 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
         }
     };
 
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        const testing::DesignerNumberForm numbers(locale);
-        if (!numbers.Installed()) {
-            ADD_FAILURE() << "locale " << locale << " is not installed";
-            continue;
-        }
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
         const bool comma = numbers.Comma();
         // The boxes are shown again in this form, as at a start under it.
         child<QPushButton>(*settings, "cmdAction2")->click();
@@ -144,7 +140,7 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
             // The next box's Apply must not meet this box's refused text.
             field->setText("3");
         }
-    }
+    });
 }
 
 }  // namespace

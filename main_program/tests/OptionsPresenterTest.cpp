@@ -184,12 +184,7 @@ TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesFractionsAndGroupingInEitherL
                                            app->Options().AutoSaveInterval(), Number("Files")};
     };
     const auto before = stored();
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        const testing::DesignerNumberForm numbers(locale);
-        if (!numbers.Installed()) {
-            ADD_FAILURE() << "locale " << locale << " is not installed";
-            continue;
-        }
+    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
         for (const Box& box : boxes) {
             for (const auto& [text, grouped] : typed) {
                 SCOPED_TRACE(std::string(locale) + " " + box.field + " \"" + text + "\"");
@@ -209,7 +204,7 @@ TEST_F(OptionsPresenterTest, AWholeNumberBoxRefusesFractionsAndGroupingInEitherL
                 EXPECT_EQ(stored(), before);
             }
         }
-    }
+    });
 }
 
 TEST_F(OptionsPresenterTest, MissingEngineIsDisabledAndLeftAlone) {

@@ -255,48 +255,44 @@ TEST_F(QtPrintPreviewTest, ATypedZoomIsOnePercentageInTheDesignersFormOrIsRefuse
         return std::count_if(prompts_->Prompts().begin(), prompts_->Prompts().end(),
                              [](const auto& p) { return p.kind == Kind::Message; });
     };
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        const testing::DesignerNumberForm numbers(locale);
-        if (!numbers.Installed()) {
-            ADD_FAILURE() << "locale " << locale << " is not installed";
-            continue;
-        }
-        const bool comma = numbers.Comma();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
-            form.reset();
-            settings_->WriteText(1, "Print Zoom", "75");
-            form = std::make_unique<QtPrintPreview>();
-            form->SetAppObject(&app());
-            ASSERT_DOUBLE_EQ(form->Preview().Zoom(), 75);
-            QLineEdit& box = *form->ZoomBox().lineEdit();
-            const auto before = messages();
-            box.clear();
-            QTest::keyClicks(&box, c.typed);
-            EXPECT_EQ(box.text(), c.typed) << "what is typed stays as typed";
-            QTest::keyClick(&box, Qt::Key_Return);
-            const auto taken = comma ? c.comma : c.english;
-            if (taken) {
-                EXPECT_EQ(messages(), before);
-                EXPECT_DOUBLE_EQ(form->Preview().Zoom(), *taken);
-            } else {
-                ASSERT_EQ(messages(), before + 1);
-                EXPECT_EQ(prompts_->Prompts().back().text.contains("Grouping marks"), c.grouped)
-                    << prompts_->Prompts().back().text.toStdString();
-                EXPECT_EQ(box.text(), "75");
-                EXPECT_EQ(form->Preview().Mode(), ReportPreview::Percent);
-                EXPECT_DOUBLE_EQ(form->Preview().Zoom(), 75);
+    testing::InEachDesignerLocale(
+        [&](const char* locale, const testing::DesignerNumberForm& numbers) {
+            const bool comma = numbers.Comma();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
+                form.reset();
+                settings_->WriteText(1, "Print Zoom", "75");
+                form = std::make_unique<QtPrintPreview>();
+                form->SetAppObject(&app());
+                ASSERT_DOUBLE_EQ(form->Preview().Zoom(), 75);
+                QLineEdit& box = *form->ZoomBox().lineEdit();
+                const auto before = messages();
+                box.clear();
+                QTest::keyClicks(&box, c.typed);
+                EXPECT_EQ(box.text(), c.typed) << "what is typed stays as typed";
+                QTest::keyClick(&box, Qt::Key_Return);
+                const auto taken = comma ? c.comma : c.english;
+                if (taken) {
+                    EXPECT_EQ(messages(), before);
+                    EXPECT_DOUBLE_EQ(form->Preview().Zoom(), *taken);
+                } else {
+                    ASSERT_EQ(messages(), before + 1);
+                    EXPECT_EQ(prompts_->Prompts().back().text.contains("Grouping marks"), c.grouped)
+                        << prompts_->Prompts().back().text.toStdString();
+                    EXPECT_EQ(box.text(), "75");
+                    EXPECT_EQ(form->Preview().Mode(), ReportPreview::Percent);
+                    EXPECT_DOUBLE_EQ(form->Preview().Zoom(), 75);
+                }
+                form.reset();
+                std::string plain = c.typed;
+                std::replace(plain.begin(), plain.end(), ',', '.');
+                EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? plain : "75");
+                form = std::make_unique<QtPrintPreview>();
+                form->SetAppObject(&app());
+                EXPECT_EQ(form->ZoomBox().currentText().toStdString(), taken ? c.typed : "75");
+                EXPECT_DOUBLE_EQ(form->Preview().Zoom(), taken ? *taken : 75);
             }
-            form.reset();
-            std::string plain = c.typed;
-            std::replace(plain.begin(), plain.end(), ',', '.');
-            EXPECT_EQ(settings_->ReadText(1, "Print Zoom", ""), taken ? plain : "75");
-            form = std::make_unique<QtPrintPreview>();
-            form->SetAppObject(&app());
-            EXPECT_EQ(form->ZoomBox().currentText().toStdString(), taken ? c.typed : "75");
-            EXPECT_DOUBLE_EQ(form->Preview().Zoom(), taken ? *taken : 75);
-        }
-    }
+        });
 
     // A stored zoom that is no zoom, as an earlier release could store it, is not read.
     for (const char* stored : {"nan", "inf", "-1e9", "1e9", "150 1"}) {

@@ -211,12 +211,7 @@ TEST_F(SettingsPresenterTest, RefusedValueWritesNothingAndNamesTheField) {
 // A key-in code takes no fraction in either locale: "1,5" was code 2 under German, while English
 // refused it.
 TEST_F(SettingsPresenterTest, AKeyinCodeTakesNoFractionInEitherLocale) {
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        const testing::DesignerNumberForm numbers(locale);
-        if (!numbers.Installed()) {
-            ADD_FAILURE() << "locale " << locale << " is not installed";
-            continue;
-        }
+    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
         const SettingsValues restored = Restored();
         for (const char* typed : {"1,5", "1.5", "2,5e0"}) {
             SCOPED_TRACE(std::string(locale) + " \"" + typed + "\"");
@@ -227,7 +222,7 @@ TEST_F(SettingsPresenterTest, AKeyinCodeTakesNoFractionInEitherLocale) {
             EXPECT_EQ(outcome.field, "EQ Key-In");
             EXPECT_EQ(project->Settings()->LineEQKeyinCode(), std::stoi(restored.eqKeyin));
         }
-    }
+    });
 }
 
 // A number box reads no grouping marks, in the running locale's form or the other convention's;
@@ -244,12 +239,8 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
         {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
         {"1,234", true, true},    {"1,5", true, false},
     };
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        const testing::DesignerNumberForm numbers(locale);
-        if (!numbers.Installed()) {
-            ADD_FAILURE() << "locale " << locale << " is not installed";
-            continue;
-        }
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
         const SettingsValues restored = Restored();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
@@ -268,7 +259,7 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
                                      : "") +
                           " Nothing was applied.");
         }
-    }
+    });
 }
 
 TEST_F(SettingsPresenterTest, KeyinCheckFindsOnlyFittingCouplers) {
