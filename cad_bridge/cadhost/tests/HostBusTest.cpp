@@ -13,6 +13,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include "BusClient.h"
+#include "InstalledHost.h"
 #include "HostCore.h"
 #include "Personality.h"
 
@@ -272,15 +273,7 @@ TEST_F(HostBusTest, EachPersonalityInstallsStartsByItsProgramFileAndShowsItsWind
 // and saved reads back in dxflib and opens the same.
 TEST_F(HostBusTest, ATypedDrawingWithLibraryBlocksSavesAndReopens) {
     const QString folder = Path("lt3");
-    QProcess install;
-    install.setProcessEnvironment(environment_);
-    install.start(CADHOST_PROGRAM, {"--install", "lt3", folder});
-    ASSERT_TRUE(install.waitForFinished(10000));
-    QFile ini(folder + "/aclt.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("[General]\r\nSupport=;") + CADHOST_DATA_DIR + ";" + CADHOST_DATA_DIR +
-              "/Symbols\r\n");
-    ini.close();
+    ASSERT_NO_FATAL_FAILURE(InstallLibraryHost(folder, environment_));
     auto host = Start({"--test"}, folder + "/aclt.exe");
     const Tree tree = Windows(*host);
     const QString file = Path("typed.dxf");

@@ -9,6 +9,7 @@
 #include <zemtra/testing/ProgramLocale.h>
 
 #include "BusClient.h"
+#include "InstalledHost.h"
 #include "DxfFile.h"
 
 namespace welmar::cadhost::test {
@@ -47,15 +48,7 @@ TEST(HostLocaleTest, ADrawingOpenedAndSavedUnderGermanKeepsItsNumbersAndCharacte
     environment.insert("ORVANE_REGISTRY_FILE", folder.filePath("registry.reg"));
     // An installed host whose support path holds the block library.
     const QString programs = folder.filePath("lt3");
-    QProcess install;
-    install.setProcessEnvironment(environment);
-    install.start(CADHOST_PROGRAM, {"--install", "lt3", programs});
-    ASSERT_TRUE(install.waitForFinished(10000));
-    QFile ini(programs + "/aclt.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("[General]\r\nSupport=") + CADHOST_DATA_DIR + ";" + CADHOST_DATA_DIR +
-              "/Symbols\r\n");
-    ini.close();
+    ASSERT_NO_FATAL_FAILURE(InstallLibraryHost(programs, environment));
 
     const QString opened = folder.filePath("streets.dxf");
     WriteDxf(fractionsAndStreets(), opened.toStdString());
@@ -76,9 +69,11 @@ TEST(HostLocaleTest, ADrawingOpenedAndSavedUnderGermanKeepsItsNumbersAndCharacte
     EXPECT_EQ(host.Call("Windows", "Title", {main}).toString(), "AutoCAD LT - [saved.dxf]");
 
     const std::string bytes = zemtra::WholeFile::Read(saved.toStdString()).bytes;
-    for (const char* written : {"\n1.25\n", "\n-2.75\n", "\n3.5\n", "\n0.5\n", "\n0.75\n",
-                                "\n0.25\n", "\n-0.125\n", "\n22.5\n", "\n150.75\n",
-                                "\nK\xf6ln\\U+D83D\\U+DE00\n", "\n\\U+0142\xf3" "d\\U+017A"})
+    for (const char* written :
+         {"\n1.25\n", "\n-2.75\n", "\n3.5\n", "\n0.5\n", "\n0.75\n", "\n0.25\n", "\n-0.125\n",
+          "\n22.5\n", "\n150.75\n", "\nK\xf6ln\\U+D83D\\U+DE00\n",
+          "\n\\U+0142\xf3"
+          "d\\U+017A"})
         EXPECT_NE(bytes.find(written), std::string::npos) << written;
 
     const Drawing back = ReadDxf(saved.toStdString());
