@@ -212,6 +212,8 @@ void AppClass::tellSecretNotKept(const std::string& why) {
 }
 
 AppClass::~AppClass() {
+    // Held until the last member has gone: the print preview and the dialogs store theirs then.
+    HoldSettingsUntilEnd();
     if (services_.secrets)
         RunQuietly([&] { services_.secrets->SetFailureNotice({}); });
     // The engines reach the controller; they go while all of it is still there.
@@ -337,6 +339,15 @@ const std::string& AppClass::EquipList(std::int32_t n) const {
 
 brannoc::ProjectEvents& AppClass::Relay() const {
     return *relay_;
+}
+
+void AppClass::HoldSettingsUntilEnd() {
+    // A settings file with other names (hard links) is rewritten in place, each time waiting
+    // for the disk: written key by key, the hundred-odd keys of an end took seconds.
+    RunQuietly([&] {
+        if (!heldSettings_ && services_.settings)
+            heldSettings_.emplace(Settings());
+    });
 }
 
 void AppClass::MainFormUnloaded() {
