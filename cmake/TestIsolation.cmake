@@ -9,7 +9,8 @@ cmake_policy(VERSION 3.25)
 # change how they behave, are dropped from ctest's own environment: a test that needs one sets it
 # through its ENVIRONMENT property or in its code, and those still apply. The run mark that
 # scripts/test.sh hunts leftover processes by stays, and so do the folders a developer names to get
-# a test's pictures.
+# a test's pictures. scripts/with-own-folders.sh, run by hand to run one test, drops the same
+# variables as this file; cmake/CheckOneTestCommand.cmake holds it to that.
 set(_orvane_kept_variables ORVANE_TEST_RUN ORVANE_PNG_DIR ORVANE_SCREENSHOT_DIR)
 execute_process(COMMAND env OUTPUT_VARIABLE _orvane_environment)
 string(REGEX MATCHALL "(^|\n)ORVANE_[A-Za-z0-9_]*=" _orvane_set_variables "${_orvane_environment}")
@@ -55,6 +56,11 @@ set_property(GLOBAL PROPERTY ORVANE_OWN_FOLDERS "${_orvane_own_folders}")
 function(add_test name)
     get_property(own_folders GLOBAL PROPERTY ORVANE_OWN_FOLDERS)
     set(call "_add_test([==[${name}]==] [==[${own_folders}]==]")
+    # Run by hand, the script keeps the calling shell from the command itself; here that is done
+    # above, and the test's own ENVIRONMENT must reach the command.
+    if(own_folders MATCHES "[.]sh$")
+        string(APPEND call " --keep-environment")
+    endif()
     set(desktop FALSE)
     math(EXPR last "${ARGC} - 1")
     foreach(index RANGE 1 ${last})

@@ -120,8 +120,11 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
 void AppClass::readSettings() {
     options_->SetBranchDefaultName(
         Settings().ReadText(kProgramSection, "Default Branch Name", StringTable::Text(270)));
+    // The designer's own switches, put on a project that has no design yet: no change of one.
+    const bool changed = project_->Dirty();
     for (const auto& s : kAutoSwitches)
         ((*project_).*s.set)(Settings().ReadNumber(kProgramSection, s.key, -1) != 0);
+    project_->SetDirty(changed);
     for (std::int32_t i = 0; i < kRecentCount; ++i)
         recentFiles_[i] = Settings().ReadText(kProgramSection, recentKey(i), "");
 }
@@ -212,6 +215,8 @@ void AppClass::tellSecretNotKept(const std::string& why) {
 }
 
 AppClass::~AppClass() {
+    // Held until the last member has gone: the print preview and the dialogs store theirs then.
+    HoldSettingsUntilEnd();
     if (services_.secrets)
         RunQuietly([&] { services_.secrets->SetFailureNotice({}); });
     // The engines reach the controller; they go while all of it is still there.
@@ -337,6 +342,15 @@ const std::string& AppClass::EquipList(std::int32_t n) const {
 
 brannoc::ProjectEvents& AppClass::Relay() const {
     return *relay_;
+}
+
+void AppClass::HoldSettingsUntilEnd() {
+    // A settings file with other names (hard links) is rewritten in place, each time waiting
+    // for the disk: written key by key, the hundred-odd keys of an end took seconds.
+    RunQuietly([&] {
+        if (!heldSettings_ && services_.settings)
+            heldSettings_.emplace(Settings());
+    });
 }
 
 void AppClass::MainFormUnloaded() {

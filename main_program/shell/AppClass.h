@@ -10,16 +10,13 @@
 #include <vector>
 
 #include <brannoc/Brannoc.h>
+#include <zemtra/ZemtraSettings.h>
 
 #include "AppClassEvents.h"
 #include "Forms.h"
 #include "MacroEngine.h"
 #include "OutsideTools.h"
 #include "ShellUi.h"
-
-namespace zemtra {
-class ZemtraSettings;
-}
 
 namespace orvdesk {
 
@@ -51,7 +48,8 @@ class AppClass {
     // Builds every part; a failure raises with "Orvdesk.AppClass.Initialize (Passed)".
     explicit AppClass(Services services);
     // Writes the switches and recent files, releases what it owns (the preferences and the
-    // tool-window set write theirs), unloads what is still loaded. Never fails.
+    // tool-window set write theirs), unloads what is still loaded. Never fails. Everything it
+    // stores reaches the settings file together, in one replacement.
     ~AppClass();
     AppClass(const AppClass&) = delete;
     AppClass& operator=(const AppClass&) = delete;
@@ -167,6 +165,10 @@ class AppClass {
     const std::string& EquipList(std::int32_t n) const;
     void UpdateEquipLists(std::int32_t deviceType);
     void MainFormUnloaded();
+    // What is stored in the settings from now on reaches the file together with what the
+    // controller stores as it ends: the main window's unload asks for it when the program ends
+    // with the window, so that leaving the program replaces the file once.
+    void HoldSettingsUntilEnd();
     // The session ends (a log-out, a shutdown, Ctrl+C in the terminal): a macro that runs is
     // stopped and the main window ends as Exit ends it, asking nothing; a changed design, shown
     // or not, goes to a recovery copy that the next start offers back.
@@ -221,6 +223,9 @@ class AppClass {
         void operator()(ReportModule* module) const noexcept;
     };
 
+    // The settings' writes held until the controller has ended; first, so that it ends last,
+    // after every part that stores something as it goes.
+    std::optional<zemtra::ZemtraSettings::Batch> heldSettings_;
     Services services_;
     std::unique_ptr<brannoc::Workspace> workspace_;
     std::shared_ptr<brannoc::Project> project_;

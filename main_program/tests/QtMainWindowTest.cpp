@@ -5,7 +5,12 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QStatusBar>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "WindowFixture.h"
 #include "shell/Options.h"
@@ -16,6 +21,42 @@
 
 namespace orvdesk {
 namespace {
+
+// Counts the times a file is written over, by watching its folder: a new file renamed onto its
+// name, or the file itself closed after a write (a file with other names, hard links, is
+// rewritten in place). Its opens are watched too, only so that two closes after a write, each
+// preceded by the file's open, are never merged into one event.
+class WritesOver {
+  public:
+    explicit WritesOver(const std::filesystem::path& file)
+        : name_(file.filename().string()), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, file.parent_path().c_str(),
+                                      IN_MOVED_TO | IN_CLOSE_WRITE | IN_OPEN),
+                  0);
+    }
+    ~WritesOver() { ::close(fd_); }
+    WritesOver(const WritesOver&) = delete;
+    WritesOver& operator=(const WritesOver&) = delete;
+
+    // The writes since the last call.
+    int Count() {
+        int count = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                count += (event->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) != 0 && event->len > 0 &&
+                         name_ == event->name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+  private:
+    std::string name_;
+    int fd_;
+};
 
 class QtMainWindowTest : public testing::WindowFixture {
   protected:
@@ -156,6 +197,59 @@ TEST_F(QtMainWindowTest, UnloadStoresThePlacementAndLetsTheControllerGo) {
     QtMainWindow& again = shown();
     EXPECT_NE(&again, nullptr);
     EXPECT_FALSE(again.isMaximized());
+}
+
+// Leaving the program stores the places of the main window and its tool windows, the switches,
+// the recent files and the preferences in one replacement of the settings file, also when the
+// file has other names and each write waits for the disk. An automation client's window stores
+// its own as it closes, as the controller may stay for long after it.
+TEST_F(QtMainWindowTest, LeavingTheProgramWritesTheSettingsFileOnce) {
+    struct Case {
+        const char* name;
+        bool automation;
+        bool linked;
+        int writesAtClose;
+        int writesAtEnd;
+    };
+    const Case cases[] = {
+        {"desktop, a plain file", false, false, 0, 1},
+        {"desktop, a file with a second name", false, true, 0, 1},
+        {"an automation client's window, a file with a second name", true, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetProcessStart({c.automation, ""});
+        const auto file = folder_ / "settings.ini";
+        const auto link = folder_ / "elsewhere" / "settings.ini";
+        std::ofstream(file) << "[1]\nTip of the Day=0\n";
+        if (c.linked) {
+            std::filesystem::create_directories(link.parent_path());
+            std::filesystem::create_hard_link(file, link);
+        }
+        QtMainWindow& window = shown();
+        window.showNormal();
+        window.setGeometry(30, 40, 640, 360);
+        QApplication::processEvents();
+        WritesOver writes(file);
+        app().Quit();
+        ASSERT_EQ(app().MainForm(), nullptr);
+        EXPECT_EQ(writes.Count(), c.writesAtClose);
+        app_.reset();
+        EXPECT_EQ(writes.Count(), c.writesAtEnd);
+
+        zemtra::ZemtraSettings stored(file);
+        const auto placement = stored.RestorePlacement(1, "");
+        ASSERT_TRUE(placement.has_value());
+        EXPECT_EQ(placement->width, 640);
+        EXPECT_NE(stored.ReadNumber(1, "InfoWidth", 0), 0);
+        EXPECT_EQ(stored.ReadNumber(1, "AutoCalc", 7), -1);
+        EXPECT_EQ(stored.ReadNumber(1, "Tip of the Day", 1), 0);
+        if (c.linked) {
+            EXPECT_TRUE(std::filesystem::equivalent(file, link));
+        }
+    }
 }
 
 TEST_F(QtMainWindowTest, TheFileMenuReachesTheController) {

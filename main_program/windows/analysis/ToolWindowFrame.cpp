@@ -198,6 +198,8 @@ void ToolWindowFrame::storePlace() {
     if (!app_ || !loaded_)
         return;
     const std::string source = std::string("Orvdesk.") + traits_.formName + ".QueryUnload";
+    // The place and the keep-on-top state reach the settings file in one replacement.
+    zemtra::ZemtraSettings::Batch stored(app_->Settings());
     orLog(source, [this] {
         SaveToolPosition(app_->Settings(), *dynamic_cast<const PlacedForm*>(this), traits_.stem);
     });
@@ -205,6 +207,7 @@ void ToolWindowFrame::storePlace() {
         app_->Settings().WriteNumber(kProgramSection, std::string(traits_.stem) + "KeepOnTop",
                                      app_->AppWindows().Item(traits_.window).KeepOnTop() ? -1 : 0);
     });
+    orLog(source, [&] { stored.End(); });
 }
 
 void ToolWindowFrame::unload() {

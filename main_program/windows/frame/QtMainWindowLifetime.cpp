@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include <zemtra/ZemtraSettings.h>
@@ -364,6 +365,13 @@ bool QtMainWindow::queryUnload() {
 void QtMainWindow::unloadSteps() {
     unloaded_ = true;
     AppClass* app = app_;
+    // What the closing windows store reaches the settings file in one replacement: at the end of
+    // these steps, or, when the program ends with this window, with what the controller stores
+    // as it ends.
+    if (!ProcessStart().automation)
+        app->HoldSettingsUntilEnd();
+    std::optional<zemtra::ZemtraSettings::Batch> stored;
+    ignoringErrors([&] { stored.emplace(app->Settings()); });
     ignoringErrors([&] { app->Ui().SetPointer(ShellUi::Pointer::Hourglass); });
     ignoringErrors([] {
         const std::filesystem::path folder = zemtra::ZemtraSettings::UserFolder();
