@@ -136,9 +136,6 @@ void Project::setAutoSwitch(orvdRecalcAutoEnum which, bool value) {
         return;
     }
     stored = value;
-    if (which == orvdRecalcAutoDesign || which == orvdRecalcAutoTap) {
-        dirty_ = true;
-    }
     raise(&ProjectEvents::RecalcAutoChange, which);
 }
 
@@ -150,18 +147,8 @@ void Project::SetAutoEqualize(bool value) {
     // Only an equalizer that passes the signal straight on can be inserted and taken out again
     // without carrying a sub-branch with it.
     const auto equalizer = settings_ ? settings_->LineEQDevice() : nullptr;
-    const bool kept = value && equalizer && equalizer->NumberOfOutputs() <= 1;
-    dirty_ = dirty_ || kept != stored;
-    stored = kept;
+    stored = value && equalizer && equalizer->NumberOfOutputs() <= 1;
     raise(&ProjectEvents::RecalcAutoChange, orvdRecalcAutoEqualize);
-}
-
-void Project::SetTapCutoff(std::int16_t value) {
-    if (value == tapCutoff_) {
-        return;
-    }
-    tapCutoff_ = value;
-    dirty_ = true;
 }
 
 automation::Currency Project::Cost() const {

@@ -82,9 +82,7 @@ class Project : public std::enable_shared_from_this<Project> {
     void SetSystem(const std::string& value) { setText(orvdPropertySystem, value); }
 
     // The automatic-design switches: a new value raises RecalcAutoChange; nothing is
-    // recalculated. AutoTap, AutoDesign and AutoEqualize decide what the calculation puts into
-    // the design (the taps it picks, the amplifiers and equalizers it inserts), so a new value
-    // of one marks the design changed; AutoCalc and AutoPower decide only when it runs.
+    // recalculated and Dirty is left alone.
     bool AutoCalc() const { return autoSwitch(orvdRecalcAutoCalc); }
     void SetAutoCalc(bool value) { setAutoSwitch(orvdRecalcAutoCalc, value); }
     bool AutoDesign() const { return autoSwitch(orvdRecalcAutoDesign); }
@@ -128,10 +126,8 @@ class Project : public std::enable_shared_from_this<Project> {
     orvdStatusEnum Status() const { return status_; }
     // Progress of the running load or save as a fraction (not capped); 0 without a total.
     float IOProgress() const;
-    // What a plain typed number keys in (a drop count up to it, a cable length above it): a
-    // new value marks the design changed.
     std::int16_t TapCutoff() const { return tapCutoff_; }
-    void SetTapCutoff(std::int16_t value);
+    void SetTapCutoff(std::int16_t value) { tapCutoff_ = value; }
 
     // --- Methods -------------------------------------------------------------------------
     // Refills the project with a fresh, empty design of five frequencies and no information

@@ -130,6 +130,7 @@ TEST_F(ProjectTest, SwitchesAnnounceRealChangesOnly) {
         EXPECT_EQ(recorder.Texts(),
                   (Texts{"RecalcAutoChange(" + id + ")", "RecalcAutoChange(" + id + ")"}));
     }
+    EXPECT_FALSE(project->Dirty());
 }
 
 TEST_F(ProjectTest, AutoEqualizeStaysOffWithoutALineEqualizerButAnnouncesEachTry) {

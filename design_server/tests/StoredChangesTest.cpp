@@ -19,7 +19,6 @@ class StoredChangesTest : public BranchTreeTest {
         AddItems(main, {"+4", "*12.1", "250.3", "/7.1", "-4.21"});
         fed = NewBranch("Fed");
         AddItems(fed, {"-4.21"});
-        MakeDevice("LEQ", orvdDeviceTypeCoupler, 50);
     }
 
     ItemPtr Amp() const { return main->Item(2); }
@@ -100,17 +99,6 @@ TEST_F(StoredChangesTest, EveryStoredChangeMarksTheProjectChangedAndAnUnchangedV
         {"frequency Calculate", [this] { frequency().SetCalculate(false); }},
         // The project's information texts.
         {"project Comment", [this] { project->SetComment("FROM-A"); }},
-        // What the calculation puts into the design, and what a typed number keys in.
-        {"project AutoTap", [this] { project->SetAutoTap(true); }},
-        {"project AutoDesign", [this] { project->SetAutoDesign(true); }},
-        {"project AutoEqualize",
-         [this] {
-             // Only a line equalizer that passes the signal straight on lets the switch go on.
-             settings().SetLineEQKeyinCode(50);
-             project->SetDirty(false);
-             project->SetAutoEqualize(true);
-         }},
-        {"project TapCutoff", [this] { project->SetTapCutoff(12); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -125,21 +113,16 @@ TEST_F(StoredChangesTest, EveryStoredChangeMarksTheProjectChangedAndAnUnchangedV
     }
 }
 
-// What the library only reads, the client's own values that no file keeps, the switches that
-// decide only when the calculation runs, and a switch that cannot go on, change nothing.
+// What the library only reads, and the client's own values that no file keeps, change nothing.
 TEST_F(StoredChangesTest, ReadingAndTheClientsOwnValuesLeaveTheProjectAsItWas) {
     project->SetDirty(false);
     (void)Amp()->KeyinCode();
     (void)main->FullPath();
     project->SetAutoCalc(true);
-    project->SetAutoPower(true);
+    project->SetTapCutoff(12);
     project->SetTag(3.0);
-    project->SetExData(std::string("imported"));
     project->SetBranchDefaultName("Feeder");
     settings().SetLineEQKeyinCode(settings().LineEQKeyinCode());
-    // No line equalizer is chosen: the switch stays off.
-    project->SetAutoEqualize(true);
-    EXPECT_FALSE(project->AutoEqualize());
     EXPECT_FALSE(project->Dirty());
 }
 

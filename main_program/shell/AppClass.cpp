@@ -120,11 +120,8 @@ AppClass::AppClass(Services services) : services_(std::move(services)) {
 void AppClass::readSettings() {
     options_->SetBranchDefaultName(
         Settings().ReadText(kProgramSection, "Default Branch Name", StringTable::Text(270)));
-    // The designer's own switches, put on a project that has no design yet: no change of one.
-    const bool changed = project_->Dirty();
     for (const auto& s : kAutoSwitches)
         ((*project_).*s.set)(Settings().ReadNumber(kProgramSection, s.key, -1) != 0);
-    project_->SetDirty(changed);
     for (std::int32_t i = 0; i < kRecentCount; ++i)
         recentFiles_[i] = Settings().ReadText(kProgramSection, recentKey(i), "");
 }

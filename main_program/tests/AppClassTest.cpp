@@ -54,10 +54,6 @@ TEST_F(AppClassTest, SwitchesAndRecentFilesSurviveARestart) {
     EXPECT_FALSE(first.ActiveProject()->AutoTap());
     EXPECT_TRUE(first.ActiveProject()->AutoCalc());
     EXPECT_TRUE(first.ActiveProject()->AutoPower());
-    // The designer's switches, put on a project that has no design yet, change none: leaving at
-    // once asks nothing.
-    EXPECT_TRUE(first.ActiveProject()->AutoDesign());
-    EXPECT_FALSE(first.ActiveProject()->Dirty());
     first.ActiveProject()->SetAutoDesign(false);
     first.AddToRecent("/d/One.dsgn");
     first.AddToRecent("/d/Two.dsgn");

@@ -511,32 +511,6 @@ TEST_F(AutomationSurfaceTest, ANumberAMemberCannotHoldIsRefusedOverTheBusAndNoth
     }
 }
 
-// The tap cutoff and the automatic tap choice set by a client leave the design changed, so that
-// New and Exit ask before the change goes; the same value again is no change.
-TEST_F(AutomationSurfaceTest, TheTapCutoffAndAutoTapSetOverTheBusMarkTheDesignChanged) {
-    openPlant();
-    ASSERT_FALSE(HasFatalFailure());
-    const auto set = [&](const char* name, const QVariant& value) {
-        ok(call(project, "org.freedesktop.DBus.Properties", "Set",
-                {QString(), QString(name), QVariant::fromValue(QDBusVariant(value))}));
-    };
-    const auto dirty = [&] {
-        return ok(call(project, "org.freedesktop.DBus.Properties", "Get",
-                       {QString(), QString("Dirty")}))
-            .toBool();
-    };
-    const std::pair<const char*, QVariant> lets[] = {{"TapCutoff", 12}, {"AutoTap", true}};
-    for (const auto& [name, value] : lets) {
-        SCOPED_TRACE(name);
-        set("Dirty", false);
-        set(name, value);
-        EXPECT_TRUE(dirty());
-        set("Dirty", false);
-        set(name, value);
-        EXPECT_FALSE(dirty()) << "the same value again";
-    }
-}
-
 // Every let stores the whole value or refuses it and keeps the old one, over the bus and in a
 // macro, where a text meant for a number reads as the running locale writes numbers: marks and
 // power modes are whole 32-bit values, the bookmarks list the items whose mark is not none, and
