@@ -18,6 +18,7 @@ constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 
 // Written by the handler, so plain ints: nothing else is safe to touch there.
 volatile sig_atomic_t writeEnd = -1;
+volatile sig_atomic_t arrived = 0;
 int readEnd = -1;
 std::array<struct sigaction, kEndSignals.size()> oldActions{};
 // Caught for the whole process: the handler and the pipe stay when an instance goes.
@@ -27,6 +28,7 @@ bool instanceLive = false;
 
 extern "C" void onEndSignal(int signal) {
     const int saved = errno;
+    arrived = 1;
     const unsigned char number = static_cast<unsigned char>(signal);
     // A full pipe already holds a wake-up; the number is then not needed.
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &number, 1);
@@ -52,6 +54,10 @@ bool catchSignals() {
 }
 
 }  // namespace
+
+bool SessionEndSignals::Arrived() {
+    return arrived != 0;
+}
 
 bool SessionEndSignals::CatchFromNowOn() {
     caughtForProcess = caughtForProcess || catchSignals();

@@ -29,6 +29,10 @@ class SessionEndSignals : public QObject {
     // made; the signals then keep their old handling.
     static bool CatchFromNowOn();
 
+    // Whether one of the signals has come, from the moment it came: work that lets no events
+    // run for a long while (many calls to another program) looks here to stop early.
+    static bool Arrived();
+
     // False when the pipe could not be made; the signals then keep their old handling.
     bool Installed() const { return notifier_ != nullptr; }
     // Whether `ended` has been called: a program that heard the signal while its start let events
