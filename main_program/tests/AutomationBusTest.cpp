@@ -26,10 +26,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <string>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <brannoc/Brannoc.h>
@@ -62,6 +62,17 @@ struct EndOnExit {
             ::kill(pid, SIGKILL);
     }
 };
+
+// Whether the process has ended: gone, or a zombie that the bus, which started it, has not
+// reaped yet (that may take the bus a second or two).
+bool ended(uint pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close, 3, ") Z") == 0;
+}
 
 class AutomationBusTest : public ::testing::Test {
   protected:
@@ -460,17 +471,17 @@ TEST_F(AutomationBusTest, AnUnreadableMacroSetIsToldToTheScriptAndTheDefaultsSta
         const QDBusReply<void> started =
             QDBusConnection::sessionBus().interface()->startService(kService);
         ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
-        const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(kService);
         ASSERT_TRUE(pid.isValid());
         const EndOnExit ender{static_cast<pid_t>(pid.value())};
         QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                                QString("macros-") + damage.what);
 
         // Generous: a box held the answer for good, a start answers in well under a second.
-        const QDBusMessage created =
-            client.call(QDBusMessage::createMethodCall(kService, "/Application", kInterface,
-                                                       "Create"),
-                        QDBus::Block, 5'000);
+        const QDBusMessage created = client.call(
+            QDBusMessage::createMethodCall(kService, "/Application", kInterface, "Create"),
+            QDBus::Block, 5'000);
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage)
             << "Create got no answer: " << created.errorMessage().toStdString();
         const QString app = path(created.arguments().value(0));
@@ -480,9 +491,10 @@ TEST_F(AutomationBusTest, AnUnreadableMacroSetIsToldToTheScriptAndTheDefaultsSta
                     why.contains("could not be read"))
             << why.toStdString();
         EXPECT_FALSE(get(client, set, "Source").toString().isEmpty());
-        EXPECT_FALSE(result(call(client, set, "Run", {0, QString("CountBranches")}, "ORVMacro.Macros"))
-                         .toString()
-                         .isEmpty())
+        EXPECT_FALSE(
+            result(call(client, set, "Run", {0, QString("CountBranches")}, "ORVMacro.Macros"))
+                .toString()
+                .isEmpty())
             << "the default macros do not stand in";
         QFile log(QString::fromStdString((folder / "log").string()));
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -491,8 +503,7 @@ TEST_F(AutomationBusTest, AnUnreadableMacroSetIsToldToTheScriptAndTheDefaultsSta
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damage.bytes);
 
         result(call(client, app, "Quit"));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 20'000));
         QDBusConnection::disconnectFromBus(client.name());
     }
 }
@@ -506,19 +517,19 @@ TEST_F(AutomationBusTest, QuitOnAnIdleProgramEndsIt) {
     } states[] = {{"never shown", {}}, {"shown", {true}}, {"shown and hidden", {true, false}}};
     for (const auto& state : states) {
         SCOPED_TRACE(state.what);
-        QDBusConnection client =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QString("quit-") + state.what);
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                               QString("quit-") + state.what);
         const QString app = path(result(call(client, "/Application", "Create")));
         ASSERT_FALSE(app.isEmpty());
-        const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(kService);
         ASSERT_TRUE(pid.isValid());
         const EndOnExit ender{static_cast<pid_t>(pid.value())};
         for (const bool visible : state.visible)
             ASSERT_EQ(set(client, app, "Visible", visible).type(), QDBusMessage::ReplyMessage);
         result(call(client, app, "Quit"));
         // Generous: the program ends in a fraction of a second, or lives on for good.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 2'000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 2'000))
             << "the program lives on after Quit";
         QDBusConnection::disconnectFromBus(client.name());
     }

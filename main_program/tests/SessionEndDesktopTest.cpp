@@ -21,8 +21,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -235,7 +235,8 @@ TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsEx
     std::vector<std::thread> load;
     for (unsigned n = std::clamp(std::thread::hardware_concurrency(), 1U, 4U); n > 0; --n)
         load.emplace_back([&busy] {
-            for (volatile unsigned spin = 0; busy.load(std::memory_order_relaxed); spin = spin + 1) {
+            for (volatile unsigned spin = 0; busy.load(std::memory_order_relaxed);
+                 spin = spin + 1) {
             }
         });
     const struct Stop {
