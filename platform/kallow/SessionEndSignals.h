@@ -35,9 +35,6 @@ class SessionEndSignals : public QObject {
 
     // False when the pipe could not be made; the signals then keep their old handling.
     bool Installed() const { return notifier_ != nullptr; }
-    // Whether `ended` has been called: a program that heard the signal while its start let events
-    // run, before its own event loop ran, does not start that loop.
-    bool Heard() const { return ending_; }
 
   private:
     void readPipe();

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &fennick::UtilitiesServer::Unused, &app, &QApplication::quit);
     // A client that starts the program calls in at once; a start that nobody uses ends.
     QTimer::singleShot(30000, &server, &fennick::UtilitiesServer::CheckUnused);
-    // A signal heard while the start let events run has left no loop to end: none is started.
-    const int status = sessionEnd.Heard() ? 0 : app.exec();
+    // A signal that came while the program started has no loop to end: none is started.
+    const int status = kallow::SessionEndSignals::Arrived() ? 0 : app.exec();
     fennick::CloseToolWindows(server);
     return status;
 }

@@ -50,8 +50,9 @@ TEST(SessionEndSignalsTest, EachEndSignalIsHeardOnceInTheEventLoopAndTheOldHandl
 }
 
 // Caught from the first moment of `main`: a signal before the application's event loop exists
-// waits for it instead of killing the program, and one after the handling has gone, while the
-// program ends, changes nothing. Run in a child process: the catch lasts for the process.
+// is known at once and waits for the loop instead of killing the program, and one after the
+// handling has gone, while the program ends, changes nothing. Run in a child process: the catch
+// lasts for the process.
 TEST(SessionEndSignalsTest, SignalsCaughtFromTheFirstMomentWaitForTheLoopAndNeverKill) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -60,13 +61,13 @@ TEST(SessionEndSignalsTest, SignalsCaughtFromTheFirstMomentWaitForTheLoopAndNeve
                 std::_Exit(3);
             ::raise(SIGHUP);
             ::raise(SIGTERM);
+            if (!SessionEndSignals::Arrived())
+                std::_Exit(5);
             std::vector<int> ended;
             {
                 const SessionEndSignals handling([&ended](int number) { ended.push_back(number); });
                 if (!QTest::qWaitFor([&] { return !ended.empty(); }, 5000))
                     std::_Exit(4);
-                if (!handling.Heard())
-                    std::_Exit(5);
             }
             ::raise(SIGTERM);
             ::raise(SIGINT);
