@@ -174,9 +174,10 @@ void AppClass::startMacroEngines() {
             // A program started for a script has nobody to answer a box: the log and the set's
             // errMessage say it instead.
             std::error_code ignored;
-            if (std::filesystem::exists(file, ignored) && ProcessStart().automation)
+            const bool present = std::filesystem::exists(file, ignored);
+            if (present && ProcessStart().automation)
                 RunQuietly([&] { MainProgram::LogError(failure, failure.Source()); });
-            else if (std::filesystem::exists(file, ignored))
+            else if (present)
                 RunQuietly([&] {
                     Ui().Message("Macros",
                                  failure.Description() +
