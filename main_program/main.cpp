@@ -41,6 +41,9 @@ orvdesk::StartInfo startInfo(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A log-out can come at any moment, the first one included: the signal waits for the event
+    // loop instead of killing the program while it starts.
+    kallow::SessionEndSignals::CatchFromNowOn();
     orvdesk::OrvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Orvane"));
     app.setApplicationVersion(QStringLiteral(ORVDESK_VERSION));
@@ -53,14 +56,17 @@ int main(int argc, char** argv) {
     // A log-out, a shutdown or Ctrl+C ends the program as Exit does, at any moment from here on,
     // but asks nothing: nobody is there to answer. A box or dialog that is up is left with its
     // cancel, and the changed designs go to recovery copies that the next start offers back.
+    // One that comes during the start ends the program once the start has returned.
     orvdesk::AppClass* controller = nullptr;
     orvdesk::ApplicationServer* served = nullptr;
-    orvdesk::SessionEnd sessionEnd([&] {
-        if (served)
-            served->EndSession();
-        else if (controller)
-            controller->EndSession();
-    });
+    orvdesk::SessionEnd sessionEnd(
+        [&] {
+            if (served)
+                served->EndSession();
+            else if (controller)
+                controller->EndSession();
+        },
+        [&app] { return app.HandledStraightFromALoop(); });
     const kallow::SessionEndSignals endSignals([&sessionEnd](int) { sessionEnd.Request(); });
 
     zemtra::ZemtraSettings settings;
@@ -110,7 +116,9 @@ int main(int argc, char** argv) {
             QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
             orvdesk::UnhandledFaults::InstallExceptionFilter();
+            sessionEnd.Started();
             const int status = sessionEnd.Requested() ? 0 : app.exec();
+            sessionEnd.Finish();
             orvdesk::UnhandledFaults::RemoveExceptionFilter();
             return status;
         }
@@ -130,7 +138,9 @@ int main(int argc, char** argv) {
     orvdesk::UnhandledFaults::InstallExceptionFilter();
     app.SetController(result.controller.get());
     ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
+    sessionEnd.Started();
     const int status = sessionEnd.Requested() ? 0 : app.exec();
+    sessionEnd.Finish();
     // The main window deletes itself late; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.SetController(nullptr);

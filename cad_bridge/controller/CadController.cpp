@@ -201,6 +201,13 @@ void CadController::Startup() {
     }
     Logged(kStartupSource, [&] { setCaption(); });
     Logged(kStartupSource, [&] { menu_.AddMenuToCAD(menuTree_, CADhWnd()); });
+    // A log-out while the menu went in (a call or more for each entry, slow on a busy desktop)
+    // ends the start here: what went in comes out again, and the controller ends with the
+    // session instead of first finishing its start.
+    if (platform_.SessionEnding()) {
+        Shutdown();
+        return;
+    }
     Logged(kStartupSource, [&] { toolbar_->SubClassControl().SetTargetWindow(CADhWnd()); });
     // Owned before it shows: a window manager reads the owner when the window maps.
     Logged(kStartupSource,

@@ -241,6 +241,9 @@ void CadMenu::AddMenuToCAD(const std::shared_ptr<MenuItem>& tree, WindowHandle c
 }
 
 void CadMenu::AddMenuItem(MenuHandle menu, const std::shared_ptr<MenuItem>& entry) {
+    // The session ends: the controller takes out what went in, so the rest need not go in.
+    if (platform_.SessionEnding())
+        return;
     try {
         if (!entry->HasSubs()) {
             if (entry->Caption() == "-") {

@@ -163,6 +163,9 @@ class FakePlatform : public Platform {
     void Pause(std::int32_t milliseconds) override { Advance(milliseconds); }
     void ProcessPendingMessages() override { Advance(0); }
     std::string TempFolder() override { return tempFolder_; }
+    bool SessionEnding() override { return sessionEnding && sessionEnding(); }
+    // Asked whenever the controller asks whether the session ends; none: it never does.
+    std::function<bool()> sessionEnding;
     void SetTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
 
   private:

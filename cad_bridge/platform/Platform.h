@@ -174,6 +174,9 @@ class Platform {
     virtual void ProcessPendingMessages() = 0;
     // The temporary folder, ending in a separator.
     virtual std::string TempFolder() = 0;
+    // Whether the desktop session is ending (a log-out, a shutdown, Ctrl+C): work of many calls
+    // stops at its next step instead of keeping the program from ending.
+    virtual bool SessionEnding() { return false; }
 };
 
 }  // namespace welmar

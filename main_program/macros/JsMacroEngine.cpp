@@ -51,8 +51,18 @@ void JsMacroEngine::fail(std::uint32_t number, const std::string& message,
 }
 
 void JsMacroEngine::Load(const std::string& file) {
-    macros_ = ReadMacroSet(file);
+    // Why a set could not be read is kept like a run's failure, so that a script finds why its
+    // macros are missing.
+    try {
+        macros_ = ReadMacroSet(file);
+    } catch (const automation::Error& error) {
+        errMessage_ = error.Description();
+        source_ = error.Source();
+        throw;
+    }
     filename_ = file;
+    errMessage_.clear();
+    source_.clear();
 }
 
 void JsMacroEngine::LoadDefaultMacros() {

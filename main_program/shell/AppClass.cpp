@@ -20,6 +20,7 @@
 #include "Quietly.h"
 #include "RecycleBin.h"
 #include "SecretStore.h"
+#include "Startup.h"
 #include "StepRunner.h"
 #include "StringTable.h"
 #include "UnhandledFaults.h"
@@ -170,8 +171,13 @@ void AppClass::startMacroEngines() {
             RunQuietly([&] { engine->SetFilename(file); });
             // A first start has no file yet; one that is there but cannot be read holds the
             // designer's own macros, which would otherwise vanish from the menu without a word.
+            // A program started for a script has nobody to answer a box: the log and the set's
+            // errMessage say it instead.
             std::error_code ignored;
-            if (std::filesystem::exists(file, ignored))
+            const bool present = std::filesystem::exists(file, ignored);
+            if (present && ProcessStart().automation)
+                RunQuietly([&] { MainProgram::LogError(failure, failure.Source()); });
+            else if (present)
                 RunQuietly([&] {
                     Ui().Message("Macros",
                                  failure.Description() +

@@ -22,7 +22,8 @@ class MacroEngine {
 
     virtual std::int32_t Language() const = 0;
     virtual void SetLanguage(std::int32_t language) = 0;
-    // Reads the set from a macro database; raises when the file is missing or unreadable.
+    // Reads the set from a macro database; raises when the file is missing or unreadable, and
+    // keeps why for errMessage and Source until the next Load or Run.
     virtual void Load(const std::string& file) = 0;
     // A small sample set.
     virtual void LoadDefaultMacros() = 0;

@@ -25,8 +25,11 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <brannoc/Brannoc.h>
@@ -59,6 +62,17 @@ struct EndOnExit {
             ::kill(pid, SIGKILL);
     }
 };
+
+// Whether the process has ended: gone, or a zombie that the bus, which started it, has not
+// reaped yet (that may take the bus a second or two).
+bool ended(uint pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close, 3, ") Z") == 0;
+}
 
 class AutomationBusTest : public ::testing::Test {
   protected:
@@ -436,6 +450,89 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
                        .errorName() == "org.freedesktop.DBus.Error.UnknownObject";
         },
         10'000));
+}
+
+// A program started for a script shows no box that waits: a macro set that cannot be read is
+// written to the log and told through the set's errMessage, the default macros stand in, and the
+// file is left as it was. Create answers at once, where a box would hold it.
+TEST_F(AutomationBusTest, AnUnreadableMacroSetIsToldToTheScriptAndTheDefaultsStandIn) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damages[] = {{"text", std::string(4096, 'x')},
+                   {"a torn database", "SQLite format 3" + std::string(200, '\x5A')}};
+    const std::filesystem::path file = folder / "Macros1.mdb";
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << damage.bytes;
+        }
+        const QDBusReply<void> started =
+            QDBusConnection::sessionBus().interface()->startService(kService);
+        ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(kService);
+        ASSERT_TRUE(pid.isValid());
+        const EndOnExit ender{static_cast<pid_t>(pid.value())};
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                               QString("macros-") + damage.what);
+
+        // Generous: a box held the answer for good, a start answers in well under a second.
+        const QDBusMessage created = client.call(
+            QDBusMessage::createMethodCall(kService, "/Application", kInterface, "Create"),
+            QDBus::Block, 5'000);
+        ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage)
+            << "Create got no answer: " << created.errorMessage().toStdString();
+        const QString app = path(created.arguments().value(0));
+        const QString set = path(result(call(client, app, "Macros", {1})));
+        const QString why = get(client, set, "errMessage").toString();
+        EXPECT_TRUE(why.contains(QString::fromStdString(file.string())) &&
+                    why.contains("could not be read"))
+            << why.toStdString();
+        EXPECT_FALSE(get(client, set, "Source").toString().isEmpty());
+        EXPECT_FALSE(
+            result(call(client, set, "Run", {0, QString("CountBranches")}, "ORVMacro.Macros"))
+                .toString()
+                .isEmpty())
+            << "the default macros do not stand in";
+        QFile log(QString::fromStdString((folder / "log").string()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("could not be read")) << "the log does not say why";
+        std::ifstream kept(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damage.bytes);
+
+        result(call(client, app, "Quit"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 20'000));
+        QDBusConnection::disconnectFromBus(client.name());
+    }
+}
+
+// Quit on an idle program ends it at once, whether its main window was never shown, is shown,
+// or was shown and hidden again: nothing is left to ask, so nothing waits.
+TEST_F(AutomationBusTest, QuitOnAnIdleProgramEndsIt) {
+    const struct {
+        const char* what;
+        std::vector<bool> visible;
+    } states[] = {{"never shown", {}}, {"shown", {true}}, {"shown and hidden", {true, false}}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.what);
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                               QString("quit-") + state.what);
+        const QString app = path(result(call(client, "/Application", "Create")));
+        ASSERT_FALSE(app.isEmpty());
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(kService);
+        ASSERT_TRUE(pid.isValid());
+        const EndOnExit ender{static_cast<pid_t>(pid.value())};
+        for (const bool visible : state.visible)
+            ASSERT_EQ(set(client, app, "Visible", visible).type(), QDBusMessage::ReplyMessage);
+        result(call(client, app, "Quit"));
+        // Generous: the program ends in a fraction of a second, or lives on for good.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 2'000))
+            << "the program lives on after Quit";
+        QDBusConnection::disconnectFromBus(client.name());
+    }
 }
 
 // A design shared through its group, open to the group alone: saved by another of its

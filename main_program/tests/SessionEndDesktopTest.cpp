@@ -4,6 +4,7 @@
 // written and the designer's unsaved work, every code typed, in a recovery copy that the next
 // start offers back.
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,8 +19,10 @@
 #include <fstream>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -207,6 +210,78 @@ TEST_F(SessionEndDesktopTest, ALogOutAfterASaveKeepsTheRecentFileSettingsAndUnsa
         std::getline(note, origin);
         EXPECT_EQ(origin, plant);
     }
+}
+
+// Whether the process handles `signal` by now, as the kernel tells.
+bool catches(qint64 pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1U) != 0;
+    return false;
+}
+
+// A log-out in the first moments of a start with a design named (the application object being
+// made, the splash showing as the main window loads, the design opening) on a busy machine: the
+// program never crashes, and from the moment its `main` runs it never dies by the signal either
+// but ends as Exit ends it, its window's place written. The moments are the point: the signal
+// comes at each of them whatever the program has got to. Before `main` (while the libraries
+// load) the signal's own action is all there is.
+TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsExitDoes) {
+    const std::string plant = Path("Plant.dsgn");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", plant);
+    // A busy loop on each core, as a machine doing other work.
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> load;
+    for (unsigned n = std::clamp(std::thread::hardware_concurrency(), 1U, 4U); n > 0; --n)
+        load.emplace_back([&busy] {
+            for (volatile unsigned spin = 0; busy.load(std::memory_order_relaxed);
+                 spin = spin + 1) {
+            }
+        });
+    const struct Stop {
+        std::atomic<bool>& busy;
+        std::vector<std::thread>& load;
+        ~Stop() {
+            busy = false;
+            for (auto& thread : load)
+                thread.join();
+        }
+    } stop{busy, load};
+
+    int endedByMain = 0;
+    for (const int milliseconds : {200, 300, 500, 700, 1000, 1500}) {
+        for (const auto& [signal, name] : {std::pair{SIGHUP, "SIGHUP"}, {SIGTERM, "SIGTERM"}}) {
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE(std::string(name) + " after " + std::to_string(milliseconds) +
+                             " ms, round " + std::to_string(round));
+                freshSettings();
+                QElapsedTimer started;
+                started.start();
+                launch({QString::fromStdString(plant)});
+                const qint64 left = milliseconds - started.elapsed();
+                if (left > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(left));
+                const qint64 pid = program.processId();
+                const bool mainRuns = catches(pid, signal);
+                ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
+                ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+                if (!mainRuns && program.exitStatus() == QProcess::CrashExit &&
+                    program.exitCode() == signal)
+                    continue;
+                ++endedByMain;
+                ASSERT_EQ(program.exitStatus(), QProcess::NormalExit)
+                    << "it died by signal " << program.exitCode();
+                ASSERT_EQ(program.exitCode(), 0);
+                EXPECT_TRUE(zemtra::ZemtraSettings(user / "settings.ini")
+                                .RestorePlacement(1, "")
+                                .has_value())
+                    << "the main window's place was not written";
+            }
+        }
+    }
+    // The later moments at least lie after the start of `main`, however busy the machine.
+    EXPECT_GE(endedByMain, 12);
 }
 
 // A design read from an older text project and changed: the next start offers its copy, and

@@ -15,6 +15,9 @@
 #include "engines/NumberFormat.h"
 
 int main(int argc, char** argv) {
+    // A log-out can come at any moment, the first one included: the signal waits for the event
+    // loop instead of killing the program while it starts.
+    kallow::SessionEndSignals::CatchFromNowOn();
     QApplication app(argc, argv);
     app.setApplicationName("Fennick");
     app.setWindowIcon(fennick::CalculatorLayout::ProgramPicture());
@@ -44,7 +47,8 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &fennick::UtilitiesServer::Unused, &app, &QApplication::quit);
     // A client that starts the program calls in at once; a start that nobody uses ends.
     QTimer::singleShot(30000, &server, &fennick::UtilitiesServer::CheckUnused);
-    const int status = app.exec();
+    // A signal that came while the program started has no loop to end: none is started.
+    const int status = kallow::SessionEndSignals::Arrived() ? 0 : app.exec();
     fennick::CloseToolWindows(server);
     return status;
 }

@@ -6,6 +6,8 @@
 
 #include <signal.h>
 
+#include <kallow/SessionEndSignals.h>
+
 #include "platform/DBusPlatform.h"
 #endif
 
@@ -38,6 +40,8 @@ class StartingPlatform : public DBusPlatform {
                 started_.insert(pid);
         return object;
     }
+
+    bool SessionEnding() override { return kallow::SessionEndSignals::Arrived(); }
 
     void EndStarted() {
         // Only a process that still owns a host name is signalled, so a number that the system

@@ -45,12 +45,16 @@ int serveClients(welmar::Platform& platform) {
     QObject::connect(&server, &welmar::CadToolsServer::Unused, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
     QTimer::singleShot(30000, &server, &welmar::CadToolsServer::CheckUnused);
-    return QApplication::exec();
+    // A signal that came while the start ran has no loop to end: none is started.
+    return kallow::SessionEndSignals::Arrived() ? 0 : QApplication::exec();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A log-out can come at any moment, the first one included: the signal waits for the event
+    // loop instead of killing the program while it starts.
+    kallow::SessionEndSignals::CatchFromNowOn();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Welmar"));
     // The toolbar's Design band picture stands for the bridge in title bars.
@@ -60,12 +64,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // A log-out, a shutdown or Ctrl+C in the terminal ends every event loop (a dialog that is up
     // is left with its cancel); the controllers are then released below, which writes their
-    // settings, and the CAD programs the bridge started end with it.
-    bool sessionEnded = false;
-    const kallow::SessionEndSignals sessionEnd([&sessionEnded](int) {
-        sessionEnded = true;
-        QCoreApplication::exit(0);
-    });
+    // settings, and the CAD programs the bridge started end with it. A controller's start that
+    // makes many calls to the CAD program stops at its next step.
+    const kallow::SessionEndSignals sessionEnd([](int) { QCoreApplication::exit(0); });
+    const auto sessionEnded = [] { return kallow::SessionEndSignals::Arrived(); };
 
     const bool automation = QApplication::arguments().contains(QStringLiteral("--automation"));
     std::unique_ptr<welmar::Platform> platform = welmar::MakeDesktopPlatform();
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
     }
     if (automation) {
         const int code = serveClients(*platform);  // a client's creation starts each controller
-        if (sessionEnded)
+        if (sessionEnded())
             welmar::EndStartedCadPrograms(*platform);
         return code;
     }
@@ -94,6 +96,12 @@ int main(int argc, char** argv) {
     try {
         tools = std::make_unique<welmar::CADTools>(services);
     } catch (...) {
+        // A log-out while the CAD program was being started or attached cut the start short:
+        // there is nobody to tell, and what was started ends with the bridge.
+        if (sessionEnded()) {
+            welmar::EndStartedCadPrograms(*platform);
+            return 0;
+        }
         const automation::Error error = welmar::CadBridge::CurrentError();
         welmar::CadBridge::LogError(error, error.Source());
         kallow::PromptService::Current().Message(
@@ -103,9 +111,9 @@ int main(int argc, char** argv) {
     }
     // No client holds the object: the program ends with its controller.
     tools->OnTerminate = [] { QApplication::quit(); };
-    const int code = QApplication::exec();
+    const int code = sessionEnded() ? 0 : QApplication::exec();
     tools.reset();
-    if (sessionEnded)
+    if (sessionEnded())
         welmar::EndStartedCadPrograms(*platform);
     return code;
 }

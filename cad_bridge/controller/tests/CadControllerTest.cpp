@@ -203,6 +203,25 @@ TEST_F(ClsCadTest, ACadWindowClosedWhileItWasBeingWatchedEndsTheController) {
     EXPECT_EQ(tools->Cad(), nullptr);
 }
 
+// A log-out while the menu goes into the CAD program (a call or more for each entry, slow on a
+// busy desktop, with no events served meanwhile) stops the start at the next entry: what went in
+// comes out again, no toolbar shows, and the controller ends, so the bridge ends with the
+// session instead of first finishing its start.
+TEST_F(ClsCadTest, ASessionEndWhileTheMenuGoesInStopsTheStartAndEndsTheController) {
+    int asked = 0;
+    desktop.sessionEnding = [&asked] { return ++asked > 3; };
+    tools = std::make_unique<CADTools>(Services());
+    tools->OnTerminate = [this] { events.push_back("Terminate"); };
+    desktop.Advance(200);
+    ASSERT_EQ(calls, (std::vector<std::string>{"Attach"}));
+    EXPECT_GT(asked, 3) << "the start never asked";
+    EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "Help"}));
+    EXPECT_FALSE(ui.toolbar && ui.toolbar->shown);
+    desktop.Advance(200);
+    EXPECT_TRUE(HasEvent("Terminate"));
+    EXPECT_EQ(tools->Cad(), nullptr);
+}
+
 TEST_F(ClsCadTest, ShowInterfaceShowsTheToolbarAgainAndAfterTheEndStartsWithTheLentProject) {
     brannoc::Workspace lender;
     StartAttached();

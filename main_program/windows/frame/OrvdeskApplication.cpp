@@ -1,5 +1,7 @@
 #include "windows/frame/OrvdeskApplication.h"
 
+#include <QThread>
+
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "shell/UnhandledFaults.h"
@@ -16,6 +18,17 @@ OrvdeskApplication::OrvdeskApplication(int& argc, char** argv) : QApplication(ar
 }
 
 bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
+    // Events of the bus's own thread are not the program's handling.
+    const bool own = QThread::currentThread() == thread();
+    struct Handling {
+        std::vector<int>* levels;
+        ~Handling() {
+            if (levels)
+                levels->pop_back();
+        }
+    } handling{own ? &loopsAtHandling_ : nullptr};
+    if (own)
+        loopsAtHandling_.push_back(QThread::currentThread()->loopLevel());
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -27,6 +40,19 @@ bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
                                  kSource);
         return false;
     }
+}
+
+bool OrvdeskApplication::HandledStraightFromALoop() const {
+    if (QThread::currentThread() != thread() || loopsAtHandling_.empty())
+        return false;
+    const int running = QThread::currentThread()->loopLevel();
+    // The outermost event: the program's own loop runs, and not code of `main` that lets
+    // events run before it.
+    if (loopsAtHandling_.size() == 1)
+        return running > 0;
+    // Inside another handler's work: only a loop started since that handler began (a dialog's)
+    // hands events on between that work's steps.
+    return running > loopsAtHandling_[loopsAtHandling_.size() - 2];
 }
 
 }  // namespace orvdesk

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <vector>
+
 namespace orvdesk {
 
 class AppClass;
@@ -16,10 +18,19 @@ class OrvdeskApplication : public QApplication {
     void SetController(AppClass* controller) { controller_ = controller; }
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Whether the event being handled now came straight from an event loop, the program's own
+    // or a dialog's, rather than from events that some code lets run amid its own work (a window
+    // that paints as it shows, DoEvents while a design loads): only from a loop may a handler
+    // end windows that the code below it may still be using.
+    bool HandledStraightFromALoop() const;
+
     static constexpr const char* kSource = "Orvdesk.OrvdeskApplication.Notify";
 
   private:
     AppClass* controller_ = nullptr;
+    // The number of running event loops when each event being handled on the program's thread
+    // came in, outermost first.
+    std::vector<int> loopsAtHandling_;
 };
 
 }  // namespace orvdesk

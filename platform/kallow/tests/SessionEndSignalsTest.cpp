@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 namespace kallow {
@@ -46,6 +47,33 @@ TEST(SessionEndSignalsTest, EachEndSignalIsHeardOnceInTheEventLoopAndTheOldHandl
         EXPECT_EQ(heardByOldHandler, 1) << "the old handler did not come back";
         ::sigaction(signal, &previous, nullptr);
     }
+}
+
+// Caught from the first moment of `main`: a signal before the application's event loop exists
+// is known at once and waits for the loop instead of killing the program, and one after the
+// handling has gone, while the program ends, changes nothing. Run in a child process: the catch
+// lasts for the process.
+TEST(SessionEndSignalsTest, SignalsCaughtFromTheFirstMomentWaitForTheLoopAndNeverKill) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!SessionEndSignals::CatchFromNowOn())
+                std::_Exit(3);
+            ::raise(SIGHUP);
+            ::raise(SIGTERM);
+            if (!SessionEndSignals::Arrived())
+                std::_Exit(5);
+            std::vector<int> ended;
+            {
+                const SessionEndSignals handling([&ended](int number) { ended.push_back(number); });
+                if (!QTest::qWaitFor([&] { return !ended.empty(); }, 5000))
+                    std::_Exit(4);
+            }
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            std::_Exit(ended == std::vector<int>{SIGTERM} ? 0 : 6);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
