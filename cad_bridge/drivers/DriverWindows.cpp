@@ -132,7 +132,10 @@ WindowHandle WaitForWindow(Platform& platform, const zemtra::ZemtraSettings& set
     const auto seconds = [](std::int64_t ms) { return ms >= 0 ? ms / 1000 : (ms - 999) / 1000; };
     const std::int64_t start = seconds(platform.NowMilliseconds());
     WindowHandle found = 0;
-    while (found == 0 && seconds(platform.NowMilliseconds()) - start <= timeout) {
+    // Once the session ends a pause returns at once; waiting on would spin until the timeout and
+    // hold the bridge's end at a log-out.
+    while (found == 0 && !platform.SessionEnding() &&
+           seconds(platform.NowMilliseconds()) - start <= timeout) {
         platform.Pause(100);
         found = FindWindowSpecial(platform, 0, text, byClass, false);
     }

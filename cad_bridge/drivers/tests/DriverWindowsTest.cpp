@@ -134,6 +134,17 @@ TEST_F(WaitForWindowTest, GivesUpAfterTheStartupTimeoutOnTheClock) {
             << (c.timeout ? c.timeout : "default") << " / " << c.appearsAfter;
 }
 
+// A log-out while the CAD program starts ends the wait at once instead of at the timeout.
+TEST_F(WaitForWindowTest, AnEndingSessionStopsTheWait) {
+    FakePlatform desktop;
+    desktop.AddProgram("acad.exe", 5'000, {"AutoCAD 2000 - [Drawing1]", "Afx"});
+    desktop.StartProgram("acad.exe");
+    const std::int64_t start = desktop.NowMilliseconds();
+    desktop.sessionEnding = [&] { return desktop.NowMilliseconds() - start >= 300; };
+    EXPECT_EQ(DriverWindows::WaitForWindow(desktop, *settings_, "AutoCAD", 0), 0);
+    EXPECT_LT(desktop.NowMilliseconds() - start, 1'000);
+}
+
 TEST_F(WaitForWindowTest, ANegativeTimeoutReturnsAtOnceWithoutSearching) {
     FakePlatform desktop;
     desktop.AddWindow(0, "AutoCAD");
