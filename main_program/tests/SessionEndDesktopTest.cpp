@@ -235,9 +235,9 @@ TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsEx
     std::vector<std::thread> load;
     for (unsigned n = std::clamp(std::thread::hardware_concurrency(), 1U, 4U); n > 0; --n)
         load.emplace_back([&busy] {
-            for (volatile unsigned spin = 0; busy.load(std::memory_order_relaxed);
-                 spin = spin + 1) {
-            }
+            volatile unsigned spin = 0;
+            while (busy.load(std::memory_order_relaxed))
+                spin = spin + 1;
         });
     const struct Stop {
         std::atomic<bool>& busy;
