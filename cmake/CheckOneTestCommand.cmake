@@ -6,6 +6,7 @@
 # environment less the sharding: cmake -DCTEST=... -DSOURCE_DIR=... -DWORK_DIR=... -P this file.
 
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ProbeEnvironment.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(user ${WORK_DIR}/user)
@@ -68,14 +69,7 @@ foreach(probe IN LISTS probes)
         continue()
     endif()
 
-    file(STRINGS ${WORK_DIR}/out/${probe}.env lines)
-    set(seen "")
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$")
-            set(value_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-            list(APPEND seen ${CMAKE_MATCH_1})
-        endif()
-    endforeach()
+    read_probe_environment(${WORK_DIR}/out/${probe}.env)
     file(READ ${WORK_DIR}/out/${probe}.parent parent)
 
     if(NOT value_ARGS STREQUAL "2|--gtest_filter=A*|a;b")

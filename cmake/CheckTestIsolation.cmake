@@ -7,6 +7,7 @@
 # program is not built.
 
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ProbeEnvironment.cmake)
 
 set(base ${WORK_DIR})
 file(REMOVE_RECURSE ${base})
@@ -94,14 +95,7 @@ foreach(wrapper IN LISTS wrappers)
             fail("${name} is not reported ${outcome}")
         endif()
 
-        file(STRINGS ${WORK_DIR}/out/${name}.env lines)
-        set(seen "")
-        foreach(line IN LISTS lines)
-            if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$")
-                set(value_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-                list(APPEND seen ${CMAKE_MATCH_1})
-            endif()
-        endforeach()
+        read_probe_environment(${WORK_DIR}/out/${name}.env)
         if(NOT value_ARGS STREQUAL "2|a;b|")
             fail("${name} does not get its arguments whole: ${value_ARGS}")
         endif()
