@@ -225,8 +225,8 @@ bool catches(qint64 pid, int signal) {
 // made, the splash showing as the main window loads, the design opening) on a busy machine: the
 // program never crashes, and from the moment its `main` runs it never dies by the signal either
 // but ends as Exit ends it, its window's place written. The moments are the point: the signal
-// comes at each of them whatever the program has got to. Before `main` (while the libraries
-// load) the signal's own action is all there is.
+// comes at each of them whatever the program has got to, from `main` on: before it (while the
+// libraries load) the signal's own action is all there is.
 TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsExitDoes) {
     const std::string plant = Path("Plant.dsgn");
     fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", plant);
@@ -249,7 +249,6 @@ TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsEx
         }
     } stop{busy, load};
 
-    int endedByMain = 0;
     for (const int milliseconds : {200, 300, 500, 700, 1000, 1500}) {
         for (const auto& [signal, name] : {std::pair{SIGHUP, "SIGHUP"}, {SIGTERM, "SIGTERM"}}) {
             for (int round = 1; round <= 3; ++round) {
@@ -262,14 +261,17 @@ TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsEx
                 const qint64 left = milliseconds - started.elapsed();
                 if (left > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(left));
+                // A moment that comes while the libraries still load, as it may on a busy
+                // machine, becomes the first moment of `main`: the one where the handlers have
+                // just been set and nothing else exists yet.
                 const qint64 pid = program.processId();
-                const bool mainRuns = catches(pid, signal);
+                QElapsedTimer waited;
+                waited.start();
+                while (!catches(pid, signal) && waited.elapsed() < 60000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ASSERT_TRUE(catches(pid, signal)) << "main did not start within 60 s";
                 ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
                 ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
-                if (!mainRuns && program.exitStatus() == QProcess::CrashExit &&
-                    program.exitCode() == signal)
-                    continue;
-                ++endedByMain;
                 ASSERT_EQ(program.exitStatus(), QProcess::NormalExit)
                     << "it died by signal " << program.exitCode();
                 ASSERT_EQ(program.exitCode(), 0);
@@ -280,8 +282,6 @@ TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsEx
             }
         }
     }
-    // The later moments at least lie after the start of `main`, however busy the machine.
-    EXPECT_GE(endedByMain, 12);
 }
 
 // A design read from an older text project and changed: the next start offers its copy, and
