@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -58,22 +59,45 @@ class BlockedKeysDesktopTest : public ::testing::Test {
 
     // Gives the filter what Qt reads from the window system; true when the filter took it.
     bool read(std::uint8_t kind, xcb_keycode_t code, xcb_timestamp_t time) {
+        return read(kind, code, time, window_);
+    }
+
+    // Gives the filter a key press and its release, read for `to`.
+    bool readKey(xcb_keycode_t code, xcb_timestamp_t time, const QWidget& to) {
+        const bool pressHeld = read(XCB_KEY_PRESS, code, time, to);
+        const bool releaseHeld = read(XCB_KEY_RELEASE, code, time, to);
+        return pressHeld && releaseHeld;
+    }
+    bool read(std::uint8_t kind, xcb_keycode_t code, xcb_timestamp_t time, const QWidget& to) {
         xcb_key_press_event_t key{};
         key.response_type = kind;
         key.detail = code;
         key.time = time;
         key.root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        key.event = static_cast<xcb_window_t>(window_.winId());
+        key.event = static_cast<xcb_window_t>(to.winId());
         key.same_screen = 1;
         return keys_->nativeEventFilter("xcb_generic_event_t", &key, nullptr);
     }
 
-    void focusIn() {
+    // Tells the filter what Qt delivers to `to`: a key's shortcut check, press or release.
+    bool deliver(QEvent::Type type, xcb_keycode_t code, xcb_timestamp_t time, const QWidget& to) {
+        QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, code, 0, 0);
+        key.setTimestamp(time);
+        return keys_->Delivered(key, to.windowHandle());
+    }
+
+    void focusIn(const QWidget& to) {
         xcb_focus_in_event_t focus{};
         focus.response_type = XCB_FOCUS_IN;
         focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-        focus.event = static_cast<xcb_window_t>(window_.winId());
+        focus.event = static_cast<xcb_window_t>(to.winId());
         keys_->nativeEventFilter("xcb_generic_event_t", &focus, nullptr);
+    }
+    void focusIn() { focusIn(window_); }
+
+    QString fieldHolds(const QString& text) {
+        testing::waitFor([&] { return field_->text() == text; }, 10000);
+        return field_->text();
     }
 
     xcb_connection_t* connection_ = nullptr;
@@ -104,6 +128,68 @@ TEST_F(BlockedKeysDesktopTest, AKeyTypedOnceTheDialogHasGoneReachesTheWindowAfte
     EXPECT_TRUE(read(XCB_KEY_RELEASE, b, 1510));
     EXPECT_TRUE(testing::waitFor([&] { return field_->text() == "ab"; }))
         << field_->text().toStdString();
+}
+
+// A menu's command key opens the dialog, and the name typed after it repeats that key within the
+// same millisecond ("a", then "plan"). Qt checks the menu's key for a shortcut and then delivers
+// its press: that is one key read, and every key of the name is still held for the dialog.
+TEST_F(BlockedKeysDesktopTest, AKeysShortcutCheckAndItsPressAreOneKeyRead) {
+    const xcb_keycode_t a = keyOf('a');
+    const xcb_keycode_t p = keyOf('p');
+    const xcb_keycode_t l = keyOf('l');
+    const xcb_keycode_t n = keyOf('n');
+    ASSERT_TRUE(a != 0 && p != 0 && l != 0 && n != 0);
+    focusIn();
+    for (const xcb_keycode_t code : {a, p, l, a, n})
+        EXPECT_FALSE(readKey(code, 1000, window_));
+    EXPECT_FALSE(deliver(QEvent::ShortcutOverride, a, 1000, window_));
+    EXPECT_FALSE(deliver(QEvent::KeyPress, a, 1000, window_));
+    keys_->ModalComingUp();
+    keys_->KeyboardIn(&window_);
+    EXPECT_EQ(fieldHolds("plan").toStdString(), "plan");
+}
+
+// Keys read for the menu whose command opened a modal dialog. Read before the dialog came up, Qt
+// delivers them to the closed menu, which no dialog blocks, while they are also held for the
+// dialog: that copy goes no further. Read once it is up, they are held for it. Each reaches the
+// dialog once, in the order typed.
+TEST_F(BlockedKeysDesktopTest, KeysReadForAClosedMenuReachTheDialogOnce) {
+    const xcb_keycode_t p = keyOf('p');
+    const xcb_keycode_t q = keyOf('q');
+    ASSERT_TRUE(p != 0 && q != 0);
+    QWidget menu(&window_, Qt::Popup);
+    menu.resize(40, 40);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "read before the dialog came up" : "read once it was up");
+        keys_ = std::make_unique<BlockedKeys>(connection_);
+        focusIn(menu);
+        field_->clear();
+        if (before) {
+            EXPECT_FALSE(readKey(p, 2000, menu));
+        }
+        menu.hide();
+        keys_->ModalComingUp();
+        QDialog dialog(&window_);
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_TRUE(testing::waitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
+        if (before) {
+            EXPECT_TRUE(deliver(QEvent::ShortcutOverride, p, 2000, menu)) << "the copy's check";
+            EXPECT_TRUE(deliver(QEvent::KeyPress, p, 2000, menu)) << "the copy";
+            EXPECT_TRUE(deliver(QEvent::KeyRelease, p, 2000, menu));
+        }
+        EXPECT_TRUE(readKey(q, 2010, menu)) << "held for the dialog";
+        dialog.hide();
+        ASSERT_TRUE(testing::waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        keys_->KeyboardIn(&window_);
+        const QString expected = before ? "pq" : "q";
+        EXPECT_EQ(fieldHolds(expected).toStdString(), expected.toStdString());
+        if (before) {
+            EXPECT_FALSE(deliver(QEvent::KeyPress, p, 2000, window_)) << "the key sent again";
+        }
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QtTest/QTest>
+
 #include <brannoc/Brannoc.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DesktopFixture.h"
@@ -548,7 +551,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpen
     const Case cases[] = {
         {"alt+p s", named("frmSettings"), 10},  // Project Settings, modeless
         {"alt+p g", named("frmSettings"), 3},
-        {"alt+f a", fileDialog, 10},  // Save As
+        {"alt+f a", fileDialog, 3},  // Save As
         {"ctrl+s", fileDialog, 3},    // Save As, for the design has no file yet
         {"alt+f i", fileDialog, 3},   // Insert Project
         {"alt+b h", fileDialog, 3},   // the sheet as HTML
@@ -600,6 +603,76 @@ TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpen
             EXPECT_TRUE(noPoweringBox());
         }
     }
+}
+
+// Save As and Open chosen from the File menu by their keys, and a name typed with Enter right
+// behind them, all at once: the name reaches the file dialog once, whole and in order, and Enter
+// saves or opens exactly that file. Save As offers the name saved last; the folder holds names
+// the dialog offers to complete.
+TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheOneSavedOrOpened) {
+    // Open starts in the home folder: this test's own stands in for it.
+    const QByteArray home = qgetenv("HOME");
+    ::setenv("HOME", folder_.c_str(), 1);
+    const struct Restore {
+        QByteArray home;
+        ~Restore() { ::setenv("HOME", home.constData(), 1); }
+    } restore{home};
+    const std::filesystem::path design = folder_ / "design.dsgn";
+    project_->Save(design.string());
+    for (const char* other : {"plan7 old.dsgn", "0.5 old"})
+        std::filesystem::copy_file(design, folder_ / other);
+    const struct {
+        const char* name;
+        const char* keys;
+    } names[] = {{"plan7", "p l a n 7"}, {"0.5", "0 period 5"}};
+    // The name each file dialog held as it closed.
+    struct Closed : QObject {
+        std::vector<std::string> names;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (dialog != nullptr && event->type() == QEvent::Hide && !event->spontaneous())
+                names.push_back(
+                    dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString());
+            return false;
+        }
+    } closed;
+    qApp->installEventFilter(&closed);
+    for (const char* command : {"alt+f a", "alt+f o"}) {
+        const bool open = command == std::string_view("alt+f o");
+        for (int round = 0; round < 10; ++round) {
+            const auto& name = names[round % 2];
+            SCOPED_TRACE(std::string(command) + " " + name.keys + ", round " +
+                         std::to_string(round + 1));
+            // Saved with the extension the dialog adds to a name without one.
+            const std::filesystem::path file =
+                folder_ / (std::string(name.name) + (open || round % 2 == 1 ? "" : ".dsgn"));
+            std::filesystem::remove(file);
+            if (open)
+                std::filesystem::copy_file(design, file);
+            closed.names.clear();
+            const std::string failed =
+                Designer()
+                    .Then(
+                        "the main window in front", [&] { return hasKeyboard(window_); },
+                        [&] {
+                            xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0"} +
+                                    QString::fromLatin1(command).split(' ') +
+                                    QString::fromLatin1(name.keys).split(' ') +
+                                    QStringList{"Return"});
+                        })
+                    .Then("the file dialog closed",
+                          [&] {
+                              return !closed.names.empty() &&
+                                     QApplication::activeModalWidget() == nullptr;
+                          })
+                    .Run(20000);
+            EXPECT_EQ(failed, "");
+            EXPECT_EQ(closed.names, std::vector<std::string>{name.name});
+            EXPECT_EQ(app().ActiveProject()->File(), file.string());
+            EXPECT_TRUE(std::filesystem::exists(file));
+        }
+    }
+    qApp->removeEventFilter(&closed);
 }
 
 // The comment editor opened from the menu on a comment of 10 MB, in one line: it comes up at once,

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <kallow/WindowFamily.h>
 
@@ -20,6 +21,18 @@ constexpr std::size_t kReadKept = 64;
 // Held keys that no window has taken by then are dropped, as Qt would have dropped them.
 constexpr xcb_timestamp_t kHeldMilliseconds = 5000;
 
+// Windows that no modal dialog blocks: Qt delivers their keys while one is up.
+bool neverBlocked(const QWidget* window) {
+    switch (window->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isKey(const xcb_generic_event_t& event) {
     const std::uint8_t kind = event.response_type & 0x7f;
     return kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE;
@@ -29,24 +42,27 @@ bool isKey(const xcb_generic_event_t& event) {
 
 BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection) {}
 
+QWidget* BlockedKeys::receiver(const xcb_key_press_event_t& key) const {
+    // Qt gives a key to the window that got the keyboard last, whichever window the window
+    // system sent it to.
+    return QWidget::find(focus_ != XCB_NONE ? focus_ : key.event);
+}
+
 bool BlockedKeys::forBlockedWindow(const xcb_key_press_event_t& key) const {
     if (QApplication::activeModalWidget() == nullptr)
         return false;
-    // Qt gives a key to the window that got the keyboard last, whichever window the window
-    // system sent it to.
-    QWidget* widget = QWidget::find(focus_ != XCB_NONE ? focus_ : key.event);
+    QWidget* widget = receiver(key);
     if (widget == nullptr)
         return false;
-    // No modal dialog blocks a menu, a list of completions or a tooltip.
     QWidget* window = widget->window();
-    switch (window->windowType()) {
-        case Qt::Popup:
-        case Qt::ToolTip:
-        case Qt::SplashScreen:
-            return false;
-        default:
-            return !kallow::TakesInput(window);
-    }
+    if (!neverBlocked(window))
+        return !kallow::TakesInput(window);
+    // A menu open over the dialog, a list of completions or a tooltip takes its keys. A menu
+    // that has closed (its command opened the dialog) had them typed for its window.
+    if (window->windowType() != Qt::Popup || window->isVisible())
+        return false;
+    window = kallow::OpenerOf(window);
+    return window != nullptr && !kallow::TakesInput(window);
 }
 
 bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -77,8 +93,7 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (!held_.empty() && !forBlockedWindow(key)) {
         // The dialog went without its window being told it has the keyboard (the window behind
         // had it all along): the keys held go there now, and this one after them.
-        if (QWidget* widget = QWidget::find(focus_ != XCB_NONE ? focus_ : key.event);
-            widget != nullptr && widget->window()->isVisible()) {
+        if (QWidget* widget = receiver(key); widget != nullptr && widget->window()->isVisible()) {
             KeyboardIn(widget->window());
             send(key, widget->window());
             return true;
@@ -88,25 +103,59 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         held_.push_back(key);
         return true;
     }
-    read_.push_back(key);
+    read_.push_back({key, focus_ != XCB_NONE ? focus_ : key.event});
     if (read_.size() > kReadKept)
         read_.pop_front();
     return false;
 }
 
-void BlockedKeys::Delivered(const QKeyEvent& key) {
+bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
+    const auto code = static_cast<xcb_keycode_t>(key.nativeScanCode());
+    const auto time = static_cast<xcb_timestamp_t>(key.timestamp());
+    // Qt checks a key for a shortcut before it delivers the press: both are the one key read.
+    // Another press of the same key in the same millisecond (the "a" of "plan" typed after the
+    // menu's "a") comes after a release.
+    if (key.type() == QEvent::KeyPress && checked_ && checked_->code == code &&
+        checked_->time == time)
+        return std::exchange(checked_, std::nullopt)->copy;
+    checked_.reset();
     const bool press = key.type() != QEvent::KeyRelease;
-    const auto at = std::find_if(read_.begin(), read_.end(), [&](const xcb_key_press_event_t& e) {
-        return e.detail == key.nativeScanCode() && e.time == key.timestamp() &&
-               ((e.response_type & 0x7f) == XCB_KEY_PRESS) == press;
-    });
-    if (at != read_.end())
-        read_.erase(read_.begin(), at + 1);
+    const auto same = [&](const Read& read) {
+        return read.key.detail == code && read.key.time == time &&
+               ((read.key.response_type & 0x7f) == XCB_KEY_PRESS) == press;
+    };
+    bool copy = false;
+    if (const auto* at = qobject_cast<const QWindow*>(window); at != nullptr && !copies_.empty()) {
+        const auto to = static_cast<xcb_window_t>(at->winId());
+        const auto found = std::find_if(copies_.begin(), copies_.end(), [&](const Read& read) {
+            return same(read) && read.to == to;
+        });
+        // Qt delivers them in the order read: those before the one found went nowhere.
+        if (found != copies_.end()) {
+            copies_.erase(copies_.begin(), found + 1);
+            copy = true;
+        }
+    }
+    if (!copy) {
+        const auto at = std::find_if(read_.begin(), read_.end(), same);
+        if (at != read_.end())
+            read_.erase(read_.begin(), at + 1);
+    }
+    if (key.type() == QEvent::ShortcutOverride)
+        checked_ = Checked{code, time, copy};
+    return copy;
 }
 
 void BlockedKeys::ModalComingUp() {
-    held_.insert(held_.end(), read_.begin(), read_.end());
+    for (const Read& read : read_) {
+        held_.push_back(read.key);
+        // Qt delivers a key read for a menu whatever dialog is up: that copy goes no further.
+        if (const QWidget* to = QWidget::find(read.to); to != nullptr && neverBlocked(to->window()))
+            copies_.push_back(read);
+    }
     read_.clear();
+    while (copies_.size() > kReadKept)
+        copies_.pop_front();
 }
 
 void BlockedKeys::KeyboardIn(QWidget* window) {

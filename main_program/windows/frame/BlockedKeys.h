@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -19,15 +20,21 @@ namespace orvdesk {
 // typed right after it are often read together). They are held instead, and once the dialog has
 // the keyboard they are sent to it again through the window system, in the order typed, which
 // makes Qt read them as keys of the dialog.
+//
+// Keys read for a menu (the one whose command opened the dialog) are the same: the menu has
+// closed, no modal dialog blocks a menu, and Qt would hand them to the closed menu. Those read
+// before the dialog came up are held as well, and the copy Qt still delivers to the menu is
+// dropped (Delivered says so), so that each key reaches the dialog once.
 class BlockedKeys : public QAbstractNativeEventFilter {
   public:
     explicit BlockedKeys(xcb_connection_t* connection);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-    // Qt has delivered `key`, read from the window system, to a window: a key press (or the
-    // shortcut check that comes before it) or a release.
-    void Delivered(const QKeyEvent& key);
+    // Qt delivers `key`, read from the window system, to `window`: a key press (or the shortcut
+    // check that comes before it) or a release. True when it is a copy of a key held and sent
+    // again, which must go no further.
+    bool Delivered(const QKeyEvent& key, const QObject* window);
     // A modal dialog is coming up: the keys Qt has read and not delivered yet will find their
     // window blocked.
     void ModalComingUp();
@@ -35,12 +42,29 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void KeyboardIn(QWidget* window);
 
   private:
+    // A key read, and the window Qt hands it to: the one that got the keyboard last.
+    struct Read {
+        xcb_key_press_event_t key;
+        xcb_window_t to;
+    };
+
+    QWidget* receiver(const xcb_key_press_event_t& key) const;
     bool forBlockedWindow(const xcb_key_press_event_t& key) const;
     void send(xcb_key_press_event_t key, QWidget* window);
 
     xcb_connection_t* connection_;
     // Keys read from the window system that Qt has not been seen to deliver yet.
-    std::deque<xcb_key_press_event_t> read_;
+    std::deque<Read> read_;
+    // Keys held whose copy Qt still delivers: read for a window no modal dialog blocks.
+    std::deque<Read> copies_;
+    // The key whose shortcut check Qt delivered last: its press, which comes next, is the same
+    // key read once. Whether it was a copy.
+    struct Checked {
+        xcb_keycode_t code;
+        xcb_timestamp_t time;
+        bool copy;
+    };
+    std::optional<Checked> checked_;
     // Keys waiting for a window with the keyboard.
     std::vector<xcb_key_press_event_t> held_;
     // Keys sent again and not yet back, and the window they went to: a key read meanwhile was

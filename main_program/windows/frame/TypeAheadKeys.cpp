@@ -388,11 +388,15 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event == own_)
         return false;
     const QEvent::Type type = event->type();
-    // Qt hands a key read from the window system to its window first, then to the widget.
+    // Qt hands a key read from the window system to its window first, then to the widget. A
+    // key held for a modal dialog and sent to it again goes there once: its copy stops here.
     if (blocked_ && event->spontaneous() && !watched->isWidgetType() &&
         (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-         type == QEvent::ShortcutOverride))
-        blocked_->Delivered(*static_cast<QKeyEvent*>(event));
+         type == QEvent::ShortcutOverride) &&
+        blocked_->Delivered(*static_cast<QKeyEvent*>(event), watched)) {
+        event->accept();
+        return true;
+    }
     if (type == QEvent::Show) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr || !widget->isWindow())

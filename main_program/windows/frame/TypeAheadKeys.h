@@ -33,8 +33,10 @@ class BlockedKeys;
 // A dialog or window that comes up while the designer works in the program (a command opened
 // it) has the keyboard from that moment on. Keys the window system still sends to the window
 // behind it, until the window manager has moved the keyboard, wait and go to the new window once
-// it has the keyboard; those that Qt would drop, as a modal dialog blocks their window, are
-// BlockedKeys'. So do the keys handed on after a held shortcut whose command opened a window.
+// it has the keyboard. For a modal dialog BlockedKeys alone sends them on: those that Qt would
+// drop, as the dialog blocks their window, and those read for the menu whose command opened it,
+// whose copy stops here. So do the keys handed on after a held shortcut whose command opened a
+// window.
 //
 // When a dialog or box of the owner's closes, the keyboard goes back to the window that opened
 // it, at once rather than when the window manager gets to it, and keys the window system sent to
