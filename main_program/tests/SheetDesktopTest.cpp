@@ -478,6 +478,7 @@ TEST_F(SheetDesktopTest, RightClicksOpenTheItemAndBranchMenusAndShiftArrowsTheJu
     EXPECT_TRUE(log().empty());
 }
 
+// The recycle bin has no control of its own: typed there, "7*" goes on to the sheet whole.
 TEST_F(SheetDesktopTest, CharactersTypedInAToolWindowGoToTheSheetEveryTime) {
     QtBranchWindow& w = openTrunk({"*10.1"});
     const auto editorText = [&]() -> QString {
@@ -485,24 +486,35 @@ TEST_F(SheetDesktopTest, CharactersTypedInAToolWindowGoToTheSheetEveryTime) {
         return editor && editor->parentWidget() == w.Form()->Sheet()->viewport() ? editor->text()
                                                                                  : QString();
     };
-    for (const std::int32_t tool : {orvdAppWindowResults, orvdAppWindowToolbox}) {
-        app().AppWindows().Item(tool).SetVisible(true);
-        QWidget* window = tool == orvdAppWindowResults
-                              ? dynamic_cast<QWidget*>(main_->ResultsForm())
-                              : dynamic_cast<QWidget*>(main_->ToolboxForm());
+    const struct {
+        orvdAppWindowEnum tool;
+        std::vector<std::pair<const char*, const char*>> typed;  // keys, text
+    } cases[] = {
+        {orvdAppWindowResults, {{"5", "5"}, {"6", "6"}}},
+        {orvdAppWindowToolbox, {{"5", "5"}, {"6", "6"}}},
+        {orvdAppWindowRecycleBin, {{"7 asterisk", "7*"}}},
+    };
+    for (const auto& c : cases) {
+        app().AppWindows().Item(c.tool).SetVisible(true);
+        auto* window = dynamic_cast<QWidget*>(app().AppWindows().Item(c.tool).MyForm());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
-        for (const char* digit : {"5", "6"}) {
+        for (const auto& [keys, text] : c.typed) {
             click(window, QPoint(window->width() / 2, window->height() - 8), 1);
             ASSERT_TRUE(waitFor([&] {
                 return window->isAncestorOf(QApplication::focusWidget()) ||
                        window == QApplication::focusWidget();
-            })) << tool
+            })) << c.tool
                 << " took no focus";
-            type(digit);
-            EXPECT_TRUE(waitFor([&] { return editorText() == digit; }))
-                << "window " << tool << ", key " << digit << ": '" << editorText().toStdString()
+            type(keys);
+            EXPECT_TRUE(waitFor([&] { return editorText() == text; }))
+                << "window " << c.tool << ", keys " << keys << ": '" << editorText().toStdString()
                 << "'";
+            if (c.tool == orvdAppWindowRecycleBin) {
+                QApplication::focusWidget()->repaint();
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QString::fromStdString(picture("typed-in-the-recycle-bin-xvfb").string()));
+            }
             type("Escape");
             waitFor([&] { return editorText().isEmpty(); });
         }

@@ -17,6 +17,9 @@ const ToolWindowTraits kRecycleBinTraits{
 RecycleBinWindow::RecycleBinWindow(QWidget* parent)
     : ToolWindow<ToolForm>(kRecycleBinTraits, parent) {
     setObjectName("frmRecycleBin");
+    // With no control to type into, the window takes the keyboard itself when it is clicked or
+    // comes to the front: what is typed there then reaches it and goes on to the sheet.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 std::optional<QRect> RecycleBinWindow::fixedDefaultPlace(const QSize& area) const {

@@ -3,9 +3,11 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -39,17 +41,25 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Commands that change the sheet's branch or item: their keys act only while the main window
-// (a sheet, or the frame itself) is the active window, never behind a dialog.
-bool actsOnTheSheet(const CommandTool& tool) {
-    static constexpr std::array<std::string_view, 5> kMenus = {"Edit", "Item", "Branch",
-                                                               "Block Power Leg", "Jump To Leg"};
+// Commands that change the sheet's branch or item, and the macros, which run on the design in
+// front: their keys are the main window's and act only while it is the active window (a sheet,
+// the frame, a tool window of its own), never behind another window, whose own access keys they
+// may be (Find's "Tap &2" is Alt+2, as the second macro is).
+bool isMainWindowKey(const CommandTool& tool) {
+    static constexpr std::array<std::string_view, 7> kMenus = {
+        "Edit",           "Item", "Branch", "Block Power Leg", "Jump To Leg", "Run Macro Set 1",
+        "Run Macro Set 2"};
     return std::find(kMenus.begin(), kMenus.end(), tool.category) != kMenus.end() ||
            (tool.id >= 51 && tool.id <= 54);
 }
 
-// A box the user types into: its keys are text, not commands.
+// A box the user types into: its keys are text, not commands. A key field takes keys as they
+// are.
 bool takesTyping(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<const QKeySequenceEdit*>(w) != nullptr)
+            return false;
+    }
     if (const auto* line = qobject_cast<const QLineEdit*>(widget))
         return !line->isReadOnly();
     if (const auto* text = qobject_cast<const QTextEdit*>(widget))
@@ -59,6 +69,19 @@ bool takesTyping(const QWidget* widget) {
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
         return !spin->isReadOnly();
     return false;
+}
+
+// On Linux Qt takes an Alt+key that names no control of the window as the key typed: the letter
+// lands in the focused box, or picks the entry of a list it begins (Alt+C, "Custom" for the paper
+// size). Here an Alt+key is an access key, as on the designers' other desktops, and one that
+// names no control types and picks nothing.
+bool typedWithAlt(const QWidget* widget, const QKeyEvent& key) {
+    if ((key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) !=
+            Qt::AltModifier ||
+        key.text().isEmpty() || !key.text().at(0).isPrint())
+        return false;
+    const auto* list = qobject_cast<const QComboBox*>(widget);
+    return takesTyping(widget) || (list != nullptr && !list->isEditable());
 }
 
 void logError(const std::string& message, const char* source) {
@@ -266,8 +289,8 @@ QAction* CommandBars::makeAction(Band& target, Instance& instance) {
         if (auto key = tool->ShortcutKey()) {
             action->setProperty("orvKeys", QKeySequence(qs(key->Text())));
             action->setShortcut(QKeySequence(qs(key->Text())));
-            action->setShortcutContext(actsOnTheSheet(*tool) ? Qt::WindowShortcut
-                                                             : Qt::ApplicationShortcut);
+            action->setShortcutContext(isMainWindowKey(*tool) ? Qt::WindowShortcut
+                                                              : Qt::ApplicationShortcut);
         }
     const std::string name = instance.tool;
     if (tool && !tool->IsMenu())
@@ -574,6 +597,7 @@ void CommandBars::SetToolbarTools(std::string_view name,
 
 bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
+        // A key the main window's commands take in every window is text in a box of another.
         const auto* box = qobject_cast<QWidget*>(watched);
         if (box && takesTyping(box) && box->window() != &window_ &&
             isCommandKey(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
@@ -582,6 +606,9 @@ bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        typedWithAlt(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::Leave && handlers_.hover &&
         qobject_cast<QToolBar*>(watched) != nullptr)
         handlers_.hover(std::string());
@@ -591,9 +618,11 @@ bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
 bool CommandBars::isCommandKey(const QKeySequence& key) const {
     if (key.isEmpty())
         return false;
+    // The main window's own keys never reach another window: they are that window's, its access
+    // keys first.
     for (const Band& each : bands_)
         for (const Instance& instance : each.tools)
-            if (instance.action) {
+            if (instance.action && instance.action->shortcutContext() == Qt::ApplicationShortcut) {
                 const QVariant keys = instance.action->property("orvKeys");
                 if (keys.isValid() && keys.value<QKeySequence>() == key)
                     return true;

@@ -28,6 +28,10 @@ namespace orvdesk {
 // The main window's menu bar, toolbars and pop-up bands, made from the command table. Every
 // band holds its own QAction per tool, so a toolbar button can carry a tooltip and a menu entry
 // a key text of their own, while enabled and checked states reach every instance of a tool.
+//
+// The keys of the commands that act on the design in front are the main window's; a key of a
+// command that acts in every window is text in a box of another window; an Alt+key is an access
+// key, never a typed character.
 class CommandBars : public QObject {
   public:
     struct Handlers {
