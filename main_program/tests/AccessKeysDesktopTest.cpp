@@ -381,14 +381,22 @@ TEST_F(AccessKeysDesktopTest, DigitAccessKeysTickTheirBoxesAndTypeNothing) {
         int page;
         const char* focus;
         std::vector<std::pair<const char*, const char*>> boxes;  // key, box
+        const char* picture = nullptr;
     };
     const std::vector<std::pair<const char*, const char*>> taps = {
         {"alt+2", "chkFilter4"}, {"alt+4", "chkFilter5"}, {"alt+8", "chkFilter6"}};
     const Case cases[] = {
-        {"Find, in Find what", 76, "frmFindReplace", -1, "txtFind", taps},
+        {"Find, in Find what", 76, "frmFindReplace", -1, "txtFind", taps,
+         "find-taps-ticked-by-their-keys-xvfb"},
         {"Find, on a box", 76, "frmFindReplace", -1, "chkFilter1", taps},
         {"Replace, in Replace with", 78, "frmFindReplace", -1, "txtReplace", taps},
-        {"Preferences, Tool Windows", 149, "frmOptions", 2, "chkGraph0", {{"alt+3", "chkGraph2"}}},
+        {"Preferences, Tool Windows",
+         149,
+         "frmOptions",
+         2,
+         "chkGraph0",
+         {{"alt+3", "chkGraph2"}},
+         "preferences-3d-ticked-by-its-key-xvfb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,9 +429,9 @@ TEST_F(AccessKeysDesktopTest, DigitAccessKeysTickTheirBoxesAndTypeNothing) {
                 EXPECT_TRUE(waitFor([&] { return box->isChecked() == ticked; }, 10000));
             }
         }
-        if (c.command == 76 && c.focus == std::string("txtFind")) {
+        if (c.picture != nullptr) {
             QGuiApplication::primaryScreen()->grabWindow(0).save(
-                QString::fromStdString(picture("find-taps-ticked-by-their-keys-xvfb").string()));
+                QString::fromStdString(picture(c.picture).string()));
         }
         EXPECT_EQ(texts(), before);
         window->close();
