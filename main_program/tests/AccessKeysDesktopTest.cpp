@@ -5,12 +5,10 @@
 // types and picks nothing.
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +24,6 @@
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -224,9 +221,10 @@ class AccessKeysDesktopTest : public testing::DesktopFixture {
     // Alt with a digit, with Shift and a digit, or with a letter, where they name no control,
     // reach nothing of it. Nothing is typed or picked. A tool window hands the keys it does not
     // take on to the main window, whose macros run from there; from any other window nothing
-    // of the main window's acts.
-    void sweep(QWidget* window, bool handsKeysOn) {
-        ASSERT_TRUE(waitFor([&] { return hasKeyboard(window->window()); }))
+    // of the main window's acts. Returns how many access keys it pressed.
+    int sweep(QWidget* window, bool handsKeysOn) {
+        int pressed = 0;
+        EXPECT_TRUE(waitFor([&] { return hasKeyboard(window->window()); }))
             << testing::keyboardWhere();
         seen_.swept = window;
         auto* tabs = window->findChild<QTabBar*>();
@@ -238,6 +236,7 @@ class AccessKeysDesktopTest : public testing::DesktopFixture {
             QStringList keys;
             for (const auto& [key, controls] : access)
                 keys << key;
+            pressed += static_cast<int>(keys.size());
             QStringList others;
             if (page == 0) {
                 for (const char* key :
@@ -247,6 +246,8 @@ class AccessKeysDesktopTest : public testing::DesktopFixture {
                         others << QLatin1String(key);
                 }
             }
+            if (keys.isEmpty() && others.isEmpty())
+                continue;
             const std::string before = stateOf(window);
             const auto presses = press(keys + others);
             EXPECT_EQ(stateOf(window), before);
@@ -256,7 +257,9 @@ class AccessKeysDesktopTest : public testing::DesktopFixture {
                 const KeysSeen::Press& did = presses[static_cast<std::size_t>(i)];
                 if (i < keys.size()) {
                     const auto& controls = access.at(key);
-                    ASSERT_EQ(did.shortcuts.size(), 1u) << "the key reached no control, or more";
+                    EXPECT_EQ(did.shortcuts.size(), 1u) << "the key reached no control, or more";
+                    if (did.shortcuts.size() != 1)
+                        continue;
                     const auto& reached = did.shortcuts.front();
                     EXPECT_NE(std::find(controls.begin(), controls.end(), reached.to),
                               controls.end())
@@ -275,6 +278,7 @@ class AccessKeysDesktopTest : public testing::DesktopFixture {
                 break;
         }
         seen_.swept = nullptr;
+        return pressed;
     }
 
     static QWidget* shownNamed(const char* name) {
@@ -288,6 +292,7 @@ class AccessKeysDesktopTest : public testing::DesktopFixture {
     std::unique_ptr<OutsideTools> tools_ = NewQtOutsideTools();
     KeysSeen seen_;
     int macros_ = 0;
+    std::unique_ptr<DAImportForm> rawData_;
     std::shared_ptr<brannoc::Project> project_;
     BranchPtr branch_;
 };
@@ -297,6 +302,8 @@ TEST_F(AccessKeysDesktopTest, EveryWindowsAccessKeysReachItsOwnControlsAndRunNot
     struct Case {
         const char* window;
         std::function<QWidget*()> open;
+        // Captions of the window name controls: the sweep must find keys to press.
+        bool accessKeys = false;
         bool tool = false;
     };
     const auto command = [this](int id, const char* name) {
@@ -318,33 +325,44 @@ TEST_F(AccessKeysDesktopTest, EveryWindowsAccessKeysReachItsOwnControlsAndRunNot
         };
     };
     const Case cases[] = {
-        {"Find", command(76, "frmFindReplace")},
-        {"Replace", command(78, "frmFindReplace")},
-        {"Preferences", command(149, "frmOptions")},
-        {"Project Settings", command(126, "frmSettings")},
+        {"Find", command(76, "frmFindReplace"), true},
+        {"Replace", command(78, "frmFindReplace"), true},
+        {"Preferences", command(149, "frmOptions"), true},
+        {"Project Settings", command(126, "frmSettings"), true},
         {"Print Preview", command(200, "frmPrint")},
+        {"a report", command(140, "frmShortReport")},
+        {"the raw data of an import",
+         [this]() -> QWidget* {
+             rawData_ = forms_.NewDAImportForm();
+             rawData_->Show();
+             return dynamic_cast<QWidget*>(rawData_.get());
+         }},
         {"the mail window",
          [this]() -> QWidget* {
              app().EmailSupport();
              QWidget* shown = nullptr;
              waitFor([&] { return (shown = shownNamed("frmCompose")) != nullptr; });
              return shown;
-         }},
-        {"Item Detail", tool(orvdAppWindowInfo, false), true},
-        {"Level Graph", tool(orvdAppWindowGraph, false), true},
-        {"Network Overview", tool(orvdAppWindowOverview, false), true},
-        {"Design Results", tool(orvdAppWindowResults, false), true},
-        {"Equipment Toolbox", tool(orvdAppWindowToolbox, false), true},
-        {"Diagram", tool(orvdAppWindowDiagram, false), true},
-        {"Recycle Bin", tool(orvdAppWindowRecycleBin, false), true},
-        {"Item Detail, kept on top", tool(orvdAppWindowInfo, true), true},
+         },
+         true},
+        {"Item Detail", tool(orvdAppWindowInfo, false), false, true},
+        {"Level Graph", tool(orvdAppWindowGraph, false), false, true},
+        {"Network Overview", tool(orvdAppWindowOverview, false), false, true},
+        {"Design Results", tool(orvdAppWindowResults, false), false, true},
+        {"Equipment Toolbox", tool(orvdAppWindowToolbox, false), false, true},
+        {"Diagram", tool(orvdAppWindowDiagram, false), false, true},
+        {"Recycle Bin", tool(orvdAppWindowRecycleBin, false), false, true},
+        {"Item Detail, kept on top", tool(orvdAppWindowInfo, true), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         QWidget* window = c.open();
         ASSERT_NE(window, nullptr);
         window->activateWindow();
-        sweep(window->window() == window_ ? window : window->window(), c.tool);
+        const int pressed = sweep(window->window() == window_ ? window : window->window(), c.tool);
+        if (c.accessKeys) {
+            EXPECT_GT(pressed, 0) << "no access key found";
+        }
         if (HasFatalFailure())
             return;
         if (!c.tool)
@@ -363,14 +381,22 @@ TEST_F(AccessKeysDesktopTest, DigitAccessKeysTickTheirBoxesAndTypeNothing) {
         int page;
         const char* focus;
         std::vector<std::pair<const char*, const char*>> boxes;  // key, box
+        const char* picture = nullptr;
     };
     const std::vector<std::pair<const char*, const char*>> taps = {
         {"alt+2", "chkFilter4"}, {"alt+4", "chkFilter5"}, {"alt+8", "chkFilter6"}};
     const Case cases[] = {
-        {"Find, in Find what", 76, "frmFindReplace", -1, "txtFind", taps},
+        {"Find, in Find what", 76, "frmFindReplace", -1, "txtFind", taps,
+         "find-taps-ticked-by-their-keys-xvfb"},
         {"Find, on a box", 76, "frmFindReplace", -1, "chkFilter1", taps},
         {"Replace, in Replace with", 78, "frmFindReplace", -1, "txtReplace", taps},
-        {"Preferences, Tool Windows", 149, "frmOptions", 2, "chkGraph0", {{"alt+3", "chkGraph2"}}},
+        {"Preferences, Tool Windows",
+         149,
+         "frmOptions",
+         2,
+         "chkGraph0",
+         {{"alt+3", "chkGraph2"}},
+         "preferences-3d-ticked-by-its-key-xvfb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,9 +429,9 @@ TEST_F(AccessKeysDesktopTest, DigitAccessKeysTickTheirBoxesAndTypeNothing) {
                 EXPECT_TRUE(waitFor([&] { return box->isChecked() == ticked; }, 10000));
             }
         }
-        if (c.command == 76 && c.focus == std::string("txtFind")) {
+        if (c.picture != nullptr) {
             QGuiApplication::primaryScreen()->grabWindow(0).save(
-                QString::fromStdString(picture("find-taps-ticked-by-their-keys-xvfb").string()));
+                QString::fromStdString(picture(c.picture).string()));
         }
         EXPECT_EQ(texts(), before);
         window->close();
