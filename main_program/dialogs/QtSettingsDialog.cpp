@@ -50,13 +50,14 @@ struct Family {
     const char* name;
     int minDecimals;
     int maxDecimals;
+    bool keyin = false;  // holds a key-in code: a whole number 0..32767
 };
 constexpr Family kLevels{"txtStartLev", 4, 4};
 constexpr Family kPortLevels[2] = {{"txtMinPort", 4, 4}, {"txtMaxPort", 4, 4}};
 constexpr Family kAllowances[2] = {{"txtTapMargin", 4, 4}, {"txtTap", 4, 4}};
 constexpr Family kThreshold{"txtEQ", 1, 2};
-constexpr Family kKeyin{"txtEQ", 0, 0};
-constexpr Family kInserter{"txtPowIns", 0, 0};
+constexpr Family kKeyin{"txtEQ", 0, 0, true};
+constexpr Family kInserter{"txtPowIns", 0, 0, true};
 
 const char* const kInfoLabels[7] = {"A&uthor", "&Manager",  "&Company",     "&Project Code",
                                     "&System", "&Location", "Project &Name"};
@@ -545,9 +546,15 @@ void QtSettingsDialog::leaveBox(QLineEdit* box) {
     StepRunner step([this](const auto& e, const auto& s) { return prompt(e, s); },
                     std::string("Orvdesk.frmSettings.") + family->name + "_LostFocus");
     step([&] {
-        // A text that is not one number stays as typed, for Apply to refuse by name.
-        if (const auto value = TypedCurrency(box->text().toStdString(), -kLevelLimit, kLevelLimit))
+        // A text the box cannot hold stays as typed, for Apply to refuse by name: a key-in code
+        // shown rounded ("4,6" as 5) would be applied as another device's code.
+        const std::string typed = box->text().toStdString();
+        if (family->keyin) {
+            if (const auto code = TypedWhole(typed, 0, 32767))
+                box->setText(QString::number(*code));
+        } else if (const auto value = TypedCurrency(typed, -kLevelLimit, kLevelLimit)) {
             box->setText(q(FormatNumber(*value, family->minDecimals, family->maxDecimals)));
+        }
     });
 }
 
