@@ -27,6 +27,7 @@
 #include "NamedWidget.h"
 #include "NumberText.h"
 #include "SettingsGridModels.h"
+#include "WholeCellEditor.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
@@ -133,7 +134,7 @@ QtSettingsDialog::QtSettingsDialog() {
         freq_ = new FreqModel(this);
         ssFreq_ = named(new QTableView, QStringLiteral("ssFreq"));
         ssFreq_->setModel(freq_);
-        ssFreq_->setItemDelegateForColumn(0, new SpinDelegate(0, 1000000, 50, ssFreq_));
+        ssFreq_->setItemDelegateForColumn(0, new SpinDelegate(0, FreqModel::kMaxMHz, 50, ssFreq_));
         ssFreq_->horizontalHeader()->setFixedHeight(34);
         static constexpr int kWidths[6] = {72, 80, 56, 56, 56, 64};
         for (int c = 0; c < 6; ++c)
@@ -159,6 +160,10 @@ QtSettingsDialog::QtSettingsDialog() {
         grid->addWidget(add, 1, 2);
         grid->addWidget(remove, 1, 3);
         connect(freq_, &FreqModel::labelsChanged, this, [this] { freqChange(); });
+        // Told once the cell's editor has closed, not from inside the focus change that closes
+        // it.
+        connect(freq_, &FreqModel::refused, this, &QtSettingsDialog::tellRefused,
+                Qt::QueuedConnection);
     }
     // Settings
     {
@@ -225,7 +230,9 @@ QtSettingsDialog::QtSettingsDialog() {
         tapSelect_ = new TapSelectModel(this);
         ssTapSelect_ = named(new QTableView, QStringLiteral("ssTapSelect"));
         ssTapSelect_->setModel(tapSelect_);
-        ssTapSelect_->setItemDelegateForColumn(0, new SpinDelegate(1, 128, 2, ssTapSelect_));
+        ssTapSelect_->setItemDelegateForColumn(
+            0, new SpinDelegate(TapSelectModel::kMinPorts, TapSelectModel::kMaxPorts, 2,
+                                ssTapSelect_));
         ssTapSelect_->horizontalHeader()->setFixedHeight(32);
         ssTapSelect_->verticalHeader()->setDefaultSectionSize(22);
         ssTapSelect_->verticalHeader()->setFixedWidth(40);
@@ -236,6 +243,8 @@ QtSettingsDialog::QtSettingsDialog() {
         drops->setObjectName(QStringLiteral("lblDrops"));
         drops->setAlignment(Qt::AlignCenter);
         drops->setGeometry(1, 1, 39, 31);
+        connect(tapSelect_, &TapSelectModel::refused, this, &QtSettingsDialog::tellRefused,
+                Qt::QueuedConnection);
         row->addWidget(ssTapSelect_);
         auto* limits = new QGroupBox;
         auto* g = new QGridLayout(limits);
@@ -567,6 +576,12 @@ bool QtSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
             leaveBox(box);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void QtSettingsDialog::tellRefused(const QString& message) {
+    kallow::PromptService::Current().Message(this, QStringLiteral("Orvane"), message,
+                                             kallow::MessageButtons::Ok,
+                                             kallow::MessageIcon::Warning);
 }
 
 bool QtSettingsDialog::confirmFrequencies() {
