@@ -1,6 +1,8 @@
 #include "MapOptionsPresenter.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
 
 #include <automation/Error.h>
@@ -37,36 +39,69 @@ MapOptionsValues LoadMapOptions(const CadOptions& options, char decimalMark) {
     return values;
 }
 
-void StoreMapOptions(const MapOptionsValues& values, CadOptions& options, char decimalMark) {
+std::optional<MapOptionsRefusal> StoreMapOptions(const MapOptionsValues& values,
+                                                 CadOptions& options, char decimalMark) {
+    using Getter = float (CadOptions::*)() const;
     using Setter = void (CadOptions::*)(float);
-    // The order the options are stored in, with the box each comes from.
-    const std::pair<std::size_t, Setter> fields[] = {
-        {4, &CadOptions::SetConduitWidth}, {1, &CadOptions::SetDistributionWidth},
-        {3, &CadOptions::SetFiberWidth},   {0, &CadOptions::SetMapScale},
-        {7, &CadOptions::SetPowerWidth},   {5, &CadOptions::SetRoadWidth},
-        {6, &CadOptions::SetStrandOffset}, {2, &CadOptions::SetMainWidth},
+    struct Field {
+        std::size_t box;
+        Getter get;
+        Setter set;
     };
-    for (const auto& [box, set] : fields) {
+    // The order the options are stored in, with the box each comes from.
+    const Field fields[] = {
+        {4, &CadOptions::ConduitWidth, &CadOptions::SetConduitWidth},
+        {1, &CadOptions::DistributionWidth, &CadOptions::SetDistributionWidth},
+        {3, &CadOptions::FiberWidth, &CadOptions::SetFiberWidth},
+        {0, &CadOptions::MapScale, &CadOptions::SetMapScale},
+        {7, &CadOptions::PowerWidth, &CadOptions::SetPowerWidth},
+        {5, &CadOptions::RoadWidth, &CadOptions::SetRoadWidth},
+        {6, &CadOptions::StrandOffset, &CadOptions::SetStrandOffset},
+        {2, &CadOptions::MainWidth, &CadOptions::SetMainWidth},
+    };
+    // Every box is read before any option changes, so that a refusal leaves them all as they were.
+    std::array<float, 8> typed{};
+    for (std::size_t box = 0; box < 8; ++box) {
         const std::string& text = values.texts[box];
-        const auto typed = zemtra::TypedNumber::Read(text, decimalMark, 0,
-                                                     std::numeric_limits<float>::max());
-        if (!typed) {
-            CadBridge::LogError(automation::Error(automation::platform_error::TypeMismatch,
-                                                  kStoreSource,
-                                                  "Type mismatch: \"" + text +
-                                                      "\" is not a number the option can hold "
-                                                      "(0 or more, written with \"" +
-                                                      std::string(1, decimalMark) + "\")."),
-                                kStoreSource);
+        // The power limit width is kept whole: a fraction typed is refused, not rounded.
+        const bool whole = box == 7;
+        std::optional<double> value;
+        if (!whole) {
+            value =
+                zemtra::TypedNumber::Read(text, decimalMark, 0, std::numeric_limits<float>::max());
+        } else if (const auto number = zemtra::TypedNumber::ReadWhole(
+                       text, decimalMark, 0, std::numeric_limits<std::int32_t>::max())) {
+            value = static_cast<double>(*number);
+        }
+        if (value) {
+            typed[box] = static_cast<float>(*value);
             continue;
         }
+        const auto& field = *std::find_if(std::begin(fields), std::end(fields),
+                                          [box](const Field& f) { return f.box == box; });
+        std::string kept = SingleText((options.*field.get)());
+        std::replace(kept.begin(), kept.end(), '.', decimalMark);
+        return MapOptionsRefusal{
+            box, std::string("\"") + kMapOptionsBoxNames[box] + "\" must be " +
+                     (whole ? "a whole number" : "one number") + " of 0 or more" +
+                     (whole ? ""
+                            : ", written with \"" + std::string(1, decimalMark) +
+                                  "\" as its decimal mark") +
+                     "." +
+                     (zemtra::TypedNumber::Grouped(text)
+                          ? " Grouping marks are not read: type the number without them."
+                          : "") +
+                     " Nothing was stored: it keeps " + kept + "."};
+    }
+    for (const Field& field : fields) {
         try {
-            (options.*set)(static_cast<float>(*typed));
+            (options.*field.set)(typed[field.box]);
         } catch (...) {
             CadBridge::LogError(kStoreSource);
         }
     }
     options.SetMeasureUnits(values.unit >= 0 && values.unit <= 3 ? values.unit : -1);
+    return std::nullopt;
 }
 
 }  // namespace welmar

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace welmar {
@@ -17,16 +19,28 @@ struct MapOptionsValues {
 };
 
 inline constexpr const char* kMeasureUnitNames[] = {"Feet", "Inches", "Meters", "Centimeters"};
+// The boxes by index, as their labels name them.
+inline constexpr const char* kMapOptionsBoxNames[8] = {
+    "Map Scale",     "Distribution Width", "Main Width",    "Fiber Width",
+    "Conduit Width", "Road Width",         "Strand Offset", "Power Limit Width"};
 
 // The boxes show and take numbers as the designer writes them, with `decimalMark`, the running
 // locale's; the options keep them with a point whatever the locale.
 
+// What OK refused: the first box whose text its option cannot hold, and what to tell the
+// designer about it.
+struct MapOptionsRefusal {
+    std::size_t box = 0;
+    std::string message;
+};
+
 // The dialog's values from the options. A unit outside the list is logged and none is chosen.
 MapOptionsValues LoadMapOptions(const CadOptions& options, char decimalMark = '.');
-// OK: each box into its option; a box that does not hold one number in the locale's form (the
-// other convention's mark, a group separator, a minus sign) is logged and the others are still
-// stored.
-void StoreMapOptions(const MapOptionsValues& values, CadOptions& options,
-                     char decimalMark = '.');
+// OK: every box into its option, or none. A box must hold one number of 0 or more in the locale's
+// form, the power limit width a whole one; anything else (the other convention's mark, grouping
+// marks, a minus sign, a fraction of a whole number) is refused with a message naming the box and
+// the value its option keeps, and no option changes.
+std::optional<MapOptionsRefusal> StoreMapOptions(const MapOptionsValues& values,
+                                                 CadOptions& options, char decimalMark = '.');
 
 }  // namespace welmar

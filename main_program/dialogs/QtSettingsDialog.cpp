@@ -27,6 +27,7 @@
 #include "NamedWidget.h"
 #include "NumberText.h"
 #include "SettingsGridModels.h"
+#include "WholeCellEditor.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "shell/StepRunner.h"
@@ -50,13 +51,14 @@ struct Family {
     const char* name;
     int minDecimals;
     int maxDecimals;
+    bool keyin = false;  // holds a key-in code: a whole number 0..32767
 };
 constexpr Family kLevels{"txtStartLev", 4, 4};
 constexpr Family kPortLevels[2] = {{"txtMinPort", 4, 4}, {"txtMaxPort", 4, 4}};
 constexpr Family kAllowances[2] = {{"txtTapMargin", 4, 4}, {"txtTap", 4, 4}};
 constexpr Family kThreshold{"txtEQ", 1, 2};
-constexpr Family kKeyin{"txtEQ", 0, 0};
-constexpr Family kInserter{"txtPowIns", 0, 0};
+constexpr Family kKeyin{"txtEQ", 0, 0, true};
+constexpr Family kInserter{"txtPowIns", 0, 0, true};
 
 const char* const kInfoLabels[7] = {"A&uthor", "&Manager",  "&Company",     "&Project Code",
                                     "&System", "&Location", "Project &Name"};
@@ -132,7 +134,7 @@ QtSettingsDialog::QtSettingsDialog() {
         freq_ = new FreqModel(this);
         ssFreq_ = named(new QTableView, QStringLiteral("ssFreq"));
         ssFreq_->setModel(freq_);
-        ssFreq_->setItemDelegateForColumn(0, new SpinDelegate(0, 1000000, 50, ssFreq_));
+        ssFreq_->setItemDelegateForColumn(0, new SpinDelegate(0, FreqModel::kMaxMHz, 50, ssFreq_));
         ssFreq_->horizontalHeader()->setFixedHeight(34);
         static constexpr int kWidths[6] = {72, 80, 56, 56, 56, 64};
         for (int c = 0; c < 6; ++c)
@@ -158,6 +160,10 @@ QtSettingsDialog::QtSettingsDialog() {
         grid->addWidget(add, 1, 2);
         grid->addWidget(remove, 1, 3);
         connect(freq_, &FreqModel::labelsChanged, this, [this] { freqChange(); });
+        // Told once the cell's editor has closed, not from inside the focus change that closes
+        // it.
+        connect(freq_, &FreqModel::refused, this, &QtSettingsDialog::tellRefused,
+                Qt::QueuedConnection);
     }
     // Settings
     {
@@ -224,7 +230,9 @@ QtSettingsDialog::QtSettingsDialog() {
         tapSelect_ = new TapSelectModel(this);
         ssTapSelect_ = named(new QTableView, QStringLiteral("ssTapSelect"));
         ssTapSelect_->setModel(tapSelect_);
-        ssTapSelect_->setItemDelegateForColumn(0, new SpinDelegate(1, 128, 2, ssTapSelect_));
+        ssTapSelect_->setItemDelegateForColumn(
+            0, new SpinDelegate(TapSelectModel::kMinPorts, TapSelectModel::kMaxPorts, 2,
+                                ssTapSelect_));
         ssTapSelect_->horizontalHeader()->setFixedHeight(32);
         ssTapSelect_->verticalHeader()->setDefaultSectionSize(22);
         ssTapSelect_->verticalHeader()->setFixedWidth(40);
@@ -235,6 +243,8 @@ QtSettingsDialog::QtSettingsDialog() {
         drops->setObjectName(QStringLiteral("lblDrops"));
         drops->setAlignment(Qt::AlignCenter);
         drops->setGeometry(1, 1, 39, 31);
+        connect(tapSelect_, &TapSelectModel::refused, this, &QtSettingsDialog::tellRefused,
+                Qt::QueuedConnection);
         row->addWidget(ssTapSelect_);
         auto* limits = new QGroupBox;
         auto* g = new QGridLayout(limits);
@@ -545,9 +555,15 @@ void QtSettingsDialog::leaveBox(QLineEdit* box) {
     StepRunner step([this](const auto& e, const auto& s) { return prompt(e, s); },
                     std::string("Orvdesk.frmSettings.") + family->name + "_LostFocus");
     step([&] {
-        // A text that is not one number stays as typed, for Apply to refuse by name.
-        if (const auto value = TypedCurrency(box->text().toStdString(), -kLevelLimit, kLevelLimit))
+        // A text the box cannot hold stays as typed, for Apply to refuse by name: a key-in code
+        // shown rounded ("4,6" as 5) would be applied as another device's code.
+        const std::string typed = box->text().toStdString();
+        if (family->keyin) {
+            if (const auto code = TypedWhole(typed, 0, 32767))
+                box->setText(QString::number(*code));
+        } else if (const auto value = TypedCurrency(typed, -kLevelLimit, kLevelLimit)) {
             box->setText(q(FormatNumber(*value, family->minDecimals, family->maxDecimals)));
+        }
     });
 }
 
@@ -560,6 +576,12 @@ bool QtSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
             leaveBox(box);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void QtSettingsDialog::tellRefused(const QString& message) {
+    kallow::PromptService::Current().Message(this, QStringLiteral("Orvane"), message,
+                                             kallow::MessageButtons::Ok,
+                                             kallow::MessageIcon::Warning);
 }
 
 bool QtSettingsDialog::confirmFrequencies() {

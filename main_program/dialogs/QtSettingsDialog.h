@@ -64,6 +64,8 @@ class QtSettingsDialog : public QDialog, public SettingsDialog, private brannoc:
     void freqChange();
     // The question before changed frequencies invalidate the catalogue's settings at them.
     bool confirmFrequencies();
+    // A grid cell refused what it was given and kept its number.
+    void tellRefused(const QString& message);
     void keyinCheck(QLineEdit* box, bool equalizer);
     void leaveBox(QLineEdit* box);
     void advise(const std::shared_ptr<brannoc::Project>& project);

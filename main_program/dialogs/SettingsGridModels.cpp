@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QFont>
-#include <QSpinBox>
+
+#include <optional>
+
+#include "NumberText.h"
 
 namespace orvdesk::dialogs {
 
@@ -14,6 +17,19 @@ const char* const kFreqHeaders[6] = {"Frequency\n(MHz)", "Display\nLabel", "Reve
 
 bool isCheckColumn(int column) {
     return column >= 2;
+}
+
+// The whole number typed into a cell in its plain form, when it lies within `minimum`..`maximum`;
+// otherwise nothing, and `refusal` is what the cell tells the designer, keeping `kept`.
+std::optional<std::string> wholeCell(const std::string& field, const std::string& typed,
+                                     int minimum, int maximum, const std::string& kept,
+                                     QString& refusal) {
+    if (const auto value = TypedWhole(typed, minimum, maximum))
+        return std::to_string(*value);
+    refusal = QString::fromStdString("\"" + field + "\" must be a whole number from " +
+                                     std::to_string(minimum) + " to " + std::to_string(maximum) +
+                                     "." + GroupingNote(typed) + " The cell keeps " + kept + ".");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -92,7 +108,18 @@ bool FreqModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     if (role != Qt::EditRole)
         return false;
-    cell(row, column) = value.toString().toStdString();
+    std::string text = value.toString().toStdString();
+    if (column == 0) {
+        QString refusal;
+        const auto mhz = wholeCell("Frequency (MHz) in row " + std::to_string(row + 1), text, 0,
+                                   kMaxMHz, cell(row, 0), refusal);
+        if (!mhz) {
+            emit refused(refusal);
+            return false;
+        }
+        text = *mhz;
+    }
+    cell(row, column) = text;
     emit dataChanged(index, index);
     emit labelsChanged();
     return true;
@@ -135,7 +162,16 @@ QVariant TapSelectModel::data(const QModelIndex& index, int role) const {
 bool TapSelectModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    ports_[static_cast<std::size_t>(index.row())] = value.toString().toStdString();
+    std::string& ports = ports_[static_cast<std::size_t>(index.row())];
+    QString refusal;
+    const auto taken =
+        wholeCell("Tap Ports for " + std::to_string(index.row() + 1) + " drops",
+                  value.toString().toStdString(), kMinPorts, kMaxPorts, ports, refusal);
+    if (!taken) {
+        emit refused(refusal);
+        return false;
+    }
+    ports = *taken;
     emit dataChanged(index, index);
     return true;
 }
@@ -151,15 +187,6 @@ QVariant TapSelectModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal)
         return QStringLiteral("Tap\nPorts");
     return section + 1;
-}
-
-QWidget* SpinDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                    const QModelIndex&) const {
-    auto* spin = new QSpinBox(parent);
-    spin->setRange(minimum_, maximum_);
-    spin->setSingleStep(step_);
-    spin->setFrame(false);
-    return spin;
 }
 
 }  // namespace orvdesk::dialogs

@@ -1,6 +1,5 @@
 #include "SettingsPresenter.h"
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -27,12 +26,13 @@ bool checked(const std::string& cell) {
     return LeadingNumber(cell) != 0;
 }
 
-// A whole number of a cell, when it fits `lo`..`hi`.
-std::optional<std::int32_t> whole(const std::string& text, double lo, double hi) {
-    const double value = std::nearbyint(LeadingNumber(text));
-    if (value < lo || value > hi)
+// The whole number a cell holds, when it is one from `lo` to `hi`: a fraction is refused, never
+// rounded ("1.5" ports were 2).
+std::optional<std::int32_t> whole(const std::string& text, std::int32_t lo, std::int32_t hi) {
+    const auto value = TypedWhole(text, lo, hi);
+    if (!value)
         return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(*value);
 }
 
 // What a level box must hold, its bounds in the user's form.
@@ -119,7 +119,7 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
                                std::numeric_limits<std::int32_t>::max());
         if (!mhz)
             return refuse("Frequency (MHz) in row " + std::to_string(i + 1),
-                          "is not a whole number the project can hold");
+                          "is not a whole number the project can hold", v.freq[i].mhz);
         c.mhz[i] = *mhz;
         const std::array<std::pair<const std::string*, const char*>, 5> boxes = {{
             {&v.startLev[i], "Default Start Level"},
@@ -167,7 +167,7 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
         const auto ports = whole(v.tapSelect[d], 1, 128);
         if (!ports)
             return refuse("Tap Ports for " + std::to_string(d + 1) + " drops",
-                          "must be a whole number from 1 to 128");
+                          "must be a whole number from 1 to 128", v.tapSelect[d]);
         c.ports[d] = static_cast<std::int16_t>(*ports);
     }
 

@@ -41,6 +41,10 @@ const Typed kTyped[] = {
     {"nan", std::nullopt, std::nullopt},
     {"99999999999", std::nullopt, std::nullopt},
     {"-3", -3, -3},
+    // A key-in code slipped with a fraction picked another device's code: 5, 61 and 8.
+    {"4,6", std::nullopt, 4.6},
+    {"60.5", 60.5, std::nullopt},
+    {"7,5", std::nullopt, 7.5},
 };
 
 struct Box {
@@ -74,6 +78,12 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
          }},
         {"txtTap0", true, false, -9999.9999, 9999.9999,
          [](AppClass& app) { return app.ActiveProject()->Settings()->TapAllowance(0).ToDouble(); }},
+        {"txtEQ1", true, true, 0, 32767,
+         [](AppClass& app) { return double(app.ActiveProject()->Settings()->LineEQKeyinCode()); }},
+        {"txtPowIns", true, true, 0, 32767,
+         [](AppClass& app) {
+             return double(app.ActiveProject()->Settings()->PowerInserterKeyinCode());
+         }},
         {"txtTapCutoff", false, true, 0, 32767,
          [](AppClass& app) { return double(app.ActiveProject()->TapCutoff()); }},
         {"txtDecimal", false, true, 0, 4,

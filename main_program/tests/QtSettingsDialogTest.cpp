@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -5,7 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
+#include "DesignerNumberForm.h"
 #include "DialogsFixture.h"
 
 namespace orvdesk {
@@ -154,16 +158,95 @@ TEST_F(QtSettingsDialogTest, KeyinBoxesMarkCodesThatNameNoFittingCoupler) {
     }
 }
 
-TEST_F(QtSettingsDialogTest, RefusedTapCellAppliesNothingAndNamesTheField) {
+// An emptied tap cell is refused where it is edited, naming the field, and keeps its number for
+// Apply to write.
+TEST_F(QtSettingsDialogTest, AnEmptiedTapCellIsRefusedAtOnceAndApplyWritesTheNumberItKept) {
     auto& d = opened(4);
     auto* tap = child<QTableView>(d, "ssTapSelect")->model();
-    tap->setData(tap->index(4, 0), "", Qt::EditRole);
+    tap->setData(tap->index(4, 0), "6", Qt::EditRole);
+    EXPECT_FALSE(tap->setData(tap->index(4, 0), "", Qt::EditRole));
+    QApplication::processEvents();
+    ASSERT_EQ(messagesTitled("Orvane"), 1u);
+    const auto told = std::find_if(prompts_->Prompts().begin(), prompts_->Prompts().end(),
+                                   [](const auto& p) { return p.kind == Kind::Message; });
+    EXPECT_EQ(told->text,
+              "\"Tap Ports for 5 drops\" must be a whole number from 1 to 128. The cell keeps 6.");
     box(d, "txtInfo6")->setText("Harbour");
     child<QPushButton>(d, "cmdAction0")->click();
-    ASSERT_EQ(messagesTitled("Orvane"), 1u);
-    EXPECT_TRUE(prompts_->Prompts().back().text.contains("Tap Ports for 5 drops"));
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_NE(app_->ActiveProject()->Name(), "Harbour");
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(app_->ActiveProject()->Settings()->TapSelect(5), 6);
+    EXPECT_EQ(app_->ActiveProject()->Name(), "Harbour");
+}
+
+// A grid cell takes what is typed into it whole, read in the designer's form, or refuses it with
+// a message and keeps its number: the spin box that edited it dropped every key it could not use,
+// so that "55.25" MHz became 5525 and 129 ports 12.
+TEST_F(QtSettingsDialogTest, AGridCellTakesTheWholeNumberTypedOrRefusesItAndKeepsItsOwn) {
+    struct Case {
+        const char* grid;
+        const char* typed;
+        const char* english;  // the cell's text once it is taken; none: refused
+        const char* comma;
+        bool grouped = false;  // the refusal says that grouping marks are not read
+    };
+    const Case cases[] = {
+        {"ssFreq", "55.25", nullptr, nullptr},
+        {"ssFreq", "55,25", nullptr, nullptr},
+        {"ssFreq", "1000001", nullptr, nullptr},
+        {"ssFreq", "-50", nullptr, nullptr},
+        {"ssFreq", "750", "750", "750"},
+        {"ssFreq", "1e3", "1000", "1000"},
+        {"ssTapSelect", "129", nullptr, nullptr},
+        {"ssTapSelect", "1,5", nullptr, nullptr},
+        {"ssTapSelect", "1.5", nullptr, nullptr},
+        {"ssTapSelect", "0", nullptr, nullptr},
+        {"ssTapSelect", "1.234,5", nullptr, nullptr, true},
+        {"ssTapSelect", "16", "16", "16"},
+    };
+    auto& d = opened(2);
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.grid + " \"" + c.typed + "\"");
+            const bool tap = std::string(c.grid) == "ssTapSelect";
+            d.ShowTab(tap ? 4 : 2);
+            auto* view = child<QTableView>(d, c.grid);
+            const QModelIndex cell = view->model()->index(tap ? 4 : 1, 0);
+            view->model()->setData(cell, tap ? "4" : "250", Qt::EditRole);
+            const QString kept = cell.data().toString();
+            const std::size_t before = messagesTitled("Orvane");
+
+            // As the designer types: the first key opens the cell's editor, Enter closes it.
+            view->setFocus();
+            view->setCurrentIndex(cell);
+            QTest::keyClick(view, c.typed[0]);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, view) << "the key opened no editor";
+            QTest::keyClicks(editor, c.typed + 1);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(0);
+            QApplication::processEvents();
+
+            const char* taken = numbers.Comma() ? c.comma : c.english;
+            if (taken != nullptr) {
+                EXPECT_EQ(cell.data().toString(), taken);
+                EXPECT_EQ(messagesTitled("Orvane"), before);
+                continue;
+            }
+            EXPECT_EQ(cell.data().toString(), kept) << "the cell keeps its number";
+            ASSERT_EQ(messagesTitled("Orvane"), before + 1);
+            const QString message = prompts_->Prompts().back().text;
+            EXPECT_TRUE(message.contains(tap ? "\"Tap Ports for 5 drops\" must be a whole number "
+                                               "from 1 to 128."
+                                             : "\"Frequency (MHz) in row 2\" must be a whole "
+                                               "number from 0 to 1000000."))
+                << message.toStdString();
+            EXPECT_TRUE(message.endsWith(" The cell keeps " + kept + ".")) << message.toStdString();
+            EXPECT_EQ(message.contains("Grouping marks"), c.grouped) << message.toStdString();
+        }
+    });
 }
 
 TEST_F(QtSettingsDialogTest, ResetAndProjectReplacementReadTheProjectAgain) {

@@ -208,19 +208,33 @@ TEST_F(SettingsPresenterTest, RefusedValueWritesNothingAndNamesTheField) {
     }
 }
 
-// A key-in code takes no fraction in either locale: "1,5" was code 2 under German, while English
-// refused it.
-TEST_F(SettingsPresenterTest, AKeyinCodeTakesNoFractionInEitherLocale) {
+// A key-in code or a whole-number cell takes no fraction in either locale: "1,5" was code 2 under
+// German, while English refused it, and "1.5" left in a tap cell became 2 ports.
+TEST_F(SettingsPresenterTest, AWholeNumberTakesNoFractionInEitherLocale) {
+    struct Field {
+        const char* name;
+        std::string& (*at)(SettingsValues&);
+    };
+    const Field fields[] = {
+        {"EQ Key-In", [](SettingsValues& v) -> std::string& { return v.eqKeyin; }},
+        {"Tap Ports for 3 drops", [](SettingsValues& v) -> std::string& { return v.tapSelect[2]; }},
+        {"Frequency (MHz) in row 1",
+         [](SettingsValues& v) -> std::string& { return v.freq[0].mhz; }},
+    };
     testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
         const SettingsValues restored = Restored();
-        for (const char* typed : {"1,5", "1.5", "2,5e0"}) {
-            SCOPED_TRACE(std::string(locale) + " \"" + typed + "\"");
-            SettingsValues v = restored;
-            v.eqKeyin = typed;
-            const auto outcome = presenter.ApplySettings(v, answer(true));
-            EXPECT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
-            EXPECT_EQ(outcome.field, "EQ Key-In");
-            EXPECT_EQ(project->Settings()->LineEQKeyinCode(), std::stoi(restored.eqKeyin));
+        for (const Field& field : fields) {
+            for (const char* typed : {"1,5", "1.5", "2,5e0"}) {
+                SCOPED_TRACE(std::string(locale) + " " + field.name + " \"" + typed + "\"");
+                SettingsValues v = restored;
+                field.at(v) = typed;
+                const auto outcome = presenter.ApplySettings(v, answer(true));
+                EXPECT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
+                EXPECT_EQ(outcome.field, field.name);
+                EXPECT_EQ(project->Settings()->LineEQKeyinCode(), std::stoi(restored.eqKeyin));
+                EXPECT_EQ(project->Settings()->TapSelect(3), std::stoi(restored.tapSelect[2]));
+                EXPECT_EQ(project->Frequencies()->Item(0)->MHz(), std::stoi(restored.freq[0].mhz));
+            }
         }
     });
 }

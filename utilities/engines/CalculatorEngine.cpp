@@ -506,7 +506,9 @@ void CalculatorEngine::SetDisplay(const std::string& text) {
 
 void CalculatorEngine::Paste(const std::string& clipboardText) {
     try {
-        const double value = NumberFormat::ReadEitherMark(clipboardText);
+        // Read as the designer's locale writes numbers, as typed: what is pasted is no memory
+        // label, whose stored text may come from another locale.
+        const double value = NumberFormat::ReadShown(clipboardText);
         entryState_ = Entering;
         SetDisplay(NumberFormat::GeneralForm(value));
     } catch (const automation::Error& error) {

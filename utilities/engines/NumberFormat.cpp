@@ -5,6 +5,8 @@
 #include <locale>
 #include <stdexcept>
 
+#include <automation/Error.h>
+#include <zemtra/AsciiChars.h>
 #include <zemtra/PlainNumber.h>
 #include <zemtra/ZemtraUtil.h>
 
@@ -12,6 +14,7 @@ namespace fennick {
 namespace {
 
 constexpr int kSignificantDigits = 15;
+constexpr const char* kShownSource = "Fennicks.NumberFormat.ReadShown";
 
 struct Separators {
     char decimal = '.';
@@ -77,6 +80,16 @@ std::size_t blankAt(std::string_view text) {
     const char c = text.front();
     const char group = separators().group;
     return c == ' ' || c == '\t' || (c == group && group != '.' && group != ',') ? 1 : 0;
+}
+
+// The length of the blank that ends a text, as blankAt reads blanks; 0 for none.
+std::size_t blankEnding(std::string_view text) {
+    for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
+        if (blankAt(text.substr(text.size() - n)) == n) {
+            return n;
+        }
+    }
+    return 0;
 }
 
 bool isStartedKeptNumber(const std::string& text) {
@@ -251,6 +264,67 @@ double NumberFormat::ReadDouble(std::string_view text) {
 float NumberFormat::ReadSingle(std::string_view text) {
     const std::string kept = stripBlanksAndGroups(text);
     return isStartedKeptNumber(kept) ? 0 : zemtra::ZemtraUtil::ToSingle(kept);
+}
+
+double NumberFormat::ReadShown(std::string_view text) {
+    const char mark = separators().decimal;
+    const char group = separators().group;
+    // A locale that groups with a blank is written with any blank there.
+    const auto blankGroup = [group](std::string_view rest) -> std::size_t {
+        return group == ' ' && !rest.empty() ? blankAt(rest) : 0;
+    };
+    // Blanks around the number.
+    for (std::size_t n; !text.empty() && (n = blankAt(text)) > 0;) {
+        text.remove_prefix(n);
+    }
+    for (std::size_t n; (n = blankEnding(text)) > 0;) {
+        text.remove_suffix(n);
+    }
+    std::string kept;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        kept += text[i++];
+    }
+    // Digits since the last group separator; a separator needs 1 to 3 before the first and
+    // exactly 3 between two, and 3 after the last.
+    std::size_t run = 0;
+    bool grouped = false;
+    bool digits = false;
+    while (i < text.size()) {
+        const std::size_t separator =
+            text[i] == group && group != ' ' ? 1 : blankGroup(text.substr(i));
+        if (zemtra::ascii::IsDigit(text[i])) {
+            kept += text[i++];
+            ++run;
+            digits = true;
+        } else if (separator > 0) {
+            if (run == 0 || run > 3 || (grouped && run != 3)) {
+                automation::platform_error::Raise(automation::platform_error::TypeMismatch,
+                                                  kShownSource);
+            }
+            grouped = true;
+            run = 0;
+            i += separator;
+        } else {
+            break;
+        }
+    }
+    if (grouped && run != 3) {
+        automation::platform_error::Raise(automation::platform_error::TypeMismatch, kShownSource);
+    }
+    if (i < text.size() && text[i] == mark) {
+        kept += '.';
+        for (++i; i < text.size() && zemtra::ascii::IsDigit(text[i]); ++i) {
+            kept += text[i];
+            digits = true;
+        }
+    }
+    // The exponent, and anything else, is the plain reader's to take or refuse.
+    if (!digits) {
+        automation::platform_error::Raise(automation::platform_error::TypeMismatch, kShownSource);
+    }
+    kept += text.substr(i);
+    return zemtra::ZemtraUtil::ToDouble(kept);
 }
 
 double NumberFormat::ReadEitherMark(std::string_view text) {

@@ -48,7 +48,13 @@ class NumberFormat {
     // "-", ".", "-.") read as 0. Anything else that is no number raises error 13.
     static double ReadDouble(std::string_view text);
     static float ReadSingle(std::string_view text);
-    // A shown text, or one pasted from anywhere, as a number whichever locale wrote it: "." and
+    // A number as the user's locale writes it, what a designer pastes: blanks around it, a sign,
+    // the whole digits with the locale's group separator between thousands only (a locale that
+    // groups with a blank may use any blank or no-break space there), the locale's decimal mark,
+    // an exponent. Anything else, the other convention's mark included, raises error 13, so that
+    // "2,5" under English is no 25 and "2.500" under German no 2.5.
+    static double ReadShown(std::string_view text);
+    // A memory label as stored, whichever locale wrote it: "." and
     // "," are both decimal marks. Where both occur, the last one is the mark and the other
     // groups ("1.234,5", "1,234.5"); where only one occurs, once, it is the mark ("1,5", "2.500"
     // is 2.5); repeated alone, it groups ("1.234.567"). Blanks are ignored, and the texts of a

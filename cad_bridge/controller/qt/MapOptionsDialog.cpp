@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include <kallow/PromptService.h>
-#include <zemtra/qt/ZemtraWidgets.h>
 
 #include "UpDown.h"
 #include "controller/CadOptions.h"
@@ -69,8 +68,8 @@ MapOptionsDialog::MapOptionsDialog(CadOptions& options, QWidget* parent)
             box->setGeometry(px(1680, top, 975, 300));
             box->setMaxLength(8);
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // Widths are never negative; a decimal mark may be typed.
-            box->setValidator(new zemtra::NumericKeyValidator(false, true, box));
+            // Every key reaches the box, for OK to read the text whole: dropping a blank or a
+            // second mark as it is typed made "41.5 41" the number 41.541.
             auto* spin = new UpDown(this);
             spin->setObjectName(QStringLiteral("UpDown%1").arg(index));
             spin->setGeometry(px(2655, top, 240, 300));
@@ -131,7 +130,16 @@ void MapOptionsDialog::action(int index) {
         for (int i = 0; i < 8; ++i)
             values.texts[static_cast<std::size_t>(i)] = text_[i]->text().toStdString();
         values.unit = cmbMeasure_->currentIndex();
-        StoreMapOptions(values, *mOptions, decimalMark());
+        if (const auto refused = StoreMapOptions(values, *mOptions, decimalMark())) {
+            // The dialog stays, with the box to mend in front.
+            kallow::PromptService::Current().Message(
+                this, windowTitle(), QString::fromStdString(refused->message),
+                kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
+            QLineEdit* box = text_[refused->box];
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
         done(QDialog::Accepted);
         return;
     }

@@ -139,7 +139,7 @@ TEST_F(CadOptionsTest, WholeNumbersAtTheEndsOfTheirRangesAreTaken) {
     }
 }
 
-TEST_F(CadOptionsTest, MapOptionsShowTheValuesAndOkStoresThemBoxByBox) {
+TEST_F(CadOptionsTest, MapOptionsShowTheValuesAndOkStoresEveryBoxOrNone) {
     CadOptions options;
     options.SetMapScale(12.5f);
     options.SetMeasureUnits(2);
@@ -150,19 +150,28 @@ TEST_F(CadOptionsTest, MapOptionsShowTheValuesAndOkStoresThemBoxByBox) {
 
     values.texts[0] = "100";
     values.texts[2] = "not a number";
-    values.texts[7] = "2.5";
+    values.texts[7] = "3";
     values.unit = 3;
-    StoreMapOptions(values, options);
+    const auto refused = StoreMapOptions(values, options);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->box, 2u);
+    EXPECT_EQ(refused->message,
+              "\"Main Width\" must be one number of 0 or more, written with \".\" as its decimal "
+              "mark. Nothing was stored: it keeps 8.");
+    EXPECT_EQ(options.MapScale(), 12.5f);  // no box is stored when one is refused
+    EXPECT_EQ(options.MeasureUnits(), 2);
+
+    values.texts[2] = "9";
+    EXPECT_FALSE(StoreMapOptions(values, options).has_value());
     EXPECT_EQ(options.MapScale(), 100.0f);
-    EXPECT_EQ(options.MainWidth(), 8.0f);  // the bad box is logged and skipped
-    EXPECT_EQ(options.PowerWidth(), 2.0f);
+    EXPECT_EQ(options.MainWidth(), 9.0f);
+    EXPECT_EQ(options.PowerWidth(), 3.0f);
     EXPECT_EQ(options.MeasureUnits(), 3);
-    ASSERT_FALSE(Logged().empty());
-    EXPECT_EQ(Logged().back().source, "Welmar.frmMapOptions.Action_Click");
 }
 
 // The designer reads and types the numbers in the locale's form, "7,25" under German; what is
-// stored keeps the point, whatever an older release left in the settings.
+// stored keeps the point, whatever an older release left in the settings. A box in another form
+// is refused with the value its option keeps, in the locale's form.
 TEST_F(CadOptionsTest, MapOptionsShowAndTakeTheLocalesFormAndStoreAPoint) {
     const zemtra::testing::ProgramLocale german("de_DE.UTF-8");
     if (!german.Installed())
@@ -175,30 +184,40 @@ TEST_F(CadOptionsTest, MapOptionsShowAndTakeTheLocalesFormAndStoreAPoint) {
         MapOptionsValues values = LoadMapOptions(options, ',');
         EXPECT_EQ(values.texts,
                   (std::array<std::string, 8>{"200", "4", "8", "0", "4", "7,25", "12,5", "2"}));
-        const std::pair<std::size_t, const char*> typed[] = {
-            {1, "4,5"},  // taken
-            {7, "2,5"},  // taken, rounded half to even by the option
-            {2, "8.5"},  // the other convention's mark: refused, not read as 85 or 8
-            {3, "1.000"}, {4, "-1"}, {6, "1,5,0"},
+        const struct {
+            std::size_t box;
+            const char* typed;
+            const char* message;
+        } refusals[] = {
+            {6, "8.5",
+             "\"Strand Offset\" must be one number of 0 or more, written with \",\" as its "
+             "decimal mark. Nothing was stored: it keeps 12,5."},
+            {3, "1.000",
+             "\"Fiber Width\" must be one number of 0 or more, written with \",\" as its "
+             "decimal mark. Grouping marks are not read: type the number without them. Nothing "
+             "was stored: it keeps 0."},
+            {7, "2,5",
+             "\"Power Limit Width\" must be a whole number of 0 or more. Nothing was stored: it "
+             "keeps 2."},
         };
-        for (const auto& [box, text] : typed)
-            values.texts[box] = text;
-        StoreMapOptions(values, options, ',');
+        for (const auto& r : refusals) {
+            MapOptionsValues edited = values;
+            edited.texts[1] = "4,5";
+            edited.texts[r.box] = r.typed;
+            const auto refused = StoreMapOptions(edited, options, ',');
+            ASSERT_TRUE(refused.has_value()) << r.typed;
+            EXPECT_EQ(refused->box, r.box);
+            EXPECT_EQ(refused->message, r.message);
+            EXPECT_EQ(options.DistributionWidth(), 4.0f);
+        }
+        values.texts[1] = "4,5";
+        values.texts[5] = "7,75";
+        EXPECT_FALSE(StoreMapOptions(values, options, ',').has_value());
         EXPECT_EQ(options.DistributionWidth(), 4.5f);
-        EXPECT_EQ(options.PowerWidth(), 2.0f);
-        EXPECT_EQ(options.MainWidth(), 8.0f);
-        EXPECT_EQ(options.FiberWidth(), 0.0f);
-        EXPECT_EQ(options.ConduitWidth(), 4.0f);
         EXPECT_EQ(options.StrandOffset(), 12.5f);
-        EXPECT_EQ(options.RoadWidth(), 7.25f);
-        const auto logged = Logged();
-        ASSERT_EQ(logged.size(), 5u);  // the missing menu file, then the four refused boxes
-        EXPECT_EQ(logged[4].source, "Welmar.frmMapOptions.Action_Click");
-        EXPECT_EQ(logged[4].description,
-                  "Type mismatch: \"8.5\" is not a number the option can hold (0 or more, "
-                  "written with \",\").");
+        EXPECT_EQ(options.RoadWidth(), 7.75f);
     }
-    EXPECT_EQ(settings.ReadText(3, "Road Width", ""), "7.25");
+    EXPECT_EQ(settings.ReadText(3, "Road Width", ""), "7.75");
     EXPECT_EQ(settings.ReadText(3, "Distribution Width", ""), "4.5");
 }
 

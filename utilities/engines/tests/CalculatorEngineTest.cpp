@@ -361,16 +361,39 @@ TEST_F(CalculatorFixture, PasteShowsTheNumberWithoutItsFormatting) {
     EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering);
 }
 
-// A pasted number may come from a program of another locale: "." and "," are both decimal marks,
-// the last one where both occur; one that is repeated alone groups.
-TEST_F(CalculatorFixture, PasteTakesThePointAndTheCommaAlikeUnderEitherLocale) {
+// A pasted number reads as the designer's locale writes numbers, its grouping marks between
+// thousands included: English "2,500" is 2500, where reading either mark made it 2.5. A text the
+// locale does not write is refused: the entry keeps its number and the failure is logged.
+TEST_F(CalculatorFixture, PasteReadsTheNumberAsTheDesignersLocaleWritesIt) {
     const struct {
         const char* pasted;
-        const char* entry;
+        const char* english;  // the entry it gives; none: refused
+        const char* comma;
     } cases[] = {
-        {"1.5", "1.5"},        {"1,5", "1.5"},         {"2.500", "2.5"},
-        {"1,234.5", "1234.5"}, {"1.234,5", "1234.5"},  {"1.234.567", "1234567"},
-        {" -3,25 ", "-3.25"},  {"1,5E+20", "1.5E+20"},
+        {"2,500", "2500", "2.5"},
+        {"2.500", "2.5", "2500"},
+        {"2,5", nullptr, "2.5"},
+        {"2.5", "2.5", nullptr},
+        {"1,234.5", "1234.5", nullptr},
+        {"1.234,5", nullptr, "1234.5"},
+        {"1,234,567", "1234567", nullptr},
+        {"1.234.567", nullptr, "1234567"},
+        {" -3.25 ", "-3.25", nullptr},
+        {"+1,000", "1000", "1"},
+        {"42.", "42", nullptr},  // the readout as Copy puts it on the clipboard
+        {"1.0E+16", "1E+16", nullptr},
+        {"1,0E+16", nullptr, "1E+16"},
+        {"12,34", nullptr, "12.34"},
+        {"1,2345", nullptr, "1.2345"},
+        {",5", nullptr, "0.5"},
+        {"1 5", nullptr, nullptr},
+        {"abc", nullptr, nullptr},
+        {"-", nullptr, nullptr},
+        {"1e", nullptr, nullptr},
+    };
+    std::vector<std::string> logged;
+    calc.onLog = [&logged](const automation::Error&, const std::string& source) {
+        logged.push_back(source);
     };
     if (!zemtra::testing::ProgramLocale("de_DE.UTF-8").Installed()) {
         GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
@@ -379,8 +402,19 @@ TEST_F(CalculatorFixture, PasteTakesThePointAndTheCommaAlikeUnderEitherLocale) {
         const zemtra::testing::ProgramLocale program(locale);
         ASSERT_TRUE(NumberFormat::FollowLocale(locale));
         for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.pasted + "\" under " + locale);
+            press("C 7");
+            logged.clear();
             calc.Paste(c.pasted);
-            EXPECT_EQ(calc.Entry(), c.entry) << c.pasted << " under " << locale;
+            const char* taken = NumberFormat::DecimalSeparator() == ',' ? c.comma : c.english;
+            if (taken != nullptr) {
+                EXPECT_EQ(calc.Entry(), taken);
+                EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering);
+                EXPECT_TRUE(logged.empty());
+            } else {
+                EXPECT_EQ(calc.Entry(), "7");
+                EXPECT_EQ(logged, std::vector<std::string>{"Fennicks.Calculator.mnuEdit[3]"});
+            }
         }
     }
     NumberFormat::UseSeparators('.', ',');

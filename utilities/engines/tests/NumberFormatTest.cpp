@@ -3,6 +3,7 @@
 #include <automation/Error.h>
 #include <zemtra/testing/ProgramLocale.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -139,6 +140,32 @@ TEST(NumberFormat, ReadEitherMarkTakesThePointAndTheCommaAlike) {
         }
         for (const char* text : noNumbers) {
             EXPECT_THROW(NumberFormat::ReadEitherMark(text), automation::Error) << text;
+        }
+    }
+    NumberFormat::UseSeparators('.', ',');
+}
+
+// A number as the user's locale writes it: its group separator only between thousands, its
+// decimal mark, and where the locale groups with a blank, any blank there.
+TEST(NumberFormat, ReadShownTakesOnlyTheLocalesOwnForm) {
+    const struct {
+        char decimal;
+        char group;
+        const char* text;
+        std::optional<double> value;  // none: error 13
+    } cases[] = {
+        {'.', ',', "1,234.5", 1234.5},      {'.', ',', "2,5", std::nullopt},
+        {'.', ',', "1,2345", std::nullopt}, {',', '.', "1.234,5", 1234.5},
+        {',', '.', "2.5", std::nullopt},    {',', '.', "1,234.5", std::nullopt},
+        {',', ' ', "1 234,5", 1234.5},      {',', ' ', "1\u00A0234,5 ", 1234.5},
+        {',', ' ', "12 34", std::nullopt},  {',', ' ', "1.234,5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        NumberFormat::UseSeparators(c.decimal, c.group);
+        if (c.value) {
+            EXPECT_EQ(NumberFormat::ReadShown(c.text), *c.value) << c.text;
+        } else {
+            EXPECT_THROW(NumberFormat::ReadShown(c.text), automation::Error) << c.text;
         }
     }
     NumberFormat::UseSeparators('.', ',');

@@ -133,13 +133,26 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
         EXPECT_EQ(readout->text(), pick(c.english, c.comma)) << c.keys;
     }
 
-    // Paste reads either mark, whichever locale wrote the text; a memory comes back from the
-    // settings as it was shown.
-    for (const char* pasted : {"1.5", "1,5"}) {
-        QApplication::clipboard()->setText(pasted);
+    // Edit > Paste reads the number as the locale writes it, grouping marks included; what the
+    // locale does not write is refused, and the readout keeps its number.
+    const struct {
+        const char* pasted;
+        const char* english;  // the readout after it; none: refused
+        const char* comma;
+    } pastes[] = {
+        {"2,500", "2,500.", "2,5"},
+        {"2.500", "2.5", "2.500,"},
+        {"2,5", nullptr, "2,5"},
+        {"2.5", "2.5", nullptr},
+    };
+    for (const auto& p : pastes) {
+        const QString before = readout->text();
+        QApplication::clipboard()->setText(p.pasted);
         window->findChild<QAction*>("mnuEdit3")->trigger();
-        EXPECT_EQ(readout->text(), pick("1.5", "1,5")) << pasted;
+        const char* shown = GetParam().comma ? p.comma : p.english;
+        EXPECT_EQ(readout->text(), shown != nullptr ? QString(shown) : before) << p.pasted;
     }
+    // A memory comes back from the settings as it was shown.
     QApplication::clipboard()->setText(pick("1234.5", "1234,5"));
     window->findChild<QAction*>("mnuEdit3")->trigger();
     EXPECT_EQ(readout->text(), pick("1,234.5", "1.234,5"));

@@ -1,0 +1,189 @@
+// The Project Settings grids typed into as a designer types, on a real X server with a window
+// manager: a cell takes the whole number typed or refuses it in a box of its own and keeps its
+// number, in English and under a comma-decimal locale (ctest runs this file in both).
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
+#include <QtTest/QTest>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <kallow/PromptService.h>
+#include <kallow/QtPromptService.h>
+
+#include "DesktopFixture.h"
+#include "WindowManagerView.h"
+#include "dialogs/QtSettingsDialog.h"
+#include "shell/MainProgram.h"
+
+namespace orvdesk {
+namespace {
+
+using testing::hasKeyboard;
+using testing::keyboardWhere;
+using testing::waitFor;
+
+class SettingsGridsDesktopTest : public testing::DesktopFixture {
+  protected:
+    void SetUp() override {
+        DesktopFixture::SetUp();
+        if (IsSkipped())
+            return;
+        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
+        prompts_ = nullptr;
+        showMain();
+    }
+    void TearDown() override {
+        if (!onDesktop())
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        DesktopFixture::TearDown();
+    }
+
+    // The screen as the designer sees it: the dialog with its box in front.
+    static void screen(const std::string& name) {
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(shot.save(QString::fromStdString(picture(name).string())));
+    }
+    // Waits for the program's refusal box to come up in front, reads it, runs `seen` and answers
+    // it with Enter; its text, or nothing when no box came. The box runs its own event loop, so it
+    // is read and answered from a timer, which runs inside that loop as the designer's eyes and
+    // keys would.
+    static std::optional<QString> answerRefusal(const std::function<void()>& seen) {
+        QString told;
+        bool answered = false;
+        QTimer designer;
+        QObject::connect(&designer, &QTimer::timeout, [&] {
+            QMessageBox* box = refusal();
+            if (box == nullptr || !hasKeyboard(box))
+                return;
+            designer.stop();
+            told = box->text();
+            seen();
+            type("Return");
+            answered = true;
+        });
+        designer.start(20);
+        if (!waitFor([&] { return answered && refusal() == nullptr; }))
+            return std::nullopt;
+        return told;
+    }
+    static QMessageBox* refusal() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box != nullptr && box->isVisible() && box->windowTitle() == "Orvane")
+                return box;
+        }
+        return nullptr;
+    }
+};
+
+// "55.25" MHz was stored as 5525, 129 tap ports as 12 and "1,5" as 15: the cell's spin box
+// dropped every key it could not use.
+TEST_F(SettingsGridsDesktopTest, ACellTypedIntoTakesTheWholeNumberOrSaysWhyAndKeepsItsOwn) {
+    const bool comma = MainProgram::DecimalSeparator == ",";
+    const struct {
+        int tab;
+        const char* grid;
+        int row;
+        const char* typed;
+        const char* taken;  // none: refused
+    } cases[] = {
+        {2, "ssFreq", 1, "55.25", nullptr},    {2, "ssFreq", 1, "55,25", nullptr},
+        {2, "ssFreq", 1, "750", "750"},        {4, "ssTapSelect", 4, "129", nullptr},
+        {4, "ssTapSelect", 4, "1,5", nullptr}, {4, "ssTapSelect", 4, "16", "16"},
+    };
+    app().EditSettings(2);
+    auto* dialog = dynamic_cast<dialogs::QtSettingsDialog*>(app().MainForm()->SettingsForm());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(comma ? "comma " : "point ") + c.grid + " \"" + c.typed + "\"");
+        dialog->ShowTab(c.tab);
+        auto* view = dialog->findChild<QTableView*>(c.grid);
+        ASSERT_NE(view, nullptr);
+        const QModelIndex cell = view->model()->index(c.row, 0);
+        view->scrollTo(cell);
+        const QString kept = cell.data().toString();
+
+        // The pointer may be on the cell already, from the case before: no --sync wait for it
+        // to move.
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(cell).center());
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && view->hasFocus(); }))
+            << keyboardWhere();
+        typeText(QString::fromLatin1(c.typed));
+        type("Return");
+
+        if (c.taken != nullptr) {
+            EXPECT_TRUE(waitFor([&] { return cell.data().toString() == c.taken; }))
+                << cell.data().toString().toStdString();
+            EXPECT_EQ(refusal(), nullptr);
+            continue;
+        }
+        const auto told = answerRefusal([&] {
+            EXPECT_EQ(cell.data().toString(), kept) << "refused before the box";
+            if (std::string(c.typed) == "129")
+                screen(std::string("frmSettings-TapCellRefused-") + (comma ? "comma" : "point"));
+        });
+        ASSERT_TRUE(told.has_value()) << "no refusal came: " << keyboardWhere();
+        EXPECT_TRUE(told->endsWith(" The cell keeps " + kept + ".")) << told->toStdString();
+        EXPECT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
+        EXPECT_EQ(cell.data().toString(), kept) << "the cell keeps its number";
+    }
+}
+
+// A key-in code typed with a fraction, "4,6" under German or "60.5" under English, was shown
+// rounded when the box was left and applied as code 5 or 61, another device's.
+TEST_F(SettingsGridsDesktopTest, AKeyinCodeTypedWithAFractionIsRefusedByApplyAndKeptAsTyped) {
+    const bool comma = MainProgram::DecimalSeparator == ",";
+    auto settings = app().ActiveProject()->Settings();
+    settings->SetLineEQKeyinCode(3);
+    settings->SetPowerInserterKeyinCode(3);
+    app().EditSettings(3);
+    auto* dialog = dynamic_cast<dialogs::QtSettingsDialog*>(app().MainForm()->SettingsForm());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
+    const struct {
+        const char* box;
+        const char* keys;  // the box's access key
+        const char* typed;
+    } cases[] = {
+        {"txtEQ1", "alt+q", comma ? "4,6" : "60.5"},
+        {"txtPowIns", "alt+k", comma ? "7,5" : "7.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+        auto* box = dialog->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(box, nullptr);
+        type(c.keys);
+        ASSERT_TRUE(waitFor([&] { return box->hasFocus(); })) << keyboardWhere();
+        typeText(QString::fromLatin1(c.typed));
+        type("Tab alt+a");  // leaving the box shows it in its format, then Apply
+        const auto told = answerRefusal([&] {
+            EXPECT_EQ(box->text(), c.typed) << "shown as typed, not rounded";
+            if (std::string(c.box) == "txtEQ1")
+                screen(std::string("frmSettings-KeyinRefused-") + (comma ? "comma" : "point"));
+        });
+        ASSERT_TRUE(told.has_value()) << "no refusal came: " << keyboardWhere();
+        EXPECT_TRUE(told->contains("must be a key-in code from 0 to 32767")) << told->toStdString();
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_EQ(settings->LineEQKeyinCode(), 3);
+        EXPECT_EQ(settings->PowerInserterKeyinCode(), 3);
+        box->setText("3");
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk
