@@ -195,7 +195,10 @@ void CadController::Startup() {
         }
     }
     if (!driver_) {
-        options_->SetCadInterface(0);  // so that the choice comes again at the next start
+        // A CAD program cut short by a log-out failed at nothing: the choice stays for the next
+        // start. Otherwise the choice comes again then.
+        if (!platform_.SessionEnding())
+            options_->SetCadInterface(0);
         Shutdown();
         return;
     }
@@ -245,7 +248,8 @@ void CadController::getCADProgram() {
         }
         if (window == 0) {
             driver_.reset();
-            ui_.Tell(kTitle, "Error locating / starting CAD program.", CadUi::Icon::Critical);
+            if (!platform_.SessionEnding())
+                ui_.Tell(kTitle, "Error locating / starting CAD program.", CadUi::Icon::Critical);
         }
     } catch (...) {
         CadBridge::PassUpError("WelmarclsCAD.GetCADProgram");

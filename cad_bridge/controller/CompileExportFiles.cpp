@@ -14,6 +14,7 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/TextEncoding.h>
 #include <zemtra/WholeFile.h>
 #include <zemtra/ZemtraSettings.h>
 
@@ -38,6 +39,24 @@ constexpr const char* kBlockCodes[] = {
 constexpr const char* kMeasureCodes[] = {"AR", "CO", "UG", "GU", "ST", "RE"};
 constexpr const char* kTotalsCodes[] = {"AHS",  "COMM", "INST", "UHS",  "DFTG", "DLEN",
                                         "LFTG", "LLEN", "TFTG", "TLEN", "AHSP", "UHSP"};
+
+// The extracts hold one byte a character (Windows-1252); read into UTF-8, a character is one
+// code point, however many bytes it takes.
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count)
+        zemtra::NextUtf8(text, at);
+    return count;
+}
+std::string characters(std::string_view text, std::size_t first, std::size_t count) {
+    std::size_t start = 0;
+    for (std::size_t skipped = 0; skipped < first && start < text.size(); ++skipped)
+        zemtra::NextUtf8(text, start);
+    std::size_t end = start;
+    for (std::size_t taken = 0; taken < count && end < text.size(); ++taken)
+        zemtra::NextUtf8(text, end);
+    return std::string(text.substr(start, end - start));
+}
 
 // Records counted by their text, keys in the order first met.
 class ValueGroup {
@@ -89,7 +108,7 @@ class Record {
         return fields_[i];
     }
     double Value(std::size_t i) const { return CadNumber::Val(Field(i)); }
-    bool Filled(std::size_t i) const { return Field(i).size() >= 3; }
+    bool Filled(std::size_t i) const { return characterCount(Field(i)) >= 3; }
 
   private:
     std::vector<std::string> fields_;
@@ -220,7 +239,7 @@ void CompileExportFiles(const std::string& drawingName, const std::string& extra
         const Record r(linesB[n], n + 1, pathB);
         const std::string& f0 = r.Field(0);
         if (f0.size() >= 3 && automation::EqualsNoCase(f0.substr(0, 3), "'M-")) {
-            const std::string code = f0.substr(3, 2);
+            const std::string code = characters(f0, 3, 2);
             if (const double feet = r.Value(1); feet != 0)
                 sums["FM-" + code] += feet;
             else if (const double metres = r.Value(2); metres != 0)

@@ -676,6 +676,7 @@ std::int64_t DBusPlatform::StartProgram(std::string_view path) {
     if (!QFileInfo(program).isFile() ||
         !QProcess::startDetached(program, {}, QFileInfo(program).absolutePath(), &pid))
         return 0;
+    ProgramStarted(pid);
     return pid;
 }
 
@@ -701,6 +702,7 @@ std::shared_ptr<AutomationObject> DBusPlatform::CreateObject(std::string_view pr
         throw automation::Error(kCannotCreate, kSource,
                                 "ActiveX component can't create object " + std::string(progId) +
                                     " (the server did not start).");
+    ProgramStarted(pid);
     // The new server queues for the running name behind any other instance; take the one whose
     // process we started.
     const QString name = "Welmar.Running." + qtext(progId);

@@ -97,6 +97,11 @@ class DBusPlatform : public QObject, public Platform {
     void ProcessPendingMessages() override;
     std::string TempFolder() override;
 
+  protected:
+    // Told of every process started here (a program file or an automation server), the moment
+    // it starts: long before it is on the bus, and whether or not it ever gets there.
+    virtual void ProgramStarted(std::int64_t /*pid*/) {}
+
   private:
     friend class DBusWatcherObject;
 

@@ -1,11 +1,14 @@
 #include "DistortionFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include <automation/Error.h>
+#include <zemtra/AnsiText.h>
+#include <zemtra/TextEncoding.h>
 #include <zemtra/WholeFile.h>
 
 namespace fennick {
@@ -87,21 +90,52 @@ class ByteWriter {
     std::vector<std::uint8_t> bytes_;
 };
 
+// A model text as the file stores it: one byte a character in Windows-1252, as the older programs
+// read it. A text with a character that code page cannot hold is stored in UTF-8 instead, so
+// that nothing of it is lost.
+std::string storedModel(const std::string& utf8) {
+    std::string ansi = zemtra::Utf8ToAnsi(utf8);
+    return zemtra::AnsiToUtf8(ansi) == utf8 ? ansi : utf8;
+}
+
+// A stored model text back in UTF-8: bytes beyond ASCII that form UTF-8 are that (our texts
+// beyond the code page, and every text of earlier builds), any others Windows-1252. A
+// Windows-1252 text that also reads as UTF-8 would need an accented capital or "ß" followed
+// straight by a sign such as "°" or "®", which a model number hardly holds.
+std::string readModel(const std::string& stored) {
+    const bool beyondAscii = std::any_of(
+        stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (beyondAscii && zemtra::ValidUtf8(stored) == stored) {
+        return stored;
+    }
+    return zemtra::AnsiToUtf8(stored);
+}
+
+// The most bytes a model text of the longest length takes in UTF-8.
+constexpr std::size_t kLongestStoredModel = 4 * SNDDevice::MaxModelName;
+
 // The older forms store singles and a 16-bit count; the current one doubles and a 32-bit count.
 template <typename Number, typename Count>
 SNDDevice readSlot(ByteReader& reader, int slot) {
     const std::string name = "slot " + std::to_string(slot + 1);
     SNDDevice device;
     const std::int16_t length = reader.Read<std::int16_t>("the model text length of " + name);
-    if (length < 0 || static_cast<std::size_t>(length) > SNDDevice::MaxModelName) {
-        throw automation::Error(
+    const auto tooLong = [&](long long characters) {
+        return automation::Error(
             DistortionFile::ErrNotValid, kOpenSource,
             "The distortions file is damaged: the model text of " + name + " claims " +
-                std::to_string(length) + " characters, where at most " +
+                std::to_string(characters) + " characters, where at most " +
                 std::to_string(SNDDevice::MaxModelName) + " fit. Nothing was loaded.");
+    };
+    if (length < 0 || static_cast<std::size_t>(length) > kLongestStoredModel) {
+        throw tooLong(length);
     }
     device.ModelName =
-        reader.ReadText(static_cast<std::size_t>(length), "the model text of " + name);
+        readModel(reader.ReadText(static_cast<std::size_t>(length), "the model text of " + name));
+    if (const std::size_t characters = SNDDevice::ModelNameLength(device.ModelName);
+        characters > SNDDevice::MaxModelName) {
+        throw tooLong(static_cast<long long>(characters));
+    }
     for (double SNDDevice::*field : SNDDevice::NumericFields) {
         device.*field = static_cast<double>(reader.Read<Number>("the figures of " + name));
     }
@@ -150,7 +184,7 @@ std::vector<std::uint8_t> DistortionFile::Serialize(const SNDCalculator& calcula
     writer.WriteText(Current);
     writer.Write(calculator.CSOLog());
     for (const SNDDevice& device : calculator.Slots()) {
-        writer.WriteText(device.ModelName);
+        writer.WriteText(storedModel(device.ModelName));
         for (double SNDDevice::*field : SNDDevice::NumericFields) {
             writer.Write(device.*field);
         }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <zemtra/TextEncoding.h>
+
 #include "NumberFormat.h"
 
 namespace fennick {
@@ -192,8 +194,16 @@ std::optional<automation::Error> SNDCalculator::SetCascadeCount(std::int32_t cou
     return failure;
 }
 
+std::size_t SNDDevice::ModelNameLength(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        zemtra::NextUtf8(text, at);
+    }
+    return count;
+}
+
 bool SNDCalculator::SetModelName(const std::string& text) {
-    if (text.size() > SNDDevice::MaxModelName) {
+    if (SNDDevice::ModelNameLength(text) > SNDDevice::MaxModelName) {
         return false;
     }
     Slot(currentDevice_).ModelName = text;

@@ -3,13 +3,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace fennick {
 
 // One of the noise and distortion calculator's eight device slots. Levels are in dBmV, ratios
 // in dB; the cascade fields hold the negated cascade ratios. Fields stand in file order.
 struct SNDDevice {
+    // Characters, each one byte in the file's code page however many it takes in UTF-8.
     static constexpr std::size_t MaxModelName = 25;
+    // The characters of a model text (UTF-8).
+    static std::size_t ModelNameLength(std::string_view text);
 
     std::string ModelName;
     double OutputSpec = 0;

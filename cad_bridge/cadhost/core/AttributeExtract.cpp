@@ -2,6 +2,7 @@
 
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
+#include <zemtra/AnsiText.h>
 #include <zemtra/PlainNumber.h>
 
 #include <sstream>
@@ -26,6 +27,8 @@ const AttributeValue* findAttribute(const Insert& insert, const std::string& tag
     return nullptr;
 }
 
+// The field as the extract stores it, in Windows-1252: one byte a character, so that a width
+// counts characters and a cut never halves one.
 std::string fieldText(const Insert& insert, const TemplateField& field) {
     const std::string upper = automation::FoldCase(field.name);
     double number = 0;
@@ -47,6 +50,7 @@ std::string fieldText(const Insert& insert, const TemplateField& field) {
     }
     if (field.numeric)
         return zemtra::PlainNumber::Fixed(number, field.decimals);
+    text = zemtra::Utf8ToAnsi(text);
     if (static_cast<int>(text.size()) > field.width)
         text.resize(field.width);
     return text;

@@ -23,8 +23,10 @@ enum class ExtractFormat { Cdf, Sdf };
 std::vector<TemplateField> ParseExtractTemplate(const std::string& text);
 
 // One line per block reference that holds at least one attribute the template names, in the
-// drawing's order, each ended by CR LF. CDF separates fields by "," and quotes character
-// fields with "'"; SDF pads every field to its width.
+// drawing's order, each ended by CR LF, as the extract file holds them: in Windows-1252, where a
+// field's width is its number of characters (a character beyond the code page is a "?"). CDF
+// separates fields by "," and quotes character fields with "'"; SDF pads every field to its
+// width.
 std::string ExtractRecords(const Drawing& drawing, const std::vector<TemplateField>& fields,
                            ExtractFormat format, int* records = nullptr);
 

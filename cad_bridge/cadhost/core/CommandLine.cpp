@@ -626,8 +626,7 @@ void CommandLine::attributeExtractRun(bool sdf, const std::string& templateName,
         int records = 0;
         const std::string content = ExtractRecords(
             session_.Active(), fields, sdf ? ExtractFormat::Sdf : ExtractFormat::Cdf, &records);
-        if (const auto failure =
-                zemtra::WholeFile::Replace(extractPath, zemtra::Utf8ToAnsi(content))) {
+        if (const auto failure = zemtra::WholeFile::Replace(extractPath, content)) {
             say("Cannot write extract file \"" + extractPath + "\": the file " + failure->what +
                 ".");
             return;

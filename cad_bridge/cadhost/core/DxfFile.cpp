@@ -39,26 +39,55 @@ constexpr const char* kWriteSource = "cadhost.WriteDxf";
 // The longest line dxflib reads whole, with its line end.
 constexpr std::size_t kLongestLine = DL_DXF_MAXLINE;
 
+// A text shown in a message: a control character as CAD programs show one, "^" and the letter
+// of its key ("^I" for a tab), so that it can be seen.
+std::string visible(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            shown += '^';
+            shown += static_cast<char>(c + '@');
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // A text that does not fit on one line of the file: dxflib would read it cut short, and the
-// host's reader refuses it, so the drawing would not open again.
+// host's reader refuses it, so the drawing would not open again. `where` says which text of
+// which entity it is, so that the designer can find it.
 struct TextTooLong {
     std::string text;
+    std::string where;
     // Its start, for a message.
     std::string Start() const {
         constexpr std::size_t kShown = 40;
         std::size_t at = 0;
         for (std::size_t shown = 0; at < text.size() && shown < kShown; ++shown)
             zemtra::NextUtf8(text, at);
-        return at < text.size() ? text.substr(0, at) + "..." : text;
+        return visible(text.substr(0, at)) + (at < text.size() ? "..." : "");
     }
 };
 
-std::string ansi(const std::string& text) {
+// The text as the file holds it; `where` names it for the message when it does not fit, and is
+// only asked then.
+template <typename Where>
+std::string ansi(const std::string& text, Where&& where) {
     std::string written = EncodeDxfText(text);
     if (written.size() >= kLongestLine)
-        throw TextTooLong{text};
+        throw TextTooLong{text, where()};
     return written;
 }
+std::string ansi(const std::string& text, const char* where) {
+    return ansi(text, [where] { return std::string(where); });
+}
+
+// A point of the drawing, for a message.
+std::string place(Point at) {
+    return zemtra::PlainNumber::Shortest(at.x) + "," + zemtra::PlainNumber::Shortest(at.y);
+}
+
 std::string utf8(const std::string& text) {
     return DecodeDxfText(text);
 }
@@ -70,7 +99,7 @@ double readReal(const std::string& text) {
 }
 
 DL_Attributes byLayer(const std::string& layer) {
-    return DL_Attributes(ansi(layer), 256, -1, "BYLAYER", 1.0);
+    return DL_Attributes(ansi(layer, "the layer name of an entity"), 256, -1, "BYLAYER", 1.0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,16 +473,18 @@ void writeLineType(DL_Dxf& dxf, DL_WriterA& dw, const LineType& type) {
     double length = 0;
     for (double dash : pattern)
         length += std::abs(dash);
+    const auto description = [&] { return "the description of line type " + visible(type.name); };
     if (automation::FoldCase(type.name) != automation::FoldCase("CONTINUOUS")) {
-        dxf.writeLinetype(dw, DL_LinetypeData(ansi(type.name), ansi(type.description), 0,
+        dxf.writeLinetype(dw, DL_LinetypeData(ansi(type.name, "the name of a line type"),
+                                              ansi(type.description, description), 0,
                                               static_cast<int>(pattern.size()), length,
                                               pattern.empty() ? nullptr : pattern.data()));
         return;
     }
     dw.tableLinetypeEntry(0x16);
-    dw.dxfString(2, ansi(type.name));
+    dw.dxfString(2, ansi(type.name, "the name of a line type"));
     dw.dxfInt(70, 0);
-    dw.dxfString(3, ansi(type.description));
+    dw.dxfString(3, ansi(type.description, description));
     dw.dxfInt(72, 65);
     dw.dxfInt(73, static_cast<int>(pattern.size()));
     dw.dxfReal(40, length);
@@ -463,23 +494,31 @@ void writeLineType(DL_Dxf& dxf, DL_WriterA& dw, const LineType& type) {
     }
 }
 
+template <typename Where>
 void writeTextBody(DL_WriterA& dw, const std::string& layer, Point at, double height,
-                   const std::string& text) {
+                   const std::string& text, Where&& where) {
     dw.subClass("AcDbEntity");
     dw.entityAttributes(byLayer(layer));
     dw.subClass("AcDbText");
     dw.coord(10, at.x, at.y);
     dw.dxfReal(40, height);
-    dw.dxfString(1, ansi(text));
+    dw.dxfString(1, ansi(text, where));
 }
 
+// `block` is the block that holds the definition; none for one in the drawing itself.
 void writeAttributeDefinition(DL_WriterA& dw, const std::string& layer,
-                              const AttributeDefinition& definition) {
+                              const AttributeDefinition& definition, const Block* block) {
+    const auto in = [&] {
+        return block ? " in block " + visible(block->name) : std::string(" in the drawing");
+    };
+    const auto of = [&] { return " of attribute definition " + visible(definition.tag) + in(); };
     dw.entity("ATTDEF");
-    writeTextBody(dw, layer, definition.at, definition.height, definition.defaultValue);
+    writeTextBody(dw, layer, definition.at, definition.height, definition.defaultValue,
+                  [&] { return "the default value" + of(); });
     dw.subClass("AcDbAttributeDefinition");
-    dw.dxfString(3, ansi(definition.prompt));
-    dw.dxfString(2, ansi(definition.tag));
+    dw.dxfString(3, ansi(definition.prompt, [&] { return "the prompt" + of(); }));
+    dw.dxfString(2,
+                 ansi(definition.tag, [&] { return "the tag of an attribute definition" + in(); }));
     dw.dxfInt(70, 0);
 }
 
@@ -500,7 +539,8 @@ void writeInsert(DL_WriterA& dw, const Drawing& drawing, const Insert& insert) {
     dw.subClass("AcDbBlockReference");
     if (withAttributes)
         dw.dxfInt(66, 1);
-    dw.dxfString(2, ansi(insert.block));
+    dw.dxfString(2, ansi(insert.block,
+                         [&] { return "the block name of the insertion at " + place(insert.at); }));
     dw.coord(10, insert.at.x, insert.at.y);
     dw.dxfReal(41, insert.xScale);
     dw.dxfReal(42, insert.yScale);
@@ -522,9 +562,14 @@ void writeInsert(DL_WriterA& dw, const Drawing& drawing, const Insert& insert) {
             height = definition.height * insert.yScale;
         }
         dw.entity("ATTRIB");
-        writeTextBody(dw, insert.layer, at, height, insert.attributes[i].value);
+        const auto of = [&] {
+            return " of the " + visible(insert.block) + " block at " + place(insert.at);
+        };
+        writeTextBody(dw, insert.layer, at, height, insert.attributes[i].value, [&] {
+            return "the value of attribute " + visible(insert.attributes[i].tag) + of();
+        });
         dw.subClass("AcDbAttribute");
-        dw.dxfString(2, ansi(insert.attributes[i].tag));
+        dw.dxfString(2, ansi(insert.attributes[i].tag, [&] { return "an attribute tag" + of(); }));
         dw.dxfInt(70, 0);
     }
     dw.entity("SEQEND");
@@ -637,8 +682,12 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dw->tableEnd();
         dw->tableLayers(static_cast<int>(drawing.layers.size()));
         for (const Layer& layer : drawing.layers)
-            dxf.writeLayer(*dw, DL_LayerData(ansi(layer.name), 0),
-                           DL_Attributes("", layer.color, -1, ansi(layer.lineType), 1.0));
+            dxf.writeLayer(
+                *dw, DL_LayerData(ansi(layer.name, "the name of a layer"), 0),
+                DL_Attributes("", layer.color, -1,
+                              ansi(layer.lineType,
+                                   [&] { return "the line type of layer " + visible(layer.name); }),
+                              1.0));
         dw->tableEnd();
         dw->tableStyle(1);
         dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
@@ -651,7 +700,7 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dxf.writeDimStyle(*dw, 2.5, 0.625, 0.625, 0.625, 2.5);
         dxf.writeBlockRecord(*dw);
         for (const Block& block : drawing.blocks)
-            dxf.writeBlockRecord(*dw, ansi(block.name));
+            dxf.writeBlockRecord(*dw, ansi(block.name, "the name of a block"));
         dw->tableEnd();
         dw->sectionEnd();
 
@@ -661,18 +710,19 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
             dxf.writeEndBlock(*dw, space);
         }
         for (const Block& block : drawing.blocks) {
-            dxf.writeBlock(*dw, DL_BlockData(ansi(block.name), 0, block.base.x, block.base.y, 0));
+            const std::string name = ansi(block.name, "the name of a block");
+            dxf.writeBlock(*dw, DL_BlockData(name, 0, block.base.x, block.base.y, 0));
             writeGeometry(dxf, *dw, block.polylines, block.circles);
             for (const AttributeDefinition& definition : block.attributes)
-                writeAttributeDefinition(*dw, "0", definition);
-            dxf.writeEndBlock(*dw, ansi(block.name));
+                writeAttributeDefinition(*dw, "0", definition, &block);
+            dxf.writeEndBlock(*dw, name);
         }
         dw->sectionEnd();
 
         dw->sectionEntities();
         writeGeometry(dxf, *dw, drawing.polylines, drawing.circles);
         for (const AttributeDefinition& definition : drawing.attributeDefinitions)
-            writeAttributeDefinition(*dw, "0", definition);
+            writeAttributeDefinition(*dw, "0", definition, nullptr);
         for (const Insert& insert : drawing.inserts)
             writeInsert(*dw, drawing, insert);
         dw->sectionEnd();
@@ -681,12 +731,12 @@ void WriteDxf(const Drawing& drawing, const std::string& path) {
         dw->dxfEOF();
         dw->close();
     } catch (const TextTooLong& tooLong) {
-        throw automation::Error(
-            automation::platform_error::PathFileAccess, kWriteSource,
-            "Cannot write \"" + path + "\": the text \"" + tooLong.Start() +
-                "\" is longer than a line of a drawing holds (" +
-                std::to_string(kLongestLine - 1) + " characters as written); the file is left " +
-                "as it was.");
+        throw automation::Error(automation::platform_error::PathFileAccess, kWriteSource,
+                                "Cannot write \"" + path + "\": " + tooLong.where + " (\"" +
+                                    tooLong.Start() +
+                                    "\") is longer than a line of a drawing holds (" +
+                                    std::to_string(kLongestLine - 1) +
+                                    " characters as written); the file is left " + "as it was.");
     }
     // dxflib does not say when a write failed (a full disk): a drawing that does not end with
     // its end-of-file mark was cut short, and replaces nothing.

@@ -12,7 +12,7 @@ namespace welmar::cadhost {
 // entities it knows; attribute definitions, block references with their attributes and wide
 // polylines go through its group-code writer, and are picked up beside its reader, which skips
 // them. Both throw automation::Error when the file cannot be read or written; a text too long
-// for one line of the file fails the save.
+// for one line of the file fails the save with a message that names it and its entity.
 Drawing ReadDxf(const std::string& path);
 void WriteDxf(const Drawing& drawing, const std::string& path);
 

@@ -43,6 +43,14 @@ bool isLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Whether a control character goes into the file as its own byte: every one but those that end
+// a line (or, for NUL, the text as a reader takes it), and a tab at either end of the text, which
+// readers take for a blank around the value. Written as it is, it takes no more room than it did
+// in the file it was read from.
+bool writtenAsItIs(char32_t c, bool atAnEnd) {
+    return c != 0 && c != '\n' && c != '\r' && !(c == '\t' && atAnEnd);
+}
+
 }  // namespace
 
 std::string EncodeDxfText(std::string_view utf8) {
@@ -54,7 +62,10 @@ std::string EncodeDxfText(std::string_view utf8) {
         if (c == '\\' && escapeAt(utf8, start)) {
             appendEscape(out, c);
         } else if (c < 0x20) {
-            appendEscape(out, c);
+            if (writtenAsItIs(c, start == 0 || at == utf8.size()))
+                out += static_cast<char>(c);
+            else
+                appendEscape(out, c);
         } else if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (c > 0xFFFF) {

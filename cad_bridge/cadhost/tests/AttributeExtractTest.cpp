@@ -49,6 +49,45 @@ TEST(AttributeExtractTest, FieldsFormatByTemplate) {
               "SYM   POLE    1.50 90.0Oa   7.2   \r\n");
 }
 
+// The extract is Windows-1252, one byte a character: a width counts the characters of the text
+// as the file stores them, a cut falls between two of them, and the columns of a fixed-width
+// extract stay in line whatever the text. A character beyond the code page is one "?".
+TEST(AttributeExtractTest, AWidthCountsCharactersAsTheExtractStoresThem) {
+    const struct {
+        const char* value;  // UTF-8, as the drawing keeps it
+        const char* name;   // the 12 characters of the field, in Windows-1252
+    } cases[] = {
+        {"Main St 5", "Main St 5   "},
+        {"\u00C5sgatan",
+         "\xC5"
+         "sgatan     "},
+        {"M\u00FCllerstra\u00DFe 12",
+         "M\xFC"
+         "llerstra\xDF"
+         "e"},
+        {"\u20ACuro Stra\u00DFe",
+         "\x80"
+         "uro Stra\xDF"
+         "e "},
+        {"Ulica Wa\u0142\u0119sy 3", "Ulica Wa??sy"},
+        {"\U0001F600 Plaza", "? Plaza     "},
+    };
+    const auto fields = ParseExtractTemplate("NAME C012000\nNO N003000\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Drawing drawing;
+        drawing.inserts.push_back(
+            Insert{"SYM", "0", {}, 1, 1, 0, {{"NAME", c.value}, {"NO", "7"}}});
+        drawing.inserts.push_back(Insert{"SYM", "0", {}, 1, 1, 0, {{"NAME", "x"}, {"NO", "8"}}});
+        EXPECT_EQ(ExtractRecords(drawing, fields, ExtractFormat::Sdf),
+                  std::string(c.name) + "  7\r\nx           " + "  8\r\n");
+        std::string trimmed = c.name;
+        trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+        EXPECT_EQ(ExtractRecords(drawing, fields, ExtractFormat::Cdf),
+                  "'" + trimmed + "',7\r\n'x',8\r\n");
+    }
+}
+
 TEST(AttributeExtractTest, TemplateErrorsAndMissingTemplatesAreReported) {
     EXPECT_THROW(ParseExtractTemplate("CODE X003000\n"), automation::Error);
     EXPECT_THROW(ParseExtractTemplate("CODE C03000\n"), automation::Error);

@@ -421,10 +421,18 @@ TEST(DxfFileTest, EveryCharacterOfANameOrValueSurvivesASaveAndReopen) {
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     const std::pair<std::string, std::string> cases[] = {
         {"Köln😀", "K\xf6ln\\U+D83D\\U+DE00"},
-        {"łódź ő δ", "\\U+0142\xf3" "d\\U+017A \\U+0151 \\U+03B4"},
+        {"łódź ő δ",
+         "\\U+0142\xf3"
+         "d\\U+017A \\U+0151 \\U+03B4"},
         {"€ 5 œ", "\x80 5 \x9c"},
         {"C:\\U+0041\\x", "C:\\U+005CU+0041\\x"},
         {"two\nlines", "two\\U+000Alines"},
+        {"cr\rlf", "cr\\U+000Dlf"},
+        {"a\tb\x01"
+         "c\x1F",
+         "a\tb\x01"
+         "c\x1F"},
+        {"\tinside\t", "\\U+0009inside\\U+0009"},
     };
     TempFolder folder;
     for (const auto& [text, written] : cases) {
@@ -460,8 +468,8 @@ TEST(DxfFileTest, EveryCharacterOfANameOrValueSurvivesASaveAndReopen) {
     EXPECT_EQ(DecodeDxfText("\\U+D83Dx\\U+12"), "\xed\xa0\xbdx\\U+12");
 }
 
-// A text that would not fit on one line of the file fails the save by name, and the drawing
-// saved before stays.
+// A text that would not fit on one line of the file fails the save, naming the text and the
+// entity that holds it, and the drawing saved before stays.
 TEST(DxfFileTest, ATextTooLongForALineFailsTheSaveAndKeepsTheOldFile) {
     TempFolder folder;
     const std::string file = (folder.path / "long.dxf").string();
@@ -477,8 +485,10 @@ TEST(DxfFileTest, ATextTooLongForALineFailsTheSaveAndKeepsTheOldFile) {
         ADD_FAILURE() << "saved";
     } catch (const automation::Error& error) {
         EXPECT_EQ(error.Description(),
-                  "Cannot write \"" + file + "\": the text \"" + greek.substr(0, 80) +
-                      "...\" is longer than a line of a drawing holds (1023 characters as "
+                  "Cannot write \"" + file +
+                      "\": the value of attribute STREET of the ORV_Tap4 block at 10,20 (\"" +
+                      greek.substr(0, 80) +
+                      "...\") is longer than a line of a drawing holds (1023 characters as "
                       "written); the file is left as it was.");
     }
     EXPECT_EQ(zemtra::WholeFile::Read(file).bytes, old);
@@ -487,6 +497,72 @@ TEST(DxfFileTest, ATextTooLongForALineFailsTheSaveAndKeepsTheOldFile) {
     drawing.inserts[0].attributes[1].value = greek;
     WriteDxf(drawing, file);
     EXPECT_EQ(ReadDxf(file).inserts[0].attributes[1].value, greek);
+}
+
+// A drawing from another program whose texts hold control characters as bytes of their own (a
+// tab between columns, a form feed) opens, saves with each of them as the one byte it was, so no
+// line grows, and reopens as it was.
+TEST(DxfFileTest, ControlCharactersTakeNoMoreRoomThanInTheDrawingTheyCameFrom) {
+    TempFolder folder;
+    const std::string file = (folder.path / "columns.dxf").string();
+    WriteDxf(sampleDrawing(), file);
+    std::string columns;
+    for (int i = 0; i < 150; ++i)
+        columns += i == 0 ? "x" : i % 50 == 0 ? "\fx" : "\tx";  // 299 bytes on the line
+    std::string bytes = zemtra::WholeFile::Read(file).bytes;
+    const std::size_t at = bytes.find("\nMain St\n");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 1, 7, columns);
+    ASSERT_FALSE(zemtra::WholeFile::Replace(file, bytes));
+
+    Drawing opened = ReadDxf(file);
+    ASSERT_EQ(opened.inserts.at(0).attributes.at(1).value, columns);
+    const std::string saved = (folder.path / "saved.dxf").string();
+    WriteDxf(opened, saved);
+    EXPECT_NE(zemtra::WholeFile::Read(saved).bytes.find("\n" + columns + "\n"), std::string::npos);
+    EXPECT_EQ(ReadDxf(saved).inserts.at(0).attributes.at(1).value, columns);
+}
+
+// A text that cannot fit even so is named with the entity that holds it, its control characters
+// shown as "^" and their key's letter, so that the designer finds it.
+TEST(DxfFileTest, ATextThatCannotBeWrittenIsNamedWithItsEntity) {
+    std::string lines;
+    for (int i = 0; i < 150; ++i)
+        lines += "line\n";  // eleven bytes each as written
+    const struct {
+        void (*put)(Drawing&, const std::string&);
+        const char* where;
+    } cases[] = {
+        {[](Drawing& d, const std::string& t) { d.inserts[0].attributes[1].value = t; },
+         "the value of attribute STREET of the ORV_Tap4 block at 10,20"},
+        {[](Drawing& d, const std::string& t) { d.blocks[0].attributes[1].defaultValue = t; },
+         "the default value of attribute definition STREET in block ORV_Tap4"},
+        {[](Drawing& d, const std::string& t) {
+             d.attributeDefinitions.push_back({"NOTE", t, "", {0, 0}, 2});
+         },
+         "the prompt of attribute definition NOTE in the drawing"},
+        {[](Drawing& d, const std::string& t) { d.lineTypes.back().description = t; },
+         "the description of line type ORVDASH"},
+    };
+    TempFolder folder;
+    const std::string file = (folder.path / "named.dxf").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Drawing drawing = sampleDrawing();
+        c.put(drawing, lines);
+        try {
+            WriteDxf(drawing, file);
+            ADD_FAILURE() << "saved";
+        } catch (const automation::Error& error) {
+            std::string shown;
+            for (int i = 0; i < 8; ++i)
+                shown += "line^J";
+            EXPECT_EQ(error.Description(),
+                      "Cannot write \"" + file + "\": " + c.where + " (\"" + shown +
+                          "...\") is longer than a line of a drawing holds (1023 characters as "
+                          "written); the file is left as it was.");
+        }
+    }
 }
 
 }  // namespace

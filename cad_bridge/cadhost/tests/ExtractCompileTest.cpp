@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <zemtra/AnsiText.h>
 #include <zemtra/testing/ProgramLocale.h>
+
+#include <algorithm>
 
 #include "LibraryFixture.h"
 #include "controller/CompileExportFiles.h"
+#include "engines/MapStatFile.h"
+#include "engines/StreetList.h"
 
 namespace welmar::cadhost::test {
 namespace {
@@ -77,6 +82,67 @@ TEST(ExtractCompileTest, EveryTapBlockBringsItsValueIntoItsPortCountsGroup) {
         EXPECT_NE(bom.find(std::string("\r\n") + tap.counted + "\r\n1\r\n"), std::string::npos)
             << tap.block << "\n"
             << bom;
+}
+
+// Text beyond ASCII goes from the drawing through the extracts into the map statistics and the
+// street export one byte a character, cut to its field's width between two characters (a
+// pedestal field holds 12), and the map tools read back what the drawing held.
+TEST(ExtractCompileTest, TextBeyondAsciiKeepsItsCharactersFromTheDrawingToTheMapTools) {
+    const struct {
+        const char* street;  // UTF-8, as typed
+        const char* pedestal;
+        const char* pedestalKey;  // the map statistics' item, in Windows-1252
+        const char* streetRow;    // the street export's record
+        const char* streetRead;   // the name the street list reads from it
+    } cases[] = {
+        {"Main St", "A-12", "PD 'A-12'", "'Main St'", "MAIN ST"},
+        {"M\u00FCllerstra\u00DFe 12", "M\u00FCllerstra\u00DFe 12",
+         "PD 'M\xFC"
+         "llerstra\xDF"
+         "e'",
+         "'M\xFC"
+         "llerstra\xDF"
+         "e 12'",
+         "M\u00DCLLERSTRA\u00DFE 12"},
+        {"\u0141\u00F3d\u017A S\u00FCd", "\u0141\u00F3d\u017A-S\u00FCd-Ost-1",
+         "PD '?\xF3"
+         "d?-S\xFC"
+         "d-Ost'",
+         "'?\xF3"
+         "d? S\xFC"
+         "d'",
+         "?\u00D3D? S\u00DCD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.street);
+        LibraryHost host;
+        // As the designer types them at the host: Escape twice, Enter after each answer.
+        host.line.TypeText(std::string("\x1b\x1b_INSERT\rORV_BaseRName\r50,10\r1.0\r\r0\r") +
+                           c.street + "\r");
+        host.line.TypeText(std::string("\x1b\x1b_INSERT\rORV_UGPed\r70,10\r1.0\r\r0\r\r\r") +
+                           c.pedestal + "\r");
+        const std::string templates = std::string(CADHOST_DATA_DIR) + "/Symbols/TEMPLT";
+        const std::string stem = host.folder / "ORVExtract_";
+        host.Type("_SETVAR;FILEDIA;0;_ATTEXT;S;" + templates + "A.TXT;" + stem + "A;");
+        host.Type("_ATTEXT;C;" + templates + "B.TXT;" + stem + "B;");
+        host.Type("_ATTEXT;C;" + templates + "D.TXT;" + stem + "D;");
+        CompileExportFiles("Town.dxf", stem, host.folder / "data/");
+
+        const std::string bom = host.folder.Read("data/BOM/Town.bom");
+        EXPECT_NE(bom.find(std::string("\r\n") + c.pedestalKey + "\r\n1\r\n"), std::string::npos)
+            << bom;
+        const std::string streets = host.folder.Read("data/Streets/Town.txt");
+        EXPECT_EQ(streets, std::string(c.streetRow) + "\r\n");
+        EXPECT_EQ(fennick::StreetList::StreetItems(streets),
+                  std::vector<std::string>{c.streetRead});
+        const fennick::MapStatRecord record =
+            fennick::MapStatFile::Read(host.folder / "data/BOM/Town.bom", "test");
+        EXPECT_TRUE(std::any_of(record.entries.begin(), record.entries.end(),
+                                [&](const fennick::MapStatEntry& entry) {
+                                    return entry.name == zemtra::AnsiToUtf8(c.pedestalKey);
+                                }))
+            << "the map tools do not read " << c.pedestalKey;
+    }
 }
 
 // Under German, as the host and the bridge run in a German session, a measure typed with its

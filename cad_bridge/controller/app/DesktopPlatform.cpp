@@ -1,8 +1,10 @@
 #include "DesktopPlatform.h"
 
 #ifdef WELMAR_HAS_DBUS_PLATFORM
-#include <QDBusConnectionInterface>
-#include <QSet>
+#include <QFile>
+#include <QHash>
+
+#include <optional>
 
 #include <signal.h>
 
@@ -16,57 +18,46 @@ namespace welmar {
 #ifdef WELMAR_HAS_DBUS_PLATFORM
 namespace {
 
-// Each CAD host owns one such name on the bus while it runs.
-constexpr const char* kHostPrefix = "Welmar.CadHost.h";
+// When a process started, in clock ticks since the system booted (field 22 of its stat file); none
+// once it has ended. A process number with another start time is another process.
+std::optional<qulonglong> startTime(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The program's name, in brackets, may hold blanks and brackets of its own.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr int kStartTime = 22 - 3;  // counted from the state, the third field
+    bool number = false;
+    const qulonglong ticks = fields.value(kStartTime).toULongLong(&number);
+    return number ? std::optional<qulonglong>(ticks) : std::nullopt;
+}
 
-// The bus desktop that remembers the processes of the CAD hosts it started itself, by program
-// file (AutoCAD LT) or as an automation server (AutoCAD, IntelliCAD).
+// The bus desktop that remembers the CAD programs it started itself, by program file (AutoCAD
+// LT) or as an automation server (AutoCAD, IntelliCAD), from the moment each process starts.
 class StartingPlatform : public DBusPlatform {
   public:
-    std::int64_t StartProgram(std::string_view path) override {
-        const std::int64_t pid = DBusPlatform::StartProgram(path);
-        if (pid != 0)
-            started_.insert(pid);
-        return pid;
-    }
-
-    std::shared_ptr<AutomationObject> CreateObject(std::string_view progId) override {
-        // The server is on the bus when its object comes back: the host that was not there
-        // before is the one started here.
-        const QSet<qint64> before = hostProcesses();
-        auto object = DBusPlatform::CreateObject(progId);
-        for (const qint64 pid : hostProcesses())
-            if (!before.contains(pid))
-                started_.insert(pid);
-        return object;
-    }
-
     bool SessionEnding() override { return kallow::SessionEndSignals::Arrived(); }
 
     void EndStarted() {
-        // Only a process that still owns a host name is signalled, so a number that the system
-        // has given to another process since is never one of ours.
-        for (const qint64 pid : hostProcesses())
-            if (started_.contains(pid))
-                ::kill(static_cast<pid_t>(pid), SIGTERM);
+        // A program may still be starting, with no window and no name on the bus yet, when the
+        // session ends: it is known by its process. Only a process that is still the one started
+        // here is signalled, so a number that the system has given to another process since is
+        // never hit.
+        for (auto started = started_.cbegin(); started != started_.cend(); ++started)
+            if (startTime(started.key()) == started.value())
+                ::kill(static_cast<pid_t>(started.key()), SIGTERM);
         started_.clear();
     }
 
-  private:
-    QSet<qint64> hostProcesses() {
-        QSet<qint64> processes;
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        for (const QString& name : bus->registeredServiceNames().value()) {
-            if (!name.startsWith(kHostPrefix))
-                continue;
-            const auto pid = bus->servicePid(name);
-            if (pid.isValid() && pid.value() != 0)
-                processes.insert(pid.value());
-        }
-        return processes;
+  protected:
+    void ProgramStarted(std::int64_t pid) override {
+        if (const auto ticks = startTime(pid))
+            started_.insert(pid, *ticks);
     }
 
-    QSet<qint64> started_;
+  private:
+    QHash<qint64, qulonglong> started_;
 };
 
 }  // namespace

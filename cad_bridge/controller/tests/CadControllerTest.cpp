@@ -222,6 +222,24 @@ TEST_F(ClsCadTest, ASessionEndWhileTheMenuGoesInStopsTheStartAndEndsTheControlle
     EXPECT_EQ(tools->Cad(), nullptr);
 }
 
+// A log-out while the CAD program starts leaves the driver without a window: that is no failure
+// to tell at the end of a session, and the designer's choice of CAD program stays for the next
+// start instead of being asked for again.
+TEST_F(ClsCadTest, ASessionEndBeforeTheCadWindowCameKeepsTheChoiceAndTellsNothing) {
+    cadWindow = 0;  // the started program's window never comes
+    desktop.sessionEnding = [] { return true; };
+    tools = std::make_unique<CADTools>(Services());
+    tools->OnTerminate = [this] { events.push_back("Terminate"); };
+    desktop.Advance(400);
+    ASSERT_EQ(calls, (std::vector<std::string>{"Attach"}));
+    EXPECT_TRUE(HasEvent("Terminate"));
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& event) { return event.starts_with("Tell"); }),
+              0);
+    tools.reset();
+    EXPECT_EQ(StoredInterface(), 2);
+}
+
 TEST_F(ClsCadTest, ShowInterfaceShowsTheToolbarAgainAndAfterTheEndStartsWithTheLentProject) {
     brannoc::Workspace lender;
     StartAttached();

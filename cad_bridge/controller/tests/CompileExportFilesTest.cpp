@@ -128,6 +128,18 @@ TEST_F(CompileExportFilesTest, ADrawingGivesTheMapStatisticsTheReadersExpect) {
     EXPECT_EQ(ReadFile(Streets("Town")), "'MAIN ST'\r\n'OAK AVE'\r\n");
 }
 
+// A character field is filled from three characters on, counted as the extract stores them, one
+// byte each: a letter beyond ASCII is one character, however many bytes it takes once read.
+TEST_F(CompileExportFilesTest, AFieldIsFilledByItsCharactersNotItsBytes) {
+    Extracts("", Record({{13, "'\xE9"}}) + Record({{13, "'\xE9'"}}) + Record({{15, "\xDF\xE9"}}),
+             "");
+    Compile("Town.dwg");
+    const auto read = ReadBom(Bom("Town"));
+    const std::vector<std::pair<std::string, std::string>> groups(
+        read.begin() + static_cast<std::ptrdiff_t>(FixedItems().size()), read.end());
+    EXPECT_EQ(groups, (std::vector<std::pair<std::string, std::string>>{{"DCVAL '\xE9'", "1"}}));
+}
+
 TEST_F(CompileExportFilesTest, EmptyExtractsGiveZeroForEveryFixedItem) {
     Extracts("", "", "");
     Compile("Untitled");

@@ -110,6 +110,62 @@ TEST_F(DistortionFileFixture, SaveAndOpenGiveTheSameSlots) {
     EXPECT_EQ(opened.LabelText("SysCNM"), saved.LabelText("SysCNM"));
 }
 
+// A model text is stored one byte a character in Windows-1252, as the older programs read it, so
+// that 25 characters always fit; a text with a character beyond that code page keeps it, stored
+// in UTF-8. Both open as they were saved, and so do the texts of files written either way.
+TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
+    const struct {
+        const char* text;
+        std::string stored;
+    } cases[] = {
+        {"Line Extender LE-77 North", "Line Extender LE-77 North"},
+        {"Verst\u00E4rker K\u00F6ln-M\u00FClheim 1", "Verst\xE4rker K\xF6ln-M\xFClheim 1"},
+        {"Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12",
+         "Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SNDCalculator saved;
+        saved.SetCurrentDevice(3);
+        ASSERT_TRUE(saved.SetModelName(c.text));
+        const fs::path path = DistortionFile::Save(dir / "models.dst", saved);
+        const auto bytes = read(path);
+        FileBuilder expected;
+        expected.text(DistortionFile::Current).f64(saved.CSOLog());
+        const std::vector<std::uint8_t> head = expected.bytes;
+        // Slots 0 to 2 are 182 bytes each with an empty text; slot 3's text follows.
+        const std::size_t at = head.size() + 3 * 182;
+        ASSERT_GE(bytes.size(), at + 2 + c.stored.size());
+        std::int16_t length = 0;
+        std::memcpy(&length, bytes.data() + at, 2);
+        EXPECT_EQ(length, static_cast<std::int16_t>(c.stored.size()));
+        EXPECT_EQ(
+            std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())),
+            c.stored);
+
+        SNDCalculator opened;
+        DistortionFile::Open(path, opened);
+        EXPECT_EQ(opened.Slot(3).ModelName, c.text);
+    }
+    // An older program's file in Windows-1252, and one of ours that stored UTF-8.
+    for (const std::string& stored :
+         {std::string("K\xF6ln \xC4-1"), std::string("K\u00F6ln \u00C4-1")}) {
+        FileBuilder file;
+        file.text(DistortionFile::Current).f64(10).text(stored);
+        for (int slot = 0; slot < 8; ++slot) {
+            if (slot > 0)
+                file.text("");
+            for (int i = 0; i < 22; ++i)
+                file.f64(0);
+            file.i32(0);
+        }
+        SNDCalculator opened;
+        DistortionFile::Open(write("older.dst", file.bytes), opened);
+        EXPECT_EQ(opened.Slot(0).ModelName, "K\u00F6ln \u00C4-1");
+    }
+}
+
 TEST_F(DistortionFileFixture, FourSlotFormFillsTheFirstFourSlots) {
     FileBuilder file;
     file.text("Orvane Distortion File").f32(10);

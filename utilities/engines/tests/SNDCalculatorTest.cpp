@@ -133,11 +133,19 @@ TEST(SNDCalculator, NegativeCountFailsOnlyTheLogarithms) {
     EXPECT_THROW(SNDCalculator::Log10(-1), automation::Error);
 }
 
+// 25 characters, however many bytes each takes: ASCII, Latin-1 and beyond Windows-1252 alike.
 TEST(SNDCalculator, ModelTextsAreLimitedTo25Characters) {
-    SNDCalculator calc;
-    EXPECT_TRUE(calc.SetModelName("ABC-123"));
-    EXPECT_FALSE(calc.SetModelName(std::string(26, 'x')));
-    EXPECT_EQ(calc.Slot(0).ModelName, "ABC-123");
+    for (const std::string& text :
+         {std::string(25, 'x'), std::string("Verst\u00E4rker K\u00F6ln-M\u00FClheim 1"),
+          std::string("Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"),
+          "Amp \U0001F600" + std::string(20, '-')}) {
+        SCOPED_TRACE(text);
+        SNDCalculator calc;
+        EXPECT_TRUE(calc.SetModelName(text));
+        EXPECT_EQ(calc.Slot(0).ModelName, text);
+        EXPECT_FALSE(calc.SetModelName(text + "1"));
+        EXPECT_EQ(calc.Slot(0).ModelName, text);
+    }
 }
 
 }  // namespace

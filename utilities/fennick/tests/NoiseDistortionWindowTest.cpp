@@ -6,6 +6,7 @@
 #include <engines/DistortionFile.h>
 #include <kallow/ScriptedPromptService.h>
 #include <zemtra/ZemtraSettings.h>
+#include <zemtra/testing/ProgramLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,11 +210,36 @@ TEST_F(NoiseDistortionWindowTest, AnEmptiedFieldKeepsTheLastNumberAndLaterEditsS
     EXPECT_EQ(window_->Calculator().Slot(0).NoiseFigure, 8);
 }
 
-TEST_F(NoiseDistortionWindowTest, AModelTextLongerThan25CharactersIsRefused) {
-    type(box("Model"), "ABCDEFGHIJKLMNOPQRSTUVWXY");
-    QTest::keyClicks(box("Model"), "Z");
-    EXPECT_EQ(box("Model")->text(), "ABCDEFGHIJKLMNOPQRSTUVWXY");
-    EXPECT_EQ(window_->Calculator().Slot(0).ModelName, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+// The box holds 25 characters, whatever the letters and the locale, the slot and the file keep
+// them whole, and a 26th is refused.
+TEST_F(NoiseDistortionWindowTest, AModelTextHolds25CharactersAndRefusesMore) {
+    const char* const texts[] = {"ABCDEFGHIJKLMNOPQRSTUVWXY",
+                                 "Verst\u00E4rker K\u00F6ln-M\u00FClheim 1",
+                                 "Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"};
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+        const zemtra::testing::ProgramLocale program(locale);
+        if (!program.Installed())
+            continue;
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(locale) + ": " + text);
+            // QTest types ASCII only: each character comes as the key event that carries it.
+            box("Model")->selectAll();
+            for (const QChar character : QString::fromUtf8(text) + "Z") {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+                QApplication::sendEvent(box("Model"), &key);
+            }
+            EXPECT_EQ(box("Model")->text(), QString::fromUtf8(text));
+            EXPECT_EQ(window_->Calculator().Slot(0).ModelName, text);
+
+            prompts_->AnswerFile(file("models.dst"));
+            ASSERT_TRUE(window_->DistSave());
+            trigger("mnuFile0");
+            EXPECT_EQ(box("Model")->text(), "");
+            prompts_->AnswerFile(file("models.dst"));
+            trigger("mnuFile1");
+            EXPECT_EQ(box("Model")->text(), QString::fromUtf8(text));
+        }
+    }
 }
 
 TEST_F(NoiseDistortionWindowTest, SettingsAreReadAtLoadAndWrittenAtClose) {

@@ -212,9 +212,9 @@ void NoiseDistortionWindow::refuseTyped(QLineEdit* box, const QString& kept) {
 
 void NoiseDistortionWindow::Model_Change() {
     try {
-        const QString text = Model_->text();
-        if (text.size() > static_cast<int>(SNDDevice::MaxModelName) ||
-            !calc_.SetModelName(text.toStdString())) {
+        // The calculator counts the characters: an accented letter is one, a character beyond
+        // the Basic Multilingual Plane too.
+        if (!calc_.SetModelName(Model_->text().toStdString())) {
             const int caret = Model_->cursorPosition();
             Model_->setText(QString::fromStdString(calc_.Slot(calc_.CurrentDevice()).ModelName));
             Model_->setCursorPosition(std::min(caret, static_cast<int>(Model_->text().size())));

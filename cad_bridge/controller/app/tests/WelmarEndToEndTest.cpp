@@ -10,7 +10,10 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,6 +155,26 @@ QStringList HostNames() {
         if (name.startsWith("Welmar.CadHost.h"))
             hosts << name;
     return hosts;
+}
+
+// The CAD host processes that run with this test's folders, named on the bus or not yet: a host
+// that the bridge started is found from the moment its process exists.
+QList<qint64> HostProcessesWith(const QString& configFolder) {
+    const QString host = QFileInfo(CADHOST_PROGRAM).canonicalFilePath();
+    const QByteArray mark = "ORVANE_CONFIG_DIR=" + configFolder.toUtf8();
+    QList<qint64> found;
+    for (QDirIterator at("/proc", QDir::Dirs | QDir::NoDotAndDotDot); at.hasNext();) {
+        const QString folder = at.next();
+        bool number = false;
+        const qint64 pid = at.fileName().toLongLong(&number);
+        if (!number || QFileInfo(folder + "/exe").canonicalFilePath() != host)
+            continue;
+        QFile environment(folder + "/environ");
+        if (environment.open(QIODevice::ReadOnly) &&
+            environment.readAll().split('\0').contains(mark))
+            found << pid;
+    }
+    return found;
 }
 
 struct Personality {
@@ -500,6 +523,58 @@ TEST_P(WelmarEndToEndTest, ALogOutEndsTheProgramWithTheCadProgramItStarted) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 5000))
                 << "the CAD program it started still holds " << host.toStdString();
         }
+    }
+}
+
+// A log-out that comes while the bridge, started by hand, starts the CAD program (the program
+// file run, its window not yet there, its name not yet on the bus) ends the CAD program with the
+// bridge all the same, and the designer's choice of CAD program stays. The moments spread over
+// that part of the start on a quiet and on a busy machine; the last round signals as soon as the
+// host's process exists, before it can own its name.
+TEST_P(WelmarEndToEndTest, ALogOutWhileTheBridgeStartsTheCadProgramEndsThatProgramToo) {
+    host_.reset();
+    EndOtherHosts();
+    const int chosen = GetParam().ltNote ? 2 : 1;
+    constexpr int kWhenTheHostStarts = -1;
+    for (const int moment : {400, 600, 900, 1200, kWhenTheHostStarts}) {
+        SCOPED_TRACE(moment == kWhenTheHostStarts ? std::string("as the host starts")
+                                                  : std::to_string(moment) + " ms into the start");
+        zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", chosen);
+        QProcess welmar;
+        welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        welmar.setProcessChannelMode(QProcess::ForwardedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        welmar.start(WELMAR_PROGRAM, QStringList{});
+        ASSERT_TRUE(welmar.waitForStarted(5000));
+        if (moment == kWhenTheHostStarts) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !HostProcessesWith(folder_.path()).isEmpty(); }, 20000))
+                << "the bridge started no CAD program";
+        } else {
+            QTest::qWait(std::max<int>(0, moment - static_cast<int>(clock.elapsed())));
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(welmar.processId()), SIGTERM), 0);
+        const bool ended = welmar.waitForFinished(10000);
+        if (!ended) {
+            welmar.kill();
+            welmar.waitForFinished(5000);
+        }
+        EXPECT_TRUE(ended) << "the bridge did not end";
+        EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(welmar.exitCode(), 0);
+        EXPECT_EQ(
+            zemtra::ZemtraSettings().ReadNumber(CadOptions::kSection, "CAD Interface", 0, false),
+            chosen)
+            << "the choice of CAD program was forgotten";
+        const bool noHost =
+            QTest::qWaitFor([&] { return HostProcessesWith(folder_.path()).isEmpty(); }, 10000);
+        const QList<qint64> left = HostProcessesWith(folder_.path());
+        for (const qint64 pid : left)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        EXPECT_TRUE(noHost) << left.size() << " CAD host(s) left running, named "
+                            << HostNames().join(", ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 5000));
     }
 }
 
