@@ -794,11 +794,21 @@ void ApplicationServer::sweep() {
 }
 
 void ApplicationServer::quitLater(ApplicationObject* object) {
-    QTimer::singleShot(kSweepRetryMs, object, [this, object] {
+    // A box that the work below brings up once its own box was answered (a macro stopped by the
+    // cancel of its running window says so) would hold that work, and the Quit, until someone
+    // answered it.
+    quitLater(object, std::make_shared<const kallow::PromptService::NobodyAnswers>());
+}
+
+void ApplicationServer::quitLater(ApplicationObject* object,
+                                  std::shared_ptr<const void> nobodyAnswers) {
+    QTimer::singleShot(kSweepRetryMs, object, [this, object, nobodyAnswers]() mutable {
         if (QThread::currentThread()->loopLevel() > 1) {
-            quitLater(object);
+            quitLater(object, std::move(nobodyAnswers));
             return;
         }
+        // The question Exit asks about a changed design is the client's to answer.
+        nobodyAnswers.reset();
         object->Quit();
         // The client had its answer long ago: a failure of the unload goes to the log.
         if (const auto error = Adaptor::TakeError()) {

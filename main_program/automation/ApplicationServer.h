@@ -103,8 +103,11 @@ class ApplicationServer : public QObject, public ProjectLender {
     void clientGone(const QString& owner);
     // Ends the objects that nothing holds any more.
     void sweep();
-    // Quits `object` once no nested event loop is left on the stack, then lets it go.
+    // Quits `object` once no nested event loop is left on the stack, then lets it go. Until
+    // then every box that comes up is answered as cancelled (`nobodyAnswers` holds that), so
+    // that the loops below end.
     void quitLater(ApplicationObject* object);
+    void quitLater(ApplicationObject* object, std::shared_ptr<const void> nobodyAnswers);
     void checkIdle();
     bool serveTree(QString* error);
     void unlend(int number);

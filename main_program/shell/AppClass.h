@@ -165,6 +165,8 @@ class AppClass {
     const std::string& EquipList(std::int32_t n) const;
     void UpdateEquipLists(std::int32_t deviceType);
     void MainFormUnloaded();
+    // The report window goes with the main window; the module stays for the next report.
+    void CloseReport();
     // What is stored in the settings from now on reaches the file together with what the
     // controller stores as it ends: the main window's unload asks for it when the program ends
     // with the window, so that leaving the program replaces the file once.

@@ -176,6 +176,11 @@ void AppClass::ShowReport(std::int32_t report) {
     }
 }
 
+void AppClass::CloseReport() {
+    if (reportModule_)
+        reportModule_->Close();
+}
+
 void AppClass::ShowEquipEditor() {
     if (!equipEdit_) {
         const std::string program = Settings().ReadText(1, "Equipment Editor", "");

@@ -76,8 +76,21 @@ class PromptService {
     // Opens a web page in the desktop's browser.
     virtual void OpenWebPage(QWidget* owner, const QUrl& page) = 0;
 
-    // The service in use: the real dialogs unless a test installed another.
+    // The service in use: the real dialogs unless a test installed another, and one that
+    // answers at once while nobody answers.
     static PromptService& Current();
+    // While the program ends (a log-out, a script's Quit of a window whose boxes were up) nobody
+    // is there to answer: every prompt asked meanwhile is answered at once as cancelled, shown to
+    // nobody, and a program dialog run through RunDialog returns rejected. A box that waited
+    // would hold the end for good. Counted, so that nested ends each end their own.
+    class NobodyAnswers {
+      public:
+        NobodyAnswers();
+        ~NobodyAnswers();
+        NobodyAnswers(const NobodyAnswers&) = delete;
+        NobodyAnswers& operator=(const NobodyAnswers&) = delete;
+    };
+    static bool NobodyAnswering();
     // Installs `service` for the rest of the process (or until the next call); null restores the
     // real dialogs.
     static void Install(std::unique_ptr<PromptService> service);

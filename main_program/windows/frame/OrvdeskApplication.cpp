@@ -7,6 +7,7 @@
 #include "shell/UnhandledFaults.h"
 #include "windows/frame/HelpKey.h"
 #include "windows/shared/CommandPictures.h"
+#include "windows/shared/LostWindows.h"
 
 namespace orvdesk {
 
@@ -15,7 +16,10 @@ OrvdeskApplication::OrvdeskApplication(int& argc, char** argv) : QApplication(ar
     // The command bar's branch picture stands for the program in every title bar; the branch
     // sheets show their own branch icons.
     setWindowIcon(CommandPictures::Picture(293, "Branch"));
+    lostWindows_ = std::make_unique<LostWindows>();
 }
+
+OrvdeskApplication::~OrvdeskApplication() = default;
 
 bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
     // Events of the bus's own thread are not the program's handling.

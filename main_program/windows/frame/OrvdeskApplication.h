@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <vector>
 
 namespace orvdesk {
 
 class AppClass;
+class LostWindows;
 
 // The program's application object. An exception that leaves an event handler reaches the event
 // loop here; while the crash filter is installed it is reported through the controller's error
@@ -14,6 +16,7 @@ class AppClass;
 class OrvdeskApplication : public QApplication {
   public:
     OrvdeskApplication(int& argc, char** argv);
+    ~OrvdeskApplication() override;
 
     void SetController(AppClass* controller) { controller_ = controller; }
     bool notify(QObject* receiver, QEvent* event) override;
@@ -28,6 +31,7 @@ class OrvdeskApplication : public QApplication {
 
   private:
     AppClass* controller_ = nullptr;
+    std::unique_ptr<LostWindows> lostWindows_;
     // The number of running event loops when each event being handled on the program's thread
     // came in, outermost first.
     std::vector<int> loopsAtHandling_;

@@ -399,6 +399,7 @@ void QtMainWindow::unloadSteps() {
             if (child->isWindow())
                 child->close();
     });
+    ignoringErrors([&] { app->CloseReport(); });
     settingsForm_.reset();
     optionsForm_.reset();
     modifyBranchesForm_ = nullptr;

@@ -28,6 +28,9 @@ class ShortReportWindow : public QMainWindow {
         : preview_(new ReportPreview), measure_(font()), printer_(std::make_unique<QPrinter>()) {
         setObjectName("frmShortReport");
         setAttribute(Qt::WA_DeleteOnClose, false);
+        // A report left open beside the main window never keeps the program running once the
+        // main window has gone.
+        setAttribute(Qt::WA_QuitOnClose, false);
         setCentralWidget(preview_);
         auto* bar = addToolBar("Report");
         bar->setMovable(false);

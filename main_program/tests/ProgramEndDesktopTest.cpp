@@ -1,0 +1,356 @@
+// The program ends when it should, whatever window or box is up, on a real X server with a
+// window manager: Alt+F4 on the main window after a report window was closed from outside it, a
+// script's Quit while a box of the designer's is up, and a log-out while a box is up or comes up
+// as the end enters a half-typed code. Each is the program as the desktop starts it.
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <zemtra/ZemtraSettings.h>
+
+#include "macros/MacroStore.h"
+
+namespace orvdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long the program may take to end once it should: it ends in a fraction of a second, or
+// lives on for good.
+constexpr int kEndsWithinMs = 5000;
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+// What xdotool printed; empty when it failed or found nothing.
+QString xdotool(const QStringList& arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    if (!run.waitForFinished(30000)) {
+        run.kill();
+        run.waitForFinished();
+        return {};
+    }
+    return run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
+                               : QString();
+}
+
+QString shownWindow(const QString& name) {
+    return xdotool(
+               {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"})
+        .section('\n', 0, 0);
+}
+
+// The first shown window whose whole name is `name`, once it is mapped; empty when none came.
+QString windowNamed(const QString& name) {
+    QString id;
+    waitFor([&] { return !(id = shownWindow(name)).isEmpty(); });
+    return id;
+}
+
+void keys(const QString& window, const QString& keys) {
+    xdotool({"windowactivate", "--sync", window});
+    xdotool(QStringList{"key", "--clearmodifiers", "--delay", "100"} + keys.split(' '));
+}
+
+xcb_atom_t atom(xcb_connection_t* x, const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Waits until the program has read every X event sent to it so far (the keys typed included):
+// the window manager's ping, which the toolkit answers in the order the events came.
+bool handledSoFar(const QString& window, int milliseconds = 60000) {
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(x.get()))
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
+    // The answer goes to the root window, to those who listen there.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.get(), root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t protocols = atom(x.get(), "WM_PROTOCOLS");
+    const xcb_atom_t ping = atom(x.get(), "_NET_WM_PING");
+    const xcb_window_t target = window.toUInt();
+    xcb_client_message_event_t asked{};
+    asked.response_type = XCB_CLIENT_MESSAGE;
+    asked.format = 32;
+    asked.window = target;
+    asked.type = protocols;
+    asked.data.data32[0] = ping;
+    asked.data.data32[1] = XCB_CURRENT_TIME;
+    asked.data.data32[2] = target;
+    xcb_send_event(x.get(), 0, target, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&asked));
+    xcb_flush(x.get());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x.get())) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event,
+                                                                                   &std::free);
+            const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && answer->type == protocols &&
+                answer->data.data32[0] == ping && answer->data.data32[2] == target)
+                return true;
+        }
+        pollfd wait{xcb_get_file_descriptor(x.get()), POLLIN, 0};
+        ::poll(&wait, 1, 200);
+    }
+    return false;
+}
+
+// The screen as it is now, kept for a look.
+void keepPicture(const QString& name) {
+    QDir().mkpath(ORVDESK_PICTURE_DIR);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(ORVDESK_PICTURE_DIR "/program-end-%1.png").arg(name));
+}
+
+class ProgramEndDesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+        folder = fs::temp_directory_path() / ("orvdesk-end-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        user = folder / "user";
+        freshSettings();
+        plant = folder / "Plant.dsgn";
+        fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", plant);
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // As at a first start, with no tip and no start dialog in the way: the windows the last
+    // start left in front would take the keys.
+    void freshSettings() {
+        fs::remove_all(user);
+        fs::create_directories(user);
+        zemtra::ZemtraSettings first(user / "settings.ini");
+        first.WriteNumber(1, "Tip of the Day", 0);
+        first.WriteNumber(1, "Program Startup", 1);
+    }
+
+    // The program as the desktop starts it, with folders of this test's own.
+    void launch(const QStringList& arguments) {
+        // One that lived on after a case that failed goes first.
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const fs::path place = folder / name;
+            fs::create_directories(place);
+            env.insert(name, QString::fromStdString(place.string()));
+        }
+        env.insert("ORVANE_CONFIG_DIR", QString::fromStdString(user.string()));
+        env.insert("ORVANE_DATA_DIR", ORVDESK_TEST_DATA_DIR);
+        env.remove("ORVANE_LOG_FILE");
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QStringLiteral("/"));
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(ORVDESK_BINARY, arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    // Whether the program ended, as Exit ends it, within the bound from now.
+    ::testing::AssertionResult endsSoon() {
+        QElapsedTimer waited;
+        waited.start();
+        if (!program.waitForFinished(kEndsWithinMs))
+            return ::testing::AssertionFailure()
+                   << "the program still runs " << kEndsWithinMs / 1000 << " s later";
+        if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+            return ::testing::AssertionFailure() << "it did not end by returning";
+        return ::testing::AssertionSuccess() << "ended after " << waited.elapsed() << " ms";
+    }
+
+    bool placeWritten() const {
+        return zemtra::ZemtraSettings(user / "settings.ini").RestorePlacement(1, "").has_value();
+    }
+
+    fs::path folder;
+    fs::path user;
+    fs::path plant;
+    QProcess program;
+};
+
+// A report window that went by the window manager's close, or whose X window another program
+// destroyed (`xdotool windowclose`), is not in the way: the next report opens, and Alt+F4 on the
+// main window ends the program, the print preview open or not.
+TEST_F(ProgramEndDesktopTest, AfterAReportWindowClosedFromOutsideTheNextOpensAndAltF4EndsIt) {
+    struct Case {
+        const char* what;
+        bool destroyed;
+        bool preview;
+    };
+    for (const Case& c :
+         {Case{"closed by the window manager", false, false}, Case{"destroyed", true, false},
+          Case{"destroyed, preview open", true, true}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        launch({QString::fromStdString(plant.string())});
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        keys(main, QStringLiteral("alt+r Return"));
+        const QString design = windowNamed(QStringLiteral("Design Summary"));
+        ASSERT_FALSE(design.isEmpty()) << "Reports > Design showed no window";
+        if (c.destroyed)
+            xdotool({"windowclose", design});
+        else
+            keys(design, QStringLiteral("alt+F4"));
+        ASSERT_TRUE(
+            waitFor([] { return shownWindow(QStringLiteral("Design Summary")).isEmpty(); }));
+
+        keys(main, QStringLiteral("alt+r Down Return"));
+        const QString materials = windowNamed(QStringLiteral("Materials"));
+        ASSERT_FALSE(materials.isEmpty()) << "Reports > Materials showed no window";
+        if (c.preview) {
+            keys(main, QStringLiteral("alt+f w"));
+            ASSERT_FALSE(windowNamed(QStringLiteral("Print")).isEmpty()) << "no print preview";
+        }
+        keepPicture(QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
+        const auto written = fs::last_write_time(plant);
+        keys(main, QStringLiteral("ctrl+s"));
+        ASSERT_TRUE(waitFor([&] { return fs::last_write_time(plant) != written; }))
+            << "Ctrl+S did not save";
+        keys(main, QStringLiteral("alt+F4"));
+        EXPECT_TRUE(endsSoon());
+        EXPECT_TRUE(shownWindow(QStringLiteral("Materials")).isEmpty());
+        EXPECT_TRUE(shownWindow(QStringLiteral("Print")).isEmpty());
+    }
+}
+
+// A log-out (SIGTERM) while a box is up, or while the end enters a half-typed code that is not
+// understood and so brings up its box, ends the program as a log-out does: nobody is there to
+// answer, so the box waits for no one, and the window's place is written.
+TEST_F(ProgramEndDesktopTest, ALogOutWithABoxUpOrComingUpEndsTheProgram) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool boxUp;
+    };
+    for (const Case& c : {Case{"box up", "n Return", true}, Case{"half-typed code", "n", false}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        launch({QString::fromStdString(plant.string())});
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        // A new branch, whose sheet takes the code once it has come up and has the keyboard.
+        keys(main, QStringLiteral("ctrl+n"));
+        ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+        keys(main, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+        if (c.boxUp) {
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane")).isEmpty())
+                << "the code brought no box";
+            keepPicture(QStringLiteral("code-not-understood"));
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        EXPECT_TRUE(endsSoon());
+        EXPECT_TRUE(placeWritten()) << "the main window's place was not written";
+    }
+}
+
+// A script's Quit while a box of the designer's is up: the box is answered as cancelled, and so
+// is every box that the work below it brings up as it ends, and the program ends.
+class ProgramEndBusTest : public ProgramEndDesktopTest {
+  protected:
+    static QDBusMessage call(const QString& path, const QString& interface, const QString& member,
+                             const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
+                                                              path, interface, member);
+        message.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(message, QDBus::Block, 60000);
+    }
+    static QVariant result(const QDBusMessage& reply) {
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const QVariant value = reply.arguments().value(0);
+        return value.userType() == qMetaTypeId<QDBusVariant>()
+                   ? value.value<QDBusVariant>().variant()
+                   : value;
+    }
+    static QString path(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
+    static void set(const QString& object, const QString& name, const QVariant& value) {
+        result(call(object, "org.freedesktop.DBus.Properties", "Set",
+                    {QString(), name, QVariant::fromValue(QDBusVariant(value))}));
+    }
+
+    // The program started for a script, its Application shown.
+    QString shownApplication() {
+        launch({QStringLiteral("--automation")});
+        EXPECT_TRUE(waitFor([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("Orvdesk.Application"));
+        })) << "the program did not serve Orvdesk.Application";
+        const QString app =
+            path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+        set(app, QStringLiteral("Visible"), true);
+        EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
+            << "the main window did not show";
+        return app;
+    }
+};
+
+TEST_F(ProgramEndBusTest, QuitWithAMacroRunningFromAltF8EndsTheProgramWithNoBox) {
+    MacroSet set;
+    set.functions = {{"Forever", "function Forever() { for (;;) {} }"}};
+    WriteMacroSet((user / "Macros1.mdb").string(), set);
+    const QString app = shownApplication();
+    ASSERT_FALSE(app.isEmpty());
+    keys(windowNamed(QStringLiteral("Orvane - [Untitled]")), QStringLiteral("alt+F8"));
+    const QString dialog = windowNamed(QStringLiteral("Execute a macro function"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Alt+F8 brought no dialog";
+    keys(dialog, QStringLiteral("Tab"));
+    xdotool({"type", "--delay", "50", "Forever"});
+    keys(dialog, QStringLiteral("Return"));
+    ASSERT_FALSE(windowNamed(QStringLiteral("Macro running")).isEmpty()) << "the macro did not run";
+    keepPicture(QStringLiteral("macro-running"));
+
+    result(call(app, "Orvdesk.Application", "Quit"));
+    EXPECT_TRUE(endsSoon());
+    EXPECT_TRUE(shownWindow(QStringLiteral("Orvane")).isEmpty()) << "a box was left";
+}
+
+}  // namespace
+}  // namespace orvdesk

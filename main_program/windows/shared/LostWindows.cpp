@@ -1,0 +1,66 @@
+#include "windows/shared/LostWindows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace orvdesk {
+
+LostWindows::LostWindows() {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+LostWindows::~LostWindows() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+}
+
+bool LostWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int type = event->response_type & ~0x80;
+    if (type == 0) {
+        const auto* error = static_cast<const xcb_generic_error_t*>(message);
+        return lost_.contains(error->resource_id);
+    }
+    if (type == XCB_DESTROY_NOTIFY) {
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        // Reported to the window itself, and to its parent (the window manager's frame).
+        if (destroyed->event == destroyed->window)
+            lost(destroyed->window);
+    }
+    return false;
+}
+
+void LostWindows::lost(unsigned window) {
+    // The toolkit lets go of a window's X window before the server reports it destroyed: a
+    // widget whose window still has that X window lost it to another client.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        QWindow* handle = widget->windowHandle();
+        if (handle == nullptr || handle->handle() == nullptr || handle->winId() != window)
+            continue;
+        lost_.insert(window);
+        // Closed once the toolkit has done with the event that told it.
+        QTimer::singleShot(0, widget, [widget = QPointer<QWidget>(widget), window] {
+            QWindow* handle = widget.isNull() ? nullptr : widget->windowHandle();
+            if (handle == nullptr || handle->handle() == nullptr || handle->winId() != window)
+                return;
+            handle->close();
+            // A window that refuses its close (one that only hides, one that asks first) is
+            // gone all the same: shown again, it gets a new X window.
+            if (!widget.isNull() && widget->windowHandle() == handle && handle->handle()) {
+                widget->hide();
+                handle->destroy();
+            }
+        });
+        return;
+    }
+}
+
+}  // namespace orvdesk
