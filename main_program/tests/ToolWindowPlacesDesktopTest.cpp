@@ -2,10 +2,12 @@
 // screen no longer reaches, and a window floated above the main window and docked again.
 // ctest runs the file on a small and a large screen.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -13,14 +15,20 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
+
+#include <brannoc/Brannoc.h>
 
 #include "DesktopFixture.h"
+#include "PlantBuilder.h"
 #include "WindowManagerView.h"
 #include "shell/AppWindows.h"
 #include "windows/analysis/ItemDetailWindow.h"
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -107,6 +115,110 @@ TEST_F(ToolWindowPlacesDesktopTest, ToolWindowsStoredFarOffTheScreenComeBackWhol
         SplashWindow::UnloadSplash();
         app_.reset();
     }
+}
+
+// The pop-up menu's Stay on Top floats the item detail above the main window and, chosen again,
+// docks it back where it was: docked again it draws its tab, the frequencies over its columns
+// and the row of the item the sheet is on, as the screen shows them, and follows the sheet.
+TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTabHeaderAndRow) {
+    QtMainWindow& window = showMaximised();
+    auto project = app().ActiveProject();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    for (std::int16_t f = 0; f < 5; ++f)
+        project->Settings()->SetFrequencyLabel(f, std::to_string(55 + 100 * f) + " MHz");
+    const BranchPtr branch = project->Branches()->Item(1);
+    branch->AddItem("150.7");
+    branch->AddItem("-4");
+    auto& sheets = dynamic_cast<QtBranchWindows&>(app().BranchWindows());
+    sheets.SetVisible(branch, true);
+    ASSERT_TRUE(waitFor([&] { return sheets.Window(branch) != nullptr; }));
+    sheets.Window(branch)->GotoItem(2);
+    ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(orvdAppWindowInfo)); }));
+    auto& info = dynamic_cast<ItemDetailWindow&>(*frameOf(orvdAppWindowInfo));
+    ASSERT_TRUE(waitFor([&] {
+        return info.RowLabel()->text() == " 2/2" && info.Frequency(0)->text() == "55 MHz";
+    })) << info.RowLabel()->text().toStdString() << " "
+        << info.Frequency(0)->text().toStdString();
+    QTabBar* tab = info.findChild<QTabBar*>("TabStrip1");
+    ASSERT_NE(tab, nullptr);
+
+    // Where the tab, the first frequency and the row are on the screen while docked, and what
+    // the X server shows there: the window docks back to the same place.
+    const QWidget* const parts[] = {tab, info.Frequency(0), info.RowLabel()};
+    const char* const names[] = {"the \"Details\" tab", "the first frequency", "the item's row"};
+    std::vector<QRect> places;
+    for (const QWidget* part : parts)
+        places.emplace_back(part->mapTo(&window, QPoint(0, 0)), part->size());
+    const auto shown = [&](const std::string& when) {
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        EXPECT_TRUE(screen.save(
+            QString::fromStdString(picture("item-detail-" + when + "-" + screenName()).string())));
+        std::vector<QImage> seen;
+        for (const QRect& place : places)
+            seen.push_back(screen.copy(place));
+        return seen;
+    };
+    const auto drawnDark = [](const QImage& part) {
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qGray(part.pixel(x, y)) < 96)
+                    return true;
+        return false;
+    };
+    std::vector<QImage> docked;
+    ASSERT_TRUE(waitFor([&] {
+        docked = shown("docked");
+        return std::all_of(docked.begin(), docked.end(), drawnDark);
+    })) << "the tab, the first frequency and the row are drawn";
+    const QRect dockedPlace = info.Placed()->geometry();
+    const QRect inside = info.geometry();
+
+    // The menu runs a loop of its own until it is answered: the answer is typed from there.
+    const auto stayOnTop = [&] {
+        QWidget* over = info.Frequency(2);
+        const QPoint at = over->mapToGlobal(over->rect().center());
+        QTimer answer;
+        bool typed = false;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!typed && QApplication::activePopupWidget()) {
+                typed = true;
+                type("s");
+            }
+        });
+        answer.start(50);
+        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "3"});
+        EXPECT_TRUE(waitFor([&] { return typed && !QApplication::activePopupWidget(); }));
+    };
+    stayOnTop();
+    ASSERT_TRUE(waitFor([&] { return info.Floating(); }));
+    ASSERT_TRUE(waitForWindowManager(
+        info, [](const WindowManagerView&) { return true; }, "frame the floating item detail"));
+    EXPECT_TRUE(info.screen()->grabWindow(0).save(
+        QString::fromStdString(picture("item-detail-floating-" + screenName()).string())));
+    stayOnTop();
+    ASSERT_TRUE(waitFor([&] { return !info.Floating() && onScreen(&info); }));
+    ASSERT_EQ(info.Placed()->geometry(), dockedPlace);
+
+    // Another item, then the same one again: the row shows each, the tab and the frequency stay
+    // as they were. The floating window may still be on the screen for a moment.
+    sheets.Window(branch)->GotoItem(1);
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<QImage> other = shown("other-item");
+        return other[0] == docked[0] && other[1] == docked[1] && other[2] != docked[2];
+    })) << "the row shows the first item under the same tab and frequency";
+    sheets.Window(branch)->GotoItem(2);
+    std::vector<QImage> again;
+    waitFor([&] {
+        again = shown("docked-again");
+        return again == docked;
+    });
+    for (std::size_t i = 0; i < docked.size(); ++i)
+        EXPECT_TRUE(again[i] == docked[i]) << names[i] << " is drawn as it was";
+    // Inside its sub-window as before, with no window of its own left from floating.
+    EXPECT_EQ(info.geometry(), inside);
+    EXPECT_EQ(info.windowHandle(), nullptr);
 }
 
 // A window that floated when it was last closed floats again at the place it was stored at:

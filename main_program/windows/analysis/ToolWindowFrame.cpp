@@ -325,7 +325,9 @@ void ToolWindowFrame::setFloating(bool floating) {
             old->deleteLater();
     } else if (area_) {
         const QRect place = geometry();
-        setParent(nullptr);
+        // Straight from the floating window into a sub-window: that ends its own window on the
+        // screen. Made a parentless window first, it would keep it inside the sub-window, where
+        // it takes moves meant for the floating window and stops drawing what changes.
         dock();
         sub_->setGeometry(place);
     } else {
