@@ -222,12 +222,13 @@ TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTa
 }
 
 // A window that floated when it was last closed floats again at the place it was stored at:
-// stored far off the screen, it floats whole on the screen, its title bar there to grab.
+// stored far off the screen, it floats whole on the screen, its title bar there to grab, its
+// frame too once the window manager has told its edges.
 TEST_F(ToolWindowPlacesDesktopTest, AFloatingToolWindowStoredOffTheScreenFloatsWholeOnIt) {
     settings_->WriteNumber(1, "InfoLeft", 300000);
     settings_->WriteNumber(1, "InfoTop", 200000);
     settings_->WriteNumber(1, "InfoKeepOnTop", -1);
-    showMaximised();
+    QtMainWindow& window = showMaximised();
     ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(orvdAppWindowInfo)); }));
     ToolWindowFrame& info = *frameOf(orvdAppWindowInfo);
     ASSERT_TRUE(info.Floating());
@@ -239,6 +240,16 @@ TEST_F(ToolWindowPlacesDesktopTest, AFloatingToolWindowStoredOffTheScreenFloatsW
             return screen.contains(view.Frame()) && view.client.top() > view.Frame().top();
         },
         "frame the floating item detail whole on the screen"));
+
+    // Docked again, it has no window of its own, also once the window manager has changed the
+    // state of another window.
+    app().AppWindows().Item(orvdAppWindowInfo).SetKeepOnTop(false);
+    ASSERT_FALSE(info.Floating());
+    window.showNormal();
+    EXPECT_TRUE(waitForWindowManager(
+        window, [](const WindowManagerView& view) { return !view.maximised; },
+        "restore the main window"));
+    EXPECT_EQ(info.windowHandle(), nullptr);
 }
 
 }  // namespace
