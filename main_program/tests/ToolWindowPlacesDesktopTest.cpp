@@ -3,6 +3,7 @@
 // ctest runs the file on a small and a large screen.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
