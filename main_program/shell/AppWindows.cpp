@@ -1,5 +1,6 @@
 #include "AppWindows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -20,8 +21,6 @@ namespace {
 // frame and its title, menu and command bars above the client area.
 constexpr float kFloatOffsetX = 6;
 constexpr float kFloatOffsetY = 67;
-// How much of a restored tool window stays on the screen at the right and at the bottom.
-constexpr float kScreenMargin = 80;
 
 // Twips are kept as whole numbers, rounded half to even.
 std::int32_t wholeTwips(float value) {
@@ -297,7 +296,7 @@ void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
 }
 
 void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
-                         const std::string& name, float screenWidth, float screenHeight) {
+                         const std::string& name, const ToolRoomFor& roomFor) {
     constexpr const char* source = "Orvdesk.basDesign.RestoreToolPosition";
     try {
         float values[] = {form.Left(), form.Top(), form.Width(), form.Height()};
@@ -313,19 +312,22 @@ void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), source);
     }
-    // Only the right and bottom edges are guarded: a negative place is kept, since it may be a
-    // second screen left of or above the primary one.
+    // A place stored on another screen, or with the main window larger, may be anywhere: the
+    // window comes back whole where the designer can see it, or else with its top left corner,
+    // the title bar with it, in view.
     try {
-        const float maxLeft = screenWidth - kScreenMargin * MainProgram::TwipsPerPixelX;
-        if (form.Left() >= maxLeft)
-            form.Move(maxLeft, form.Top(), form.Width(), form.Height());
-    } catch (...) {
-        MainProgram::LogError(MainProgram::CurrentError(), source);
-    }
-    try {
-        const float maxTop = screenHeight - kScreenMargin * MainProgram::TwipsPerPixelY;
-        if (form.Top() >= maxTop)
-            form.Move(form.Left(), maxTop, form.Width(), form.Height());
+        const ToolPlace room =
+            roomFor(ToolPlace{form.Left(), form.Top(), form.Width(), form.Height()});
+        if (form.Width() > room.width || form.Height() > room.height)
+            form.Move(form.Left(), form.Top(), std::min(form.Width(), room.width),
+                      std::min(form.Height(), room.height));
+        // Read again: a form keeps its least size.
+        const float left =
+            std::max(room.left, std::min(form.Left(), room.left + room.width - form.Width()));
+        const float top =
+            std::max(room.top, std::min(form.Top(), room.top + room.height - form.Height()));
+        if (left != form.Left() || top != form.Top())
+            form.Move(left, top, form.Width(), form.Height());
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), source);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,9 +106,20 @@ class AppWindows {
 // Placement of tool forms in the settings store (section 1, `name` + "Left" ...).
 void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
                       const std::string& name);
-// Reads the placement with the form's current values as defaults and keeps the form's right
-// and bottom edges reachable on the screen.
+// A rectangle in twips.
+struct ToolPlace {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+// Where a tool window placed at `place` must lie to be seen whole: the main window's area for a
+// docked window, the screen it is over for a floating one.
+using ToolRoomFor = std::function<ToolPlace(const ToolPlace& place)>;
+// Reads the placement with the form's current values as defaults and keeps the form whole
+// inside its room: one stored on a larger screen, or past any edge, is moved in, and one larger
+// than the room is made as small as the room or its least size, its top left corner in it.
 void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
-                         const std::string& name, float screenWidth, float screenHeight);
+                         const std::string& name, const ToolRoomFor& roomFor);
 
 }  // namespace orvdesk

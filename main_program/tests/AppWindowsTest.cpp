@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "PrefsDoubles.h"
 #include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
@@ -241,36 +247,67 @@ TEST(AppWindowsTest, ResetDeletesTheFortyTwoKeysAndReopensEveryWindowDocked) {
     EXPECT_TRUE(graph.KeepOnTop());
 }
 
+// A form with a least size, as a window has.
 struct PlacedDouble : ToolDouble<ToolForm> {
     using ToolDouble::ToolDouble;
+    void Move(float l, float t, float w, float h) override {
+        ToolDouble::Move(l, t, std::max(w, leastWidth), std::max(h, leastHeight));
+    }
+    float leastWidth = std::numeric_limits<float>::lowest();
+    float leastHeight = std::numeric_limits<float>::lowest();
 };
 
-TEST(AppWindowsTest, RestoredPlacementStaysReachableAtTheRightAndBottom) {
+TEST(AppWindowsTest, RestoredPlacementComesBackWholeInsideItsRoom) {
     struct Case {
-        std::optional<std::int32_t> left, top;  // stored; none: the form's own
-        float expectLeft, expectTop;
+        const char* name;
+        ToolPlace room;
+        std::optional<std::int32_t> left, top, width, height;  // stored; none: the form's own
+        ToolPlace expected;
     };
-    // 1024 by 768 pixels at 15 twips: the last reachable place is 14160, 10320.
+    // An area of 1024 by 768 pixels at 15 twips, and a screen left of the primary one; the form
+    // is 2000 by 1500 twips unless stored otherwise, and no less than 3000 by 900.
+    const ToolPlace area{0, 0, 15360, 11520};
+    const ToolPlace leftScreen{-15360, 0, 15360, 11520};
     const Case cases[] = {
-        {30000, 30000, 14160, 10320},           {14160, 10319, 14160, 10319},
-        {14159, 10320, 14159, 10320},           {-5000, -200, -5000, -200},
-        {std::nullopt, std::nullopt, 300, 400},
+        {"nothing stored", area, {}, {}, {}, {}, {300, 400, 3000, 1500}},
+        {"inside", area, 12360, 10020, {}, {}, {12360, 10020, 3000, 1500}},
+        {"a twip past the right and bottom", area, 12361, 10021, {}, {},
+         {12360, 10020, 3000, 1500}},
+        {"far right and down", area, 300000, 200000, {}, {}, {12360, 10020, 3000, 1500}},
+        {"left of and above the area", area, -5000, -200, {}, {}, {0, 0, 3000, 1500}},
+        {"larger than the area", area, 9000, 9000, 400000, 300000, {0, 0, 15360, 11520}},
+        {"on a screen to the left", leftScreen, -5000, -200, {}, {}, {-5000, 0, 3000, 1500}},
+        {"the least size larger than the room", ToolPlace{0, 0, 2000, 600}, 500, 500, {}, {},
+         {0, 0, 3000, 900}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchSettings settings;
-        if (c.left)
-            settings->WriteNumber(1, "InfoLeft", *c.left);
-        if (c.top)
-            settings->WriteNumber(1, "InfoTop", *c.top);
-        settings->WriteNumber(1, "InfoWidth", 2000);
+        const std::pair<const char*, std::optional<std::int32_t>> stored[] = {
+            {"InfoLeft", c.left},
+            {"InfoTop", c.top},
+            {"InfoWidth", c.width},
+            {"InfoHeight", c.height}};
+        for (const auto& [key, value] : stored)
+            if (value)
+                settings->WriteNumber(1, key, *value);
         CallLog log;
         PlacedDouble form(log, "Info");
-        form.Move(300.4f, 399.6f, 1000, 1500);
-        RestoreToolPosition(*settings, form, "Info", 1024 * 15, 768 * 15);
-        EXPECT_EQ(form.left, c.expectLeft);
-        EXPECT_EQ(form.top, c.expectTop);
-        EXPECT_EQ(form.width, 2000);
-        EXPECT_EQ(form.height, 1500);
+        form.leastWidth = 3000;
+        form.leastHeight = 900;
+        form.Move(300.4f, 399.6f, 2000, 1500);
+        std::vector<ToolPlace> asked;
+        RestoreToolPosition(*settings, form, "Info", [&](const ToolPlace& place) {
+            asked.push_back(place);
+            return c.room;
+        });
+        EXPECT_EQ(form.left, c.expected.left);
+        EXPECT_EQ(form.top, c.expected.top);
+        EXPECT_EQ(form.width, c.expected.width);
+        EXPECT_EQ(form.height, c.expected.height);
+        // The room is asked for the place read, where a floating window finds its screen.
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].left, c.left ? static_cast<float>(*c.left) : 300);
     }
 }
 

@@ -134,20 +134,20 @@ TEST_F(ToolWindowFrameTest, FirstShowingPlacesEachWindowAtItsShareOfTheClientAre
     }
 }
 
-TEST_F(ToolWindowFrameTest, StoredPlaceOffTheScreenIsPulledBackInside) {
-    const QSize screen = main.screen()->size();
-    const float tpp = ui_.TwipsPerPixelX();
-    // Beyond the right edge and beyond the bottom edge: each comes back to 80 pixels inside.
-    settings_->WriteNumber(1, "GraphLeft", qRound((screen.width() + 133) * tpp));
-    settings_->WriteNumber(1, "GraphTop", qRound((screen.height() + 7) * ui_.TwipsPerPixelY()));
-    settings_->WriteNumber(1, "GraphWidth", qRound(300 * tpp));
-    settings_->WriteNumber(1, "GraphHeight", qRound(200 * ui_.TwipsPerPixelY()));
+TEST_F(ToolWindowFrameTest, StoredPlaceOffTheAreaComesBackWhollyInside) {
+    const QSize client = area->viewport()->size();
+    const float tppX = ui_.TwipsPerPixelX();
+    const float tppY = ui_.TwipsPerPixelY();
+    // Beyond the right edge and beyond the bottom edge of a screen larger than this one.
+    settings_->WriteNumber(1, "GraphLeft", 300000);
+    settings_->WriteNumber(1, "GraphTop", 200000);
+    settings_->WriteNumber(1, "GraphWidth", qRound(300 * tppX));
+    settings_->WriteNumber(1, "GraphHeight", qRound(200 * tppY));
     TestTool tool(area);
     tool.SetAppObject(&app());
     tool.ShowTool();
-    EXPECT_FLOAT_EQ(tool.Left(), (screen.width() - 80) * tpp);
-    EXPECT_FLOAT_EQ(tool.Top(), (screen.height() - 80) * ui_.TwipsPerPixelY());
-    EXPECT_FLOAT_EQ(tool.Width(), 300 * tpp);
+    EXPECT_EQ(tool.Placed()->geometry(),
+              QRect(client.width() - 300, client.height() - 200, 300, 200));
 }
 
 }  // namespace

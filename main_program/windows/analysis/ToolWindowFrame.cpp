@@ -1,9 +1,13 @@
 #include "windows/analysis/ToolWindowFrame.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +22,7 @@
 #include "shell/ShellUi.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
+#include "windows/frame/FrameEdgesWatch.h"
 #include "windows/shared/PopupMenuHolder.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/SheetWindow.h"
@@ -110,6 +115,63 @@ QSize ToolWindowFrame::areaSize() const {
     return screen()->availableGeometry().size();
 }
 
+bool ToolWindowFrame::opensFloating() const {
+    if (floating_)
+        return true;
+    // The next step of the load floats it again: what it stored is its place on the screen.
+    return traits_.restoresKeepOnTop && app_->AppWindows().Item(traits_.window).Visible() &&
+           app_->Settings().ReadNumber(kProgramSection, std::string(traits_.stem) + "KeepOnTop",
+                                       0) != 0;
+}
+
+QRect ToolWindowFrame::screenRoom(const ToolPlace& place) const {
+    const QRect pixels(qRound(place.left / tppX()), qRound(place.top / tppY()),
+                       qRound(place.width / tppX()), qRound(place.height / tppY()));
+    const QWidget* owner = area_ ? area_->window() : parentWidget() ? parentWidget()->window()
+                                                                    : nullptr;
+    const QScreen* over = QGuiApplication::screenAt(pixels.center());
+    if (!over)
+        over = owner ? owner->screen() : screen();
+    // The window manager frames the window outside the place it is given: as it framed it the
+    // last time it floated, or else as it framed the main window, until it says otherwise.
+    QMargins edges;
+    if (edgesWatch_ && edgesWatch_->Edges()) {
+        edges = *edgesWatch_->Edges();
+    } else if (owner && owner->isWindow()) {
+        const QRect frame = owner->frameGeometry();
+        const QRect client = owner->geometry();
+        edges = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    return over->availableGeometry().marginsRemoved(edges);
+}
+
+void ToolWindowFrame::fitFrameOnceFramed() {
+    fitFrame_ = true;
+    if (edgesWatch_)
+        return;
+    edgesWatch_ = std::make_unique<FrameEdgesWatch>(this, [this](const QMargins& edges) {
+        if (!std::exchange(fitFrame_, false) || !floating_ || !isVisible())
+            return;
+        const QScreen* over = QGuiApplication::screenAt(geometry().center());
+        const QRect room = (over ? over : screen())->availableGeometry().marginsRemoved(edges);
+        QRect place = geometry();
+        place.setSize(place.size().boundedTo(room.size()).expandedTo(minimumSize()));
+        place.moveLeft(
+            std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
+        place.moveTop(
+            std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
+        if (place != geometry())
+            setGeometry(place);
+    });
+}
+
+ToolPlace ToolWindowFrame::twipsOf(const QRect& pixels) const {
+    return {static_cast<float>(pixels.x()) * tppX(), static_cast<float>(pixels.y()) * tppY(),
+            static_cast<float>(pixels.width()) * tppX(),
+            static_cast<float>(pixels.height()) * tppY()};
+}
+
 std::int32_t ToolWindowFrame::reportError(const automation::Error& error,
                                           const char* procedure) const {
     if (!app_)
@@ -171,10 +233,11 @@ void ToolWindowFrame::load() {
                    static_cast<float>(place[2] * w), static_cast<float>(place[3] * h));
     });
     step([this] {
-        const QSize screenSize = screen()->size();
+        const bool floats = opensFloating();
         RestoreToolPosition(app_->Settings(), *dynamic_cast<PlacedForm*>(this), traits_.stem,
-                            static_cast<float>(screenSize.width()) * tppX(),
-                            static_cast<float>(screenSize.height()) * tppY());
+                            [this, floats](const ToolPlace& place) {
+                                return twipsOf(floats ? screenRoom(place) : QRect({}, areaSize()));
+                            });
     });
     step([this] {
         if (!traits_.restoresKeepOnTop)
@@ -188,6 +251,12 @@ void ToolWindowFrame::load() {
         app_->AppWindows().Item(traits_.window).SetKeepOnTop(true);
         if (floating_)
             movePlaced(place[0], place[1], place[2], place[3]);
+    });
+    step([this] {
+        // Its frame's edges are the window manager's to tell once it has framed it: a window
+        // restored against the screen's edge may then need to move in by them.
+        if (floating_)
+            fitFrameOnceFramed();
     });
     loadContents(step);
 }
@@ -256,7 +325,9 @@ void ToolWindowFrame::setFloating(bool floating) {
             old->deleteLater();
     } else if (area_) {
         const QRect place = geometry();
-        setParent(nullptr);
+        // Straight from the floating window into a sub-window: that ends its own window on the
+        // screen. Made a parentless window first, it would keep it inside the sub-window, where
+        // it takes moves meant for the floating window and stops drawing what changes.
         dock();
         sub_->setGeometry(place);
     } else {

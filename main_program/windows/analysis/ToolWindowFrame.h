@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@ class Error;
 
 namespace orvdesk {
 
+class FrameEdgesWatch;
 class StepRunner;
 
 // What sets one tool window apart from the others in the frame they share.
@@ -111,6 +113,14 @@ class ToolWindowFrame : public QWidget {
     void watchTyping(QObject* object);
     void handOn(const QKeyEvent& key);
     QSize areaSize() const;
+    // Whether the load leaves the window floating, so that its stored place is on the screen.
+    bool opensFloating() const;
+    // The screen a floating window at `place` is over, less the frame the window manager adds.
+    QRect screenRoom(const ToolPlace& place) const;
+    ToolPlace twipsOf(const QRect& pixels) const;
+    // Moves a floating window in once the window manager has framed it, should its frame run
+    // past the screen.
+    void fitFrameOnceFramed();
     float tppX() const;
     float tppY() const;
 
@@ -124,6 +134,8 @@ class ToolWindowFrame : public QWidget {
     const QEvent* lastKey_ = nullptr;
     quint64 lastKeyTime_ = 0;
     QPointer<QWidget> lastReceiver_;
+    std::unique_ptr<FrameEdgesWatch> edgesWatch_;
+    bool fitFrame_ = false;
 };
 
 // Answers a window interface's ToolForm members from the frame.

@@ -60,9 +60,11 @@ bool FrameEdgesWatch::nativeEventFilter(const QByteArray& eventType, void* messa
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    if ((property->atom != edgesAtom_ && property->atom != stateAtom_) ||
+    // Only while the widget is a window of its own: asking a child widget for its window id
+    // would give it one, a window inside its parent's that no longer draws what it shows.
+    if ((property->atom != edgesAtom_ && property->atom != stateAtom_) || !window_->isWindow() ||
         !window_->testAttribute(Qt::WA_WState_Created) ||
-        property->window != static_cast<xcb_window_t>(window_->winId()))
+        property->window != static_cast<xcb_window_t>(window_->internalWinId()))
         return false;
     const std::optional<QMargins> edges = read();
     if (!edges || edges == edges_)

@@ -1,0 +1,256 @@
+// The tool windows' places on a real X server with a window manager: places stored where the
+// screen no longer reaches, and a window floated above the main window and docked again.
+// ctest runs the file on a small and a large screen.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTabBar>
+#include <QTimer>
+
+#include <brannoc/Brannoc.h>
+
+#include "DesktopFixture.h"
+#include "PlantBuilder.h"
+#include "WindowManagerView.h"
+#include "shell/AppWindows.h"
+#include "windows/analysis/ItemDetailWindow.h"
+#include "windows/analysis/ToolWindowFrame.h"
+#include "windows/frame/QtMainWindow.h"
+#include "windows/frame/SplashWindow.h"
+#include "windows/sheets/QtBranchWindow.h"
+#include "windows/sheets/QtBranchWindows.h"
+
+namespace orvdesk::testing {
+namespace {
+
+class ToolWindowPlacesDesktopTest : public DesktopFixture {
+  protected:
+    ToolWindowFrame* frameOf(int index) {
+        return dynamic_cast<ToolWindowFrame*>(app().AppWindows().Item(index).MyForm());
+    }
+    static bool onScreen(const ToolWindowFrame* frame) {
+        return frame && frame->Placed() && frame->Placed()->isVisible();
+    }
+    // The main window at the first start's place: maximised, as the designer saw it.
+    QtMainWindow& showMaximised() {
+        settings_->DeleteKey(1, "Placement");
+        QtMainWindow& window = showMain();
+        EXPECT_TRUE(waitForWindowManager(
+            window, [](const WindowManagerView& view) { return view.maximised; },
+            "maximise the first start"));
+        return window;
+    }
+    std::string screenName() const {
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        return std::to_string(size.width()) + "x" + std::to_string(size.height());
+    }
+};
+
+// Every tool window, the recycle bin among them (shown by a script), stored far past an edge
+// of a larger screen than this one: each is shown again whole inside the main window's area,
+// title bar and all, however large it was stored.
+TEST_F(ToolWindowPlacesDesktopTest, ToolWindowsStoredFarOffTheScreenComeBackWhollyInsideTheArea) {
+    const struct {
+        const char* name;
+        const char* picture;
+        float left, top;
+        std::optional<float> width, height;
+    } cases[] = {
+        {"far right and down", "right-down", 300000, 200000, {}, {}},
+        {"far left and up", "left-up", -300000, -200000, {}, {}},
+        {"larger than the area", "larger", 300000, 200000, 400000, 300000},
+    };
+    const char* const stems[] = {"Info",    "Graph",       "Overview", "Results",
+                                 "Toolbox", "Recycle Bin", "Diagram"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + screenName());
+        for (const char* stem : stems) {
+            const std::string s = stem;
+            settings_->WriteNumber(1, s + "Left", static_cast<std::int32_t>(c.left));
+            settings_->WriteNumber(1, s + "Top", static_cast<std::int32_t>(c.top));
+            if (c.width)
+                settings_->WriteNumber(1, s + "Width", static_cast<std::int32_t>(*c.width));
+            if (c.height)
+                settings_->WriteNumber(1, s + "Height", static_cast<std::int32_t>(*c.height));
+        }
+        settings_->WriteNumber(1, "Diagram", -1);
+        QtMainWindow& window = showMaximised();
+        app().AppWindows().Item(orvdAppWindowRecycleBin).Show();
+        for (int i = 1; i <= 7; ++i)
+            ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(i)); })) << "tool window " << i;
+        const auto outside = [&] {
+            const QRect area = window.MdiArea()->viewport()->rect();
+            std::vector<std::string> out;
+            for (int i = 1; i <= 7; ++i) {
+                const QRect place = frameOf(i)->Placed()->geometry();
+                if (!area.contains(place))
+                    out.push_back("window " + std::to_string(i) + " at " + describe(place) +
+                                  " outside " + describe(area));
+            }
+            return out;
+        };
+        // The area takes its last size once Qt has heard of the maximised frame.
+        waitFor([&] { return outside().empty(); });
+        for (const std::string& place : outside())
+            ADD_FAILURE() << place;
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_TRUE(app().AppWindows().Item(i).Visible()) << "tool window " << i;
+            EXPECT_TRUE(frameOf(i)->Placed()->isVisible()) << "tool window " << i;
+        }
+        EXPECT_TRUE(window.screen()
+                        ->grabWindow(window.winId())
+                        .save(QString::fromStdString(
+                            picture("tool-places-" + std::string(c.picture) + "-" + screenName())
+                                .string())));
+        SplashWindow::UnloadSplash();
+        app_.reset();
+    }
+}
+
+// The pop-up menu's Stay on Top floats the item detail above the main window and, chosen again,
+// docks it back where it was: docked again it draws its tab, the frequencies over its columns
+// and the row of the item the sheet is on, as the screen shows them, and follows the sheet.
+TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTabHeaderAndRow) {
+    QtMainWindow& window = showMaximised();
+    auto project = app().ActiveProject();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    for (std::int16_t f = 0; f < 5; ++f)
+        project->Settings()->SetFrequencyLabel(f, std::to_string(55 + 100 * f) + " MHz");
+    const BranchPtr branch = project->Branches()->Item(1);
+    branch->AddItem("150.7");
+    branch->AddItem("-4");
+    auto& sheets = dynamic_cast<QtBranchWindows&>(app().BranchWindows());
+    sheets.SetVisible(branch, true);
+    ASSERT_TRUE(waitFor([&] { return sheets.Window(branch) != nullptr; }));
+    sheets.Window(branch)->GotoItem(2);
+    ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(orvdAppWindowInfo)); }));
+    auto& info = dynamic_cast<ItemDetailWindow&>(*frameOf(orvdAppWindowInfo));
+    ASSERT_TRUE(waitFor([&] {
+        return info.RowLabel()->text() == " 2/2" && info.Frequency(0)->text() == "55 MHz";
+    })) << info.RowLabel()->text().toStdString() << " "
+        << info.Frequency(0)->text().toStdString();
+    QTabBar* tab = info.findChild<QTabBar*>("TabStrip1");
+    ASSERT_NE(tab, nullptr);
+
+    // Where the tab, the first frequency and the row are on the screen while docked, and what
+    // the X server shows there: the window docks back to the same place.
+    const QWidget* const parts[] = {tab, info.Frequency(0), info.RowLabel()};
+    const char* const names[] = {"the \"Details\" tab", "the first frequency", "the item's row"};
+    std::vector<QRect> places;
+    for (const QWidget* part : parts)
+        places.emplace_back(part->mapTo(&window, QPoint(0, 0)), part->size());
+    const auto shown = [&](const std::string& when) {
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        EXPECT_TRUE(screen.save(
+            QString::fromStdString(picture("item-detail-" + when + "-" + screenName()).string())));
+        std::vector<QImage> seen;
+        for (const QRect& place : places)
+            seen.push_back(screen.copy(place));
+        return seen;
+    };
+    const auto drawnDark = [](const QImage& part) {
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qGray(part.pixel(x, y)) < 96)
+                    return true;
+        return false;
+    };
+    std::vector<QImage> docked;
+    ASSERT_TRUE(waitFor([&] {
+        docked = shown("docked");
+        return std::all_of(docked.begin(), docked.end(), drawnDark);
+    })) << "the tab, the first frequency and the row are drawn";
+    const QRect dockedPlace = info.Placed()->geometry();
+    const QRect inside = info.geometry();
+
+    // The menu runs a loop of its own until it is answered: the answer is typed from there.
+    const auto stayOnTop = [&] {
+        QWidget* over = info.Frequency(2);
+        const QPoint at = over->mapToGlobal(over->rect().center());
+        QTimer answer;
+        bool typed = false;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!typed && QApplication::activePopupWidget()) {
+                typed = true;
+                type("s");
+            }
+        });
+        answer.start(50);
+        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "3"});
+        EXPECT_TRUE(waitFor([&] { return typed && !QApplication::activePopupWidget(); }));
+    };
+    stayOnTop();
+    ASSERT_TRUE(waitFor([&] { return info.Floating(); }));
+    ASSERT_TRUE(waitForWindowManager(
+        info, [](const WindowManagerView&) { return true; }, "frame the floating item detail"));
+    EXPECT_TRUE(info.screen()->grabWindow(0).save(
+        QString::fromStdString(picture("item-detail-floating-" + screenName()).string())));
+    stayOnTop();
+    ASSERT_TRUE(waitFor([&] { return !info.Floating() && onScreen(&info); }));
+    ASSERT_EQ(info.Placed()->geometry(), dockedPlace);
+
+    // Another item, then the same one again: the row shows each, the tab and the frequency stay
+    // as they were. The floating window may still be on the screen for a moment.
+    sheets.Window(branch)->GotoItem(1);
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<QImage> other = shown("other-item");
+        return other[0] == docked[0] && other[1] == docked[1] && other[2] != docked[2];
+    })) << "the row shows the first item under the same tab and frequency";
+    sheets.Window(branch)->GotoItem(2);
+    std::vector<QImage> again;
+    waitFor([&] {
+        again = shown("docked-again");
+        return again == docked;
+    });
+    for (std::size_t i = 0; i < docked.size(); ++i)
+        EXPECT_TRUE(again[i] == docked[i]) << names[i] << " is drawn as it was";
+    // Inside its sub-window as before, with no window of its own left from floating.
+    EXPECT_EQ(info.geometry(), inside);
+    EXPECT_EQ(info.windowHandle(), nullptr);
+}
+
+// A window that floated when it was last closed floats again at the place it was stored at:
+// stored far off the screen, it floats whole on the screen, its title bar there to grab, its
+// frame too once the window manager has told its edges.
+TEST_F(ToolWindowPlacesDesktopTest, AFloatingToolWindowStoredOffTheScreenFloatsWholeOnIt) {
+    settings_->WriteNumber(1, "InfoLeft", 300000);
+    settings_->WriteNumber(1, "InfoTop", 200000);
+    settings_->WriteNumber(1, "InfoKeepOnTop", -1);
+    QtMainWindow& window = showMaximised();
+    ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(orvdAppWindowInfo)); }));
+    ToolWindowFrame& info = *frameOf(orvdAppWindowInfo);
+    ASSERT_TRUE(info.Floating());
+    const QRect screen = info.screen()->availableGeometry();
+    SCOPED_TRACE(describe(screen));
+    EXPECT_TRUE(waitForWindowManager(
+        info,
+        [&](const WindowManagerView& view) {
+            return screen.contains(view.Frame()) && view.client.top() > view.Frame().top();
+        },
+        "frame the floating item detail whole on the screen"));
+
+    // Docked again, it has no window of its own, also once the window manager has changed the
+    // state of another window.
+    app().AppWindows().Item(orvdAppWindowInfo).SetKeepOnTop(false);
+    ASSERT_FALSE(info.Floating());
+    window.showNormal();
+    EXPECT_TRUE(waitForWindowManager(
+        window, [](const WindowManagerView& view) { return !view.maximised; },
+        "restore the main window"));
+    EXPECT_EQ(info.windowHandle(), nullptr);
+}
+
+}  // namespace
+}  // namespace orvdesk::testing
