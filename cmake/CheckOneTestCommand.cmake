@@ -1,9 +1,10 @@
 # Checks the README's way to run one test, scripts/with-own-folders.sh <program> [arguments], run
-# by hand from the shell of a user who has a display, a session bus, the programs' variables and a
-# locale of their own: the program sees none of them, gets folders of its own that are gone once
-# it ends, and its arguments whole; one that the build's ctest runs under wrappers runs under the
-# same (a private X server with a window manager, a bus of its own), with its entry's own
-# environment less the sharding: cmake -DCTEST=... -DSOURCE_DIR=... -DWORK_DIR=... -P this file.
+# by hand from the shell of a user who has a display, a session and an accessibility bus, the
+# programs' variables and a locale of their own: the program sees none of them, gets folders of
+# its own that are gone once it ends, and its arguments whole; one that the build's ctest runs
+# under wrappers runs under the same (a private X server with a window manager, a bus of its own),
+# with its entry's own environment less the sharding:
+# cmake -DCTEST=... -DSOURCE_DIR=... -DWORK_DIR=... -P this file.
 
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/ProbeEnvironment.cmake)
@@ -55,6 +56,7 @@ foreach(probe IN LISTS probes)
             ORVANE_CONFIG_DIR=${user}/home/.config/orvane ORVANE_LOG_FILE=${user}/orvane.log
             ORVANE_A_SETTING_NOT_YET_WRITTEN=${user}/later ORVANE_TEST_RUN=the-run-mark
             DBUS_SESSION_BUS_ADDRESS=${callers_DBUS_SESSION_BUS_ADDRESS}
+            AT_SPI_BUS_ADDRESS=unix:path=${user}/run/at-spi/bus
             DISPLAY=${callers_DISPLAY} WAYLAND_DISPLAY=wayland-0
             QT_QPA_PLATFORM=${callers_QT_QPA_PLATFORM} LC_ALL=${callers_LC_ALL}
             LC_NUMERIC=de_DE.UTF-8 LANG=de_DE.UTF-8 LANGUAGE=de
@@ -83,7 +85,8 @@ foreach(probe IN LISTS probes)
         fail("${probe}'s folder ${root} is still there after it ended")
     endif()
     foreach(variable ORVANE_CONFIG_DIR ORVANE_LOG_FILE ORVANE_A_SETTING_NOT_YET_WRITTEN
-                     WAYLAND_DISPLAY LC_NUMERIC LANGUAGE GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX)
+                     WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS LC_NUMERIC LANGUAGE GTEST_TOTAL_SHARDS
+                     GTEST_SHARD_INDEX)
         if(variable IN_LIST seen)
             fail("${probe} sees ${variable}=${value_${variable}}")
         endif()

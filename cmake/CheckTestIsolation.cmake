@@ -74,6 +74,7 @@ foreach(wrapper IN LISTS wrappers)
             ORVANE_CONFIG_DIR=${user}/home/.config/orvane ORVANE_LOG_FILE=${user}/state/orvane.log
             ORVANE_A_SETTING_NOT_YET_WRITTEN=${user}/later ORVANE_TEST_RUN=the-run-mark
             DBUS_SESSION_BUS_ADDRESS=unix:path=${user}/run/bus DISPLAY=:99 QT_QPA_PLATFORM=wayland
+            AT_SPI_BUS_ADDRESS=unix:path=${user}/run/at-spi/bus
             LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 LANGUAGE=de
             ${CTEST} --test-dir ${WORK_DIR} --parallel 3
         OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE failed)
@@ -129,7 +130,7 @@ foreach(wrapper IN LISTS wrappers)
         endif()
 
         foreach(variable ORVANE_LOG_FILE ORVANE_A_SETTING_NOT_YET_WRITTEN DBUS_SESSION_BUS_ADDRESS
-                         DISPLAY QT_QPA_PLATFORM LC_ALL)
+                         AT_SPI_BUS_ADDRESS DISPLAY QT_QPA_PLATFORM LC_ALL)
             if(variable IN_LIST seen)
                 fail("${name} sees the caller's ${variable}")
             endif()

@@ -20,10 +20,16 @@ foreach(_orvane_variable IN LISTS _orvane_set_variables)
         unset(ENV{${_orvane_variable}})
     endif()
 endforeach()
-# The user's session bus leads to their keyring and their running programs, and their display to
-# their desktop; tests start a bus (dbus-run-session) or an X server (scripts/with-xvfb.sh) of
-# their own where they need one, and pick their own Qt platform.
+# The user's session bus leads to their keyring and their running programs, their display and
+# their accessibility bus (AT_SPI_BUS_ADDRESS, which Qt takes before the display's or the session
+# bus's word) to their desktop; tests start a bus (dbus-run-session) or an X server
+# (scripts/with-xvfb.sh) of their own where they need one, and pick their own Qt platform.
 foreach(_orvane_variable DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM)
+    unset(ENV{${_orvane_variable}})
+endforeach()
+string(REGEX MATCHALL "(^|\n)AT_SPI_[A-Za-z0-9_]*=" _orvane_set_variables "${_orvane_environment}")
+foreach(_orvane_variable IN LISTS _orvane_set_variables)
+    string(REGEX REPLACE "^\n?(.*)=$" "\\1" _orvane_variable "${_orvane_variable}")
     unset(ENV{${_orvane_variable}})
 endforeach()
 # Tests that care about the locale set LC_ALL and LANG themselves; the others read English.

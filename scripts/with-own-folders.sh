@@ -6,7 +6,8 @@
 #
 # Run by hand, as the README runs one test, it also keeps the calling shell from the command as
 # ctest does (cmake/TestIsolation.cmake): none of its ORVANE_* variables (but the run mark and the
-# picture folders), session bus, display, Qt platform or locale reaches it, and LANG is C.UTF-8.
+# picture folders), session or accessibility bus, display, Qt platform or locale reaches it, and
+# LANG is C.UTF-8.
 # A test program is run the way the build's ctest entry for it runs it: under the same wrappers,
 # so a program ctest runs under scripts/with-xvfb.sh (the entries that take one of its desktops)
 # gets a private X server with a window manager, one it runs under dbus-run-session a bus of its
@@ -29,6 +30,7 @@ else
         case $name in
             ORVANE_*) [[ $kept == *" $name "* ]] || unset "$name" ;;
             DBUS_SESSION_BUS_ADDRESS | DISPLAY | WAYLAND_DISPLAY | QT_QPA_PLATFORM) unset "$name" ;;
+            AT_SPI_*) unset "$name" ;;
             LC_* | LANGUAGE) unset "$name" ;;
         esac
     done

@@ -163,29 +163,35 @@ void AppClass::startMacroEngines() {
         const std::string file = (std::filesystem::path(zemtra::ZemtraSettings::UserFolder()) /
                                   ("Macros" + number + ".mdb"))
                                      .string();
-        try {
-            engine->Load(file);
-        } catch (...) {
-            const automation::Error failure = MainProgram::CurrentError();
+        // A first start has no file yet: the sample set stands in, and nothing is wrong, so the
+        // set tells no failure. One that is there but cannot be read holds the designer's own
+        // macros, which would otherwise vanish from the menu without a word.
+        namespace fs = std::filesystem;
+        std::error_code unknown;
+        if (fs::status(file, unknown).type() == fs::file_type::not_found) {
             RunQuietly([&] { engine->LoadDefaultMacros(); });
             RunQuietly([&] { engine->SetFilename(file); });
-            // A first start has no file yet; one that is there but cannot be read holds the
-            // designer's own macros, which would otherwise vanish from the menu without a word.
-            // A program started for a script has nobody to answer a box: the log and the set's
-            // errMessage say it instead.
-            std::error_code ignored;
-            const bool present = std::filesystem::exists(file, ignored);
-            if (present && ProcessStart().automation)
-                RunQuietly([&] { MainProgram::LogError(failure, failure.Source()); });
-            else if (present)
-                RunQuietly([&] {
-                    Ui().Message("Macros",
-                                 failure.Description() +
-                                     "\n\nThe default macros are used in "
-                                     "its place for now. The file is kept as it is: mend it or "
-                                     "replace it and start the program again.",
-                                 ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
-                });
+        } else {
+            try {
+                engine->Load(file);
+            } catch (...) {
+                const automation::Error failure = MainProgram::CurrentError();
+                RunQuietly([&] { engine->LoadDefaultMacros(); });
+                RunQuietly([&] { engine->SetFilename(file); });
+                // A program started for a script has nobody to answer a box: the log and the
+                // set's errMessage say it instead.
+                if (ProcessStart().automation)
+                    RunQuietly([&] { MainProgram::LogError(failure, failure.Source()); });
+                else
+                    RunQuietly([&] {
+                        Ui().Message("Macros",
+                                     failure.Description() +
+                                         "\n\nThe default macros are used in "
+                                         "its place for now. The file is kept as it is: mend it "
+                                         "or replace it and start the program again.",
+                                     ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+                    });
+            }
         }
         RunQuietly([&] { engine->AddObject("Application", *this, true); });
         macros_[n - 1] = std::move(engine);

@@ -454,7 +454,8 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
 
 // A program started for a script shows no box that waits: a macro set that cannot be read is
 // written to the log and told through the set's errMessage, the default macros stand in, and the
-// file is left as it was. Create answers at once, where a box would hold it.
+// file is left as it was; a set with no file yet tells nothing. Create answers at once, where a
+// box would hold it.
 TEST_F(AutomationBusTest, AnUnreadableMacroSetIsToldToTheScriptAndTheDefaultsStandIn) {
     const struct {
         const char* what;
@@ -491,6 +492,10 @@ TEST_F(AutomationBusTest, AnUnreadableMacroSetIsToldToTheScriptAndTheDefaultsSta
                     why.contains("could not be read"))
             << why.toStdString();
         EXPECT_FALSE(get(client, set, "Source").toString().isEmpty());
+        // The second set has no file at all, as at every first start: nothing is wrong with it.
+        const QString second = path(result(call(client, app, "Macros", {2})));
+        EXPECT_EQ(get(client, second, "errMessage").toString().toStdString(), "");
+        EXPECT_EQ(get(client, second, "Source").toString().toStdString(), "");
         EXPECT_FALSE(
             result(call(client, set, "Run", {0, QString("CountBranches")}, "ORVMacro.Macros"))
                 .toString()

@@ -502,6 +502,8 @@ TEST_F(MacroEngineTest, TheControllerStartsTwoEnginesWithTheirLanguageAndDatabas
     // own name, in the one language that runs here.
     EXPECT_EQ(second->Language(), MacroEngine::JScript);
     EXPECT_EQ(second->Filename(), Path("Macros2.mdb"));
+    EXPECT_EQ(second->errMessage(), "") << "a set with no file yet is not at fault";
+    EXPECT_EQ(second->Source(), "");
     EXPECT_EQ(second->Run(1), "0");
 }
 
@@ -524,6 +526,9 @@ TEST_F(MacroEngineTest, AnUnreadableMacroFileIsNamedAtStartAndKept) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
     ASSERT_NE(app->Macros(1), nullptr);
     EXPECT_EQ(app->Macros(1)->Filename(), Path("Macros1.mdb"));
+    EXPECT_NE(app->Macros(1)->errMessage().find(Path("Macros1.mdb")), std::string::npos);
+    ASSERT_NE(app->Macros(2), nullptr);
+    EXPECT_EQ(app->Macros(2)->errMessage(), "") << "the missing second file";
 }
 
 TEST_F(MacroEngineTest, WithoutAnEngineTheControllerHasNoMacroSets) {

@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <fstream>
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -69,8 +71,8 @@ QString gdbus(const QStringList& arguments) {
 QString windowNamed(const QString& name) {
     QString id;
     waitFor([&] {
-        id = xdotool({"search", "--onlyvisible", "--name",
-                      "^" + QRegularExpression::escape(name) + "$"});
+        id = xdotool(
+            {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
         return !id.isEmpty();
     });
     return id.section('\n', 0, 0);
@@ -221,65 +223,106 @@ bool catches(qint64 pid, int signal) {
     return false;
 }
 
+// The cores this process may run on: a `taskset` or a container may leave it fewer than the
+// machine has, and std::thread::hardware_concurrency counts the machine's.
+unsigned usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+}
+
+// A busy loop on each core this process may use (four at most), as a machine doing other work,
+// for as long as it lives.
+class BusyCores {
+  public:
+    BusyCores() {
+        for (unsigned n = std::clamp(usableCores(), 1U, 4U); n > 0; --n)
+            load_.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (busy_.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyCores() {
+        busy_ = false;
+        for (auto& thread : load_)
+            thread.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+  private:
+    std::atomic<bool> busy_{true};
+    std::vector<std::thread> load_;
+};
+
 // A log-out in the first moments of a start with a design named (the application object being
 // made, the splash showing as the main window loads, the design opening) on a busy machine: the
 // program never crashes, and from the moment its `main` runs it never dies by the signal either
 // but ends as Exit ends it, its window's place written. The moments are the point: the signal
 // comes at each of them whatever the program has got to, from `main` on: before it (while the
-// libraries load) the signal's own action is all there is.
+// libraries load) the signal's own action is all there is. How long each moment lasts depends on
+// the machine and what else it runs, so the moments are not fixed times: one start, shown through
+// to its design, measures the span from the first moment of `main` to the design in the window,
+// and the signal then comes at each eighth of that span, so that a busier machine, which
+// stretches the start, still has it come in every step.
 TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsExitDoes) {
     const std::string plant = Path("Plant.dsgn");
     fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", plant);
-    // A busy loop on each core, as a machine doing other work.
-    std::atomic<bool> busy{true};
-    std::vector<std::thread> load;
-    for (unsigned n = std::clamp(std::thread::hardware_concurrency(), 1U, 4U); n > 0; --n)
-        load.emplace_back([&busy] {
-            volatile unsigned spin = 0;
-            while (busy.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
-    const struct Stop {
-        std::atomic<bool>& busy;
-        std::vector<std::thread>& load;
-        ~Stop() {
-            busy = false;
-            for (auto& thread : load)
-                thread.join();
-        }
-    } stop{busy, load};
+    const BusyCores busy;
 
-    for (const int milliseconds : {200, 300, 500, 700, 1000, 1500}) {
+    // Starts the program, runs `moment` from the first moment of its `main`, then sends the
+    // signal: it must end as Exit ends it.
+    const auto logOut = [&](int signal, const std::function<void()>& moment) {
+        freshSettings();
+        launch({QString::fromStdString(plant)});
+        // A moment that comes while the libraries still load, as it may on a busy machine,
+        // becomes the first moment of `main`: the one where the handlers have just been set and
+        // nothing else exists yet.
+        const qint64 pid = program.processId();
+        QElapsedTimer waited;
+        waited.start();
+        while (!catches(pid, signal) && waited.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(catches(pid, signal)) << "main did not start within 60 s";
+        moment();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit)
+            << "it died by signal " << program.exitCode();
+        ASSERT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(
+            zemtra::ZemtraSettings(user / "settings.ini").RestorePlacement(1, "").has_value())
+            << "the main window's place was not written";
+    };
+
+    qint64 span = 0;
+    {
+        SCOPED_TRACE("SIGTERM with the design shown");
+        logOut(SIGTERM, [&] {
+            QElapsedTimer started;
+            started.start();
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty())
+                << "the design did not show";
+            span = started.elapsed();
+        });
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // The first moment with both signals; the later ones take turns, as both come to one
+    // handler.
+    for (int eighth = 0; eighth < 8; ++eighth) {
         for (const auto& [signal, name] : {std::pair{SIGHUP, "SIGHUP"}, {SIGTERM, "SIGTERM"}}) {
-            for (int round = 1; round <= 3; ++round) {
-                SCOPED_TRACE(std::string(name) + " after " + std::to_string(milliseconds) +
-                             " ms, round " + std::to_string(round));
-                freshSettings();
-                QElapsedTimer started;
-                started.start();
-                launch({QString::fromStdString(plant)});
-                const qint64 left = milliseconds - started.elapsed();
-                if (left > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(left));
-                // A moment that comes while the libraries still load, as it may on a busy
-                // machine, becomes the first moment of `main`: the one where the handlers have
-                // just been set and nothing else exists yet.
-                const qint64 pid = program.processId();
-                QElapsedTimer waited;
-                waited.start();
-                while (!catches(pid, signal) && waited.elapsed() < 60000)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                ASSERT_TRUE(catches(pid, signal)) << "main did not start within 60 s";
-                ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
-                ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
-                ASSERT_EQ(program.exitStatus(), QProcess::NormalExit)
-                    << "it died by signal " << program.exitCode();
-                ASSERT_EQ(program.exitCode(), 0);
-                EXPECT_TRUE(zemtra::ZemtraSettings(user / "settings.ini")
-                                .RestorePlacement(1, "")
-                                .has_value())
-                    << "the main window's place was not written";
-            }
+            if (eighth > 0 && (eighth % 2 == 0) != (signal == SIGHUP))
+                continue;
+            const qint64 after = span * eighth / 8;
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(after) +
+                         " ms after main began, " + std::to_string(eighth) + "/8 of a start of " +
+                         std::to_string(span) + " ms");
+            logOut(signal,
+                   [after] { std::this_thread::sleep_for(std::chrono::milliseconds(after)); });
+            ASSERT_FALSE(HasFatalFailure());
         }
     }
 }

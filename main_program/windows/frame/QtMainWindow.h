@@ -218,6 +218,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     std::optional<QRect> refitFrame_;
     // The frame's edges `refitFrame_` was placed with.
     QMargins refitMargins_;
+    // Whether the frame has been where `refitFrame_` puts it since it was placed there last.
+    bool refitReached_ = false;
     std::unique_ptr<FrameEdgesWatch> frameEdges_;
     bool placing_ = false;
     bool normalKnown_ = false;

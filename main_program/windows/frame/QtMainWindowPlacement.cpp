@@ -200,6 +200,7 @@ void QtMainWindow::Place(const WindowPlace& place) {
 void QtMainWindow::refitOnNewEdges(const QRect& frame, const QMargins& margins) {
     refitFrame_ = frame;
     refitMargins_ = margins;
+    refitReached_ = false;
     watchFrameEdges();
 }
 
@@ -238,9 +239,13 @@ void QtMainWindow::refit() {
     // Qt reports the place it set before the window manager has framed the restored window,
     // and edges of its own reading that may be half way; the window manager's new edges say it
     // has framed it. A move with the edges unchanged is someone else's (the designer's), and
-    // wins.
+    // wins; but only once the frame has been where it was placed: until then a move may be the
+    // window manager's word on the maximised place it had, come late on a busy machine with the
+    // maximised frame's edges, which are the ones the window was restored with.
     const QMargins edges = marginsOf(frameNow(), geometry());
-    if (edges == refitMargins_ && frameNow() != *refitFrame_)
+    if (frameNow() == *refitFrame_)
+        refitReached_ = true;
+    else if (refitReached_ && edges == refitMargins_)
         refitFrame_.reset();
 }
 
@@ -252,8 +257,10 @@ void QtMainWindow::refitTo(const QMargins& edges) {
     // frame's. Only the designer's own move ends it.
     refitMargins_ = edges;
     const QRect window = refitFrame_->marginsRemoved(edges);
-    if (geometry() != window)
+    if (geometry() != window) {
+        refitReached_ = false;
         setGeometry(window);
+    }
 }
 
 void QtMainWindow::areaResized(const QResizeEvent& event) {
