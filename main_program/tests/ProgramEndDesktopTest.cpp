@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -34,6 +33,7 @@
 
 #include <zemtra/ZemtraSettings.h>
 
+#include "DesktopStart.h"
 #include "macros/MacroStore.h"
 
 namespace orvdesk {
@@ -162,11 +162,7 @@ class ProgramEndDesktopTest : public ::testing::Test {
     // As at a first start, with no tip and no start dialog in the way: the windows the last
     // start left in front would take the keys.
     void freshSettings() {
-        fs::remove_all(user);
-        fs::create_directories(user);
-        zemtra::ZemtraSettings first(user / "settings.ini");
-        first.WriteNumber(1, "Tip of the Day", 0);
-        first.WriteNumber(1, "Program Startup", 1);
+        testing::FirstStartSettings(user);
     }
 
     // The program as the desktop starts it, with folders of this test's own.
@@ -176,21 +172,7 @@ class ProgramEndDesktopTest : public ::testing::Test {
             program.kill();
             program.waitForFinished();
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const fs::path place = folder / name;
-            fs::create_directories(place);
-            env.insert(name, QString::fromStdString(place.string()));
-        }
-        env.insert("ORVANE_CONFIG_DIR", QString::fromStdString(user.string()));
-        env.insert("ORVANE_DATA_DIR", ORVDESK_TEST_DATA_DIR);
-        env.remove("ORVANE_LOG_FILE");
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(QStringLiteral("/"));
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(ORVDESK_BINARY, arguments);
-        ASSERT_TRUE(program.waitForStarted());
+        testing::StartAsTheDesktopDoes(program, folder, user, arguments);
     }
 
     // Whether the program ended, as Exit ends it, within the bound from now.

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,6 +29,7 @@
 
 #include <zemtra/ZemtraSettings.h>
 
+#include "DesktopStart.h"
 #include "OldTextProject.h"
 #include "ShellFixture.h"
 #include "macros/MacroStore.h"
@@ -95,11 +95,7 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
     }
     // As at a first start, with no tip and no start dialog in the way.
     void freshSettings() {
-        fs::remove_all(user);
-        fs::create_directories(user);
-        zemtra::ZemtraSettings first(user / "settings.ini");
-        first.WriteNumber(1, "Tip of the Day", 0);
-        first.WriteNumber(1, "Program Startup", 1);
+        testing::FirstStartSettings(user);
     }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
@@ -110,21 +106,7 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
 
     // The program as the desktop starts it, with folders of this test's own.
     void launch(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const fs::path place = folder / name;
-            fs::create_directories(place);
-            env.insert(name, QString::fromStdString(place.string()));
-        }
-        env.insert("ORVANE_CONFIG_DIR", QString::fromStdString(user.string()));
-        env.insert("ORVANE_DATA_DIR", ORVDESK_TEST_DATA_DIR);
-        env.remove("ORVANE_LOG_FILE");
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(QStringLiteral("/"));
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(ORVDESK_BINARY, arguments);
-        ASSERT_TRUE(program.waitForStarted());
+        testing::StartAsTheDesktopDoes(program, folder, user, arguments);
     }
 
     void end(int signal) {
