@@ -20,9 +20,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopFixture.h"
@@ -172,6 +174,30 @@ class Designer {
         std::function<void()> act;
     };
     std::vector<Step> steps_;
+};
+
+// A busy loop on each core (four at most) while it lives, as a machine doing other work.
+class BusyCores {
+  public:
+    BusyCores() {
+        for (unsigned n = std::clamp(std::thread::hardware_concurrency(), 1U, 4U); n > 0; --n)
+            loops_.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (busy_.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyCores() {
+        busy_ = false;
+        for (std::thread& loop : loops_)
+            loop.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+  private:
+    std::atomic<bool> busy_{true};
+    std::vector<std::thread> loops_;
 };
 
 // The main window in front, its design equipped with one branch of two items whose sheet is

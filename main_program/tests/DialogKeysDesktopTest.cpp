@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -40,6 +41,7 @@
 #include "DesignerScript.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
+#include "shell/SheetCells.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
@@ -403,10 +405,13 @@ TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpen
     }
 }
 
-// Save As and Open chosen from the File menu by their keys, and a name typed with Enter right
-// behind them, all at once: the name reaches the file dialog once, whole and in order, and Enter
-// saves or opens exactly that file. Save As offers the name saved last; the folder holds names
-// the dialog offers to complete.
+// Save As and Open chosen from the File menu by their keys, and a name typed right behind them,
+// all at once: the name reaches the file dialog once, whole and in order, and Enter saves or
+// opens exactly that file. Save As offers the name saved last; the folder holds names the dialog
+// offers to complete. The keys come queued before the program reads any of them, with Enter
+// behind them; or as a designer sends them from another program while this one reads on (one
+// command of xdotool, no modifiers cleared, after a double click on the key-in row and Escape),
+// Enter once the name is in, on a quiet machine and beside a busy loop on each core.
 TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheOneSavedOrOpened) {
     // Open starts in the home folder: this test's own stands in for it.
     const QByteArray home = qgetenv("HOME");
@@ -419,6 +424,7 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
     project_->Save(design.string());
     for (const char* other : {"plan7 old.dsgn", "0.5 old"})
         std::filesystem::copy_file(design, folder_ / other);
+    const std::vector<std::string> before = codes();
     const struct {
         const char* name;
         const char* keys;
@@ -435,39 +441,103 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
         }
     } closed;
     qApp->installEventFilter(&closed);
-    for (const char* command : {"alt+f a", "alt+f o"}) {
-        const bool open = command == std::string_view("alt+f o");
-        for (int round = 0; round < 10; ++round) {
-            const auto& name = names[round % 2];
-            SCOPED_TRACE(std::string(command) + " " + name.keys + ", round " +
-                         std::to_string(round + 1));
-            // Saved with the extension the dialog adds to a name without one.
-            const std::filesystem::path file =
-                folder_ / (std::string(name.name) + (open || round % 2 == 1 ? "" : ".dsgn"));
-            std::filesystem::remove(file);
-            if (open)
-                std::filesystem::copy_file(design, file);
-            closed.names.clear();
-            const std::string failed =
-                Designer()
-                    .Then(
-                        "the main window in front", [&] { return hasKeyboard(window_); },
-                        [&] {
-                            xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0"} +
-                                    QString::fromLatin1(command).split(' ') +
-                                    QString::fromLatin1(name.keys).split(' ') +
-                                    QStringList{"Return"});
-                        })
-                    .Then("the file dialog closed",
-                          [&] {
-                              return !closed.names.empty() &&
-                                     QApplication::activeModalWidget() == nullptr;
-                          })
-                    .Run(20000);
-            EXPECT_EQ(failed, "");
-            EXPECT_EQ(closed.names, std::vector<std::string>{name.name});
-            EXPECT_EQ(app().ActiveProject()->File(), file.string());
-            EXPECT_TRUE(std::filesystem::exists(file));
+    enum class Sent { Queued, AsTheDesignerSendsThem, BesideALoad };
+    for (const Sent sent : {Sent::Queued, Sent::AsTheDesignerSendsThem, Sent::BesideALoad}) {
+        const std::unique_ptr<testing::BusyCores> busy =
+            sent == Sent::BesideALoad ? std::make_unique<testing::BusyCores>() : nullptr;
+        for (const char* command : {"alt+f a", "alt+f o"}) {
+            const bool open = command == std::string_view("alt+f o");
+            for (int round = 0; round < 10; ++round) {
+                const auto& name = names[round % 2];
+                SCOPED_TRACE(std::string(sent == Sent::Queued ? "queued, " : "as sent, ") +
+                             (busy ? "busy, " : "") + command + " " + name.keys + ", round " +
+                             std::to_string(round + 1));
+                // Saved with the extension the dialog adds to a name without one.
+                const std::filesystem::path file =
+                    folder_ / (std::string(name.name) + (open || round % 2 == 1 ? "" : ".dsgn"));
+                std::filesystem::remove(file);
+                if (open)
+                    std::filesystem::copy_file(design, file);
+                closed.names.clear();
+                // An open closes the sheets: the one of the design open now comes up again.
+                branch_ = app().ActiveProject()->Branches()->Item(1);
+                sheets().SetVisible(branch_, true);
+                ASSERT_TRUE(waitFor([&] { return sheets().Window(branch_) != nullptr; }));
+                toKeyInRow();
+                QTableView* sheet = sheets().Window(branch_)->Form()->Sheet();
+                const QStringList keys = QString::fromLatin1(command).split(' ') +
+                                         QString::fromLatin1(name.keys).split(' ');
+                QProcess designer;
+                struct Seen : QObject {
+                    int doubleClicks = 0;
+                    int escapes = 0;
+                    void Clear() { doubleClicks = escapes = 0; }
+                    bool eventFilter(QObject*, QEvent* event) override {
+                        doubleClicks += event->type() == QEvent::MouseButtonDblClick;
+                        escapes += event->type() == QEvent::KeyRelease &&
+                                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+                        return false;
+                    }
+                } seen;
+                qApp->installEventFilter(&seen);
+                const QPoint keyInCell = sheet->viewport()->mapToGlobal(
+                    sheet->visualRect(sheet->model()->index(branch_->ItemCount(),
+                                                            sheetcol::Code - 1))
+                        .center());
+                Designer script;
+                script.Then("the main window in front", [&] { return hasKeyboard(window_); });
+                if (sent == Sent::Queued) {
+                    script.Do("type", [&] {
+                        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0"} + keys +
+                                QStringList{"Return"});
+                    });
+                } else {
+                    script
+                        .Do("double click the key-in row",
+                            [&] {
+                                seen.Clear();
+                                xdotool({"mousemove", QString::number(keyInCell.x()),
+                                         QString::number(keyInCell.y()), "click", "--repeat",
+                                         "2", "1"});
+                            })
+                        .Then(
+                            "the double click in the sheet",
+                            [&] { return seen.doubleClicks > 0; }, [] { type("Escape"); })
+                        .Then(
+                            "Escape in", [&] { return seen.escapes > 0; },
+                            [&] {
+                                designer.start("xdotool",
+                                               QStringList{"key", "--delay", "0"} + keys);
+                            })
+                        .Then(
+                            "the name in the file dialog",
+                            [&] {
+                                auto* dialog =
+                                    qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                                return designer.state() == QProcess::NotRunning &&
+                                       dialog != nullptr && hasKeyboard(dialog) &&
+                                       dialog->findChild<QLineEdit*>("fileNameEdit")->text() ==
+                                           QLatin1String(name.name);
+                            },
+                            [] { type("Return"); });
+                }
+                const std::string failed = script
+                                               .Then("the file dialog closed",
+                                                     [&] {
+                                                         return !closed.names.empty() &&
+                                                                QApplication::activeModalWidget() ==
+                                                                    nullptr;
+                                                     })
+                                               .Run(20000);
+                designer.waitForFinished(10000);
+                qApp->removeEventFilter(&seen);
+                branch_ = app().ActiveProject()->Branches()->Item(1);
+                EXPECT_EQ(failed, "");
+                EXPECT_EQ(closed.names, std::vector<std::string>{name.name});
+                EXPECT_EQ(app().ActiveProject()->File(), file.string());
+                EXPECT_TRUE(std::filesystem::exists(file));
+                EXPECT_EQ(codes(), before);
+            }
         }
     }
     qApp->removeEventFilter(&closed);

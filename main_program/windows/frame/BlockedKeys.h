@@ -22,9 +22,10 @@ namespace orvdesk {
 // makes Qt read them as keys of the dialog.
 //
 // Keys read for a menu (the one whose command opened the dialog) are the same: the menu has
-// closed, no modal dialog blocks a menu, and Qt would hand them to the closed menu. Those read
-// before the dialog came up are held as well, and the copy Qt still delivers to the menu is
-// dropped (Delivered says so), so that each key reaches the dialog once.
+// closed, no modal dialog blocks a menu, and Qt would hand them to the closed menu. Every key Qt
+// had read when the dialog came up is held, whatever window Qt hands it to; Qt's own delivery of
+// a held key to a window other than the dialog is its copy, which goes no further (Delivered
+// says so), so that each key reaches the dialog once.
 class BlockedKeys : public QAbstractNativeEventFilter {
   public:
     explicit BlockedKeys(xcb_connection_t* connection);
@@ -42,21 +43,14 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void KeyboardIn(QWidget* window);
 
   private:
-    // A key read, and the window Qt hands it to: the one that got the keyboard last.
-    struct Read {
-        xcb_key_press_event_t key;
-        xcb_window_t to;
-    };
-
     QWidget* receiver(const xcb_key_press_event_t& key) const;
     bool forBlockedWindow(const xcb_key_press_event_t& key) const;
+    void hold(const xcb_key_press_event_t& key);
     void send(xcb_key_press_event_t key, QWidget* window);
 
     xcb_connection_t* connection_;
     // Keys read from the window system that Qt has not been seen to deliver yet.
-    std::deque<Read> read_;
-    // Keys held whose copy Qt still delivers: read for a window no modal dialog blocks.
-    std::deque<Read> copies_;
+    std::deque<xcb_key_press_event_t> read_;
     // The key whose shortcut check Qt delivered last: its press, which comes next, is the same
     // key read once. Whether it was a copy.
     struct Checked {
@@ -67,6 +61,8 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     std::optional<Checked> checked_;
     // Keys waiting for a window with the keyboard.
     std::vector<xcb_key_press_event_t> held_;
+    // Keys sent again that Qt has not delivered yet.
+    std::deque<xcb_key_press_event_t> resent_;
     // Keys sent again and not yet back, and the window they went to: a key read meanwhile was
     // typed after them and follows them there.
     int sent_ = 0;
