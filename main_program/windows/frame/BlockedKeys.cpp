@@ -15,11 +15,14 @@ namespace orvdesk {
 
 namespace {
 
-// Keys read but not seen delivered are forgotten after this many: the window system's own
-// bookkeeping of a key that Qt consumed without an event (an input method's) must not grow.
-constexpr std::size_t kReadKept = 64;
-// Held keys that no window has taken by then are dropped, as Qt would have dropped them.
-constexpr xcb_timestamp_t kHeldMilliseconds = 5000;
+// Keys read but not seen delivered are forgotten after this many: the bookkeeping of a key that
+// Qt consumed without an event (an input method's) must not grow. A long load holds the event
+// loop while the designer types on, and every key typed meanwhile must still be known when the
+// dialog its first keys open comes up: the bound is far above what anyone types in that time.
+constexpr std::size_t kReadKept = 4096;
+// Held keys that no window has taken this long after they were held are dropped, as Qt would
+// have dropped them.
+constexpr qint64 kHeldMilliseconds = 5000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -88,7 +91,7 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         return true;
     }
     sent_ = 0;
-    if (!held_.empty() && key.time - held_.front().time > kHeldMilliseconds)
+    if (!held_.empty() && heldSince_.elapsed() > kHeldMilliseconds)
         held_.clear();
     if (!held_.empty() && !forBlockedWindow(key)) {
         // The dialog went without its window being told it has the keyboard (the window behind
@@ -156,6 +159,8 @@ void BlockedKeys::ModalComingUp() {
 }
 
 void BlockedKeys::hold(const xcb_key_press_event_t& key) {
+    if (held_.empty())
+        heldSince_.start();
     held_.push_back(key);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <xcb/xcb.h>
@@ -17,9 +18,10 @@ namespace orvdesk {
 // Keys the window system sends to a window that a modal dialog blocks were typed for the dialog:
 // the window manager had not yet given it the keyboard. Qt drops them, and also those it had
 // already read for the window when the dialog came up (a key that runs a command and the keys
-// typed right after it are often read together). They are held instead, and once the dialog has
-// the keyboard they are sent to it again through the window system, in the order typed, which
-// makes Qt read them as keys of the dialog.
+// typed right after it are often read together, and all that is typed while a long load holds
+// the event loop). They are held instead, and once the dialog has the keyboard they are sent to
+// it again through the window system, in the order typed, which makes Qt read them as keys of
+// the dialog.
 //
 // Keys read for a menu (the one whose command opened the dialog) are the same: the menu has
 // closed, no modal dialog blocks a menu, and Qt would hand them to the closed menu. Every key Qt
@@ -59,8 +61,9 @@ class BlockedKeys : public QAbstractNativeEventFilter {
         bool copy;
     };
     std::optional<Checked> checked_;
-    // Keys waiting for a window with the keyboard.
+    // Keys waiting for a window with the keyboard, and since when the first of them waits.
     std::vector<xcb_key_press_event_t> held_;
+    QElapsedTimer heldSince_;
     // Keys sent again that Qt has not delivered yet.
     std::deque<xcb_key_press_event_t> resent_;
     // Keys sent again and not yet back, and the window they went to: a key read meanwhile was
