@@ -1,6 +1,7 @@
 // Keys a designer types ahead of the program on a real X server with a window manager
-// (scripts/with-xvfb.sh): what is typed while a design loads reaches the window it was typed for
-// once, in order. ctest runs this file once in English and once under a comma-decimal locale.
+// (scripts/with-xvfb.sh): what is typed before a dialog is up, or while a design loads, reaches
+// the window it was typed for once, in order, and Enter does there what it says. ctest runs
+// this file once in English and once under a comma-decimal locale.
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -23,7 +24,56 @@ using testing::Designer;
 using testing::hasKeyboard;
 using testing::shown;
 
-class TypeAheadDesktopTest : public testing::SheetInFrontFixture {};
+class TypeAheadDesktopTest : public testing::SheetInFrontFixture {
+  protected:
+    static QWidget* named(const char* name) {
+        return shown([&](QWidget* w) { return w->objectName() == QLatin1String(name); });
+    }
+};
+
+// Ctrl+M marks the first item, Ctrl+K lists the bookmarks and Enter jumps to the one listed:
+// the dialog goes, the sheet's cursor is on the item, and the code typed next goes into the
+// sheet there, before it. Typed a key at a time as each window comes up, and all at once.
+TEST_F(TypeAheadDesktopTest, EnterInBookmarksJumpsAndTheCodeTypedNextLandsInTheSheet) {
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "typed at once" : "typed as each window comes up");
+        const std::vector<std::string> before = codes();
+        const ItemPtr first = branch_->Item(1);
+        sheets().Window(branch_)->GotoItem(1);
+        QPointer<QWidget> bookmarks;
+        Designer designer;
+        designer.Then(
+            "the sheet in front", [&] { return hasKeyboard(window_); },
+            [&] { type(atOnce ? "ctrl+m ctrl+k Return 7 7 Return" : "ctrl+m ctrl+k"); });
+        if (!atOnce)
+            designer.Then(
+                "Bookmarks in front",
+                [&] {
+                    bookmarks = named("frmBookmarks");
+                    return bookmarks != nullptr && hasKeyboard(bookmarks);
+                },
+                [] { type("Return"); });
+        const std::string failed =
+            designer
+                .Then(
+                    "Bookmarks gone and the sheet in front",
+                    [&] { return named("frmBookmarks") == nullptr && hasKeyboard(window_); },
+                    [&] {
+                        if (!atOnce)
+                            type("7 7 Return");
+                    })
+                .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
+        // The code went in where the jump put the cursor, before the marked item.
+        EXPECT_EQ(codes().front(), "77.7");
+        EXPECT_EQ(first->Mark(), brannoc::orvdMarkUser);
+        EXPECT_EQ(first->ItemIndex(), 2);
+        // Unmarked for the next round.
+        first->SetMark(brannoc::orvdMarkNone);
+        toKeyInRow();
+    }
+}
 
 // File > Open of a large design, and while it loads Ctrl+O, the whole path of another design and
 // Enter: once the first is in, the file dialog comes up with the path and opens that design.
