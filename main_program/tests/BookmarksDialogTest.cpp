@@ -57,6 +57,7 @@ TEST_F(BookmarksDialogTest, EntriesSortByBranchAndIndexAndRemovingSelectsTheNext
         item->SetMark(orvdMarkUser);
     prompts_->AnswerDialog([&](QDialog& d) {
         EXPECT_EQ(entries(d), (Texts{"Bay  #   2 ", "Main  #   2 ", "Main  #  10 "}));
+        EXPECT_TRUE(list(d).item(0)->isSelected()) << "the first entry, for Enter to jump to";
         EXPECT_FALSE(list(d).item(0)->icon().isNull()) << "the device's CAD picture";
         grab(d, "frmBookmarks");
         select(d, 3);

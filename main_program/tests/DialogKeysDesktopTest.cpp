@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -30,8 +31,6 @@
 #include <kallow/QtPromptService.h>
 #include <kallow/WindowFamily.h>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -39,20 +38,22 @@
 #include <string_view>
 #include <vector>
 
-#include "DesktopFixture.h"
-#include "PlantBuilder.h"
-#include "WindowManagerView.h"
+#include "DesignerScript.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
-#include "windows/sheets/QtBranchWindow.h"
-#include "windows/sheets/QtBranchWindows.h"
+#include "shell/SheetCells.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
 
+using testing::boxTitled;
+using testing::Designer;
 using testing::hasKeyboard;
 using testing::keyboardWhere;
+using testing::onTop;
+using testing::shown;
+using testing::TypedInto;
 using testing::waitFor;
 
 enum class Answer { Enter, Escape, Click };
@@ -69,200 +70,8 @@ const char* nameOf(Answer answer) {
     return "";
 }
 
-// The shown top-level window of the program that `which` picks; null when there is none.
-QWidget* shown(const std::function<bool(QWidget*)>& which) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && which(top))
-            return top;
-    }
-    return nullptr;
-}
-
-QMessageBox* boxTitled(const QString& title) {
-    return qobject_cast<QMessageBox*>(shown([&](QWidget* w) {
-        return qobject_cast<QMessageBox*>(w) != nullptr && w->windowTitle() == title;
-    }));
-}
-
-// The program's windows as the window manager stacks them, bottom first.
-std::vector<WId> stacking() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char name[] = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    std::vector<WId> out;
-    if (atom == nullptr)
-        return out;
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    free(atom);
-    if (list == nullptr)
-        return out;
-    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-    out.assign(ids, ids + xcb_get_property_value_length(list) / 4);
-    free(list);
-    return out;
-}
-
-// The text typed into each window of the program: the key presses that reach the widget with the
-// keyboard, however they got there. A key the program takes back from a window (one typed for a
-// window still coming up) may be counted for that window too.
-class TypedInto : public QObject {
-  public:
-    TypedInto() { qApp->installEventFilter(this); }
-    ~TypedInto() override { qApp->removeEventFilter(this); }
-    QString operator[](const QWidget* window) const { return text_.value(window); }
-    void Clear() { text_.clear(); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
-            text_[static_cast<QWidget*>(watched)->window()] +=
-                static_cast<QKeyEvent*>(event)->text();
-        return false;
-    }
-
-  private:
-    QHash<const QWidget*, QString> text_;
-};
-
-// Whether the window manager stacks `box` above every other shown window of the program.
-bool onTop(QWidget* box) {
-    const std::vector<WId> order = stacking();
-    const auto place = [&](QWidget* w) {
-        const auto at = std::find(order.begin(), order.end(), w->winId());
-        return at == order.end() ? -1 : static_cast<int>(at - order.begin());
-    };
-    const int mine = place(box);
-    if (mine < 0)
-        return false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != box && top->isVisible() && !top->isMinimized() && place(top) > mine)
-            return false;
-    }
-    return true;
-}
-
-// The designer's part of a test, run from a timer so that it goes on inside the event loops of
-// the modal boxes it meets: each step waits until its condition holds, then acts. A step that
-// opens a modal box posts its action, so that the script goes on inside the box. A step that
-// does not come within its time fails the script, which then closes every dialog left up.
-class Designer {
-  public:
-    Designer& Then(
-        std::string what, std::function<bool()> ready, std::function<void()> act = [] {}) {
-        steps_.push_back({std::move(what), std::move(ready), std::move(act)});
-        return *this;
-    }
-    Designer& Do(std::string what, std::function<void()> act) {
-        return Then(
-            std::move(what), [] { return true; }, std::move(act));
-    }
-    // Runs the steps; an empty text when all were done, else the step that did not come.
-    std::string Run(int perStep = 60000) {
-        std::size_t next = 0;
-        std::string failed;
-        bool done = false;
-        QElapsedTimer waiting;
-        waiting.start();
-        QTimer tick;
-        // Once failed, every dialog that comes up is closed until the script's caller is back.
-        const auto closeDialogs = [] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-                    dialog->reject();
-            }
-        };
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (!failed.empty())
-                closeDialogs();
-            if (done)
-                return;
-            if (next == steps_.size()) {
-                done = true;
-                return;
-            }
-            Step& step = steps_[next];
-            if (!step.ready()) {
-                if (waiting.elapsed() < perStep)
-                    return;
-                failed = step.what + " (" + keyboardWhere() + ")";
-                done = true;
-                closeDialogs();
-                return;
-            }
-            ++next;
-            waiting.restart();
-            step.act();
-        });
-        tick.start(20);
-        testing::waitFor([&] { return done; }, perStep * static_cast<int>(steps_.size() + 1));
-        steps_.clear();
-        return done ? failed : "the script did not end";
-    }
-
-  private:
-    struct Step {
-        std::string what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    std::vector<Step> steps_;
-};
-
-class DialogKeysDesktopTest : public testing::DesktopFixture {
+class DialogKeysDesktopTest : public testing::SheetInFrontFixture {
   protected:
-    void SetUp() override {
-        DesktopFixture::SetUp();
-        if (IsSkipped())
-            return;
-        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
-        prompts_ = nullptr;
-        window_ = &showMain();
-        project_ = app().ActiveProject();
-        project_->SetAutoCalc(true);
-        project_->SetAutoPower(false);
-        plant::Equip(*project_);
-        branch_ = project_->Branches()->Item(1);
-        branch_->SetName("Main St");
-        for (std::int16_t f = 0; f < 5; ++f)
-            branch_->SetBranchInput(f, plant::dB(f < 3 ? 38 : 30));
-        branch_->AddItem("150.7");
-        branch_->AddItem("-4");
-        project_->SetDirty(false);
-        sheets().SetVisible(branch_, true);
-        ASSERT_TRUE(waitFor([&] { return sheets().Window(branch_) != nullptr; }));
-        toKeyInRow();
-    }
-    void TearDown() override {
-        if (!onDesktop())
-            return;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-                dialog->reject();
-        }
-        project_.reset();
-        branch_.reset();
-        DesktopFixture::TearDown();
-    }
-
-    QtBranchWindows& sheets() { return dynamic_cast<QtBranchWindows&>(app().BranchWindows()); }
-    void toKeyInRow() {
-        sheets().Window(branch_)->GotoItem(branch_->ItemCount() + 1);
-        sheets().Window(branch_)->SetFocus();
-    }
-
-    // The branch's codes, with the point as decimal mark whatever the locale.
-    std::vector<std::string> codes() const {
-        std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= branch_->ItemCount(); ++i) {
-            std::string code = branch_->Item(i)->KeyinCode();
-            std::replace(code.begin(), code.end(), ',', '.');
-            out.push_back(code);
-        }
-        return out;
-    }
-
     // Answers a box or picker as a designer would: a key, or a click on its default button.
     static void answer(QWidget* box, Answer how) {
         if (how != Answer::Click) {
@@ -276,12 +85,6 @@ class DialogKeysDesktopTest : public testing::DesktopFixture {
             button = buttons->button(QDialogButtonBox::Ok);
         ASSERT_NE(button, nullptr);
         clickAt(button);
-    }
-    // A click at the middle of `widget`; the pointer may be there already (a box where the one
-    // before it stood).
-    static void clickAt(QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
-        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     // The box titled `title` is up, in front and has the keyboard; it is kept in `box`.
     static std::function<bool()> inFront(const QString& title, QPointer<QMessageBox>& box) {
@@ -325,9 +128,6 @@ class DialogKeysDesktopTest : public testing::DesktopFixture {
         return designer;
     }
 
-    QtMainWindow* window_ = nullptr;
-    std::shared_ptr<brannoc::Project> project_;
-    BranchPtr branch_;
 };
 
 // Find and Replace tell that nothing matched in a box of their own, and Preferences picks a
@@ -605,10 +405,13 @@ TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpen
     }
 }
 
-// Save As and Open chosen from the File menu by their keys, and a name typed with Enter right
-// behind them, all at once: the name reaches the file dialog once, whole and in order, and Enter
-// saves or opens exactly that file. Save As offers the name saved last; the folder holds names
-// the dialog offers to complete.
+// Save As and Open chosen from the File menu by their keys, and a name typed right behind them,
+// all at once: the name reaches the file dialog once, whole and in order, and Enter saves or
+// opens exactly that file. Save As offers the name saved last; the folder holds names the dialog
+// offers to complete. The keys come queued before the program reads any of them, with Enter
+// behind them; or as a designer sends them from another program while this one reads on (one
+// command of xdotool, no modifiers cleared, after a double click on the key-in row and Escape),
+// Enter once the name is in, on a quiet machine and beside a busy loop on each core.
 TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheOneSavedOrOpened) {
     // Open starts in the home folder: this test's own stands in for it.
     const QByteArray home = qgetenv("HOME");
@@ -621,6 +424,7 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
     project_->Save(design.string());
     for (const char* other : {"plan7 old.dsgn", "0.5 old"})
         std::filesystem::copy_file(design, folder_ / other);
+    const std::vector<std::string> before = codes();
     const struct {
         const char* name;
         const char* keys;
@@ -637,39 +441,103 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
         }
     } closed;
     qApp->installEventFilter(&closed);
-    for (const char* command : {"alt+f a", "alt+f o"}) {
-        const bool open = command == std::string_view("alt+f o");
-        for (int round = 0; round < 10; ++round) {
-            const auto& name = names[round % 2];
-            SCOPED_TRACE(std::string(command) + " " + name.keys + ", round " +
-                         std::to_string(round + 1));
-            // Saved with the extension the dialog adds to a name without one.
-            const std::filesystem::path file =
-                folder_ / (std::string(name.name) + (open || round % 2 == 1 ? "" : ".dsgn"));
-            std::filesystem::remove(file);
-            if (open)
-                std::filesystem::copy_file(design, file);
-            closed.names.clear();
-            const std::string failed =
-                Designer()
-                    .Then(
-                        "the main window in front", [&] { return hasKeyboard(window_); },
-                        [&] {
-                            xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0"} +
-                                    QString::fromLatin1(command).split(' ') +
-                                    QString::fromLatin1(name.keys).split(' ') +
-                                    QStringList{"Return"});
-                        })
-                    .Then("the file dialog closed",
-                          [&] {
-                              return !closed.names.empty() &&
-                                     QApplication::activeModalWidget() == nullptr;
-                          })
-                    .Run(20000);
-            EXPECT_EQ(failed, "");
-            EXPECT_EQ(closed.names, std::vector<std::string>{name.name});
-            EXPECT_EQ(app().ActiveProject()->File(), file.string());
-            EXPECT_TRUE(std::filesystem::exists(file));
+    enum class Sent { Queued, AsTheDesignerSendsThem, BesideALoad };
+    for (const Sent sent : {Sent::Queued, Sent::AsTheDesignerSendsThem, Sent::BesideALoad}) {
+        const std::unique_ptr<testing::BusyCores> busy =
+            sent == Sent::BesideALoad ? std::make_unique<testing::BusyCores>() : nullptr;
+        for (const char* command : {"alt+f a", "alt+f o"}) {
+            const bool open = command == std::string_view("alt+f o");
+            for (int round = 0; round < 10; ++round) {
+                const auto& name = names[round % 2];
+                SCOPED_TRACE(std::string(sent == Sent::Queued ? "queued, " : "as sent, ") +
+                             (busy ? "busy, " : "") + command + " " + name.keys + ", round " +
+                             std::to_string(round + 1));
+                // Saved with the extension the dialog adds to a name without one.
+                const std::filesystem::path file =
+                    folder_ / (std::string(name.name) + (open || round % 2 == 1 ? "" : ".dsgn"));
+                std::filesystem::remove(file);
+                if (open)
+                    std::filesystem::copy_file(design, file);
+                closed.names.clear();
+                // An open closes the sheets: the one of the design open now comes up again.
+                branch_ = app().ActiveProject()->Branches()->Item(1);
+                sheets().SetVisible(branch_, true);
+                ASSERT_TRUE(waitFor([&] { return sheets().Window(branch_) != nullptr; }));
+                toKeyInRow();
+                QTableView* sheet = sheets().Window(branch_)->Form()->Sheet();
+                const QStringList keys = QString::fromLatin1(command).split(' ') +
+                                         QString::fromLatin1(name.keys).split(' ');
+                QProcess designer;
+                struct Seen : QObject {
+                    int doubleClicks = 0;
+                    int escapes = 0;
+                    void Clear() { doubleClicks = escapes = 0; }
+                    bool eventFilter(QObject*, QEvent* event) override {
+                        doubleClicks += event->type() == QEvent::MouseButtonDblClick;
+                        escapes += event->type() == QEvent::KeyRelease &&
+                                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+                        return false;
+                    }
+                } seen;
+                qApp->installEventFilter(&seen);
+                const QPoint keyInCell = sheet->viewport()->mapToGlobal(
+                    sheet->visualRect(sheet->model()->index(branch_->ItemCount(),
+                                                            sheetcol::Code - 1))
+                        .center());
+                Designer script;
+                script.Then("the main window in front", [&] { return hasKeyboard(window_); });
+                if (sent == Sent::Queued) {
+                    script.Do("type", [&] {
+                        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0"} + keys +
+                                QStringList{"Return"});
+                    });
+                } else {
+                    script
+                        .Do("double click the key-in row",
+                            [&] {
+                                seen.Clear();
+                                xdotool({"mousemove", QString::number(keyInCell.x()),
+                                         QString::number(keyInCell.y()), "click", "--repeat",
+                                         "2", "1"});
+                            })
+                        .Then(
+                            "the double click in the sheet",
+                            [&] { return seen.doubleClicks > 0; }, [] { type("Escape"); })
+                        .Then(
+                            "Escape in", [&] { return seen.escapes > 0; },
+                            [&] {
+                                designer.start("xdotool",
+                                               QStringList{"key", "--delay", "0"} + keys);
+                            })
+                        .Then(
+                            "the name in the file dialog",
+                            [&] {
+                                auto* dialog =
+                                    qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                                return designer.state() == QProcess::NotRunning &&
+                                       dialog != nullptr && hasKeyboard(dialog) &&
+                                       dialog->findChild<QLineEdit*>("fileNameEdit")->text() ==
+                                           QLatin1String(name.name);
+                            },
+                            [] { type("Return"); });
+                }
+                const std::string failed = script
+                                               .Then("the file dialog closed",
+                                                     [&] {
+                                                         return !closed.names.empty() &&
+                                                                QApplication::activeModalWidget() ==
+                                                                    nullptr;
+                                                     })
+                                               .Run(20000);
+                designer.waitForFinished(10000);
+                qApp->removeEventFilter(&seen);
+                branch_ = app().ActiveProject()->Branches()->Item(1);
+                EXPECT_EQ(failed, "");
+                EXPECT_EQ(closed.names, std::vector<std::string>{name.name});
+                EXPECT_EQ(app().ActiveProject()->File(), file.string());
+                EXPECT_TRUE(std::filesystem::exists(file));
+                EXPECT_EQ(codes(), before);
+            }
         }
     }
     qApp->removeEventFilter(&closed);

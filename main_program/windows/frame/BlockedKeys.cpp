@@ -15,11 +15,14 @@ namespace orvdesk {
 
 namespace {
 
-// Keys read but not seen delivered are forgotten after this many: the window system's own
-// bookkeeping of a key that Qt consumed without an event (an input method's) must not grow.
-constexpr std::size_t kReadKept = 64;
-// Held keys that no window has taken by then are dropped, as Qt would have dropped them.
-constexpr xcb_timestamp_t kHeldMilliseconds = 5000;
+// Keys read but not seen delivered are forgotten after this many: the bookkeeping of a key that
+// Qt consumed without an event (an input method's) must not grow. A long load holds the event
+// loop while the designer types on, and every key typed meanwhile must still be known when the
+// dialog its first keys open comes up: the bound is far above what anyone types in that time.
+constexpr std::size_t kReadKept = 4096;
+// Held keys that no window has taken this long after they were held are dropped, as Qt would
+// have dropped them.
+constexpr qint64 kHeldMilliseconds = 5000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -88,7 +91,7 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         return true;
     }
     sent_ = 0;
-    if (!held_.empty() && key.time - held_.front().time > kHeldMilliseconds)
+    if (!held_.empty() && heldSince_.elapsed() > kHeldMilliseconds)
         held_.clear();
     if (!held_.empty() && !forBlockedWindow(key)) {
         // The dialog went without its window being told it has the keyboard (the window behind
@@ -100,10 +103,10 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         }
     }
     if (!held_.empty() || forBlockedWindow(key)) {
-        held_.push_back(key);
+        hold(key);
         return true;
     }
-    read_.push_back({key, focus_ != XCB_NONE ? focus_ : key.event});
+    read_.push_back(key);
     if (read_.size() > kReadKept)
         read_.pop_front();
     return false;
@@ -120,26 +123,29 @@ bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
         return std::exchange(checked_, std::nullopt)->copy;
     checked_.reset();
     const bool press = key.type() != QEvent::KeyRelease;
-    const auto same = [&](const Read& read) {
-        return read.key.detail == code && read.key.time == time &&
-               ((read.key.response_type & 0x7f) == XCB_KEY_PRESS) == press;
+    const auto same = [&](const xcb_key_press_event_t& read) {
+        return read.detail == code && read.time == time &&
+               ((read.response_type & 0x7f) == XCB_KEY_PRESS) == press;
     };
-    bool copy = false;
-    if (const auto* at = qobject_cast<const QWindow*>(window); at != nullptr && !copies_.empty()) {
-        const auto to = static_cast<xcb_window_t>(at->winId());
-        const auto found = std::find_if(copies_.begin(), copies_.end(), [&](const Read& read) {
-            return same(read) && read.to == to;
-        });
-        // Qt delivers them in the order read: those before the one found went nowhere.
-        if (found != copies_.end()) {
-            copies_.erase(copies_.begin(), found + 1);
-            copy = true;
-        }
-    }
+    // A key held, or sent again and not yet back, whose first reading Qt delivers anyway: to
+    // the window it had read it for, a closed menu or a window behind the dialog. Qt reads the
+    // keys it is sent again after it, and gives them to the dialog or a window of the dialog's
+    // own (a list of completions).
+    bool copy = std::any_of(held_.begin(), held_.end(), same);
     if (!copy) {
-        const auto at = std::find_if(read_.begin(), read_.end(), same);
-        if (at != read_.end())
-            read_.erase(read_.begin(), at + 1);
+        const auto at = std::find_if(resent_.begin(), resent_.end(), same);
+        if (at != resent_.end()) {
+            const auto* to = qobject_cast<const QWindow*>(window);
+            const QWidget* widget = to != nullptr ? QWidget::find(to->winId()) : nullptr;
+            copy = widget != nullptr && !kallow::TakesInput(widget->window());
+            // Qt delivers them in the order sent: those before the one found went nowhere.
+            if (!copy)
+                resent_.erase(resent_.begin(), at + 1);
+        } else {
+            const auto read = std::find_if(read_.begin(), read_.end(), same);
+            if (read != read_.end())
+                read_.erase(read_.begin(), read + 1);
+        }
     }
     if (key.type() == QEvent::ShortcutOverride)
         checked_ = Checked{code, time, copy};
@@ -147,15 +153,15 @@ bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
 }
 
 void BlockedKeys::ModalComingUp() {
-    for (const Read& read : read_) {
-        held_.push_back(read.key);
-        // Qt delivers a key read for a menu whatever dialog is up: that copy goes no further.
-        if (const QWidget* to = QWidget::find(read.to); to != nullptr && neverBlocked(to->window()))
-            copies_.push_back(read);
-    }
+    for (const xcb_key_press_event_t& read : read_)
+        hold(read);
     read_.clear();
-    while (copies_.size() > kReadKept)
-        copies_.pop_front();
+}
+
+void BlockedKeys::hold(const xcb_key_press_event_t& key) {
+    if (held_.empty())
+        heldSince_.start();
+    held_.push_back(key);
 }
 
 void BlockedKeys::KeyboardIn(QWidget* window) {
@@ -174,6 +180,9 @@ void BlockedKeys::send(xcb_key_press_event_t key, QWidget* window) {
     xcb_flush(connection_);
     ++sent_;
     sentTo_ = window;
+    resent_.push_back(key);
+    if (resent_.size() > kReadKept)
+        resent_.pop_front();
 }
 
 }  // namespace orvdesk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <xcb/xcb.h>
@@ -17,14 +18,16 @@ namespace orvdesk {
 // Keys the window system sends to a window that a modal dialog blocks were typed for the dialog:
 // the window manager had not yet given it the keyboard. Qt drops them, and also those it had
 // already read for the window when the dialog came up (a key that runs a command and the keys
-// typed right after it are often read together). They are held instead, and once the dialog has
-// the keyboard they are sent to it again through the window system, in the order typed, which
-// makes Qt read them as keys of the dialog.
+// typed right after it are often read together, and all that is typed while a long load holds
+// the event loop). They are held instead, and once the dialog has the keyboard they are sent to
+// it again through the window system, in the order typed, which makes Qt read them as keys of
+// the dialog.
 //
 // Keys read for a menu (the one whose command opened the dialog) are the same: the menu has
-// closed, no modal dialog blocks a menu, and Qt would hand them to the closed menu. Those read
-// before the dialog came up are held as well, and the copy Qt still delivers to the menu is
-// dropped (Delivered says so), so that each key reaches the dialog once.
+// closed, no modal dialog blocks a menu, and Qt would hand them to the closed menu. Every key Qt
+// had read when the dialog came up is held, whatever window Qt hands it to; Qt's own delivery of
+// a held key to a window other than the dialog is its copy, which goes no further (Delivered
+// says so), so that each key reaches the dialog once.
 class BlockedKeys : public QAbstractNativeEventFilter {
   public:
     explicit BlockedKeys(xcb_connection_t* connection);
@@ -42,21 +45,14 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void KeyboardIn(QWidget* window);
 
   private:
-    // A key read, and the window Qt hands it to: the one that got the keyboard last.
-    struct Read {
-        xcb_key_press_event_t key;
-        xcb_window_t to;
-    };
-
     QWidget* receiver(const xcb_key_press_event_t& key) const;
     bool forBlockedWindow(const xcb_key_press_event_t& key) const;
+    void hold(const xcb_key_press_event_t& key);
     void send(xcb_key_press_event_t key, QWidget* window);
 
     xcb_connection_t* connection_;
     // Keys read from the window system that Qt has not been seen to deliver yet.
-    std::deque<Read> read_;
-    // Keys held whose copy Qt still delivers: read for a window no modal dialog blocks.
-    std::deque<Read> copies_;
+    std::deque<xcb_key_press_event_t> read_;
     // The key whose shortcut check Qt delivered last: its press, which comes next, is the same
     // key read once. Whether it was a copy.
     struct Checked {
@@ -65,8 +61,11 @@ class BlockedKeys : public QAbstractNativeEventFilter {
         bool copy;
     };
     std::optional<Checked> checked_;
-    // Keys waiting for a window with the keyboard.
+    // Keys waiting for a window with the keyboard, and since when the first of them waits.
     std::vector<xcb_key_press_event_t> held_;
+    QElapsedTimer heldSince_;
+    // Keys sent again that Qt has not delivered yet.
+    std::deque<xcb_key_press_event_t> resent_;
     // Keys sent again and not yet back, and the window they went to: a key read meanwhile was
     // typed after them and follows them there.
     int sent_ = 0;

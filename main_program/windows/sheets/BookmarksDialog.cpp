@@ -69,6 +69,12 @@ void BookmarksDialog::fill() {
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmBookmarks.Load");
     }
+    // The first entry is the one chosen as the list comes up, so that Enter jumps to it: Qt
+    // would only draw the focus on it, with nothing selected.
+    if (lvwMarks_->count() > 0) {
+        lvwMarks_->setCurrentRow(0);
+        lvwMarks_->item(0)->setSelected(true);
+    }
     updateButtons();
 }
 

@@ -1,0 +1,156 @@
+// Keys a designer types ahead of the program on a real X server with a window manager
+// (scripts/with-xvfb.sh): what is typed before a dialog is up, or while a design loads, reaches
+// the window it was typed for once, in order, and Enter does there what it says. ctest runs
+// this file once in English and once under a comma-decimal locale.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <brannoc/Brannoc.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DesignerScript.h"
+
+namespace orvdesk {
+namespace {
+
+using testing::Designer;
+using testing::hasKeyboard;
+using testing::shown;
+
+class TypeAheadDesktopTest : public testing::SheetInFrontFixture {
+  protected:
+    static QWidget* named(const char* name) {
+        return shown([&](QWidget* w) { return w->objectName() == QLatin1String(name); });
+    }
+};
+
+// Ctrl+M marks the first item, Ctrl+K lists the bookmarks and Enter jumps to the one listed:
+// the dialog goes, the sheet's cursor is on the item, and the code typed next goes into the
+// sheet there, before it. Typed a key at a time as each window comes up, and all at once.
+TEST_F(TypeAheadDesktopTest, EnterInBookmarksJumpsAndTheCodeTypedNextLandsInTheSheet) {
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "typed at once" : "typed as each window comes up");
+        const std::vector<std::string> before = codes();
+        const ItemPtr first = branch_->Item(1);
+        sheets().Window(branch_)->GotoItem(1);
+        QPointer<QWidget> bookmarks;
+        Designer designer;
+        designer.Then(
+            "the sheet in front", [&] { return hasKeyboard(window_); },
+            [&] { type(atOnce ? "ctrl+m ctrl+k Return 7 7 Return" : "ctrl+m ctrl+k"); });
+        if (!atOnce)
+            designer.Then(
+                "Bookmarks in front",
+                [&] {
+                    bookmarks = named("frmBookmarks");
+                    return bookmarks != nullptr && hasKeyboard(bookmarks);
+                },
+                [] { type("Return"); });
+        const std::string failed =
+            designer
+                .Then(
+                    "Bookmarks gone and the sheet in front",
+                    [&] { return named("frmBookmarks") == nullptr && hasKeyboard(window_); },
+                    [&] {
+                        if (!atOnce)
+                            type("7 7 Return");
+                    })
+                .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
+        // The code went in where the jump put the cursor, before the marked item.
+        EXPECT_EQ(codes().front(), "77.7");
+        EXPECT_EQ(first->Mark(), brannoc::orvdMarkUser);
+        EXPECT_EQ(first->ItemIndex(), 2);
+        // Unmarked for the next round.
+        first->SetMark(brannoc::orvdMarkNone);
+        toKeyInRow();
+    }
+}
+
+// File > Open of a large design, and while it loads Ctrl+O, the whole path of another design and
+// Enter: once the first is in, the file dialog comes up with the path and opens that design.
+TEST_F(TypeAheadDesktopTest, APathTypedAfterCtrlOWhileALargeDesignLoadsOpensThatDesign) {
+    const std::filesystem::path large = folder_ / "plant.dsgn";
+    const std::filesystem::path other = folder_ / "b.dsgn";
+    project_->Save(other.string());
+    {
+        brannoc::Workspace workspace;
+        auto plant = workspace.ActiveProject();
+        plant->SetAutoCalc(false);
+        plant::Equip(*plant);
+        plant::Build(*plant, 20000);
+        plant->Save(large.string());
+    }
+    // The keys are typed from inside the load, which holds the event loop as a long load does,
+    // so that all of them come while it lasts.
+    struct TypeWhileLoading : brannoc::ProjectEvents {
+        std::function<void()> keys;
+        bool typed = false;
+        void StatusProgressUpdate(std::int32_t) override {
+            if (!std::exchange(typed, true))
+                keys();
+        }
+    } whileLoading;
+    whileLoading.keys = [&] {
+        type("ctrl+o");
+        xdotool({"type", "--delay", "12", QString::fromStdString(other.string())});
+        type("Return");
+    };
+    const auto fileDialog = [] {
+        QWidget* dialog =
+            shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+        return dialog != nullptr && hasKeyboard(dialog);
+    };
+    QPointer<QMessageBox> refused;
+    std::string text;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); }, [&] { type("ctrl+o"); })
+            .Then("the file dialog in front", fileDialog,
+                  [&] {
+                      app().ActiveProject()->Advise(&whileLoading);
+                      typeText(QString::fromStdString(large.string()));
+                      type("Return");
+                  })
+            .Then("the keys typed during the load", [&] { return whileLoading.typed; })
+            .Then(
+                "the second design open or a box up",
+                [&] {
+                    refused = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    return refused != nullptr || (app().ActiveProject()->File() == other.string() &&
+                                                  QApplication::activeModalWidget() == nullptr);
+                },
+                [&] {
+                    if (refused != nullptr) {
+                        text = refused->text().simplified().toStdString();
+                        refused->reject();
+                    }
+                })
+            .Then(
+                "the box answered",
+                [] {
+                    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr;
+                },
+                [] {
+                    if (auto* up = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        up->reject();
+                })
+            .Then("no dialog left", [] { return QApplication::activeModalWidget() == nullptr; })
+            .Run();
+    app().ActiveProject()->Unadvise(&whileLoading);
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(app().ActiveProject()->File(), other.string());
+}
+
+}  // namespace
+}  // namespace orvdesk
