@@ -9,6 +9,7 @@
 #include <kallow/WindowFamily.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace orvdesk {
@@ -20,9 +21,11 @@ namespace {
 // loop while the designer types on, and every key typed meanwhile must still be known when the
 // dialog its first keys open comes up: the bound is far above what anyone types in that time.
 constexpr std::size_t kReadKept = 4096;
-// Held keys that no window has taken this long after they were held are dropped, as Qt would
-// have dropped them.
-constexpr qint64 kHeldMilliseconds = 5000;
+// Held keys that no window has taken are dropped, as Qt would have dropped them, once the
+// designer types on after a pause this long and the program has had that long to give them to a
+// window. Either alone is no sign that they were given up: a long load ends with keys typed long
+// before, and a busy machine may keep the program from reading keys typed in one go.
+constexpr std::int64_t kHeldMilliseconds = 5000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -91,7 +94,8 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         return true;
     }
     sent_ = 0;
-    if (!held_.empty() && heldSince_.elapsed() > kHeldMilliseconds)
+    if (!held_.empty() && std::int32_t(key.time - lastHeld_) > kHeldMilliseconds &&
+        heldSince_.elapsed() > kHeldMilliseconds)
         held_.clear();
     if (!held_.empty() && !forBlockedWindow(key)) {
         // The dialog went without its window being told it has the keyboard (the window behind
@@ -162,6 +166,7 @@ void BlockedKeys::hold(const xcb_key_press_event_t& key) {
     if (held_.empty())
         heldSince_.start();
     held_.push_back(key);
+    lastHeld_ = key.time;
 }
 
 void BlockedKeys::KeyboardIn(QWidget* window) {

@@ -61,9 +61,11 @@ class BlockedKeys : public QAbstractNativeEventFilter {
         bool copy;
     };
     std::optional<Checked> checked_;
-    // Keys waiting for a window with the keyboard, and since when the first of them waits.
+    // Keys waiting for a window with the keyboard, since when the first of them waits, and when
+    // the last of them was typed.
     std::vector<xcb_key_press_event_t> held_;
     QElapsedTimer heldSince_;
+    xcb_timestamp_t lastHeld_ = 0;
     // Keys sent again that Qt has not delivered yet.
     std::deque<xcb_key_press_event_t> resent_;
     // Keys sent again and not yet back, and the window they went to: a key read meanwhile was
