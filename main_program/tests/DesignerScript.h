@@ -133,15 +133,9 @@ class Designer {
         waiting.start();
         QTimer tick;
         // Once failed, every dialog that comes up is closed until the script's caller is back.
-        const auto closeDialogs = [] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-                    dialog->reject();
-            }
-        };
         QObject::connect(&tick, &QTimer::timeout, [&] {
             if (!failed.empty())
-                closeDialogs();
+                testing::RejectShownDialogs();
             if (done)
                 return;
             if (next == steps_.size()) {
@@ -154,7 +148,7 @@ class Designer {
                     return;
                 failed = step.what + " (" + keyboardWhere() + ")";
                 done = true;
-                closeDialogs();
+                testing::RejectShownDialogs();
                 return;
             }
             ++next;
@@ -229,10 +223,7 @@ class SheetInFrontFixture : public DesktopFixture {
     void TearDown() override {
         if (!onDesktop())
             return;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-                dialog->reject();
-        }
+        testing::RejectShownDialogs();
         project_.reset();
         branch_.reset();
         DesktopFixture::TearDown();

@@ -3,6 +3,8 @@
 // The main program shown on a real X server with a window manager (scripts/with-xvfb.sh): keys
 // and clicks made with xdotool take a user's path through the shortcut map, menus and focus.
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -27,6 +29,15 @@ inline bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
 // QTest's own waits for a window give it five seconds unless told otherwise.
 inline bool waitForExposed(QWidget* window) {
     return QTest::qWaitForWindowExposed(window, 60000);
+}
+
+// Closes every dialog that is up, as Escape would, so that a test that failed with one open
+// leaves the next a free desktop.
+inline void RejectShownDialogs() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 class DesktopFixture : public WindowFixture {

@@ -44,10 +44,7 @@ class SettingsGridsDesktopTest : public testing::DesktopFixture {
     void TearDown() override {
         if (!onDesktop())
             return;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-                dialog->reject();
-        }
+        testing::RejectShownDialogs();
         DesktopFixture::TearDown();
     }
 
