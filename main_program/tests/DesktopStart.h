@@ -15,6 +15,19 @@
 
 namespace orvdesk::testing {
 
+// What `tool` printed; empty when it failed, found nothing or did not answer within 30 s.
+inline QString AnswerOf(const QString& tool, const QStringList& arguments) {
+    QProcess run;
+    run.start(tool, arguments);
+    if (!run.waitForFinished(30000)) {
+        run.kill();
+        run.waitForFinished();
+        return {};
+    }
+    return run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
+                               : QString();
+}
+
 // Settings in `user` as at a first start, with no tip and no start dialog in the way: the windows
 // an earlier start left in front would take the keys.
 inline void FirstStartSettings(const std::filesystem::path& user) {

@@ -51,15 +51,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
 
 // What xdotool printed; empty when it failed or found nothing.
 QString xdotool(const QStringList& arguments) {
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
-    if (!run.waitForFinished(30000)) {
-        run.kill();
-        run.waitForFinished();
-        return {};
-    }
-    return run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
-                               : QString();
+    return testing::AnswerOf(QStringLiteral("xdotool"), arguments);
 }
 
 QString shownWindow(const QString& name) {

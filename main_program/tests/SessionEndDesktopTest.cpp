@@ -44,25 +44,12 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 30000) {
     return QTest::qWaitFor(done, milliseconds);
 }
 
-// A tool's answer; empty when it failed or found nothing within the bound.
-QString answerOf(const QString& tool, const QStringList& arguments) {
-    QProcess run;
-    run.start(tool, arguments);
-    if (!run.waitForFinished(30000)) {
-        run.kill();
-        run.waitForFinished();
-        return {};
-    }
-    return run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
-                               : QString();
-}
-
 QString xdotool(const QStringList& arguments) {
-    return answerOf(QStringLiteral("xdotool"), arguments);
+    return testing::AnswerOf(QStringLiteral("xdotool"), arguments);
 }
 
 QString gdbus(const QStringList& arguments) {
-    return answerOf(QStringLiteral("gdbus"), arguments);
+    return testing::AnswerOf(QStringLiteral("gdbus"), arguments);
 }
 
 // The first visible window whose whole name is `name`, once it is mapped; empty when none

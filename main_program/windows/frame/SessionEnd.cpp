@@ -4,8 +4,6 @@
 
 #include <utility>
 
-#include <kallow/PromptService.h>
-
 namespace orvdesk {
 
 SessionEnd::SessionEnd(std::function<void()> end, std::function<bool()> safeNow)
@@ -15,10 +13,7 @@ void SessionEnd::Request() {
     if (requested_)
         return;
     requested_ = true;
-    // From here on nobody answers: a box that the end's own work brings up (a half-typed code
-    // that the end enters and that is not understood) or that comes later is answered as
-    // cancelled instead of waiting, and holding the end, for good.
-    static const kallow::PromptService::NobodyAnswers nobody;
+    nobody_.emplace();
     if (started_ && safeNow_ && safeNow_())
         end();
     // Leaving the loops touches no window, so it is safe amid any work: the work goes on with

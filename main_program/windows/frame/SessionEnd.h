@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include <kallow/PromptService.h>
 
 namespace orvdesk {
 
@@ -39,6 +42,10 @@ class SessionEnd {
     bool requested_ = false;
     bool started_ = false;
     bool ended_ = false;
+    // Held from the request on: a box that the end's own work brings up (a half-typed code that
+    // the end enters and that is not understood) or that comes later is answered as cancelled
+    // instead of waiting, and holding the end, for good.
+    std::optional<kallow::PromptService::NobodyAnswers> nobody_;
 };
 
 }  // namespace orvdesk
