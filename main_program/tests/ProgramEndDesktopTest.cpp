@@ -1,7 +1,8 @@
 // The program ends when it should, whatever window or box is up, on a real X server with a
 // window manager: Alt+F4 on the main window after a report window was closed from outside it, a
 // script's Quit while a box of the designer's is up, and a log-out while a box is up or comes up
-// as the end enters a half-typed code. Each is the program as the desktop starts it.
+// as the end enters a half-typed code, or while the start says the file it was given could not
+// be opened. Each is the program as the desktop starts it.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
