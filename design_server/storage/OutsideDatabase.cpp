@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include "InterruptedSave.h"
+
 namespace brannoc {
 
 std::unique_ptr<sqlite::Database> OpenOutsideDatabase(const std::filesystem::path& file) {
+    RestoreInterruptedSave(file);
     auto db = std::make_unique<sqlite::Database>(file, sqlite::Database::Mode::ReadOnly);
     sqlite3_db_config(db->Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db->Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);

@@ -17,6 +17,7 @@
 
 #include "DatabaseRewrite.h"
 #include "FileError.h"
+#include "InterruptedSave.h"
 #include "SaveFailure.h"
 
 namespace brannoc {
@@ -228,6 +229,19 @@ void ReplacementFile::Replace() {
     }
     if (const auto refused = target.Writable()) {
         refuse(requested_, *refused);
+    }
+    if (target.exists) {
+        // A journal that a save cut short left beside the file holds pages of the file's old
+        // contents, which SQLite would play back over the new design when it next opens it.
+        // Rolled back now, while they still belong to the file, it is gone before the file
+        // changes.
+        try {
+            RestoreInterruptedSave(target_);
+        } catch (const automation::Error& error) {
+            RaiseSaveFailure(
+                "the file " + requested_.string() + " cannot be written: " + error.Description(),
+                0);
+        }
     }
     if (target.exists && target.links > 1) {
         // Every name of the file must read the new design, so it goes into the file itself.

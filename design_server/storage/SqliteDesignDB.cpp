@@ -22,6 +22,7 @@
 #include "DesignVersion.h"
 #include "DesignWriter.h"
 #include "EquipmentLoader.h"
+#include "InterruptedSave.h"
 #include "OldProjectReader.h"
 #include "OutsideDatabase.h"
 #include "ReplacementFile.h"
@@ -54,6 +55,13 @@ std::optional<std::int64_t> recordCount(sqlite::Database& db, const char* table,
 }  // namespace
 
 std::string CheckDesignFile(const std::filesystem::path& file) {
+    try {
+        RestoreInterruptedSave(file);
+    } catch (const automation::Error&) {
+        // Nothing of a file SQLite cannot first make whole is read, by the check or by the load,
+        // and the load says why: that is no finding of damage.
+        return {};
+    }
     try {
         return OpenOutsideDatabase(file)->QuickCheck();
     } catch (const automation::Error& error) {
@@ -216,11 +224,14 @@ void SqliteDesignDB::LoadDB(const std::string& file, bool append) {
     }
     const auto project = requireProject(kSource);
     CloseDB();
-    // Taken before a byte is read: a write by another program while this load reads the file
-    // leaves the file other than this stamp, never the other way round.
-    const auto stamp = zemtra::FileStamp::Of(file);
     bool cleared = false;
     try {
+        // A save to the file that was cut short is undone first: that write is the file's own
+        // past, not another program's change since the load.
+        RestoreInterruptedSave(file);
+        // Taken before a byte is read: a write by another program while this load reads the file
+        // leaves the file other than this stamp, never the other way round.
+        const auto stamp = zemtra::FileStamp::Of(file);
         db_ = OpenOutsideDatabase(file);
         if (!append) {
             onDisk_ = DesignOnDisk{file, stamp, std::nullopt};

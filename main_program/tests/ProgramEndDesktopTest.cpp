@@ -1,7 +1,8 @@
 // The program ends when it should, whatever window or box is up, on a real X server with a
 // window manager: Alt+F4 on the main window after a report window was closed from outside it, a
 // script's Quit while a box of the designer's is up, and a log-out while a box is up or comes up
-// as the end enters a half-typed code. Each is the program as the desktop starts it.
+// as the end enters a half-typed code, or while the start says the file it was given could not
+// be opened. Each is the program as the desktop starts it.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -27,9 +28,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 
 #include <zemtra/ZemtraSettings.h>
 
@@ -261,6 +265,31 @@ TEST_F(ProgramEndDesktopTest, ALogOutWithABoxUpOrComingUpEndsTheProgram) {
             keepPicture(QStringLiteral("code-not-understood"));
         }
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        EXPECT_TRUE(endsSoon());
+        EXPECT_TRUE(placeWritten()) << "the main window's place was not written";
+    }
+}
+
+// A log-out (SIGTERM or SIGHUP) while the start's box says that the file named on the command
+// line could not be opened: the box is left with its cancel and the program ends as a log-out
+// does, never by a crash.
+TEST_F(ProgramEndDesktopTest, ALogOutWhileTheStartSaysAFileCouldNotBeOpenedEndsTheProgram) {
+    const fs::path noise = folder / "Noise.dsgn";
+    {
+        std::mt19937 random(20261215);
+        std::ofstream out(noise, std::ios::binary);
+        for (int i = 0; i < 8192; ++i)
+            out.put(static_cast<char>(random() & 0xFF));
+    }
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        freshSettings();
+        launch({QString::fromStdString(noise.string())});
+        ASSERT_FALSE(windowNamed(QStringLiteral("Orvane")).isEmpty())
+            << "no box said the file could not be opened";
+        if (signal == SIGTERM)
+            keepPicture(QStringLiteral("file-not-opened"));
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
         EXPECT_TRUE(endsSoon());
         EXPECT_TRUE(placeWritten()) << "the main window's place was not written";
     }

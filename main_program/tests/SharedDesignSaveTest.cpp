@@ -6,11 +6,13 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -426,6 +428,44 @@ TEST_F(SharedDesignSaveTest, ADamagedDesignSaysSoWhenOpenedAndIsNotSavedOverUnas
     EXPECT_EQ(
         brannoc::sqlite::Database(file, brannoc::sqlite::Database::Mode::ReadOnly).QuickCheck(),
         "");
+}
+
+// A save in place cut short, its writer killed with the program, leaves the design half written
+// beside SQLite's journal of the old pages. Opened, it is the design as it was before that save,
+// with no box calling it damaged; saved over, it asks nothing, for no other program wrote it.
+TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnasked) {
+    const std::string file = savedDesign("Plant.dsgn", 3);
+    const std::string journal = file + "-journal";
+    const std::string before = contentOf(file);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        try {
+            brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadWrite);
+            // A cache this small spills the changed pages into the file long before a commit.
+            db.Execute(
+                "PRAGMA cache_size = 1; BEGIN; DELETE FROM BranchItem; DELETE FROM Branch; "
+                "CREATE TABLE Filler(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n WHERE i < 200) INSERT INTO Filler SELECT randomblob(2000) FROM n");
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(fs::exists(journal));
+    ASSERT_TRUE(contentOf(file) != before) << "the write put no page into the file";
+
+    auto& a = Start();
+    a.fProjectLoad(file, false);
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
+    EXPECT_EQ(a.ActiveProject()->File(), file);
+    EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
+    EXPECT_FALSE(fs::exists(journal));
+
+    a.CreateNewBranch();
+    EXPECT_TRUE(a.Save("", nullptr));
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
+    EXPECT_EQ(branchesIn(file), 4);
 }
 
 }  // namespace

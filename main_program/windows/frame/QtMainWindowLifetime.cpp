@@ -216,15 +216,19 @@ void QtMainWindow::Activate() {
             }
         });
         // A file that cannot be loaded was reported by the load itself; the empty project then
-        // gets its first branch.
+        // gets its first branch. A log-out while a box of the load was up (the file could not be
+        // opened, it is damaged) has ended the window under it: nothing follows.
         const auto loadOrNew = [this](const std::string& file) {
             try {
                 app_->fProjectLoad(file, false);
-                if (!app_->ActiveProject()->File().empty())
+                if (!app_ || unloaded_ || !app_->ActiveProject()->File().empty())
                     return;
             } catch (...) {
             }
-            ignoringErrors([this] { app_->CreateNewBranch(); });
+            ignoringErrors([this] {
+                if (app_ && !unloaded_)
+                    app_->CreateNewBranch();
+            });
         };
         step([this, &loadOrNew] {
             const std::string file = StartFile(ProcessStart().commandLine, [](const auto& name) {
@@ -268,7 +272,8 @@ void QtMainWindow::Activate() {
                     break;
             }
             // A new design from the start dialog is named as File > New names it.
-            SetCaption(app_->Title());
+            if (app_ && !unloaded_)
+                SetCaption(app_->Title());
         });
         step([this] { keepSheetEntriesOff(); });
     }
