@@ -354,7 +354,7 @@ TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingA
     const qint64 pid = program.processId();
 
     // Shutdown, With Checkpoint; then, in its dialog, a session name (it shuts down no session
-    // without one), Interact Style None and Shutdown.
+    // without one), Interact Style None and Shutdown: places in xsm's own fixed layout.
     xdotool({"windowactivate", "--sync", controls});
     xdotool({"mousemove", "--window", controls, "143", "50", "mousedown", "1"});
     xdotool({"mousemove", "--window", controls, "150", "80", "mouseup", "1"});
