@@ -1,10 +1,13 @@
 // orvdesk [--automation] [file]: the main design program.
 #include <QDBusConnection>
+#include <QSessionManager>
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <kallow/SessionEndSignals.h>
 #include <kallow/SettingsProblems.h>
@@ -17,6 +20,7 @@
 #include "shell/Startup.h"
 #include "shell/UnhandledFaults.h"
 #include "windows/QtFormRegistry.h"
+#include "windows/frame/LostDisplay.h"
 #include "windows/frame/OrvdeskApplication.h"
 #include "windows/frame/SessionEnd.h"
 #include "windows/frame/SplashWindow.h"
@@ -68,6 +72,32 @@ int main(int argc, char** argv) {
         },
         [&app] { return app.HandledStraightFromALoop(); });
     const kallow::SessionEndSignals endSignals([&sessionEnd](int) { sessionEnd.Request(); });
+    // A session manager's log-out first asks for the data to be kept, then tells the program to
+    // die. When it allows no questions, the changed design goes to its recovery copy at once and
+    // the die ends the program as a log-out's signal does, asking nothing. A session that goes
+    // on instead leaves the program as it was, and its ordinary end removes the copy.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&](QSessionManager& manager) {
+                         if (manager.allowsInteraction()) {
+                             app.EndSessionOnQuit(nullptr);
+                             return;
+                         }
+                         if (controller)
+                             controller->SaveRecoveryCopy();
+                         app.EndSessionOnQuit([&sessionEnd] { sessionEnd.Request(); });
+                     });
+    // What ends the run once the program's loop runs, as it ends after the loop has returned.
+    std::function<void()> endRun;
+    // The display can go before any signal comes (a session whose end closes the X server first,
+    // a server that crashes), and the process then ends at once: the run is ended there as a
+    // log-out ends it, the work kept and the settings written, none of it on the screen. During
+    // the start nothing has been changed yet.
+    const orvdesk::LostDisplay lostDisplay([&] {
+        if (const auto finish = std::exchange(endRun, nullptr)) {
+            sessionEnd.Request();
+            finish();
+        }
+    });
 
     zemtra::ZemtraSettings settings;
     orvdesk::QtShellUi ui;
@@ -117,9 +147,12 @@ int main(int argc, char** argv) {
                              &QCoreApplication::quit);
             orvdesk::UnhandledFaults::InstallExceptionFilter();
             sessionEnd.Started();
+            endRun = [&] {
+                sessionEnd.Finish();
+                orvdesk::UnhandledFaults::RemoveExceptionFilter();
+            };
             const int status = sessionEnd.Requested() ? 0 : app.exec();
-            sessionEnd.Finish();
-            orvdesk::UnhandledFaults::RemoveExceptionFilter();
+            std::exchange(endRun, nullptr)();
             return status;
         }
         case orvdesk::Startup::Outcome::Updating:
@@ -139,13 +172,16 @@ int main(int argc, char** argv) {
     app.SetController(result.controller.get());
     ui.SetOwner(dynamic_cast<QWidget*>(result.controller->MainForm()));
     sessionEnd.Started();
+    endRun = [&] {
+        sessionEnd.Finish();
+        // The main window deletes itself late; let it go before the controller does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.SetController(nullptr);
+        controller = nullptr;
+        result.controller.reset();
+        orvdesk::UnhandledFaults::RemoveExceptionFilter();
+    };
     const int status = sessionEnd.Requested() ? 0 : app.exec();
-    sessionEnd.Finish();
-    // The main window deletes itself late; let it go before the controller does.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app.SetController(nullptr);
-    controller = nullptr;
-    result.controller.reset();
-    orvdesk::UnhandledFaults::RemoveExceptionFilter();
+    std::exchange(endRun, nullptr)();
     return status;
 }

@@ -24,6 +24,8 @@ packages=(
     # clipboard read by another program; Liberation Sans has the widths of the Arial that the
     # windows' layouts were made for.
     xvfb openbox xdotool xclip fonts-liberation
+    # A log-out through a session manager (xsm) and the iceauth it hands its clients' keys with.
+    x11-session-utils x11-xserver-utils
     # Printed PDF files are read back (text, word places, pictures) with Poppler's tools.
     poppler-utils
     # The branch sheet's workbooks are read back by a real spreadsheet reader in the tests.

@@ -386,6 +386,11 @@ void AppClass::EndSession() {
         .KeepForNextStart();
 }
 
+void AppClass::SaveRecoveryCopy() {
+    if (mainForm_)
+        mainForm_->SaveRecoveryCopy();
+}
+
 // --- Window access ------------------------------------------------------------------------------
 
 MainWindow& AppClass::mainWindow() const {

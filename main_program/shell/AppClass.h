@@ -175,6 +175,8 @@ class AppClass {
     // stopped and the main window ends as Exit ends it, asking nothing; a changed design, shown
     // or not, goes to a recovery copy that the next start offers back.
     void EndSession();
+    // A session manager asks for the data to be kept where nobody may answer (Forms.h).
+    void SaveRecoveryCopy();
     void AddToRecent(const std::string& file);
     void RefreshItem(const BranchPtr& branch, std::int32_t index);
     void SetFocusTopWindow();

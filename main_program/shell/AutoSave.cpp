@@ -185,11 +185,17 @@ bool AutoSave::writeRecoveryCopy(bool tellFailure) {
 }
 
 bool AutoSave::KeepForNextStart() noexcept {
+    if (!SaveRecoveryCopy())
+        return false;
+    keepCopy_ = true;
+    return true;
+}
+
+bool AutoSave::SaveRecoveryCopy() noexcept {
     try {
         if (!app_.ActiveProject()->Dirty())
             return false;
         writeRecoveryCopy(false);
-        keepCopy_ = true;
         return true;
     } catch (...) {
         try {

@@ -58,6 +58,10 @@ class AutoSave {
     // copy, which then outlives this process so that the next start offers it back. True when
     // a copy was written; a failure is logged, never shown, for nobody is there to answer.
     bool KeepForNextStart() noexcept;
+    // As KeepForNextStart, for a session that may yet go on (a session manager that asks for the
+    // data to be kept before it ends the session): the copy is there should the process end
+    // without another word, and an ordinary end removes it as it removes an auto-save's.
+    bool SaveRecoveryCopy() noexcept;
 
     // After a crash or a log-out: the newest recovery copy that no running program owns is
     // offered to the designer, naming the file its design came from. Yes opens it as that

@@ -344,6 +344,10 @@ class MainWindow : public PlacedForm {
     // The session ends (a log-out, a shutdown): the unload runs without the question, for nobody
     // is there to answer, and a changed design goes to its recovery copy for the next start.
     virtual void EndSession() = 0;
+    // A session manager asks for the data to be kept where nobody may answer, and the session
+    // may yet go on: a changed design goes to its recovery copy, which a log-out then keeps and
+    // an ordinary end removes.
+    virtual void SaveRecoveryCopy() = 0;
 
     virtual void StatusText(const std::string& text) = 0;
     virtual void StatusPercent(std::int32_t percent) = 0;

@@ -235,6 +235,27 @@ TEST_F(AutoSaveTest, ASessionEndKeepsAChangedDesignsCopyForTheNextStart) {
     EXPECT_EQ(origin, Path("plant.dsgn"));
 }
 
+// A session manager asks for the data before it ends the session: the copy is written at once,
+// the design stays changed, and a session that then goes on to an ordinary end removes it; one
+// that ends keeps it.
+TEST_F(AutoSaveTest, ACopyForASessionManagerGoesAtAnOrdinaryEndAndStaysAtALogOut) {
+    for (const bool logOut : {false, true}) {
+        SCOPED_TRACE(logOut ? "log-out" : "ordinary end");
+        Begin(true, 10);
+        EXPECT_FALSE(autoSave->SaveRecoveryCopy());
+        Change();
+        ASSERT_TRUE(autoSave->SaveRecoveryCopy());
+        const fs::path copy = autoSave->RecoveryFile();
+        EXPECT_TRUE(fs::exists(copy));
+        EXPECT_TRUE(app->ActiveProject()->Dirty());
+        if (logOut)
+            EXPECT_TRUE(autoSave->KeepForNextStart());
+        autoSave.reset();
+        EXPECT_EQ(fs::exists(copy), logOut);
+        fs::remove(copy);
+    }
+}
+
 // The copy's offer names where its design came from, and Yes makes it that design again: a
 // design file is saved to unasked, anything else asks for a design file's name.
 TEST_F(AutoSaveTest, TheRecoveryOfferNamesTheFileTheDesignCameFrom) {

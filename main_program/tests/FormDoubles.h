@@ -392,6 +392,9 @@ class RecordingMainWindow : public PlacedDouble<MainWindow>, Recorder {
         if (closes && app_)
             app_->MainFormUnloaded();
     }
+    void SaveRecoveryCopy() override {
+        note("SaveRecoveryCopy");
+    }
     void EndSession() override {
         note("EndSession");
         if (app_)

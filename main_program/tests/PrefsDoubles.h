@@ -152,6 +152,7 @@ class MainDouble : public MainWindow {
     void SetFocus() override {}
     void Unload() override {}
     void EndSession() override {}
+    void SaveRecoveryCopy() override {}
     void StatusText(const std::string&) override {}
     void StatusPercent(std::int32_t) override {}
     void StatusProgressVisible(bool) override {}

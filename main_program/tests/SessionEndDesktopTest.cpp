@@ -1,8 +1,8 @@
 // The program ended by the desktop (a log-out sends SIGTERM or SIGHUP, Ctrl+C in its terminal
-// SIGINT) on a real X server: it ends as Exit ends it, asking nothing, at any moment (a start
-// dialog up, a macro running, a box holding typed codes), with its settings and recent files
-// written and the designer's unsaved work, every code typed, in a recovery copy that the next
-// start offers back.
+// SIGINT, a session manager asks for the data and then says die, or the X server goes first) on
+// a real X server: it ends as Exit ends it, asking nothing, at any moment (a start dialog up, a
+// macro running, a box holding typed codes), with its settings and recent files written and the
+// designer's unsaved work, every code typed, in a recovery copy that the next start offers back.
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -63,6 +63,12 @@ QString windowNamed(const QString& name) {
         return !id.isEmpty();
     });
     return id.section('\n', 0, 0);
+}
+
+// The visible windows whose whole name is `name` now; empty when there is none.
+QString shown(const QString& name) {
+    return xdotool(
+        {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
 }
 
 void keys(const QString& window, const QString& keys) {
@@ -181,6 +187,194 @@ TEST_F(SessionEndDesktopTest, ALogOutAfterASaveKeepsTheRecentFileSettingsAndUnsa
         std::getline(note, origin);
         EXPECT_EQ(origin, plant);
     }
+}
+
+// The environment variable `name` set to `value` for the programs started while it lives.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name_, value);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// An X server of the test's own with a window manager: the test ends it as a crash or a
+// session that closes the display first ends it, while its own display lives on.
+class OwnDisplay {
+  public:
+    explicit OwnDisplay(const fs::path& folder) {
+        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
+                                               "1280x1024x24", "-nolisten", "tcp"});
+        // -displayfd writes the display's number once the server takes clients.
+        QByteArray said;
+        while (!said.contains('\n') && server_.waitForReadyRead(60000))
+            said += server_.readAllStandardOutput();
+        if (!said.contains('\n'))
+            return;
+        name_ = ":" + said.trimmed();
+        // Openbox runs its startup command once it manages the screen.
+        const fs::path ready = folder / ("wm-ready" + name_.mid(1).toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(name_));
+        wm_.setProcessEnvironment(env);
+        wm_.start(QStringLiteral("openbox"),
+                  {"--sm-disable", "--startup",
+                   QString::fromStdString("touch '" + ready.string() + "'")});
+        if (!QTest::qWaitFor([&] { return fs::exists(ready); }, 60000))
+            name_.clear();
+    }
+    ~OwnDisplay() {
+        for (QProcess* process : {&wm_, &server_}) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    // Empty when the server or its window manager did not come up.
+    const QByteArray& Name() const { return name_; }
+    // The server dies at once, as when it is killed or crashes.
+    void Kill() {
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+  private:
+    QProcess server_;
+    QProcess wm_;
+    QByteArray name_;
+};
+
+// The X server goes before any signal comes: the unsaved work and the settings are kept as a
+// log-out keeps them, and the next start offers the work back.
+TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSettings) {
+    const std::string plant = Path("Plant.dsgn");
+    Start().ActiveProject()->Branches()->Add();
+    app->SaveDesign(plant, nullptr);
+    app.reset();
+
+    qint64 pid = 0;
+    {
+        OwnDisplay display(folder);
+        ASSERT_FALSE(display.Name().isEmpty()) << "no X server of the test's own came up";
+        const ScopedVariable onIt("DISPLAY", display.Name());
+        launch({QString::fromStdString(plant)});
+        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        changeAndAsk(window);
+        pid = program.processId();
+        display.Kill();
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+    const fs::path copy = recoveryCopy(pid);
+    ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
+    std::ifstream note(AutoSave::OriginNote(copy));
+    std::string origin;
+    std::getline(note, origin);
+    EXPECT_EQ(origin, plant);
+    zemtra::ZemtraSettings after(user / "settings.ini");
+    EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+    EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
+        << "the main window's place was not written";
+
+    launch({});
+    const QString offer = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(offer.isEmpty()) << "the recovery copy was not offered";
+    keys(offer, QStringLiteral("alt+y"));
+    EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty())
+        << "the copy did not come back as Plant";
+    end(SIGTERM);
+}
+
+// A session manager (xsm) that logs out allowing no questions: the program asks nothing, keeps
+// the unsaved work and ends when the manager says so.
+TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingAndKeepsTheWork) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("iceauth")).isEmpty())
+        GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
+    const std::string plant = Path("Plant.dsgn");
+    Start().ActiveProject()->Branches()->Add();
+    app->SaveDesign(plant, nullptr);
+    app.reset();
+
+    // The manager, with a home of its own: its one start command tells the test where it
+    // listens.
+    const fs::path home = folder / "xsm";
+    const fs::path address = home / "address";
+    fs::create_directories(home);
+    std::ofstream(home / ".xsmstartup")
+        << "sh -c 'echo \"$SESSION_MANAGER\" > " << address.string() << "'\n";
+    const fs::path iceKeys = home / ".ICEauthority";
+    QProcess manager;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+    env.insert(QStringLiteral("ICEAUTHORITY"), QString::fromStdString(iceKeys.string()));
+    manager.setProcessEnvironment(env);
+    manager.start(QStringLiteral("xsm"), {});
+    struct Ended {
+        QProcess& process;
+        ~Ended() {
+            process.kill();
+            process.waitForFinished();
+        }
+    } ended{manager};
+    ASSERT_TRUE(waitFor([&] { return fs::exists(address) && fs::file_size(address) > 1; }))
+        << "xsm did not start";
+    const QString controls = windowNamed(QStringLiteral("xsm: Default"));
+    ASSERT_FALSE(controls.isEmpty()) << "xsm showed no window";
+    std::string listens;
+    std::getline(std::ifstream(address), listens);
+
+    {
+        const ScopedVariable managed("SESSION_MANAGER", QByteArray::fromStdString(listens));
+        const ScopedVariable keysAt("ICEAUTHORITY", QByteArray::fromStdString(iceKeys.string()));
+        launch({QString::fromStdString(plant)});
+    }
+    const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+    changeAndAsk(window);
+    keys(windowNamed(QStringLiteral("Open")), QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
+        << "the save question stayed up";
+    const qint64 pid = program.processId();
+
+    // Shutdown, With Checkpoint; then, in its dialog, a session name (it shuts down no session
+    // without one), Interact Style None and Shutdown: places in xsm's own fixed layout.
+    xdotool({"windowactivate", "--sync", controls});
+    xdotool({"mousemove", "--window", controls, "143", "50", "mousedown", "1"});
+    xdotool({"mousemove", "--window", controls, "150", "80", "mouseup", "1"});
+    const QString shutdown = windowNamed(QStringLiteral("Shutdown"));
+    ASSERT_FALSE(shutdown.isEmpty()) << "xsm did not ask how to shut down";
+    xdotool({"windowactivate", "--sync", shutdown});
+    xdotool({"mousemove", "--window", shutdown, "175", "18", "click", "1"});
+    xdotool({"type", "--delay", "50", "Test"});
+    xdotool({"mousemove", "--window", shutdown, "150", "92", "click", "1"});
+    xdotool({"mousemove", "--window", shutdown, "49", "137", "click", "1"});
+
+    ASSERT_TRUE(program.waitForFinished(60000))
+        << "the program did not end: "
+        << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save");
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+    EXPECT_EQ(program.exitCode(), 0);
+    const fs::path copy = recoveryCopy(pid);
+    ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
+    zemtra::ZemtraSettings after(user / "settings.ini");
+    EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
 }
 
 // Whether the process handles `signal` by now, as the kernel tells.

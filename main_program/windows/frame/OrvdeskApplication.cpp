@@ -46,6 +46,14 @@ bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+bool OrvdeskApplication::event(QEvent* event) {
+    if (event->type() == QEvent::Quit && endOnQuit_) {
+        endOnQuit_();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
 bool OrvdeskApplication::HandledStraightFromALoop() const {
     if (QThread::currentThread() != thread() || loopsAtHandling_.empty())
         return false;

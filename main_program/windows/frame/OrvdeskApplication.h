@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvdesk {
@@ -27,10 +29,19 @@ class OrvdeskApplication : public QApplication {
     // end windows that the code below it may still be using.
     bool HandledStraightFromALoop() const;
 
+    // A session manager that asked for the data to be kept and allowed no questions is ending
+    // the session: the quit it sends next (its die) runs `end` instead of closing the windows,
+    // which would ask about a changed design with nobody there to answer.
+    void EndSessionOnQuit(std::function<void()> end) { endOnQuit_ = std::move(end); }
+
     static constexpr const char* kSource = "Orvdesk.OrvdeskApplication.Notify";
+
+  protected:
+    bool event(QEvent* event) override;
 
   private:
     AppClass* controller_ = nullptr;
+    std::function<void()> endOnQuit_;
     std::unique_ptr<LostWindows> lostWindows_;
     // The number of running event loops when each event being handled on the program's thread
     // came in, outermost first.

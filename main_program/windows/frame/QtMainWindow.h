@@ -59,6 +59,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void SetFocus() override;
     void Unload() override;
     void EndSession() override;
+    void SaveRecoveryCopy() override;
 
     void StatusText(const std::string& text) override;
     void StatusPercent(std::int32_t percent) override;

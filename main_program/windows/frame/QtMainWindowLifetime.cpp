@@ -312,6 +312,12 @@ void QtMainWindow::EndSession() {
     close();
 }
 
+void QtMainWindow::SaveRecoveryCopy() {
+    if (unloaded_ || !app_ || !autoSave_)
+        return;
+    autoSave_->SaveRecoveryCopy();
+}
+
 void QtMainWindow::enterTypedCodes() {
     // Codes typed under a box that is still up count as typed, as once it is answered.
     if (typeAhead_->BoxUp()) {
