@@ -143,8 +143,8 @@ PromptService::NobodyAnswers::~NobodyAnswers() {
 bool PromptService::NobodyAnswers::Answers(const QWidget* over) const {
     if (everyWindow_)
         return true;
-    if (over == nullptr || !over->isVisible())
-        return itsBoxesEnded_ || (over != nullptr && ShownFrom(over, window_.data()));
+    if (over == nullptr)
+        return itsBoxesEnded_;
     return ShownFrom(over, window_.data());
 }
 
