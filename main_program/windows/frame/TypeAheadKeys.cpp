@@ -406,12 +406,13 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (dropping_) {
         if (type == QEvent::Expose && !watched->isWidgetType()) {
-            // A modal box is on the screen: what is typed from here on is typed for it.
+            // A modal box is on the screen: it blocks the windows behind it, and the window
+            // system's keys held for it until it has the keyboard are dropped there.
             const auto* window = qobject_cast<const QWindow*>(watched);
             const QWidget* widget = window != nullptr ? QWidget::find(window->winId()) : nullptr;
             if (widget != nullptr && widget->isWindow() && widget->isModal() &&
                 widget->isVisible())
-                StopDropping();
+                dropping_ = false;
         } else if (event->spontaneous() &&
                    (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
                     type == QEvent::ShortcutOverride)) {

@@ -65,8 +65,8 @@ class TypeAheadKeys : public QObject {
     // Stops holding and forgets the held keys: the window they were for is going.
     void Drop();
     // A script's Quit has ended the owner's boxes and is closing it: what is typed from now
-    // until the next modal box (the question the close asks) is on the screen was typed for the
-    // boxes that went, and goes nowhere; the box takes only what is typed once it is shown.
+    // until the next modal box (the question the close asks) has the keyboard was typed for the
+    // boxes that went, and goes nowhere; the box takes only what is typed once it is in front.
     void DropUntilNextBoxIsShown();
     // The close was cancelled or asked nothing: keys go where they are typed again.
     void StopDropping();
@@ -132,7 +132,8 @@ class TypeAheadKeys : public QObject {
     std::vector<QPointer<QWidget>> closed_;
     // The modal dialog that handed the keyboard on as it started to go, whose closing is done.
     QPointer<QWidget> handedOnEarly_;
-    // Keys typed are dropped until a modal box of the program is on the screen.
+    // Keys typed are dropped until a modal box of the program is on the screen; the window
+    // system's keys then until it has the keyboard.
     bool dropping_ = false;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
