@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <kallow/PromptService.h>
+#include <kallow/WindowFamily.h>
 
 #include "Adaptor.h"
 #include "Application.h"
@@ -483,19 +484,29 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
     } else if (message.member() == "Quit" && message.arguments().isEmpty() &&
                qobject_cast<ApplicationObject*>(target) != nullptr &&
                QThread::currentThread()->loopLevel() > 1) {
-        // A box that the program has up (a Powering notice of the main window) runs an event
-        // loop of its own, and the frames of the window that opened it wait below this call:
-        // unloading the window now would leave the box alone on the screen, keeping the program
-        // alive, and return into a window that has gone. The boxes are answered as cancelled,
-        // and the object quits once their loops have ended.
+        // A box that the client's main window has up (a Powering notice) runs an event loop of
+        // its own, and the frames of the window that opened it wait below this call: unloading
+        // the window now would leave the box alone on the screen, keeping the program alive,
+        // and return into a window that has gone. The window's boxes are answered as cancelled,
+        // and the object quits once their loops have ended. The boxes of other clients' windows
+        // are theirs: the loops they run only make this Quit wait.
+        auto* app = static_cast<ApplicationObject*>(target);
+        QWidget* main = dynamic_cast<QWidget*>(app->Controller().MainForm());
+        bool ended = false;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QDialog*>(window);
             if (box != nullptr && box->isVisible() &&
                 (box->isModal() ||
-                 box->property(kallow::PromptService::kEmulatedModal).toBool()))
+                 box->property(kallow::PromptService::kEmulatedModal).toBool()) &&
+                kallow::ShownFrom(box, main)) {
                 box->reject();
+                ended = true;
+            }
         }
-        server_.quitLater(static_cast<ApplicationObject*>(target));
+        // What the designer types on for the boxes that went is theirs, not the window's.
+        if (ended)
+            app->Controller().MainForm()->QuitComing();
+        server_.quitLater(app, main, ended);
         reply = message.createReply();
     } else {
         reply = call(message, target);
@@ -793,11 +804,12 @@ void ApplicationServer::sweep() {
     checkIdle();
 }
 
-void ApplicationServer::quitLater(ApplicationObject* object) {
+void ApplicationServer::quitLater(ApplicationObject* object, QWidget* window, bool boxesEnded) {
     // A box that the work below brings up once its own box was answered (a macro stopped by the
     // cancel of its running window says so) would hold that work, and the Quit, until someone
-    // answered it.
-    quitLater(object, std::make_shared<const kallow::PromptService::NobodyAnswers>());
+    // answered it. Only the quitting window's: the designer goes on in the other windows.
+    quitLater(object,
+              std::make_shared<const kallow::PromptService::NobodyAnswers>(window, boxesEnded));
 }
 
 void ApplicationServer::quitLater(ApplicationObject* object,

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace orvdesk {
 
 class AppClass;
@@ -104,9 +106,10 @@ class ApplicationServer : public QObject, public ProjectLender {
     // Ends the objects that nothing holds any more.
     void sweep();
     // Quits `object` once no nested event loop is left on the stack, then lets it go. Until
-    // then every box that comes up is answered as cancelled (`nobodyAnswers` holds that), so
-    // that the loops below end.
-    void quitLater(ApplicationObject* object);
+    // then every box that comes up for its main window `window` is answered as cancelled
+    // (`nobodyAnswers` holds that), so that the loops below end; when its own boxes were ended
+    // (`boxesEnded`), so is one that comes up over no window as the work below them unwinds.
+    void quitLater(ApplicationObject* object, QWidget* window, bool boxesEnded);
     void quitLater(ApplicationObject* object, std::shared_ptr<const void> nobodyAnswers);
     void checkIdle();
     bool serveTree(QString* error);

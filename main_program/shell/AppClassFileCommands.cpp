@@ -688,12 +688,17 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
 }
 
 void AppClass::Quit() {
-    if (mainForm_)
+    if (mainForm_) {
+        mainForm_->QuitComing();
         mainForm_->Unload();
+    }
+    // The main window's unload has already let it go through MainFormUnloaded, unless the
+    // designer cancelled the close question; then it stays, and with it the pop-up menus and
+    // pictures of the service form that its windows go on using.
+    if (mainForm_)
+        return;
     if (resForm_)
         resForm_->Unload();
-    // The main window's unload has already let it go through MainFormUnloaded, unless the
-    // designer cancelled the close question; then it stays.
     resForm_.reset();
 }
 

@@ -341,6 +341,10 @@ class MainWindow : public PlacedForm {
     virtual void SetFocus() = 0;
     // Runs the close question and, unless cancelled, the unload.
     virtual void Unload() = 0;
+    // A script's Quit is about to unload the window, its boxes ended for it: what the designer
+    // typed for them goes nowhere, and the close question takes only what is typed once it is
+    // shown.
+    virtual void QuitComing() {}
     // The session ends (a log-out, a shutdown): the unload runs without the question, for nobody
     // is there to answer, and a changed design goes to its recovery copy for the next start.
     virtual void EndSession() = 0;

@@ -725,6 +725,72 @@ TEST_F(AutomationDesktopTest, QuitWhileThePoweringBoxIsUpEndsTheProgramWithNoWin
     EXPECT_FALSE(log.readAll().contains("Orvdesk.basExceptions"));
 }
 
+// Two scripts: A shows its window, where the designer works; B makes an Application of its own,
+// never shown, and quits it while a box of the designer's is up in A's window. The designer's
+// Save As, half a name typed, stays and takes the rest of the name, which saves the design under
+// it and puts nothing into the sheet; A's own question waits for the designer's answer.
+TEST_F(AutomationDesktopTest, AnotherScriptsQuitLeavesTheDesignersSaveAsAndQuestionsAlone) {
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    ASSERT_EQ(set(client, project, "AutoPower", false).type(), QDBusMessage::ReplyMessage);
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    result(call(client, branch, "AddItem", {QString("150.7")}, "Brannoc.Branch"));
+    const int items = get(client, branch, "ItemCount").toInt();
+    const auto otherScriptQuits = [&] {
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+        const QString own = path(result(call(other, "/Application", "Create")));
+        EXPECT_EQ(call(other, own, "Quit").type(), QDBusMessage::ReplyMessage);
+        other = QDBusConnection(QStringLiteral("gone"));
+        QDBusConnection::disconnectFromBus("other");
+    };
+    const auto activeIs = [](const QString& title) {
+        return xdotool({"getactivewindow", "getwindowname"}) == title;
+    };
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
+        << "the main window is not active";
+    xdotool({"key", "--clearmodifiers", "alt+f", "a"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeIs("Save As"); }, 20'000))
+        << "Save As did not come up";
+    const std::string file = (folder / "plan.dsgn").string();
+    const std::size_t half = file.size() - std::string("n.dsgn").size();
+    xdotool({"type", "--delay", "30", QString::fromStdString(file.substr(0, half))});
+    otherScriptQuits();
+    xdotool({"type", "--delay", "30", QString::fromStdString(file.substr(half))});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !get(client, project, "Dirty").toBool(); }, 20'000))
+        << "the designer's Save As did not save";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(get(client, branch, "ItemCount").toInt(), items) << "typed keys went into the sheet";
+
+    // A's question, Yes or No, is up when B quits; the designer answers Yes.
+    QDBusMessage alert = QDBusMessage::createMethodCall(kService, app, kInterface, "Alert");
+    alert.setArguments({QString("Go on?"), 4 + 32, QString("Script A")});
+    QDBusPendingCall asked = client.asyncCall(alert, kCallTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeIs("Script A"); }, 20'000))
+        << "A's question did not come up";
+    otherScriptQuits();
+    ASSERT_EQ(windowsTitled("^Script A$"), 1) << "another script's Quit closed A's question";
+    xdotool({"key", "alt+y"});
+    asked.waitForFinished();
+    const QDBusMessage answer = asked.reply();
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    EXPECT_EQ(answer.arguments().value(0).toInt(), 6) << "A's question was not the designer's";
+
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
 // A sheet that a client opens while the program is hidden is in the main window once the client
 // shows the program, drawn in its X11 window; asking for it to be visible again focuses it.
 TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMainWindow) {

@@ -318,6 +318,25 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
         result(call(object, "org.freedesktop.DBus.Properties", "Set",
                     {QString(), name, QVariant::fromValue(QDBusVariant(value))}));
     }
+    static QVariant get(const QString& object, const QString& name) {
+        return result(call(object, "org.freedesktop.DBus.Properties", "Get", {QString(), name}));
+    }
+
+    // Another script: an Application of its own, never shown, which it quits at once.
+    static void anotherScriptQuits() {
+        QDBusConnection other =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+        QDBusMessage create = QDBusMessage::createMethodCall(
+            QStringLiteral("Orvdesk.Application"), QStringLiteral("/Application"),
+            QStringLiteral("Orvdesk.Application"), QStringLiteral("Create"));
+        const QString app = path(result(other.call(create, QDBus::Block, 60000)));
+        QDBusMessage quit = QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
+                                                           app, QStringLiteral("Orvdesk.Application"),
+                                                           QStringLiteral("Quit"));
+        result(other.call(quit, QDBus::Block, 60000));
+        other = QDBusConnection(QStringLiteral("gone"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+    }
 
     // The program started for a script, its Application shown.
     QString shownApplication() {
@@ -349,10 +368,79 @@ TEST_F(ProgramEndBusTest, QuitWithAMacroRunningFromAltF8EndsTheProgramWithNoBox)
     keys(dialog, QStringLiteral("Return"));
     ASSERT_FALSE(windowNamed(QStringLiteral("Macro running")).isEmpty()) << "the macro did not run";
     keepPicture(QStringLiteral("macro-running"));
+    // Another script's Quit of its own hidden Application leaves the designer's macro running.
+    anotherScriptQuits();
+    ASSERT_TRUE(handledSoFar(windowNamed(QStringLiteral("Orvane - [Untitled]"))));
+    EXPECT_FALSE(shownWindow(QStringLiteral("Macro running")).isEmpty())
+        << "another script's Quit stopped the designer's macro";
+    EXPECT_TRUE(shownWindow(QStringLiteral("Orvane")).isEmpty()) << "a box came up";
 
     result(call(app, "Orvdesk.Application", "Quit"));
     EXPECT_TRUE(endsSoon());
     EXPECT_TRUE(shownWindow(QStringLiteral("Orvane")).isEmpty()) << "a box was left";
+}
+
+// The script's Quit comes while the designer types a name in Save As, and the program is held
+// up, as a busy machine holds it, while the rest of the name and Enter are typed into the main
+// window, which has the keyboard once the file dialog has gone with the Quit. The save question
+// that comes instead takes none of the keys typed before it was in front of the designer (the "n"
+// of "plan" would answer No), nor does the sheet: the design keeps its one item and stays changed
+// until the designer answers. Cancel keeps the window; a log-out
+// then keeps the design as the recovery copy.
+TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
+    const QString app = shownApplication();
+    ASSERT_FALSE(app.isEmpty());
+    const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+    // No Powering box over the sheet for the item no supply reaches.
+    set(project, QStringLiteral("AutoPower"), false);
+    const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                            "Item", {QVariant::fromValue(QDBusVariant(1))})));
+    result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+    const auto items = [&] { return get(branch, "ItemCount").toInt(); };
+    ASSERT_EQ(items(), 1);
+
+    const QString main = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+    keys(main, QStringLiteral("alt+f a"));
+    const QString saveAs = windowNamed(QStringLiteral("Save As"));
+    ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
+    xdotool({"type", "--delay", "50", QString::fromStdString((folder / "pla").string())});
+    ASSERT_TRUE(handledSoFar(saveAs)) << "the program did not answer the window manager";
+
+    result(call(app, "Orvdesk.Application", "Quit"));
+    const auto pid = static_cast<pid_t>(program.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    // The window manager gives the keyboard back to the main window as the file dialog goes.
+    xdotool({"windowfocus", main});
+    xdotool({"type", "--delay", "50", "n.dsgn"});
+    xdotool({"key", "Return"});
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+
+    const QString exit = QStringLiteral("Exit Orvane");
+    waitFor([&] {
+        return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
+    });
+    const QString question = shownWindow(exit);
+    ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
+    ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+    keepPicture(QStringLiteral("quit-question-over-typed-name"));
+    EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed before the question answered it";
+    EXPECT_EQ(items(), 1) << "the rest of the name went into the sheet";
+    EXPECT_TRUE(get(project, "Dirty").toBool());
+    EXPECT_FALSE(fs::exists(folder / "plan.dsgn"));
+
+    keys(question, QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }));
+    EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty());
+    EXPECT_TRUE(get(project, "Dirty").toBool());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(endsSoon());
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(user)) {
+        const std::string name = entry.path().filename().string();
+        kept = kept || (name.rfind("AutoSave-" + std::to_string(pid), 0) == 0 &&
+                        name.size() > 6 && name.substr(name.size() - 6) == ".dsgn$");
+    }
+    EXPECT_TRUE(kept) << "the changed design was not kept as the recovery copy";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "windows/frame/DesignStatusBar.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
+#include "windows/shared/PopupMenuHolder.h"
 
 namespace orvdesk {
 namespace {
@@ -168,6 +169,8 @@ TEST_F(QtMainWindowTest, TheCloseQuestionFollowsDirtinessAndTheAnswer) {
         EXPECT_EQ(app().Visible(), !c.closes);
         if (!c.closes) {
             EXPECT_TRUE(window.isVisible());
+            // The window that stays keeps the pop-up menus and item pictures of its windows.
+            EXPECT_NE(PopupMenuHolder::From(app()), nullptr);
         }
         QApplication::processEvents();
     }

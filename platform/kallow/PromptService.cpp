@@ -1,8 +1,13 @@
 #include "PromptService.h"
 
 #include <QDialog>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 #include "QtPromptService.h"
+#include "WindowFamily.h"
 
 namespace kallow {
 namespace {
@@ -12,7 +17,19 @@ std::unique_ptr<PromptService>& installed() {
     return service;
 }
 
-int nobodyAnswers = 0;
+// The holds in force, the newest last.
+std::vector<const PromptService::NobodyAnswers*>& holds() {
+    static std::vector<const PromptService::NobodyAnswers*> all;
+    return all;
+}
+
+PromptService& realService() {
+    auto& service = installed();
+    if (!service) {
+        service = std::make_unique<QtPromptService>();
+    }
+    return *service;
+}
 
 // Every prompt cancelled, shown to nobody.
 class CancellingPromptService : public PromptService {
@@ -36,30 +53,113 @@ class CancellingPromptService : public PromptService {
     void OpenWebPage(QWidget*, const QUrl&) override {}
 };
 
+// Asks the real service, but answers at once the prompts of a window that nobody answers for.
+class WindowHoldPromptService : public PromptService {
+  public:
+    MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
+                          MessageButtons buttons, MessageIcon icon,
+                          MessageDefault defaultButton) override {
+        if (NobodyAnswering(owner))
+            return cancelling_.Message(owner, title, text, buttons, icon, defaultButton);
+        return realService().Message(owner, title, text, buttons, icon, defaultButton);
+    }
+    void Notice(QWidget* owner, const QString& title, const QString& text,
+                MessageIcon icon) override {
+        if (!NobodyAnswering(owner))
+            realService().Notice(owner, title, text, icon);
+    }
+    std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) override {
+        if (NobodyAnswering(owner))
+            return {};
+        return realService().OpenFile(owner, request);
+    }
+    std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) override {
+        if (NobodyAnswering(owner))
+            return {};
+        return realService().SaveFile(owner, request);
+    }
+    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
+        return !NobodyAnswering(owner) && realService().ChoosePrinter(owner, printer);
+    }
+    void About(QWidget* owner, const QString& title, const QString& version) override {
+        if (!NobodyAnswering(owner))
+            realService().About(owner, title, version);
+    }
+    void OpenHelp(QWidget* owner, const QUrl& page) override {
+        if (!NobodyAnswering(owner))
+            realService().OpenHelp(owner, page);
+    }
+    int RunDialog(QDialog& dialog) override {
+        if (NobodyAnswering(dialog.parentWidget()))
+            return cancelling_.RunDialog(dialog);
+        return realService().RunDialog(dialog);
+    }
+    std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override {
+        if (NobodyAnswering(owner))
+            return {};
+        return realService().ChooseColor(owner, initial);
+    }
+    std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override {
+        if (NobodyAnswering(owner))
+            return {};
+        return realService().ChooseFont(owner, initial);
+    }
+    void OpenWebPage(QWidget* owner, const QUrl& page) override {
+        if (!NobodyAnswering(owner))
+            realService().OpenWebPage(owner, page);
+    }
+
+  private:
+    CancellingPromptService cancelling_;
+};
+
 }  // namespace
 
 PromptService& PromptService::Current() {
-    if (nobodyAnswers > 0) {
+    if (NobodyAnswering()) {
         static CancellingPromptService cancelling;
         return cancelling;
     }
-    auto& service = installed();
-    if (!service) {
-        service = std::make_unique<QtPromptService>();
+    if (!holds().empty()) {
+        static WindowHoldPromptService held;
+        return held;
     }
-    return *service;
+    return realService();
 }
 
 PromptService::NobodyAnswers::NobodyAnswers() {
-    ++nobodyAnswers;
+    holds().push_back(this);
+}
+
+PromptService::NobodyAnswers::NobodyAnswers(QWidget* window, bool itsBoxesEnded)
+    : everyWindow_(false), window_(window), itsBoxesEnded_(itsBoxesEnded) {
+    holds().push_back(this);
 }
 
 PromptService::NobodyAnswers::~NobodyAnswers() {
-    --nobodyAnswers;
+    std::erase(holds(), this);
+}
+
+bool PromptService::NobodyAnswers::Answers(const QWidget* over) const {
+    if (everyWindow_)
+        return true;
+    if (over == nullptr)
+        return itsBoxesEnded_;
+    return ShownFrom(over, window_.data());
 }
 
 bool PromptService::NobodyAnswering() {
-    return nobodyAnswers > 0;
+    return std::any_of(holds().begin(), holds().end(),
+                       [](const NobodyAnswers* hold) { return hold->EveryWindow(); });
+}
+
+bool PromptService::NobodyAnswering(const QWidget* owner) {
+    if (holds().empty())
+        return false;
+    // The window the prompt would stand over: its owner's, or the one in front.
+    const QWidget* over = owner != nullptr ? owner->window() : WindowInFront();
+    return std::any_of(holds().begin(), holds().end(),
+                       [over](const NobodyAnswers* hold) { return hold->Answers(over); });
 }
 
 void PromptService::Install(std::unique_ptr<PromptService> service) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -76,21 +77,41 @@ class PromptService {
     // Opens a web page in the desktop's browser.
     virtual void OpenWebPage(QWidget* owner, const QUrl& page) = 0;
 
-    // The service in use: the real dialogs unless a test installed another, and one that
-    // answers at once while nobody answers.
+    // The service in use: the real dialogs unless a test installed another; while nobody answers
+    // for some window, one that answers that window's prompts at once.
     static PromptService& Current();
-    // While the program ends (a log-out, a script's Quit of a window whose boxes were up) nobody
-    // is there to answer: every prompt asked meanwhile is answered at once as cancelled, shown to
-    // nobody, and a program dialog run through RunDialog returns rejected. A box that waited
-    // would hold the end for good. Counted, so that nested ends each end their own.
+    // While the program ends (a log-out) nobody is there to answer: every prompt asked meanwhile
+    // is answered at once as cancelled, shown to nobody, and a program dialog run through
+    // RunDialog returns rejected. A box that waited would hold the end for good. Counted, so that
+    // nested ends each end their own.
+    //
+    // Held for one window (a script's Quit of a main window whose boxes were up), it answers only
+    // the prompts of that window: those whose owner is the window or was opened from it, and
+    // those of no owner that would stand over it. When the window's own boxes were ended for it
+    // (`itsBoxesEnded`), so is a prompt of no owner that would stand over no window: the work
+    // below those boxes unwinds while the keyboard has not yet gone back to a window. Every other
+    // window's prompts are asked as always.
     class NobodyAnswers {
       public:
         NobodyAnswers();
+        NobodyAnswers(QWidget* window, bool itsBoxesEnded);
         ~NobodyAnswers();
         NobodyAnswers(const NobodyAnswers&) = delete;
         NobodyAnswers& operator=(const NobodyAnswers&) = delete;
+
+        // Whether this hold answers a prompt that would stand over `over` (none: no window).
+        bool Answers(const QWidget* over) const;
+        bool EveryWindow() const { return everyWindow_; }
+
+      private:
+        bool everyWindow_ = true;
+        QPointer<QWidget> window_;
+        bool itsBoxesEnded_ = false;
     };
+    // True while the whole program ends: every prompt is answered.
     static bool NobodyAnswering();
+    // Whether a prompt owned by `owner` (none: the window in front) is answered unseen now.
+    static bool NobodyAnswering(const QWidget* owner);
     // Installs `service` for the rest of the process (or until the next call); null restores the
     // real dialogs.
     static void Install(std::unique_ptr<PromptService> service);

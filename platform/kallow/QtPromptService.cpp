@@ -451,6 +451,10 @@ void QtPromptService::OpenHelp(QWidget* owner, const QUrl& page) {
 }
 
 int QtPromptService::RunDialog(QDialog& dialog) {
+    // A dialog made for no window belongs to the one it comes up over: a script's Quit of that
+    // window ends it with the window's other boxes, and no other Quit does.
+    if (dialog.parentWidget() == nullptr)
+        dialog.setProperty(kShownOver, QVariant::fromValue(QPointer<QWidget>(WindowInFront())));
     return dialog.exec();
 }
 

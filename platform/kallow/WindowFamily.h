@@ -14,6 +14,18 @@ QWidget* OpenerOf(const QWidget* window);
 // Whether `window` is `ancestor` or was opened from it, directly or through other windows.
 bool OpenedFrom(const QWidget* window, const QWidget* ancestor);
 
+// A dialog made for no window notes the window it came up over under this property, when the
+// prompts run it (a QPointer<QWidget>).
+inline constexpr const char* kShownOver = "kallowShownOver";
+
+// Whether `window` is `ancestor`, was opened from it, or was made for no window and came up over
+// a window opened from it, directly or through other windows: the windows that belong to it.
+bool ShownFrom(const QWidget* window, const QWidget* ancestor);
+
+// The window a box made for no window would come up over: the modal dialog in front, else the
+// active window while it is shown; none when neither is.
+QWidget* WindowInFront();
+
 // Whether the modal dialog in front, if one is up, leaves `window` its input: only that dialog
 // and the windows opened from it take input while it is up.
 bool TakesInput(const QWidget* window);

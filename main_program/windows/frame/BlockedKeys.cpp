@@ -77,12 +77,21 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) == XCB_FOCUS_IN) {
         const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
-        if (focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+        if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
             focus_ = focus->event;
+            // The box has the keyboard: what is typed from here on reaches it, typed with it in
+            // front of the designer.
+            const QWidget* widget = QWidget::find(focus->event);
+            if (dropping_ && widget != nullptr && widget->isWindow() && widget->isModal())
+                dropping_ = false;
+        }
         return false;
     }
     if (!isKey(*event))
         return false;
+    // Typed before the box had the keyboard, for the boxes that went before it.
+    if (dropping_ && (event->response_type & 0x80) == 0)
+        return true;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
     // One sent again, on its way to Qt.
     if ((event->response_type & 0x80) != 0) {
@@ -156,7 +165,24 @@ bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
     return copy;
 }
 
+void BlockedKeys::DropUntilNextBoxIsShown() {
+    dropForNextBox_ = true;
+    held_.clear();
+}
+
+void BlockedKeys::StopDropping() {
+    dropForNextBox_ = false;
+    dropping_ = false;
+}
+
 void BlockedKeys::ModalComingUp() {
+    if (std::exchange(dropForNextBox_, false)) {
+        // What Qt has read and not delivered yet goes nowhere: the box blocks its window.
+        dropping_ = true;
+        held_.clear();
+        read_.clear();
+        return;
+    }
     for (const xcb_key_press_event_t& read : read_)
         hold(read);
     read_.clear();

@@ -43,6 +43,10 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void ModalComingUp();
     // `window` has the keyboard: the keys held go to it.
     void KeyboardIn(QWidget* window);
+    // The modal box that comes up next takes no key typed before it was in front of the
+    // designer: from then until it has the keyboard, keys are dropped rather than held for it.
+    void DropUntilNextBoxIsShown();
+    void StopDropping();
 
   private:
     QWidget* receiver(const xcb_key_press_event_t& key) const;
@@ -72,6 +76,9 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // typed after them and follows them there.
     int sent_ = 0;
     QPointer<QWidget> sentTo_;
+    // The next modal box takes no earlier key; one is coming up and has not the keyboard yet.
+    bool dropForNextBox_ = false;
+    bool dropping_ = false;
     // The window that got the keyboard last, to which Qt gives the keys it reads.
     xcb_window_t focus_ = XCB_NONE;
 };

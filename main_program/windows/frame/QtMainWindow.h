@@ -58,6 +58,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void SetCaption(const std::string& caption) override;
     void SetFocus() override;
     void Unload() override;
+    void QuitComing() override;
     void EndSession() override;
     void SaveRecoveryCopy() override;
 

@@ -302,6 +302,11 @@ void QtMainWindow::Unload() {
     close();
 }
 
+void QtMainWindow::QuitComing() {
+    if (typeAhead_ != nullptr && !unloaded_)
+        typeAhead_->DropUntilNextBoxIsShown();
+}
+
 void QtMainWindow::EndSession() {
     if (unloaded_ || !app_)
         return;
@@ -334,7 +339,11 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!queryUnload()) {
+    const bool closing = queryUnload();
+    // Asked or not, the question is over: keys go where they are typed again.
+    if (typeAhead_ != nullptr)
+        typeAhead_->StopDropping();
+    if (!closing) {
         event->ignore();
         return;
     }

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <kallow/MenuShortcuts.h>
 #include <kallow/PromptService.h>
@@ -384,10 +385,50 @@ bool TypeAheadKeys::behindTheBox() const {
     return holding_ && QApplication::activeModalWidget() == nullptr;
 }
 
+void TypeAheadKeys::DropUntilNextBoxIsShown() {
+    dropping_ = true;
+    queued_.clear();
+    comingUp_ = nullptr;
+    comingUpWait_.stop();
+    if (blocked_)
+        blocked_->DropUntilNextBoxIsShown();
+}
+
+void TypeAheadKeys::StopDropping() {
+    dropping_ = false;
+    if (blocked_)
+        blocked_->StopDropping();
+}
+
 bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event == own_)
         return false;
     const QEvent::Type type = event->type();
+    if (dropping_) {
+        if (type == QEvent::Expose && !watched->isWidgetType()) {
+            // A modal box is on the screen: it blocks the windows behind it, and the window
+            // system's keys held for it until it has the keyboard are dropped there.
+            const auto* window = qobject_cast<const QWindow*>(watched);
+            const QWidget* widget = window != nullptr ? QWidget::find(window->winId()) : nullptr;
+            if (widget != nullptr && widget->isWindow() && widget->isModal() &&
+                widget->isVisible())
+                dropping_ = false;
+        } else if (event->spontaneous() &&
+                   (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                    type == QEvent::ShortcutOverride)) {
+            // Those for the owner's windows and for the boxes that went; another window of the
+            // program takes its own.
+            const QWidget* at = nullptr;
+            if (watched->isWidgetType())
+                at = static_cast<QWidget*>(watched)->window();
+            else if (const auto* window = qobject_cast<const QWindow*>(watched))
+                at = QWidget::find(window->winId());
+            if (at == nullptr || !at->isVisible() || ownWindow(at->window())) {
+                event->accept();
+                return true;
+            }
+        }
+    }
     // Qt hands a key read from the window system to its window first, then to the widget. A
     // key held for a modal dialog and sent to it again goes there once: its copy stops here.
     if (blocked_ && event->spontaneous() && !watched->isWidgetType() &&

@@ -64,6 +64,12 @@ class TypeAheadKeys : public QObject {
     QString HandOn(QWidget* current);
     // Stops holding and forgets the held keys: the window they were for is going.
     void Drop();
+    // A script's Quit has ended the owner's boxes and is closing it: what is typed from now
+    // until the next modal box (the question the close asks) has the keyboard was typed for the
+    // boxes that went, and goes nowhere; the box takes only what is typed once it is in front.
+    void DropUntilNextBoxIsShown();
+    // The close was cancelled or asked nothing: keys go where they are typed again.
+    void StopDropping();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,6 +132,9 @@ class TypeAheadKeys : public QObject {
     std::vector<QPointer<QWidget>> closed_;
     // The modal dialog that handed the keyboard on as it started to go, whose closing is done.
     QPointer<QWidget> handedOnEarly_;
+    // Keys typed are dropped until a modal box of the program is on the screen; the window
+    // system's keys then until it has the keyboard.
+    bool dropping_ = false;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
     // Keys the window system sent to a window a modal dialog blocks, for the dialog; none
