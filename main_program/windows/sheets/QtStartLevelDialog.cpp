@@ -143,8 +143,10 @@ void QtStartLevelDialog::sourceChosen(int index) {
         }
         const std::int32_t leg = std::max(0, cmbStartActive_[1]->currentIndex()) + 1;
         const auto levels = StartLevels::FromSource(*branch_, source, leg);
+        // In full: a level shown rounded to the format ("12.3" for 12.345) was stored rounded
+        // by OK with nothing typed.
         for (std::size_t i = 0; i < 5; ++i)
-            txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevel(
+            txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevelInFull(
                 levels[i], app_->NumberFormat(), MainProgram::DecimalSeparator)));
     });
     filling_ = false;
