@@ -56,6 +56,10 @@ bool SettingsPresenter::Shown(const FreqRow& row) {
     return checked(row.display);
 }
 
+std::string SettingsPresenter::TapPortsField(int drops) {
+    return "Tap Ports for " + std::to_string(drops) + (drops == 1 ? " drop" : " drops");
+}
+
 std::string SettingsPresenter::GetFreqLabel(const FreqRow& row) {
     if (!row.label.empty())
         return row.label;
@@ -87,7 +91,9 @@ void SettingsPresenter::RestoreSettings(SettingsValues& v) const {
     v.eqHigh = listIndex(settings.LineEQForwardFreqHigh());
     v.eqLow = listIndex(settings.LineEQForwardFreqLow());
     v.optimize = listIndex(settings.OptimizeFrequency());
-    v.eqThreshold = FormatNumber(settings.LineEQTriggerTilt(), 1, 1);
+    // At least one decimal, and every one the value holds: "2.75" shown as "2.8" was stored as
+    // 2.8 by the next OK.
+    v.eqThreshold = FormatNumber(settings.LineEQTriggerTilt(), 1, 4);
     v.eqKeyin = std::to_string(settings.LineEQKeyinCode());
     v.powIns = std::to_string(settings.PowerInserterKeyinCode());
     v.viewPowering = settings.DisplayPowering();
@@ -166,7 +172,7 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
     for (std::size_t d = 0; d < 128; ++d) {
         const auto ports = whole(v.tapSelect[d], 1, 128);
         if (!ports)
-            return refuse("Tap Ports for " + std::to_string(d + 1) + " drops",
+            return refuse(TapPortsField(static_cast<int>(d) + 1),
                           "must be a whole number from 1 to 128", v.tapSelect[d]);
         c.ports[d] = static_cast<std::int16_t>(*ports);
     }
