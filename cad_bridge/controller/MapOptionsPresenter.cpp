@@ -113,9 +113,8 @@ std::optional<MapOptionsRefusal> StoreMapOptions(const MapOptionsValues& values,
             // nearer one, a different number from the one typed.
             return MapOptionsRefusal{
                 box, std::string("\"") + kMapOptionsBoxNames[box] +
-                         "\" must be a number it holds exactly: the nearest to " +
-                         trimmed(text) + " it holds is " +
-                         shown(static_cast<float>(*value), decimalMark) +
+                         "\" must be a number it holds exactly: the nearest to " + trimmed(text) +
+                         " it holds is " + shown(static_cast<float>(*value), decimalMark) +
                          ". Nothing was stored: it keeps " + kept + "."};
         }
         return MapOptionsRefusal{

@@ -35,8 +35,11 @@ std::optional<std::int32_t> whole(const std::string& text, std::int32_t lo, std:
     return static_cast<std::int32_t>(*value);
 }
 
-// What a level box must hold, its bounds in the user's form.
-std::string numberFrom(double minimum, double maximum) {
+// What a level box must hold, its bounds in the user's form; or, when `typed` has more decimals
+// than a level holds, that.
+std::string numberFrom(double minimum, double maximum, std::string_view typed) {
+    if (BeyondFourDecimals(typed))
+        return "must be one number with at most 4 decimals";
     return "must be one number from " + FormatNumber(minimum, 0, 4) + " to " +
            FormatNumber(maximum, 0, 4);
 }
@@ -137,14 +140,16 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
         for (std::size_t k = 0; k < boxes.size(); ++k) {
             const auto level = TypedCurrency(*boxes[k].first, -kLevelLimit, kLevelLimit);
             if (!level)
-                return refuse(boxes[k].second + at, numberFrom(-kLevelLimit, kLevelLimit),
+                return refuse(boxes[k].second + at,
+                              numberFrom(-kLevelLimit, kLevelLimit, *boxes[k].first),
                               *boxes[k].first);
             c.levels[k][i] = *level;
         }
     }
     const auto tilt = TypedCurrency(v.eqThreshold, -kLevelLimit, kLevelLimit);
     if (!tilt)
-        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit), v.eqThreshold);
+        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit, v.eqThreshold),
+                      v.eqThreshold);
     c.tilt = *tilt;
     const auto keyin = [&](const std::string& text, const char* field,
                            std::int16_t& out) -> std::optional<Outcome> {

@@ -149,8 +149,7 @@ TEST_F(QtStartLevelDialogTest, AStoredLevelIsShownInFullAndAnUntouchedOkKeepsIt)
                 std::string(source) == "Current Settings"
                     ? Texts{mark("12.345"), mark("-0.0005"), mark("42.0"), mark("43.0"),
                             mark("44.0")}
-                    : Texts{mark("12.345"), mark("21.0"), mark("22.0"), mark("23.0"),
-                            mark("24.0")};
+                    : Texts{mark("12.345"), mark("21.0"), mark("22.0"), mark("23.0"), mark("24.0")};
             prompts_->AnswerDialog([&](QDialog& d) {
                 pick(d, "cmbStartActive0", source);
                 EXPECT_EQ(levels(d), shown);
@@ -249,6 +248,10 @@ TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingI
         {"de_DE.UTF-8", "41.5", std::nullopt},
         {"de_DE.UTF-8", "99999999999", std::nullopt,
          "The start level for F2 must be from -9999,9999 to 9999,9999. No level was stored."},
+        {"C", "41.55555", std::nullopt,
+         "The start level for F2 must have at most 4 decimals. No level was stored."},
+        {"de_DE.UTF-8", "41,55555", std::nullopt,
+         "The start level for F2 must have at most 4 decimals. No level was stored."},
         {"C", "41.5", 41.5},
         {"de_DE.UTF-8", "41,5", 41.5},
         {"C", "1e3", 1000},  // an exponent is read whole, never cut to 13

@@ -2,9 +2,9 @@
 // manager: a cell takes the whole number typed or refuses it in a box of its own and keeps its
 // number, in English and under a comma-decimal locale (ctest runs this file in both).
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>

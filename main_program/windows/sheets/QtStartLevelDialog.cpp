@@ -186,9 +186,11 @@ void QtStartLevelDialog::ok() {
             const std::string label = project->Settings()->FrequencyLabel(f);
             const std::string why =
                 !plain ? "The start level for " + label + " is not a number."
-                       : "The start level for " + label + " must be from " +
-                             dialogs::FormatNumber(-dialogs::kLevelLimit, 0, 4) + " to " +
-                             dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) + ".";
+                : dialogs::BeyondFourDecimals(typed)
+                    ? "The start level for " + label + " must have at most 4 decimals."
+                    : "The start level for " + label + " must be from " +
+                          dialogs::FormatNumber(-dialogs::kLevelLimit, 0, 4) + " to " +
+                          dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) + ".";
             const std::string message =
                 why + dialogs::GroupingNote(typed) + " No level was stored.";
             kallow::PromptService::Current().Message(

@@ -97,9 +97,9 @@ TEST_F(MapOptionsDesktopTest, ABoxKeepsWhatIsTypedAndOkStoresItExactlyOrRefusesI
                            // the focus already, with nothing selected)
         int box;
         const char* typed;
-        const char* shown;     // the box's text after the typing
-        float stored;          // 0: refused
-        const char* told;      // the start of the refusal
+        const char* shown;  // the box's text after the typing
+        float stored;       // 0: refused
+        const char* told;   // the start of the refusal
     } cases[] = {
         {"alt+r", 5, "-5", "-5", 0, "\"Road Width\" must be one number of 0 or more"},
         {"alt+o Home", 6, "-", "-12", 0, "\"Strand Offset\" must be one number of 0 or more"},

@@ -275,13 +275,13 @@ TEST_F(MapOptionsDialogTest, AStoredValueIsShownInFullAndAnUntouchedOkKeepsIt) {
     MapOptionsDialog form(*options);
     form.ShowModal();
     kallow::PromptService::Install(nullptr);
-    EXPECT_EQ(shown, (std::vector<QString>{"16777216", "100000000", "1234.5677", "0.00001",
-                                           "16777216"}));
+    EXPECT_EQ(shown,
+              (std::vector<QString>{"16777216", "100000000", "1234.5677", "0.00001", "16777216"}));
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ((std::vector<float>{options->MapScale(), options->RoadWidth(),
-                                  options->StrandOffset(), options->FiberWidth(),
-                                  options->PowerWidth()}),
-              stored);
+    EXPECT_EQ(
+        (std::vector<float>{options->MapScale(), options->RoadWidth(), options->StrandOffset(),
+                            options->FiberWidth(), options->PowerWidth()}),
+        stored);
 }
 
 TEST_F(MapOptionsDialogTest, CancelKeepsTheOptions) {
