@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <limits>
 
 #include <automation/Error.h>
+#include <zemtra/PlainNumber.h>
 #include <zemtra/TypedNumber.h>
 
 #include "CadOptions.h"
@@ -17,16 +19,42 @@ namespace {
 
 constexpr const char* kStoreSource = "Welmar.frmMapOptions.Action_Click";
 
+// A single as a box shows it: the shortest digits that read back as the same single, in plain
+// digits ("100000000", never "1e+08"), with the designer's decimal mark.
+std::string shown(float value, char decimalMark) {
+    char buffer[128];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : SingleText(value);
+    std::replace(text.begin(), text.end(), '.', decimalMark);
+    return text;
+}
+
+// The text of a box without the blanks around it.
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Whether a single holds the number typed as it was typed: its shortest text reads back as that
+// number. 16777217 and 99999999 lie between two singles and are not held.
+bool heldExactly(double typed, float single) {
+    const auto back = zemtra::PlainNumber::Read(SingleText(single));
+    return back && *back == typed;
+}
+
 }  // namespace
 
 MapOptionsValues LoadMapOptions(const CadOptions& options, char decimalMark) {
     MapOptionsValues values;
-    values.texts = {SingleText(options.MapScale()),     SingleText(options.DistributionWidth()),
-                    SingleText(options.MainWidth()),    SingleText(options.FiberWidth()),
-                    SingleText(options.ConduitWidth()), SingleText(options.RoadWidth()),
-                    SingleText(options.StrandOffset()), SingleText(options.PowerWidth())};
-    for (std::string& text : values.texts)
-        std::replace(text.begin(), text.end(), '.', decimalMark);
+    const float stored[8] = {options.MapScale(),     options.DistributionWidth(),
+                             options.MainWidth(),    options.FiberWidth(),
+                             options.ConduitWidth(), options.RoadWidth(),
+                             options.StrandOffset(), options.PowerWidth()};
+    for (std::size_t box = 0; box < 8; ++box)
+        values.texts[box] = shown(stored[box], decimalMark);
     const std::int32_t unit = options.MeasureUnits();
     if (unit >= -1 && unit <= 3) {
         values.unit = unit;
@@ -73,14 +101,22 @@ std::optional<MapOptionsRefusal> StoreMapOptions(const MapOptionsValues& values,
                        text, decimalMark, 0, std::numeric_limits<std::int32_t>::max())) {
             value = static_cast<double>(*number);
         }
-        if (value) {
+        const auto& field = *std::find_if(std::begin(fields), std::end(fields),
+                                          [box](const Field& f) { return f.box == box; });
+        const std::string kept = shown((options.*field.get)(), decimalMark);
+        if (value && heldExactly(*value, static_cast<float>(*value))) {
             typed[box] = static_cast<float>(*value);
             continue;
         }
-        const auto& field = *std::find_if(std::begin(fields), std::end(fields),
-                                          [box](const Field& f) { return f.box == box; });
-        std::string kept = SingleText((options.*field.get)());
-        std::replace(kept.begin(), kept.end(), '.', decimalMark);
+        if (value) {
+            // The options are singles: a number between two of them would be stored as the
+            // nearer one, a different number from the one typed.
+            return MapOptionsRefusal{
+                box, std::string("\"") + kMapOptionsBoxNames[box] +
+                         "\" must be a number it holds exactly: the nearest to " + trimmed(text) +
+                         " it holds is " + shown(static_cast<float>(*value), decimalMark) +
+                         ". Nothing was stored: it keeps " + kept + "."};
+        }
         return MapOptionsRefusal{
             box, std::string("\"") + kMapOptionsBoxNames[box] + "\" must be " +
                      (whole ? "a whole number" : "one number") + " of 0 or more" +

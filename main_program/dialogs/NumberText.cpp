@@ -42,10 +42,22 @@ char DecimalMark() {
 
 std::optional<automation::Currency> TypedCurrency(std::string_view text, double minimum,
                                                   double maximum) {
-    if (!zemtra::TypedNumber::Read(text, DecimalMark(), minimum, maximum))
+    const auto value = zemtra::TypedNumber::Read(text, DecimalMark(), minimum, maximum);
+    if (!value)
         return std::nullopt;
     // The plain text converts without passing through floating point: "41.5" is 41.5 exactly.
-    return zemtra::ZemtraUtil::ToCurrency(*zemtra::TypedNumber::Plain(text, DecimalMark()));
+    const automation::Currency held =
+        zemtra::ZemtraUtil::ToCurrency(*zemtra::TypedNumber::Plain(text, DecimalMark()));
+    // A fifth decimal would be rounded away, and a different number stored than was typed.
+    if (held.ToDouble() != *value)
+        return std::nullopt;
+    return held;
+}
+
+bool BeyondFourDecimals(std::string_view text) {
+    const auto plain = zemtra::TypedNumber::Plain(text, DecimalMark());
+    const auto value = zemtra::TypedNumber::Read(text, DecimalMark(), -1e15, 1e15);
+    return plain && value && zemtra::ZemtraUtil::ToCurrency(*plain).ToDouble() != *value;
 }
 
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum) {

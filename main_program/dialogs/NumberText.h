@@ -23,9 +23,13 @@ char DecimalMark();
 constexpr double kLevelLimit = 9999.9999;
 
 // A number typed into a box, read exactly, when the text is one number in the user's form from
-// `minimum` to `maximum`; nothing otherwise, so that no part of a text is ever stored.
+// `minimum` to `maximum` with at most the four decimals a fixed-point value holds; nothing
+// otherwise, so that no part of a text is ever stored and no digit typed is rounded away.
 std::optional<automation::Currency> TypedCurrency(std::string_view text, double minimum,
                                                   double maximum);
+// Whether `text` is one number in the user's form with digits beyond the fourth decimal, which
+// a fixed-point value cannot hold: a refusal of it says so.
+bool BeyondFourDecimals(std::string_view text);
 // The same for a whole-number box: a fraction is refused, never rounded into a different number
 // ("1,5" stored as 2 under German, while English refused it).
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum);

@@ -1,6 +1,7 @@
 #include "QtSettingsDialog.h"
 
 #include <array>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,7 +57,7 @@ struct Family {
 constexpr Family kLevels{"txtStartLev", 4, 4};
 constexpr Family kPortLevels[2] = {{"txtMinPort", 4, 4}, {"txtMaxPort", 4, 4}};
 constexpr Family kAllowances[2] = {{"txtTapMargin", 4, 4}, {"txtTap", 4, 4}};
-constexpr Family kThreshold{"txtEQ", 1, 2};
+constexpr Family kThreshold{"txtEQ", 1, 4};
 constexpr Family kKeyin{"txtEQ", 0, 0, true};
 constexpr Family kInserter{"txtPowIns", 0, 0, true};
 
@@ -160,10 +161,7 @@ QtSettingsDialog::QtSettingsDialog() {
         grid->addWidget(add, 1, 2);
         grid->addWidget(remove, 1, 3);
         connect(freq_, &FreqModel::labelsChanged, this, [this] { freqChange(); });
-        // Told once the cell's editor has closed, not from inside the focus change that closes
-        // it.
-        connect(freq_, &FreqModel::refused, this, &QtSettingsDialog::tellRefused,
-                Qt::QueuedConnection);
+        connect(freq_, &FreqModel::refused, this, &QtSettingsDialog::cellRefused);
     }
     // Settings
     {
@@ -243,8 +241,7 @@ QtSettingsDialog::QtSettingsDialog() {
         drops->setObjectName(QStringLiteral("lblDrops"));
         drops->setAlignment(Qt::AlignCenter);
         drops->setGeometry(1, 1, 39, 31);
-        connect(tapSelect_, &TapSelectModel::refused, this, &QtSettingsDialog::tellRefused,
-                Qt::QueuedConnection);
+        connect(tapSelect_, &TapSelectModel::refused, this, &QtSettingsDialog::cellRefused);
         row->addWidget(ssTapSelect_);
         auto* limits = new QGroupBox;
         auto* g = new QGridLayout(limits);
@@ -578,10 +575,30 @@ bool QtSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void QtSettingsDialog::tellRefused(const QString& message) {
+void QtSettingsDialog::cellRefused(const QString& message) {
+    pendingRefusal_ = message;
+    QMetaObject::invokeMethod(this, &QtSettingsDialog::tellRefused, Qt::QueuedConnection);
+}
+
+void QtSettingsDialog::tellRefused() {
+    if (pendingRefusal_.isEmpty())
+        return;
+    const QString message = std::exchange(pendingRefusal_, QString());
     kallow::PromptService::Current().Message(this, QStringLiteral("Orvane"), message,
                                              kallow::MessageButtons::Ok,
                                              kallow::MessageIcon::Warning);
+}
+
+void QtSettingsDialog::commitCellEditors() {
+    for (QTableView* view : {ssFreq_, ssTapSelect_}) {
+        const QModelIndex cell = view->currentIndex();
+        QWidget* editor = view->indexWidget(cell);
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(cell);
+        if (editor == nullptr || delegate == nullptr)
+            continue;
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool QtSettingsDialog::confirmFrequencies() {
@@ -599,6 +616,16 @@ bool QtSettingsDialog::ApplySettings() {
     try {
         if (!app_)
             return false;
+        // A number a cell refused, typed before OK or Apply was pressed, is no less refused than
+        // one in a box: nothing is applied.
+        commitCellEditors();
+        if (!pendingRefusal_.isEmpty()) {
+            const QString message = std::exchange(pendingRefusal_, QString());
+            kallow::PromptService::Current().Message(
+                this, QStringLiteral("Orvane"), message + QStringLiteral(" Nothing was applied."),
+                kallow::MessageButtons::Ok, kallow::MessageIcon::Warning);
+            return false;
+        }
         const auto outcome =
             SettingsPresenter(app_->ActiveProject()).ApplySettings(fromControls(), [this] {
                 return confirmFrequencies();

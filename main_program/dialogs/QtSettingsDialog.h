@@ -64,8 +64,14 @@ class QtSettingsDialog : public QDialog, public SettingsDialog, private brannoc:
     void freqChange();
     // The question before changed frequencies invalidate the catalogue's settings at them.
     bool confirmFrequencies();
-    // A grid cell refused what it was given and kept its number.
-    void tellRefused(const QString& message);
+    // A grid cell refused what it was given and kept its number. The designer is told once the
+    // cell's editor has closed, not from inside the focus change that closes it, unless OK or
+    // Apply comes first: then nothing is applied, and that is told with it.
+    void cellRefused(const QString& message);
+    void tellRefused();
+    // Hands what an open cell editor holds to its cell, as leaving the cell does: Apply's keys
+    // leave the focus in the cell.
+    void commitCellEditors();
     void keyinCheck(QLineEdit* box, bool equalizer);
     void leaveBox(QLineEdit* box);
     void advise(const std::shared_ptr<brannoc::Project>& project);
@@ -76,6 +82,7 @@ class QtSettingsDialog : public QDialog, public SettingsDialog, private brannoc:
     AppClass* app_ = nullptr;
     std::weak_ptr<brannoc::Project> advised_;
     bool loaded_ = false;
+    QString pendingRefusal_;  // a cell's refusal not told yet
 
     QTabBar* tabStrip_;
     QFrame* fraView_[5] = {};

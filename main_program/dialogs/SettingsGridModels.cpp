@@ -165,8 +165,8 @@ bool TapSelectModel::setData(const QModelIndex& index, const QVariant& value, in
     std::string& ports = ports_[static_cast<std::size_t>(index.row())];
     QString refusal;
     const auto taken =
-        wholeCell("Tap Ports for " + std::to_string(index.row() + 1) + " drops",
-                  value.toString().toStdString(), kMinPorts, kMaxPorts, ports, refusal);
+        wholeCell(SettingsPresenter::TapPortsField(index.row() + 1), value.toString().toStdString(),
+                  kMinPorts, kMaxPorts, ports, refusal);
     if (!taken) {
         emit refused(refusal);
         return false;

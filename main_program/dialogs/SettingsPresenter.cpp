@@ -35,8 +35,11 @@ std::optional<std::int32_t> whole(const std::string& text, std::int32_t lo, std:
     return static_cast<std::int32_t>(*value);
 }
 
-// What a level box must hold, its bounds in the user's form.
-std::string numberFrom(double minimum, double maximum) {
+// What a level box must hold, its bounds in the user's form; or, when `typed` has more decimals
+// than a level holds, that.
+std::string numberFrom(double minimum, double maximum, std::string_view typed) {
+    if (BeyondFourDecimals(typed))
+        return "must be one number with at most 4 decimals";
     return "must be one number from " + FormatNumber(minimum, 0, 4) + " to " +
            FormatNumber(maximum, 0, 4);
 }
@@ -54,6 +57,10 @@ struct Checked {
 
 bool SettingsPresenter::Shown(const FreqRow& row) {
     return checked(row.display);
+}
+
+std::string SettingsPresenter::TapPortsField(int drops) {
+    return "Tap Ports for " + std::to_string(drops) + (drops == 1 ? " drop" : " drops");
 }
 
 std::string SettingsPresenter::GetFreqLabel(const FreqRow& row) {
@@ -87,7 +94,9 @@ void SettingsPresenter::RestoreSettings(SettingsValues& v) const {
     v.eqHigh = listIndex(settings.LineEQForwardFreqHigh());
     v.eqLow = listIndex(settings.LineEQForwardFreqLow());
     v.optimize = listIndex(settings.OptimizeFrequency());
-    v.eqThreshold = FormatNumber(settings.LineEQTriggerTilt(), 1, 1);
+    // At least one decimal, and every one the value holds: "2.75" shown as "2.8" was stored as
+    // 2.8 by the next OK.
+    v.eqThreshold = FormatNumber(settings.LineEQTriggerTilt(), 1, 4);
     v.eqKeyin = std::to_string(settings.LineEQKeyinCode());
     v.powIns = std::to_string(settings.PowerInserterKeyinCode());
     v.viewPowering = settings.DisplayPowering();
@@ -131,14 +140,16 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
         for (std::size_t k = 0; k < boxes.size(); ++k) {
             const auto level = TypedCurrency(*boxes[k].first, -kLevelLimit, kLevelLimit);
             if (!level)
-                return refuse(boxes[k].second + at, numberFrom(-kLevelLimit, kLevelLimit),
+                return refuse(boxes[k].second + at,
+                              numberFrom(-kLevelLimit, kLevelLimit, *boxes[k].first),
                               *boxes[k].first);
             c.levels[k][i] = *level;
         }
     }
     const auto tilt = TypedCurrency(v.eqThreshold, -kLevelLimit, kLevelLimit);
     if (!tilt)
-        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit), v.eqThreshold);
+        return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit, v.eqThreshold),
+                      v.eqThreshold);
     c.tilt = *tilt;
     const auto keyin = [&](const std::string& text, const char* field,
                            std::int16_t& out) -> std::optional<Outcome> {
@@ -166,7 +177,7 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
     for (std::size_t d = 0; d < 128; ++d) {
         const auto ports = whole(v.tapSelect[d], 1, 128);
         if (!ports)
-            return refuse("Tap Ports for " + std::to_string(d + 1) + " drops",
+            return refuse(TapPortsField(static_cast<int>(d) + 1),
                           "must be a whole number from 1 to 128", v.tapSelect[d]);
         c.ports[d] = static_cast<std::int16_t>(*ports);
     }

@@ -72,6 +72,8 @@ class SettingsPresenter {
     // Whether a frequency row is one the design shows, and so gets its columns of per-frequency
     // boxes: its Display cell as the grid holds it, applied or not.
     static bool Shown(const FreqRow& row);
+    // How a refusal names the tap port count of a drop count: "Tap Ports for 1 drop".
+    static std::string TapPortsField(int drops);
     KeyinCheck CheckKeyin(const std::string& text, bool equalizer) const;
     static std::int32_t HelpTopic(std::int32_t tab) { return 9106 + tab; }
 

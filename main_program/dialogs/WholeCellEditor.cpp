@@ -49,6 +49,10 @@ QWidget* SpinDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     spin->setRange(minimum_, maximum_);
     spin->setSingleStep(step_);
     spin->setFrame(false);
+    // The editor covers its cell whole, its number where the cell shows one: the spin buttons'
+    // part of it let the cell's old number show through, highlighted, beside what was typed.
+    spin->setAutoFillBackground(true);
+    spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return spin;
 }
 

@@ -14,14 +14,35 @@ using brannoc::BranchItem;
 
 namespace SheetCells {
 
-std::string FormatLevel(Currency value, const std::string& numberFormat,
-                        const std::string& decimalSeparator) {
+namespace {
+
+// The decimals of a level format "#0." and one "0" per decimal, at most the four a level holds.
+int levelDecimals(const std::string& numberFormat) {
     int decimals = 0;
     if (const auto point = numberFormat.find('.'); point != std::string::npos) {
         for (std::size_t i = point + 1; i < numberFormat.size() && numberFormat[i] == '0'; ++i)
             ++decimals;
     }
-    decimals = std::min(decimals, 4);
+    return std::min(decimals, 4);
+}
+
+}  // namespace
+
+std::string FormatLevelInFull(Currency value, const std::string& numberFormat,
+                              const std::string& decimalSeparator) {
+    int decimals = levelDecimals(numberFormat);
+    std::int64_t step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    for (; decimals < 4 && value.Raw() % step != 0; step /= 10)
+        ++decimals;
+    return FormatLevel(value, decimals == 0 ? "#0" : "#0." + std::string(decimals, '0'),
+                       decimalSeparator);
+}
+
+std::string FormatLevel(Currency value, const std::string& numberFormat,
+                        const std::string& decimalSeparator) {
+    const int decimals = levelDecimals(numberFormat);
     std::int64_t step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;

@@ -78,6 +78,10 @@ namespace SheetCells {
 // A fixed-point value in the level format "#0." and one "0" per decimal; halves away from zero.
 std::string FormatLevel(automation::Currency value, const std::string& numberFormat,
                         const std::string& decimalSeparator = ".");
+// The same with every further decimal the value holds (at most four), for a box that shows a
+// stored level and hands it back on OK: 12.345 in "#0.0" is "12.345", 45 is "45.0".
+std::string FormatLevelInFull(automation::Currency value, const std::string& numberFormat,
+                              const std::string& decimalSeparator = ".");
 
 // The layout of an item row: no text, no picture, no state colour.
 void FormatRow(SheetRowCells& row, const SheetLook& look);

@@ -45,6 +45,10 @@ const Typed kTyped[] = {
     {"4,6", std::nullopt, 4.6},
     {"60.5", 60.5, std::nullopt},
     {"7,5", std::nullopt, 7.5},
+    // A fifth decimal was rounded away: 41.5556 stored, 0 for 1e-5.
+    {"41.55555", 41.55555, std::nullopt},
+    {"41,55555", std::nullopt, 41.55555},
+    {"1e-5", 0.00001, 0.00001},
 };
 
 struct Box {
@@ -134,6 +138,9 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
                 }
                 if (kept && (*kept < box.minimum || *kept > box.maximum)) {
                     kept.reset();
+                }
+                if (kept && automation::Currency::FromDouble(*kept).ToDouble() != *kept) {
+                    kept.reset();  // four decimals are what any of these boxes holds
                 }
                 if (kept) {
                     EXPECT_EQ(messages(), before);

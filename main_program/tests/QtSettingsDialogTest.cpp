@@ -125,12 +125,48 @@ TEST_F(QtSettingsDialogTest, LeavingABoxWritesItInItsFamilysFormat) {
         const char* typed;
         const char* shown;
     } cases[] = {{"txtStartLev0", "12.5", "12.5000"}, {"txtEQ0", "2", "2.0"},
-                 {"txtEQ0", "2.456", "2.46"},         {"txtEQ1", "7", "7"},
+                 {"txtEQ0", "2.456", "2.456"},        {"txtEQ1", "7", "7"},
                  {"txtTap4", "0.25", "0.2500"},       {"txtMinPort2", "-3", "-3.0000"}};
     for (const auto& c : cases) {
         box(d, c.box)->setText(c.typed);
         leave(box(d, c.box));
         EXPECT_EQ(box(d, c.box)->text(), c.shown) << c.box << " " << c.typed;
+    }
+}
+
+// The boxes are filled from the stored value in full and give it back unchanged: a threshold of
+// 2.75 was shown as "2.8" and stored as 2.8 by any later OK, with nothing typed.
+TEST_F(QtSettingsDialogTest, AStoredValueIsShownInFullAndAnUntouchedOkKeepsIt) {
+    const struct {
+        std::int64_t raw;  // ten-thousandths
+        const char* shown;
+    } thresholds[] = {{27500, "2.75"}, {27512, "2.7512"}, {20000, "2.0"}, {-5, "-0.0005"}};
+    auto& settings = *start().ActiveProject()->Settings();
+    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        if (!numbers.Installed()) {
+            if (std::string(locale) != "fr_FR.UTF-8")
+                ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+        for (const auto& t : thresholds) {
+            QString shown = t.shown;
+            if (numbers.Comma())
+                shown.replace('.', ',');
+            SCOPED_TRACE(std::string(locale) + " " + shown.toStdString());
+            settings.SetLineEQTriggerTilt(automation::Currency::FromRaw(t.raw));
+            settings.SetStartLevelDefault(0, automation::Currency::FromRaw(123450));  // 12.345
+            auto& d = opened(3);
+            EXPECT_EQ(box(d, "txtEQ0")->text(), shown);
+            leave(box(d, "txtEQ0"));
+            EXPECT_EQ(box(d, "txtEQ0")->text(), shown) << "leaving the box keeps it whole";
+            EXPECT_EQ(box(d, "txtStartLev0")->text(),
+                      numbers.Comma() ? QString("12,3450") : QString("12.3450"));
+            child<QPushButton>(d, "cmdAction0")->click();
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(settings.LineEQTriggerTilt().Raw(), t.raw);
+            EXPECT_EQ(settings.StartLevelDefault(0).Raw(), 123450);
+        }
     }
 }
 

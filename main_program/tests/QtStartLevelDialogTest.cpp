@@ -130,6 +130,43 @@ TEST_F(QtStartLevelDialogTest, OkStoresAllFiveLevelsAndRecalculatesOnce) {
     EXPECT_EQ(trunk->BranchInput(4), Currency::FromInteger(44));
 }
 
+// A level is shown from its full value, with at least the level format's decimals: 12.345 was
+// shown as "12.3" and an OK with nothing typed stored 12.3, from the branch or from the defaults.
+TEST_F(QtStartLevelDialogTest, AStoredLevelIsShownInFullAndAnUntouchedOkKeepsIt) {
+    trunk->SetBranchInput(0, Currency::FromRaw(123450));
+    trunk->SetBranchInput(1, Currency::FromRaw(-5));
+    project->Settings()->SetStartLevelDefault(0, Currency::FromRaw(123450));
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
+        const auto mark = [&](std::string text) {
+            if (numbers.Comma())
+                std::replace(text.begin(), text.end(), '.', ',');
+            return text;
+        };
+        for (const char* source : {"Current Settings", "Project Defaults"}) {
+            SCOPED_TRACE(std::string(locale) + " " + source);
+            const Texts shown =
+                std::string(source) == "Current Settings"
+                    ? Texts{mark("12.345"), mark("-0.0005"), mark("42.0"), mark("43.0"),
+                            mark("44.0")}
+                    : Texts{mark("12.345"), mark("21.0"), mark("22.0"), mark("23.0"), mark("24.0")};
+            prompts_->AnswerDialog([&](QDialog& d) {
+                pick(d, "cmbStartActive0", source);
+                EXPECT_EQ(levels(d), shown);
+                click(d, "cmdOK");
+            });
+            show();
+            EXPECT_EQ(trunk->BranchInput(0), Currency::FromRaw(123450));
+            EXPECT_EQ(trunk->BranchInput(1), std::string(source) == "Current Settings"
+                                                 ? Currency::FromRaw(-5)
+                                                 : Currency::FromInteger(21));
+            trunk->SetBranchInput(1, Currency::FromRaw(-5));
+            for (std::int16_t f = 2; f < 5; ++f)
+                trunk->SetBranchInput(f, Currency::FromInteger(40 + f));
+        }
+    });
+}
+
 // A design of four frequencies shows four labelled boxes, with no fifth one beside them, whether
 // the fifth is gone or kept hidden at 0 MHz as the sample keeps it; OK keeps the branch's level
 // where no box is.
@@ -211,6 +248,10 @@ TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingI
         {"de_DE.UTF-8", "41.5", std::nullopt},
         {"de_DE.UTF-8", "99999999999", std::nullopt,
          "The start level for F2 must be from -9999,9999 to 9999,9999. No level was stored."},
+        {"C", "41.55555", std::nullopt,
+         "The start level for F2 must have at most 4 decimals. No level was stored."},
+        {"de_DE.UTF-8", "41,55555", std::nullopt,
+         "The start level for F2 must have at most 4 decimals. No level was stored."},
         {"C", "41.5", 41.5},
         {"de_DE.UTF-8", "41,5", 41.5},
         {"C", "1e3", 1000},  // an exponent is read whole, never cut to 13

@@ -2,10 +2,12 @@
 // manager: a cell takes the whole number typed or refuses it in a box of its own and keeps its
 // number, in English and under a comma-decimal locale (ctest runs this file in both).
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -138,6 +140,101 @@ TEST_F(SettingsGridsDesktopTest, ACellTypedIntoTakesTheWholeNumberOrSaysWhyAndKe
         EXPECT_TRUE(told->endsWith(" The cell keeps " + kept + ".")) << told->toStdString();
         EXPECT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
         EXPECT_EQ(cell.data().toString(), kept) << "the cell keeps its number";
+    }
+}
+
+// OK or Apply pressed while a cell's editor holds a number the cell refuses applied every other
+// edit and closed the dialog, the refusal coming after it; now nothing is applied, as the boxes
+// do, and the dialog stays for the cell to be mended.
+TEST_F(SettingsGridsDesktopTest, OkOrApplyWithARefusedCellInEditingAppliesNothingAndStays) {
+    const struct {
+        int tab;
+        const char* grid;
+        int row;
+        const char* typed;
+        const char* press;  // "OK" clicked with the pointer, or the keys of Apply
+        const char* told;
+    } cases[] = {
+        {4, "ssTapSelect", 4, "129", "OK",
+         "\"Tap Ports for 5 drops\" must be a whole number from 1 to 128."},
+        {4, "ssTapSelect", 0, "0", "alt+a",
+         "\"Tap Ports for 1 drop\" must be a whole number from 1 to 128."},
+        {2, "ssFreq", 1, "55.25", "OK",
+         "\"Frequency (MHz) in row 2\" must be a whole number from 0 to 1000000."},
+    };
+    auto project = app().ActiveProject();
+    const std::string name = project->Name();
+    const auto settings = project->Settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + " \"" + c.typed + "\" " + c.press);
+        const std::int32_t mhz = settings->Frequency(1);
+        const std::int16_t ports = settings->TapSelect(static_cast<std::int16_t>(c.row + 1));
+        app().EditSettings(2);
+        auto* dialog = dynamic_cast<dialogs::QtSettingsDialog*>(app().MainForm()->SettingsForm());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
+        dialog->findChild<QLineEdit*>("txtInfo6")->setText("Harbour");  // an edit made before
+        dialog->ShowTab(c.tab);
+        auto* view = dialog->findChild<QTableView*>(c.grid);
+        ASSERT_NE(view, nullptr);
+        const QModelIndex cell = view->model()->index(c.row, 0);
+        view->scrollTo(cell);
+        const QString kept = cell.data().toString();
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(cell).center());
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && view->hasFocus(); }))
+            << keyboardWhere();
+        typeText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(waitFor([&] {
+            QWidget* editor = view->indexWidget(cell);
+            auto* text = editor ? editor->findChild<QLineEdit*>() : nullptr;
+            return text != nullptr && text->text() == c.typed;
+        })) << "no editor holds what was typed";
+        // What is typed replaces the cell's number: the editor covers the whole cell, and no
+        // part of the old number shows highlighted beside it.
+        const QImage shown = view->viewport()->grab(view->visualRect(cell)).toImage();
+        int highlighted = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                highlighted += shown.pixelColor(x, y) == view->palette().color(QPalette::Highlight);
+        EXPECT_EQ(highlighted, 0) << "the old number shows beside the new one";
+        if (std::string(c.typed) == "129") {
+            // The dialog as it paints itself: the screen may not show the editor yet.
+            ASSERT_TRUE(dialog->grab().save(
+                QString::fromStdString(picture("frmSettings-TapCellEditing").string())));
+        }
+
+        if (std::string(c.press) == "OK") {
+            auto* ok = dialog->findChild<QPushButton*>("cmdAction0");
+            click(ok->mapToGlobal(ok->rect().center()));
+        } else {
+            type(c.press);
+        }
+        const auto told = answerRefusal([] {});
+        ASSERT_TRUE(told.has_value()) << "no refusal came: " << keyboardWhere();
+        EXPECT_TRUE(told->startsWith(c.told)) << told->toStdString();
+        EXPECT_TRUE(told->endsWith(" Nothing was applied.")) << told->toStdString();
+        EXPECT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays";
+        EXPECT_EQ(cell.data().toString(), kept);
+        EXPECT_EQ(project->Name(), name) << "nothing is applied";
+        EXPECT_EQ(settings->Frequency(1), mhz);
+        EXPECT_EQ(settings->TapSelect(static_cast<std::int16_t>(c.row + 1)), ports);
+        // Only one refusal: none is left queued to follow once the dialog is back.
+        bool another = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QMessageBox* box = refusal()) {
+                another = true;
+                box->reject();
+            }
+        });
+        watch.start(20);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        watch.stop();
+        EXPECT_FALSE(another);
+        dialog->reject();
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(SettingsPresenterTest, RefusedValueWritesNothingAndNamesTheField) {
     const Case cases[] = {
         {[](SettingsValues& v) { v.tapSelect[4] = ""; }, "Tap Ports for 5 drops"},
         {[](SettingsValues& v) { v.tapSelect[127] = "129"; }, "Tap Ports for 128 drops"},
-        {[](SettingsValues& v) { v.tapSelect[0] = "0"; }, "Tap Ports for 1 drops"},
+        {[](SettingsValues& v) { v.tapSelect[0] = "0"; }, "Tap Ports for 1 drop"},
         {[](SettingsValues& v) { v.eqKeyin = "40000"; }, "EQ Key-In"},
         {[](SettingsValues& v) { v.powIns = ""; }, "Inserter Key-In"},
         {[](SettingsValues& v) { v.optimize = -1; }, "Optimize for"},

@@ -66,10 +66,11 @@ MapOptionsDialog::MapOptionsDialog(CadOptions& options, QWidget* parent)
             auto* box = new QLineEdit(QStringLiteral("0"), this);
             box->setObjectName(QStringLiteral("Text%1").arg(index));
             box->setGeometry(px(1680, top, 975, 300));
-            box->setMaxLength(8);
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Every key reaches the box, for OK to read the text whole: dropping a blank or a
-            // second mark as it is typed made "41.5 41" the number 41.541.
+            // second mark as it is typed made "41.5 41" the number 41.541. No length limit
+            // either: it cut a ninth digit typed, and a stored value longer than the box, to a
+            // different number.
             auto* spin = new UpDown(this);
             spin->setObjectName(QStringLiteral("UpDown%1").arg(index));
             spin->setGeometry(px(2655, top, 240, 300));

@@ -143,8 +143,10 @@ void QtStartLevelDialog::sourceChosen(int index) {
         }
         const std::int32_t leg = std::max(0, cmbStartActive_[1]->currentIndex()) + 1;
         const auto levels = StartLevels::FromSource(*branch_, source, leg);
+        // In full: a level shown rounded to the format ("12.3" for 12.345) was stored rounded
+        // by OK with nothing typed.
         for (std::size_t i = 0; i < 5; ++i)
-            txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevel(
+            txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevelInFull(
                 levels[i], app_->NumberFormat(), MainProgram::DecimalSeparator)));
     });
     filling_ = false;
@@ -184,9 +186,11 @@ void QtStartLevelDialog::ok() {
             const std::string label = project->Settings()->FrequencyLabel(f);
             const std::string why =
                 !plain ? "The start level for " + label + " is not a number."
-                       : "The start level for " + label + " must be from " +
-                             dialogs::FormatNumber(-dialogs::kLevelLimit, 0, 4) + " to " +
-                             dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) + ".";
+                : dialogs::BeyondFourDecimals(typed)
+                    ? "The start level for " + label + " must have at most 4 decimals."
+                    : "The start level for " + label + " must be from " +
+                          dialogs::FormatNumber(-dialogs::kLevelLimit, 0, 4) + " to " +
+                          dialogs::FormatNumber(dialogs::kLevelLimit, 0, 4) + ".";
             const std::string message =
                 why + dialogs::GroupingNote(typed) + " No level was stored.";
             kallow::PromptService::Current().Message(

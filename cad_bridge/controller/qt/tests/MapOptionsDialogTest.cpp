@@ -59,7 +59,6 @@ TEST_F(MapOptionsDialogTest, LoadsTheOptionsIntoTheNamedControls) {
     for (int i = 0; i < 8; ++i) {
         ASSERT_NE(Box(form, i), nullptr) << i;
         EXPECT_EQ(Box(form, i)->text(), expected[i]) << i;
-        EXPECT_EQ(Box(form, i)->maxLength(), 8);
     }
     auto* units = form.findChild<QComboBox*>(QStringLiteral("cmbMeasure"));
     ASSERT_EQ(units->count(), 4);
@@ -146,6 +145,14 @@ TEST_F(MapOptionsDialogTest, OkRefusesABoxItsOptionCannotHoldAndStaysOpenWithNot
         {7, "4", 4.0f, 4.0f},
         {7, "2.5", std::nullopt, std::nullopt},  // a whole number, never rounded to 2
         {7, "2,5", std::nullopt, std::nullopt},
+        // The options are singles: what one cannot hold exactly is refused, not stored as its
+        // nearest neighbour (16777216, 1e+08).
+        {5, "16777216", 16777216.0f, 16777216.0f},
+        {5, "16777217", std::nullopt, std::nullopt},
+        {0, "99999999", std::nullopt, std::nullopt},
+        {7, "16777217", std::nullopt, std::nullopt},
+        {6, "100000000", 1e8f, 1e8f},  // a ninth digit reaches OK, not dropped as it is typed
+        {6, "123456789", std::nullopt, std::nullopt},
     };
     const char* const labels[8] = {"Map Scale",     "Distribution Width", "Main Width",
                                    "Fiber Width",   "Conduit Width",      "Road Width",
@@ -244,6 +251,37 @@ TEST_F(MapOptionsDialogTest, ARefusalAsAPicture) {
               "mark. Nothing was stored: it keeps 12,5.");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(options->MapScale(), 12.5f);
+}
+
+// A stored value is shown whole and in plain digits, and OK with nothing typed keeps it: a long
+// one was cut to the box's eight characters, a large one shown as "1e+08".
+TEST_F(MapOptionsDialogTest, AStoredValueIsShownInFullAndAnUntouchedOkKeepsIt) {
+    options->SetMapScale(16777216.0f);
+    options->SetRoadWidth(1e8f);
+    options->SetStrandOffset(1234.5677f);
+    options->SetFiberWidth(0.00001f);
+    options->SetPowerWidth(16777216.0f);
+    const std::vector<float> stored{options->MapScale(), options->RoadWidth(),
+                                    options->StrandOffset(), options->FiberWidth(),
+                                    options->PowerWidth()};
+    kallow::PromptService::Install(std::make_unique<kallow::ScriptedPromptService>());
+    auto& script = static_cast<kallow::ScriptedPromptService&>(kallow::PromptService::Current());
+    std::vector<QString> shown;
+    script.AnswerDialog([&shown](QDialog& dialog) {
+        for (int box : {0, 5, 6, 3, 7})
+            shown.push_back(Box(dialog, box)->text());
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdAction1"))->click();
+    });
+    MapOptionsDialog form(*options);
+    form.ShowModal();
+    kallow::PromptService::Install(nullptr);
+    EXPECT_EQ(shown,
+              (std::vector<QString>{"16777216", "100000000", "1234.5677", "0.00001", "16777216"}));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(
+        (std::vector<float>{options->MapScale(), options->RoadWidth(), options->StrandOffset(),
+                            options->FiberWidth(), options->PowerWidth()}),
+        stored);
 }
 
 TEST_F(MapOptionsDialogTest, CancelKeepsTheOptions) {
