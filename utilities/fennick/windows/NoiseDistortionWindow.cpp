@@ -19,6 +19,7 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "SNDCalcSupport.h"
+#include "StoredPlace.h"
 #include "UtilitiesServer.h"
 
 namespace fennick {
@@ -62,18 +63,8 @@ void NoiseDistortionWindow::formLoad() {
     BusyPointer busy(this);
     try {
         const zemtra::ZemtraSettings settings;
-        const UtilitiesServer& server = UtilitiesServer::Instance();
-        const int tx = server.ScreenTwipsX();
-        const int ty = server.ScreenTwipsY();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize pixels = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
-        const int left = settings.ReadNumber(kSettingsSection, "Left", 1500);
-        const int top = settings.ReadNumber(kSettingsSection, "Top", 1500);
-        if (left > 0 && left < pixels.width() * tx && top > 0 && top < pixels.height() * ty) {
-            move(left / tx, top / ty);
-        } else {
-            move(0, 0);
-        }
+        move(StoredPlace(settings.ReadNumber(kSettingsSection, "Left", 1500),
+                         settings.ReadNumber(kSettingsSection, "Top", 1500)));
         // Recomputes the slots through the field's change handling.
         const double factor = leadingNumber(
             QString::fromStdString(settings.ReadText(kSettingsSection, "CSO Log", "10")));
