@@ -19,6 +19,7 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "SNDCalcSupport.h"
+#include "maptools/DialogTypeAhead.h"
 #include "StoredPlace.h"
 #include "UtilitiesServer.h"
 
@@ -49,6 +50,8 @@ NoiseDistortionWindow::NoiseDistortionWindow(QWidget* parent) : QMainWindow(pare
     buildControls();
     buildMenus();
     buildToolbar();
+    // Keys typed with the one that opens a dialog (the print box, Open, Save) are for that dialog.
+    new DialogTypeAhead(this);
     formLoad();
 }
 
