@@ -264,6 +264,7 @@ TEST(FrenchLocale, CalculatorPasteTakesOnlyTheLocalesOwnMarks) {
         window->findChild<QAction*>("mnuEdit3")->trigger();
         EXPECT_EQ(readout->text(), p.shown != nullptr ? QString(p.shown) : before) << p.pasted;
     }
+    testing::GrabWindow(window, "frmCalculatorFrenchPaste");
     UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
     WindowTestEnvironment::Settle();
     NumberFormat::UseSeparators('.', ',');

@@ -321,6 +321,8 @@ TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndS
         chooseSlot(slot + 1);
         EXPECT_EQ(box("Model")->text(), shown[slot]) << "slot " << slot + 1;
     }
+    chooseSlot(1);
+    testing::GrabWindow(window_.get(), "frmSNDCalcOlderModelTexts");
     prompts_->AnswerFile(file("saved.dst"));
     trigger("mnuFile2");
     std::ifstream in(file("saved.dst").toStdString(), std::ios::binary);
