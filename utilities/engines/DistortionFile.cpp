@@ -1,11 +1,11 @@
 #include "DistortionFile.h"
 
 #include <algorithm>
-#include <string_view>
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>

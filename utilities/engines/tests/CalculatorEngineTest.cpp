@@ -420,7 +420,7 @@ TEST_F(CalculatorFixture, PasteReadsTheNumberAsTheDesignersLocaleWritesIt) {
             press("C 7");
             logged.clear();
             calc.Paste(c.pasted);
-            const char* taken = NumberFormat::DecimalSeparator() == '.'   ? c.english
+            const char* taken = NumberFormat::DecimalSeparator() == '.' ? c.english
                                 : NumberFormat::GroupSeparator() == '.' ? c.german
                                                                         : c.french;
             if (taken != nullptr) {

@@ -123,12 +123,16 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         {"Verst\u00E4rker K\u00F6ln-M\u00FClheim 1", "Verst\xE4rker K\xF6ln-M\xFClheim 1"},
         {"Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12",
          "\xEF\xBB\xBFWzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
-        {"AMP \u00D8\u00B11", "AMP \xD8\xB1" "1"},
+        {"AMP \u00D8\u00B11",
+         "AMP \xD8\xB1"
+         "1"},
         {"Typ \u00DC\u00B0 5", "Typ \xDC\xB0 5"},
         {"Amp \u00B1\u00B0 \u20AC\u2122", "Amp \xB1\xB0 \x80\x99"},
         // Windows-1252 that reads as Latin UTF-8 is marked, so that it opens as it was.
         {"\u00C3\u00A9", "\xEF\xBB\xBF\u00C3\u00A9"},
-        {"A\u0081B\u008D\u008F\u0090\u009D", "A\x81" "B\x8D\x8F\x90\x9D"},
+        {"A\u0081B\u008D\u008F\u0090\u009D",
+         "A\x81"
+         "B\x8D\x8F\x90\x9D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -166,10 +170,17 @@ TEST_F(DistortionFileFixture, ModelTextsOfOlderFilesOpenAsWrittenAndSaveBackTheS
         const char* text;
         bool olderProgram;  // saved back as the same bytes
     } cases[] = {
-        {"AMP \xD8\xB1" "1", "AMP \u00D8\u00B11", true},
+        {"AMP \xD8\xB1"
+         "1",
+         "AMP \u00D8\u00B11", true},
         {"Typ \xDC\xB0 5", "Typ \u00DC\u00B0 5", true},
         {"K\xF6ln \xC4-1", "K\u00F6ln \u00C4-1", true},
-        {"A\x81" "B\x8D" "C\x8F" "D\x90" "E\x9D", "A\u0081B\u008DC\u008FD\u0090E\u009D", true},
+        {"A\x81"
+         "B\x8D"
+         "C\x8F"
+         "D\x90"
+         "E\x9D",
+         "A\u0081B\u008DC\u008FD\u0090E\u009D", true},
         {"\xD8\x81\x9D", "\u00D8\u0081\u009D", true},
         {"K\u00F6ln \u00C4-1 \u00B1\u00B0", "K\u00F6ln \u00C4-1 \u00B1\u00B0", false},
         {"Wzmacniacz \u0141\u00F3d\u017A", "Wzmacniacz \u0141\u00F3d\u017A", false},
@@ -192,13 +203,16 @@ TEST_F(DistortionFileFixture, ModelTextsOfOlderFilesOpenAsWrittenAndSaveBackTheS
         if (c.olderProgram) {
             fs::remove(dir / "older.dst");
             // Slot 0's text follows the signature and the factor.
-            const std::vector<std::uint8_t> saved = read(DistortionFile::Save(dir / "older.dst", opened));
+            const std::vector<std::uint8_t> saved =
+                read(DistortionFile::Save(dir / "older.dst", opened));
             const std::size_t at = 2 + std::strlen(DistortionFile::Current) + 8;
             ASSERT_GE(saved.size(), at + 2 + c.stored.size());
-            EXPECT_EQ(std::string(saved.begin() + static_cast<std::ptrdiff_t>(at),
-                                  saved.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())),
-                      std::string(file.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                  file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())));
+            EXPECT_EQ(
+                std::string(saved.begin() + static_cast<std::ptrdiff_t>(at),
+                            saved.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())),
+                std::string(
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())));
         }
     }
 }

@@ -12,13 +12,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 
 #include "PromptTestSupport.h"

@@ -253,8 +253,8 @@ TEST(FrenchLocale, CalculatorPasteTakesOnlyTheLocalesOwnMarks) {
         const char* pasted;
         const char* shown;  // none: refused, the readout keeps its number
     } pastes[] = {
-        {"2,5", "2,5"}, {"2.500", nullptr}, {"1.5", nullptr}, {"1 234,5", "1 234,5"},
-        {"2500\r\n", "2 500,"}, {"2500\n", "2 500,"},
+        {"2,5", "2,5"},         {"2.500", nullptr},     {"1.5", nullptr},
+        {"1 234,5", "1 234,5"}, {"2500\r\n", "2 500,"}, {"2500\n", "2 500,"},
     };
     auto* readout = window->findChild<QLabel*>("Readout");
     for (const auto& p : pastes) {

@@ -295,8 +295,14 @@ TEST_F(NoiseDistortionWindowTest, SaveAndOpenGiveBackTheSameBudget) {
 // UTF-8 as well, and may hold the five bytes that code page leaves unused: each slot shows its
 // text as typed there, and saving writes every text back byte for byte.
 TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndSaveBackUnchanged) {
-    const std::string models[] = {"AMP \xD8\xB1" "1", "Typ \xDC\xB0 5", "A\x81" "B\x8D" "C",
-                                  "\x8F\x90\x9D"};
+    const std::string models[] = {
+        "AMP \xD8\xB1"
+        "1",
+        "Typ \xDC\xB0 5",
+        "A\x81"
+        "B\x8D"
+        "C",
+        "\x8F\x90\x9D"};
     const QString shown[] = {"AMP \u00D8\u00B11", "Typ \u00DC\u00B0 5", "A\u0081B\u008DC",
                              "\u008F\u0090\u009D"};
     std::string bytes;

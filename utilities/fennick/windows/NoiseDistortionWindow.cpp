@@ -19,9 +19,9 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "SNDCalcSupport.h"
-#include "maptools/DialogTypeAhead.h"
 #include "StoredPlace.h"
 #include "UtilitiesServer.h"
+#include "maptools/DialogTypeAhead.h"
 
 namespace fennick {
 namespace {
