@@ -31,6 +31,9 @@ packages=(
     # The branch sheet's workbooks are read back by a real spreadsheet reader in the tests.
     python3-openpyxl
 )
+# The tests check number formatting under locales whose decimal mark is the comma: German groups
+# with ".", French with a blank.
+locales=(de_DE fr_FR)
 
 # Once everything was found, a stamp holding the list says so until dpkg's database, the locales
 # or the list change, so that a start of scripts/run.sh runs no package query at all.
@@ -39,7 +42,7 @@ if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] &&
     { [ ! -e /usr/lib/locale/locale-archive ] || [ "$stamp" -nt /usr/lib/locale/locale-archive ]; }; then
     stamped=""
     read -r stamped < "$stamp" || true
-    [ "$stamped" = "${packages[*]}" ] && exit 0
+    [ "$stamped" = "${packages[*]} ${locales[*]}" ] && exit 0
 fi
 
 as_root() {
@@ -66,14 +69,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
         "${missing[@]}" >/dev/null
 fi
 
-# The tests check number formatting under a locale whose decimal mark is the comma.
 locale_found=1
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    locale_found=0
-    as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 ||
-        echo "note: could not generate the de_DE.UTF-8 locale; its tests will be skipped"
-fi
+for name in "${locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8\$"; then
+        locale_found=0
+        as_root localedef -i "$name" -f UTF-8 "$name.UTF-8" >/dev/null 2>&1 ||
+            echo "note: could not generate the $name.UTF-8 locale; its tests will be skipped"
+    fi
+done
 
 if [ "${#missing[@]}" -eq 0 ] && [ "$locale_found" -eq 1 ]; then
-    { mkdir -p "$(dirname "$stamp")" && echo "${packages[*]}" > "$stamp"; } 2>/dev/null || true
+    { mkdir -p "$(dirname "$stamp")" && echo "${packages[*]} ${locales[*]}" > "$stamp"; } 2>/dev/null || true
 fi

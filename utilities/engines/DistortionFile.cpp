@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
@@ -90,29 +91,59 @@ class ByteWriter {
     std::vector<std::uint8_t> bytes_;
 };
 
-// A model text as the file stores it: one byte a character in Windows-1252, as the older programs
-// read it. A text with a character that code page cannot hold is stored in UTF-8 instead, so
-// that nothing of it is lost.
+// Model texts are one byte a character in Windows-1252, the older programs' code page, so their
+// files open as they were typed. A text the code page cannot hold is stored in UTF-8 after the
+// UTF-8 byte-order mark: as Windows-1252 those three bytes read "ï»¿", which no
+// designer types, so the mark never meets a typed text.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Earlier builds stored UTF-8 without the mark. Such a text is taken back as UTF-8 only when all
+// it holds beyond ASCII are letters and signs of the Latin, Greek and Cyrillic scripts and the
+// common punctuation. Windows-1252 text reads as UTF-8 at all only where an accented capital
+// stands straight before a sign, and as those scripts only for a few capitals ("Ã©" is
+// "é"), which nobody types; a typed "Ø±" or "Ü°" reads as Arabic or Syriac
+// and stays Windows-1252.
+bool unmarkedUtf8(std::string_view stored) {
+    bool beyondAscii = false;
+    for (std::size_t at = 0; at < stored.size();) {
+        const std::size_t from = at;
+        const char32_t c = zemtra::NextUtf8(stored, at);
+        if (c < 0x80) {
+            continue;
+        }
+        // An ill-formed sequence reads as U+FFFD, which is also outside every range below.
+        const bool written = at - from > 1 && c != 0xFFFD;
+        const bool wordLike = (c >= 0xA0 && c <= 0x24F) || (c >= 0x370 && c <= 0x4FF) ||
+                              (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x20CF) ||
+                              (c >= 0x2100 && c <= 0x214F);
+        if (!written || !wordLike) {
+            return false;
+        }
+        beyondAscii = true;
+    }
+    return beyondAscii;
+}
+
+// A stored model text back in UTF-8. Every byte of Windows-1252 has a character, its five unused
+// ones the control characters of the same value, so no byte is lost and each writes back the same.
+std::string readModel(std::string_view stored) {
+    if (stored.starts_with(kUtf8Mark)) {
+        return zemtra::ValidUtf8(stored.substr(kUtf8Mark.size()));
+    }
+    return unmarkedUtf8(stored) ? std::string(stored) : zemtra::AnsiToUtf8(stored);
+}
+
+// A model text as the file stores it; the one form that reads back as this same text.
 std::string storedModel(const std::string& utf8) {
     std::string ansi = zemtra::Utf8ToAnsi(utf8);
-    return zemtra::AnsiToUtf8(ansi) == utf8 ? ansi : utf8;
-}
-
-// A stored model text back in UTF-8: bytes beyond ASCII that form UTF-8 are that (our texts
-// beyond the code page, and every text of earlier builds), any others Windows-1252. A
-// Windows-1252 text that also reads as UTF-8 would need an accented capital or "ß" followed
-// straight by a sign such as "°" or "®", which a model number hardly holds.
-std::string readModel(const std::string& stored) {
-    const bool beyondAscii = std::any_of(
-        stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (beyondAscii && zemtra::ValidUtf8(stored) == stored) {
-        return stored;
+    if (zemtra::AnsiToUtf8(ansi) == utf8 && readModel(ansi) == utf8) {
+        return ansi;
     }
-    return zemtra::AnsiToUtf8(stored);
+    return std::string(kUtf8Mark) + utf8;
 }
 
-// The most bytes a model text of the longest length takes in UTF-8.
-constexpr std::size_t kLongestStoredModel = 4 * SNDDevice::MaxModelName;
+// The most bytes a model text of the longest length takes: the mark and four bytes a character.
+constexpr std::size_t kLongestStoredModel = kUtf8Mark.size() + 4 * SNDDevice::MaxModelName;
 
 // The older forms store singles and a 16-bit count; the current one doubles and a 32-bit count.
 template <typename Number, typename Count>

@@ -92,6 +92,19 @@ std::size_t blankEnding(std::string_view text) {
     return 0;
 }
 
+// The length of what may stand around a pasted number, 0 for none: a blank, or the line break
+// that ends a spreadsheet cell copied.
+std::size_t edgeBlankAt(std::string_view text) {
+    return text.front() == '\r' || text.front() == '\n' ? 1 : blankAt(text);
+}
+
+std::size_t edgeBlankEnding(std::string_view text) {
+    if (!text.empty() && (text.back() == '\r' || text.back() == '\n')) {
+        return 1;
+    }
+    return blankEnding(text);
+}
+
 bool isStartedKeptNumber(const std::string& text) {
     return text.empty() || text == "-" || text == "." || text == "-." || text == "+" ||
            text == "+.";
@@ -273,11 +286,11 @@ double NumberFormat::ReadShown(std::string_view text) {
     const auto blankGroup = [group](std::string_view rest) -> std::size_t {
         return group == ' ' && !rest.empty() ? blankAt(rest) : 0;
     };
-    // Blanks around the number.
-    for (std::size_t n; !text.empty() && (n = blankAt(text)) > 0;) {
+    // Blanks and line breaks around the number.
+    for (std::size_t n; !text.empty() && (n = edgeBlankAt(text)) > 0;) {
         text.remove_prefix(n);
     }
-    for (std::size_t n; (n = blankEnding(text)) > 0;) {
+    for (std::size_t n; (n = edgeBlankEnding(text)) > 0;) {
         text.remove_suffix(n);
     }
     std::string kept;
@@ -319,8 +332,9 @@ double NumberFormat::ReadShown(std::string_view text) {
             digits = true;
         }
     }
-    // The exponent, and anything else, is the plain reader's to take or refuse.
-    if (!digits) {
+    // Only an exponent may follow, the plain reader's to take or refuse: the plain reader takes
+    // either mark, and the other convention's mark is no part of the locale's numbers.
+    if (!digits || (i < text.size() && text[i] != 'e' && text[i] != 'E')) {
         automation::platform_error::Raise(automation::platform_error::TypeMismatch, kShownSource);
     }
     kept += text.substr(i);

@@ -48,7 +48,8 @@ class NumberFormat {
     // "-", ".", "-.") read as 0. Anything else that is no number raises error 13.
     static double ReadDouble(std::string_view text);
     static float ReadSingle(std::string_view text);
-    // A number as the user's locale writes it, what a designer pastes: blanks around it, a sign,
+    // A number as the user's locale writes it, what a designer pastes: blanks and line breaks
+    // around it (a spreadsheet cell copied ends in one), a sign,
     // the whole digits with the locale's group separator between thousands only (a locale that
     // groups with a blank may use any blank or no-break space there), the locale's decimal mark,
     // an exponent. Anything else, the other convention's mark included, raises error 13, so that

@@ -363,42 +363,56 @@ TEST_F(CalculatorFixture, PasteShowsTheNumberWithoutItsFormatting) {
 
 // A pasted number reads as the designer's locale writes numbers, its grouping marks between
 // thousands included: English "2,500" is 2500, where reading either mark made it 2.5. A text the
-// locale does not write is refused: the entry keeps its number and the failure is logged.
+// locale does not write is refused, the other convention's mark included (French groups with a
+// blank, so its "2.500" is no 2.5): the entry keeps its number and the failure is logged. A
+// spreadsheet cell copied ends in a line break, which is no part of the number.
 TEST_F(CalculatorFixture, PasteReadsTheNumberAsTheDesignersLocaleWritesIt) {
     const struct {
         const char* pasted;
         const char* english;  // the entry it gives; none: refused
-        const char* comma;
+        const char* german;
+        const char* french;
     } cases[] = {
-        {"2,500", "2500", "2.5"},
-        {"2.500", "2.5", "2500"},
-        {"2,5", nullptr, "2.5"},
-        {"2.5", "2.5", nullptr},
-        {"1,234.5", "1234.5", nullptr},
-        {"1.234,5", nullptr, "1234.5"},
-        {"1,234,567", "1234567", nullptr},
-        {"1.234.567", nullptr, "1234567"},
-        {" -3.25 ", "-3.25", nullptr},
-        {"+1,000", "1000", "1"},
-        {"42.", "42", nullptr},  // the readout as Copy puts it on the clipboard
-        {"1.0E+16", "1E+16", nullptr},
-        {"1,0E+16", nullptr, "1E+16"},
-        {"12,34", nullptr, "12.34"},
-        {"1,2345", nullptr, "1.2345"},
-        {",5", nullptr, "0.5"},
-        {"1 5", nullptr, nullptr},
-        {"abc", nullptr, nullptr},
-        {"-", nullptr, nullptr},
-        {"1e", nullptr, nullptr},
+        {"2,500", "2500", "2.5", "2.5"},
+        {"2.500", "2.5", "2500", nullptr},
+        {"2,5", nullptr, "2.5", "2.5"},
+        {"2.5", "2.5", nullptr, nullptr},
+        {"1.5", "1.5", nullptr, nullptr},
+        {"1,234.5", "1234.5", nullptr, nullptr},
+        {"1.234,5", nullptr, "1234.5", nullptr},
+        {"1 234,5", nullptr, nullptr, "1234.5"},
+        {"1,234,567", "1234567", nullptr, nullptr},
+        {"1.234.567", nullptr, "1234567", nullptr},
+        {" -3.25 ", "-3.25", nullptr, nullptr},
+        {"+1,000", "1000", "1", "1"},
+        {"42.", "42", nullptr, nullptr},  // the readout as Copy puts it on the clipboard
+        {"1.0E+16", "1E+16", nullptr, nullptr},
+        {"1,0E+16", nullptr, "1E+16", "1E+16"},
+        {"12,34", nullptr, "12.34", "12.34"},
+        {"1,2345", nullptr, "1.2345", "1.2345"},
+        {",5", nullptr, "0.5", "0.5"},
+        {"2500\r\n", "2500", "2500", "2500"},
+        {"2500\n", "2500", "2500", "2500"},
+        {"\t2500 \r\n", "2500", "2500", "2500"},
+        {"2,5\r\n", nullptr, "2.5", "2.5"},
+        {"25\n00", nullptr, nullptr, nullptr},
+        {"2500\n7\n", nullptr, nullptr, nullptr},
+        {"1.5.", nullptr, nullptr, nullptr},
+        {"1 5", nullptr, nullptr, nullptr},
+        {"abc", nullptr, nullptr, nullptr},
+        {"-", nullptr, nullptr, nullptr},
+        {"1e", nullptr, nullptr, nullptr},
     };
     std::vector<std::string> logged;
     calc.onLog = [&logged](const automation::Error&, const std::string& source) {
         logged.push_back(source);
     };
-    if (!zemtra::testing::ProgramLocale("de_DE.UTF-8").Installed()) {
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh)";
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (!zemtra::testing::ProgramLocale(locale).Installed()) {
+            GTEST_SKIP() << locale << " is not installed (scripts/install-deps.sh)";
+        }
     }
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
         const zemtra::testing::ProgramLocale program(locale);
         ASSERT_TRUE(NumberFormat::FollowLocale(locale));
         for (const auto& c : cases) {
@@ -406,7 +420,9 @@ TEST_F(CalculatorFixture, PasteReadsTheNumberAsTheDesignersLocaleWritesIt) {
             press("C 7");
             logged.clear();
             calc.Paste(c.pasted);
-            const char* taken = NumberFormat::DecimalSeparator() == ',' ? c.comma : c.english;
+            const char* taken = NumberFormat::DecimalSeparator() == '.' ? c.english
+                                : NumberFormat::GroupSeparator() == '.' ? c.german
+                                                                        : c.french;
             if (taken != nullptr) {
                 EXPECT_EQ(calc.Entry(), taken);
                 EXPECT_EQ(calc.EntryState(), CalculatorEngine::Entering);

@@ -111,8 +111,9 @@ TEST_F(DistortionFileFixture, SaveAndOpenGiveTheSameSlots) {
 }
 
 // A model text is stored one byte a character in Windows-1252, as the older programs read it, so
-// that 25 characters always fit; a text with a character beyond that code page keeps it, stored
-// in UTF-8. Both open as they were saved, and so do the texts of files written either way.
+// that 25 characters always fit, also where its bytes would read as UTF-8 too; a text with a
+// character beyond that code page keeps it, stored in UTF-8 behind the byte-order mark. Both
+// open as they were saved.
 TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
     const struct {
         const char* text;
@@ -121,7 +122,17 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         {"Line Extender LE-77 North", "Line Extender LE-77 North"},
         {"Verst\u00E4rker K\u00F6ln-M\u00FClheim 1", "Verst\xE4rker K\xF6ln-M\xFClheim 1"},
         {"Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12",
-         "Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
+         "\xEF\xBB\xBFWzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
+        {"AMP \u00D8\u00B11",
+         "AMP \xD8\xB1"
+         "1"},
+        {"Typ \u00DC\u00B0 5", "Typ \xDC\xB0 5"},
+        {"Amp \u00B1\u00B0 \u20AC\u2122", "Amp \xB1\xB0 \x80\x99"},
+        // Windows-1252 that reads as Latin UTF-8 is marked, so that it opens as it was.
+        {"\u00C3\u00A9", "\xEF\xBB\xBF\u00C3\u00A9"},
+        {"A\u0081B\u008D\u008F\u0090\u009D",
+         "A\x81"
+         "B\x8D\x8F\x90\x9D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -148,11 +159,37 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         DistortionFile::Open(path, opened);
         EXPECT_EQ(opened.Slot(3).ModelName, c.text);
     }
-    // An older program's file in Windows-1252, and one of ours that stored UTF-8.
-    for (const std::string& stored :
-         {std::string("K\xF6ln \xC4-1"), std::string("K\u00F6ln \u00C4-1")}) {
+}
+
+// The older programs' files hold Windows-1252, whose bytes may read as UTF-8 too; earlier builds of
+// ours stored UTF-8 without a mark. Each opens as it was written, and the older programs' texts
+// are saved back byte for byte, the five bytes Windows-1252 leaves unused included.
+TEST_F(DistortionFileFixture, ModelTextsOfOlderFilesOpenAsWrittenAndSaveBackTheSameBytes) {
+    const struct {
+        std::string stored;
+        const char* text;
+        bool olderProgram;  // saved back as the same bytes
+    } cases[] = {
+        {"AMP \xD8\xB1"
+         "1",
+         "AMP \u00D8\u00B11", true},
+        {"Typ \xDC\xB0 5", "Typ \u00DC\u00B0 5", true},
+        {"K\xF6ln \xC4-1", "K\u00F6ln \u00C4-1", true},
+        {"A\x81"
+         "B\x8D"
+         "C\x8F"
+         "D\x90"
+         "E\x9D",
+         "A\u0081B\u008DC\u008FD\u0090E\u009D", true},
+        {"\xD8\x81\x9D", "\u00D8\u0081\u009D", true},
+        {"K\u00F6ln \u00C4-1 \u00B1\u00B0", "K\u00F6ln \u00C4-1 \u00B1\u00B0", false},
+        {"Wzmacniacz \u0141\u00F3d\u017A", "Wzmacniacz \u0141\u00F3d\u017A", false},
+        {"\u03A9 \u2013 \u20AC", "\u03A9 \u2013 \u20AC", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         FileBuilder file;
-        file.text(DistortionFile::Current).f64(10).text(stored);
+        file.text(DistortionFile::Current).f64(10).text(c.stored);
         for (int slot = 0; slot < 8; ++slot) {
             if (slot > 0)
                 file.text("");
@@ -162,7 +199,21 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         }
         SNDCalculator opened;
         DistortionFile::Open(write("older.dst", file.bytes), opened);
-        EXPECT_EQ(opened.Slot(0).ModelName, "K\u00F6ln \u00C4-1");
+        EXPECT_EQ(opened.Slot(0).ModelName, c.text);
+        if (c.olderProgram) {
+            fs::remove(dir / "older.dst");
+            // Slot 0's text follows the signature and the factor.
+            const std::vector<std::uint8_t> saved =
+                read(DistortionFile::Save(dir / "older.dst", opened));
+            const std::size_t at = 2 + std::strlen(DistortionFile::Current) + 8;
+            ASSERT_GE(saved.size(), at + 2 + c.stored.size());
+            EXPECT_EQ(
+                std::string(saved.begin() + static_cast<std::ptrdiff_t>(at),
+                            saved.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())),
+                std::string(
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())));
+        }
     }
 }
 

@@ -32,6 +32,7 @@
 #include <zemtra/qt/ZemtraWidgets.h>
 
 #include "CompileStreetsDialog.h"
+#include "DialogTypeAhead.h"
 #include "FindStreetDialog.h"
 #include "FormSupport.h"
 #include "ListPrintJob.h"
@@ -89,6 +90,8 @@ StreetListWindow::StreetListWindow(QWidget* parent) : QMainWindow(parent) {
         statusBar()->addPermanentWidget(panel);
     }
     buildGrid();
+    // Keys typed with the one that opens a dialog (Compile, Save Delimited) are for that dialog.
+    new DialogTypeAhead(this);
     load();
 }
 

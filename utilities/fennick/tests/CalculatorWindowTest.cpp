@@ -12,10 +12,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -202,6 +204,34 @@ TEST_F(CalculatorWindowTest, MemoriesFollowTheirKeysAndAreKeptFromOneOpeningToTh
     key("Operator204")->click();  // MR
     type("6");
     EXPECT_EQ(readout(), "1,234.56");
+}
+
+// Stored off the screen (a larger screen or a display since gone), the calculator comes back at
+// the screen's top left corner, as the other tool windows do; stored on it, it opens there.
+TEST_F(CalculatorWindowTest, APositionOffTheScreenOpensAtTheTopLeftCorner) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const int tx = UtilitiesServer::Instance().ScreenTwipsX();
+    const int ty = UtilitiesServer::Instance().ScreenTwipsY();
+    const struct {
+        int left;  // pixels
+        int top;
+        QPoint opened;
+    } cases[] = {
+        {screen.width() - 18, screen.height(), {0, 0}},
+        {-20, 100, {0, 0}},
+        {100, screen.height() * 10, {0, 0}},
+        {screen.width() * 10, 100, {0, 0}},
+        {120, 90, {120, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
+        WindowTestEnvironment::Settle();
+        zemtra::ZemtraSettings().WriteNumber(8, "Left", c.left * tx, true);
+        zemtra::ZemtraSettings().WriteNumber(8, "Top", c.top * ty, true);
+        open();
+        EXPECT_EQ(window->pos(), c.opened);
+    }
 }
 
 TEST_F(CalculatorWindowTest, FirstOpeningIsCompactAndOnTopAndTheMenuKeepsBothOverRestarts) {

@@ -144,6 +144,9 @@ TEST_P(LocaleTest, CalculatorShowsAndReadsBackTheLocalesNumbers) {
         {"2.500", "2.5", "2.500,"},
         {"2,5", nullptr, "2,5"},
         {"2.5", "2.5", nullptr},
+        // A spreadsheet cell copied ends in a line break.
+        {"2500\r\n", "2,500.", "2.500,"},
+        {"2500\n", "2,500.", "2.500,"},
     };
     for (const auto& p : pastes) {
         const QString before = readout->text();
@@ -230,6 +233,40 @@ TEST(LocaleChange, CalculatorMemoriesRecallTheSameValuesUnderTheOtherLocale) {
         EXPECT_EQ(recalled.join('|'), way.readout);
         close();
     }
+    NumberFormat::UseSeparators('.', ',');
+}
+
+// French writes "2,5" and groups thousands with a blank: the point is no mark of its numbers, as
+// the comma is none of English ones, so its "2.500" and "1.5" are refused, never 2.5 and 1.5.
+TEST(FrenchLocale, CalculatorPasteTakesOnlyTheLocalesOwnMarks) {
+    if (!zemtra::testing::ProgramLocale("fr_FR.UTF-8").Installed()) {
+        GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps.sh)";
+    }
+    const WindowTestEnvironment environment;
+    const zemtra::testing::ProgramLocale program("fr_FR.UTF-8");
+    ASSERT_TRUE(NumberFormat::FollowLocale("fr_FR.UTF-8"));
+    RegisterToolWindows(UtilitiesServer::Instance());
+    UtilitiesServer::Instance().ShowTool(orvUtilityCalculator);
+    QWidget* window = UtilitiesServer::Instance().Window(orvUtilityCalculator);
+    ASSERT_TRUE(window != nullptr && QTest::qWaitForWindowActive(window));
+    const struct {
+        const char* pasted;
+        const char* shown;  // none: refused, the readout keeps its number
+    } pastes[] = {
+        {"2,5", "2,5"},         {"2.500", nullptr},     {"1.5", nullptr},
+        {"1 234,5", "1 234,5"}, {"2500\r\n", "2 500,"}, {"2500\n", "2 500,"},
+    };
+    auto* readout = window->findChild<QLabel*>("Readout");
+    for (const auto& p : pastes) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        const QString before = readout->text();
+        QApplication::clipboard()->setText(p.pasted);
+        window->findChild<QAction*>("mnuEdit3")->trigger();
+        EXPECT_EQ(readout->text(), p.shown != nullptr ? QString(p.shown) : before) << p.pasted;
+    }
+    testing::GrabWindow(window, "frmCalculatorFrenchPaste");
+    UtilitiesServer::Instance().HideTool(orvUtilityCalculator);
+    WindowTestEnvironment::Settle();
     NumberFormat::UseSeparators('.', ',');
 }
 

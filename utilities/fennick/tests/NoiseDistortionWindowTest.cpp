@@ -30,7 +30,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "PromptTestSupport.h"
@@ -287,6 +289,56 @@ TEST_F(NoiseDistortionWindowTest, SaveAndOpenGiveBackTheSameBudget) {
     EXPECT_EQ(box("Cascade")->text(), "4");
     EXPECT_EQ(label("CasCNM"), "-64.98");
     EXPECT_FALSE(dirty());
+}
+
+// A file of the older programs holds its model texts in Windows-1252, some of whose texts read as
+// UTF-8 as well, and may hold the five bytes that code page leaves unused: each slot shows its
+// text as typed there, and saving writes every text back byte for byte.
+TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndSaveBackUnchanged) {
+    const std::string models[] = {
+        "AMP \xD8\xB1"
+        "1",
+        "Typ \xDC\xB0 5",
+        "A\x81"
+        "B\x8D"
+        "C",
+        "\x8F\x90\x9D"};
+    const QString shown[] = {"AMP \u00D8\u00B11", "Typ \u00DC\u00B0 5", "A\u0081B\u008DC",
+                             "\u008F\u0090\u009D"};
+    std::string bytes;
+    const auto text = [&bytes](const std::string& value) {
+        bytes += static_cast<char>(value.size());
+        bytes += '\0';
+        bytes += value;
+    };
+    const auto zeros = [&bytes](std::size_t count) { bytes.append(count, '\0'); };
+    text(DistortionFile::Current);
+    const double factor = 10;
+    bytes.append(reinterpret_cast<const char*>(&factor), sizeof factor);
+    for (int slot = 0; slot < 8; ++slot) {
+        text(slot < 4 ? models[slot] : std::string());
+        zeros(22 * 8 + 4);
+    }
+    std::ofstream(file("older.dst").toStdString(), std::ios::binary) << bytes;
+
+    prompts_->AnswerFile(file("older.dst"));
+    trigger("mnuFile1");
+    for (int slot = 0; slot < 4; ++slot) {
+        chooseSlot(slot + 1);
+        EXPECT_EQ(box("Model")->text(), shown[slot]) << "slot " << slot + 1;
+    }
+    chooseSlot(1);
+    testing::GrabWindow(window_.get(), "frmSNDCalcOlderModelTexts");
+    prompts_->AnswerFile(file("saved.dst"));
+    trigger("mnuFile2");
+    std::ifstream in(file("saved.dst").toStdString(), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = 2 + std::strlen(DistortionFile::Current) + 8;
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_GE(saved.size(), at + 2 + models[slot].size());
+        EXPECT_EQ(saved.substr(at + 2, models[slot].size()), models[slot]) << "slot " << slot + 1;
+        at += 2 + models[slot].size() + 22 * 8 + 4;
+    }
 }
 
 // New and Open drop unsaved changes only when the user says so; closing never asks, for the

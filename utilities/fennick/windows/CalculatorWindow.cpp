@@ -25,6 +25,7 @@
 
 #include "CalculatorKeyCodes.h"
 #include "CalculatorTapeView.h"
+#include "StoredPlace.h"
 #include "UtilitiesServer.h"
 #include "WaitCursor.h"
 
@@ -119,8 +120,8 @@ void CalculatorWindow::connectControls() {
 void CalculatorWindow::load() {
     const WaitCursor busy;
     try {
-        move(settings_.ReadNumber(kSection, "Left", 1500, true) / twipsX_,
-             settings_.ReadNumber(kSection, "Top", 1500, true) / twipsY_);
+        move(StoredPlace(settings_.ReadNumber(kSection, "Left", 1500, true),
+                         settings_.ReadNumber(kSection, "Top", 1500, true)));
         setWindowTitle(kTitle);
         keepOnTop_ = settings_.ReadNumber(kSection, "KeepOnTop", -1, true) != 0;
         zemtra::ZemtraWidgets::SetTopmost(this, keepOnTop_);

@@ -20,6 +20,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "CoordinateBox.h"
+#include "StoredPlace.h"
 #include "UtilitiesServer.h"
 
 namespace fennick {
@@ -185,11 +186,7 @@ void GISToolsWindow::formLoad() {
                                              (screenWidth - frameGeometry().width() * tx) / 2);
         const int top = settings.ReadNumber(kSettingsSection, "Top",
                                             (screenHeight - frameGeometry().height() * ty) / 2);
-        if (top > 0 && top < screenHeight && left > 0 && left < screenWidth) {
-            move(left / tx, top / ty);
-        } else {
-            move(0, 0);
-        }
+        move(StoredPlace(left, top));
     });
     step([this] {
         int stored = -1;

@@ -19,7 +19,9 @@
 #include <zemtra/ZemtraUtil.h>
 
 #include "SNDCalcSupport.h"
+#include "StoredPlace.h"
 #include "UtilitiesServer.h"
+#include "maptools/DialogTypeAhead.h"
 
 namespace fennick {
 namespace {
@@ -48,6 +50,8 @@ NoiseDistortionWindow::NoiseDistortionWindow(QWidget* parent) : QMainWindow(pare
     buildControls();
     buildMenus();
     buildToolbar();
+    // Keys typed with the one that opens a dialog (the print box, Open, Save) are for that dialog.
+    new DialogTypeAhead(this);
     formLoad();
 }
 
@@ -62,18 +66,8 @@ void NoiseDistortionWindow::formLoad() {
     BusyPointer busy(this);
     try {
         const zemtra::ZemtraSettings settings;
-        const UtilitiesServer& server = UtilitiesServer::Instance();
-        const int tx = server.ScreenTwipsX();
-        const int ty = server.ScreenTwipsY();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize pixels = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
-        const int left = settings.ReadNumber(kSettingsSection, "Left", 1500);
-        const int top = settings.ReadNumber(kSettingsSection, "Top", 1500);
-        if (left > 0 && left < pixels.width() * tx && top > 0 && top < pixels.height() * ty) {
-            move(left / tx, top / ty);
-        } else {
-            move(0, 0);
-        }
+        move(StoredPlace(settings.ReadNumber(kSettingsSection, "Left", 1500),
+                         settings.ReadNumber(kSettingsSection, "Top", 1500)));
         // Recomputes the slots through the field's change handling.
         const double factor = leadingNumber(
             QString::fromStdString(settings.ReadText(kSettingsSection, "CSO Log", "10")));
