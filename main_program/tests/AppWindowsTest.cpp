@@ -316,8 +316,9 @@ TEST(AppWindowsTest, RestoredPlacementComesBackWholeInsideItsRoom) {
         // for the default place when it goes there.
         ASSERT_EQ(asked.size(), c.toDefault ? 2u : 1u);
         EXPECT_EQ(asked[0].left, c.left ? static_cast<float>(*c.left) : 300);
-        if (c.toDefault)
+        if (c.toDefault) {
             EXPECT_EQ(asked[1].left, 300);
+        }
     }
 }
 
