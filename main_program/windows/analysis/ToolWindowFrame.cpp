@@ -108,11 +108,12 @@ void ToolWindowFrame::movePlaced(float left, float top, float width, float heigh
         const QRect whole = insideRoom(place, screenRoom(place));
         fitShift_ = whole.topLeft() - place.topLeft();
         place = whole;
-        floatedAt_ = place.topLeft();
         fitFrameOnceFramed();
     } else if (!floating_ && std::exchange(unfitNextMove_, false)) {
         place.translate(-std::exchange(unfit_, QPoint()));
     }
+    if (floating_)
+        floatPlace_ = place;
     Placed()->setGeometry(place);
 }
 
@@ -182,15 +183,14 @@ void ToolWindowFrame::fitFrameOnceFramed() {
             return;
         const QScreen* over = QGuiApplication::screenAt(geometry().center());
         const QRect room = (over ? over : screen())->availableGeometry().marginsRemoved(edges);
-        const QRect before = geometry();
+        // The place last given, not the one Qt last heard of: the window manager may still be
+        // answering for the place the window was shown at before it was moved.
+        const QRect before = std::exchange(floatPlace_, std::nullopt).value_or(geometry());
         const QRect place = insideRoom(before, room);
         if (place == before)
             return;
         setGeometry(place);
-        if (before.topLeft() == floatedAt_) {
-            fitShift_ += place.topLeft() - before.topLeft();
-            floatedAt_ = place.topLeft();
-        }
+        fitShift_ += place.topLeft() - before.topLeft();
     });
 }
 
@@ -346,8 +346,9 @@ void ToolWindowFrame::setFloating(bool floating) {
         return;
     const bool shown = Placed()->isVisible();
     if (floating_ && !floating) {
-        // Moved in to float whole on the screen and not moved since: it docks where it was.
-        unfit_ = geometry().topLeft() == floatedAt_ ? fitShift_ : QPoint();
+        // The way it was moved in to float whole on the screen is given back as it docks, so
+        // that it docks where it was.
+        unfit_ = fitShift_;
         unfitNextMove_ = !unfit_.isNull();
     }
     fitNextMove_ = floating;
@@ -363,6 +364,7 @@ void ToolWindowFrame::setFloating(bool floating) {
         QWidget* owner = area_ ? area_->window() : parentWidget();
         setParent(owner, Qt::Tool);
         setGeometry(place);
+        floatPlace_ = place;
         // Later: the call may come from inside the old sub-window's own event.
         if (old)
             old->deleteLater();

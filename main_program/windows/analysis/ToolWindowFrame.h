@@ -144,9 +144,10 @@ class ToolWindowFrame : public QWidget {
     bool fitFrame_ = false;
     // Floating: the next move is the one by the main window's offsets, and is kept on the screen.
     bool fitNextMove_ = false;
-    // How far that move was taken in, and where it left the window.
+    // How far that move, and the fit to the frame after it, took the window in.
     QPoint fitShift_;
-    QPoint floatedAt_;
+    // The place last given to the floating window, until its frame is fitted to the screen.
+    std::optional<QRect> floatPlace_;
     // Docking: the next move gives back `unfit_`.
     bool unfitNextMove_ = false;
     QPoint unfit_;
