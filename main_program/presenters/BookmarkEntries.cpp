@@ -14,7 +14,8 @@ std::string BookmarkText(const std::string& branchName, std::int32_t itemIndex,
     return branchName + "  #" + index + " " + itemName;
 }
 
-std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project) {
+std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project,
+                                           const BookmarkOrder& before) {
     std::vector<BookmarkEntry> entries;
     for (const auto& item : *project.Bookmarks()) {
         const auto branch = item->Branch();
@@ -29,9 +30,10 @@ std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project) {
             entry.cadItem = item->Device()->CadItem()->Name();
         entries.push_back(std::move(entry));
     }
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const BookmarkEntry& a, const BookmarkEntry& b) { return a.text < b.text; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const BookmarkEntry& a, const BookmarkEntry& b) {
+                         return before(a.text, b.text);
+                     });
     return entries;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,13 @@ struct BookmarkEntry {
 // takes more), a blank and the item name.
 std::string BookmarkText(const std::string& branchName, std::int32_t itemIndex,
                          const std::string& itemName);
-// The project's bookmarks as the list shows them: ascending by text, so entries group by branch
-// and run by item index within one.
-std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project);
+// Whether one entry's text sorts before another's.
+using BookmarkOrder = std::function<bool(const std::string& a, const std::string& b)>;
+// The project's bookmarks as the list shows them: ascending by text in `before`'s order (the
+// window's is the designer's language's, without regard to case), so entries group by branch and
+// run by item index within one.
+std::vector<BookmarkEntry> BookmarkEntries(const brannoc::Project& project,
+                                           const BookmarkOrder& before);
 // The 1-based entry to select after the entry at `removed` went from a list that now holds
 // `remaining`: the one that moved up into its place, else the new last one; 0 for none.
 std::int32_t SelectionAfterRemove(std::int32_t removed, std::int32_t remaining);

@@ -31,15 +31,27 @@ void cellStep(const ErrorReport& report, Step&& step) {
     }
 }
 
+// The characters of a UTF-8 text, as the printer sets them one to a column: "ß" is one, for
+// all its two bytes.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
 // Appends `text` at the 1-based character column `column`; a line already past that column
 // goes on at the column of a new line.
 void printAt(std::vector<std::string>& lines, std::size_t column, const std::string& text) {
     std::string* line = &lines.back();
-    if (line->size() + 1 > column) {
+    std::size_t used = characters(*line);
+    if (used + 1 > column) {
         lines.emplace_back();
         line = &lines.back();
+        used = 0;
     }
-    line->append(column - 1 - line->size(), ' ');
+    line->append(column - 1 - used, ' ');
     line->append(text);
 }
 

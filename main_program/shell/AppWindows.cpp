@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <automation/Error.h>
@@ -140,6 +141,11 @@ void AppWindow::applyKeptPlace(ToolForm& form) {
               kept[2].value_or(form.Width()), kept[3].value_or(form.Height()));
 }
 
+FloatOffset FloatOffsetOf(const AppClass& app) {
+    return {app.Left() + kFloatOffsetX * MainProgram::TwipsPerPixelX,
+            app.Top() + kFloatOffsetY * MainProgram::TwipsPerPixelY};
+}
+
 bool AppWindow::KeepOnTop() const {
     return floating_;
 }
@@ -159,8 +165,7 @@ void AppWindow::SetKeepOnTop(bool value) {
         // A floating form is placed on the screen, a docked one in the main window's client
         // area; the offsets keep it where the designer saw it. Floating an already floating
         // window shifts it again, as a form that reloads docked and floats on load must be.
-        const float dx = app_->Left() + kFloatOffsetX * MainProgram::TwipsPerPixelX;
-        const float dy = app_->Top() + kFloatOffsetY * MainProgram::TwipsPerPixelY;
+        const auto [dx, dy] = FloatOffsetOf(*app_);
         if (value) {
             form->SetFloating(true);
             floating_ = true;
@@ -298,8 +303,12 @@ void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
 void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
                          const std::string& name, const ToolRoomFor& roomFor) {
     constexpr const char* source = "Orvdesk.basDesign.RestoreToolPosition";
+    std::optional<ToolPlace> defaults;
     try {
         float values[] = {form.Left(), form.Top(), form.Width(), form.Height()};
+        for (float& value : values)
+            value = static_cast<float>(wholeTwips(value));
+        defaults = ToolPlace{values[0], values[1], values[2], values[3]};
         for (int i = 0; i < 4; ++i) {
             try {
                 values[i] = static_cast<float>(settings.ReadNumber(
@@ -314,10 +323,19 @@ void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
     }
     // A place stored on another screen, or with the main window larger, may be anywhere: the
     // window comes back whole where the designer can see it, or else with its top left corner,
-    // the title bar with it, in view.
+    // the title bar with it, in view. One stored wholly outside its room says nothing of where
+    // in it the window belongs: it goes to its default place, so that several such windows do
+    // not all end up piled in the same corner.
     try {
-        const ToolPlace room =
-            roomFor(ToolPlace{form.Left(), form.Top(), form.Width(), form.Height()});
+        ToolPlace room = roomFor(ToolPlace{form.Left(), form.Top(), form.Width(), form.Height()});
+        const bool outside = form.Left() >= room.left + room.width ||
+                             form.Left() + form.Width() <= room.left ||
+                             form.Top() >= room.top + room.height ||
+                             form.Top() + form.Height() <= room.top;
+        if (outside && defaults) {
+            form.Move(defaults->left, defaults->top, defaults->width, defaults->height);
+            room = roomFor(*defaults);
+        }
         if (form.Width() > room.width || form.Height() > room.height)
             form.Move(form.Left(), form.Top(), std::min(form.Width(), room.width),
                       std::min(form.Height(), room.height));

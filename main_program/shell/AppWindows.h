@@ -103,6 +103,14 @@ class AppWindows {
     std::array<std::unique_ptr<AppWindow>, 7> windows_;
 };
 
+// How far a tool window moves, in twips, as it floats: from the main window's client area onto
+// the screen beside the main window's frame, title, menu and bars. Docking moves it back.
+struct FloatOffset {
+    float dx = 0;
+    float dy = 0;
+};
+FloatOffset FloatOffsetOf(const AppClass& app);
+
 // Placement of tool forms in the settings store (section 1, `name` + "Left" ...).
 void SaveToolPosition(zemtra::ZemtraSettings& settings, const PlacedForm& form,
                       const std::string& name);
@@ -118,7 +126,8 @@ struct ToolPlace {
 using ToolRoomFor = std::function<ToolPlace(const ToolPlace& place)>;
 // Reads the placement with the form's current values as defaults and keeps the form whole
 // inside its room: one stored on a larger screen, or past any edge, is moved in, and one larger
-// than the room is made as small as the room or its least size, its top left corner in it.
+// than the room is made as small as the room or its least size, its top left corner in it. One
+// stored wholly outside its room takes the form's place before the read, its default, instead.
 void RestoreToolPosition(zemtra::ZemtraSettings& settings, PlacedForm& form,
                          const std::string& name, const ToolRoomFor& roomFor);
 

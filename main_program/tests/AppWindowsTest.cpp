@@ -263,6 +263,7 @@ TEST(AppWindowsTest, RestoredPlacementComesBackWholeInsideItsRoom) {
         ToolPlace room;
         std::optional<std::int32_t> left, top, width, height;  // stored; none: the form's own
         ToolPlace expected;
+        bool toDefault = false;  // stored wholly outside: the form's own place instead
     };
     // An area of 1024 by 768 pixels at 15 twips, and a screen left of the primary one; the form
     // is 2000 by 1500 twips unless stored otherwise, and no less than 3000 by 900.
@@ -273,9 +274,15 @@ TEST(AppWindowsTest, RestoredPlacementComesBackWholeInsideItsRoom) {
         {"inside", area, 12360, 10020, {}, {}, {12360, 10020, 3000, 1500}},
         {"a twip past the right and bottom", area, 12361, 10021, {}, {},
          {12360, 10020, 3000, 1500}},
-        {"far right and down", area, 300000, 200000, {}, {}, {12360, 10020, 3000, 1500}},
-        {"left of and above the area", area, -5000, -200, {}, {}, {0, 0, 3000, 1500}},
+        {"partly right of and below the area", area, 14000, 11000, {}, {},
+         {12360, 10020, 3000, 1500}},
+        {"far right and down", area, 300000, 200000, {}, {}, {300, 400, 3000, 1500}, true},
+        {"partly left of and above the area", area, -1000, -200, {}, {}, {0, 0, 3000, 1500}},
+        {"wholly left of the area", area, -5000, -200, {}, {}, {300, 400, 3000, 1500}, true},
+        {"wholly above the area", area, 2000, -1500, {}, {}, {300, 400, 3000, 1500}, true},
         {"larger than the area", area, 9000, 9000, 400000, 300000, {0, 0, 15360, 11520}},
+        {"larger than the area and far off", area, 300000, 200000, 400000, 300000,
+         {300, 400, 3000, 1500}, true},
         {"on a screen to the left", leftScreen, -5000, -200, {}, {}, {-5000, 0, 3000, 1500}},
         {"the least size larger than the room", ToolPlace{0, 0, 2000, 600}, 500, 500, {}, {},
          {0, 0, 3000, 900}},
@@ -305,9 +312,13 @@ TEST(AppWindowsTest, RestoredPlacementComesBackWholeInsideItsRoom) {
         EXPECT_EQ(form.top, c.expected.top);
         EXPECT_EQ(form.width, c.expected.width);
         EXPECT_EQ(form.height, c.expected.height);
-        // The room is asked for the place read, where a floating window finds its screen.
-        ASSERT_EQ(asked.size(), 1u);
+        // The room is asked for the place read, where a floating window finds its screen, and
+        // for the default place when it goes there.
+        ASSERT_EQ(asked.size(), c.toDefault ? 2u : 1u);
         EXPECT_EQ(asked[0].left, c.left ? static_cast<float>(*c.left) : 300);
+        if (c.toDefault) {
+            EXPECT_EQ(asked[1].left, 300);
+        }
     }
 }
 

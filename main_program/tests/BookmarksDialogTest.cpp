@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -79,6 +80,25 @@ TEST_F(BookmarksDialogTest, EntriesSortByBranchAndIndexAndRemovingSelectsTheNext
 
 // An item's name, where it has one, ends its entry; the marked items of a deleted branch are
 // not listed, as nothing of them is left to jump to.
+// Branch names sort as a designer looks them up, whatever the case of their first letter or
+// the bytes of an umlaut, in an English, a German and a C-locale session.
+TEST_F(BookmarksDialogTest, EntriesSortByTheLettersOfTheBranchNamesNotTheirBytes) {
+    for (const char* name : {"Zeppelinstraße", "bahnhof", "Ährenweg", "Main", "Ahornweg"})
+        branch(name, {"90.5"})->Item(1)->SetMark(orvdMarkUser);
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        prompts_->AnswerDialog([&](QDialog& d) {
+            EXPECT_EQ(entries(d), (Texts{"Ahornweg  #   1 ", "Ährenweg  #   1 ", "bahnhof  #   1 ",
+                                         "Main  #   1 ", "Zeppelinstraße  #   1 "}));
+        });
+        app().ShowBookmarks();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(BookmarksDialogTest, EntriesNameTheItemAndLeaveOutDeletedBranches) {
     const auto main = branch("Main", {"90.5", "-4"});
     const auto gone = branch("Gone", {"90.5"});

@@ -15,6 +15,7 @@
 #include "PdfReader.h"
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
+#include "shell/StringTable.h"
 #include "windows/analysis/DesignResultsWindow.h"
 
 namespace orvdesk::testing {
@@ -226,6 +227,41 @@ TEST_F(DesignResultsWindowTest, PrintsHeadingAndRowsToAPdfPrinter) {
     pdf.close();
     std::filesystem::copy_file(file, picture("frmResults-print").replace_extension(".pdf"),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The printout sets each field at its character column whatever the letters before it: a branch
+// named with letters beyond ASCII pushes nothing to the right.
+TEST_F(DesignResultsWindowTest, PrintedFieldsKeepTheirColumnsAfterLettersBeyondAscii) {
+    if (!PopplerInstalled())
+        GTEST_SKIP() << "needs pdftotext (poppler-utils, scripts/install-deps.sh)";
+    const auto street = project->Branches()->Add();
+    street->SetName("Hauptstraße Süd");
+    const auto tapC = street->AddItem("229");
+    project->Results()->AddResults(trunk, tapA, orvdStateUnderSpec, orvdResultTapLow, 9.5f, 1);
+    project->Results()->AddResults(street, tapC, orvdStateUnderSpec, orvdResultTapLow, 9.5f, 1);
+    form.UpdateResults(trunk, 1);
+    QApplication::processEvents();
+    const auto file = folder_ / "columns.pdf";
+    prompts_->AnswerPrinterPdf(QString::fromStdString(file.string()));
+    form.PrintIt();
+    const QStringList lines = PdfText(QString::fromStdString(file.string())).split('\n');
+    const auto lineOf = [&](const QString& start) {
+        for (const QString& line : lines)
+            if (line.trimmed().startsWith(start))
+                return line;
+        ADD_FAILURE() << "no line of " << start.toStdString() << " in\n"
+                      << lines.join('\n').toStdString();
+        return QString();
+    };
+    const QString ascii = lineOf("Trunk");
+    const QString beyond = lineOf(QString::fromUtf8("Hauptstraße Süd"));
+    const QString message = QString::fromStdString(StringTable::Text(323));
+    for (const QString& field : {message, QStringLiteral("9.5")}) {
+        SCOPED_TRACE(field.toStdString());
+        ASSERT_GE(ascii.indexOf(field), 0) << ascii.toStdString();
+        EXPECT_EQ(beyond.indexOf(field), ascii.indexOf(field))
+            << ascii.toStdString() << "\n" << beyond.toStdString();
+    }
 }
 
 // Print in the pop-up asks where to print, so that a PDF can be made with or without a printer;

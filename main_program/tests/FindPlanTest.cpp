@@ -138,7 +138,7 @@ TEST_F(FindPlanTest, BookmarksSortByBranchThenPaddedIndex) {
     branch->Item(2)->SetMark(orvdMarkUser);
     side->Item(1)->SetMark(orvdMarkUser);
     std::vector<std::string> texts;
-    for (const auto& entry : BookmarkEntries(*project))
+    for (const auto& entry : BookmarkEntries(*project, std::less<std::string>()))
         texts.push_back(entry.text.substr(0, entry.text.find('#') + 5));
     EXPECT_EQ(texts, (std::vector<std::string>{"Bay  #   1", "Main  #   2", "Main  #  10"}));
 }

@@ -2,7 +2,9 @@
 // window manager: Alt+F4 on the main window after a report window was closed from outside it, a
 // script's Quit while a box of the designer's is up, and a log-out while a box is up or comes up
 // as the end enters a half-typed code, or while the start says the file it was given could not
-// be opened. Each is the program as the desktop starts it.
+// be opened. It does not end, nor lose its window, when the designer cancels the save question
+// of a main window destroyed from outside; and what the main window takes with it when it closes
+// for a script goes. Each is the program as the desktop starts it.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -239,6 +241,39 @@ TEST_F(ProgramEndDesktopTest, AfterAReportWindowClosedFromOutsideTheNextOpensAnd
     }
 }
 
+// The main window destroyed from outside (`xdotool windowclose`) with a changed design asks the
+// save question as a close does; Cancel keeps the designer's window: the main window comes back
+// with the design, and closed from there the program ends as it should.
+TEST_F(ProgramEndDesktopTest, CancelAfterTheMainWindowWasDestroyedFromOutsideShowsItAgain) {
+    launch({QString::fromStdString(plant.string())});
+    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+    keys(main, QStringLiteral("ctrl+n"));
+    ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+    xdotool({"windowclose", main});
+    const QString question = windowNamed(QStringLiteral("Exit Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "no save question";
+    keys(question, QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([] { return shownWindow(QStringLiteral("Exit Orvane")).isEmpty(); }));
+
+    QString again;
+    EXPECT_TRUE(waitFor(
+        [&] { return !(again = shownWindow(QStringLiteral("Orvane - [Plant]"))).isEmpty(); },
+        10000))
+        << "Cancel left the program with no window";
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_NE(again, main) << "the destroyed window cannot be shown again";
+    ASSERT_TRUE(handledSoFar(again)) << "the window shown again does not answer";
+    keepPicture(QStringLiteral("main-window-shown-again"));
+
+    // The design is still the changed one: closing asks again, and No ends the program.
+    keys(again, QStringLiteral("alt+F4"));
+    const QString asked = windowNamed(QStringLiteral("Exit Orvane"));
+    ASSERT_FALSE(asked.isEmpty()) << "the changes were lost: no save question";
+    keys(asked, QStringLiteral("n"));
+    EXPECT_TRUE(endsSoon());
+}
+
 // A log-out (SIGTERM) while a box is up, or while the end enters a half-typed code that is not
 // understood and so brings up its box, ends the program as a log-out does: nobody is there to
 // answer, so the box waits for no one, and the window's place is written.
@@ -353,6 +388,27 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
         return app;
     }
 };
+
+// Alt+F4 on the main window a script showed, with the print preview up: the preview goes with
+// the main window, as every other window of the program does, though the program lives on for
+// the script.
+TEST_F(ProgramEndBusTest, AltF4OnTheMainWindowAScriptShowedTakesThePrintPreviewWithIt) {
+    const QString app = shownApplication();
+    ASSERT_FALSE(app.isEmpty());
+    const QString main = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+    keys(main, QStringLiteral("alt+f w"));
+    ASSERT_FALSE(windowNamed(QStringLiteral("Print")).isEmpty()) << "no print preview";
+    keys(main, QStringLiteral("alt+F4"));
+    ASSERT_TRUE(waitFor([] { return shownWindow(QStringLiteral("Orvane - [Untitled]")).isEmpty(); }))
+        << "the main window did not close";
+    EXPECT_TRUE(
+        waitFor([] { return shownWindow(QStringLiteral("Print")).isEmpty(); }, kEndsWithinMs))
+        << "the print preview was left on the screen";
+    keepPicture(QStringLiteral("preview-after-main-window"));
+
+    result(call(app, "Orvdesk.Application", "Quit"));
+    EXPECT_TRUE(endsSoon());
+}
 
 TEST_F(ProgramEndBusTest, QuitWithAMacroRunningFromAltF8EndsTheProgramWithNoBox) {
     MacroSet set;

@@ -134,20 +134,41 @@ TEST_F(ToolWindowFrameTest, FirstShowingPlacesEachWindowAtItsShareOfTheClientAre
     }
 }
 
+// A place stored partly past the area's edges is moved in whole; one wholly outside it, from a
+// larger screen, says nothing of where the window belongs: it takes its default place.
 TEST_F(ToolWindowFrameTest, StoredPlaceOffTheAreaComesBackWhollyInside) {
     const QSize client = area->viewport()->size();
     const float tppX = ui_.TwipsPerPixelX();
     const float tppY = ui_.TwipsPerPixelY();
-    // Beyond the right edge and beyond the bottom edge of a screen larger than this one.
-    settings_->WriteNumber(1, "GraphLeft", 300000);
-    settings_->WriteNumber(1, "GraphTop", 200000);
-    settings_->WriteNumber(1, "GraphWidth", qRound(300 * tppX));
-    settings_->WriteNumber(1, "GraphHeight", qRound(200 * tppY));
-    TestTool tool(area);
-    tool.SetAppObject(&app());
-    tool.ShowTool();
-    EXPECT_EQ(tool.Placed()->geometry(),
-              QRect(client.width() - 300, client.height() - 200, 300, 200));
+    const QRect defaultPlace(0, qRound(0.7 * client.height()), qRound(0.7 * client.width()),
+                             qRound(0.3 * client.height()));
+    const struct {
+        const char* name;
+        std::int32_t left, top;
+        QRect expected;
+    } cases[] = {
+        {"partly past the right and bottom edges", qRound((client.width() - 100) * tppX),
+         qRound((client.height() - 50) * tppY),
+         QRect(client.width() - 300, client.height() - 200, 300, 200)},
+        {"far past them, on a larger screen", 300000, 200000, defaultPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->WriteNumber(1, "GraphLeft", c.left);
+        settings_->WriteNumber(1, "GraphTop", c.top);
+        settings_->WriteNumber(1, "GraphWidth", qRound(300 * tppX));
+        settings_->WriteNumber(1, "GraphHeight", qRound(200 * tppY));
+        TestTool tool(area);
+        tool.SetAppObject(&app());
+        tool.ShowTool();
+        // Twips both ways: a pixel may be lost to rounding.
+        const QRect place = tool.Placed()->geometry();
+        EXPECT_NEAR(place.x(), c.expected.x(), 1);
+        EXPECT_NEAR(place.y(), c.expected.y(), 1);
+        EXPECT_NEAR(place.width(), c.expected.width(), 1);
+        EXPECT_NEAR(place.height(), c.expected.height(), 1);
+        tool.Unload();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The tool windows' places on a real X server with a window manager: places stored where the
-// screen no longer reaches, and a window floated above the main window and docked again.
+// screen no longer reaches, a window floated above the main window and docked again, and a
+// reset with windows floating.
 // ctest runs the file on a small and a large screen.
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <brannoc/Brannoc.h>
@@ -49,6 +51,23 @@ class ToolWindowPlacesDesktopTest : public DesktopFixture {
             window, [](const WindowManagerView& view) { return view.maximised; },
             "maximise the first start"));
         return window;
+    }
+    // The pop-up menu's Stay on Top, chosen by the keyboard over `over`, a part of a tool window.
+    // The menu runs a loop of its own until it is answered: the answer is typed from there.
+    void stayOnTop(QWidget* over) {
+        const QPoint at = over->mapToGlobal(over->rect().center());
+        QTimer answer;
+        bool typed = false;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!typed && QApplication::activePopupWidget()) {
+                typed = true;
+                type("s");
+            }
+        });
+        answer.start(50);
+        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "3"});
+        EXPECT_TRUE(waitFor([&] { return typed && !QApplication::activePopupWidget(); }));
     }
     std::string screenName() const {
         const QSize size = QGuiApplication::primaryScreen()->size();
@@ -103,6 +122,13 @@ TEST_F(ToolWindowPlacesDesktopTest, ToolWindowsStoredFarOffTheScreenComeBackWhol
         waitFor([&] { return outside().empty(); });
         for (const std::string& place : outside())
             ADD_FAILURE() << place;
+        // Each at its own default place: none piled on another in one corner.
+        for (int i = 1; i <= 7; ++i)
+            for (int j = i + 1; j <= 7; ++j)
+                EXPECT_NE(frameOf(i)->Placed()->geometry().topLeft(),
+                          frameOf(j)->Placed()->geometry().topLeft())
+                    << "windows " << i << " and " << j << " at "
+                    << describe(frameOf(i)->Placed()->geometry());
         for (int i = 1; i <= 7; ++i) {
             EXPECT_TRUE(app().AppWindows().Item(i).Visible()) << "tool window " << i;
             EXPECT_TRUE(frameOf(i)->Placed()->isVisible()) << "tool window " << i;
@@ -174,30 +200,16 @@ TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTa
     const QRect dockedPlace = info.Placed()->geometry();
     const QRect inside = info.geometry();
 
-    // The menu runs a loop of its own until it is answered: the answer is typed from there.
-    const auto stayOnTop = [&] {
-        QWidget* over = info.Frequency(2);
-        const QPoint at = over->mapToGlobal(over->rect().center());
-        QTimer answer;
-        bool typed = false;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (!typed && QApplication::activePopupWidget()) {
-                typed = true;
-                type("s");
-            }
-        });
-        answer.start(50);
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-        xdotool({"click", "3"});
-        EXPECT_TRUE(waitFor([&] { return typed && !QApplication::activePopupWidget(); }));
-    };
-    stayOnTop();
+    // Docked against the area's right edge, it floats whole on the screen, frame and all.
+    stayOnTop(info.Frequency(2));
     ASSERT_TRUE(waitFor([&] { return info.Floating(); }));
-    ASSERT_TRUE(waitForWindowManager(
-        info, [](const WindowManagerView&) { return true; }, "frame the floating item detail"));
+    const QRect screen = info.screen()->availableGeometry();
+    EXPECT_TRUE(waitForWindowManager(
+        info, [&](const WindowManagerView& view) { return screen.contains(view.Frame()); },
+        "frame the floating item detail whole on the screen " + describe(screen)));
     EXPECT_TRUE(info.screen()->grabWindow(0).save(
         QString::fromStdString(picture("item-detail-floating-" + screenName()).string())));
-    stayOnTop();
+    stayOnTop(info.Frequency(2));
     ASSERT_TRUE(waitFor([&] { return !info.Floating() && onScreen(&info); }));
     ASSERT_EQ(info.Placed()->geometry(), dockedPlace);
 
@@ -219,6 +231,50 @@ TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTa
     // Inside its sub-window as before, with no window of its own left from floating.
     EXPECT_EQ(info.geometry(), inside);
     EXPECT_EQ(info.windowHandle(), nullptr);
+}
+
+// View > Reset Toolwindow Positions, typed, with the item detail floated by its pop-up menu and
+// the level graph by a script: every window is docked again at its default place, as at a first
+// start, and no longer stays on top.
+TEST_F(ToolWindowPlacesDesktopTest, ResetDocksFloatingToolWindowsAtTheirDefaultPlaces) {
+    QtMainWindow& window = showMaximised();
+    const int tools[] = {orvdAppWindowInfo, orvdAppWindowGraph, orvdAppWindowOverview,
+                         orvdAppWindowResults, orvdAppWindowToolbox};
+    for (int i : tools)
+        ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(i)); })) << "tool window " << i;
+    QApplication::processEvents();
+    std::vector<QRect> defaults;
+    for (int i : tools)
+        defaults.push_back(frameOf(i)->Placed()->geometry());
+
+    ToolWindowFrame& info = *frameOf(orvdAppWindowInfo);
+    stayOnTop(info.findChild<QTabBar*>("TabStrip1"));
+    app().AppWindows().Item(orvdAppWindowGraph).SetKeepOnTop(true);
+    ASSERT_TRUE(waitFor([&] { return info.Floating() && frameOf(orvdAppWindowGraph)->Floating(); }));
+    ASSERT_TRUE(waitForWindowManager(
+        info, [](const WindowManagerView&) { return true; }, "frame the floating item detail"));
+
+    xdotool({"windowactivate", "--sync", QString::number(window.winId())});
+    type("alt+v e");
+    ASSERT_TRUE(waitFor([&] {
+        for (int i : tools)
+            if (frameOf(i)->Floating() || !onScreen(frameOf(i)))
+                return false;
+        return true;
+    })) << "the floating windows were not docked";
+    QApplication::processEvents();
+    for (std::size_t n = 0; n < std::size(tools); ++n) {
+        const int i = tools[n];
+        SCOPED_TRACE("tool window " + std::to_string(i));
+        ToolWindowFrame& tool = *frameOf(i);
+        EXPECT_NE(tool.Placed(), &tool) << "not in a sub-window of the area";
+        EXPECT_EQ(tool.windowHandle(), nullptr) << "a window of its own is left";
+        EXPECT_EQ(tool.Placed()->geometry(), defaults[n]);
+        EXPECT_FALSE(app().AppWindows().Item(i).KeepOnTop());
+    }
+    QTest::qWait(300);  // drawn before it is grabbed
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(
+        QString::fromStdString(picture("reset-after-floating-" + screenName()).string())));
 }
 
 // A window that floated when it was last closed floats again at the place it was stored at:

@@ -75,6 +75,10 @@ struct TextTooLong {
 template <typename Where>
 std::string ansi(const std::string& text, Where&& where) {
     std::string written = EncodeDxfText(text);
+    // The escape of a tab at an end takes six bytes more than the tab: a text that fits on the
+    // line as it is is not refused for it, and keeps the tab as its own byte instead.
+    if (written.size() >= kLongestLine)
+        written = EncodeDxfText(text, true);
     if (written.size() >= kLongestLine)
         throw TextTooLong{text, where()};
     return written;
@@ -277,6 +281,15 @@ void trimLine(std::string& line) {
 std::string asDxflibReadsIt(std::string_view line) {
     std::string text(line.substr(0, line.find('\0')));
     trimLine(text);
+    return text;
+}
+
+// A value line as dxflib takes it: cut at the first NUL byte, without its line end, and with the
+// blanks and tabs at its ends, which belong to the text.
+std::string valueAsDxflibReadsIt(std::string_view line) {
+    std::string text(line.substr(0, line.find('\0')));
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
     return text;
 }
 
@@ -621,8 +634,8 @@ Drawing ReadDxf(const std::string& path) {
             if (!std::getline(own, codeLine) || !std::getline(own, value))
                 break;
             codeLine = asDxflibReadsIt(codeLine);
-            value = asDxflibReadsIt(value);
             const long code = std::strtol(codeLine.c_str(), nullptr, 10);
+            value = code == 0 ? asDxflibReadsIt(value) : valueAsDxflibReadsIt(value);
             if (code == 0) {
                 finishRaw(reader, raw);
                 raw = RawEntity{value, reader.currentBlock(), {}};

@@ -53,7 +53,7 @@ bool writtenAsItIs(char32_t c, bool atAnEnd) {
 
 }  // namespace
 
-std::string EncodeDxfText(std::string_view utf8) {
+std::string EncodeDxfText(std::string_view utf8, bool endTabsAsTheyAre) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
@@ -62,7 +62,7 @@ std::string EncodeDxfText(std::string_view utf8) {
         if (c == '\\' && escapeAt(utf8, start)) {
             appendEscape(out, c);
         } else if (c < 0x20) {
-            if (writtenAsItIs(c, start == 0 || at == utf8.size()))
+            if (writtenAsItIs(c, !endTabsAsTheyAre && (start == 0 || at == utf8.size())))
                 out += static_cast<char>(c);
             else
                 appendEscape(out, c);

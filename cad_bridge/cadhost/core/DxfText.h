@@ -13,7 +13,9 @@ namespace welmar::cadhost {
 // so that it makes no line longer than it was; the line ends and NUL are escaped, so that a line
 // end never splits a group, and so is a tab at either end of the text, which readers trim, and
 // a backslash that would otherwise start an escape, so that every text reads back as written.
-std::string EncodeDxfText(std::string_view utf8);
+// `endTabsAsTheyAre` writes a tab at either end as its own byte too, for a text whose escapes
+// would not fit on its line: the host reads such a tab back, as dxflib keeps a value's blanks.
+std::string EncodeDxfText(std::string_view utf8, bool endTabsAsTheyAre = false);
 // Windows-1252 bytes to UTF-8, each escape back to its character; a surrogate pair back to the
 // one character it stands for.
 std::string DecodeDxfText(std::string_view bytes);

@@ -499,6 +499,29 @@ TEST(DxfFileTest, ATextTooLongForALineFailsTheSaveAndKeepsTheOldFile) {
     EXPECT_EQ(ReadDxf(file).inserts[0].attributes[1].value, greek);
 }
 
+// A text with a tab at an end that fits on a line as it is saves, though the tab's escape would
+// make it too long, and reopens whole; a text longer than a line holds is still refused.
+TEST(DxfFileTest, ATabAtAnEndDoesNotMakeATextThatFitsTooLong) {
+    TempFolder folder;
+    const std::string file = (folder.path / "tabs.dxf").string();
+    const std::string letters(1017, 'x');
+    const std::string fitting[] = {letters + "\t", "\t" + letters, "\t" + letters + "\t",
+                                   std::string(1022, 'x') + "\t"};
+    for (const std::string& text : fitting) {
+        SCOPED_TRACE(std::to_string(text.size()) + " characters");
+        Drawing drawing = sampleDrawing();
+        drawing.inserts[0].attributes[1].value = text;
+        drawing.blocks[0].attributes[1].defaultValue = text;
+        ASSERT_NO_THROW(WriteDxf(drawing, file));
+        const Drawing back = ReadDxf(file);
+        EXPECT_EQ(back.inserts.at(0).attributes.at(1).value, text);
+        EXPECT_EQ(back.blocks.at(0).attributes.at(1).defaultValue, text);
+    }
+    Drawing drawing = sampleDrawing();
+    drawing.inserts[0].attributes[1].value = std::string(1023, 'x') + "\t";
+    EXPECT_THROW(WriteDxf(drawing, file), automation::Error);
+}
+
 // A drawing from another program whose texts hold control characters as bytes of their own (a
 // tab between columns, a form feed) opens, saves with each of them as the one byte it was, so no
 // line grows, and reopens as it was.

@@ -99,8 +99,22 @@ float ToolWindowFrame::placedHeight() const {
     return static_cast<float>(Placed()->height()) * tppY();
 }
 void ToolWindowFrame::movePlaced(float left, float top, float width, float height) {
-    Placed()->setGeometry(qRound(left / tppX()), qRound(top / tppY()), qRound(width / tppX()),
-                          qRound(height / tppY()));
+    QRect place(qRound(left / tppX()), qRound(top / tppY()), qRound(width / tppX()),
+                qRound(height / tppY()));
+    if (floating_ && std::exchange(fitNextMove_, false)) {
+        // The move that floats a window by the main window's offsets takes one docked against
+        // the area's right or bottom edge past the screen's: it floats whole on the screen, and
+        // the way it was moved in is given back when it docks again where it was.
+        const QRect whole = insideRoom(place, screenRoom(place));
+        fitShift_ = whole.topLeft() - place.topLeft();
+        place = whole;
+        fitFrameOnceFramed();
+    } else if (!floating_ && std::exchange(unfitNextMove_, false)) {
+        place.translate(-std::exchange(unfit_, QPoint()));
+    }
+    if (floating_)
+        floatPlace_ = place;
+    Placed()->setGeometry(place);
 }
 
 QMdiArea* ToolWindowFrame::dockArea() const {
@@ -115,18 +129,25 @@ QSize ToolWindowFrame::areaSize() const {
     return screen()->availableGeometry().size();
 }
 
-bool ToolWindowFrame::opensFloating() const {
-    if (floating_)
-        return true;
-    // The next step of the load floats it again: what it stored is its place on the screen.
-    return traits_.restoresKeepOnTop && app_->AppWindows().Item(traits_.window).Visible() &&
+bool ToolWindowFrame::storedFloating() const {
+    return traits_.restoresKeepOnTop &&
            app_->Settings().ReadNumber(kProgramSection, std::string(traits_.stem) + "KeepOnTop",
                                        0) != 0;
 }
 
+bool ToolWindowFrame::opensFloating() const {
+    if (floating_)
+        return true;
+    // The next step of the load floats it again: what it stored is its place on the screen.
+    return app_->AppWindows().Item(traits_.window).Visible() && storedFloating();
+}
+
 QRect ToolWindowFrame::screenRoom(const ToolPlace& place) const {
-    const QRect pixels(qRound(place.left / tppX()), qRound(place.top / tppY()),
-                       qRound(place.width / tppX()), qRound(place.height / tppY()));
+    return screenRoom(QRect(qRound(place.left / tppX()), qRound(place.top / tppY()),
+                            qRound(place.width / tppX()), qRound(place.height / tppY())));
+}
+
+QRect ToolWindowFrame::screenRoom(const QRect& pixels) const {
     const QWidget* owner = area_ ? area_->window() : parentWidget() ? parentWidget()->window()
                                                                     : nullptr;
     const QScreen* over = QGuiApplication::screenAt(pixels.center());
@@ -146,6 +167,13 @@ QRect ToolWindowFrame::screenRoom(const ToolPlace& place) const {
     return over->availableGeometry().marginsRemoved(edges);
 }
 
+QRect ToolWindowFrame::insideRoom(QRect place, const QRect& room) const {
+    place.setSize(place.size().boundedTo(room.size()).expandedTo(minimumSize()));
+    place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
+    place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
+    return place;
+}
+
 void ToolWindowFrame::fitFrameOnceFramed() {
     fitFrame_ = true;
     if (edgesWatch_)
@@ -155,14 +183,14 @@ void ToolWindowFrame::fitFrameOnceFramed() {
             return;
         const QScreen* over = QGuiApplication::screenAt(geometry().center());
         const QRect room = (over ? over : screen())->availableGeometry().marginsRemoved(edges);
-        QRect place = geometry();
-        place.setSize(place.size().boundedTo(room.size()).expandedTo(minimumSize()));
-        place.moveLeft(
-            std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
-        place.moveTop(
-            std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
-        if (place != geometry())
-            setGeometry(place);
+        // The place last given, not the one Qt last heard of: the window manager may still be
+        // answering for the place the window was shown at before it was moved.
+        const QRect before = std::exchange(floatPlace_, std::nullopt).value_or(geometry());
+        const QRect place = insideRoom(before, room);
+        if (place == before)
+            return;
+        setGeometry(place);
+        fitShift_ += place.topLeft() - before.topLeft();
     });
 }
 
@@ -205,9 +233,10 @@ void ToolWindowFrame::load() {
                            const std::string& source) { return app_->PromptError(error, source); },
                     std::string("Orvdesk.") + traits_.formName + ".Load");
     step([this] {
-        // A window that does not restore keep-on-top opens docked, however it was closed.
+        // A window opens docked unless it floats on: one that does not restore keep-on-top, and
+        // one whose stored state says docked (a reset deleted it), however it was closed.
         AppWindow& entry = app_->AppWindows().Item(traits_.window);
-        if (!traits_.restoresKeepOnTop && entry.KeepOnTop())
+        if (entry.KeepOnTop() && !storedFloating())
             entry.SetKeepOnTop(false);
     });
     step([this] {
@@ -234,6 +263,13 @@ void ToolWindowFrame::load() {
     });
     step([this] {
         const bool floats = opensFloating();
+        // The default place of a window that floats is where it floats to from its docked
+        // default place: a place on the screen, as the place it stored is.
+        if (floats) {
+            const FloatOffset offset = FloatOffsetOf(*app_);
+            movePlaced(placedLeft() + offset.dx, placedTop() + offset.dy, placedWidth(),
+                       placedHeight());
+        }
         RestoreToolPosition(app_->Settings(), *dynamic_cast<PlacedForm*>(this), traits_.stem,
                             [this, floats](const ToolPlace& place) {
                                 return twipsOf(floats ? screenRoom(place) : QRect({}, areaSize()));
@@ -309,6 +345,14 @@ void ToolWindowFrame::setFloating(bool floating) {
     if (floating == floating_ && (floating || sub_ || !area_))
         return;
     const bool shown = Placed()->isVisible();
+    if (floating_ && !floating) {
+        // The way it was moved in to float whole on the screen is given back as it docks, so
+        // that it docks where it was.
+        unfit_ = fitShift_;
+        unfitNextMove_ = !unfit_.isNull();
+    }
+    fitNextMove_ = floating;
+    fitShift_ = {};
     floating_ = floating;
     if (floating) {
         const QRect place = Placed()->geometry();
@@ -320,6 +364,7 @@ void ToolWindowFrame::setFloating(bool floating) {
         QWidget* owner = area_ ? area_->window() : parentWidget();
         setParent(owner, Qt::Tool);
         setGeometry(place);
+        floatPlace_ = place;
         // Later: the call may come from inside the old sub-window's own event.
         if (old)
             old->deleteLater();

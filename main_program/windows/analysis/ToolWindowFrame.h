@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QPointer>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -113,10 +114,15 @@ class ToolWindowFrame : public QWidget {
     void watchTyping(QObject* object);
     void handOn(const QKeyEvent& key);
     QSize areaSize() const;
+    // Whether the window closed floating, as the settings say; never for the diagram.
+    bool storedFloating() const;
     // Whether the load leaves the window floating, so that its stored place is on the screen.
     bool opensFloating() const;
     // The screen a floating window at `place` is over, less the frame the window manager adds.
     QRect screenRoom(const ToolPlace& place) const;
+    QRect screenRoom(const QRect& pixels) const;
+    // `place` moved, and made smaller where it must be, to lie whole inside `room`.
+    QRect insideRoom(QRect place, const QRect& room) const;
     ToolPlace twipsOf(const QRect& pixels) const;
     // Moves a floating window in once the window manager has framed it, should its frame run
     // past the screen.
@@ -136,6 +142,15 @@ class ToolWindowFrame : public QWidget {
     QPointer<QWidget> lastReceiver_;
     std::unique_ptr<FrameEdgesWatch> edgesWatch_;
     bool fitFrame_ = false;
+    // Floating: the next move is the one by the main window's offsets, and is kept on the screen.
+    bool fitNextMove_ = false;
+    // How far that move, and the fit to the frame after it, took the window in.
+    QPoint fitShift_;
+    // The place last given to the floating window, until its frame is fitted to the screen.
+    std::optional<QRect> floatPlace_;
+    // Docking: the next move gives back `unfit_`.
+    bool unfitNextMove_ = false;
+    QPoint unfit_;
 };
 
 // Answers a window interface's ToolForm members from the frame.

@@ -21,6 +21,7 @@
 #include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
 #include "shell/FindSettings.h"
+#include "shell/Forms.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
@@ -420,6 +421,12 @@ void QtMainWindow::unloadSteps() {
                 child->close();
     });
     ignoringErrors([&] { app->CloseReport(); });
+    // The print preview is a window of its own, the controller's: a program that lives on for a
+    // script after the main window has gone must not leave it on the screen.
+    ignoringErrors([&] {
+        if (auto* preview = dynamic_cast<QWidget*>(app->PrintForm()))
+            preview->close();
+    });
     settingsForm_.reset();
     optionsForm_.reset();
     modifyBranchesForm_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -55,8 +57,22 @@ void LostWindows::lost(unsigned window) {
             // A window that refuses its close (one that only hides, one that asks first) is
             // gone all the same: shown again, it gets a new X window.
             if (!widget.isNull() && widget->windowHandle() == handle && handle->handle()) {
+                // Still shown, it refused to go: the designer answered Cancel to its question,
+                // and keeps working in it. It comes back in a new X window, as it was. Not a
+                // dialog: hidden, its modal loop has ended, and nobody would wait for its answer.
+                const bool stays = widget->isVisible() && !qobject_cast<QDialog*>(widget.data());
+                const Qt::WindowStates state = widget->windowState();
+                const QRect place = widget->geometry();
                 widget->hide();
                 handle->destroy();
+                if (stays && !widget.isNull()) {
+                    if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                        widget->setGeometry(place);
+                    widget->setWindowState(state & ~Qt::WindowMinimized);
+                    widget->show();
+                    widget->raise();
+                    widget->activateWindow();
+                }
             }
         });
         return;

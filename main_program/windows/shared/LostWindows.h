@@ -11,6 +11,8 @@ namespace orvdesk {
 // it for shown: showing it again shows nothing, and it keeps the program running after the main
 // window has gone. The X server's complaints about requests for the window that has gone,
 // which the toolkit makes as it lets the window go, are the expected answer and are dropped.
+// A window that refuses the close and stays shown (the main window whose save question was
+// answered Cancel) is shown again at once in a new X window.
 class LostWindows : public QAbstractNativeEventFilter {
   public:
     // Watches every top-level window of the program from now on, while it lives.

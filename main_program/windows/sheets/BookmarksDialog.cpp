@@ -1,6 +1,8 @@
 #include "windows/sheets/BookmarksDialog.h"
 
+#include <QCollator>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 
 #include <kallow/PromptService.h>
@@ -59,7 +61,18 @@ void BookmarksDialog::fill() {
     lvwMarks_->clear();
     try {
         PopupMenuHolder* res = PopupMenuHolder::From(*app_);
-        for (const auto& entry : BookmarkEntries(*app_->ActiveProject())) {
+        // As the designer looks a name up: "Ährenweg" beside "Ahornweg", "bahnhof" among the
+        // B's, whatever the case or the bytes of the letters.
+        // A session in the C locale has no language's order: the list takes English's.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English);
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto before = [&collator](const std::string& a, const std::string& b) {
+            return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+        };
+        for (const auto& entry : BookmarkEntries(*app_->ActiveProject(), before)) {
             auto* row = new QListWidgetItem(QString::fromStdString(entry.text), lvwMarks_);
             row->setData(Qt::UserRole, QString::fromStdString(entry.key));
             if (res && !entry.cadItem.empty())
