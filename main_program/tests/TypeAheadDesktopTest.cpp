@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -249,6 +250,61 @@ TEST_F(TypeAheadDesktopTest, SaveAsTypedAheadOverADesignIsAnsweredByTheKeysTyped
             EXPECT_EQ(now.back().substr(0, 3), "-6.");
             EXPECT_TRUE(project_->Dirty());
         }
+    }
+}
+
+// Save As to a new name, with a code typed in one go behind it that the sheet refuses ("y6"): the
+// box that says so comes up once the design is saved, and however it is answered (a key or a
+// click), only once the closed file dialog has gone for good, the program goes on, with the
+// design saved and the keyboard in the sheet.
+TEST_F(TypeAheadDesktopTest, ARefusalTypedBehindSaveAsIsAnsweredAfterTheFileDialogHasGone) {
+    const std::filesystem::path designs = folder_ / "designs";
+    std::filesystem::create_directories(designs);
+    int round = 0;
+    for (const char* answer : {"Escape", "Return", "click"}) {
+        SCOPED_TRACE(answer);
+        const std::string name = "p" + std::to_string(++round);
+        const std::filesystem::path saved = designs / (name + ".dsgn");
+        project_->Save((designs / "plan.dsgn").string());
+        toKeyInRow();
+        const std::vector<std::string> before = codes();
+        QProcess designer;
+        QPointer<QFileDialog> dialog;
+        QPointer<QMessageBox> box;
+        const QString keys = QStringLiteral("alt+f a p %1 Return y 6 Return").arg(round);
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the sheet in front", [&] { return hasKeyboard(window_); },
+                    [&] { typeAhead(designer, 0, keys); })
+                .Then("the file dialog up",
+                      [&] {
+                          dialog = qobject_cast<QFileDialog*>(shown(
+                              [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }));
+                          return dialog != nullptr;
+                      })
+                .Then("the refusal up, and the file dialog gone for good",
+                      [&] {
+                          box = refusal();
+                          return designer.state() == QProcess::NotRunning && box != nullptr &&
+                                 hasKeyboard(box) && dialog.isNull();
+                      },
+                      [&] {
+                          EXPECT_EQ(box->text().toStdString().substr(0, 40),
+                                    "The key-in code \"y6\" was not understood.");
+                          if (std::string_view(answer) == "click")
+                              clickAt(box->defaultButton());
+                          else
+                              type(answer);
+                      })
+                .Then("the box answered and the sheet in front",
+                      [&] { return refusal() == nullptr && hasKeyboard(window_); })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "");
+        EXPECT_EQ(project_->File(), saved.string());
+        EXPECT_EQ(codesIn(saved), before);
+        EXPECT_EQ(codes(), before);
     }
 }
 
