@@ -126,7 +126,8 @@ void SheetEdits::tellNotUnderstood(const std::string& text, const automation::Er
     if (!why.empty())
         message += "\n\n" + why;
     // Over the sheet, the box keeps what is typed on behind the refused code for the sheet.
-    if (MainWindow* main = app_->MainForm(); main != nullptr && main->SheetNotice("Orvane", message))
+    MainWindow* main = app_->MainForm();
+    if (main != nullptr && main->SheetNotice("Orvane", message))
         return;
     app_->Ui().Message("Orvane", message, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
 }

@@ -4,9 +4,11 @@
 // this file once in English and once under a comma-decimal locale.
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 
 #include <brannoc/Brannoc.h>
 
@@ -283,20 +285,21 @@ TEST_F(TypeAheadDesktopTest, ARefusalTypedBehindSaveAsIsAnsweredAfterTheFileDial
                               [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }));
                           return dialog != nullptr;
                       })
-                .Then("the refusal up, and the file dialog gone for good",
-                      [&] {
-                          box = refusal();
-                          return designer.state() == QProcess::NotRunning && box != nullptr &&
-                                 hasKeyboard(box) && dialog.isNull();
-                      },
-                      [&] {
-                          EXPECT_EQ(box->text().toStdString().substr(0, 40),
-                                    "The key-in code \"y6\" was not understood.");
-                          if (std::string_view(answer) == "click")
-                              clickAt(box->defaultButton());
-                          else
-                              type(answer);
-                      })
+                .Then(
+                    "the refusal up, and the file dialog gone for good",
+                    [&] {
+                        box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box) && dialog.isNull();
+                    },
+                    [&] {
+                        EXPECT_EQ(box->text().toStdString().substr(0, 40),
+                                  "The key-in code \"y6\" was not understood.");
+                        if (std::string_view(answer) == "click")
+                            clickAt(box->defaultButton());
+                        else
+                            type(answer);
+                    })
                 .Then("the box answered and the sheet in front",
                       [&] { return refusal() == nullptr && hasKeyboard(window_); })
                 .Run(20000);
@@ -331,6 +334,10 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
                     [&] {
                         EXPECT_EQ(box->text().toStdString().substr(0, 39),
                                   "The key-in code \"n\" was not understood.");
+                        if (delay == 20)
+                            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                QString::fromStdString(
+                                    picture("refusal-over-sheet-xvfb").string()));
                         type("Return");
                     })
                 .Then("the code in the sheet",
