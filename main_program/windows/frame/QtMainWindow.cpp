@@ -291,8 +291,9 @@ bool QtMainWindow::SheetNotice(const std::string& title, const std::string& text
     }
     // The entry that brought the box is still settling (its editor closing): the keys held go
     // to the sheet once it has.
+    // A window disposed of meanwhile (its controller gone) is hidden and hands on nothing.
     QTimer::singleShot(0, this, [this] {
-        if (!app_ || unloaded_) {
+        if (!app_ || unloaded_ || !isVisible()) {
             typeAhead_->Drop();
             return;
         }
