@@ -125,6 +125,10 @@ void SheetEdits::tellNotUnderstood(const std::string& text, const automation::Er
         WhyNotUnderstood(branch_ ? branch_->Project().get() : nullptr, text, error);
     if (!why.empty())
         message += "\n\n" + why;
+    // Over the sheet, the box keeps what is typed on behind the refused code for the sheet.
+    MainWindow* main = app_->MainForm();
+    if (main != nullptr && main->SheetNotice("Orvane", message))
+        return;
     app_->Ui().Message("Orvane", message, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
 }
 

@@ -389,6 +389,13 @@ class MainWindow : public PlacedForm {
 
     // Shows a powering result after the model call that raised it has returned.
     virtual void PoweringNotice(brannoc::orvdResultEnum result) = 0;
+    // Tells the designer, in a box over the sheet they type in, what became of an entry (a
+    // code the branch refused): keys typed while it is up, but for it, go to the sheet once it
+    // is answered. False when this window shows no such box (it is not on the screen, or a
+    // dialog is up over it): the caller tells it through its own prompt then.
+    virtual bool SheetNotice(const std::string& /*title*/, const std::string& /*text*/) {
+        return false;
+    }
 
     // Ends the object once the controller lets it go. A window that unloads itself is still on
     // the call stack then, so the Qt window deletes itself later instead.

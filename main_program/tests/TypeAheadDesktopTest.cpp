@@ -4,14 +4,19 @@
 // this file once in English and once under a comma-decimal locale.
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
 
 #include <brannoc/Brannoc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +25,7 @@
 namespace orvdesk {
 namespace {
 
+using testing::boxTitled;
 using testing::Designer;
 using testing::hasKeyboard;
 using testing::shown;
@@ -28,6 +34,30 @@ class TypeAheadDesktopTest : public testing::SheetInFrontFixture {
   protected:
     static QWidget* named(const char* name) {
         return shown([&](QWidget* w) { return w->objectName() == QLatin1String(name); });
+    }
+    // The box of a code the sheet refused, when one is up.
+    static QMessageBox* refusal() {
+        QMessageBox* box = boxTitled("Orvane");
+        return box != nullptr && box->text().startsWith("The key-in code") ? box : nullptr;
+    }
+    // The codes of the design saved in `file`.
+    static std::vector<std::string> codesIn(const std::filesystem::path& file) {
+        brannoc::Workspace workspace;
+        auto design = workspace.ActiveProject();
+        design->Load(file.string(), false);
+        std::vector<std::string> out;
+        const auto branch = design->Branches()->Item(1);
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
+            std::string code = branch->Item(i)->KeyinCode();
+            std::replace(code.begin(), code.end(), ',', '.');
+            out.push_back(code);
+        }
+        return out;
+    }
+    // Keys typed as a designer types them, `delay` ms apart, while the program reads on.
+    static void typeAhead(QProcess& designer, int delay, const QString& keys) {
+        designer.start("xdotool",
+                       QStringList{"key", "--delay", QString::number(delay)} + keys.split(' '));
     }
 };
 
@@ -150,6 +180,177 @@ TEST_F(TypeAheadDesktopTest, APathTypedAfterCtrlOWhileALargeDesignLoadsOpensThat
     EXPECT_EQ(failed, "");
     EXPECT_EQ(text, "");
     EXPECT_EQ(app().ActiveProject()->File(), other.string());
+}
+
+// Save As from the File menu by its keys, the name "o" without its extension, Enter, and the
+// answer and a code right behind them, all typed in one go: the design is saved as o.dsgn, which
+// the question over it asks about first and the "y" answers Yes; the code then goes into the
+// sheet. A folder "o" where the program was started from changes nothing. A new name has no
+// question: the "y" and the code go to the sheet, which refuses "y6" in a box; answered, the
+// program goes on with the design saved.
+TEST_F(TypeAheadDesktopTest, SaveAsTypedAheadOverADesignIsAnsweredByTheKeysTypedForIt) {
+    const std::filesystem::path designs = folder_ / "designs";
+    const std::filesystem::path started = folder_ / "started here";
+    std::filesystem::create_directories(designs);
+    std::filesystem::create_directories(started);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(started);
+    const struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{before};
+    // What stood in o.dsgn before: another design.
+    const std::filesystem::path other = designs / "o.dsgn";
+    const auto writeOther = [&] {
+        brannoc::Workspace workspace;
+        auto design = workspace.ActiveProject();
+        plant::Equip(*design);
+        design->Branches()->Add()->AddItem("77.7");
+        design->Save(other.string());
+    };
+    for (const bool folderO : {false, true}) {
+        if (folderO)
+            std::filesystem::create_directory(started / "o");
+        for (const int delay : {0, 20, 120}) {
+            SCOPED_TRACE(std::string(folderO ? "a folder o where started, " : "") + "at " +
+                         std::to_string(delay) + " ms");
+            writeOther();
+            project_->Save((designs / "plan.dsgn").string());
+            toKeyInRow();
+            const std::vector<std::string> saved = codes();
+            QProcess designer;
+            QString refused;
+            const std::string failed =
+                Designer()
+                    .Then(
+                        "the sheet in front", [&] { return hasKeyboard(window_); },
+                        [&] { typeAhead(designer, delay, "alt+f a o Return y 6 Return"); })
+                    .Then("the code in the sheet",
+                          [&] {
+                              // The old program put "y6" into the sheet: its box is answered
+                              // as the designer did.
+                              if (QMessageBox* box = refusal(); box && refused.isEmpty()) {
+                                  refused = box->text();
+                                  type("Return");
+                              }
+                              return designer.state() == QProcess::NotRunning &&
+                                     codes().size() == saved.size() + 1 &&
+                                     QApplication::activeModalWidget() == nullptr &&
+                                     refusal() == nullptr;
+                          })
+                    .Run(20000);
+            designer.waitForFinished(10000);
+            EXPECT_EQ(failed, "");
+            EXPECT_EQ(refused, "");
+            EXPECT_FALSE(std::filesystem::exists(designs / "o"));
+            EXPECT_EQ(project_->File(), other.string());
+            EXPECT_EQ(codesIn(other), saved) << "the design as it was saved";
+            // The 6 went in after the save, as the sheet takes a 6 after a tap: a tap.
+            const std::vector<std::string> now = codes();
+            ASSERT_EQ(now.size(), saved.size() + 1);
+            EXPECT_EQ(std::vector<std::string>(now.begin(), now.end() - 1), saved);
+            EXPECT_EQ(now.back().substr(0, 3), "-6.");
+            EXPECT_TRUE(project_->Dirty());
+        }
+    }
+}
+
+// Save As to a new name, with a code typed in one go behind it that the sheet refuses ("y6"): the
+// box that says so comes up once the design is saved, and however it is answered (a key or a
+// click), only once the closed file dialog has gone for good, the program goes on, with the
+// design saved and the keyboard in the sheet.
+TEST_F(TypeAheadDesktopTest, ARefusalTypedBehindSaveAsIsAnsweredAfterTheFileDialogHasGone) {
+    const std::filesystem::path designs = folder_ / "designs";
+    std::filesystem::create_directories(designs);
+    int round = 0;
+    for (const char* answer : {"Escape", "Return", "click"}) {
+        SCOPED_TRACE(answer);
+        const std::string name = "p" + std::to_string(++round);
+        const std::filesystem::path saved = designs / (name + ".dsgn");
+        project_->Save((designs / "plan.dsgn").string());
+        toKeyInRow();
+        const std::vector<std::string> before = codes();
+        QProcess designer;
+        QPointer<QFileDialog> dialog;
+        QPointer<QMessageBox> box;
+        const QString keys = QStringLiteral("alt+f a p %1 Return y 6 Return").arg(round);
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the sheet in front", [&] { return hasKeyboard(window_); },
+                    [&] { typeAhead(designer, 0, keys); })
+                .Then("the file dialog up",
+                      [&] {
+                          dialog = qobject_cast<QFileDialog*>(shown(
+                              [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }));
+                          return dialog != nullptr;
+                      })
+                .Then(
+                    "the refusal up, and the file dialog gone for good",
+                    [&] {
+                        box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box) && dialog.isNull();
+                    },
+                    [&] {
+                        EXPECT_EQ(box->text().toStdString().substr(0, 40),
+                                  "The key-in code \"y6\" was not understood.");
+                        if (std::string_view(answer) == "click")
+                            clickAt(box->defaultButton());
+                        else
+                            type(answer);
+                    })
+                .Then("the box answered and the sheet in front",
+                      [&] { return refusal() == nullptr && hasKeyboard(window_); })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "");
+        EXPECT_EQ(project_->File(), saved.string());
+        EXPECT_EQ(codesIn(saved), before);
+        EXPECT_EQ(codes(), before);
+    }
+}
+
+// A code typed at once after one the sheet refuses: the box that tells of the refusal keeps it
+// for the sheet, as the Powering box does, and once the box is answered the code goes in.
+TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
+    for (const int delay : {0, 20}) {
+        SCOPED_TRACE("at " + std::to_string(delay) + " ms");
+        const std::vector<std::string> before = codes();
+        QProcess designer;
+        QPointer<QMessageBox> box;
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the sheet in front", [&] { return hasKeyboard(window_); },
+                    [&] { typeAhead(designer, delay, "n Return 1 1 1 period 7 Return"); })
+                .Then(
+                    "the refusal up once every key is typed",
+                    [&] {
+                        box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] {
+                        EXPECT_EQ(box->text().toStdString().substr(0, 39),
+                                  "The key-in code \"n\" was not understood.");
+                        if (delay == 20)
+                            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                QString::fromStdString(
+                                    picture("refusal-over-sheet-xvfb").string()));
+                        type("Return");
+                    })
+                .Then("the code in the sheet",
+                      [&] { return refusal() == nullptr && codes().size() == before.size() + 1; })
+                .Then("the sheet's window with the keyboard", [&] { return hasKeyboard(window_); })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "");
+        std::vector<std::string> expected = before;
+        expected.push_back("111.7");
+        EXPECT_EQ(codes(), expected);
+        toKeyInRow();
+    }
 }
 
 }  // namespace

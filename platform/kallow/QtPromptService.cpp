@@ -361,16 +361,35 @@ class SaveFileDialog : public QFileDialog {
 
     void accept() override {
         const QStringList chosen = selectedFiles();
-        if (replace_ && !chosen.isEmpty()) {
-            const QFileInfo file(chosen.first());
-            if (file.exists() && !file.isDir() && !replace_(*this, file.fileName()))
-                return;
+        if (chosen.isEmpty()) {
+            QFileDialog::accept();
+            return;
         }
+        // Qt decides whether a typed name is a folder, and so gets no default extension, in the
+        // folder the program was started from rather than in the dialog's: "o" typed where the
+        // program's own folder holds a folder "o" would be saved as "o". The name is judged where
+        // it is saved.
+        QString name = chosen.first();
+        const QFileInfo typed(name);
+        if (!defaultSuffix().isEmpty() && !typed.isDir() && !typed.fileName().contains('.'))
+            name += '.' + defaultSuffix();
+        const QFileInfo file(name);
+        if (file.isDir()) {
+            // Opened, as Qt does with a folder.
+            QFileDialog::accept();
+            return;
+        }
+        if (replace_ && file.exists() && !replace_(*this, file.fileName()))
+            return;
+        chosen_ = name;
         QFileDialog::accept();
     }
+    // The file accepted; empty until one is.
+    const QString& Chosen() const { return chosen_; }
 
   private:
     Replace replace_;
+    QString chosen_;
 };
 
 }  // namespace
@@ -388,13 +407,13 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
                            MessageDefault::Second) == MessageAnswer::Yes;
         };
     }
-    QFileDialog& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
+    auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
     const KeepUntilItsKeysAreIn keep(&dialog);
     prepare(dialog, request);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().first();
+    return dialog.Chosen();
 }
 
 bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {

@@ -93,9 +93,20 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (dropping_ && (event->response_type & 0x80) == 0)
         return true;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
-    // One sent again, on its way to Qt.
+    // One sent again, on its way to Qt. An Enter sent before it may have opened a dialog (a
+    // question over the file dialog) that now blocks the window it was sent to, or that does so
+    // before Qt delivers it: either way it is held for that dialog as a key read.
     if ((event->response_type & 0x80) != 0) {
         sent_ = std::max(0, sent_ - 1);
+        if (forGoneWindow(key))
+            return true;
+        const QWidget* to = QWidget::find(key.event)->window();
+        if (QApplication::activeModalWidget() != nullptr && !neverBlocked(to) &&
+            !kallow::TakesInput(to)) {
+            hold(key);
+            return true;
+        }
+        remember(key);
         return false;
     }
     if (sent_ > 0 && !sentTo_.isNull() && sentTo_->isVisible()) {
@@ -119,10 +130,29 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         hold(key);
         return true;
     }
+    if (forGoneWindow(key))
+        return true;
+    remember(key);
+    return false;
+}
+
+bool BlockedKeys::forGoneWindow(const xcb_key_press_event_t& key) {
+    // A dialog closed by a key destroys its window at once, and Qt drops the keys the window
+    // system sent there meanwhile: they were typed for the window that has the keyboard next.
+    if (QWidget::find(key.event) != nullptr)
+        return false;
+    QWidget* now = QApplication::activeWindow();
+    if (held_.empty() && now != nullptr && now->isVisible() && kallow::TakesInput(now))
+        send(key, now);
+    else
+        hold(key);
+    return true;
+}
+
+void BlockedKeys::remember(const xcb_key_press_event_t& key) {
     read_.push_back(key);
     if (read_.size() > kReadKept)
         read_.pop_front();
-    return false;
 }
 
 bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
@@ -154,11 +184,10 @@ bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
             // Qt delivers them in the order sent: those before the one found went nowhere.
             if (!copy)
                 resent_.erase(resent_.begin(), at + 1);
-        } else {
-            const auto read = std::find_if(read_.begin(), read_.end(), same);
-            if (read != read_.end())
-                read_.erase(read_.begin(), read + 1);
         }
+        const auto read = std::find_if(read_.begin(), read_.end(), same);
+        if (read != read_.end())
+            read_.erase(read_.begin(), read + 1);
     }
     if (key.type() == QEvent::ShortcutOverride)
         checked_ = Checked{code, time, copy};

@@ -28,6 +28,10 @@ namespace orvdesk {
 // had read when the dialog came up is held, whatever window Qt hands it to; Qt's own delivery of
 // a held key to a window other than the dialog is its copy, which goes no further (Delivered
 // says so), so that each key reaches the dialog once.
+//
+// Keys sent to a dialog's window after it has closed (typed right behind the Enter that closed
+// it) find that window destroyed, and Qt drops them too: they go to the window with the
+// keyboard, or wait for the next one to get it.
 class BlockedKeys : public QAbstractNativeEventFilter {
   public:
     explicit BlockedKeys(xcb_connection_t* connection);
@@ -51,11 +55,14 @@ class BlockedKeys : public QAbstractNativeEventFilter {
   private:
     QWidget* receiver(const xcb_key_press_event_t& key) const;
     bool forBlockedWindow(const xcb_key_press_event_t& key) const;
+    bool forGoneWindow(const xcb_key_press_event_t& key);
+    void remember(const xcb_key_press_event_t& key);
     void hold(const xcb_key_press_event_t& key);
     void send(xcb_key_press_event_t key, QWidget* window);
 
     xcb_connection_t* connection_;
-    // Keys read from the window system that Qt has not been seen to deliver yet.
+    // Keys read from the window system, or sent again and back, that Qt has not been seen to
+    // deliver yet.
     std::deque<xcb_key_press_event_t> read_;
     // The key whose shortcut check Qt delivered last: its press, which comes next, is the same
     // key read once. Whether it was a copy.

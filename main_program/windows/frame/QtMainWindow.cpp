@@ -272,6 +272,38 @@ void QtMainWindow::showPoweringNotice() {
     // A Quit while the box was up unloads this window before the box returns.
     if (!app_ || unloaded_)
         return;
+    handHeldKeysToSheet();
+}
+
+bool QtMainWindow::SheetNotice(const std::string& title, const std::string& text) {
+    // Over a modal dialog the box would be the dialog's, and a box already up holds the keys.
+    if (!app_ || unloaded_ || !isVisible() || typeAhead_->BoxUp() ||
+        QApplication::activeModalWidget() != nullptr)
+        return false;
+    typeAhead_->HoldWhileBoxIsUp();
+    try {
+        kallow::PromptService::Current().Notice(this, QString::fromStdString(title),
+                                                QString::fromStdString(text),
+                                                kallow::MessageIcon::Warning);
+    } catch (...) {
+        typeAhead_->Drop();
+        throw;
+    }
+    // The entry that brought the box is still settling (its editor closing): the keys held go
+    // to the sheet once it has.
+    // A window disposed of meanwhile (its controller gone) is hidden and hands on nothing.
+    QTimer::singleShot(0, this, [this] {
+        if (!app_ || unloaded_ || !isVisible()) {
+            typeAhead_->Drop();
+            return;
+        }
+        if (typeAhead_->BoxUp())
+            handHeldKeysToSheet();
+    });
+    return true;
+}
+
+void QtMainWindow::handHeldKeysToSheet() {
     BranchWindow* window = app_->BranchWindows().CurrentWindow();
     if (window)
         window->SetFocus();

@@ -97,6 +97,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void SetModifyBranchesForm(ModifyBranchesDialog* form) override;
 
     void PoweringNotice(brannoc::orvdResultEnum result) override;
+    bool SheetNotice(const std::string& title, const std::string& text) override;
 
     // The window deletes itself once the events under way are done: it may be unloading.
     void Dispose() override;
@@ -205,6 +206,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     bool queryUnload();
     void unloadSteps();
     void showPoweringNotice();
+    // Hands the keys held under a box to the sheet in front; those it could not take are told
+    // in the status bar.
+    void handHeldKeysToSheet();
     // Applies the item command states at once, and the power supply's in the next loop turn.
     void applyItemStates(CommandStateMap states, const ItemPtr& item);
     void applySupplyState();

@@ -184,15 +184,20 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
     if (!override.isAccepted() && target->window() == owner_->window() &&
         kallow::RunMenuShortcut(owner_->window(), key.key, key.modifiers))
         return;
+    // The press may close the widget it reached (an editor that Enter commits) while a box it
+    // brought up is answered.
+    const QPointer<QWidget> reached = target;
     QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
     {
         const Own own(own_, &press);
         QCoreApplication::sendEvent(target, &press);
     }
     QWidget* now = QApplication::focusWidget();
+    if (now == nullptr && reached.isNull())
+        return;
     QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
     const Own own(own_, &release);
-    QCoreApplication::sendEvent(now != nullptr ? now : target, &release);
+    QCoreApplication::sendEvent(now != nullptr ? now : reached.data(), &release);
 }
 
 void TypeAheadKeys::handOnQueued() {
@@ -211,6 +216,9 @@ void TypeAheadKeys::handOnQueued() {
     // A key may close the window it reached (an Enter), or open one: the rest wait for the
     // window that has the keyboard next.
     while (!queued_.empty()) {
+        // A box that came up for one of them holds the rest, which follow once it is answered.
+        if (holding_)
+            break;
         const Key key = queued_.front();
         if (key.forSheet && key.sheet.isNull()) {
             queued_.pop_front();
@@ -493,8 +501,11 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             comingUp_ = nullptr;
             comingUpWait_.stop();
         }
+        // Once Qt is done moving the keyboard, not from inside: a key handed on may open a box,
+        // and windows deleted while the box is up (a file dialog that had the keyboard) would
+        // still be in Qt's hands when the box returns.
         if (!queued_.empty())
-            handOnQueued();
+            QMetaObject::invokeMethod(this, [this] { handOnQueued(); }, Qt::QueuedConnection);
         QWidget* now = QApplication::focusWidget();
         QWidget* in = now != nullptr ? now->window() : QApplication::activeWindow();
         if (blocked_ && in != nullptr && in->isActiveWindow() && kallow::TakesInput(in))

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -127,6 +128,37 @@ TEST(QtFileDialogTest, SavingOverAFileAsksFirstAndNoLeavesTheDialogUp) {
         EXPECT_EQ(defaults.front(), "&No");
         EXPECT_TRUE(answeredAtOnce);
     }
+}
+
+// A name typed without an extension is saved with the default one, as in any folder, also when
+// the folder the program was started from holds a folder of that name.
+TEST(QtFileDialogTest, ANameTypedWithoutItsExtensionGetsItWhereverTheProgramWasStarted) {
+    QTemporaryDir designs;
+    QTemporaryDir started;
+    ASSERT_TRUE(QDir(started.path()).mkdir("o"));
+    const QString before = QDir::currentPath();
+    for (const bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "a folder o where started" : "no folder o where started");
+        QDir::setCurrent(folderThere ? started.path() : designs.path());
+        FileRequest request;
+        request.folder = designs.path();
+        request.defaultSuffix = "dsgn";
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText("o");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            // A dialog left up fails below rather than wait for ever.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        const auto chosen = QtPromptService().SaveFile(nullptr, request);
+        EXPECT_EQ(chosen.value_or("(cancelled)").toStdString(),
+                  QDir(designs.path()).filePath("o.dsgn").toStdString());
+    }
+    QDir::setCurrent(before);
 }
 
 }  // namespace
