@@ -895,7 +895,13 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedUnderAPoweringBoxTakesTheKeysTy
                 .Then(
                     "the dialog closed and the sheet in front again",
                     [&] { return !find->isVisible() && hasKeyboard(window_); }, [&] { type(keys); })
-                .Then("the dialog in front again", findInFront, [] { type("4 2"); })
+                .Then(
+                    "the dialog in front again", findInFront,
+                    [&] {
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                            picture(std::string("reopened-after-") + keys + "-xvfb").string()));
+                        type("4 2");
+                    })
                 .Then(
                     "the keys in Find what again", [&] { return what->text() == "42"; },
                     [] { type("Escape"); })
