@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
-#include <QTextBlock>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
 
@@ -127,7 +127,6 @@ class DialogKeysDesktopTest : public testing::SheetInFrontFixture {
                 std::move(answer));
         return designer;
     }
-
 };
 
 // Find and Replace tell that nothing matched in a box of their own, and Preferences picks a
@@ -250,8 +249,10 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
     const struct {
         const char* yes;
         bool atOnce;
-    } cases[] = {{"shift+Tab Return", true}, {"shift+Tab Return", false},
-                 {"shift+Tab space", true},  {"alt+y", true},
+    } cases[] = {{"shift+Tab Return", true},
+                 {"shift+Tab Return", false},
+                 {"shift+Tab space", true},
+                 {"alt+y", true},
                  {"alt+y", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.yes) +
@@ -261,15 +262,15 @@ TEST_F(DialogKeysDesktopTest, ACodeTypedAfterSaveAsOverAFileLandsInTheSheet) {
         QPointer<QWidget> question;
         const QString yes = QString::fromLatin1(c.yes);
         const std::string failed =
-            saveAsOver(file, dialog, question,
-                       [&] {
-                           if (&c == &cases[0]) {
-                               QGuiApplication::primaryScreen()->grabWindow(0).save(
-                                   QString::fromStdString(
-                                       picture("overwrite-question-xvfb").string()));
-                           }
-                           type(c.atOnce ? yes + " 9 9 period 7 Return" : yes);
-                       })
+            saveAsOver(
+                file, dialog, question,
+                [&] {
+                    if (&c == &cases[0]) {
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(
+                            QString::fromStdString(picture("overwrite-question-xvfb").string()));
+                    }
+                    type(c.atOnce ? yes + " 9 9 period 7 Return" : yes);
+                })
                 .Then("the file dialog closed",
                       [&] { return dialog.isNull() || !dialog->isVisible(); })
                 .Then(
@@ -321,9 +322,11 @@ TEST_F(DialogKeysDesktopTest, AClosingDialogHandsTheKeyboardOnBeforeItsWindowGoe
     };
     qApp->installEventFilter(&atGoing);
     const std::string failed =
-        saveAsOver(file, dialog, question, [] { type("alt+y"); })
-            .Then("the file dialog closed", [&] { return dialog.isNull() || !dialog->isVisible(); })
-            .Run();
+        saveAsOver(file, dialog, question, [] {
+            type("alt+y");
+        }).Then("the file dialog closed", [&] {
+              return dialog.isNull() || !dialog->isVisible();
+          }).Run();
     qApp->removeEventFilter(&atGoing);
     EXPECT_EQ(failed, "");
     ASSERT_EQ(seen.size(), 2u);
@@ -352,10 +355,10 @@ TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpen
         {"alt+p s", named("frmSettings"), 10},  // Project Settings, modeless
         {"alt+p g", named("frmSettings"), 3},
         {"alt+f a", fileDialog, 3},  // Save As
-        {"ctrl+s", fileDialog, 3},    // Save As, for the design has no file yet
-        {"alt+f i", fileDialog, 3},   // Insert Project
-        {"alt+b h", fileDialog, 3},   // the sheet as HTML
-        {"alt+b x", fileDialog, 3},   // the sheet as a spreadsheet
+        {"ctrl+s", fileDialog, 3},   // Save As, for the design has no file yet
+        {"alt+f i", fileDialog, 3},  // Insert Project
+        {"alt+b h", fileDialog, 3},  // the sheet as HTML
+        {"alt+b x", fileDialog, 3},  // the sheet as a spreadsheet
         // Print Setup: the print dialog, or without a printer the file dialog for a PDF.
         {"alt+f r", [] { return QApplication::activeModalWidget(); }, 3},
     };
@@ -374,27 +377,28 @@ TEST_F(DialogKeysDesktopTest, KeysTypedRightAfterAMenuCommandGoToTheDialogItOpen
                                     QString::fromLatin1(c.keys).split(' ') +
                                     QStringList{"0", "period", "5"});
                         })
-                    .Then("the dialog in front with the keys",
-                          [&] {
-                              dialog = c.dialog();
-                              return dialog != nullptr && dialog->isActiveWindow() &&
-                                     onTop(dialog) && typed[dialog].size() >= 3;
-                          },
-                          [&] {
-                              if (round == 1) {
-                                  std::string name = std::string("typed-after-") + c.keys;
-                                  std::replace_if(
-                                      name.begin(), name.end(),
-                                      [](char k) { return k == ' ' || k == '+'; }, '-');
-                                  QGuiApplication::primaryScreen()->grabWindow(0).save(
-                                      QString::fromStdString(picture(name + "-xvfb").string()));
-                              }
-                              EXPECT_EQ(typed[dialog], "0.5");
-                              if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-                                  EXPECT_EQ(name->text(), "0.5");
-                              }
-                              type("Escape");
-                          })
+                    .Then(
+                        "the dialog in front with the keys",
+                        [&] {
+                            dialog = c.dialog();
+                            return dialog != nullptr && dialog->isActiveWindow() && onTop(dialog) &&
+                                   typed[dialog].size() >= 3;
+                        },
+                        [&] {
+                            if (round == 1) {
+                                std::string name = std::string("typed-after-") + c.keys;
+                                std::replace_if(
+                                    name.begin(), name.end(),
+                                    [](char k) { return k == ' ' || k == '+'; }, '-');
+                                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                    QString::fromStdString(picture(name + "-xvfb").string()));
+                            }
+                            EXPECT_EQ(typed[dialog], "0.5");
+                            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                                EXPECT_EQ(name->text(), "0.5");
+                            }
+                            type("Escape");
+                        })
                     .Then("the dialog closed",
                           [&] { return dialog.isNull() || !dialog->isVisible(); })
                     .Run();
@@ -481,8 +485,9 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
                 } seen;
                 qApp->installEventFilter(&seen);
                 const QPoint keyInCell = sheet->viewport()->mapToGlobal(
-                    sheet->visualRect(sheet->model()->index(branch_->ItemCount(),
-                                                            sheetcol::Code - 1))
+                    sheet
+                        ->visualRect(
+                            sheet->model()->index(branch_->ItemCount(), sheetcol::Code - 1))
                         .center());
                 Designer script;
                 script.Then("the main window in front", [&] { return hasKeyboard(window_); });
@@ -497,12 +502,12 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
                             [&] {
                                 seen.Clear();
                                 xdotool({"mousemove", QString::number(keyInCell.x()),
-                                         QString::number(keyInCell.y()), "click", "--repeat",
-                                         "2", "1"});
+                                         QString::number(keyInCell.y()), "click", "--repeat", "2",
+                                         "1"});
                             })
                         .Then(
-                            "the double click in the sheet",
-                            [&] { return seen.doubleClicks > 0; }, [] { type("Escape"); })
+                            "the double click in the sheet", [&] { return seen.doubleClicks > 0; },
+                            [] { type("Escape"); })
                         .Then(
                             "Escape in", [&] { return seen.escapes > 0; },
                             [&] {
@@ -521,14 +526,14 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
                             },
                             [] { type("Return"); });
                 }
-                const std::string failed = script
-                                               .Then("the file dialog closed",
-                                                     [&] {
-                                                         return !closed.names.empty() &&
-                                                                QApplication::activeModalWidget() ==
-                                                                    nullptr;
-                                                     })
-                                               .Run(20000);
+                const std::string failed =
+                    script
+                        .Then("the file dialog closed",
+                              [&] {
+                                  return !closed.names.empty() &&
+                                         QApplication::activeModalWidget() == nullptr;
+                              })
+                        .Run(20000);
                 designer.waitForFinished(10000);
                 qApp->removeEventFilter(&seen);
                 branch_ = app().ActiveProject()->Branches()->Item(1);
@@ -555,23 +560,24 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAsTheCommentEditorOpensOnATenMegabyteComm
             .Then(
                 "the sheet in front", [&] { return hasKeyboard(window_); },
                 [&] {
-                    xdotool({"key", "--clearmodifiers", "--delay", "20", "alt+b", "m", "a", "b",
-                             "c"});
+                    xdotool(
+                        {"key", "--clearmodifiers", "--delay", "20", "alt+b", "m", "a", "b", "c"});
                 })
-            .Then("the comment editor in front with the keys",
-                  [&] {
-                      dialog = shown([](QWidget* w) {
-                          return w->objectName() == QLatin1String("frmEditComment");
-                      });
-                      box = dialog ? dialog->findChild<QPlainTextEdit*>("txtComment") : nullptr;
-                      return box != nullptr && dialog->isActiveWindow() &&
-                             box->document()->firstBlock().text().startsWith("abc");
-                  },
-                  [&] {
-                      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
-                          picture("comment-editor-ten-megabytes-xvfb").string()));
-                      clickAt(dialog->findChild<QPushButton*>("cmdButton0"));
-                  })
+            .Then(
+                "the comment editor in front with the keys",
+                [&] {
+                    dialog = shown([](QWidget* w) {
+                        return w->objectName() == QLatin1String("frmEditComment");
+                    });
+                    box = dialog ? dialog->findChild<QPlainTextEdit*>("txtComment") : nullptr;
+                    return box != nullptr && dialog->isActiveWindow() &&
+                           box->document()->firstBlock().text().startsWith("abc");
+                },
+                [&] {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                        picture("comment-editor-ten-megabytes-xvfb").string()));
+                    clickAt(dialog->findChild<QPushButton*>("cmdButton0"));
+                })
             .Then("the editor closed", [&] { return dialog.isNull() || !dialog->isVisible(); })
             .Run();
     EXPECT_EQ(failed, "");
@@ -829,6 +835,80 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterAShortcutUnderAPoweringBoxGoToTheWin
                 .Run();
         EXPECT_EQ(failed, "");
         EXPECT_TRUE(noPoweringBox());
+        std::vector<std::string> expected = before;
+        expected.push_back("101.7");
+        EXPECT_EQ(codes(), expected);
+        toKeyInRow();
+    }
+}
+
+// Ctrl+H or Ctrl+F typed while a Powering box is up, with a search text and Enter behind it,
+// and the box answered: Replace or Find comes up, searches for the text and tells that nothing
+// matched. Once that box is answered, the dialog takes what is typed next into Find what, nothing
+// of it reaches the sheet, and Escape closes it; opened again, it takes keys as before. The
+// dialog was closed last with the keyboard on its Direction box: each opening starts in Find what.
+TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedUnderAPoweringBoxTakesTheKeysTypedNext) {
+    project_->SetAutoPower(true);
+    for (const char* keys : {"ctrl+h", "ctrl+f"}) {
+        SCOPED_TRACE(keys);
+        const std::vector<std::string> before = codes();
+        QPointer<QMessageBox> box;
+        QPointer<QWidget> find;
+        QLineEdit* what = nullptr;
+        const auto findInFront = [&] {
+            find = shown([](QWidget* w) { return w->objectName() == "frmFindReplace"; });
+            what = find ? find->findChild<QLineEdit*>("txtFind") : nullptr;
+            return what != nullptr && QApplication::activeModalWidget() == nullptr &&
+                   hasKeyboard(find);
+        };
+        const std::string failed =
+            Designer()
+                .Do("open the dialog", [&] { type(keys); })
+                .Then("the dialog in front", findInFront, [] { type("alt+d"); })
+                .Then(
+                    "the Direction box with the keyboard",
+                    [&] {
+                        return QApplication::focusWidget() ==
+                               find->findChild<QWidget*>("cboDirection");
+                    },
+                    [] { type("Escape"); })
+                .Then(
+                    "the dialog closed and the sheet in front",
+                    [&] { return !find->isVisible() && hasKeyboard(window_); },
+                    [] { type("1 0 1 Return"); })
+                .Then("the Powering box in front", inFront("Powering", box),
+                      [&] {
+                          type(QString::fromLatin1(keys) + " 1 0 3 Return");
+                          QTest::qWait(200);
+                          type("Return");
+                      })
+                .Then("the search's box in front", inFront("Find", box),
+                      [&] { answer(box, Answer::Escape); })
+                .Then("the dialog in front", findInFront,
+                      [&] {
+                          EXPECT_EQ(what->text(), "103");
+                          type("8 8");
+                      })
+                .Then(
+                    "the keys in Find what", [&] { return what->text() == "10388"; },
+                    [] { type("Escape"); })
+                .Then(
+                    "the dialog closed and the sheet in front again",
+                    [&] { return !find->isVisible() && hasKeyboard(window_); }, [&] { type(keys); })
+                .Then(
+                    "the dialog in front again", findInFront,
+                    [&] {
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                            picture(std::string("reopened-after-") + keys + "-xvfb").string()));
+                        type("4 2");
+                    })
+                .Then(
+                    "the keys in Find what again", [&] { return what->text() == "42"; },
+                    [] { type("Escape"); })
+                .Then("the dialog closed again",
+                      [&] { return !find->isVisible() && hasKeyboard(window_); })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
         std::vector<std::string> expected = before;
         expected.push_back("101.7");
         EXPECT_EQ(codes(), expected);

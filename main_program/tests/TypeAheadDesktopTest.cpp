@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTableView>
 
 #include <brannoc/Brannoc.h>
 
@@ -21,6 +24,9 @@
 #include <vector>
 
 #include "DesignerScript.h"
+#include "shell/AppWindows.h"
+#include "shell/Options.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -350,6 +356,93 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
         expected.push_back("111.7");
         EXPECT_EQ(codes(), expected);
         toKeyInRow();
+    }
+}
+
+// Two sheets open beside the Network Overview, the second one current. It is closed (a click on
+// its close box) or its branch deleted (Alt+B, E), and a code is typed right behind the click or
+// key that ends it, or once it has gone: the first sheet is current again, and the code lands
+// there.
+TEST_F(TypeAheadDesktopTest, ACodeTypedAfterTheCurrentSheetGoesLandsInTheSheetCurrentNext) {
+    app().Options().SetWarnDeleteBranch(false);
+    app().AppWindows().Item(orvdAppWindowOverview).SetVisible(true);
+    for (const bool deleted : {false, true}) {
+        for (const bool atOnce : {false, true}) {
+            SCOPED_TRACE(std::string(deleted ? "deleted" : "closed") +
+                         (atOnce ? ", typed at once" : ", typed once it has gone"));
+            const std::vector<std::string> before = codes();
+            const BranchPtr trunk = project_->Branches()->Add();
+            trunk->SetName("Trunk A");
+            trunk->AddItem("150.7");
+            sheets().SetVisible(trunk, true);
+            // The sheet's close box, clicked, or the Branch menu's Delete.
+            const auto end = [&](const QString& code) {
+                if (deleted) {
+                    type(code.isEmpty() ? "alt+b e" : "alt+b e " + code);
+                    return;
+                }
+                SheetWindow* form = sheets().Window(trunk)->Form();
+                // A close box where the one of the round before was takes no click.
+                if (atOnce)
+                    form->move(form->pos() + QPoint(40, 20));
+                QStyleOptionTitleBar bar;
+                bar.initFrom(form);
+                bar.rect = QRect(0, 0, form->width(),
+                                 form->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, form));
+                bar.titleBarFlags = form->windowFlags();
+                bar.subControls = QStyle::SC_All;
+                const QPoint at =
+                    form->mapToGlobal(form->style()
+                                          ->subControlRect(QStyle::CC_TitleBar, &bar,
+                                                           QStyle::SC_TitleBarCloseButton, form)
+                                          .center());
+                // The pointer may stand there already, from the round before: the box takes a
+                // click only once the pointer has come onto it.
+                xdotool({"mousemove", "0", "0"});
+                if (code.isEmpty())
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        QString::fromStdString(picture("sheet-to-close-xvfb").string()));
+                QStringList keys{
+                    "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                    "click",     "1"};
+                if (!code.isEmpty())
+                    keys << QStringList{"key", "--delay", "50"} << code.split(' ');
+                xdotool(keys);
+            };
+            const QString code = "1 2 0 period 5 Return";
+            const std::string failed =
+                Designer()
+                    .Then(
+                        "the second sheet current with the keyboard",
+                        [&] {
+                            QtBranchWindow* window = sheets().Current();
+                            return window != nullptr && window->Branch() == trunk &&
+                                   window->Form()->Sheet()->hasFocus() && hasKeyboard(window_);
+                        },
+                        [&] { end(atOnce ? code : QString()); })
+                    .Then(
+                        "the second sheet gone",
+                        [&] {
+                            return sheets().Window(trunk) == nullptr &&
+                                   sheets().Current() == sheets().Window(branch_);
+                        },
+                        [&] {
+                            if (!atOnce)
+                                type(code);
+                        })
+                    .Then("the code in the first sheet",
+                          [&] { return codes().size() == before.size() + 1; })
+                    .Run(20000);
+            EXPECT_EQ(failed, "");
+            std::vector<std::string> expected = before;
+            expected.push_back("120.5");
+            EXPECT_EQ(codes(), expected);
+            if (!deleted) {
+                EXPECT_EQ(trunk->ItemCount(), 1);
+                project_->Branches()->Remove(trunk);
+            }
+            toKeyInRow();
+        }
     }
 }
 

@@ -112,6 +112,9 @@ void FindReplaceDialog::load() {
             chkFilter_[i]->setChecked(settings.typeFilters[i] != 0);
         txtFind_->setText(QString::fromStdString(settings.findText));
         txtFind_->selectAll();
+        // Each opening starts in the search text, whichever box had the keyboard when the
+        // dialog closed last: what is typed as it comes up is the text to search for.
+        txtFind_->setFocus();
         const QWidget* last = settings.findOnly ? static_cast<QWidget*>(fraFilters_) : txtReplace_;
         // The window ends just below the filters (find only) or the replace box.
         setFixedSize(width(), last->geometry().bottom() + 1 + 4);

@@ -329,6 +329,21 @@ void QtBranchWindows::WindowUnloaded(const std::string& key) {
     }
 }
 
+void QtBranchWindows::KeyboardToCurrent() {
+    // Closing all windows leaves none to go to.
+    if (closingAll_ || !app_ || !QCoreApplication::instance())
+        return;
+    if (QtBranchWindow* current = Current())
+        current->SetFocus();
+    // What closed it may move the focus again once it is done (a menu gives it back to the
+    // widget that had it before): the window current then takes it back.
+    keyboardMove_ = std::make_unique<QObject>();
+    QTimer::singleShot(0, keyboardMove_.get(), [this] {
+        if (QtBranchWindow* current = Current())
+            current->SetFocus();
+    });
+}
+
 void QtBranchWindows::ShowBranchMenu(const QPoint& globalPos) const {
     if (branchMenu_)
         branchMenu_(globalPos);

@@ -54,6 +54,10 @@ class QtBranchWindows : public BranchWindows {
     const std::vector<std::string>& WindowOrder() const { return order_; }
     void SetTopBranch(const std::string& key);
     void WindowUnloaded(const std::string& key);
+    // A sheet with the keyboard has closed: the keyboard goes to the window current now, once
+    // the client area has done with the closed one, so that keys typed right behind the close
+    // land there rather than in whatever window the area activates next.
+    void KeyboardToCurrent();
 
     // Without a hook of its own the set opens the main window's band of that name.
     void SetBranchMenu(BranchMenu menu) { branchMenu_ = std::move(menu); }
@@ -87,6 +91,8 @@ class QtBranchWindows : public BranchWindows {
     BranchMenu branchMenu_;
     BranchMenu itemMenu_;
     bool closingAll_ = false;
+    // Goes with the set, and a keyboard move still waiting with it.
+    std::unique_ptr<QObject> keyboardMove_;
 };
 
 // The program's branch-window set. Without an area the sheets go into the main window's client

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,12 +55,21 @@ SheetWindow::~SheetWindow() {
     model_->disconnect(this);
     if (!unloaded_ && window_) {
         unloaded_ = true;
+        const bool hadKeyboard = hasKeyboard();
         const std::string key = window_->Branch() ? window_->Branch()->Key() : std::string();
         QtBranchWindow* window = window_;
         window_ = nullptr;
+        QtBranchWindows& set = window->Set();
         window->FormUnloaded();
-        window->Set().WindowUnloaded(key);
+        set.WindowUnloaded(key);
+        if (hadKeyboard)
+            set.KeyboardToCurrent();
     }
+}
+
+bool SheetWindow::hasKeyboard() const {
+    const QMdiArea* area = mdiArea();
+    return area != nullptr && area->activeSubWindow() == this;
 }
 
 void SheetWindow::ItemComment(const std::string& text) {
@@ -180,17 +190,28 @@ void SheetWindow::ClipboardKeypress(int characterCode) {
 void SheetWindow::closeEvent(QCloseEvent* event) {
     if (txtEditReference_->isVisible())
         commitReference();
+    QtBranchWindows* keyboardTo = nullptr;
     if (!unloaded_ && window_) {
         unloaded_ = true;
+        const bool hadKeyboard = hasKeyboard();
         const std::string key = window_->Branch() ? window_->Branch()->Key() : std::string();
         QtBranchWindow* window = window_;
         window_ = nullptr;
+        QtBranchWindows& set = window->Set();
         window->FormUnloaded();
         // Takes the window out of the set; errors there are the set's to log.
-        window->Set().WindowUnloaded(key);
+        set.WindowUnloaded(key);
+        if (hadKeyboard)
+            keyboardTo = &set;
     }
     event->accept();
     QMdiSubWindow::closeEvent(event);
+    // Gone from the screen first, so that the client area has moved the focus on from it
+    // before the keyboard goes to the window current now.
+    if (keyboardTo != nullptr) {
+        hide();
+        keyboardTo->KeyboardToCurrent();
+    }
 }
 
 }  // namespace orvdesk

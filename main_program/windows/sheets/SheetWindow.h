@@ -135,6 +135,9 @@ class SheetWindow : public QMdiSubWindow {
     std::int32_t dragItem1_ = 0;
     std::int32_t dragItem2_ = 0;
     QPixmap dragIcon_;
+    // Whether this sheet is the client area's active window, the one with the keyboard.
+    bool hasKeyboard() const;
+
     bool commentFill_ = false;
     bool unloaded_ = false;
     bool layingOut_ = false;
