@@ -58,6 +58,7 @@
 #include "PromptTestSupport.h"
 #include "ToolWindowDesktop.h"
 #include "WindowTestEnvironment.h"
+#include "XdotoolKeys.h"
 
 namespace fennick {
 namespace {
@@ -94,13 +95,7 @@ class DesktopTest : public ::testing::Test {
     }
 
     // Keys as a user types them, through the X server to whichever window has the focus.
-    static void type(const QString& keys) {
-        QProcess xdotool;
-        xdotool.start("xdotool",
-                      QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
-        ASSERT_TRUE(xdotool.waitForFinished(5000));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    }
+    static void type(const QString& keys) { orvane::testing::TypeKeys(keys); }
 
     // The X clipboard as another program reads it; this process serves it meanwhile.
     static QString xClipboard() {
