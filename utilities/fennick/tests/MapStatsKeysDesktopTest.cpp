@@ -84,16 +84,12 @@ class MapStatsKeysDesktopTest : public testing::ToolKeysFixture {
 // selects the next name never reaches it), and the text export holds that view.
 TEST_F(MapStatsKeysDesktopTest, OpenAndTwoExportsTypedInOneGoLandWhereTheyWereTypedFor) {
     writeMap("map1.bom");
-    const struct {
-        const char* machine;
-        int busyMs;
-    } machines[] = {{"an idle machine", 0}, {"a busy machine", 300}};
     int round = 0;
-    for (const auto& machine : machines) {
+    for (const auto& machine : kMachines) {
         const BusyMachine busy(machine.busyMs);
         for (int i = 0; i < 3; ++i) {
             ++round;
-            SCOPED_TRACE(std::string(machine.machine) + ", round " + std::to_string(round));
+            SCOPED_TRACE(std::string(machine.name) + ", round " + std::to_string(round));
             ASSERT_TRUE(waitFor([this] { return frameInFront(); }));
             const QString text = QString("view%1").arg(round);
             const QString delimited = QString("all%1").arg(round);

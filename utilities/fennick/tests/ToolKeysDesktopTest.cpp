@@ -62,16 +62,12 @@ TEST_F(ToolKeysDesktopTest, StreetListCompilesAndSavesDelimitedTypedInOneGo) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    const struct {
-        const char* machine;
-        int busyMs;
-    } machines[] = {{"an idle machine", 0}, {"a busy machine", 300}};
     int round = 0;
-    for (const auto& machine : machines) {
+    for (const auto& machine : kMachines) {
         const BusyMachine busy(machine.busyMs);
         for (int i = 0; i < 3; ++i) {
             ++round;
-            SCOPED_TRACE(std::string(machine.machine) + ", round " + std::to_string(round));
+            SCOPED_TRACE(std::string(machine.name) + ", round " + std::to_string(round));
             // Each round opens a list that was never compiled: no question before the dialog.
             QFile::remove(streets + "/Street2.lst");
             auto* list = static_cast<StreetListWindow*>(open(orvUtilityStreetList));
