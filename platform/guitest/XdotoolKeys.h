@@ -26,6 +26,8 @@ inline void TypeKeys(const QString& keys) {
 
 // A text typed as it reads; "--" so that one that starts with a minus is typed, not read as an
 // option.
-inline void TypeText(const QString& text) { Xdotool({"type", "--delay", "30", "--", text}); }
+inline void TypeText(const QString& text) {
+    Xdotool({"type", "--delay", "30", "--", text});
+}
 
 }  // namespace orvane::testing

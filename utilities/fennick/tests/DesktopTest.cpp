@@ -70,8 +70,7 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
 class DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const std::string why = testing::WhyNoRealDesktop({"xdotool", "xclip"});
-            !why.empty()) {
+        if (const std::string why = testing::WhyNoRealDesktop({"xdotool", "xclip"}); !why.empty()) {
             GTEST_SKIP() << why;
         }
         RegisterToolWindows(UtilitiesServer::Instance());
