@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +20,7 @@
 
 #include "../../bench/PlantBuilder.h"
 #include "DesignFileFixture.h"
+#include "InnermostFailure.h"
 
 namespace brannoc {
 namespace {
@@ -34,31 +34,7 @@ std::string fileBytes(const std::string& file) {
 
 // The words of the failure that started it all, or "opened".
 std::string told(const std::function<void()>& open) {
-    try {
-        open();
-        return "opened";
-    } catch (...) {
-        std::exception_ptr failure = std::current_exception();
-        for (;;) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::nested_exception& nested) {
-                if (nested.nested_ptr()) {
-                    failure = nested.nested_ptr();
-                    continue;
-                }
-            } catch (...) {
-            }
-            break;
-        }
-        try {
-            std::rethrow_exception(failure);
-        } catch (const automation::Error& error) {
-            return error.Description();
-        } catch (...) {
-        }
-        return "unknown failure";
-    }
+    return testing::innermostFailureOf(open, "opened");
 }
 
 class InterruptedSaveTest : public testing::DesignFileFixture {

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +22,7 @@
 
 #include "../../bench/PlantBuilder.h"
 #include "DesignFileFixture.h"
+#include "InnermostFailure.h"
 
 namespace brannoc {
 namespace {
@@ -31,31 +31,7 @@ namespace fs = std::filesystem;
 
 // The words of the failure that started it all, or "saved".
 std::string outcomeOf(const std::function<void()>& save) {
-    try {
-        save();
-        return "saved";
-    } catch (...) {
-        std::exception_ptr failure = std::current_exception();
-        for (;;) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::nested_exception& nested) {
-                if (nested.nested_ptr()) {
-                    failure = nested.nested_ptr();
-                    continue;
-                }
-            } catch (...) {
-            }
-            break;
-        }
-        try {
-            std::rethrow_exception(failure);
-        } catch (const automation::Error& error) {
-            return error.Description();
-        } catch (...) {
-        }
-        return "unknown failure";
-    }
+    return testing::innermostFailureOf(save, "saved");
 }
 
 // Whom a kill hits, and when.

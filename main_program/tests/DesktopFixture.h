@@ -7,13 +7,13 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPoint>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
 
 #include "WindowFixture.h"
+#include "XdotoolKeys.h"
 #include "shell/Startup.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
@@ -78,18 +78,9 @@ class DesktopFixture : public WindowFixture {
         return *window_;
     }
 
-    static void xdotool(const QStringList& arguments) {
-        QProcess run;
-        run.start("xdotool", arguments);
-        ASSERT_TRUE(run.waitForFinished(10000));
-        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    }
-    static void type(const QString& keys) {
-        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
-    }
-    static void typeText(const QString& text) {
-        xdotool({"type", "--delay", "30", text});
-    }
+    static void xdotool(const QStringList& arguments) { orvane::testing::Xdotool(arguments); }
+    static void type(const QString& keys) { orvane::testing::TypeKeys(keys); }
+    static void typeText(const QString& text) { orvane::testing::TypeText(text); }
     static void click(QPoint global) {
         xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
         QTest::qWait(100);

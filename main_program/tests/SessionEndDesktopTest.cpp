@@ -120,6 +120,13 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
     fs::path recoveryCopy(qint64 pid) const {
         return user / ("AutoSave-" + std::to_string(pid) + ".dsgn$");
     }
+    // The design a recovery copy was made from, as the note beside it names it.
+    static std::string originOf(const fs::path& copy) {
+        std::ifstream note(AutoSave::OriginNote(copy));
+        std::string origin;
+        std::getline(note, origin);
+        return origin;
+    }
 
     // The key-in codes of the last branch of a design file.
     std::vector<std::string> codesIn(const fs::path& file) {
@@ -136,6 +143,14 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         return codes;
     }
 
+    // A saved design of one branch, closed again here, for the program to open.
+    std::string savedPlant() {
+        const std::string plant = Path("Plant.dsgn");
+        Start().ActiveProject()->Branches()->Add();
+        app->SaveDesign(plant, nullptr);
+        app.reset();
+        return plant;
+    }
     // A design with the sample's equipment and nothing yet that powers a code, so that the first
     // code typed brings the Powering box.
     std::string poweredPlant() {
@@ -157,10 +172,7 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
 };
 
 TEST_F(SessionEndDesktopTest, ALogOutAfterASaveKeepsTheRecentFileSettingsAndUnsavedWork) {
-    const std::string plant = Path("Plant.dsgn");
-    Start().ActiveProject()->Branches()->Add();
-    app->SaveDesign(plant, nullptr);
-    app.reset();
+    const std::string plant = savedPlant();
 
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
@@ -182,10 +194,7 @@ TEST_F(SessionEndDesktopTest, ALogOutAfterASaveKeepsTheRecentFileSettingsAndUnsa
             << "the main window's place was not written";
         const fs::path copy = recoveryCopy(pid);
         ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
-        std::ifstream note(AutoSave::OriginNote(copy));
-        std::string origin;
-        std::getline(note, origin);
-        EXPECT_EQ(origin, plant);
+        EXPECT_EQ(originOf(copy), plant);
     }
 }
 
@@ -262,10 +271,7 @@ class OwnDisplay {
 // The X server goes before any signal comes: the unsaved work and the settings are kept as a
 // log-out keeps them, and the next start offers the work back.
 TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSettings) {
-    const std::string plant = Path("Plant.dsgn");
-    Start().ActiveProject()->Branches()->Add();
-    app->SaveDesign(plant, nullptr);
-    app.reset();
+    const std::string plant = savedPlant();
 
     qint64 pid = 0;
     {
@@ -283,10 +289,7 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSetti
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
     const fs::path copy = recoveryCopy(pid);
     ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
-    std::ifstream note(AutoSave::OriginNote(copy));
-    std::string origin;
-    std::getline(note, origin);
-    EXPECT_EQ(origin, plant);
+    EXPECT_EQ(originOf(copy), plant);
     zemtra::ZemtraSettings after(user / "settings.ini");
     EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
     EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
@@ -307,10 +310,7 @@ TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingA
     if (QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("iceauth")).isEmpty())
         GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
-    const std::string plant = Path("Plant.dsgn");
-    Start().ActiveProject()->Branches()->Add();
-    app->SaveDesign(plant, nullptr);
-    app.reset();
+    const std::string plant = savedPlant();
 
     // The manager, with a home of its own: its one start command tells the test where it
     // listens.
@@ -516,10 +516,7 @@ TEST_F(SessionEndDesktopTest, TheNextStartOffersTheChangedOlderProjectBackUnderI
 // The dialogs of a plain start are up before the main window has done its first steps: a
 // log-out then ends the program there, and what the dialog would have led to never runs.
 TEST_F(SessionEndDesktopTest, ALogOutWhileAStartDialogIsUpEndsTheProgram) {
-    const std::string plant = Path("Plant.dsgn");
-    Start().ActiveProject()->Branches()->Add();
-    app->SaveDesign(plant, nullptr);
-    app.reset();
+    const std::string plant = savedPlant();
     struct Case {
         const char* dialog;
         bool tip;
@@ -546,10 +543,7 @@ TEST_F(SessionEndDesktopTest, ALogOutWhileAStartDialogIsUpEndsTheProgram) {
 
 // A macro that never ends by itself is stopped; the design it ran on is kept.
 TEST_F(SessionEndDesktopTest, ALogOutWhileAMacroRunsStopsItAndKeepsTheDesign) {
-    const std::string plant = Path("Plant.dsgn");
-    Start().ActiveProject()->Branches()->Add();
-    app->SaveDesign(plant, nullptr);
-    app.reset();
+    const std::string plant = savedPlant();
     MacroSet set;
     set.functions = {{"Forever", "function Forever() { for (;;) {} }"}};
     set.shortcuts[0] = "Forever";

@@ -78,6 +78,22 @@ class SettingsGridsDesktopTest : public testing::DesktopFixture {
             return std::nullopt;
         return told;
     }
+    // Clicks the first cell of `row` in the grid named `grid` on tab `tab` with the pointer, as
+    // the designer does, and waits until that cell has the keyboard.
+    void clickCell(dialogs::QtSettingsDialog* dialog, int tab, const char* grid, int row,
+                   QTableView*& view, QModelIndex& cell) {
+        dialog->ShowTab(tab);
+        view = dialog->findChild<QTableView*>(grid);
+        ASSERT_NE(view, nullptr);
+        cell = view->model()->index(row, 0);
+        view->scrollTo(cell);
+        // The pointer may be on the cell already, from the case before: no --sync wait for it
+        // to move.
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(cell).center());
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && view->hasFocus(); }))
+            << keyboardWhere();
+    }
     static QMessageBox* refusal() {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(top);
@@ -109,19 +125,10 @@ TEST_F(SettingsGridsDesktopTest, ACellTypedIntoTakesTheWholeNumberOrSaysWhyAndKe
     ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(comma ? "comma " : "point ") + c.grid + " \"" + c.typed + "\"");
-        dialog->ShowTab(c.tab);
-        auto* view = dialog->findChild<QTableView*>(c.grid);
-        ASSERT_NE(view, nullptr);
-        const QModelIndex cell = view->model()->index(c.row, 0);
-        view->scrollTo(cell);
+        QTableView* view = nullptr;
+        QModelIndex cell;
+        ASSERT_NO_FATAL_FAILURE(clickCell(dialog, c.tab, c.grid, c.row, view, cell));
         const QString kept = cell.data().toString();
-
-        // The pointer may be on the cell already, from the case before: no --sync wait for it
-        // to move.
-        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(cell).center());
-        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && view->hasFocus(); }))
-            << keyboardWhere();
         typeText(QString::fromLatin1(c.typed));
         type("Return");
 
@@ -174,16 +181,10 @@ TEST_F(SettingsGridsDesktopTest, OkOrApplyWithARefusedCellInEditingAppliesNothin
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
         dialog->findChild<QLineEdit*>("txtInfo6")->setText("Harbour");  // an edit made before
-        dialog->ShowTab(c.tab);
-        auto* view = dialog->findChild<QTableView*>(c.grid);
-        ASSERT_NE(view, nullptr);
-        const QModelIndex cell = view->model()->index(c.row, 0);
-        view->scrollTo(cell);
+        QTableView* view = nullptr;
+        QModelIndex cell;
+        ASSERT_NO_FATAL_FAILURE(clickCell(dialog, c.tab, c.grid, c.row, view, cell));
         const QString kept = cell.data().toString();
-        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(cell).center());
-        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == cell && view->hasFocus(); }))
-            << keyboardWhere();
         typeText(QString::fromLatin1(c.typed));
         ASSERT_TRUE(waitFor([&] {
             QWidget* editor = view->indexWidget(cell);

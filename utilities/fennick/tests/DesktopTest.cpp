@@ -44,7 +44,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,7 +56,9 @@
 
 #include "FakeCadWindows.h"
 #include "PromptTestSupport.h"
+#include "ToolWindowDesktop.h"
 #include "WindowTestEnvironment.h"
+#include "XdotoolKeys.h"
 
 namespace fennick {
 namespace {
@@ -69,12 +70,8 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
 class DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
-        }
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() ||
-            QStandardPaths::findExecutable("xclip").isEmpty()) {
-            GTEST_SKIP() << "needs xdotool and xclip (scripts/install-deps.sh installs them)";
+        if (const std::string why = testing::WhyNoRealDesktop({"xdotool", "xclip"}); !why.empty()) {
+            GTEST_SKIP() << why;
         }
         RegisterToolWindows(UtilitiesServer::Instance());
     }
@@ -88,26 +85,16 @@ class DesktopTest : public ::testing::Test {
         NumberFormat::UseSeparators('.', ',');  // also where a test under a locale stopped early
     }
 
-    QWidget* open(int tool) {
-        UtilitiesServer::Instance().ShowTool(tool);
-        QWidget* window = UtilitiesServer::Instance().Window(tool);
-        EXPECT_NE(window, nullptr);
+    static QWidget* open(int tool) {
+        QWidget* window = testing::OpenTool(tool);
         if (window != nullptr) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
             QTest::qWait(100);  // the window manager's frame and the first paint
         }
         return window;
     }
 
     // Keys as a user types them, through the X server to whichever window has the focus.
-    static void type(const QString& keys) {
-        QProcess xdotool;
-        xdotool.start("xdotool",
-                      QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
-        ASSERT_TRUE(xdotool.waitForFinished(5000));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    }
+    static void type(const QString& keys) { orvane::testing::TypeKeys(keys); }
 
     // The X clipboard as another program reads it; this process serves it meanwhile.
     static QString xClipboard() {

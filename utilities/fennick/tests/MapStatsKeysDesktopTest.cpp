@@ -2,14 +2,10 @@
 // (scripts/with-xvfb.sh): xdotool's keys go through the window system to whichever window has
 // the keyboard, into the real file dialogs, while the program goes on taking them. ctest runs
 // this file once in English and once under a comma-decimal locale.
-#include <ToolWindows.h>
-#include <UtilitiesServer.h>
 #include <engines/tests/MapStatFixtures.h>
 #include <maptools/MapStatsWindow.h>
 #include <maptools/StatsWindow.h>
 #include <windows/CellCopyGrid.h>
-
-#include <kallow/QtPromptService.h>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -33,6 +27,7 @@
 #include <string>
 
 #include "PromptTestSupport.h"
+#include "ToolWindowDesktop.h"
 #include "TypedKeys.h"
 #include "WindowManagerView.h"
 #include "WindowTestEnvironment.h"
@@ -42,42 +37,26 @@ namespace {
 
 using namespace typed_keys;
 
-class MapStatsKeysDesktopTest : public ::testing::Test {
+class MapStatsKeysDesktopTest : public testing::ToolKeysFixture {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+        ToolKeysFixture::SetUp();
+        if (setUpStopped()) {
+            return;
         }
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
-        }
-        // The real file dialogs keep their state in the user's settings: a home of the test's.
-        home_ = qgetenv("HOME");
-        config_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", homeFolder_.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", homeFolder_.filePath("config").toUtf8());
         // The open dialog starts in the "BOM" folder of the user's folder, the save dialogs in
         // the user's folder.
         ASSERT_TRUE(QDir(environment_.ConfigFolder()).mkpath("BOM"));
-        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
-        RegisterToolWindows(UtilitiesServer::Instance());
-        UtilitiesServer::Instance().ShowTool(orvUtilityMapStat);
-        frame_ =
-            qobject_cast<MapStatsWindow*>(UtilitiesServer::Instance().Window(orvUtilityMapStat));
+        frame_ = qobject_cast<MapStatsWindow*>(testing::OpenTool(orvUtilityMapStat));
         ASSERT_NE(frame_, nullptr);
-        frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        ASSERT_FALSE(HasFailure()) << "Map Stats never became the active window";
     }
     void TearDown() override {
         UtilitiesServer::Instance().HideTool(orvUtilityMapStat);
         WindowTestEnvironment::Settle();
-        if (!home_.isNull()) {
-            qputenv("HOME", home_);
-            config_.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config_);
-        }
+        ToolKeysFixture::TearDown();
     }
 
-    QString userFile(const QString& name) const { return environment_.ConfigFolder() + "/" + name; }
     void writeMap(const QString& name) const {
         testing::BomFixture bom;
         // Airport and apartments are base items, anchors strand, aerial homes other stats.
@@ -96,10 +75,6 @@ class MapStatsKeysDesktopTest : public ::testing::Test {
         WindowTestEnvironment::Settle();
     }
 
-    WindowTestEnvironment environment_;
-    QTemporaryDir homeFolder_;
-    QByteArray home_;
-    QByteArray config_;
     MapStatsWindow* frame_ = nullptr;
 };
 
@@ -109,16 +84,12 @@ class MapStatsKeysDesktopTest : public ::testing::Test {
 // selects the next name never reaches it), and the text export holds that view.
 TEST_F(MapStatsKeysDesktopTest, OpenAndTwoExportsTypedInOneGoLandWhereTheyWereTypedFor) {
     writeMap("map1.bom");
-    const struct {
-        const char* machine;
-        int busyMs;
-    } machines[] = {{"an idle machine", 0}, {"a busy machine", 300}};
     int round = 0;
-    for (const auto& machine : machines) {
+    for (const auto& machine : kMachines) {
         const BusyMachine busy(machine.busyMs);
         for (int i = 0; i < 3; ++i) {
             ++round;
-            SCOPED_TRACE(std::string(machine.machine) + ", round " + std::to_string(round));
+            SCOPED_TRACE(std::string(machine.name) + ", round " + std::to_string(round));
             ASSERT_TRUE(waitFor([this] { return frameInFront(); }));
             const QString text = QString("view%1").arg(round);
             const QString delimited = QString("all%1").arg(round);

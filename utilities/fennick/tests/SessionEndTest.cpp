@@ -10,15 +10,15 @@
 #include <QDBusInterface>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
+
+#include "RealDesktop.h"
 
 namespace fennick {
 namespace {
@@ -45,11 +45,8 @@ struct Ending {
 class SessionEndTest : public ::testing::TestWithParam<Ending> {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
-        }
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+        if (const std::string why = testing::WhyNoRealDesktop({"xdotool"}); !why.empty()) {
+            GTEST_SKIP() << why;
         }
         ASSERT_TRUE(folder_.isValid());
         settings_ = fs::path(folder_.filePath("user").toStdString()) / "settings.ini";

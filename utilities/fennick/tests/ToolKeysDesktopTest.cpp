@@ -2,51 +2,34 @@
 // with a window manager (scripts/with-xvfb.sh): the key that opens a dialog and the keys meant for
 // it leave xdotool together, before the dialog is up. ctest runs this file once in English and
 // once under a comma-decimal locale.
-#include <ToolWindows.h>
-#include <UtilitiesServer.h>
 #include <maptools/StreetListWindow.h>
 #include <windows/CellCopyGrid.h>
 #include <windows/NoiseDistortionWindow.h>
-
-#include <kallow/QtPromptService.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
 
 #include "PromptTestSupport.h"
+#include "ToolWindowDesktop.h"
 #include "TypedKeys.h"
-#include "WindowTestEnvironment.h"
 
 namespace fennick {
 namespace {
 
 using namespace typed_keys;
 
-class ToolKeysDesktopTest : public ::testing::Test {
+class ToolKeysDesktopTest : public testing::ToolKeysFixture {
   protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
-        }
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
-        }
-        // The real file dialogs keep their state in the user's settings: a home of the test's.
-        home_ = qgetenv("HOME");
-        config_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", homeFolder_.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", homeFolder_.filePath("config").toUtf8());
         ::setenv("ORVANE_DATA_DIR", (data_.path() + "/").toLocal8Bit().constData(), 1);
-        kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
-        RegisterToolWindows(UtilitiesServer::Instance());
+        ToolKeysFixture::SetUp();
     }
     void TearDown() override {
         for (const int tool : {orvUtilityStreetList, orvUtilityNoiseDistortionCalc}) {
@@ -54,37 +37,17 @@ class ToolKeysDesktopTest : public ::testing::Test {
         }
         WindowTestEnvironment::Settle();
         ::unsetenv("ORVANE_DATA_DIR");
-        if (!home_.isNull()) {
-            qputenv("HOME", home_);
-            config_.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config_);
-        }
+        ToolKeysFixture::TearDown();
     }
 
-    QWidget* open(int tool) {
-        UtilitiesServer::Instance().ShowTool(tool);
-        QWidget* window = UtilitiesServer::Instance().Window(tool);
-        EXPECT_NE(window, nullptr);
-        if (window != nullptr) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        }
-        return window;
-    }
-    void close(int tool) {
-        UtilitiesServer::Instance().HideTool(tool);
-        WindowTestEnvironment::Settle();
-    }
-    QString userFile(const QString& name) const { return environment_.ConfigFolder() + "/" + name; }
+    static QWidget* open(int tool) { return testing::OpenTool(tool); }
+    static void close(int tool) { testing::CloseTool(tool); }
     // Keys typed after the last command, once they have all been taken: no dialog left waiting.
     static bool inFront(const QWidget* window) {
         return QApplication::activeModalWidget() == nullptr && window->isActiveWindow();
     }
 
-    WindowTestEnvironment environment_;
-    QTemporaryDir homeFolder_;
     QTemporaryDir data_;
-    QByteArray home_;
-    QByteArray config_;
 };
 
 // Ctrl+L, Ctrl+A and Enter typed in one go compile every street file, and a name typed in one go
@@ -99,16 +62,12 @@ TEST_F(ToolKeysDesktopTest, StreetListCompilesAndSavesDelimitedTypedInOneGo) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    const struct {
-        const char* machine;
-        int busyMs;
-    } machines[] = {{"an idle machine", 0}, {"a busy machine", 300}};
     int round = 0;
-    for (const auto& machine : machines) {
+    for (const auto& machine : kMachines) {
         const BusyMachine busy(machine.busyMs);
         for (int i = 0; i < 3; ++i) {
             ++round;
-            SCOPED_TRACE(std::string(machine.machine) + ", round " + std::to_string(round));
+            SCOPED_TRACE(std::string(machine.name) + ", round " + std::to_string(round));
             // Each round opens a list that was never compiled: no question before the dialog.
             QFile::remove(streets + "/Street2.lst");
             auto* list = static_cast<StreetListWindow*>(open(orvUtilityStreetList));

@@ -81,6 +81,14 @@ class BusyMachine : public QObject {
     int milliseconds_;
 };
 
+// The machines each case of keys typed in one go is tried on: an idle one, and one that holds
+// the program up after each command key.
+struct Machine {
+    const char* name;
+    int busyMs;
+};
+inline constexpr Machine kMachines[] = {{"an idle machine", 0}, {"a busy machine", 300}};
+
 // Rejects every dialog still up once the time has passed: a lost key leaves a dialog waiting
 // for it, and the test would wait inside that dialog's event loop for ever.
 class Deadline {

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,6 +22,8 @@
 #include "controller/CadOptions.h"
 #include "controller/qt/MapOptionsDialog.h"
 #include "controller/tests/BridgeFolders.h"
+
+#include "XdotoolKeys.h"
 
 namespace welmar {
 namespace {
@@ -45,17 +46,8 @@ class MapOptionsDesktopTest : public testing_support::BridgeFolders {
         options.reset();
         BridgeFolders::TearDown();
     }
-    static void xdotool(const QStringList& arguments) {
-        QProcess run;
-        run.start("xdotool", arguments);
-        ASSERT_TRUE(run.waitForFinished(10000));
-        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    }
-    static void type(const QString& keys) {
-        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
-    }
-    // "--": a text that starts with a minus is typed, not read as an option.
-    static void typeText(const QString& text) { xdotool({"type", "--delay", "30", "--", text}); }
+    static void type(const QString& keys) { orvane::testing::TypeKeys(keys); }
+    static void typeText(const QString& text) { orvane::testing::TypeText(text); }
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60000); }
     static QMessageBox* refusal() {
         for (QWidget* top : QApplication::topLevelWidgets()) {
