@@ -59,57 +59,44 @@ class WindowHoldPromptService : public PromptService {
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageButtons buttons, MessageIcon icon,
                           MessageDefault defaultButton) override {
-        if (NobodyAnswering(owner))
-            return cancelling_.Message(owner, title, text, buttons, icon, defaultButton);
-        return realService().Message(owner, title, text, buttons, icon, defaultButton);
+        return serviceFor(owner).Message(owner, title, text, buttons, icon, defaultButton);
     }
     void Notice(QWidget* owner, const QString& title, const QString& text,
                 MessageIcon icon) override {
-        if (!NobodyAnswering(owner))
-            realService().Notice(owner, title, text, icon);
+        serviceFor(owner).Notice(owner, title, text, icon);
     }
     std::optional<QString> OpenFile(QWidget* owner, const FileRequest& request) override {
-        if (NobodyAnswering(owner))
-            return {};
-        return realService().OpenFile(owner, request);
+        return serviceFor(owner).OpenFile(owner, request);
     }
     std::optional<QString> SaveFile(QWidget* owner, const FileRequest& request) override {
-        if (NobodyAnswering(owner))
-            return {};
-        return realService().SaveFile(owner, request);
+        return serviceFor(owner).SaveFile(owner, request);
     }
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
-        return !NobodyAnswering(owner) && realService().ChoosePrinter(owner, printer);
+        return serviceFor(owner).ChoosePrinter(owner, printer);
     }
     void About(QWidget* owner, const QString& title, const QString& version) override {
-        if (!NobodyAnswering(owner))
-            realService().About(owner, title, version);
+        serviceFor(owner).About(owner, title, version);
     }
     void OpenHelp(QWidget* owner, const QUrl& page) override {
-        if (!NobodyAnswering(owner))
-            realService().OpenHelp(owner, page);
+        serviceFor(owner).OpenHelp(owner, page);
     }
     int RunDialog(QDialog& dialog) override {
-        if (NobodyAnswering(dialog.parentWidget()))
-            return cancelling_.RunDialog(dialog);
-        return realService().RunDialog(dialog);
+        return serviceFor(dialog.parentWidget()).RunDialog(dialog);
     }
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override {
-        if (NobodyAnswering(owner))
-            return {};
-        return realService().ChooseColor(owner, initial);
+        return serviceFor(owner).ChooseColor(owner, initial);
     }
     std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) override {
-        if (NobodyAnswering(owner))
-            return {};
-        return realService().ChooseFont(owner, initial);
+        return serviceFor(owner).ChooseFont(owner, initial);
     }
     void OpenWebPage(QWidget* owner, const QUrl& page) override {
-        if (!NobodyAnswering(owner))
-            realService().OpenWebPage(owner, page);
+        serviceFor(owner).OpenWebPage(owner, page);
     }
 
   private:
+    PromptService& serviceFor(const QWidget* owner) {
+        return NobodyAnswering(owner) ? static_cast<PromptService&>(cancelling_) : realService();
+    }
     CancellingPromptService cancelling_;
 };
 
