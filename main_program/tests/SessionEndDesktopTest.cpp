@@ -29,6 +29,8 @@
 
 #include <zemtra/ZemtraSettings.h>
 
+#include <ChildProcesses.h>
+
 #include "DesktopStart.h"
 #include "OldTextProject.h"
 #include "ShellFixture.h"
@@ -377,15 +379,6 @@ TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingA
     EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
 }
 
-// Whether the process handles `signal` by now, as the kernel tells.
-bool catches(qint64 pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1U) != 0;
-    return false;
-}
-
 // The cores this process may run on: a `taskset` or a container may leave it fewer than the
 // machine has, and std::thread::hardware_concurrency counts the machine's.
 unsigned usableCores() {
@@ -447,9 +440,10 @@ TEST_F(SessionEndDesktopTest, ALogOutInTheFirstMomentsOfAStartEndsTheProgramAsEx
         const qint64 pid = program.processId();
         QElapsedTimer waited;
         waited.start();
-        while (!catches(pid, signal) && waited.elapsed() < 60000)
+        while (!orvane::testing::CatchesSignal(pid, signal) && waited.elapsed() < 60000)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(catches(pid, signal)) << "main did not start within 60 s";
+        ASSERT_TRUE(orvane::testing::CatchesSignal(pid, signal))
+            << "main did not start within 60 s";
         moment();
         ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
         ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";

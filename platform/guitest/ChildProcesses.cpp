@@ -72,4 +72,12 @@ void EndChildProcesses() {
     reapEnded();
 }
 
+bool CatchesSignal(long long pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1U) != 0;
+    return false;
+}
+
 }  // namespace orvane::testing

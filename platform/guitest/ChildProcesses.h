@@ -11,4 +11,9 @@ void AdoptDetachedProcesses();
 // nothing behind on the desktop it ran on.
 void EndChildProcesses();
 
+// Whether process `pid` handles `signal` by now, as the kernel tells: a program that catches a
+// log-out's signal from the first line of its `main` has, from this moment, reached it. Until
+// then a signal ends it as it ends any program still loading its libraries.
+bool CatchesSignal(long long pid, int signal);
+
 }  // namespace orvane::testing

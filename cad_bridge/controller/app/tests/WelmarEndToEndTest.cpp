@@ -37,6 +37,7 @@
 #include <QRadioButton>
 
 #include "BusClient.h"
+#include "ChildProcesses.h"
 #include "DesktopPlatform.h"
 #include "DxfFile.h"
 #include "MainProgramActivation.h"
@@ -543,10 +544,15 @@ TEST_P(WelmarEndToEndTest, ALogOutWhileTheBridgeStartsTheCadProgramEndsThatProgr
         QProcess welmar;
         welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         welmar.setProcessChannelMode(QProcess::ForwardedChannels);
-        QElapsedTimer clock;
-        clock.start();
         welmar.start(WELMAR_PROGRAM, QStringList{});
         ASSERT_TRUE(welmar.waitForStarted(5000));
+        // The moments count from the first line of the bridge's main: before it, on a busy
+        // machine still loading the libraries, nothing is started and a signal ends any program.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return orvane::testing::CatchesSignal(welmar.processId(), SIGTERM); }, 60000))
+            << "the bridge's main did not start";
+        QElapsedTimer clock;
+        clock.start();
         if (moment == kWhenTheHostStarts) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return !HostProcessesWith(folder_.path()).isEmpty(); }, 20000))
