@@ -18,6 +18,7 @@
 #include "../model/orvdErrorEnum.h"
 #include "../model/orvdStatusEnum.h"
 #include "../storage/EquipmentLoader.h"
+#include "../storage/OutsideDatabase.h"
 #include "../storage/SqliteDatabase.h"
 #include "CadItems.h"
 #include "DeviceTypeKey.h"
@@ -475,9 +476,11 @@ automation::Collection<Devices::DeviceListing> Devices::ListDevices(const std::s
         ErrorHandler::Raise(orvdErrorFileDoesNotExist, kSource, false);
     }
     try {
-        sqlite::Database database(file, sqlite::Database::Mode::ReadOnly);
+        // A save into the file that was cut short is put back first: a read-only open refuses
+        // the file while the journal of its old pages lies beside it.
+        const auto database = OpenOutsideDatabase(file);
         auto records =
-            database.Prepare("SELECT DeviceName, CadItemName FROM Device ORDER BY rowid");
+            database->Prepare("SELECT DeviceName, CadItemName FROM Device ORDER BY rowid");
         automation::Collection<DeviceListing> listing;
         while (records.Step()) {
             listing.Add(DeviceListing{records.IsNull(0) ? std::string() : records.Text(0),

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <storage/SqliteDesignDB.h>
 #include <zemtra/tests/InChild.h>
@@ -113,15 +114,19 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
 
     // SQLite's own write of the file, in place, killed once it has put new pages into the file
     // itself: the file is half new, and only its journal makes it whole again.
-    void leaveJournalOfHalfWrittenFile() {
+    void leaveJournalOfHalfWrittenFile(
+        const char* change = "UPDATE BranchItem SET ItemName = 'half saved'") {
         const std::string before = fileBytes(file);
         const pid_t writer = ::fork();
         if (writer == 0) {
             try {
                 sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
                 // A cache of two pages spills changed pages into the file long before a commit.
+                // The change need not hold together (no CAD item is named 'half saved'): it is
+                // never committed.
                 db.Execute(
-                    "PRAGMA cache_size = 2; BEGIN; UPDATE BranchItem SET ItemName = 'half saved'");
+                    std::string("PRAGMA cache_size = 2; PRAGMA foreign_keys = OFF; BEGIN; ") +
+                    change);
                 ::kill(::getpid(), SIGKILL);
             } catch (...) {
             }
@@ -203,6 +208,36 @@ TEST_F(InterruptedSaveTest, ASaveOverADesignLeftByAKilledSaveStaysWhole) {
         if (!fs::exists(other)) {
             fs::create_hard_link(file, other);
         }
+    }
+}
+
+// Listing the devices of another design reads it as it was before the save, under either name,
+// where SQLite's read-only open refused a file with such a journal beside it.
+TEST_F(InterruptedSaveTest, TheDevicesOfADesignLeftByAKilledSaveAreListedAsBeforeIt) {
+    const auto listed = [this](const std::string& name) {
+        std::vector<Devices::DeviceListing> devices;
+        const auto listing = project->Devices()->ListDevices(name);
+        for (std::int32_t i = 1; i <= listing.Count(); ++i) {
+            devices.push_back(listing.Item(i));
+        }
+        return devices;
+    };
+    const auto before = listed(file);
+    ASSERT_FALSE(before.empty());
+    for (const std::string& name : {file, other}) {
+        SCOPED_TRACE("listed as " + name);
+        // The devices' pages first, so that the branch items' spill them into the file.
+        leaveJournalOfHalfWrittenFile(
+            "UPDATE Device SET CadItemName = 'half saved';"
+            "UPDATE BranchItem SET ItemName = 'half saved'");
+        if (HasFatalFailure()) {
+            return;
+        }
+        std::vector<Devices::DeviceListing> after;
+        ASSERT_EQ(told([&] { after = listed(name); }), "opened");
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(fs::exists(journal)) << "the journal is left beside the design";
+        expectOldDesignWhole(name);
     }
 }
 

@@ -108,6 +108,9 @@ TEST_F(DARawDataProject, PagesShowTheProjectAndItsSpecFiles) {
     EXPECT_EQ(lineOf(pages[0], "HTH"), "HTH " + std::string(22, '_') + " HTH-1");
     EXPECT_EQ(lineOf(pages[0], "Tap Window").substr(27), "05.0000,  -03.2500,  01.0000,  00.0000");
     EXPECT_EQ(lineOf(pages[0], "Tap for 3 drops").substr(27), "2-Port");
+    // The report's fixed labels say "drops" for one drop too.
+    EXPECT_EQ(lineOf(pages[0], "Tap for 1 drops").substr(27), "2-Port");
+    EXPECT_EQ(lineOf(pages[0], "Min.Ports / 1 drops").substr(27), "2");
     // Every value begins in column 28.
     for (const auto& page : pages)
         for (const auto& line : lines(page))

@@ -24,10 +24,10 @@ inline void TypeKeys(const QString& keys) {
     Xdotool(QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
 }
 
-// A text typed as it reads; "--" so that one that starts with a minus is typed, not read as an
-// option.
-inline void TypeText(const QString& text) {
-    Xdotool({"type", "--delay", "30", "--", text});
+// A text typed as it reads, `delay` milliseconds between keys (0: as fast as xdotool sends
+// them); "--" so that one that starts with a minus is typed, not read as an option.
+inline void TypeText(const QString& text, int delay = 30) {
+    Xdotool({"type", "--delay", QString::number(delay), "--", text});
 }
 
 }  // namespace orvane::testing

@@ -12,6 +12,8 @@
 #include <maptools/TitleBlockUpdateDialog.h>
 #include <windows/CalculatorWindow.h>
 #include <windows/CellCopyGrid.h>
+#include <windows/GISToolsWindow.h>
+#include <windows/NoiseDistortionWindow.h>
 
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/testing/ProgramLocale.h>
@@ -50,6 +52,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -644,6 +647,60 @@ TEST_F(DesktopTest, ADamagedStreetCacheHoldsNoCallAndLeavesNoWindowBehind) {
     if (program.state() != QProcess::NotRunning) {
         program.kill();
         program.waitForFinished(5000);
+    }
+}
+
+// A tool window stored at or past the screen's edges (on a larger screen, a display since gone)
+// comes back with its whole frame on the screen, its caption and every edge in reach: its corner
+// just inside the screen left the rest of the window off it.
+TEST_F(DesktopTest, AToolWindowStoredAtOrPastTheScreensEdgesComesBackWhollyOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int tx = UtilitiesServer::Instance().ScreenTwipsX();
+    const int ty = UtilitiesServer::Instance().ScreenTwipsY();
+    const struct {
+        int tool;
+        int section;
+        const char* name;
+    } tools[] = {
+        {orvUtilityCalculator, 8, "frmCalculator"},
+        {UtilitiesServer::kDistanceTool, GISToolsWindow::kSettingsSection, "frmGISTools"},
+        {orvUtilityNoiseDistortionCalc, NoiseDistortionWindow::kSettingsSection, "frmNoiseDist"},
+    };
+    const QPoint places[] = {
+        {screen.width() - 18, screen.height()},         // past the bottom edge
+        {screen.width() - 1, screen.height() - 1},      // the corner, just inside
+        {screen.width() - 1, 1},                        // the right edge
+        {1, screen.height() - 1},                       // the bottom edge
+        {screen.width() - 200, screen.height() - 150},  // reaching past both edges
+    };
+    for (const auto& tool : tools) {
+        for (const QPoint& place : places) {
+            SCOPED_TRACE(std::string(tool.name) + " stored at " + std::to_string(place.x()) + "," +
+                         std::to_string(place.y()));
+            zemtra::ZemtraSettings().WriteNumber(tool.section, "Left", place.x() * tx);
+            zemtra::ZemtraSettings().WriteNumber(tool.section, "Top", place.y() * ty);
+            QWidget* window = open(tool.tool);
+            ASSERT_NE(window, nullptr);
+            // Once the window manager has framed it, the frame lies on the screen.
+            const QWindow* handle = window->windowHandle();
+            ASSERT_NE(handle, nullptr);
+            const bool inside = waitFor([&] {
+                return handle->frameMargins().top() > 0 && screen.contains(handle->frameGeometry());
+            });
+            const QRect frame = handle->frameGeometry();
+            EXPECT_TRUE(inside) << "the frame " << frame.x() << "," << frame.y() << " "
+                                << frame.width() << "x" << frame.height() << " on a screen of "
+                                << screen.width() << "x" << screen.height();
+            if (place == places[1]) {
+                const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR",
+                                                            QDir::tempPath() + "/orvane-screens");
+                QDir().mkpath(folder);
+                window->screen()->grabWindow(0).save(folder + "/" + tool.name +
+                                                     "StoredAtTheCorner.png");
+            }
+            UtilitiesServer::Instance().HideTool(tool.tool);
+            WindowTestEnvironment::Settle();
+        }
     }
 }
 

@@ -122,6 +122,7 @@ void CalculatorWindow::load() {
     try {
         move(StoredPlace(settings_.ReadNumber(kSection, "Left", 1500, true),
                          settings_.ReadNumber(kSection, "Top", 1500, true)));
+        KeepWhollyOnScreen(*this);
         setWindowTitle(kTitle);
         keepOnTop_ = settings_.ReadNumber(kSection, "KeepOnTop", -1, true) != 0;
         zemtra::ZemtraWidgets::SetTopmost(this, keepOnTop_);

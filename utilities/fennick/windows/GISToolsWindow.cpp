@@ -187,6 +187,7 @@ void GISToolsWindow::formLoad() {
         const int top = settings.ReadNumber(kSettingsSection, "Top",
                                             (screenHeight - frameGeometry().height() * ty) / 2);
         move(StoredPlace(left, top));
+        KeepWhollyOnScreen(*this);
     });
     step([this] {
         int stored = -1;

@@ -68,6 +68,7 @@ void NoiseDistortionWindow::formLoad() {
         const zemtra::ZemtraSettings settings;
         move(StoredPlace(settings.ReadNumber(kSettingsSection, "Left", 1500),
                          settings.ReadNumber(kSettingsSection, "Top", 1500)));
+        KeepWhollyOnScreen(*this);
         // Recomputes the slots through the field's change handling.
         const double factor = leadingNumber(
             QString::fromStdString(settings.ReadText(kSettingsSection, "CSO Log", "10")));

@@ -47,7 +47,7 @@ class MapOptionsDesktopTest : public testing_support::BridgeFolders {
         BridgeFolders::TearDown();
     }
     static void type(const QString& keys) { orvane::testing::TypeKeys(keys); }
-    static void typeText(const QString& text) { orvane::testing::TypeText(text); }
+    static void typeText(const QString& text, int pace) { orvane::testing::TypeText(text, pace); }
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60000); }
     static QMessageBox* refusal() {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -81,7 +81,7 @@ class MapOptionsDesktopTest : public testing_support::BridgeFolders {
 };
 
 // A leading minus typed into a box emptied it; a number a single cannot hold was stored as its
-// nearest neighbour.
+// nearest neighbour. Typed as fast as the keys come and at a tenth of a second a key.
 TEST_F(MapOptionsDesktopTest, ABoxKeepsWhatIsTypedAndOkStoresItExactlyOrRefusesIt) {
     const bool comma = QLocale().decimalPoint() == QLatin1String(",");
     const struct {
@@ -110,37 +110,39 @@ TEST_F(MapOptionsDesktopTest, ABoxKeepsWhatIsTypedAndOkStoresItExactlyOrRefusesI
                                   options->ConduitWidth(), options->RoadWidth(),
                                   options->StrandOffset(), options->PowerWidth()};
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.keys) + " \"" + c.typed + "\"");
-        const std::vector<float> before = values();
-        MapOptionsDialog form(*options);
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(waitFor([&] { return form.isActiveWindow(); }));
-        auto* box = form.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(c.box));
-        type(c.keys);
-        ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
-        typeText(QString::fromLatin1(c.typed));
-        ASSERT_TRUE(waitFor([&] { return box->text() == c.shown; }))
-            << "the box holds \"" << box->text().toStdString() << "\"";
-        type("Return");  // OK is the default button
-        if (c.told == nullptr) {
-            ASSERT_TRUE(waitFor([&] { return !form.isVisible(); }));
-            EXPECT_EQ(form.result(), QDialog::Accepted);
-            std::vector<float> expected = before;
-            expected[static_cast<std::size_t>(c.box)] = c.stored;
-            EXPECT_EQ(values(), expected);
-            continue;
+    for (const int pace : {0, 100})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.keys) + " \"" + c.typed + "\" at " + std::to_string(pace) +
+                         " ms");
+            const std::vector<float> before = values();
+            MapOptionsDialog form(*options);
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(waitFor([&] { return form.isActiveWindow(); }));
+            auto* box = form.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(c.box));
+            type(c.keys);
+            ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
+            typeText(QString::fromLatin1(c.typed), pace);
+            ASSERT_TRUE(waitFor([&] { return box->text() == c.shown; }))
+                << "the box holds \"" << box->text().toStdString() << "\"";
+            type("Return");  // OK is the default button
+            if (c.told == nullptr) {
+                ASSERT_TRUE(waitFor([&] { return !form.isVisible(); }));
+                EXPECT_EQ(form.result(), QDialog::Accepted);
+                std::vector<float> expected = before;
+                expected[static_cast<std::size_t>(c.box)] = c.stored;
+                EXPECT_EQ(values(), expected);
+                continue;
+            }
+            const auto told = answerRefusal();
+            ASSERT_TRUE(told.has_value()) << "no refusal came";
+            EXPECT_TRUE(told->startsWith(c.told)) << told->toStdString();
+            EXPECT_TRUE(waitFor([&] { return form.isActiveWindow(); }));
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(box->text(), c.shown);
+            EXPECT_EQ(values(), before) << "nothing is stored";
+            form.reject();
         }
-        const auto told = answerRefusal();
-        ASSERT_TRUE(told.has_value()) << "no refusal came";
-        EXPECT_TRUE(told->startsWith(c.told)) << told->toStdString();
-        EXPECT_TRUE(waitFor([&] { return form.isActiveWindow(); }));
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(box->text(), c.shown);
-        EXPECT_EQ(values(), before) << "nothing is stored";
-        form.reject();
-    }
 }
 
 }  // namespace
