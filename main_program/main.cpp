@@ -73,19 +73,27 @@ int main(int argc, char** argv) {
         [&app] { return app.HandledStraightFromALoop(); });
     const kallow::SessionEndSignals endSignals([&sessionEnd](int) { sessionEnd.Request(); });
     // A session manager's log-out first asks for the data to be kept, then tells the program to
-    // die. When it allows no questions, the changed design goes to its recovery copy at once and
-    // the die ends the program as a log-out's signal does, asking nothing. A session that goes
-    // on instead leaves the program as it was, and its ordinary end removes the copy.
+    // die. When it allows questions, Exit's close question is asked while it waits: Yes saves,
+    // and Cancel, or a save that did not happen, cancels the log-out. What is still changed then
+    // goes to its recovery copy, at once when it allows no questions. A session that goes on
+    // leaves the program as it was, and its ordinary end removes the copy. The die itself,
+    // whatever came before it (questions answered, one still up that the manager no longer waits
+    // on, no request at all), ends the program as a log-out's signal does, asking nothing.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&](QSessionManager& manager) {
-                         if (manager.allowsInteraction()) {
-                             app.EndSessionOnQuit(nullptr);
+                         if (!controller)
                              return;
+                         if (manager.allowsInteraction()) {
+                             // The cancel goes with the end of the interaction.
+                             if (!controller->QueryLogOut()) {
+                                 manager.cancel();
+                                 return;
+                             }
+                             manager.release();
                          }
-                         if (controller)
-                             controller->SaveRecoveryCopy();
-                         app.EndSessionOnQuit([&sessionEnd] { sessionEnd.Request(); });
+                         controller->SaveRecoveryCopy();
                      });
+    app.EndSessionOnDie([&sessionEnd] { sessionEnd.Request(); });
     // What ends the run once the program's loop runs, as it ends after the loop has returned.
     std::function<void()> endRun;
     // The display can go before any signal comes (a session whose end closes the X server first,

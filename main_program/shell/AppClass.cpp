@@ -391,6 +391,10 @@ void AppClass::SaveRecoveryCopy() {
         mainForm_->SaveRecoveryCopy();
 }
 
+bool AppClass::QueryLogOut() {
+    return !mainForm_ || mainForm_->QueryLogOut();
+}
+
 // --- Window access ------------------------------------------------------------------------------
 
 MainWindow& AppClass::mainWindow() const {
