@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -139,24 +140,31 @@ int main(int argc, char** argv) {
             // Every client that creates an Application gets a controller of its own; the program
             // ends when the last client lets go and no main window of theirs is shown.
             app.setQuitOnLastWindowClosed(false);
-            orvdesk::ApplicationServer server(QDBusConnection::sessionBus(), [&] {
+            std::optional<orvdesk::ApplicationServer> server;
+            server.emplace(QDBusConnection::sessionBus(), [&] {
                 return std::make_unique<orvdesk::AppClass>(orvdesk::AppClass::Services{
                     &forms, &ui, &settings, orvdesk::SecretStore::Open(), tools.get(),
                     orvdesk::NewJsMacroEngine});
             });
             QString why;
-            if (!server.Register(&why)) {
+            if (!server->Register(&why)) {
                 std::fprintf(stderr, "orvdesk: cannot serve automation: %s\n", qPrintable(why));
                 return 1;
             }
-            lender = &server;
-            served = &server;
-            QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
+            lender = &*server;
+            served = &*server;
+            QObject::connect(&*server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
             orvdesk::UnhandledFaults::InstallExceptionFilter();
             sessionEnd.Started();
             endRun = [&] {
                 sessionEnd.Finish();
+                // The clients' controllers end here, each writing its settings, and not only as
+                // `main` returns: a lost display ends the process from inside the loop, and
+                // `main` never returns then.
+                lender = nullptr;
+                served = nullptr;
+                server.reset();
                 orvdesk::UnhandledFaults::RemoveExceptionFilter();
             };
             const int status = sessionEnd.Requested() ? 0 : app.exec();

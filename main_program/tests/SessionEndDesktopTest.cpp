@@ -112,6 +112,45 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         EXPECT_EQ(program.exitCode(), 0);
     }
 
+    // A client of the program started for automation creates an Application, shows its window
+    // when `shown`, turns the project's AutoCalc off and adds a branch.
+    void scriptChanges(bool shown) {
+        const QString bus = QStringLiteral("Orvdesk.Application");
+        const auto call = [&](const QString& object, const QString& method,
+                              const QStringList& arguments = {}) {
+            return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
+                                     "--method", method} +
+                         arguments);
+        };
+        const QRegularExpression path("'(/Application[^']*)'");
+        QString created;
+        ASSERT_TRUE(waitFor([&] {
+            created = call("/Application", "Orvdesk.Application.Create");
+            return !created.isEmpty();
+        })) << "the program did not serve Orvdesk.Application";
+        const QString object = path.match(created).captured(1);
+        ASSERT_FALSE(object.isEmpty()) << created.toStdString();
+        if (shown) {
+            call(object, "org.freedesktop.DBus.Properties.Set",
+                 {"Orvdesk.Application", "Visible", "<true>"});
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
+                << "the main window did not show";
+        }
+        const QString workspace = path.match(call(object, "org.freedesktop.DBus.Properties.Get",
+                                                  {"Orvdesk.Application", "Workspace"}))
+                                      .captured(1);
+        const QString gotProject = call(workspace, "org.freedesktop.DBus.Properties.Get",
+                                        {"Brannoc.Workspace", "ActiveProject"});
+        const QString project = path.match(gotProject).captured(1);
+        ASSERT_FALSE(project.isEmpty()) << "no project: " << gotProject.toStdString();
+        ASSERT_FALSE(call(project, "org.freedesktop.DBus.Properties.Set",
+                          {"Brannoc.Project", "AutoCalc", "<false>"})
+                         .isEmpty())
+            << "the script's switch was refused";
+        ASSERT_FALSE(call(object, "Orvdesk.Application.CreateNewBranch").isEmpty())
+            << "the script's change was refused";
+    }
+
     // A changed design, shown by the save question of Open, which only a changed one asks.
     void changeAndAsk(const QString& window) {
         keys(window, QStringLiteral("ctrl+n"));
@@ -726,37 +765,46 @@ TEST_F(SessionEndDesktopTest, ALogOutKeepsCodesHeldUnderABoxAndOneHalfTyped) {
     }
 }
 
-// Started for automation, shown or not, the design a script changed is kept as a designer's.
+// Started for automation, shown or not, the design a script changed is kept as a designer's,
+// and the switches the script set are written to the settings as the controller ends.
 TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
+        freshSettings();
         launch({QStringLiteral("--automation")});
-        const QString bus = QStringLiteral("Orvdesk.Application");
-        const auto call = [&](const QString& object, const QString& method,
-                              const QStringList& arguments = {}) {
-            return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
-                                     "--method", method} +
-                         arguments);
-        };
-        QString created;
-        ASSERT_TRUE(waitFor([&] {
-            created = call("/Application", "Orvdesk.Application.Create");
-            return !created.isEmpty();
-        })) << "the program did not serve Orvdesk.Application";
-        const QString object =
-            QRegularExpression("'(/Application[^']*)'").match(created).captured(1);
-        ASSERT_FALSE(object.isEmpty()) << created.toStdString();
-        if (shown) {
-            call(object, "org.freedesktop.DBus.Properties.Set",
-                 {"Orvdesk.Application", "Visible", "<true>"});
-            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
-                << "the main window did not show";
-        }
-        ASSERT_FALSE(call(object, "Orvdesk.Application.CreateNewBranch").isEmpty())
-            << "the script's change was refused";
+        scriptChanges(shown);
+        ASSERT_FALSE(HasFatalFailure());
         const qint64 pid = program.processId();
         end(SIGTERM);
         EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the script's change was lost";
+        EXPECT_EQ(zemtra::ZemtraSettings(user / "settings.ini").ReadNumber(1, "AutoCalc", -1), 0)
+            << "the switch the script set was not written";
+        fs::remove(recoveryCopy(pid));
+    }
+}
+
+// The X server goes first under an automation start: the script's change is kept and its
+// controller's settings are written, as at a log-out's signal.
+TEST_F(SessionEndDesktopTest, TheXServerGoingFirstUnderAnAutomationStartKeepsTheScriptsWork) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        freshSettings();
+        qint64 pid = 0;
+        {
+            OwnDisplay display(folder);
+            ASSERT_FALSE(display.Name().isEmpty()) << "no X server of the test's own came up";
+            const ScopedVariable onIt("DISPLAY", display.Name());
+            launch({QStringLiteral("--automation")});
+            scriptChanges(shown);
+            ASSERT_FALSE(HasFatalFailure());
+            pid = program.processId();
+            display.Kill();
+            ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the script's change was lost";
+        EXPECT_EQ(zemtra::ZemtraSettings(user / "settings.ini").ReadNumber(1, "AutoCalc", -1), 0)
+            << "the switch the script set was not written";
         fs::remove(recoveryCopy(pid));
     }
 }
