@@ -9,22 +9,10 @@
 
 #include <kallow/X11Calls.h>
 #include <xcb/xcb.h>
-#include <X11/Xlib.h>
 
 namespace orvdesk {
 
 struct LostDisplayHook {
-    static int ignoreIOError(Display*) { return 0; }
-    static void outlastXlib() {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr;
-        Display* display = x11 != nullptr ? x11->display() : nullptr;
-        if (display == nullptr)
-            return;
-        XSetIOErrorHandler(&ignoreIOError);
-        XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
-    }
-
     static inline LostDisplay* watching = nullptr;
     static inline QtMessageHandler previous = nullptr;
     static inline bool ending = false;
@@ -41,9 +29,6 @@ struct LostDisplayHook {
         // once).
         for (QWidget* top : QApplication::topLevelWidgets())
             top->setUpdatesEnabled(false);
-        // Some of Qt's requests go through Xlib (a window's title as it hides), whose broken
-        // connection would end the process on the spot: they are let come to nothing instead.
-        outlastXlib();
         try {
             watching->lost_();
         } catch (...) {
