@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -73,19 +74,27 @@ int main(int argc, char** argv) {
         [&app] { return app.HandledStraightFromALoop(); });
     const kallow::SessionEndSignals endSignals([&sessionEnd](int) { sessionEnd.Request(); });
     // A session manager's log-out first asks for the data to be kept, then tells the program to
-    // die. When it allows no questions, the changed design goes to its recovery copy at once and
-    // the die ends the program as a log-out's signal does, asking nothing. A session that goes
-    // on instead leaves the program as it was, and its ordinary end removes the copy.
+    // die. When it allows questions, Exit's close question is asked while it waits: Yes saves,
+    // and Cancel, or a save that did not happen, cancels the log-out. What is still changed then
+    // goes to its recovery copy, at once when it allows no questions. A session that goes on
+    // leaves the program as it was, and its ordinary end removes the copy. The die itself,
+    // whatever came before it (questions answered, one still up that the manager no longer waits
+    // on, no request at all), ends the program as a log-out's signal does, asking nothing.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&](QSessionManager& manager) {
-                         if (manager.allowsInteraction()) {
-                             app.EndSessionOnQuit(nullptr);
+                         if (!controller)
                              return;
+                         if (manager.allowsInteraction()) {
+                             // The cancel goes with the end of the interaction.
+                             if (!controller->QueryLogOut()) {
+                                 manager.cancel();
+                                 return;
+                             }
+                             manager.release();
                          }
-                         if (controller)
-                             controller->SaveRecoveryCopy();
-                         app.EndSessionOnQuit([&sessionEnd] { sessionEnd.Request(); });
+                         controller->SaveRecoveryCopy();
                      });
+    app.EndSessionOnDie([&sessionEnd] { sessionEnd.Request(); });
     // What ends the run once the program's loop runs, as it ends after the loop has returned.
     std::function<void()> endRun;
     // The display can go before any signal comes (a session whose end closes the X server first,
@@ -131,24 +140,31 @@ int main(int argc, char** argv) {
             // Every client that creates an Application gets a controller of its own; the program
             // ends when the last client lets go and no main window of theirs is shown.
             app.setQuitOnLastWindowClosed(false);
-            orvdesk::ApplicationServer server(QDBusConnection::sessionBus(), [&] {
+            std::optional<orvdesk::ApplicationServer> server;
+            server.emplace(QDBusConnection::sessionBus(), [&] {
                 return std::make_unique<orvdesk::AppClass>(orvdesk::AppClass::Services{
                     &forms, &ui, &settings, orvdesk::SecretStore::Open(), tools.get(),
                     orvdesk::NewJsMacroEngine});
             });
             QString why;
-            if (!server.Register(&why)) {
+            if (!server->Register(&why)) {
                 std::fprintf(stderr, "orvdesk: cannot serve automation: %s\n", qPrintable(why));
                 return 1;
             }
-            lender = &server;
-            served = &server;
-            QObject::connect(&server, &orvdesk::ApplicationServer::Idle, &app,
+            lender = &*server;
+            served = &*server;
+            QObject::connect(&*server, &orvdesk::ApplicationServer::Idle, &app,
                              &QCoreApplication::quit);
             orvdesk::UnhandledFaults::InstallExceptionFilter();
             sessionEnd.Started();
             endRun = [&] {
                 sessionEnd.Finish();
+                // The clients' controllers end here, each writing its settings, and not only as
+                // `main` returns: a lost display ends the process from inside the loop, and
+                // `main` never returns then.
+                lender = nullptr;
+                served = nullptr;
+                server.reset();
                 orvdesk::UnhandledFaults::RemoveExceptionFilter();
             };
             const int status = sessionEnd.Requested() ? 0 : app.exec();

@@ -374,6 +374,14 @@ void AppClass::EndSession() {
             if (engine)
                 engine->Stop();
         });
+    // Written before any window is touched: an end whose display has gone may be cut short by
+    // the X library as the windows close. The controller writes them again as it ends.
+    RunQuietly([&] {
+        if (!services_.settings)
+            return;
+        const zemtra::ZemtraSettings::Batch stored(Settings());
+        writeSettings();
+    });
     if (mainForm_) {
         mainForm_->EndSession();
         return;
@@ -389,6 +397,10 @@ void AppClass::EndSession() {
 void AppClass::SaveRecoveryCopy() {
     if (mainForm_)
         mainForm_->SaveRecoveryCopy();
+}
+
+bool AppClass::QueryLogOut() {
+    return !mainForm_ || mainForm_->QueryLogOut();
 }
 
 // --- Window access ------------------------------------------------------------------------------

@@ -177,6 +177,8 @@ class AppClass {
     void EndSession();
     // A session manager asks for the data to be kept where nobody may answer (Forms.h).
     void SaveRecoveryCopy();
+    // A session manager's log-out that allows questions (Forms.h); true without a main window.
+    bool QueryLogOut();
     void AddToRecent(const std::string& file);
     void RefreshItem(const BranchPtr& branch, std::int32_t index);
     void SetFocusTopWindow();

@@ -352,6 +352,10 @@ class MainWindow : public PlacedForm {
     // may yet go on: a changed design goes to its recovery copy, which a log-out then keeps and
     // an ordinary end removes.
     virtual void SaveRecoveryCopy() = 0;
+    // A session manager's log-out that allows questions: the close question is asked as Exit
+    // asks it, and Yes saves. False when the designer cancels or the design was not saved, which
+    // cancels the log-out. The window stays until the log-out ends the session.
+    virtual bool QueryLogOut() = 0;
 
     virtual void StatusText(const std::string& text) = 0;
     virtual void StatusPercent(std::int32_t percent) = 0;

@@ -395,6 +395,10 @@ class RecordingMainWindow : public PlacedDouble<MainWindow>, Recorder {
     void SaveRecoveryCopy() override {
         note("SaveRecoveryCopy");
     }
+    bool QueryLogOut() override {
+        note("QueryLogOut");
+        return closes;
+    }
     void EndSession() override {
         note("EndSession");
         if (app_)

@@ -153,6 +153,7 @@ class MainDouble : public MainWindow {
     void Unload() override {}
     void EndSession() override {}
     void SaveRecoveryCopy() override {}
+    bool QueryLogOut() override { return true; }
     void StatusText(const std::string&) override {}
     void StatusPercent(std::int32_t) override {}
     void StatusProgressVisible(bool) override {}

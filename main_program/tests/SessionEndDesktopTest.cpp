@@ -1,8 +1,9 @@
 // The program ended by the desktop (a log-out sends SIGTERM or SIGHUP, Ctrl+C in its terminal
-// SIGINT, a session manager asks for the data and then says die, or the X server goes first) on
-// a real X server: it ends as Exit ends it, asking nothing, at any moment (a start dialog up, a
-// macro running, a box holding typed codes), with its settings and recent files written and the
-// designer's unsaved work, every code typed, in a recovery copy that the next start offers back.
+// SIGINT, a session manager asks for the data, or asks its questions, and then says die, or the X
+// server goes first) on a real X server: it ends as Exit ends it, asking nothing, at any moment
+// (a start dialog up, a macro running, a box holding typed codes), with its settings and recent
+// files written and the designer's unsaved work, every code typed, in a recovery copy that the
+// next start offers back.
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -109,6 +110,45 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it died by the signal";
         EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    // A client of the program started for automation creates an Application, shows its window
+    // when `shown`, turns the project's AutoCalc off and adds a branch.
+    void scriptChanges(bool shown) {
+        const QString bus = QStringLiteral("Orvdesk.Application");
+        const auto call = [&](const QString& object, const QString& method,
+                              const QStringList& arguments = {}) {
+            return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
+                                     "--method", method} +
+                         arguments);
+        };
+        const QRegularExpression path("'(/Application[^']*)'");
+        QString created;
+        ASSERT_TRUE(waitFor([&] {
+            created = call("/Application", "Orvdesk.Application.Create");
+            return !created.isEmpty();
+        })) << "the program did not serve Orvdesk.Application";
+        const QString object = path.match(created).captured(1);
+        ASSERT_FALSE(object.isEmpty()) << created.toStdString();
+        if (shown) {
+            call(object, "org.freedesktop.DBus.Properties.Set",
+                 {"Orvdesk.Application", "Visible", "<true>"});
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
+                << "the main window did not show";
+        }
+        const QString workspace = path.match(call(object, "org.freedesktop.DBus.Properties.Get",
+                                                  {"Orvdesk.Application", "Workspace"}))
+                                      .captured(1);
+        const QString gotProject = call(workspace, "org.freedesktop.DBus.Properties.Get",
+                                        {"Brannoc.Workspace", "ActiveProject"});
+        const QString project = path.match(gotProject).captured(1);
+        ASSERT_FALSE(project.isEmpty()) << "no project: " << gotProject.toStdString();
+        ASSERT_FALSE(call(project, "org.freedesktop.DBus.Properties.Set",
+                          {"Brannoc.Project", "AutoCalc", "<false>"})
+                         .isEmpty())
+            << "the script's switch was refused";
+        ASSERT_FALSE(call(object, "Orvdesk.Application.CreateNewBranch").isEmpty())
+            << "the script's change was refused";
     }
 
     // A changed design, shown by the save question of Open, which only a changed one asks.
@@ -306,77 +346,210 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSetti
     end(SIGTERM);
 }
 
-// A session manager (xsm) that logs out allowing no questions: the program asks nothing, keeps
-// the unsaved work and ends when the manager says so.
+// A session manager (xsm) with a home of its own, and the program started in its session. Its
+// log-out is driven through its own windows, at places in xsm's own fixed layout.
+class XsmSession {
+  public:
+    enum class Questions { None, Errors, Any };
+
+    explicit XsmSession(const fs::path& folder) : home_(folder / "xsm") {
+        // Its one start command tells the test where it listens.
+        const fs::path address = home_ / "address";
+        // Fresh each time: xsm offers the sessions an earlier one saved instead of starting.
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        std::ofstream(home_ / ".xsmstartup")
+            << "sh -c 'echo \"$SESSION_MANAGER\" > " << address.string() << "'\n";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.string()));
+        env.insert(QStringLiteral("ICEAUTHORITY"), QString::fromStdString(iceKeys().string()));
+        manager_.setProcessEnvironment(env);
+        manager_.start(QStringLiteral("xsm"), {});
+        if (!waitFor([&] { return fs::exists(address) && fs::file_size(address) > 1; }))
+            return;
+        controls_ = windowNamed(QStringLiteral("xsm: Default"));
+        std::getline(std::ifstream(address), listens_);
+    }
+    ~XsmSession() {
+        manager_.kill();
+        manager_.waitForFinished();
+    }
+    XsmSession(const XsmSession&) = delete;
+    XsmSession& operator=(const XsmSession&) = delete;
+
+    static bool Installed() {
+        return !QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty() &&
+               !QStandardPaths::findExecutable(QStringLiteral("iceauth")).isEmpty();
+    }
+    // Empty when the manager did not come up.
+    const QString& Controls() const { return controls_; }
+
+    // Starts `start` as a client of this session.
+    void Join(const std::function<void()>& start) const {
+        const ScopedVariable managed("SESSION_MANAGER", QByteArray::fromStdString(listens_));
+        const ScopedVariable keysAt("ICEAUTHORITY", QByteArray::fromStdString(iceKeys().string()));
+        start();
+    }
+
+    // Shutdown, With Checkpoint; then, in its dialog, a session name (it shuts down no session
+    // without one), the interact style and Shutdown.
+    ::testing::AssertionResult ShutDown(Questions questions) const {
+        xdotool({"windowactivate", "--sync", controls_});
+        xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
+        xdotool({"mousemove", "--window", controls_, "150", "80", "mouseup", "1"});
+        const QString shutdown = windowNamed(QStringLiteral("Shutdown"));
+        if (shutdown.isEmpty())
+            return ::testing::AssertionFailure() << "xsm did not ask how to shut down";
+        xdotool({"windowactivate", "--sync", shutdown});
+        xdotool({"mousemove", "--window", shutdown, "175", "18", "click", "1"});
+        xdotool({"type", "--delay", "50", "Test"});
+        // Any is the one set at first; a click on the one that is set unsets it, and xsm then
+        // crashes.
+        if (questions != Questions::Any)
+            xdotool({"mousemove", "--window", shutdown,
+                     questions == Questions::None ? "150" : "205", "92", "click", "1"});
+        xdotool({"mousemove", "--window", shutdown, "49", "137", "click", "1"});
+        return ::testing::AssertionSuccess();
+    }
+    // Shutdown, Immediately: the manager tells its clients to die, asking them for nothing
+    // first.
+    void ShutDownAtOnce() const {
+        xdotool({"windowactivate", "--sync", controls_});
+        xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
+        xdotool({"mousemove", "--window", controls_, "150", "106", "mouseup", "1"});
+    }
+    // A client that cancelled the shutdown did not save: xsm says so, and its OK gives the
+    // session back.
+    ::testing::AssertionResult AcknowledgeSaveFailure() const {
+        const QString failure = windowNamed(QStringLiteral("Save Failure"));
+        if (failure.isEmpty())
+            return ::testing::AssertionFailure() << "xsm did not say the shutdown was cancelled";
+        xdotool({"windowactivate", "--sync", failure});
+        xdotool({"mousemove", "--window", failure, "16", "101", "click", "1"});
+        if (!waitFor([] { return shown(QStringLiteral("Save Failure")).isEmpty(); }))
+            return ::testing::AssertionFailure() << "xsm's Save Failure stayed up";
+        return ::testing::AssertionSuccess();
+    }
+
+  private:
+    fs::path iceKeys() const { return home_ / ".ICEauthority"; }
+
+    fs::path home_;
+    QProcess manager_;
+    QString controls_;
+    std::string listens_;
+};
+
+// A session manager (xsm) that logs out allowing no questions, or questions about errors only:
+// the program asks nothing, keeps the unsaved work and ends when the manager says so.
 TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingAndKeepsTheWork) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("iceauth")).isEmpty())
+    if (!XsmSession::Installed())
         GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
     const std::string plant = savedPlant();
 
-    // The manager, with a home of its own: its one start command tells the test where it
-    // listens.
-    const fs::path home = folder / "xsm";
-    const fs::path address = home / "address";
-    fs::create_directories(home);
-    std::ofstream(home / ".xsmstartup")
-        << "sh -c 'echo \"$SESSION_MANAGER\" > " << address.string() << "'\n";
-    const fs::path iceKeys = home / ".ICEauthority";
-    QProcess manager;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
-    env.insert(QStringLiteral("ICEAUTHORITY"), QString::fromStdString(iceKeys.string()));
-    manager.setProcessEnvironment(env);
-    manager.start(QStringLiteral("xsm"), {});
-    struct Ended {
-        QProcess& process;
-        ~Ended() {
-            process.kill();
-            process.waitForFinished();
-        }
-    } ended{manager};
-    ASSERT_TRUE(waitFor([&] { return fs::exists(address) && fs::file_size(address) > 1; }))
-        << "xsm did not start";
-    const QString controls = windowNamed(QStringLiteral("xsm: Default"));
-    ASSERT_FALSE(controls.isEmpty()) << "xsm showed no window";
-    std::string listens;
-    std::getline(std::ifstream(address), listens);
+    for (const auto& [questions, name] : {std::pair{XsmSession::Questions::None, "none"},
+                                          {XsmSession::Questions::Errors, "errors"}}) {
+        SCOPED_TRACE(std::string("questions: ") + name);
+        freshSettings();
+        const XsmSession session(folder);
+        ASSERT_FALSE(session.Controls().isEmpty()) << "xsm did not start";
+        session.Join([&] { launch({QString::fromStdString(plant)}); });
+        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        changeAndAsk(window);
+        keys(windowNamed(QStringLiteral("Open")), QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
+            << "the save question stayed up";
+        const qint64 pid = program.processId();
 
-    {
-        const ScopedVariable managed("SESSION_MANAGER", QByteArray::fromStdString(listens));
-        const ScopedVariable keysAt("ICEAUTHORITY", QByteArray::fromStdString(iceKeys.string()));
-        launch({QString::fromStdString(plant)});
+        ASSERT_TRUE(session.ShutDown(questions));
+
+        ASSERT_TRUE(program.waitForFinished(60000))
+            << "the program did not end: "
+            << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save");
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        EXPECT_EQ(program.exitCode(), 0);
+        const fs::path copy = recoveryCopy(pid);
+        ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
+        zemtra::ZemtraSettings after(user / "settings.ini");
+        EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+        fs::remove(copy);
     }
-    const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
-    changeAndAsk(window);
-    keys(windowNamed(QStringLiteral("Open")), QStringLiteral("Escape"));
-    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
-        << "the save question stayed up";
-    const qint64 pid = program.processId();
+}
 
-    // Shutdown, With Checkpoint; then, in its dialog, a session name (it shuts down no session
-    // without one), Interact Style None and Shutdown: places in xsm's own fixed layout.
-    xdotool({"windowactivate", "--sync", controls});
-    xdotool({"mousemove", "--window", controls, "143", "50", "mousedown", "1"});
-    xdotool({"mousemove", "--window", controls, "150", "80", "mouseup", "1"});
-    const QString shutdown = windowNamed(QStringLiteral("Shutdown"));
-    ASSERT_FALSE(shutdown.isEmpty()) << "xsm did not ask how to shut down";
-    xdotool({"windowactivate", "--sync", shutdown});
-    xdotool({"mousemove", "--window", shutdown, "175", "18", "click", "1"});
-    xdotool({"type", "--delay", "50", "Test"});
-    xdotool({"mousemove", "--window", shutdown, "150", "92", "click", "1"});
-    xdotool({"mousemove", "--window", shutdown, "49", "137", "click", "1"});
+// A session manager (xsm) that logs out allowing questions asks them while it waits, once: the
+// close question of Exit, whose Cancel cancels the log-out. Its die then ends the program as a
+// log-out does, asking nothing again, whatever came before it: the question answered, a log-out
+// cancelled there, or none at all (a shutdown at once). The unsaved work is kept and the
+// settings are written.
+TEST_F(SessionEndDesktopTest, ASessionManagersDieAfterItsQuestionsAsksNothingMoreAndKeepsTheWork) {
+    if (!XsmSession::Installed())
+        GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
+    const std::string plant = savedPlant();
 
-    ASSERT_TRUE(program.waitForFinished(60000))
-        << "the program did not end: "
-        << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save");
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
-    EXPECT_EQ(program.exitCode(), 0);
-    const fs::path copy = recoveryCopy(pid);
-    ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
-    zemtra::ZemtraSettings after(user / "settings.ini");
-    EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+    struct Case {
+        const char* what;
+        // From the changed design shown to the manager's die.
+        std::function<void(const XsmSession&)> logOut;
+    };
+    const auto askedWhileTheManagerWaits = [] {
+        const QString asked = windowNamed(QStringLiteral("Exit Orvane"));
+        EXPECT_FALSE(asked.isEmpty()) << "the log-out asked nothing";
+        return asked;
+    };
+    const std::vector<Case> cases{
+        {"No answered",
+         [&](const XsmSession& session) {
+             ASSERT_TRUE(session.ShutDown(XsmSession::Questions::Any));
+             const QString asked = askedWhileTheManagerWaits();
+             ASSERT_FALSE(asked.isEmpty());
+             keys(asked, QStringLiteral("alt+n"));
+         }},
+        {"shut down at once", [](const XsmSession& session) { session.ShutDownAtOnce(); }},
+        {"cancelled, then shut down at once",
+         [&](const XsmSession& session) {
+             ASSERT_TRUE(session.ShutDown(XsmSession::Questions::Any));
+             const QString asked = askedWhileTheManagerWaits();
+             ASSERT_FALSE(asked.isEmpty());
+             keys(asked, QStringLiteral("Escape"));
+             ASSERT_TRUE(session.AcknowledgeSaveFailure());
+             ASSERT_EQ(program.state(), QProcess::Running) << "the cancelled log-out ended it";
+             EXPECT_FALSE(shown(QStringLiteral("Orvane - [Plant]")).isEmpty())
+                 << "the cancelled log-out closed the design";
+             session.ShutDownAtOnce();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        const XsmSession session(folder);
+        ASSERT_FALSE(session.Controls().isEmpty()) << "xsm did not start";
+        session.Join([&] { launch({QString::fromStdString(plant)}); });
+        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        changeAndAsk(window);
+        keys(windowNamed(QStringLiteral("Open")), QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
+            << "the save question stayed up";
+        const qint64 pid = program.processId();
+
+        c.logOut(session);
+        ASSERT_FALSE(HasFatalFailure());
+
+        ASSERT_TRUE(program.waitForFinished(60000))
+            << "the program did not end: "
+            << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save again");
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        EXPECT_EQ(program.exitCode(), 0);
+        const fs::path copy = recoveryCopy(pid);
+        ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
+        EXPECT_EQ(originOf(copy), plant);
+        zemtra::ZemtraSettings after(user / "settings.ini");
+        EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+        EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
+            << "the main window's place was not written";
+        fs::remove(copy);
+    }
 }
 
 // The cores this process may run on: a `taskset` or a container may leave it fewer than the
@@ -592,37 +765,46 @@ TEST_F(SessionEndDesktopTest, ALogOutKeepsCodesHeldUnderABoxAndOneHalfTyped) {
     }
 }
 
-// Started for automation, shown or not, the design a script changed is kept as a designer's.
+// Started for automation, shown or not, the design a script changed is kept as a designer's,
+// and the switches the script set are written to the settings as the controller ends.
 TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
+        freshSettings();
         launch({QStringLiteral("--automation")});
-        const QString bus = QStringLiteral("Orvdesk.Application");
-        const auto call = [&](const QString& object, const QString& method,
-                              const QStringList& arguments = {}) {
-            return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
-                                     "--method", method} +
-                         arguments);
-        };
-        QString created;
-        ASSERT_TRUE(waitFor([&] {
-            created = call("/Application", "Orvdesk.Application.Create");
-            return !created.isEmpty();
-        })) << "the program did not serve Orvdesk.Application";
-        const QString object =
-            QRegularExpression("'(/Application[^']*)'").match(created).captured(1);
-        ASSERT_FALSE(object.isEmpty()) << created.toStdString();
-        if (shown) {
-            call(object, "org.freedesktop.DBus.Properties.Set",
-                 {"Orvdesk.Application", "Visible", "<true>"});
-            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
-                << "the main window did not show";
-        }
-        ASSERT_FALSE(call(object, "Orvdesk.Application.CreateNewBranch").isEmpty())
-            << "the script's change was refused";
+        scriptChanges(shown);
+        ASSERT_FALSE(HasFatalFailure());
         const qint64 pid = program.processId();
         end(SIGTERM);
         EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the script's change was lost";
+        EXPECT_EQ(zemtra::ZemtraSettings(user / "settings.ini").ReadNumber(1, "AutoCalc", -1), 0)
+            << "the switch the script set was not written";
+        fs::remove(recoveryCopy(pid));
+    }
+}
+
+// The X server goes first under an automation start: the script's change is kept and its
+// controller's settings are written, as at a log-out's signal.
+TEST_F(SessionEndDesktopTest, TheXServerGoingFirstUnderAnAutomationStartKeepsTheScriptsWork) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        freshSettings();
+        qint64 pid = 0;
+        {
+            OwnDisplay display(folder);
+            ASSERT_FALSE(display.Name().isEmpty()) << "no X server of the test's own came up";
+            const ScopedVariable onIt("DISPLAY", display.Name());
+            launch({QStringLiteral("--automation")});
+            scriptChanges(shown);
+            ASSERT_FALSE(HasFatalFailure());
+            pid = program.processId();
+            display.Kill();
+            ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the script's change was lost";
+        EXPECT_EQ(zemtra::ZemtraSettings(user / "settings.ini").ReadNumber(1, "AutoCalc", -1), 0)
+            << "the switch the script set was not written";
         fs::remove(recoveryCopy(pid));
     }
 }

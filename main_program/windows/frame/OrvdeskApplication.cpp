@@ -24,15 +24,21 @@ OrvdeskApplication::~OrvdeskApplication() = default;
 bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
     // Events of the bus's own thread are not the program's handling.
     const bool own = QThread::currentThread() == thread();
+    const bool fromManager = own && fromSessionManager(receiver, event);
     struct Handling {
         std::vector<int>* levels;
+        std::vector<std::size_t>* managerMessages;
         ~Handling() {
             if (levels)
                 levels->pop_back();
+            if (managerMessages)
+                managerMessages->pop_back();
         }
-    } handling{own ? &loopsAtHandling_ : nullptr};
+    } handling{own ? &loopsAtHandling_ : nullptr, fromManager ? &managerMessages_ : nullptr};
     if (own)
         loopsAtHandling_.push_back(QThread::currentThread()->loopLevel());
+    if (fromManager)
+        managerMessages_.push_back(loopsAtHandling_.size() - 1);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -46,9 +52,20 @@ bool OrvdeskApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+bool OrvdeskApplication::fromSessionManager(const QObject* receiver, const QEvent* event) {
+    // Qt's X platform reads the session manager's connection through a socket notifier owned by
+    // an object of its own; the notifier's activation is the manager's message.
+    if (event->type() != QEvent::SockAct || receiver == nullptr || receiver->parent() == nullptr)
+        return false;
+    return qstrcmp(receiver->parent()->metaObject()->className(), "QSmSocketReceiver") == 0;
+}
+
 bool OrvdeskApplication::event(QEvent* event) {
-    if (event->type() == QEvent::Quit && endOnQuit_) {
-        endOnQuit_();
+    // The manager's die is the one quit sent straight from its message; a quit of the program's
+    // own (the last window closed, an automation server gone idle) comes from elsewhere.
+    if (event->type() == QEvent::Quit && endOnDie_ && loopsAtHandling_.size() >= 2 &&
+        !managerMessages_.empty() && managerMessages_.back() == loopsAtHandling_.size() - 2) {
+        endOnDie_();
         return true;
     }
     return QApplication::event(event);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -29,10 +30,12 @@ class OrvdeskApplication : public QApplication {
     // end windows that the code below it may still be using.
     bool HandledStraightFromALoop() const;
 
-    // A session manager that asked for the data to be kept and allowed no questions is ending
-    // the session: the quit it sends next (its die) runs `end` instead of closing the windows,
-    // which would ask about a changed design with nobody there to answer.
-    void EndSessionOnQuit(std::function<void()> end) { endOnQuit_ = std::move(end); }
+    // A session manager's die ends the session whatever came before it: a log-out that allowed
+    // no questions, one whose questions were answered, one the manager gave up waiting on while a
+    // question is up, or one it ends at once. Its quit runs `end` instead of closing the windows,
+    // which would ask about a changed design with nobody there to answer. Any other quit closes
+    // the windows as ever.
+    void EndSessionOnDie(std::function<void()> end) { endOnDie_ = std::move(end); }
 
     static constexpr const char* kSource = "Orvdesk.OrvdeskApplication.Notify";
 
@@ -40,12 +43,17 @@ class OrvdeskApplication : public QApplication {
     bool event(QEvent* event) override;
 
   private:
+    // Whether `event` for `receiver` is a message of the session manager arriving.
+    static bool fromSessionManager(const QObject* receiver, const QEvent* event);
+
     AppClass* controller_ = nullptr;
-    std::function<void()> endOnQuit_;
+    std::function<void()> endOnDie_;
     std::unique_ptr<LostWindows> lostWindows_;
     // The number of running event loops when each event being handled on the program's thread
     // came in, outermost first.
     std::vector<int> loopsAtHandling_;
+    // The places in `loopsAtHandling_` of the session manager's messages being handled.
+    std::vector<std::size_t> managerMessages_;
 };
 
 }  // namespace orvdesk

@@ -61,6 +61,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void QuitComing() override;
     void EndSession() override;
     void SaveRecoveryCopy() override;
+    bool QueryLogOut() override;
 
     void StatusText(const std::string& text) override;
     void StatusPercent(std::int32_t percent) override;

@@ -324,6 +324,16 @@ void QtMainWindow::SaveRecoveryCopy() {
     autoSave_->SaveRecoveryCopy();
 }
 
+bool QtMainWindow::QueryLogOut() {
+    if (unloaded_ || !app_)
+        return true;
+    const bool goOn = queryUnload();
+    // Asked or not, the question is over: keys go where they are typed again.
+    if (typeAhead_ != nullptr)
+        typeAhead_->StopDropping();
+    return goOn;
+}
+
 void QtMainWindow::enterTypedCodes() {
     // Codes typed under a box that is still up count as typed, as once it is answered.
     if (typeAhead_->BoxUp()) {
