@@ -1061,14 +1061,17 @@ TEST_F(DialogKeysDesktopTest, KeysTypedUnderAPoweringBoxOverFindGoToFindWhat) {
                     "the text in Find what", [&] { return what->text() == "103"; },
                     [&] { window_->PoweringNotice(brannoc::orvdResultPowerNoPowerSupply); })
                 .Then("the Powering box in front", inFront("Powering", box), [&] { clickAt(what); })
-                .Then("the box in front after the click", inFront("Powering", box),
-                      [&] {
-                          // The end of a code typed under the box is the code's, not the box's.
-                          type("8 8 Return");
-                          QTest::qWait(300);
-                          EXPECT_TRUE(box != nullptr && box->isVisible());
-                          answer(box, how);
-                      })
+                .Then(
+                    "the box in front after the click", inFront("Powering", box),
+                    [&] {
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(
+                            QString::fromStdString(picture("box-over-find-clicked-xvfb").string()));
+                        // The end of a code typed under the box is the code's, not the box's.
+                        type("8 8 Return");
+                        QTest::qWait(300);
+                        EXPECT_TRUE(box != nullptr && box->isVisible());
+                        answer(box, how);
+                    })
                 .Then("the search's box in front", inFront("Find", box),
                       [&] {
                           EXPECT_EQ(what->text(), "10388");
