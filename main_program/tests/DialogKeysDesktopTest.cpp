@@ -916,5 +916,176 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedUnderAPoweringBoxTakesTheKeysTy
     }
 }
 
+// Keys typed by xdotool `pace` milliseconds apart while the program runs on, as a designer
+// types them: the program reads each key as it comes rather than all of them once they are in.
+class TypingAtPace {
+  public:
+    TypingAtPace(const QString& keys, int pace) {
+        run_.start("xdotool",
+                   QStringList{"key", "--clearmodifiers", "--delay", QString::number(pace)} +
+                       keys.split(' '));
+    }
+    ~TypingAtPace() { run_.waitForFinished(10000); }
+    TypingAtPace(const TypingAtPace&) = delete;
+    TypingAtPace& operator=(const TypingAtPace&) = delete;
+    bool Done() {
+        if (run_.state() != QProcess::NotRunning)
+            return false;
+        EXPECT_EQ(run_.exitCode(), 0) << run_.readAllStandardError().toStdString();
+        return true;
+    }
+
+  private:
+    QProcess run_;
+};
+
+// A code, Ctrl+H or Ctrl+F, Escape or Return and a search text typed in one go, at a
+// designer's pace or faster: the Powering box the code brings comes up before the shortcut is
+// read, or over the dialog the shortcut opened. Either way the search text ends in Find what.
+// A click in Find what while the box is up leaves the box in front, and once it is answered the
+// dialog has the keyboard: a text and Enter search, Escape closes it, and opened again it takes
+// keys as before. Nothing of it reaches the sheet.
+TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatIsTypedInIt) {
+    project_->SetAutoPower(true);
+    const std::vector<std::string> before = codes();
+    std::vector<std::string> expected = before;
+    for (const int pace : {20, 150}) {
+        for (const char* keys : {"ctrl+h", "ctrl+f"}) {
+            for (const char* ends : {"Escape", "Return"}) {
+                SCOPED_TRACE(std::string(keys) + " " + ends + " at " + std::to_string(pace));
+                QPointer<QMessageBox> box;
+                QPointer<QWidget> find;
+                QLineEdit* what = nullptr;
+                std::unique_ptr<TypingAtPace> typing;
+                bool boxUp = false;
+                const auto findShown = [&] {
+                    find = shown([](QWidget* w) { return w->objectName() == "frmFindReplace"; });
+                    what = find ? find->findChild<QLineEdit*>("txtFind") : nullptr;
+                    return what != nullptr;
+                };
+                const auto findInFront = [&] {
+                    return findShown() && noPoweringBox() && hasKeyboard(find);
+                };
+                const auto typeAtPace = [&](const QString& text) {
+                    typing = std::make_unique<TypingAtPace>(text, pace);
+                };
+                const auto typed = [&] { return typing->Done(); };
+                const std::string failed =
+                    Designer()
+                        .Do("type it all",
+                            [&] {
+                                typeAtPace(QStringLiteral("1 0 1 Return %1 %2 1 0 3")
+                                               .arg(QLatin1String(keys), QLatin1String(ends)));
+                            })
+                        .Then("typed", typed)
+                        .Then(
+                            "the search text in Find what, and the box answered or in front",
+                            [&] {
+                                return findShown() && what->text() == "103" &&
+                                       (noPoweringBox() ? hasKeyboard(find)
+                                                        : inFront("Powering", box)());
+                            },
+                            [&] {
+                                boxUp = !noPoweringBox();
+                                clickAt(what);
+                            })
+                        .Then(
+                            "the box still in front, or the dialog",
+                            [&] { return boxUp ? inFront("Powering", box)() : findInFront(); },
+                            [&] {
+                                if (boxUp)
+                                    type("Return");
+                                else
+                                    typeAtPace("8 8 Return");
+                            })
+                        .Then(
+                            "the dialog in front once the box is answered",
+                            [&] { return !boxUp || findInFront(); },
+                            [&] {
+                                if (boxUp) {
+                                    clickAt(what);
+                                    typeAtPace("8 8 Return");
+                                }
+                            })
+                        .Then(
+                            "the search's box in front",
+                            [&] { return typed() && inFront("Find", box)(); },
+                            [&] {
+                                EXPECT_EQ(what->text(), "10388");
+                                answer(box, Answer::Escape);
+                            })
+                        .Then("the dialog in front again", findInFront, [&] { type("Escape"); })
+                        .Then(
+                            "the dialog closed and the sheet in front",
+                            [&] { return !find->isVisible() && hasKeyboard(window_); },
+                            [&] { typeAtPace(keys); })
+                        .Then(
+                            "the dialog reopened", [&] { return typed() && findInFront(); },
+                            [&] { typeAtPace("4 2"); })
+                        .Then(
+                            "the keys in Find what again",
+                            [&] { return typed() && what->text() == "42"; },
+                            [&] { type("Escape"); })
+                        .Then("the dialog closed again",
+                              [&] { return !find->isVisible() && hasKeyboard(window_); })
+                        .Run(20000);
+                EXPECT_EQ(failed, "");
+                expected.push_back("101.7");
+                EXPECT_EQ(codes(), expected);
+                toKeyInRow();
+            }
+        }
+    }
+}
+
+// A Powering box that comes up over Find and Replace, raised by a script's recalculation while
+// the dialog has the keyboard: a click in Find what leaves the box in front with the keyboard;
+// what is typed there, once the box is answered, goes to Find what, which the dialog then has.
+TEST_F(DialogKeysDesktopTest, KeysTypedUnderAPoweringBoxOverFindGoToFindWhat) {
+    const std::vector<std::string> before = codes();
+    for (const Answer how : {Answer::Enter, Answer::Click}) {
+        SCOPED_TRACE(nameOf(how));
+        QPointer<QMessageBox> box;
+        QPointer<QWidget> find;
+        QLineEdit* what = nullptr;
+        const auto findInFront = [&] {
+            find = shown([](QWidget* w) { return w->objectName() == "frmFindReplace"; });
+            what = find ? find->findChild<QLineEdit*>("txtFind") : nullptr;
+            return what != nullptr && noPoweringBox() && hasKeyboard(find);
+        };
+        const std::string failed =
+            Designer()
+                .Do("open Replace", [] { type("ctrl+h"); })
+                .Then("the dialog in front", findInFront, [] { type("1 0 3"); })
+                .Then(
+                    "the text in Find what", [&] { return what->text() == "103"; },
+                    [&] { window_->PoweringNotice(brannoc::orvdResultPowerNoPowerSupply); })
+                .Then("the Powering box in front", inFront("Powering", box), [&] { clickAt(what); })
+                .Then(
+                    "the box in front after the click", inFront("Powering", box),
+                    [&] {
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(
+                            QString::fromStdString(picture("box-over-find-clicked-xvfb").string()));
+                        // The end of a code typed under the box is the code's, not the box's.
+                        type("8 8 Return");
+                        QTest::qWait(300);
+                        EXPECT_TRUE(box != nullptr && box->isVisible());
+                        answer(box, how);
+                    })
+                .Then("the search's box in front", inFront("Find", box),
+                      [&] {
+                          EXPECT_EQ(what->text(), "10388");
+                          answer(box, Answer::Escape);
+                      })
+                .Then("the dialog in front again", findInFront, [] { type("Escape"); })
+                .Then("the dialog closed and the sheet in front",
+                      [&] { return !find->isVisible() && hasKeyboard(window_); })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
+        EXPECT_EQ(codes(), before);
+        toKeyInRow();
+    }
+}
+
 }  // namespace
 }  // namespace orvdesk

@@ -108,6 +108,15 @@ void TypeAheadKeys::HoldWhileBoxIsUp() {
     box_ = nullptr;
     for_ = sheetOf(owner_->focusWidget());
     forKnown_ = !for_.isNull();
+    // A dialog of the owner's that had the keyboard as the box came up over it (Find and
+    // Replace, opened by a shortcut typed right after the code that brought the box): what is
+    // typed under the box was typed for that dialog, not for the sheet behind it.
+    QWidget* active = QApplication::activeWindow();
+    forDialog_ = active != nullptr && active != owner_->window() && active->isVisible() &&
+                         active->windowType() == Qt::Dialog && ownWindow(active) &&
+                         kallow::TakesInput(active)
+                     ? active
+                     : nullptr;
 }
 
 void TypeAheadKeys::Drop() {
@@ -123,8 +132,19 @@ QString TypeAheadKeys::HandOn(QWidget* current) {
     // the sheet in front), the keys go to the sheet in front.
     if (!forKnown_)
         for_ = current;
+    if (takesHeldKeys(forDialog_)) {
+        // The dialog gets the keyboard back before the window manager picks a window for it,
+        // and the keys wait until it has it.
+        forDialog_->raise();
+        forDialog_->activateWindow();
+        kallow::XKeyboardTo(forDialog_);
+        if (!forDialog_->isActiveWindow()) {
+            comingUp_ = forDialog_.data();
+            comingUpWait_.start();
+        }
+    }
     for (Key& key : held_) {
-        key.forSheet = true;
+        key.forSheet = !takesHeldKeys(forDialog_);
         key.sheet = for_;
         queued_.push_back(key);
     }
@@ -280,6 +300,30 @@ bool TypeAheadKeys::keyForAnotherWindow(QWidget* at, QKeyEvent* key) {
     else if (key->type() == QEvent::KeyPress)
         queue(key);
     return true;
+}
+
+bool TypeAheadKeys::takesHeldKeys(const QWidget* dialog) const {
+    return dialog != nullptr && dialog->isVisible() && kallow::TakesInput(dialog);
+}
+
+void TypeAheadKeys::keepBoxInFront(QWidget* window) {
+    // A click on a window of the owner's behind the box (a dialog the window manager raises
+    // above it) leaves the box in front, as a modal box stays: what is typed goes on reaching
+    // the box the designer sees, not a window that looks as if it had the keyboard.
+    if (!behindTheBox() || box_.isNull() || !box_->isVisible() || window == box_.data() ||
+        !window->isWindow() || !ownWindow(window))
+        return;
+    const QPointer<QWidget> box = box_;
+    QMetaObject::invokeMethod(
+        this,
+        [box] {
+            if (box.isNull() || !box->isVisible() || box->isActiveWindow())
+                return;
+            box->raise();
+            box->activateWindow();
+            kallow::XKeyboardTo(box);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TypeAheadKeys::ownWindow(const QWidget* window) const {
@@ -494,6 +538,8 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             stopWaitingForWindow();
         return false;
     }
+    if (type == QEvent::WindowActivate && watched->isWidgetType())
+        keepBoxInFront(static_cast<QWidget*>(watched));
     if (type == QEvent::FocusIn || (type == QEvent::WindowActivate && watched->isWidgetType() &&
                                     static_cast<QWidget*>(watched)->isWindow())) {
         // The window coming up has the keyboard: keys reach it from here on.
@@ -525,7 +571,8 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (!holding_ && inBox(watched) && box_->isHidden()) {
             if (type == QEvent::KeyPress && !isModifier(key->key())) {
                 QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
-                const bool forSheet = sheet != nullptr && !boxKeysFollow_;
+                const bool forSheet =
+                    sheet != nullptr && !boxKeysFollow_ && !takesHeldKeys(forDialog_);
                 queued_.push_back({key->key(), key->modifiers(), key->text(), forSheet, sheet});
                 handOnQueued();
             }

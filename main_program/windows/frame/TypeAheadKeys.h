@@ -27,8 +27,11 @@ class BlockedKeys;
 // Escape or Space that end or belong to a code held; only Enter, Escape or Space with no code
 // held answer the box. Mouse input to the windows behind it is refused as a modal box would. A
 // modal dialog or box that comes up over it (a script's message, an auto-save failure) is left
-// to the toolkit's own modality and answered first. Once the box is gone the held keys go to
+// to the toolkit's own modality and answered first. A window of the owner's that the designer
+// clicks while the box is up leaves the box in front. Once the box is gone the held keys go to
 // the sheet as Qt key events, as if typed there; a menu shortcut among them runs its command.
+// When a dialog of the owner's had the keyboard as the box came up (Find and Replace, opened
+// just before it), they were typed for that dialog, which gets them and the keyboard back.
 //
 // A dialog or window that comes up while the designer works in the program (a command opened
 // it) has the keyboard from that moment on. Keys the window system still sends to the window
@@ -90,6 +93,8 @@ class TypeAheadKeys : public QObject {
     bool behindTheBox() const;
     bool landsInClosedWindow(QObject* watched) const;
     bool ownWindow(const QWidget* window) const;
+    bool takesHeldKeys(const QWidget* dialog) const;
+    void keepBoxInFront(QWidget* window);
     void dialogClosed(QWidget* dialog);
     void modalGoing(QWidget* unblocked);
     void windowShown(QWidget* window);
@@ -108,6 +113,9 @@ class TypeAheadKeys : public QObject {
     // The sheet that had the keyboard when the box came up, and whether one had.
     QPointer<QWidget> for_;
     bool forKnown_ = false;
+    // The dialog of the owner's that had the keyboard when the box came up: the keys held are
+    // its, and it gets the keyboard back once the box is answered.
+    QPointer<QWidget> forDialog_;
     // A code is held part typed: Enter, Escape and Space are its, not the box's.
     bool codeHeld_ = false;
     std::vector<Key> held_;
