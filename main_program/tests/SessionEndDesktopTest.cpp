@@ -394,9 +394,7 @@ class XsmSession {
     // Shutdown, With Checkpoint; then, in its dialog, a session name (it shuts down no session
     // without one), the interact style and Shutdown.
     ::testing::AssertionResult ShutDown(Questions questions) const {
-        xdotool({"windowactivate", "--sync", controls_});
-        xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
-        xdotool({"mousemove", "--window", controls_, "150", "80", "mouseup", "1"});
+        chooseFromShutdownMenu(80);
         const QString shutdown = windowNamed(QStringLiteral("Shutdown"));
         if (shutdown.isEmpty())
             return ::testing::AssertionFailure() << "xsm did not ask how to shut down";
@@ -414,9 +412,7 @@ class XsmSession {
     // Shutdown, Immediately: the manager tells its clients to die, asking them for nothing
     // first.
     void ShutDownAtOnce() const {
-        xdotool({"windowactivate", "--sync", controls_});
-        xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
-        xdotool({"mousemove", "--window", controls_, "150", "106", "mouseup", "1"});
+        chooseFromShutdownMenu(106);
     }
     // A client that cancelled the shutdown did not save: xsm says so, and its OK gives the
     // session back.
@@ -433,6 +429,26 @@ class XsmSession {
 
   private:
     fs::path iceKeys() const { return home_ / ".ICEauthority"; }
+
+    // The windows on the screen, the menus that pop up over it among them.
+    static int topWindows() {
+        return static_cast<int>(
+            xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--name", ""})
+                .split('\n', Qt::SkipEmptyParts)
+                .size());
+    }
+
+    // Presses the Shutdown button and releases on the item at `itemY`. The menu pops up once xsm
+    // has read the press: a release sent before that goes to the button and leaves the menu up
+    // with nothing chosen, so on a busy machine the release waits for the menu.
+    void chooseFromShutdownMenu(int itemY) const {
+        xdotool({"windowactivate", "--sync", controls_});
+        const int before = topWindows();
+        xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
+        waitFor([&] { return topWindows() > before; }, 10000);
+        xdotool({"mousemove", "--window", controls_, "150", QString::number(itemY), "mouseup",
+                 "1"});
+    }
 
     fs::path home_;
     QProcess manager_;
