@@ -36,7 +36,8 @@ class ShellUi {
     // automation::Error.
     virtual std::optional<std::string> ChooseFile(const FileDialog& dialog) = 0;
     virtual void SetPointer(Pointer pointer) = 0;
-    // Lets pending window messages run once.
+    // Lets pending window messages run once; what the designer types meanwhile waits for the work
+    // that follows (a save, a load), which it was typed after.
     virtual void DoEvents() = 0;
     virtual float TwipsPerPixelX() const = 0;
     virtual float TwipsPerPixelY() const = 0;

@@ -36,6 +36,7 @@
 
 #include "MainProgramActivation.h"
 #include "PlantBuilder.h"
+#include "XdotoolKeys.h"
 
 namespace {
 
@@ -664,6 +665,8 @@ class AutomationDesktopTest : public AutomationBusTest {
 
     // Runs xdotool on the test's X server and gives what it printed.
     static QString xdotool(const QStringList& arguments) {
+        if (arguments.first().startsWith(QLatin1String("get")))
+            return orvane::testing::XdotoolAnswer(arguments);
         QProcess process;
         process.start("xdotool", arguments);
         if (!process.waitForFinished(10'000)) {
@@ -673,18 +676,12 @@ class AutomationDesktopTest : public AutomationBusTest {
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    // The shown top-level windows whose title matches `title`; -1 when xdotool failed.
+    // The shown top-level windows whose title matches `title`.
     static int windowsTitled(const QString& title) {
-        QProcess xdotool;
-        xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--name", title});
-        if (!xdotool.waitForFinished(10'000)) {
-            xdotool.kill();
-            xdotool.waitForFinished();
-            return -1;
-        }
-        return static_cast<int>(QString::fromUtf8(xdotool.readAllStandardOutput())
-                                    .split('\n', Qt::SkipEmptyParts)
-                                    .size());
+        return static_cast<int>(
+            orvane::testing::XdotoolAnswer({"search", "--all", "--onlyvisible", "--name", title})
+                .split('\n', Qt::SkipEmptyParts)
+                .size());
     }
 
     pid_t pid = 0;

@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "XdotoolKeys.h"
+
 #include <zemtra/ZemtraSettings.h>
 
 namespace orvdesk::testing {
 
 // What `tool` printed; empty when it failed, found nothing or did not answer within 30 s.
 inline QString AnswerOf(const QString& tool, const QStringList& arguments) {
+    if (tool == QLatin1String("xdotool"))
+        return orvane::testing::XdotoolAnswer(arguments);
     QProcess run;
     run.start(tool, arguments);
     if (!run.waitForFinished(30000)) {

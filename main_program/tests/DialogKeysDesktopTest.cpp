@@ -3,8 +3,10 @@
 // opened it, boxes that meet are all answered, and every box comes up on top of the window in
 // front. ctest runs this file once in English and once under a comma-decimal locale.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -546,6 +548,53 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
         }
     }
     qApp->removeEventFilter(&closed);
+}
+
+// Keys the window system sends to the window behind the file dialog are held for the dialog and
+// sent on to it once it has the keyboard. When the first letter of the name has opened its list
+// of completions by then, Qt hands those keys to the list, which passes them to the name: the
+// rest of the name and the Enter behind it reach the dialog, and the design is saved under it.
+TEST_F(DialogKeysDesktopTest, KeysHeldForTheFileDialogReachTheNameThroughItsListOfCompletions) {
+    const std::filesystem::path design = folder_ / "design.dsgn";
+    project_->Save(design.string());
+    std::filesystem::copy_file(design, folder_ / "plan7 old.dsgn");
+    const std::vector<std::string> before = codes();
+    QPointer<QFileDialog> dialog;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); }, [] { type("alt+f a"); })
+            .Then(
+                "the file dialog in front",
+                [&] {
+                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    return dialog != nullptr && hasKeyboard(dialog);
+                },
+                [] { type("p"); })
+            .Then(
+                "the list of completions up",
+                [&] {
+                    const QCompleter* completer =
+                        dialog->findChild<QLineEdit*>("fileNameEdit")->completer();
+                    return completer != nullptr && completer->popup()->isVisible();
+                },
+                [&] {
+                    // The window manager has not moved the keyboard yet, as on a busy
+                    // machine: the window system gives the keys to the window behind.
+                    xdotool(
+                        {"key", "--window", QString::number(window_->winId()), "l", "a", "n", "7"});
+                    type("Return");
+                })
+            .Then("the file dialog closed",
+                  [&] {
+                      return QApplication::activeModalWidget() == nullptr &&
+                             (dialog.isNull() || !dialog->isVisible());
+                  })
+            .Run(20000);
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(app().ActiveProject()->File(), (folder_ / "plan7.dsgn").string());
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "plan7.dsgn"));
+    EXPECT_EQ(codes(), before);
 }
 
 // The comment editor opened from the menu on a comment of 10 MB, in one line: it comes up at once,

@@ -13,9 +13,12 @@
 #include <QStyleOptionTitleBar>
 #include <QTableView>
 
+#include <xcb/xcb.h>
+
 #include <brannoc/Brannoc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -259,6 +262,79 @@ TEST_F(TypeAheadDesktopTest, SaveAsTypedAheadOverADesignIsAnsweredByTheKeysTyped
             EXPECT_TRUE(project_->Dirty());
         }
     }
+}
+
+// Save As over another design, answered Yes, and a code typed right behind the answer, which the
+// program, held up by a busy machine, has read before it is back from the file dialog to save:
+// the design is saved as it was when the designer answered, and the code goes into the sheet
+// after the save, leaving the design changed since.
+TEST_F(TypeAheadDesktopTest, ACodeTypedAsSaveAsIsAnsweredGoesIntoTheDesignAfterItIsSaved) {
+    const std::filesystem::path designs = folder_ / "designs";
+    std::filesystem::create_directories(designs);
+    const std::filesystem::path other = designs / "o.dsgn";
+    {
+        brannoc::Workspace workspace;
+        auto design = workspace.ActiveProject();
+        plant::Equip(*design);
+        design->Save(other.string());
+    }
+    project_->Save((designs / "plan.dsgn").string());
+    toKeyInRow();
+    const std::vector<std::string> saved = codes();
+    // As the file dialog goes the code is typed, and the program goes on only once the window
+    // system has handed it the keys: it reads them before it saves, as a busy machine has it do.
+    struct TypedAsTheDialogGoes : QObject {
+        bool typed = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Hide || event->spontaneous() || typed ||
+                qobject_cast<QFileDialog*>(watched) == nullptr)
+                return false;
+            typed = true;
+            type("6 Return");
+            xcb_connection_t* x =
+                qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+            std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+            return false;
+        }
+    } typing;
+    // On the dialog itself, so that the program has moved the keyboard to the sheet first.
+    struct OnTheFileDialog : QObject {
+        QObject* filter;
+        explicit OnTheFileDialog(QObject* f) : filter(f) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && qobject_cast<QFileDialog*>(watched) != nullptr)
+                watched->installEventFilter(filter);
+            return false;
+        }
+    } watch(&typing);
+    qApp->installEventFilter(&watch);
+    QPointer<QMessageBox> question;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); },
+                [] { type("alt+f a o Return"); })
+            .Then(
+                "the question over the file dialog in front",
+                [&] {
+                    question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    return question != nullptr && hasKeyboard(question);
+                },
+                [] { type("y"); })
+            .Then("the code in the sheet",
+                  [&] {
+                      return typing.typed && codes().size() == saved.size() + 1 &&
+                             QApplication::activeModalWidget() == nullptr;
+                  })
+            .Run(20000);
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(project_->File(), other.string());
+    EXPECT_EQ(codesIn(other), saved) << "the design as it was saved";
+    const std::vector<std::string> now = codes();
+    ASSERT_EQ(now.size(), saved.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(now.begin(), now.end() - 1), saved);
+    EXPECT_TRUE(project_->Dirty());
 }
 
 // Save As to a new name, with a code typed in one go behind it that the sheet refuses ("y6"): the

@@ -19,6 +19,32 @@ inline void Xdotool(const QStringList& arguments) {
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 }
 
+// What xdotool printed for a question (a search, the active window's name); empty when it found
+// nothing or failed. xdotool asks the X server about one window after another and gives up at the
+// first request that fails: a window that the program under test destroys meanwhile (a dialog it
+// deletes a moment after it closed, a window of a script's Application that quit) ends a search
+// with nothing, however many windows match. Such an answer says nothing about the windows asked
+// for, and the question is asked again; a command that acts (keys, a window activated) is run
+// once.
+inline QString XdotoolAnswer(const QStringList& arguments) {
+    const bool asks = !arguments.isEmpty() && (arguments.first() == QLatin1String("search") ||
+                                               arguments.first().startsWith(QLatin1String("get")));
+    for (int attempt = 0;; ++attempt) {
+        QProcess run;
+        run.start("xdotool", arguments);
+        if (!run.waitForFinished(30000)) {
+            run.kill();
+            run.waitForFinished();
+            return {};
+        }
+        if (run.exitCode() == 0)
+            return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+        const bool windowWent = run.readAllStandardError().contains("BadWindow");
+        if (!asks || !windowWent || attempt == 20)
+            return {};
+    }
+}
+
 // Keys by xdotool's names, apart by spaces ("ctrl+s Return"), as a user types them.
 inline void TypeKeys(const QString& keys) {
     Xdotool(QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));

@@ -39,6 +39,19 @@ bool neverBlocked(const QWidget* window) {
     }
 }
 
+// Whether a key Qt gives to `window` reaches the modal dialog that is up (or the windows it
+// opened), as one sent to the dialog again must: Qt gives every key to the popup open over the
+// dialog, and a file name's list of completions, which has no parent, stands in for the name box
+// it completes.
+bool reachesDialog(const QWidget* window) {
+    if (kallow::TakesInput(window))
+        return true;
+    if (window->windowType() != Qt::Popup || !window->isVisible())
+        return false;
+    const QWidget* completes = window->focusProxy();
+    return completes != nullptr && kallow::TakesInput(completes->window());
+}
+
 bool isKey(const xcb_generic_event_t& event) {
     const std::uint8_t kind = event.response_type & 0x7f;
     return kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE;
@@ -172,15 +185,15 @@ bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
     };
     // A key held, or sent again and not yet back, whose first reading Qt delivers anyway: to
     // the window it had read it for, a closed menu or a window behind the dialog. Qt reads the
-    // keys it is sent again after it, and gives them to the dialog or a window of the dialog's
-    // own (a list of completions).
+    // keys it is sent again after it, and gives them to the dialog, a window of the dialog's own
+    // or the list of completions that a key sent before them opened.
     bool copy = std::any_of(held_.begin(), held_.end(), same);
     if (!copy) {
         const auto at = std::find_if(resent_.begin(), resent_.end(), same);
         if (at != resent_.end()) {
             const auto* to = qobject_cast<const QWindow*>(window);
             const QWidget* widget = to != nullptr ? QWidget::find(to->winId()) : nullptr;
-            copy = widget != nullptr && !kallow::TakesInput(widget->window());
+            copy = widget != nullptr && !reachesDialog(widget->window());
             // Qt delivers them in the order sent: those before the one found went nowhere.
             if (!copy)
                 resent_.erase(resent_.begin(), at + 1);

@@ -1,6 +1,7 @@
 #include "windows/frame/TypeAheadKeys.h"
 
 #include "windows/frame/BlockedKeys.h"
+#include "windows/shared/QtShellUi.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -221,6 +222,12 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
 }
 
 void TypeAheadKeys::handOnQueued() {
+    // A command lets the window repaint before its work: what was typed behind its dialog goes
+    // on after that work, once the program is back in its event loop.
+    if (!queued_.empty() && QtShellUi::InputWaits()) {
+        QMetaObject::invokeMethod(this, [this] { handOnQueued(); }, Qt::QueuedConnection);
+        return;
+    }
     // A key handed on moves the focus (the first key of a code opens the cell's editor), which
     // would hand on the next key before this one is in. A key that opens a modal dialog runs
     // the dialog's own event loop, a level deeper, where the keys after it go on to the dialog.

@@ -544,10 +544,8 @@ TEST_F(DesktopTest, EveryPasteRouteKeepsTheTypingRulesAndReplacesTheText) {
 
 // The ids of the top-level X windows whose title is `title`.
 QStringList windowsNamed(const QString& title) {
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-    search.waitForFinished(5000);
-    return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return orvane::testing::XdotoolAnswer({"search", "--onlyvisible", "--name", "^" + title + "$"})
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 // The program's Quit closes an edited noise and distortion window without a question: the call

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "RealDesktop.h"
+#include "XdotoolKeys.h"
 
 namespace fennick {
 namespace {
@@ -31,10 +32,8 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
 
 // The ids of the visible top-level X windows whose whole title is `title`.
 QStringList windowsNamed(const QString& title) {
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-    search.waitForFinished(5000);
-    return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return orvane::testing::XdotoolAnswer({"search", "--onlyvisible", "--name", "^" + title + "$"})
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 struct Ending {
