@@ -456,30 +456,39 @@ class XsmSession {
     std::string listens_;
 };
 
-// A session manager (xsm) that logs out allowing no questions, or questions about errors only:
-// the program asks nothing, keeps the unsaved work and ends when the manager says so.
-TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingAndKeepsTheWork) {
-    if (!XsmSession::Installed())
-        GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
-    const std::string plant = savedPlant();
+// The program in a session of xsm's, on a saved plant changed and not saved, for the session's
+// end to keep.
+class XsmSessionEndTest : public SessionEndDesktopTest {
+  protected:
+    void SetUp() override {
+        SessionEndDesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!XsmSession::Installed())
+            GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
+        plant = savedPlant();
+    }
 
-    for (const auto& [questions, name] : {std::pair{XsmSession::Questions::None, "none"},
-                                          {XsmSession::Questions::Errors, "errors"}}) {
-        SCOPED_TRACE(std::string("questions: ") + name);
+    // Starts the program on the plant in `session` and changes the design, the save question
+    // that comes with the change left with Escape; returns the program's process.
+    qint64 startChanged(const XsmSession& session) {
         freshSettings();
-        const XsmSession session(folder);
-        ASSERT_FALSE(session.Controls().isEmpty()) << "xsm did not start";
+        EXPECT_FALSE(session.Controls().isEmpty()) << "xsm did not start";
         session.Join([&] { launch({QString::fromStdString(plant)}); });
         const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
-        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        EXPECT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        if (session.Controls().isEmpty() || window.isEmpty())
+            return 0;
         changeAndAsk(window);
         keys(windowNamed(QStringLiteral("Open")), QStringLiteral("Escape"));
-        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
+        EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
             << "the save question stayed up";
-        const qint64 pid = program.processId();
+        return program.processId();
+    }
 
-        ASSERT_TRUE(session.ShutDown(questions));
-
+    // The program `pid` ended as a log-out ends it, asking nothing: normally, the unsaved work
+    // in its recovery copy, the recent file and the main window's place written.
+    void expectEndedKeepingTheWork(qint64 pid) {
         ASSERT_TRUE(program.waitForFinished(60000))
             << "the program did not end: "
             << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save");
@@ -487,9 +496,28 @@ TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingA
         EXPECT_EQ(program.exitCode(), 0);
         const fs::path copy = recoveryCopy(pid);
         ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
+        EXPECT_EQ(originOf(copy), plant);
         zemtra::ZemtraSettings after(user / "settings.ini");
         EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+        EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
+            << "the main window's place was not written";
         fs::remove(copy);
+    }
+
+    std::string plant;
+};
+
+// A session manager (xsm) that logs out allowing no questions, or questions about errors only:
+// the program asks nothing, keeps the unsaved work and ends when the manager says so.
+TEST_F(XsmSessionEndTest, ASessionManagersLogOutWithoutQuestionsAsksNothingAndKeepsTheWork) {
+    for (const auto& [questions, name] : {std::pair{XsmSession::Questions::None, "none"},
+                                          {XsmSession::Questions::Errors, "errors"}}) {
+        SCOPED_TRACE(std::string("questions: ") + name);
+        const XsmSession session(folder);
+        const qint64 pid = startChanged(session);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(session.ShutDown(questions));
+        expectEndedKeepingTheWork(pid);
     }
 }
 
@@ -498,11 +526,7 @@ TEST_F(SessionEndDesktopTest, ASessionManagersLogOutWithoutQuestionsAsksNothingA
 // log-out does, asking nothing again, whatever came before it: the question answered, a log-out
 // cancelled there, or none at all (a shutdown at once). The unsaved work is kept and the
 // settings are written.
-TEST_F(SessionEndDesktopTest, ASessionManagersDieAfterItsQuestionsAsksNothingMoreAndKeepsTheWork) {
-    if (!XsmSession::Installed())
-        GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
-    const std::string plant = savedPlant();
-
+TEST_F(XsmSessionEndTest, ASessionManagersDieAfterItsQuestionsAsksNothingMoreAndKeepsTheWork) {
     struct Case {
         const char* what;
         // From the changed design shown to the manager's die.
@@ -537,34 +561,12 @@ TEST_F(SessionEndDesktopTest, ASessionManagersDieAfterItsQuestionsAsksNothingMor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freshSettings();
         const XsmSession session(folder);
-        ASSERT_FALSE(session.Controls().isEmpty()) << "xsm did not start";
-        session.Join([&] { launch({QString::fromStdString(plant)}); });
-        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
-        ASSERT_FALSE(window.isEmpty()) << "the main window did not show the design";
-        changeAndAsk(window);
-        keys(windowNamed(QStringLiteral("Open")), QStringLiteral("Escape"));
-        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Open")).isEmpty(); }))
-            << "the save question stayed up";
-        const qint64 pid = program.processId();
-
+        const qint64 pid = startChanged(session);
+        ASSERT_FALSE(HasFailure());
         c.logOut(session);
         ASSERT_FALSE(HasFatalFailure());
-
-        ASSERT_TRUE(program.waitForFinished(60000))
-            << "the program did not end: "
-            << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save again");
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
-        EXPECT_EQ(program.exitCode(), 0);
-        const fs::path copy = recoveryCopy(pid);
-        ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
-        EXPECT_EQ(originOf(copy), plant);
-        zemtra::ZemtraSettings after(user / "settings.ini");
-        EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
-        EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
-            << "the main window's place was not written";
-        fs::remove(copy);
+        expectEndedKeepingTheWork(pid);
     }
 }
 
