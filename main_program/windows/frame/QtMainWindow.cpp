@@ -222,6 +222,7 @@ void QtMainWindow::PoweringNotice(brannoc::orvdResultEnum result) {
         return;
     poweringPending_ = true;
     poweringDue_.start();
+    typeAhead_->BoxDue();
     QTimer::singleShot(0, this, [this] { showPoweringNotice(); });
 }
 
@@ -233,6 +234,13 @@ void QtMainWindow::showPoweringNotice() {
     // dialog to close. A window just shown (the raw data of an import) draws first, rather than
     // staying blank behind the box until it closes; one that never draws (minimised) is not
     // waited for long.
+    //
+    // Keys read since the box was due were held for it: when it does not come up now, they go
+    // where they were typed.
+    const struct NotComing {
+        TypeAheadKeys* keys;
+        ~NotComing() { keys->BoxNotComing(); }
+    } notComing{typeAhead_};
     using std::chrono::milliseconds;
     const auto later = [this](milliseconds wait) {
         QTimer::singleShot(wait, this, [this] { showPoweringNotice(); });

@@ -101,7 +101,23 @@ bool TypeAheadKeys::CodeHalfTyped() const {
            sheetOf(editor) != nullptr;
 }
 
+void TypeAheadKeys::BoxDue() {
+    if (!holding_)
+        due_ = true;
+}
+
+void TypeAheadKeys::BoxNotComing() {
+    if (!std::exchange(due_, false))
+        return;
+    for (Key& key : early_)
+        queued_.push_back(std::move(key));
+    early_.clear();
+    handOnQueued();
+}
+
 void TypeAheadKeys::HoldWhileBoxIsUp() {
+    // The keys read while it was due are held once the box is up, ahead of any typed later.
+    due_ = false;
     holding_ = true;
     codeHeld_ = false;
     boxKeysFollow_ = false;
@@ -121,6 +137,8 @@ void TypeAheadKeys::HoldWhileBoxIsUp() {
 }
 
 void TypeAheadKeys::Drop() {
+    due_ = false;
+    early_.clear();
     holding_ = false;
     codeHeld_ = false;
     held_.clear();
@@ -133,6 +151,10 @@ QString TypeAheadKeys::HandOn(QWidget* current) {
     // the sheet in front), the keys go to the sheet in front.
     if (!forKnown_)
         for_ = current;
+    // Answered before the keys read while it was due were held (a click): they follow the
+    // others as typed under it.
+    for (Key& key : std::exchange(early_, {}))
+        held_.push_back(std::move(key));
     if (takesHeldKeys(forDialog_)) {
         // The dialog gets the keyboard back before the window manager picks a window for it,
         // and the keys wait until it has it.
@@ -438,6 +460,26 @@ bool TypeAheadKeys::holdKey(QKeyEvent* key) {
     return true;
 }
 
+void TypeAheadKeys::holdEarlyKeys() {
+    // Once the box's own event loop runs: a key that answers it at once would otherwise end the
+    // box before the loop that waits for its answer has started.
+    while (holding_ && !early_.empty()) {
+        const Key key = early_.front();
+        early_.erase(early_.begin());
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+        holdKey(&press);
+    }
+}
+
+bool TypeAheadKeys::forOwnWindow(QObject* watched) const {
+    const QWidget* at = nullptr;
+    if (watched->isWidgetType())
+        at = static_cast<QWidget*>(watched)->window();
+    else if (const auto* window = qobject_cast<const QWindow*>(watched))
+        at = QWidget::find(window->winId());
+    return at != nullptr && ownWindow(at->window());
+}
+
 bool TypeAheadKeys::behindTheBox() const {
     // A modal dialog that came up over the box takes input as the toolkit decides; the box's
     // hold resumes once it has gone.
@@ -502,8 +544,12 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (widget == nullptr || !widget->isWindow())
             return false;
         if (widget->property(kallow::PromptService::kEmulatedModal).toBool()) {
-            if (holding_)
+            if (holding_) {
                 box_ = widget;
+                if (!early_.empty())
+                    QMetaObject::invokeMethod(
+                        this, [this] { holdEarlyKeys(); }, Qt::QueuedConnection);
+            }
         } else {
             windowShown(widget);
         }
@@ -568,6 +614,17 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // Read for the owner's windows between what brought a box and the box: the box's, as they
+    // would have been had it come up at once. Those read once it is up and before the early
+    // ones are held come after them.
+    if (event->spontaneous() && QApplication::activeModalWidget() == nullptr &&
+        ((due_ && !holding_) || (behindTheBox() && !early_.empty())) && forOwnWindow(watched)) {
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        else if (type == QEvent::KeyPress && !isModifier(key->key()))
+            early_.push_back({key->key(), key->modifiers(), key->text(), false, {}});
+        return true;
+    }
     if (!behindTheBox()) {
         if (type == QEvent::KeyRelease && !key->isAutoRepeat() &&
             answerReleases_.erase(key->key()) > 0)

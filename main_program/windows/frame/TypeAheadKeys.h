@@ -25,13 +25,15 @@ class BlockedKeys;
 // window it blocks as the box comes up; this filter keeps its modality instead, for the windows
 // behind it only. While the box is up it holds every key that types into a code, and Enter,
 // Escape or Space that end or belong to a code held; only Enter, Escape or Space with no code
-// held answer the box. Mouse input to the windows behind it is refused as a modal box would. A
-// modal dialog or box that comes up over it (a script's message, an auto-save failure) is left
-// to the toolkit's own modality and answered first. A window of the owner's that the designer
-// clicks while the box is up leaves the box in front. Once the box is gone the held keys go to
-// the sheet as Qt key events, as if typed there; a menu shortcut among them runs its command.
-// When a dialog of the owner's had the keyboard as the box came up (Find and Replace, opened
-// just before it), they were typed for that dialog, which gets them and the keyboard back.
+// held answer the box. Keys typed in one burst after what brings the box may be read before the
+// box is shown: they are held for it just the same, as if it had come up at once. Mouse input
+// to the windows behind it is refused as a modal box would. A modal dialog or box that comes up
+// over it (a script's message, an auto-save failure) is left to the toolkit's own modality and
+// answered first. A window of the owner's that the designer clicks while the box is up leaves
+// the box in front. Once the box is gone the held keys go to the sheet as Qt key events, as if
+// typed there; a menu shortcut among them runs its command. When a dialog of the owner's had the
+// keyboard as the box came up (Find and Replace, opened just before it), they were typed for
+// that dialog, which gets them and the keyboard back.
 //
 // A dialog or window that comes up while the designer works in the program (a command opened
 // it) has the keyboard from that moment on. Keys the window system still sends to the window
@@ -57,6 +59,12 @@ class TypeAheadKeys : public QObject {
     // A box is up: a second one waits for it rather than stack on it.
     bool BoxUp() const { return holding_; }
 
+    // A box is to come up as soon as the program is back in its event loop: keys it reads for
+    // the owner's windows before then were typed after what brought the box, and are held for
+    // it as if it were up already.
+    void BoxDue();
+    // The box that was due does not come up now: the keys held for it go where they were typed.
+    void BoxNotComing();
     // From now on the program's windows other than the box about to come up are held.
     void HoldWhileBoxIsUp();
     // Stops holding and sends the held keys, in the order typed, to the sheet that had the
@@ -88,6 +96,8 @@ class TypeAheadKeys : public QObject {
     };
 
     bool holdKey(QKeyEvent* key);
+    void holdEarlyKeys();
+    bool forOwnWindow(QObject* watched) const;
     void answerBox();
     bool inBox(QObject* watched) const;
     bool behindTheBox() const;
@@ -116,6 +126,10 @@ class TypeAheadKeys : public QObject {
     // The dialog of the owner's that had the keyboard when the box came up: the keys held are
     // its, and it gets the keyboard back once the box is answered.
     QPointer<QWidget> forDialog_;
+    // A box is due and not up yet; the keys read meanwhile, in the order typed, which once the
+    // box is up are held as keys typed under it.
+    bool due_ = false;
+    std::vector<Key> early_;
     // A code is held part typed: Enter, Escape and Space are its, not the box's.
     bool codeHeld_ = false;
     std::vector<Key> held_;
