@@ -988,9 +988,8 @@ class TypingAtPace {
 };
 
 // A code, Ctrl+H or Ctrl+F, Escape or Return and a search text typed in one go, at a
-// designer's pace or faster: the Powering box the code brings
-// comes up before the shortcut is read, or over the dialog the shortcut opened. Either way the
-// search text ends in Find what. A click in Find what while the box is up leaves the box in
+// designer's pace or faster: the Powering box the code brings comes up before the shortcut is
+// read, or over the dialog the shortcut opened. Either way the search text ends in Find what. A click in Find what while the box is up leaves the box in
 // front, and once it is answered the dialog has the keyboard: a text and Enter search, Escape
 // closes it, and opened again it takes keys as before. Nothing of it reaches the sheet.
 TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatIsTypedInIt) {
