@@ -185,6 +185,19 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         return codes;
     }
 
+    // The unsaved work of `plant` in the program `pid` kept as its recovery copy, and the recent
+    // file and the main window's place written at its end; returns the copy.
+    fs::path expectWorkKept(qint64 pid, const std::string& plant) {
+        const fs::path copy = recoveryCopy(pid);
+        EXPECT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
+        EXPECT_EQ(originOf(copy), plant);
+        zemtra::ZemtraSettings after(user / "settings.ini");
+        EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
+        EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
+            << "the main window's place was not written";
+        return copy;
+    }
+
     // A saved design of one branch, closed again here, for the program to open.
     std::string savedPlant() {
         const std::string plant = Path("Plant.dsgn");
@@ -329,13 +342,8 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSetti
         ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
     }
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
-    const fs::path copy = recoveryCopy(pid);
-    ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
-    EXPECT_EQ(originOf(copy), plant);
-    zemtra::ZemtraSettings after(user / "settings.ini");
-    EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
-    EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
-        << "the main window's place was not written";
+    expectWorkKept(pid, plant);
+    ASSERT_FALSE(HasFailure());
 
     launch({});
     const QString offer = windowNamed(QStringLiteral("Orvane"));
@@ -494,14 +502,7 @@ class XsmSessionEndTest : public SessionEndDesktopTest {
             << (shown(QStringLiteral("Exit Orvane")).isEmpty() ? "" : "it asked to save");
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
         EXPECT_EQ(program.exitCode(), 0);
-        const fs::path copy = recoveryCopy(pid);
-        ASSERT_TRUE(fs::exists(copy)) << "the unsaved branch was lost";
-        EXPECT_EQ(originOf(copy), plant);
-        zemtra::ZemtraSettings after(user / "settings.ini");
-        EXPECT_EQ(after.ReadText(1, "Last File0", "", false), plant);
-        EXPECT_TRUE(after.RestorePlacement(1, "").has_value())
-            << "the main window's place was not written";
-        fs::remove(copy);
+        fs::remove(expectWorkKept(pid, plant));
     }
 
     std::string plant;
