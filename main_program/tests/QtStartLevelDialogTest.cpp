@@ -199,7 +199,7 @@ TEST_F(QtStartLevelDialogTest, LongLevelsAreSeenWholeAndAnUntouchedOkTakesThem) 
                                         mark("-123.4567"), mark("1234.5677"),
                                         mark("-9999.9990")}));
             for (int i = 0; i < 5; ++i) {
-                const auto& box = child<QLineEdit>(d, ("txtStartLev" + std::to_string(i)).c_str());
+                auto& box = child<QLineEdit>(d, ("txtStartLev" + std::to_string(i)).c_str());
                 // Painted with the caret at the end: the front is in view when the first
                 // character is what the box's left edge shows.
                 EXPECT_EQ(box.cursorPositionAt(QPoint(box.contentsRect().left() + 1,

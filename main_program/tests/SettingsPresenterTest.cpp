@@ -254,8 +254,7 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
         {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
         {"1,234", true, true},    {"1,5", true, false},
     };
-    testing::InEachDesignerLocale([&](const char* locale,
-                                      const testing::DesignerNumberForm& numbers) {
+    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
         const SettingsValues restored = Restored();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
