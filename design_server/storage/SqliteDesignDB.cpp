@@ -224,11 +224,13 @@ void SqliteDesignDB::LoadDB(const std::string& file, bool append) {
     }
     const auto project = requireProject(kSource);
     CloseDB();
+    journalsSetAside_.clear();
     bool cleared = false;
     try {
         // A save to the file that was cut short is undone first: that write is the file's own
         // past, not another program's change since the load.
-        RestoreInterruptedSave(file);
+        journalsSetAside_ = RestoreInterruptedSave(file);
+        ReplacementFile::RemoveLeftovers(file);
         // Taken before a byte is read: a write by another program while this load reads the file
         // leaves the file other than this stamp, never the other way round.
         const auto stamp = zemtra::FileStamp::Of(file);
