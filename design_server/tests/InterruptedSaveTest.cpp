@@ -364,11 +364,13 @@ TEST_F(InterruptedSaveTest, AJournalThatIsNotTheFilesOwnIsPutAsideAndTheFileOpen
         const std::string lay = c.opened + "-journal";
         ASSERT_TRUE(fs::exists(lay));
         const std::string journalBytes = fileBytes(lay);
+        const std::string onDisk = fileBytes(c.opened);
         Workspace opening;
         const auto opened = opening.ActiveProject();
         ASSERT_EQ(told([&] { opened->Load(c.opened, false); }), "opened");
         EXPECT_EQ(opened->Name(), c.name);
         EXPECT_EQ(opened->BranchItems()->Count(), items);
+        EXPECT_TRUE(fileBytes(c.opened) == onDisk) << "the file is not left as it was on disk";
         EXPECT_EQ(CheckDesignFile(c.opened), "");
         EXPECT_FALSE(fs::exists(lay));
         EXPECT_TRUE(fileBytes(lay + ".set-aside") == journalBytes) << "the journal is not put aside";
