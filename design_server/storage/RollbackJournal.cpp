@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 
 namespace brannoc {
 namespace {
@@ -150,8 +151,10 @@ std::optional<RollbackJournal> RollbackJournal::Read(const std::filesystem::path
 // - The journal holds the first page as it was: the file's first page is that page unchanged
 //   (the counter not raised, so that page not yet written), or it carries the counter raised by
 //   exactly one (written by this very write). A file with any other first page was written
-//   again since, or is another file. The program's own save in place commits twice, so that a
-//   later save of it never lands on the counter of a journal left by the one before.
+//   again since, or is another file. Every new design file starts its counter at a random value
+//   (StartChangeCounterAtRandom), so that two designs never share a first page; and the
+//   program's save in place commits twice, so that a later save never lands on the counter of a
+//   journal that the one before left beside another name of the file.
 // - The journal holds no first page: SQLite writes spilled pages of a long transaction that
 //   changes nothing of the first page into the file before its commit journals it. The file's
 //   first page is then as it was when the write began, and the page count it records (valid
@@ -171,6 +174,23 @@ bool RollbackJournal::BelongsTo(const std::string& filePageOne) const {
                (countValid && counter == bigEndian(*pageOne, kChangeCounterAt) + 1);
     }
     return countValid && bigEndian(filePageOne, kPageCountAt) == pagesBefore;
+}
+
+bool StartChangeCounterAtRandom(const std::filesystem::path& database) {
+    std::random_device source;
+    const std::uint32_t counter = source();
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(counter >> 24), static_cast<unsigned char>(counter >> 16),
+        static_cast<unsigned char>(counter >> 8), static_cast<unsigned char>(counter)};
+    const int fd = ::open(database.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // The page count the header records stays valid only while the two agree.
+    const bool written = ::pwrite(fd, bytes, 4, kChangeCounterAt) == 4 &&
+                         ::pwrite(fd, bytes, 4, kValidForAt) == 4;
+    ::close(fd);
+    return written;
 }
 
 }  // namespace brannoc

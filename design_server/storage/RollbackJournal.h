@@ -28,4 +28,10 @@ struct RollbackJournal {
     bool BelongsTo(const std::string& filePageOne) const;
 };
 
+// Starts the change counter of a database file just written, and closed, at a random value.
+// Files written alike (the same tables, as many pages) would otherwise share their first page
+// byte for byte, and the journal of one would pass for the other's (BelongsTo). False when the
+// file cannot be written.
+bool StartChangeCounterAtRandom(const std::filesystem::path& database);
+
 }  // namespace brannoc
