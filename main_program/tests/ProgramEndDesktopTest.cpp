@@ -637,7 +637,13 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
         keepPicture(QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
 
         result(call(app, "Orvdesk.Application", "Quit"));
-        EXPECT_TRUE(endsSoon());
+        const ::testing::AssertionResult ended = endsSoon();
+        EXPECT_TRUE(ended);
+        // The script's own call waits for the program; one that lives on is ended here.
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
         if (asked) {
             asked->waitForFinished();
             if (c.box == std::string("Script")) {
