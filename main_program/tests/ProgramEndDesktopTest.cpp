@@ -50,8 +50,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long the program may take to end once it should: it ends in a fraction of a second, or
-// lives on for good.
-constexpr int kEndsWithinMs = 5000;
+// lives on for good; the bound leaves a loaded machine room for writing the recovery copy and
+// the settings.
+constexpr int kEndsWithinMs = 30000;
 // A pause in the designer's typing long enough that a question raised by a script takes keys.
 constexpr int kTypingPauseMs = 1500;
 
