@@ -487,7 +487,7 @@ TEST_F(FrmToolbarTest, TheCaptionMovesTheWindowOnlyWhileAButtonIsHeld) {
     toolbar->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
     toolbar->move(300, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(300, 30000); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(300, 200); }, 30000));
     const QRect placed = toolbar->geometry();
     const QWidget* caption = toolbar->findChild<QWidget*>(QStringLiteral("Caption"));
     ASSERT_NE(caption, nullptr);
@@ -534,7 +534,7 @@ TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {
     toolbar->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
     toolbar->move(220, 160);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(220, 30000); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(220, 160); }, 30000))
         << toolbar->pos().x() << "," << toolbar->pos().y();
     const QRect placed = toolbar->geometry();
     for (int start = 0; start < 3; ++start) {
