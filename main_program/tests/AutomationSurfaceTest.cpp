@@ -703,6 +703,11 @@ TEST_F(AutomationSurfaceTest, TextsOfAnyLengthAreAnsweredAndNoOtherClientWaits) 
                                           "characters long"))
         << refused.errorMessage().left(200).toStdString();
     EXPECT_EQ(read(branch, "Name"), name);
+
+    // Saved, the shown design has nothing to ask at the Quit that ends the test, which would
+    // otherwise wait for a designer.
+    ok(call(project, "Brannoc.Project", "Save",
+            {QString::fromStdString((folder / "texts.dsgn").string())}));
 }
 
 // An item the branch refuses (no code at all, a code of megabytes) takes no key:
