@@ -400,5 +400,26 @@ TEST_F(ToolWindowPlacesDesktopTest, FloatingToolWindowsStoredFarOffTheScreenCome
     }
 }
 
+// A small main window's area below its bars has no room for the item detail to float whole in:
+// stored floating far off the screen, it comes back docked in the area instead.
+TEST_F(ToolWindowPlacesDesktopTest, AFloatingToolWindowStoredOffTheScreenWithNoRoomBelowTheBarsDocks) {
+    settings_->SavePlacement(1, "", {40, 40, 520, 360, false});
+    settings_->WriteNumber(1, "InfoLeft", 300000);
+    settings_->WriteNumber(1, "InfoTop", 200000);
+    settings_->WriteNumber(1, "InfoKeepOnTop", -1);
+    QtMainWindow& window = showMain();
+    ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(orvdAppWindowInfo)); }));
+    ToolWindowFrame& info = *frameOf(orvdAppWindowInfo);
+    ASSERT_LT(window.MdiArea()->viewport()->height(), info.minimumHeight())
+        << "the area leaves the item detail room to float in";
+    EXPECT_FALSE(info.Floating());
+    EXPECT_FALSE(app().AppWindows().Item(orvdAppWindowInfo).KeepOnTop());
+    EXPECT_NE(info.Placed(), &info) << "not in a sub-window of the area";
+    EXPECT_EQ(info.windowHandle(), nullptr) << "a window of its own is left";
+    QTest::qWait(300);  // drawn before it is grabbed
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(
+        QString::fromStdString(picture("floating-no-room-" + screenName()).string())));
+}
+
 }  // namespace
 }  // namespace orvdesk::testing
