@@ -122,7 +122,8 @@ struct ToolPlace {
     float height = 0;
 };
 // Where a tool window placed at `place` must lie to be seen whole: the main window's area for a
-// docked window, the screen it is over for a floating one.
+// docked window; for a floating one the screen it is over, or the main window's area below its
+// bars when it has to be brought back onto the screen.
 using ToolRoomFor = std::function<ToolPlace(const ToolPlace& place)>;
 // Reads the placement with the form's current values as defaults and keeps the form whole
 // inside its room: one stored on a larger screen, or past any edge, is moved in, and one larger

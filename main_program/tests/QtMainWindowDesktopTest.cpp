@@ -36,6 +36,7 @@
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
+#include "windows/shared/CommandPictures.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetWindow.h"
@@ -329,6 +330,92 @@ TEST_F(QtMainWindowDesktopTest, AtTheWidthOfASmallScreenEveryButtonShows) {
     }
     const QPixmap picture = window.screen()->grabWindow(window.winId());
     EXPECT_TRUE(picture.save(QString::fromStdString(this->picture("frmDesign-1024").string())));
+}
+
+// Whether `shown` holds `picture` somewhere within its first `width` columns: every pixel the
+// picture covers whole, whatever lies under its edges (a checked entry's sunken panel).
+bool holdsPicture(const QImage& shown, const QImage& picture, int width) {
+    const QImage drawn = picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<QPoint> solid;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) == 255)
+                solid.emplace_back(x, y);
+    if (solid.size() < 8)
+        return false;  // too little of its own to be told from anything else
+    const auto close = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 3;
+    };
+    for (int top = 0; top + drawn.height() <= shown.height(); ++top)
+        for (int left = 0; left + drawn.width() <= std::min(width, shown.width()); ++left)
+            if (std::all_of(solid.begin(), solid.end(), [&](const QPoint& at) {
+                    return close(shown.pixel(left + at.x(), top + at.y()), drawn.pixel(at));
+                }))
+                return true;
+    return false;
+}
+
+// A menu entry shows its command's picture beside its caption, the same picture its toolbar
+// button shows, as the screen shows the menu opened by the mouse; a checked entry too (the View
+// menu's shown tool windows).
+TEST_F(QtMainWindowDesktopTest, MenuEntriesShowTheirCommandsPictures) {
+    QtMainWindow& window = showMain();
+    const struct {
+        const char* band;
+        const char* picture;
+        std::vector<const char*> pictured;  // entries that must be among those checked
+    } menus[] = {{"File Menu", "file", {"New", "Open", "Save", "Print"}},
+                 {"Branch Menu", "branch", {"Rename", "Edit Comment"}},
+                 {"View Menu", "view", {"Network Overview", "Diagram"}}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.band);
+        QMenu* menu = window.Bars().Menu(m.band);
+        ASSERT_NE(menu, nullptr);
+        window.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window); }));
+        click(centreOf(*window.menuBar(),
+                       window.menuBar()->actionGeometry(window.Bars().Action("Design Menu", m.band))));
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        // The entries to look at: enabled ones, as a disabled picture is drawn greyed.
+        struct Entry {
+            std::string tool;
+            QRect row;
+            QImage picture;
+        };
+        std::vector<Entry> entries;
+        for (const CommandBars::Instance& instance : window.Bars().FindBand(m.band)->tools) {
+            const CommandTool* tool = window.Bars().Table().Tool(instance.tool);
+            if (!tool || tool->picture == 0 || !instance.action || !instance.action->isVisible() ||
+                !instance.action->isEnabled())
+                continue;
+            entries.push_back(
+                {instance.tool, menu->actionGeometry(instance.action),
+                 CommandPictures::Picture(tool->picture, tool->name).pixmap(16, 16).toImage()});
+        }
+        for (const char* name : m.pictured)
+            EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                    [&](const Entry& e) { return e.tool == name; }))
+                << name << " is not an enabled entry with a picture";
+        QImage shown;
+        const auto missing = [&] {
+            std::vector<std::string> without;
+            shown = window.screen()->grabWindow(menu->winId()).toImage();
+            for (const Entry& entry : entries) {
+                const QImage row = shown.copy(entry.row);
+                if (!holdsPicture(row, entry.picture, 40))
+                    without.push_back(entry.tool);
+            }
+            return without;
+        };
+        waitFor([&] { return missing().empty(); });
+        for (const std::string& tool : missing())
+            ADD_FAILURE() << "\"" << tool << "\" shows no picture beside it";
+        EXPECT_TRUE(shown.save(QString::fromStdString(
+            picture(std::string("menu-pictures-") + m.picture).string())));
+        menu->hide();
+        ASSERT_TRUE(waitFor([&] { return !menu->isVisible(); }));
+    }
 }
 
 // A project change listener that looks at the screen while the load is half done.

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 
@@ -306,6 +307,118 @@ TEST_F(ToolWindowPlacesDesktopTest, AFloatingToolWindowStoredOffTheScreenFloatsW
         window, [](const WindowManagerView& view) { return !view.maximised; },
         "restore the main window"));
     EXPECT_EQ(info.windowHandle(), nullptr);
+}
+
+// Every tool window that floated when it was closed, stored far past an edge of a larger screen
+// than this one, comes back whole on the screen and clear of the main window's menu bar and
+// toolbars, however many rows the bars take on a small screen: floating in the main window's
+// area below them, or docked there when it cannot float whole in it.
+TEST_F(ToolWindowPlacesDesktopTest, FloatingToolWindowsStoredFarOffTheScreenComeBackClearOfTheBars) {
+    const struct {
+        const char* name;
+        const char* picture;
+        float left, top;
+        std::optional<float> width, height;
+    } cases[] = {
+        {"far right and down", "right-down", 300000, 200000, {}, {}},
+        {"far left and up", "left-up", -300000, -200000, {}, {}},
+        {"larger than the screen", "larger", 300000, 200000, 400000, 300000},
+    };
+    const struct {
+        int index;
+        const char* stem;
+    } tools[] = {{orvdAppWindowInfo, "Info"},
+                 {orvdAppWindowGraph, "Graph"},
+                 {orvdAppWindowOverview, "Overview"},
+                 {orvdAppWindowResults, "Results"},
+                 {orvdAppWindowToolbox, "Toolbox"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + screenName());
+        for (const auto& tool : tools) {
+            const std::string s = tool.stem;
+            settings_->WriteNumber(1, s + "Left", static_cast<std::int32_t>(c.left));
+            settings_->WriteNumber(1, s + "Top", static_cast<std::int32_t>(c.top));
+            if (c.width)
+                settings_->WriteNumber(1, s + "Width", static_cast<std::int32_t>(*c.width));
+            if (c.height)
+                settings_->WriteNumber(1, s + "Height", static_cast<std::int32_t>(*c.height));
+            settings_->WriteNumber(1, s + "KeepOnTop", -1);
+        }
+        QtMainWindow& window = showMaximised();
+        for (const auto& tool : tools)
+            ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(tool.index)); }))
+                << "tool window " << tool.index;
+        // The bars as the screen shows them, wrapped to the maximised width.
+        const auto bars = [&] {
+            std::vector<QRect> shown;
+            const QWidget* menu = window.menuWidget();
+            shown.emplace_back(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+            for (const QToolBar* bar : window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+                if (bar->isVisible())
+                    shown.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            return shown;
+        };
+        const QRect screen = window.screen()->availableGeometry();
+        // What is wrong with each window's place: none once all have come back.
+        const auto misplaced = [&] {
+            std::vector<std::string> wrong;
+            const QRect area(window.MdiArea()->viewport()->mapToGlobal(QPoint(0, 0)),
+                             window.MdiArea()->viewport()->size());
+            for (const auto& tool : tools) {
+                const ToolWindowFrame& frame = *frameOf(tool.index);
+                const std::string which = "tool window " + std::to_string(tool.index);
+                if (!frame.Floating()) {
+                    const QRect place = frame.Placed()->geometry();
+                    if (!QRect(QPoint(0, 0), area.size()).contains(place))
+                        wrong.push_back(which + " docked at " + describe(place) + " outside " +
+                                        describe(area));
+                    continue;
+                }
+                const WindowManagerView view = windowManagerView(frame);
+                if (!view.Framed()) {
+                    wrong.push_back(which + " floats unframed: " + view.Describe());
+                    continue;
+                }
+                if (!screen.contains(view.Frame()))
+                    wrong.push_back(which + " framed at " + describe(view.Frame()) +
+                                    " off the screen " + describe(screen));
+                for (const QRect& bar : bars())
+                    if (view.Frame().intersects(bar))
+                        wrong.push_back(which + " framed at " + describe(view.Frame()) +
+                                        " covers the bar at " + describe(bar));
+            }
+            return wrong;
+        };
+        waitFor([&] { return misplaced().empty(); });
+        for (const std::string& wrong : misplaced())
+            ADD_FAILURE() << wrong;
+        QTest::qWait(300);  // drawn before it is grabbed
+        EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromStdString(
+            picture("floating-places-" + std::string(c.picture) + "-" + screenName()).string())));
+        SplashWindow::UnloadSplash();
+        app_.reset();
+    }
+}
+
+// A small main window's area below its bars has no room for the item detail to float whole in:
+// stored floating far off the screen, it comes back docked in the area instead.
+TEST_F(ToolWindowPlacesDesktopTest, AFloatingToolWindowStoredOffTheScreenWithNoRoomBelowTheBarsDocks) {
+    settings_->SavePlacement(1, "", {40, 40, 520, 360, false});
+    settings_->WriteNumber(1, "InfoLeft", 300000);
+    settings_->WriteNumber(1, "InfoTop", 200000);
+    settings_->WriteNumber(1, "InfoKeepOnTop", -1);
+    QtMainWindow& window = showMain();
+    ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(orvdAppWindowInfo)); }));
+    ToolWindowFrame& info = *frameOf(orvdAppWindowInfo);
+    ASSERT_LT(window.MdiArea()->viewport()->height(), info.minimumHeight())
+        << "the area leaves the item detail room to float in";
+    EXPECT_FALSE(info.Floating());
+    EXPECT_FALSE(app().AppWindows().Item(orvdAppWindowInfo).KeepOnTop());
+    EXPECT_NE(info.Placed(), &info) << "not in a sub-window of the area";
+    EXPECT_EQ(info.windowHandle(), nullptr) << "a window of its own is left";
+    QTest::qWait(300);  // drawn before it is grabbed
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(
+        QString::fromStdString(picture("floating-no-room-" + screenName()).string())));
 }
 
 }  // namespace

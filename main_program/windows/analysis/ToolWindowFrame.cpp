@@ -153,18 +153,35 @@ QRect ToolWindowFrame::screenRoom(const QRect& pixels) const {
     const QScreen* over = QGuiApplication::screenAt(pixels.center());
     if (!over)
         over = owner ? owner->screen() : screen();
+    return over->availableGeometry().marginsRemoved(floatEdges());
+}
+
+QMargins ToolWindowFrame::floatEdges() const {
     // The window manager frames the window outside the place it is given: as it framed it the
     // last time it floated, or else as it framed the main window, until it says otherwise.
-    QMargins edges;
-    if (edgesWatch_ && edgesWatch_->Edges()) {
-        edges = *edgesWatch_->Edges();
-    } else if (owner && owner->isWindow()) {
-        const QRect frame = owner->frameGeometry();
-        const QRect client = owner->geometry();
-        edges = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                         frame.right() - client.right(), frame.bottom() - client.bottom());
-    }
-    return over->availableGeometry().marginsRemoved(edges);
+    if (edgesWatch_ && edgesWatch_->Edges())
+        return *edgesWatch_->Edges();
+    const QWidget* owner = area_ ? area_->window() : parentWidget() ? parentWidget()->window()
+                                                                    : nullptr;
+    if (!owner || !owner->isWindow())
+        return {};
+    const QRect frame = owner->frameGeometry();
+    const QRect client = owner->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+std::optional<QRect> ToolWindowFrame::areaRoom(const QMargins& edges) const {
+    if (!area_)
+        return std::nullopt;
+    const QWidget* viewport = area_->viewport();
+    const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    const QScreen* over = QGuiApplication::screenAt(area.center());
+    const QRect room = area.marginsRemoved(edges).intersected(
+        (over ? over : area_->screen())->availableGeometry().marginsRemoved(edges));
+    if (room.width() < minimumWidth() || room.height() < minimumHeight() || room.isEmpty())
+        return std::nullopt;
+    return room;
 }
 
 QRect ToolWindowFrame::insideRoom(QRect place, const QRect& room) const {
@@ -182,7 +199,11 @@ void ToolWindowFrame::fitFrameOnceFramed() {
         if (!std::exchange(fitFrame_, false) || !floating_ || !isVisible())
             return;
         const QScreen* over = QGuiApplication::screenAt(geometry().center());
-        const QRect room = (over ? over : screen())->availableGeometry().marginsRemoved(edges);
+        QRect room = (over ? over : screen())->availableGeometry().marginsRemoved(edges);
+        // Brought back onto the screen, it stays clear of the main window's bars with the
+        // frame's own edges too.
+        if (std::exchange(fitIntoArea_, false))
+            room = areaRoom(edges).value_or(room);
         // The place last given, not the one Qt last heard of: the window manager may still be
         // answering for the place the window was shown at before it was moved.
         const QRect before = std::exchange(floatPlace_, std::nullopt).value_or(geometry());
@@ -261,22 +282,50 @@ void ToolWindowFrame::load() {
         movePlaced(static_cast<float>(place[0] * w), static_cast<float>(place[1] * h),
                    static_cast<float>(place[2] * w), static_cast<float>(place[3] * h));
     });
-    step([this] {
+    // A window that floats and whose stored place is not whole on the screen comes back into
+    // the main window's area, clear of its menu bar and toolbars; one that cannot float whole
+    // there stays docked.
+    bool broughtBack = false;
+    bool docksInstead = false;
+    step([this, &broughtBack, &docksInstead] {
         const bool floats = opensFloating();
+        const QRect docked = Placed()->geometry();
+        const std::optional<QRect> inArea = floats ? areaRoom(floatEdges()) : std::nullopt;
+        const auto moveTo = [this](const QRect& pixels) {
+            const ToolPlace place = twipsOf(pixels);
+            movePlaced(place.left, place.top, place.width, place.height);
+        };
         // The default place of a window that floats is where it floats to from its docked
-        // default place: a place on the screen, as the place it stored is.
-        if (floats) {
+        // default place: a place on the screen, as the place it stored is. Over the area as the
+        // screen shows it, it stays below the bars however many rows they take.
+        if (floats && inArea) {
+            moveTo(insideRoom(docked.translated(inArea->topLeft()), *inArea));
+        } else if (floats) {
             const FloatOffset offset = FloatOffsetOf(*app_);
             movePlaced(placedLeft() + offset.dx, placedTop() + offset.dy, placedWidth(),
                        placedHeight());
         }
         RestoreToolPosition(app_->Settings(), *dynamic_cast<PlacedForm*>(this), traits_.stem,
-                            [this, floats](const ToolPlace& place) {
-                                return twipsOf(floats ? screenRoom(place) : QRect({}, areaSize()));
+                            [&](const ToolPlace& place) {
+                                if (!floats)
+                                    return twipsOf(QRect({}, areaSize()));
+                                const QRect screen = screenRoom(place);
+                                // Whole on the screen, it is where the designer left it.
+                                if (screen.contains(QRect(qRound(place.left / tppX()),
+                                                          qRound(place.top / tppY()),
+                                                          qRound(place.width / tppX()),
+                                                          qRound(place.height / tppY()))))
+                                    return twipsOf(screen);
+                                broughtBack = true;
+                                return twipsOf(inArea.value_or(screen));
                             });
+        if (broughtBack && !inArea && area_ && !floating_) {
+            docksInstead = true;
+            moveTo(docked);
+        }
     });
-    step([this] {
-        if (!traits_.restoresKeepOnTop)
+    step([this, &docksInstead] {
+        if (!traits_.restoresKeepOnTop || docksInstead)
             return;
         if (app_->Settings().ReadNumber(kProgramSection, std::string(traits_.stem) + "KeepOnTop",
                                         0) == 0)
@@ -288,11 +337,14 @@ void ToolWindowFrame::load() {
         if (floating_)
             movePlaced(place[0], place[1], place[2], place[3]);
     });
-    step([this] {
+    step([this, &broughtBack] {
         // Its frame's edges are the window manager's to tell once it has framed it: a window
-        // restored against the screen's edge may then need to move in by them.
-        if (floating_)
-            fitFrameOnceFramed();
+        // restored against the screen's edge, or brought back below the bars, may then need to
+        // move in by them.
+        if (!floating_)
+            return;
+        fitIntoArea_ = broughtBack;
+        fitFrameOnceFramed();
     });
     loadContents(step);
 }
@@ -353,6 +405,7 @@ void ToolWindowFrame::setFloating(bool floating) {
     }
     fitNextMove_ = floating;
     fitShift_ = {};
+    fitIntoArea_ = false;
     floating_ = floating;
     if (floating) {
         const QRect place = Placed()->geometry();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <QMargins>
 #include <QPointer>
 #include <QPoint>
 #include <QRect>
@@ -121,6 +122,12 @@ class ToolWindowFrame : public QWidget {
     // The screen a floating window at `place` is over, less the frame the window manager adds.
     QRect screenRoom(const ToolPlace& place) const;
     QRect screenRoom(const QRect& pixels) const;
+    // The frame the window manager adds to the floating window, as far as it is known yet.
+    QMargins floatEdges() const;
+    // The main window's area on the screen, below its menu bar and toolbars, less `edges`: where
+    // a floating window brought back onto the screen goes. None when the window cannot float
+    // whole in it.
+    std::optional<QRect> areaRoom(const QMargins& edges) const;
     // `place` moved, and made smaller where it must be, to lie whole inside `room`.
     QRect insideRoom(QRect place, const QRect& room) const;
     ToolPlace twipsOf(const QRect& pixels) const;
@@ -148,6 +155,8 @@ class ToolWindowFrame : public QWidget {
     QPoint fitShift_;
     // The place last given to the floating window, until its frame is fitted to the screen.
     std::optional<QRect> floatPlace_;
+    // Brought back onto the screen as it loaded: its frame is fitted into the main window's area.
+    bool fitIntoArea_ = false;
     // Docking: the next move gives back `unfit_`.
     bool unfitNextMove_ = false;
     QPoint unfit_;

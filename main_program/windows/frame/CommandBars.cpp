@@ -277,9 +277,13 @@ QAction* CommandBars::makeAction(Band& target, Instance& instance) {
     action->setObjectName(qs(target.name + "/" + instance.tool));
     const std::int32_t id = tool ? tool->id : 0;
     action->setData(id);
+    // A button needs a picture to be told apart, so one without a picture of its own gets a
+    // tile; a menu entry has its caption, and shows only the picture the table gives it.
     if (target.type == BandType::Toolbar) {
         action->setIcon(CommandPictures::Picture(tool ? tool->picture : 0, instance.tool));
         action->setToolTip(qs(instance.toolTip));
+    } else if (target.type == BandType::Popup && tool && tool->picture != 0) {
+        action->setIcon(CommandPictures::Picture(tool->picture, instance.tool));
     }
     if (!instance.subBand.empty())
         if (const Band* sub = band(instance.subBand); sub && sub->menu)
