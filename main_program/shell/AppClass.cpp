@@ -381,6 +381,10 @@ void AppClass::EndSession() {
             return;
         const zemtra::ZemtraSettings::Batch stored(Settings());
         writeSettings();
+        if (appWindows_)
+            RunQuietly([&] { appWindows_->StoreVisibleFlags(); });
+        if (mainForm_)
+            RunQuietly([&] { mainForm_->StorePlaces(); });
     });
     if (mainForm_) {
         mainForm_->EndSession();

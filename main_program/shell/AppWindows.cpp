@@ -199,7 +199,11 @@ void AppWindow::SetVisible(bool value) {
 AppWindows::AppWindows(zemtra::ZemtraSettings& settings) : settings_(settings) {}
 
 AppWindows::~AppWindows() {
-    // Which windows were open, for the next start; the recycle bin is never shown again.
+    StoreVisibleFlags();
+}
+
+void AppWindows::StoreVisibleFlags() {
+    // The recycle bin is never shown again.
     if (!app_)
         return;
     for (auto index : {orvdAppWindowGraph, orvdAppWindowInfo, orvdAppWindowToolbox,

@@ -96,6 +96,8 @@ class AppWindows {
     AppWindow& Item(std::int32_t index);
     const AppWindow& Item(std::int32_t index) const;
     void ResetToolPositions();
+    // Which windows are open, for the next start; written again as the set ends.
+    void StoreVisibleFlags();
 
   private:
     zemtra::ZemtraSettings& settings_;

@@ -59,6 +59,8 @@ class ToolForm : public PlacedForm {
     virtual void SetFocus() = 0;
     // Floating: a tool window owned by the main window; docked: inside its client area.
     virtual void SetFloating(bool floating) = 0;
+    // Stores the place and keep-on-top state as the window's unload does, leaving it shown.
+    virtual void StorePlace() {}
 };
 
 class InfoView : public ToolForm {  // ItemDetailWindow
@@ -348,6 +350,9 @@ class MainWindow : public PlacedForm {
     // The session ends (a log-out, a shutdown): the unload runs without the question, for nobody
     // is there to answer, and a changed design goes to its recovery copy for the next start.
     virtual void EndSession() = 0;
+    // Stores the window's place and those of its tool windows as its unload would, and touches
+    // no window: an end whose display has gone may be cut short as soon as a window is touched.
+    virtual void StorePlaces() {}
     // A session manager asks for the data to be kept where nobody may answer, and the session
     // may yet go on: a changed design goes to its recovery copy, which a log-out then keeps and
     // an ordinary end removes.

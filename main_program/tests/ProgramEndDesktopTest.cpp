@@ -27,6 +27,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@
 #include <string>
 #include <utility>
 
+#include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "DesktopStart.h"
@@ -276,6 +278,83 @@ TEST_F(ProgramEndDesktopTest, CancelAfterTheMainWindowWasDestroyedFromOutsideSho
     const QString asked = windowNamed(QStringLiteral("Exit Orvane"));
     ASSERT_FALSE(asked.isEmpty()) << "the changes were lost: no save question";
     keys(asked, QStringLiteral("n"));
+    EXPECT_TRUE(endsSoon());
+}
+
+// How many items of a design file have the key-in code `code`, written with a point.
+int itemsCoded(const fs::path& file, const std::string& code) {
+    const brannoc::Workspace workspace;
+    const auto project = workspace.ActiveProject();
+    project->Load(file.string());
+    int found = 0;
+    const auto branches = project->Branches();
+    for (std::int32_t b = 1; b <= branches->Count(); ++b) {
+        const auto branch = branches->Item(b);
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
+            std::string kept = branch->Item(i)->KeyinCode();
+            std::replace(kept.begin(), kept.end(), ',', '.');
+            found += kept == code ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+// A dialog whose X window another program destroyed (`xdotool windowclose`) as soon as it showed
+// has gone as its Cancel goes: the code typed next goes to the sheet (the new branch, powered by
+// nothing, says so in its Powering box), Ctrl+S saves it, and the shortcuts and menus answer
+// again, the dialog's own included. Bookmarks first, as the designer met it, then Find and
+// Preferences in the same run.
+TEST_F(ProgramEndDesktopTest, ADialogDestroyedFromOutsideLeavesEveryCommandWorking) {
+    struct Case {
+        const char* dialog;
+        const char* opens;
+    };
+    const Case cases[] = {{"Bookmarks", "ctrl+k"}, {"Find", "ctrl+f"}, {"Preferences", "ctrl+e"}};
+    const Case saveAs{"Save As", "alt+f a"};
+
+    launch({QString::fromStdString(plant.string())});
+    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+    // A new branch, whose sheet takes the codes.
+    keys(main, QStringLiteral("ctrl+n"));
+    ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+    // The dialog comes up from its keys and goes again with Escape.
+    const auto answers = [&](const Case& c) {
+        keys(main, QString::fromLatin1(c.opens));
+        const QString up = windowNamed(QString::fromLatin1(c.dialog));
+        if (up.isEmpty())
+            return false;
+        keys(up, QStringLiteral("Escape"));
+        return waitFor([&] { return shownWindow(QString::fromLatin1(c.dialog)).isEmpty(); });
+    };
+    int typed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        keys(main, QString::fromLatin1(c.opens));
+        const QString dialog = windowNamed(QString::fromLatin1(c.dialog));
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog did not come up";
+        // Typed where the keyboard goes once the dialog has gone, as the designer typed on.
+        xdotool({"windowclose", dialog});
+        xdotool({"key", "--clearmodifiers", "--delay", "100", "7", "7", "Return"});
+        ASSERT_TRUE(
+            waitFor([&] { return shownWindow(QString::fromLatin1(c.dialog)).isEmpty(); }));
+        ++typed;
+        const QString powering = windowNamed(QStringLiteral("Powering"));
+        ASSERT_FALSE(powering.isEmpty()) << "the code typed did not reach the sheet";
+        keys(powering, QStringLiteral("Return"));
+        ASSERT_TRUE(waitFor([] { return shownWindow(QStringLiteral("Powering")).isEmpty(); }));
+        const auto written = fs::last_write_time(plant);
+        keys(main, QStringLiteral("ctrl+s"));
+        ASSERT_TRUE(waitFor([&] { return fs::last_write_time(plant) != written; }))
+            << "Ctrl+S did not save";
+        EXPECT_EQ(itemsCoded(plant, "77.7"), typed) << "the typed code was not saved";
+        for (const Case& other : cases)
+            EXPECT_TRUE(answers(other)) << other.dialog << " did not come up from " << other.opens;
+        EXPECT_TRUE(answers(saveAs)) << "File > Save As did not come up";
+        ASSERT_FALSE(HasFailure());
+    }
+    keepPicture(QStringLiteral("after-dialogs-destroyed"));
+    keys(main, QStringLiteral("alt+F4"));
     EXPECT_TRUE(endsSoon());
 }
 

@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -352,6 +354,88 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSetti
     EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty())
         << "the copy did not come back as Plant";
     end(SIGTERM);
+}
+
+// The keys of a settings file, each as "[section] key".
+std::set<std::string> settingsKeys(const fs::path& file) {
+    std::set<std::string> keys;
+    std::ifstream in(file);
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[' && line.back() == ']')
+            section = line;
+        else if (const auto equals = line.find('='); equals != std::string::npos)
+            keys.insert(section + " " + line.substr(0, equals));
+    }
+    return keys;
+}
+
+// The X server goes while a window, a box or a save is up in front of the designer: the settings
+// are written whole, every key a log-out writes there, the places of the windows among them, and
+// the unsaved work is kept.
+TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySetting) {
+    struct Case {
+        const char* what;
+        // From the changed design shown: what brings the window up, and the window, if any,
+        // to wait for.
+        const char* keys;
+        const char* window;
+    };
+    const std::vector<Case> cases{
+        {"Project Settings", "alt+p s", "Project Settings"},
+        {"a report", "alt+r Return", "Design Summary"},
+        {"a Powering box", "1 0 1 Return", "Powering"},
+        {"mid-save", "ctrl+s", nullptr},
+    };
+    const std::string plant = poweredPlant();
+    // A new branch, whose sheet takes the codes, keeps the design changed.
+    const auto changed = [&] {
+        const QString window = windowNamed(QStringLiteral("Orvane - [Powered]"));
+        EXPECT_FALSE(window.isEmpty()) << "the main window did not show the design";
+        keys(window, QStringLiteral("ctrl+n"));
+        return window;
+    };
+
+    // What a log-out writes from the same design, for the settings to compare with.
+    freshSettings();
+    launch({QString::fromStdString(plant)});
+    ASSERT_FALSE(changed().isEmpty());
+    end(SIGTERM);
+    const std::set<std::string> written = settingsKeys(user / "settings.ini");
+    ASSERT_TRUE(written.contains("[1] OverviewLeft")) << "the log-out wrote no tool window place";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        qint64 pid = 0;
+        {
+            OwnDisplay display(folder);
+            ASSERT_FALSE(display.Name().isEmpty()) << "no X server of the test's own came up";
+            const ScopedVariable onIt("DISPLAY", display.Name());
+            launch({QString::fromStdString(plant)});
+            const QString window = changed();
+            ASSERT_FALSE(window.isEmpty());
+            keys(window, QString::fromLatin1(c.keys));
+            if (c.window) {
+                ASSERT_FALSE(windowNamed(QString::fromLatin1(c.window)).isEmpty())
+                    << "the window did not come up";
+            }
+            pid = program.processId();
+            display.Kill();
+            ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        const std::set<std::string> kept = settingsKeys(user / "settings.ini");
+        std::vector<std::string> missing;
+        std::ranges::set_difference(written, kept, std::back_inserter(missing));
+        EXPECT_TRUE(missing.empty()) << "not written: " << ::testing::PrintToString(missing);
+        if (c.window) {
+            EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the unsaved work was lost";
+        }
+        fs::remove(recoveryCopy(pid));
+    }
 }
 
 // A session manager (xsm) with a home of its own, and the program started in its session. Its

@@ -102,6 +102,7 @@ class ToolWindowFrame : public QWidget {
     bool loaded() const { return loaded_; }
     void focusTool();
     void setFloating(bool floating);
+    void storePlace();
 
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -110,7 +111,6 @@ class ToolWindowFrame : public QWidget {
 
   private:
     void load();
-    void storePlace();
     void dock();
     void watchTyping(QObject* object);
     void handOn(const QKeyEvent& key);
@@ -180,6 +180,7 @@ class ToolWindow : public ToolWindowFrame, public View {
     bool Loaded() const override { return loaded(); }
     void SetFocus() override { focusTool(); }
     void SetFloating(bool floating) override { setFloating(floating); }
+    void StorePlace() override { storePlace(); }
 };
 
 }  // namespace orvdesk

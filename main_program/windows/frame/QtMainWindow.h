@@ -60,6 +60,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void Unload() override;
     void QuitComing() override;
     void EndSession() override;
+    void StorePlaces() override;
     void SaveRecoveryCopy() override;
     bool QueryLogOut() override;
 

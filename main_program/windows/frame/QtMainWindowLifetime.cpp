@@ -318,6 +318,17 @@ void QtMainWindow::EndSession() {
     close();
 }
 
+void QtMainWindow::StorePlaces() {
+    if (unloaded_ || !app_)
+        return;
+    ignoringErrors([&] { savePlacement(); });
+    for (std::int32_t n = 1; n <= 7; ++n)
+        ignoringErrors([&] {
+            if (ToolForm* tool = app_->AppWindows().Item(n).MyForm(); tool && tool->Loaded())
+                tool->StorePlace();
+        });
+}
+
 void QtMainWindow::SaveRecoveryCopy() {
     if (unloaded_ || !app_ || !autoSave_)
         return;
