@@ -248,8 +248,9 @@ TEST_F(AutoSaveTest, ACopyForASessionManagerGoesAtAnOrdinaryEndAndStaysAtALogOut
         const fs::path copy = autoSave->RecoveryFile();
         EXPECT_TRUE(fs::exists(copy));
         EXPECT_TRUE(app->ActiveProject()->Dirty());
-        if (logOut)
+        if (logOut) {
             EXPECT_TRUE(autoSave->KeepForNextStart());
+        }
         autoSave.reset();
         EXPECT_EQ(fs::exists(copy), logOut);
         fs::remove(copy);
