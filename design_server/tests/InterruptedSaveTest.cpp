@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <future>
 #include <filesystem>
 #include <fstream>
@@ -98,7 +99,26 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
         // The writer outlives its program; as the subreaper the test waits for it too.
         while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
         }
-        return fs::exists(journal) && fs::file_size(journal) > 0;
+        return fs::exists(journal) && journalOfTheDesignsWrite(fileBytes(journal));
+    }
+
+    // A save in place ends with a write of the file's header alone, once the new design is in:
+    // a journal of that one page was left by a kill that came too late to catch the design's
+    // own write, and its rollback rightly gives the new design.
+    static bool journalOfTheDesignsWrite(const std::string& journal) {
+        const auto field = [&](std::size_t at) {
+            std::uint32_t value = 0;
+            for (std::size_t i = at; i < at + 4; ++i) {
+                value = (value << 8) | static_cast<unsigned char>(journal[i]);
+            }
+            return value;
+        };
+        if (journal.size() < 28) {
+            return false;
+        }
+        const std::uint32_t sectorSize = field(20);
+        const std::uint32_t pageSize = field(24);
+        return journal.size() > std::size_t{sectorSize} + pageSize + 8;
     }
 
     void leaveJournalOfKilledSave() {
