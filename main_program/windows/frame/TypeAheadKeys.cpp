@@ -246,7 +246,9 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
     // window may still wait for the window manager to give it the keyboard (a box just
     // answered): the view does not take the focus back then, and once active the window would
     // give it to its first control, the comment line, where the next code typed would go.
-    if (key.forSheet && !key.sheet.isNull()) {
+    const bool ends =
+        key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_Escape;
+    if (ends && key.forSheet && !key.sheet.isNull()) {
         QWidget* focus = owner_->focusWidget();
         if (focus == nullptr || !focus->isVisible())
             key.sheet->setFocus();
