@@ -88,6 +88,22 @@ struct Told {
             result = sqlite3_backup_finish(backup);
         }
     }
+    if (result == SQLITE_OK) {
+        // The new design is in. A second commit that only rewrites the header raises the file's
+        // change counter by two in all: a journal an earlier write of the file left beside another
+        // of its names is then never taken for this write's own (RollbackJournal). Should it
+        // fail, the design is saved all the same.
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(into, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW) {
+            const std::string again =
+                "PRAGMA user_version = " + std::to_string(sqlite3_column_int(read, 0));
+            sqlite3_finalize(read);
+            read = nullptr;
+            sqlite3_exec(into, again.c_str(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(read);
+    }
     Told told;
     told.result = result;
     if (result != SQLITE_OK) {

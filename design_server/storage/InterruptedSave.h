@@ -1,8 +1,21 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace brannoc {
+
+// A journal found beside a design file that was no interrupted save of it, renamed so that
+// SQLite never plays it over the file.
+struct SetAsideJournal {
+    std::filesystem::path journal;  // where it lay
+    std::filesystem::path aside;    // where it lies now
+};
+
+// What the designer is told of journals put aside beside `file`: empty for none.
+std::string SetAsideWords(const std::filesystem::path& file,
+                          const std::vector<SetAsideJournal>& setAside);
 
 // A save that writes a design file in place (one with other names, DatabaseRewrite) and is
 // killed together with its program leaves SQLite's journal of the pages it replaced beside the
@@ -15,10 +28,17 @@ namespace brannoc {
 // journal is not opened at all. The journal sits beside the name the save used, so it is
 // looked for beside `file` and beside its other names in the same folder.
 //
+// Only the file's own journal is played: one another file's write left, or one a write of this
+// file left before the file was written again or replaced by a copy, would put pages of another
+// design over it. Such a journal is renamed to "<journal>.set-aside" (or "…set-aside-2" and on),
+// the file is left as it is, and the journals put aside are returned and logged.
+//
 // Raises an automation error numbered as SQLite's own (sqlite::kErrorBase plus its result code)
 // when SQLite cannot put the design back, for the file, its journal or their folder may not be
 // written; the words say so and name the journal, which stays beside the file for an open where
-// it may be written.
-void RestoreInterruptedSave(const std::filesystem::path& file);
+// it may be written; and when a journal that is not the file's own cannot be put aside.
+//
+// Callers in several threads take turns, so that none reads the file while another puts it back.
+std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path& file);
 
 }  // namespace brannoc

@@ -3,6 +3,7 @@
 #include <automation/Error.h>
 
 #include "ColumnName.h"
+#include "SingleColumn.h"
 
 namespace brannoc {
 namespace {
@@ -107,7 +108,7 @@ void RecordWriter::setFixedPoint(const Slot& target, automation::Currency value)
     if (target.type == DesignSchema::ColumnType::Currency) {
         insert_.Bind(target.parameter, value.Raw());
     } else {
-        insert_.Bind(target.parameter, static_cast<double>(static_cast<float>(value.ToDouble())));
+        insert_.Bind(target.parameter, SingleColumnNumber(value));
     }
 }
 

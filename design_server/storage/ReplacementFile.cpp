@@ -83,64 +83,19 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-}  // namespace
-
-ReplacementFile::ReplacementFile(const std::filesystem::path& target)
-    : requested_(target), target_(resolve(target).path) {
-    const std::filesystem::path folder =
-        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-    for (;;) {
-        std::string pattern = (folder / (temporaryPrefix(target_) + "XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            const int error = errno;
-            RaiseSaveFailure("the file " + requested_.string() +
-                                 " cannot be written: no new file can be made beside it in \"" +
-                                 folder.string() + "\" (" + zemtra::SystemReason(error) + ")",
-                             error);
-        }
-        // Locked as soon as it exists; another save that took it for a leftover in between has
-        // removed it, and a fresh one is made.
-        struct stat made {};
-        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
-            ::close(fd);
-            continue;
-        }
-        lockFd_ = fd;
-        temporary_ = pattern;
-        break;
-    }
-    removeStaleTemporaries();
-}
-
-ReplacementFile::ReplacementFile(const std::filesystem::path& target, zemtra::ReplaceTarget like)
-    : ReplacementFile(target) {
-    like_ = std::move(like);
-}
-
-ReplacementFile::~ReplacementFile() {
-    if (!replaced_) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-        // The engine's journal of an interrupted write, if one was left.
-        std::filesystem::remove(temporary_.string() + kJournal, ignored);
-    }
-    ::close(lockFd_);
-}
-
 // Only a temporary file whose lock can be taken is a leftover: a save that is still running
 // holds the lock on its own, and a killed one released it when it died.
-void ReplacementFile::removeStaleTemporaries() const {
+// `own` is the temporary file of the replacement that asks, if any.
+void removeStaleTemporaries(const std::filesystem::path& target, const std::string& own) {
     const std::filesystem::path folder =
-        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-    const std::string prefix = temporaryPrefix(target_);
-    const std::string own = temporary_.filename().string();
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temporaryPrefix(target);
     std::error_code error;
     std::vector<std::filesystem::path> journals;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name == own || name == own + kJournal) {
+        if (!own.empty() && (name == own || name == own + kJournal)) {
             continue;
         }
         const std::size_t journal = name.size() - std::strlen(kJournal);
@@ -173,6 +128,58 @@ void ReplacementFile::removeStaleTemporaries() const {
             std::filesystem::remove(journal, ignored);
         }
     }
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& target)
+    : requested_(target), target_(resolve(target).path) {
+    const std::filesystem::path folder =
+        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+    for (;;) {
+        std::string pattern = (folder / (temporaryPrefix(target_) + "XXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            const int error = errno;
+            RaiseSaveFailure("the file " + requested_.string() +
+                                 " cannot be written: no new file can be made beside it in \"" +
+                                 folder.string() + "\" (" + zemtra::SystemReason(error) + ")",
+                             error);
+        }
+        // Locked as soon as it exists; another save that took it for a leftover in between has
+        // removed it, and a fresh one is made.
+        struct stat made {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        lockFd_ = fd;
+        temporary_ = pattern;
+        break;
+    }
+    removeStaleTemporaries(target_, temporary_.filename().string());
+}
+
+void ReplacementFile::RemoveLeftovers(const std::filesystem::path& target) {
+    const zemtra::ReplaceTarget resolved = zemtra::ReplaceTarget::Of(target);
+    if (!resolved.refused) {
+        removeStaleTemporaries(resolved.path, {});
+    }
+}
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& target, zemtra::ReplaceTarget like)
+    : ReplacementFile(target) {
+    like_ = std::move(like);
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (!replaced_) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        // The engine's journal of an interrupted write, if one was left.
+        std::filesystem::remove(temporary_.string() + kJournal, ignored);
+    }
+    ::close(lockFd_);
 }
 
 void ReplacementFile::CopyFrom(const std::filesystem::path& source) {

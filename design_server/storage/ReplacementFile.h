@@ -46,8 +46,11 @@ class ReplacementFile {
     // kept beside it.
     void Replace();
 
+    // Removes the temporary files and journals that killed replacements of `target` left, as a
+    // new replacement does: for a program that opens the file before it saves it again.
+    static void RemoveLeftovers(const std::filesystem::path& target);
+
   private:
-    void removeStaleTemporaries() const;
 
     std::filesystem::path requested_;  // as the caller named it, a link perhaps
     std::filesystem::path target_;     // the file that is replaced

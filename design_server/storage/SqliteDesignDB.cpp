@@ -26,6 +26,7 @@
 #include "OldProjectReader.h"
 #include "OutsideDatabase.h"
 #include "ReplacementFile.h"
+#include "RollbackJournal.h"
 #include "SqliteDatabase.h"
 
 namespace brannoc {
@@ -137,6 +138,10 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
         }
         writeDesign(*project, branch);
         CloseDB();
+        if (!StartChangeCounterAtRandom(replacement.Path())) {
+            throw automation::Error(orvdErrorWritingDatabase, kSource,
+                                    "The new design cannot be written beside the file");
+        }
         replacement.Replace();
         project->StatusProgressIncrement();
         // Only a complete file on disk makes the project clean and names its file.
@@ -224,11 +229,13 @@ void SqliteDesignDB::LoadDB(const std::string& file, bool append) {
     }
     const auto project = requireProject(kSource);
     CloseDB();
+    journalsSetAside_.clear();
     bool cleared = false;
     try {
         // A save to the file that was cut short is undone first: that write is the file's own
         // past, not another program's change since the load.
-        RestoreInterruptedSave(file);
+        journalsSetAside_ = RestoreInterruptedSave(file);
+        ReplacementFile::RemoveLeftovers(file);
         // Taken before a byte is read: a write by another program while this load reads the file
         // leaves the file other than this stamp, never the other way round.
         const auto stamp = zemtra::FileStamp::Of(file);

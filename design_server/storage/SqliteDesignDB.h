@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <zemtra/FileStamp.h>
 
 #include "../model/DesignDB.h"
+#include "InterruptedSave.h"
 
 namespace brannoc {
 
@@ -65,6 +67,9 @@ class SqliteDesignDB : public DesignDB {
         }
     }
 
+    // The journals the last load found beside the file and put aside, not being its own.
+    const std::vector<SetAsideJournal>& JournalsSetAside() const { return journalsSetAside_; }
+
     // The version number of an open design database (2050201 for "2.05.0201"); 0 without one.
     static std::int32_t DBVersion(sqlite::Database* db);
 
@@ -76,6 +81,7 @@ class SqliteDesignDB : public DesignDB {
     // The database of the last load or save, open until the next one or CloseDB.
     std::unique_ptr<sqlite::Database> db_;
     std::optional<DesignOnDisk> onDisk_;
+    std::vector<SetAsideJournal> journalsSetAside_;
 };
 
 }  // namespace brannoc

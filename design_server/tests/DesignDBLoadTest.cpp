@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include <storage/DesignSchema.h>
+#include <storage/SingleColumn.h>
 
 #include "DesignFileFixture.h"
 #include "EventRecorder.h"
@@ -121,6 +122,39 @@ TEST_F(DesignDBLoadTest, AWholeLoadBringsBackWhatWasSaved) {
 
 // The designer's own symbols travel with the file, and so does the choice of the devices drawn
 // with them; a file this library wrote, empty labels included, loads without a log entry.
+
+// The single-precision columns of levels give back what SingleColumnValue says, which is where the
+// dialogs learn what a design can keep: every value below 1024, and above it only some.
+TEST_F(DesignDBLoadTest, LevelsComeBackFromTheirSingleColumnsAsSingleColumnValueSays) {
+    const struct {
+        std::int64_t raw;
+        std::int64_t back;
+    } cases[] = {
+        {99999999, 100000000},   // 9999.9999 comes back as 10000
+        {99999990, 99999990},    // 9999.999 is kept
+        {100000000, 100000000},  // 10000 is kept
+        {12345678, 12345677},    // 1234.5678 loses a ten-thousandth
+        {-12345678, -12345677},
+        {12345677, 12345677},
+        {10239999, 10239999},    // below 1024 every value is kept
+        {-1234567, -1234567},
+    };
+    project->Branches()->Add();
+    for (const auto& c : cases) {
+        const Currency level = Currency::FromRaw(c.raw);
+        SCOPED_TRACE(level.ToString());
+        EXPECT_EQ(SingleColumnValue(level), Currency::FromRaw(c.back));
+        EXPECT_EQ(SingleColumnHolds(level), c.raw == c.back);
+        project->Settings()->SetStartLevelDefault(1, level);
+        project->Branches()->Item(1)->SetBranchInput(2, level);
+        const std::string file = path("levels.dsgn");
+        project->Save(file);
+        project->Clear();
+        project->Load(file);
+        EXPECT_EQ(project->Settings()->StartLevelDefault(1), Currency::FromRaw(c.back));
+        EXPECT_EQ(project->Branches()->Item(1)->BranchInput(2), Currency::FromRaw(c.back));
+    }
+}
 TEST_F(DesignDBLoadTest, UserSymbolsComeBackWithTheirDevicesAndWithoutLogEntries) {
     const auto symbol = project->CadItems()->Add("Pole Mount");
     symbol->SetToSend("pole");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <storage/InterruptedSave.h>
 #include <storage/SqliteDesignDB.h>
 #include <zemtra/tests/InChild.h>
 
@@ -104,7 +106,7 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
         bool left = false;
         for (int attempt = 0; attempt < 10 && !left; ++attempt) {
             if (attempt > 0) {
-                older->Save(file);
+                ASSERT_EQ(told([&] { older->Save(file); }), "opened");
             }
             left = killProgramAndWriterWhileSaving();
         }
@@ -116,6 +118,12 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
     // itself: the file is half new, and only its journal makes it whole again.
     void leaveJournalOfHalfWrittenFile(
         const char* change = "UPDATE BranchItem SET ItemName = 'half saved'") {
+        leaveJournalOfHalfWrittenFileAt(file, change);
+    }
+    void leaveJournalOfHalfWrittenFileAt(
+        const std::string& at, const char* change = "UPDATE BranchItem SET ItemName = 'half saved'") {
+        const std::string file = at;
+        const std::string journal = at + "-journal";
         const std::string before = fileBytes(file);
         const pid_t writer = ::fork();
         if (writer == 0) {
@@ -293,6 +301,155 @@ TEST_F(InterruptedSaveTest, ADesignThatCannotBePutBackSaysWhyAndIsNotCalledDamag
         ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
         expectOldDesignWhole(file);
     }
+}
+
+
+// Saves a design of its own, named `name`, built with `items` items; the items it holds.
+std::int32_t saveDesign(const std::string& file, const std::string& name, std::int32_t items) {
+    Workspace making;
+    const auto made = making.ActiveProject();
+    plant::Equip(*made);
+    plant::Build(*made, items);
+    made->SetName(name);
+    EXPECT_EQ(told([&] { made->Save(file); }), "opened");
+    return made->BranchItems()->Count();
+}
+
+void writeBytes(const std::string& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A journal that no interrupted save of the file left is never played over it: the file opens
+// as it is on disk, the journal lies beside it under another name, and the load says so.
+TEST_F(InterruptedSaveTest, AJournalThatIsNotTheFilesOwnIsPutAsideAndTheFileOpensAsItIs) {
+    const std::string whole = path("whole.dsgn");
+    const std::string colleague = path("colleague/plan.dsgn");
+    const struct {
+        const char* how;
+        std::string opened;
+        const char* name;
+        // Leaves the journal and the file; the items the file holds.
+        std::function<std::int32_t()> leave;
+    } cases[] = {
+        {"another design's journal beside a whole design", whole, "Whole",
+         [&] {
+             const auto items = saveDesign(whole, "Whole", 1'000);
+             leaveJournalOfKilledSave();
+             fs::rename(journal, whole + "-journal");
+             return items;
+         }},
+        {"a backup copied over a design whose killed save left its journal", file, "Backup",
+         [&] {
+             const auto items = saveDesign(whole, "Backup", 1'000);
+             leaveJournalOfKilledSave();
+             writeBytes(file, fileBytes(whole));
+             return items;
+         }},
+        {"a linked design saved through a name in another folder after a write cut short", file,
+         "Colleague",
+         [&] {
+             fs::create_directories(path("colleague"));
+             fs::create_hard_link(file, colleague);
+             leaveJournalOfHalfWrittenFile();
+             return saveDesign(colleague, "Colleague", 1'500);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::int32_t items = c.leave();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const std::string lay = c.opened + "-journal";
+        ASSERT_TRUE(fs::exists(lay));
+        const std::string journalBytes = fileBytes(lay);
+        const std::string onDisk = fileBytes(c.opened);
+        Workspace opening;
+        const auto opened = opening.ActiveProject();
+        ASSERT_EQ(told([&] { opened->Load(c.opened, false); }), "opened");
+        EXPECT_EQ(opened->Name(), c.name);
+        EXPECT_EQ(opened->BranchItems()->Count(), items);
+        EXPECT_TRUE(fileBytes(c.opened) == onDisk) << "the file is not left as it was on disk";
+        EXPECT_EQ(CheckDesignFile(c.opened), "");
+        EXPECT_FALSE(fs::exists(lay));
+        EXPECT_TRUE(fileBytes(lay + ".set-aside") == journalBytes) << "the journal is not put aside";
+        const auto storage = std::dynamic_pointer_cast<SqliteDesignDB>(opened->DesignDB());
+        ASSERT_TRUE(storage);
+        ASSERT_EQ(storage->JournalsSetAside().size(), 1u);
+        EXPECT_EQ(storage->JournalsSetAside()[0].journal, lay);
+        EXPECT_EQ(storage->JournalsSetAside()[0].aside, lay + ".set-aside");
+        // The next case starts from the linked design before the save, made anew: the file of
+        // the first case, its journal taken away, stays half written.
+        for (const auto& left : {file, other, whole, whole + "-journal.set-aside",
+                                 file + "-journal.set-aside", colleague}) {
+            fs::remove(left);
+        }
+        ASSERT_EQ(told([&] { older->Save(file); }), "opened");
+        fs::create_hard_link(file, other);
+    }
+}
+
+// The program checks a design on a thread of its own while it loads it. Where a killed save left
+// a journal, neither may meet the other putting the file back and be refused as locked.
+TEST_F(InterruptedSaveTest, ADesignLeftByAKilledSaveOpensWhileItIsCheckedEveryTime) {
+    leaveJournalOfHalfWrittenFile();
+    if (HasFatalFailure()) {
+        return;
+    }
+    const std::string halfWritten = fileBytes(file);
+    const std::string journalBytes = fileBytes(journal);
+    for (int open = 1; open <= 100; ++open) {
+        SCOPED_TRACE("open " + std::to_string(open));
+        writeBytes(file, halfWritten);
+        writeBytes(journal, journalBytes);
+        auto check = std::async(std::launch::async, [this] { return CheckDesignFile(file); });
+        Workspace opening;
+        const auto opened = opening.ActiveProject();
+        ASSERT_EQ(told([&] { opened->Load(file, false); }), "opened");
+        ASSERT_EQ(check.get(), "");
+        ASSERT_EQ(opened->BranchItems()->Count(), oldItems);
+    }
+}
+
+// A save killed while it builds the new design beside the file leaves its hidden temporary
+// file; opening the design removes it, and nothing else that merely looks like one.
+TEST_F(InterruptedSaveTest, OpeningADesignRemovesTheTemporaryFileOfAKilledSave) {
+    const std::string single = path("single.dsgn");
+    older->Save(single);
+    const auto temporaries = [this] {
+        std::vector<std::string> found;
+        for (const auto& name : folderEntries()) {
+            if (name.rfind(".single.dsgn.", 0) == 0) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    const pid_t saving = ::fork();
+    if (saving == 0) {
+        try {
+            project->Save(single);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    while (temporaries().empty() && ::waitpid(saving, nullptr, WNOHANG) == 0) {
+    }
+    ::kill(saving, SIGKILL);
+    ::waitpid(saving, nullptr, 0);
+    ASSERT_EQ(temporaries().size(), 1u) << "the save ended before the kill could reach it";
+    // Not the program's: a name one character short, another design's, and a folder.
+    const std::vector<std::string> kept = {".single.dsgn.notes", ".whole.dsgn.abc123",
+                                           ".single.dsgn.dir123"};
+    std::ofstream{path(kept[0])};
+    std::ofstream{path(kept[1])};
+    fs::create_directory(path(kept[2]));
+    Workspace opening;
+    ASSERT_EQ(told([&] { opening.ActiveProject()->Load(single, false); }), "opened");
+    EXPECT_EQ(opening.ActiveProject()->Name(), "Before");
+    EXPECT_EQ(temporaries(), (std::vector<std::string>{kept[2], kept[0]}));
+    EXPECT_TRUE(fs::exists(path(kept[1])));
 }
 
 }  // namespace

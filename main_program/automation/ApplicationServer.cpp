@@ -32,6 +32,7 @@
 #include "Application.h"
 #include "ArgumentLimits.h"
 #include "BusIntrospection.h"
+#include "CallerBoxes.h"
 #include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
 #include "NumberArguments.h"
@@ -62,6 +63,12 @@ std::string TemplateFailure(const std::string& file, const std::string& descript
     if (!std::filesystem::exists(file, ignored))
         return "The default template " + file + " is missing: there is no such file.";
     return "The default template " + file + " could not be read: " + description;
+}
+
+// A box made for no window that came up while no window of the program was in front.
+bool standsOverNoWindow(const QWidget& box) {
+    return box.parentWidget() == nullptr &&
+           box.property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
 }
 
 }  // namespace
@@ -174,6 +181,7 @@ class BusTree : public QDBusVirtualObject {
     QDBusMessage errorReply(const QDBusMessage& message, const automation::Error& error) const;
 
     ApplicationServer& server_;
+    CallerBoxes callers_;
     QHash<QString, QPointer<QObject>> objects_;
     QHash<const QObject*, QString> paths_;
 };
@@ -444,8 +452,10 @@ bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& 
 void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& connection) {
     QDBusMessage reply;
     QObject* called = objectAt(message.path());
-    if (ApplicationServer::ClientObject* client = server_.clientOf(called))
-        client->sinceLastCall.restart();
+    ApplicationServer::ClientObject* caller = server_.clientOf(called);
+    if (caller != nullptr)
+        caller->sinceLastCall.restart();
+    const CallerBoxes::Call during(callers_, caller != nullptr ? caller->root : nullptr);
     const ApplicationServer::ClassObject* kind = ApplicationServer::classAt(message.path());
     if (message.interface() == kIntrospectableInterface && message.member() == "Introspect" &&
         (kind != nullptr || called != nullptr)) {
@@ -487,9 +497,12 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
         // A box that the client's main window has up (a Powering notice) runs an event loop of
         // its own, and the frames of the window that opened it wait below this call: unloading
         // the window now would leave the box alone on the screen, keeping the program alive,
-        // and return into a window that has gone. The window's boxes are answered as cancelled,
-        // and the object quits once their loops have ended. The boxes of other clients' windows
-        // are theirs: the loops they run only make this Quit wait.
+        // and return into a window that has gone. The client's boxes are answered as cancelled,
+        // and the object quits once their loops have ended: those of its window, those its own
+        // calls put up (its Alert, a macro it runs), whatever window they stand over, and those
+        // that stand over no window (a setting's warning at the start), which no one else ends.
+        // The boxes of other clients' windows are theirs: the loops they run only make this
+        // Quit wait.
         auto* app = static_cast<ApplicationObject*>(target);
         QWidget* main = dynamic_cast<QWidget*>(app->Controller().MainForm());
         bool ended = false;
@@ -498,13 +511,14 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
             if (box != nullptr && box->isVisible() &&
                 (box->isModal() ||
                  box->property(kallow::PromptService::kEmulatedModal).toBool()) &&
-                kallow::ShownFrom(box, main)) {
+                (kallow::ShownFrom(box, main) || CallerBoxes::ShownFor(box, app) ||
+                 standsOverNoWindow(*box))) {
                 box->reject();
                 ended = true;
             }
         }
         // What the designer types on for the boxes that went is theirs, not the window's.
-        if (ended)
+        if (ended && main != nullptr)
             app->Controller().MainForm()->QuitComing();
         server_.quitLater(app, main, ended);
         reply = message.createReply();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include <storage/SingleColumn.h>
 #include <zemtra/PlainNumber.h>
 #include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraUtil.h>
@@ -58,6 +59,23 @@ bool BeyondFourDecimals(std::string_view text) {
     const auto plain = zemtra::TypedNumber::Plain(text, DecimalMark());
     const auto value = zemtra::TypedNumber::Read(text, DecimalMark(), -1e15, 1e15);
     return plain && value && zemtra::ZemtraUtil::ToCurrency(*plain).ToDouble() != *value;
+}
+
+std::optional<std::string> NotKeptExactly(automation::Currency level) {
+    if (brannoc::SingleColumnHolds(level))
+        return std::nullopt;
+    // Neighbouring singles lie less than a thousandth apart below 10000, so either search ends
+    // within ten steps.
+    auto below = automation::Currency::FromRaw(level.Raw() - 1);
+    while (!brannoc::SingleColumnHolds(below))
+        below = automation::Currency::FromRaw(below.Raw() - 1);
+    auto above = automation::Currency::FromRaw(level.Raw() + 1);
+    while (!brannoc::SingleColumnHolds(above))
+        above = automation::Currency::FromRaw(above.Raw() + 1);
+    const auto shown = [](automation::Currency value) { return FormatNumber(value, 0, 4); };
+    return "cannot be kept exactly: the design file would keep " + shown(level) + " as " +
+           shown(brannoc::SingleColumnValue(level)) + ". The nearest levels it keeps are " +
+           shown(below) + " and " + shown(above);
 }
 
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum) {

@@ -18,9 +18,9 @@ double LeadingNumber(std::string_view text);
 // The user's decimal mark, the one number boxes read and show.
 char DecimalMark();
 
-// The largest level a level box takes, either sign: far beyond any signal level, and shown whole
-// in the boxes' four decimals.
-constexpr double kLevelLimit = 9999.9999;
+// The largest level a level box takes, either sign: far beyond any signal level, and a value the
+// design file keeps exactly (its single-precision columns keep 10000, but 9999.9999 as 10000).
+constexpr double kLevelLimit = 10000;
 
 // A number typed into a box, read exactly, when the text is one number in the user's form from
 // `minimum` to `maximum` with at most the four decimals a fixed-point value holds; nothing
@@ -30,6 +30,11 @@ std::optional<automation::Currency> TypedCurrency(std::string_view text, double 
 // Whether `text` is one number in the user's form with digits beyond the fourth decimal, which
 // a fixed-point value cannot hold: a refusal of it says so.
 bool BeyondFourDecimals(std::string_view text);
+// Why a level read from a box cannot be stored as it is, when the design file's single-precision
+// columns would give it back changed: "cannot be kept exactly: the design file would keep
+// 1234.5678 as 1234.5677. The nearest levels it keeps are 1234.5677 and 1234.5679", in the user's
+// form. Nothing when the file keeps `level`.
+std::optional<std::string> NotKeptExactly(automation::Currency level);
 // The same for a whole-number box: a fraction is refused, never rounded into a different number
 // ("1,5" stored as 2 under German, while English refused it).
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum);

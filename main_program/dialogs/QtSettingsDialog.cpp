@@ -1,5 +1,6 @@
 #include "QtSettingsDialog.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -25,6 +26,7 @@
 #include <zemtra/ZemtraUtil.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
+#include "LevelBox.h"
 #include "NamedWidget.h"
 #include "NumberText.h"
 #include "SettingsGridModels.h"
@@ -97,7 +99,7 @@ QtSettingsDialog::QtSettingsDialog() {
             index < 0 ? QString::fromUtf8(family.name)
                       : QStringLiteral("%1%2").arg(QString::fromUtf8(family.name)).arg(index));
         box->setAlignment(Qt::AlignCenter);
-        box->setFixedWidth(64);
+        box->setFixedWidth(family.keyin ? 64 : std::max(64, LevelBoxWidth(*box, font())));
         box->setProperty("family", QVariant::fromValue(static_cast<const void*>(&family)));
         box->installEventFilter(this);
         return box;

@@ -143,6 +143,8 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
                 return refuse(boxes[k].second + at,
                               numberFrom(-kLevelLimit, kLevelLimit, *boxes[k].first),
                               *boxes[k].first);
+            if (const auto why = NotKeptExactly(*level))
+                return refuse(boxes[k].second + at, *why);
             c.levels[k][i] = *level;
         }
     }
@@ -150,6 +152,8 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
     if (!tilt)
         return refuse("Threshold", numberFrom(-kLevelLimit, kLevelLimit, v.eqThreshold),
                       v.eqThreshold);
+    if (const auto why = NotKeptExactly(*tilt))
+        return refuse("Threshold", *why);
     c.tilt = *tilt;
     const auto keyin = [&](const std::string& text, const char* field,
                            std::int16_t& out) -> std::optional<Outcome> {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <storage/FileError.h>
+#include <storage/InterruptedSave.h>
 #include <storage/ReplacementFile.h>
 #include <storage/SqliteDatabase.h>
 #include <storage/SqliteDesignDB.h>
@@ -377,6 +378,23 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
     // costs: it runs beside the load, on a connection of its own, so that an open takes no
     // longer for it. Should no thread be had, the check waits for the first save over the file.
     std::future<std::string> check;
+    // A journal beside the file that is not its own is put aside before the check starts, so that
+    // the designer hears of it from here whichever of the check and the load would meet it first.
+    std::vector<brannoc::SetAsideJournal> setAside;
+    if (!import && brannoc::IsDesignDatabase(file)) {
+        try {
+            setAside = brannoc::RestoreInterruptedSave(file);
+        } catch (const automation::Error&) {
+            // The load meets it again and says why.
+        }
+    }
+    const auto setAsideWords = [&] {
+        if (const auto storage =
+                std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(project_->DesignDB()))
+            for (const auto& journal : storage->JournalsSetAside())
+                setAside.push_back(journal);
+        return brannoc::SetAsideWords(file, setAside);
+    };
     if (!append && !import && brannoc::IsDesignDatabase(file)) {
         try {
             check =
@@ -388,6 +406,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         project_->Load(file, append);
     } catch (...) {
         const std::string damage = check.valid() ? check.get() : std::string();
+        const std::string aside = setAsideWords();
         // The designer may have picked a file among many: the message says which one failed.
         TellError(
             *this,
@@ -396,10 +415,13 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
                 "The file " + file + " could not be opened.\n\n" +
                     fileFailureWords(std::current_exception()) +
                     (damage.empty() ? std::string()
-                                    : "\n\nThe file is damaged (SQLite finds: " + damage + ").")),
+                                    : "\n\nThe file is damaged (SQLite finds: " + damage + ").") +
+                    (aside.empty() ? std::string() : "\n\n" + aside)),
             "Orvdesk.AppClass.fProjectLoad", "Orvane", ShellUi::Icon::Exclamation);
         return;
     }
+    if (const std::string aside = setAsideWords(); !aside.empty())
+        Ui().Message("Orvane", aside, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
     if (check.valid()) {
         const std::string damage = check.get();
         if (const auto storage =

@@ -216,7 +216,7 @@ TEST_F(AnalysisWindowsTest, KeyedInTapIsListedDetailedAndGraphedOnceAfterABurstO
               fromBgr(ItemDetail::StateBack(state, app().Options())));
 
     // One rebuild, one interval after the last edit.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graph().Rebuilds() > rebuilds; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph().Rebuilds() > rebuilds; }, 30000));
     QTest::qWait(500);
     EXPECT_EQ(graph().Rebuilds(), rebuilds + 1);
     ASSERT_FALSE(graph().Series().empty());

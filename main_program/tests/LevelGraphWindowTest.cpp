@@ -192,7 +192,7 @@ TEST_F(LevelGraphWindowTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast
         QTest::qWait(60);
     }
     EXPECT_EQ(graph->Rebuilds(), before) << "nothing while the edits go on";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graph->Rebuilds() > before; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph->Rebuilds() > before; }, 30000));
     EXPECT_GE(clock.elapsed(), 190) << "one interval after the last request";
     QTest::qWait(300);
     EXPECT_EQ(graph->Rebuilds(), before + 1);

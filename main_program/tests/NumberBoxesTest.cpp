@@ -75,12 +75,12 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
         return app.ActiveProject()->Settings()->StartLevelDefault(0).ToDouble();
     };
     const Box boxes[] = {
-        {"txtStartLev0", true, false, -9999.9999, 9999.9999, level},
-        {"txtEQ0", true, false, -9999.9999, 9999.9999,
+        {"txtStartLev0", true, false, -10000, 10000, level},
+        {"txtEQ0", true, false, -10000, 10000,
          [](AppClass& app) {
              return app.ActiveProject()->Settings()->LineEQTriggerTilt().ToDouble();
          }},
-        {"txtTap0", true, false, -9999.9999, 9999.9999,
+        {"txtTap0", true, false, -10000, 10000,
          [](AppClass& app) { return app.ActiveProject()->Settings()->TapAllowance(0).ToDouble(); }},
         {"txtEQ1", true, true, 0, 32767,
          [](AppClass& app) { return double(app.ActiveProject()->Settings()->LineEQKeyinCode()); }},

@@ -10,6 +10,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -48,8 +50,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long the program may take to end once it should: it ends in a fraction of a second, or
-// lives on for good.
-constexpr int kEndsWithinMs = 5000;
+// lives on for good; the bound leaves a loaded machine room for writing the recovery copy and
+// the settings.
+constexpr int kEndsWithinMs = 30000;
+// A pause in the designer's typing long enough that a question raised by a script takes keys.
+constexpr int kTypingPauseMs = 1500;
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
     return QTest::qWaitFor(done, milliseconds);
@@ -441,8 +446,8 @@ TEST_F(ProgramEndBusTest, QuitWithAMacroRunningFromAltF8EndsTheProgramWithNoBox)
 // window, which has the keyboard once the file dialog has gone with the Quit. The save question
 // that comes instead takes none of the keys typed before it was in front of the designer (the "n"
 // of "plan" would answer No), nor does the sheet: the design keeps its one item and stays changed
-// until the designer answers. Cancel keeps the window; a log-out
-// then keeps the design as the recovery copy.
+// until the designer answers, which it takes once the designer has paused. Cancel keeps the
+// window; a log-out then keeps the design as the recovery copy.
 TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
     const QString app = shownApplication();
     ASSERT_FALSE(app.isEmpty());
@@ -484,6 +489,8 @@ TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
     EXPECT_TRUE(get(project, "Dirty").toBool());
     EXPECT_FALSE(fs::exists(folder / "plan.dsgn"));
 
+    // The question takes keys once the designer has paused.
+    QTest::qWait(kTypingPauseMs);
     keys(question, QStringLiteral("Escape"));
     ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }));
     EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty());
@@ -497,6 +504,155 @@ TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
                         name.size() > 6 && name.substr(name.size() - 6) == ".dsgn$");
     }
     EXPECT_TRUE(kept) << "the changed design was not kept as the recovery copy";
+}
+
+
+// A script loaded a design and showed it; the designer is typing a name into Save As when the
+// script quits. Save As goes and the save question comes up, over keys the designer types on at
+// a human pace or in a fast burst: none of them answers it, neither the "n" of the name (No, the
+// change lost) nor the Return (Yes, saved over the design's file unseen). Once the designer has
+// stopped typing for a moment the question takes keys, and Escape keeps the window.
+TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQuit) {
+    struct Case {
+        const char* what;
+        int delayMs;
+    };
+    for (const Case& c : {Case{"human speed", 150}, Case{"fast", 20}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        launch({QStringLiteral("--automation")});
+        ASSERT_TRUE(waitFor([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("Orvdesk.Application"));
+        })) << "the program did not serve Orvdesk.Application";
+        const QString app =
+            path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+        result(call(project, "Brannoc.Project", "Load",
+                    {QString::fromStdString(plant.string()), false}));
+        set(app, QStringLiteral("Visible"), true);
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        set(project, QStringLiteral("AutoPower"), false);
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
+        result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+        ASSERT_TRUE(get(project, "Dirty").toBool());
+        const auto onDisk = fs::last_write_time(plant);
+        const auto size = fs::file_size(plant);
+
+        keys(main, QStringLiteral("alt+f a"));
+        const QString saveAs = windowNamed(QStringLiteral("Save As"));
+        ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
+        const QString delay = QString::number(c.delayMs);
+        xdotool({"type", "--delay", delay, QString::fromStdString((folder / "pla").string())});
+        // The rest of the name and its Return are typed while the script's Quit comes.
+        QProcess typing;
+        typing.start(QStringLiteral("sh"),
+                     {"-c", QStringLiteral("xdotool type --delay %1 n.dsgn && xdotool key Return")
+                                .arg(delay)});
+        ASSERT_TRUE(typing.waitForStarted());
+        result(call(app, "Orvdesk.Application", "Quit"));
+        ASSERT_TRUE(typing.waitForFinished(60000));
+
+        const QString exit = QStringLiteral("Exit Orvane");
+        waitFor([&] {
+            return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
+        });
+        const QString question = shownWindow(exit);
+        ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
+        ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+        keepPicture(QStringLiteral("quit-question-typed-at-") + QString::number(c.delayMs));
+        EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
+        EXPECT_TRUE(get(project, "Dirty").toBool());
+        EXPECT_EQ(fs::last_write_time(plant), onDisk) << "the design was saved over unseen";
+        EXPECT_EQ(fs::file_size(plant), size);
+        EXPECT_FALSE(fs::exists(folder / "plan.dsgn"));
+
+        // The designer stops typing, sees the question, and keeps the window. The pause is the
+        // designer's, in the key times the X server stamps: a busy machine cannot shorten it.
+        QTest::qWait(kTypingPauseMs);
+        keys(question, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }))
+            << "the question took no key after the pause";
+        EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty());
+        EXPECT_TRUE(get(project, "Dirty").toBool());
+    }
+}
+
+// A script's Quit ends the program behind a box that stands over no window of the program, or
+// that the script's own call put up: the warning about a setting at the start, the script's own
+// Alert, and the window of a macro the script runs. Each is answered as cancelled, and the
+// program ends at once rather than when someone presses OK.
+TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsOwnCall) {
+    MacroSet macros;
+    macros.functions = {{"Forever", "function Forever() { for (;;) {} }"}};
+    struct Case {
+        const char* what;
+        const char* box;
+        // What the script asks for before its Quit; nothing for the box of the start.
+        std::function<QDBusPendingCall(const QString& app)> ask;
+    };
+    const auto asynchronously = [](const QString& object, const QString& interface,
+                                   const QString& member, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("Orvdesk.Application"), object, interface, member);
+        message.setArguments(arguments);
+        return QDBusConnection::sessionBus().asyncCall(message, 120000);
+    };
+    const Case cases[] = {
+        {"a setting's warning at the start", "Orvane", nullptr},
+        {"its own Alert", "Script",
+         [&](const QString& app) {
+             return asynchronously(app, "Orvdesk.Application", "Alert",
+                                   {QStringLiteral("Go on?"), 1, QStringLiteral("Script")});
+         }},
+        {"its own macro", "Macro running",
+         [&](const QString& app) {
+             const QString engine =
+                 path(result(call(app, "Orvdesk.Application", "Macros", {1})));
+             return asynchronously(engine, "ORVMacro.Macros", "Run",
+                                   {0, QStringLiteral("Forever"), QStringList()});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        if (c.ask == nullptr)
+            zemtra::ZemtraSettings(user / "settings.ini").WriteText(1, "Program Startup", "zz");
+        WriteMacroSet((user / "Macros1.mdb").string(), macros);
+        launch({QStringLiteral("--automation")});
+        ASSERT_TRUE(waitFor([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("Orvdesk.Application"));
+        })) << "the program did not serve Orvdesk.Application";
+        const QString app =
+            path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+        std::optional<QDBusPendingCall> asked;
+        if (c.ask)
+            asked = c.ask(app);
+        const QString box = windowNamed(QString::fromLatin1(c.box));
+        ASSERT_FALSE(box.isEmpty()) << "the box did not come up";
+        ASSERT_TRUE(handledSoFar(box)) << "the program did not answer the window manager";
+        keepPicture(QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
+
+        result(call(app, "Orvdesk.Application", "Quit"));
+        const ::testing::AssertionResult ended = endsSoon();
+        EXPECT_TRUE(ended);
+        // The script's own call waits for the program; one that lives on is ended here.
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        if (asked) {
+            asked->waitForFinished();
+            if (c.box == std::string("Script")) {
+                EXPECT_EQ(asked->reply().arguments().value(0).toInt(), 2)
+                    << "the Alert was not answered as cancelled";
+            }
+        }
+    }
 }
 
 }  // namespace

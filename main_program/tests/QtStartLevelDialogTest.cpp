@@ -167,6 +167,56 @@ TEST_F(QtStartLevelDialogTest, AStoredLevelIsShownInFullAndAnUntouchedOkKeepsIt)
     });
 }
 
+// The longest levels are seen whole in their boxes, where a box 50 pixels wide showed "-123,4567"
+// as "123,4567"; levels at the limit, as a design file gives them back, are taken by an untouched
+// OK where 10000 was refused.
+TEST_F(QtStartLevelDialogTest, LongLevelsAreSeenWholeAndAnUntouchedOkTakesThem) {
+    app().SetNumberFormat("#0.0000");
+    const Currency stored[5] = {Currency::FromInteger(10000), Currency::FromInteger(-10000),
+                                Currency::FromRaw(-1234567), Currency::FromRaw(12345677),
+                                Currency::FromRaw(-99999990)};
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
+        const auto mark = [&](std::string text) {
+            if (numbers.Comma())
+                std::replace(text.begin(), text.end(), '.', ',');
+            return text;
+        };
+        for (std::int16_t f = 0; f < 5; ++f)
+            trunk->SetBranchInput(f, stored[f]);
+        events.inputs = 0;
+        const auto messages = [&] {
+            return std::count_if(prompts_->Prompts().begin(), prompts_->Prompts().end(),
+                                 [](auto& p) {
+                                     return p.kind == kallow::ScriptedPromptService::Kind::Message;
+                                 });
+        };
+        const auto messagesBefore = messages();
+        prompts_->AnswerDialog([&](QDialog& d) {
+            d.show();
+            grab(d, std::string("frmStartLevel-long-") + locale);
+            EXPECT_EQ(levels(d), (Texts{mark("10000.0000"), mark("-10000.0000"),
+                                        mark("-123.4567"), mark("1234.5677"),
+                                        mark("-9999.9990")}));
+            for (int i = 0; i < 5; ++i) {
+                auto& box = child<QLineEdit>(d, ("txtStartLev" + std::to_string(i)).c_str());
+                // Painted with the caret at the end: the front is in view when the first
+                // character is what the box's left edge shows.
+                EXPECT_EQ(box.cursorPositionAt(QPoint(box.contentsRect().left() + 1,
+                                                      box.height() / 2)),
+                          0)
+                    << box.text().toStdString() << " is cut at the front";
+            }
+            click(d, "cmdOK");
+        });
+        show();
+        EXPECT_EQ(messages(), messagesBefore) << "the untouched levels are taken";
+        EXPECT_EQ(events.inputs, 5);
+        for (std::int16_t f = 0; f < 5; ++f)
+            EXPECT_EQ(trunk->BranchInput(f), stored[f]) << f;
+    });
+}
+
 // A design of four frequencies shows four labelled boxes, with no fifth one beside them, whether
 // the fifth is gone or kept hidden at 0 MHz as the sample keeps it; OK keeps the branch's level
 // where no box is.
@@ -241,17 +291,30 @@ TEST_F(QtStartLevelDialogTest, ATypedLevelThatIsNotOneNumberIsRefusedAndNothingI
         {"C", "nan", std::nullopt},
         {"C", "1e", std::nullopt},
         {"C", "99999999999", std::nullopt,
-         "The start level for F2 must be from -9999.9999 to 9999.9999. No level was stored."},
+         "The start level for F2 must be from -10000 to 10000. No level was stored."},
         {"de_DE.UTF-8", "41,5 41", std::nullopt},
         {"de_DE.UTF-8", "4,15,5", std::nullopt},
         {"de_DE.UTF-8", "1.5.0", std::nullopt},
         {"de_DE.UTF-8", "41.5", std::nullopt},
         {"de_DE.UTF-8", "99999999999", std::nullopt,
-         "The start level for F2 must be from -9999,9999 to 9999,9999. No level was stored."},
+         "The start level for F2 must be from -10000 to 10000. No level was stored."},
         {"C", "41.55555", std::nullopt,
          "The start level for F2 must have at most 4 decimals. No level was stored."},
         {"de_DE.UTF-8", "41,55555", std::nullopt,
          "The start level for F2 must have at most 4 decimals. No level was stored."},
+        // The design file keeps levels as singles, which give these back changed.
+        {"C", "9999.9999", std::nullopt,
+         "The start level for F2 cannot be kept exactly: the design file would keep 9999.9999 as "
+         "10000. The nearest levels it keeps are 9999.999 and 10000. No level was stored."},
+        {"de_DE.UTF-8", "9999,9999", std::nullopt,
+         "The start level for F2 cannot be kept exactly: the design file would keep 9999,9999 as "
+         "10000. The nearest levels it keeps are 9999,999 and 10000. No level was stored."},
+        {"de_DE.UTF-8", "1234,5678", std::nullopt,
+         "The start level for F2 cannot be kept exactly: the design file would keep 1234,5678 as "
+         "1234,5677. The nearest levels it keeps are 1234,5677 and 1234,5679. No level was "
+         "stored."},
+        {"C", "10000", 10000},
+        {"de_DE.UTF-8", "1234,5677", 1234.5677},
         {"C", "41.5", 41.5},
         {"de_DE.UTF-8", "41,5", 41.5},
         {"C", "1e3", 1000},  // an exponent is read whole, never cut to 13

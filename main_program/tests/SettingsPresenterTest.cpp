@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -240,7 +241,7 @@ TEST_F(SettingsPresenterTest, AWholeNumberTakesNoFractionInEitherLocale) {
 }
 
 // A number box reads no grouping marks, in the running locale's form or the other convention's;
-// its refusal says so, where "must be one number from -9999,9999 to 9999,9999" alone left the
+// its refusal says so, where "must be one number from -10000 to 10000" alone left the
 // designer guessing.
 TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNotRead) {
     struct Case {
@@ -253,8 +254,7 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
         {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
         {"1,234", true, true},    {"1,5", true, false},
     };
-    testing::InEachDesignerLocale([&](const char* locale,
-                                      const testing::DesignerNumberForm& numbers) {
+    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
         const SettingsValues restored = Restored();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
@@ -264,14 +264,75 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
             ASSERT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
             const std::string why =
                 c.keyin ? "must be a key-in code from 0 to 32767."
-                        : (numbers.Comma() ? "must be one number from -9999,9999 to 9999,9999."
-                                           : "must be one number from -9999.9999 to 9999.9999.");
+                        : "must be one number from -10000 to 10000.";
             EXPECT_EQ(outcome.message,
                       "\"" + outcome.field + "\" " + why +
                           (c.grouped ? " Grouping marks are not read: type the number without "
                                        "them."
                                      : "") +
                           " Nothing was applied.");
+        }
+    });
+}
+
+// The design file keeps these values in single-precision columns, which give 9999.9999 back as
+// 10000 and 1234.5678 as 1234.5677: such a value is refused at Apply, with what the file would
+// keep and the nearest values it keeps exactly, and nothing is applied. 10000, the limit, is
+// taken, so a design whose file holds it applies untouched.
+TEST_F(SettingsPresenterTest, AValueTheDesignFileCannotKeepIsRefusedAndNothingIsApplied) {
+    struct Case {
+        std::string SettingsValues::*text;  // or, when null, the first of `box`
+        std::array<std::string, 5> SettingsValues::*box;
+        const char* typed;
+        const char* field;  // nullptr: applied
+        const char* kept = "";
+        const char* below = "";
+        const char* above = "";
+    };
+    const Case cases[] = {
+        {nullptr, &SettingsValues::startLev, "9999.9999", "Default Start Level for F1", "10000",
+         "9999.999", "10000"},
+        {nullptr, &SettingsValues::maxPort, "-1234.5678", "Maximum Port Level for F1",
+         "-1234.5677", "-1234.5679", "-1234.5677"},
+        {nullptr, &SettingsValues::tap, "4000.0001", "Allowance for Auto Selection for F1", "4000",
+         "4000", "4000.0002"},
+        {&SettingsValues::eqThreshold, nullptr, "1234.5678", "Threshold", "1234.5677",
+         "1234.5677", "1234.5679"},
+        {nullptr, &SettingsValues::startLev, "10000", nullptr},
+        {nullptr, &SettingsValues::minPort, "-10000", nullptr},
+        {nullptr, &SettingsValues::startLev, "1023.9999", nullptr},
+        {nullptr, &SettingsValues::startLev, "1234.5677", nullptr},
+    };
+    for (std::int16_t f = 0; f < 5; ++f)
+        project->Frequencies()->Item(f)->SetLabel("F" + std::to_string(f + 1));
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
+        const auto mark = [&](std::string text) {
+            if (numbers.Comma())
+                std::replace(text.begin(), text.end(), '.', ',');
+            return text;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.typed);
+            SettingsValues v = Restored();
+            (c.text ? v.*c.text : (v.*c.box)[0]) = mark(c.typed);
+            v.freq[1].label = "Changed";
+            const auto outcome = presenter.ApplySettings(v, answer(true));
+            if (c.field == nullptr) {
+                EXPECT_EQ(outcome.result, SettingsPresenter::Result::Applied) << outcome.message;
+                EXPECT_EQ(project->Frequencies()->Item(1)->Label(), "Changed");
+                project->Frequencies()->Item(1)->SetLabel("F2");
+                continue;
+            }
+            ASSERT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
+            EXPECT_EQ(outcome.field, c.field);
+            EXPECT_EQ(outcome.message,
+                      "\"" + std::string(c.field) +
+                          "\" cannot be kept exactly: the design file would keep " +
+                          mark(c.typed) + " as " + mark(c.kept) +
+                          ". The nearest levels it keeps are " + mark(c.below) + " and " +
+                          mark(c.above) + ". Nothing was applied.");
+            EXPECT_EQ(project->Frequencies()->Item(1)->Label(), "F2");
         }
     });
 }

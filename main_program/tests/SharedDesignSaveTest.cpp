@@ -433,9 +433,9 @@ TEST_F(SharedDesignSaveTest, ADamagedDesignSaysSoWhenOpenedAndIsNotSavedOverUnas
 // A save in place cut short, its writer killed with the program, leaves the design half written
 // beside SQLite's journal of the old pages. Opened, it is the design as it was before that save,
 // with no box calling it damaged; saved over, it asks nothing, for no other program wrote it.
-TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnasked) {
-    const std::string file = savedDesign("Plant.dsgn", 3);
-    const std::string journal = file + "-journal";
+// SQLite's write of `file` in place, killed once it has put new pages into the file: only the
+// journal it leaves beside the file makes it whole again.
+void leaveHalfWrittenFile(const std::string& file) {
     const std::string before = contentOf(file);
     const pid_t writer = ::fork();
     if (writer == 0) {
@@ -452,8 +452,16 @@ TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnask
         ::_exit(1);
     }
     ::waitpid(writer, nullptr, 0);
-    ASSERT_TRUE(fs::exists(journal));
+    ASSERT_TRUE(fs::exists(file + "-journal"));
     ASSERT_TRUE(contentOf(file) != before) << "the write put no page into the file";
+}
+
+TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnasked) {
+    const std::string file = savedDesign("Plant.dsgn", 3);
+    const std::string journal = file + "-journal";
+    leaveHalfWrittenFile(file);
+    if (HasFatalFailure())
+        return;
 
     auto& a = Start();
     a.fProjectLoad(file, false);
@@ -466,6 +474,34 @@ TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnask
     EXPECT_TRUE(a.Save("", nullptr));
     EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
     EXPECT_EQ(branchesIn(file), 4);
+}
+
+// Another design's journal beside a whole design is not played over it: the design opens as it
+// is on disk, and the designer hears that the journal is put aside and where.
+TEST_F(SharedDesignSaveTest, AnotherDesignsJournalBesideADesignIsPutAsideAndTheDesignOpensAsItIs) {
+    const std::string file = savedDesign("Plant.dsgn", 3);
+    const std::string other = savedDesign("Other.dsgn", 1);
+    leaveHalfWrittenFile(other);
+    if (HasFatalFailure())
+        return;
+    const std::string journal = file + "-journal";
+    fs::rename(other + "-journal", journal);
+    const std::string onDisk = contentOf(file);
+
+    auto& a = Start();
+    a.fProjectLoad(file, false);
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].text,
+              "The design file " + file + " had beside it the journal " + journal +
+                  " of a save that was not its own (of another file, or of this one before it "
+                  "was saved or copied over again), so it was not played back over the design. "
+                  "The journal is put aside as " + journal +
+                  ".set-aside, and the file is open as it is on disk.");
+    EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Exclamation);
+    EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
+    EXPECT_TRUE(contentOf(file) == onDisk) << "the file is not left as it was on disk";
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(fs::exists(journal + ".set-aside"));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
@@ -97,12 +99,12 @@ class ByteWriter {
 // designer types, so the mark never meets a typed text.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Earlier builds stored UTF-8 without the mark. Such a text is taken back as UTF-8 only when all
-// it holds beyond ASCII are letters and signs of the Latin, Greek and Cyrillic scripts and the
-// common punctuation. Windows-1252 text reads as UTF-8 at all only where an accented capital
-// stands straight before a sign, and as those scripts only for a few capitals ("Ã©" is
-// "é"), which nobody types; a typed "Ø±" or "Ü°" reads as Arabic or Syriac
-// and stays Windows-1252.
+// Earlier builds stored UTF-8 without the mark, in whatever script the model text was typed.
+// Such a text is taken back as UTF-8 whenever all of it reads as UTF-8 and it holds a character
+// of more than one byte. Windows-1252 text reads as UTF-8 at all only where an accented capital
+// stands straight before one or more signs ("Ã©", "Ø±"), which model texts do not hold; a
+// reading that gives a control character or a lone surrogate is no typed text and stays
+// Windows-1252.
 bool unmarkedUtf8(std::string_view stored) {
     bool beyondAscii = false;
     for (std::size_t at = 0; at < stored.size();) {
@@ -111,12 +113,9 @@ bool unmarkedUtf8(std::string_view stored) {
         if (c < 0x80) {
             continue;
         }
-        // An ill-formed sequence reads as U+FFFD, which is also outside every range below.
-        const bool written = at - from > 1 && c != 0xFFFD;
-        const bool wordLike = (c >= 0xA0 && c <= 0x24F) || (c >= 0x370 && c <= 0x4FF) ||
-                              (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x20CF) ||
-                              (c >= 0x2100 && c <= 0x214F);
-        if (!written || !wordLike) {
+        // An ill-formed sequence reads as U+FFFD, which no designer types either.
+        const bool typed = at - from > 1 && c > 0x9F && c != 0xFFFD && !(c >= 0xD800 && c <= 0xDFFF);
+        if (!typed) {
             return false;
         }
         beyondAscii = true;
@@ -174,10 +173,25 @@ SNDDevice readSlot(ByteReader& reader, int slot) {
     return device;
 }
 
+// The factor of an older form as the number it was typed as: 10.1 kept as a single is
+// 10.1000003814697 as a double, digits the factor's field, which shows it in full, would show.
+template <typename Number>
+double typedFactor(Number stored) {
+    if constexpr (std::is_same_v<Number, float>) {
+        char text[32];
+        const char* end = std::to_chars(text, text + sizeof text, stored).ptr;
+        double factor = 0;
+        std::from_chars(text, end, factor);
+        return factor;
+    } else {
+        return stored;
+    }
+}
+
 template <typename Number, typename Count>
 DistortionData readForm(ByteReader& reader, int slotsStored) {
     DistortionData data;
-    data.csoLog = static_cast<double>(reader.Read<Number>("the CSO log factor"));
+    data.csoLog = typedFactor(reader.Read<Number>("the CSO log factor"));
     for (int slot = 0; slot < slotsStored; ++slot) {
         data.devices[static_cast<std::size_t>(slot)] = readSlot<Number, Count>(reader, slot);
     }

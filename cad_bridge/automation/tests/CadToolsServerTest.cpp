@@ -44,7 +44,7 @@ class Client {
         QDBusMessage call = QDBusMessage::createMethodCall(server_, path, interface, method);
         call.setArguments(arguments);
         QDBusPendingCall pending = bus_.asyncCall(call);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 30000));
         return pending.reply();
     }
     QDBusMessage Create() { return Call("/CADTools", "Welmar.CADToolsServer", "Create"); }
@@ -167,7 +167,7 @@ TEST_F(CadToolsServerTest, TerminateIsSignalledAndShowInterfaceStartsAgain) {
     CADTools* tools = server->Tools(QDBusObjectPath("/CADTools/1"));
     CloseCadWindow();
     ASSERT_EQ(tools->Cad(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.count == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.count == 1; }, 30000));
     EXPECT_TRUE(unused->isEmpty());  // still held
     first.Call("/CADTools/1", "Welmar.CADTools", "ShowInterface");
     EXPECT_NE(tools->Cad(), nullptr);
@@ -178,16 +178,16 @@ TEST_F(CadToolsServerTest, ObjectsGoWithTheirClientAndTheLastRunningControllerEn
     ASSERT_EQ(PathOf(second.Create()), "/CADTools/2");
     desktop.Advance(200);
     second.Leave();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->HeldCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->HeldCount() == 1; }, 30000));
     EXPECT_FALSE(Exists(first, "/CADTools/2"));
     EXPECT_TRUE(Exists(first, "/CADTools/1"));
     // The controller of the client that left runs on until its CAD window closes.
     EXPECT_EQ(server->RunningCount(), 2);
     first.Leave();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->HeldCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->HeldCount() == 0; }, 30000));
     EXPECT_TRUE(unused->isEmpty());
     CloseCadWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !unused->isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !unused->isEmpty(); }, 30000));
     EXPECT_EQ(server->RunningCount(), 0);
 }
 

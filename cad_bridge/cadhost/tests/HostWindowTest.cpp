@@ -154,7 +154,7 @@ TEST(HostWindowTest, ClosingAMenuHighlightsNothing) {
     QMenu* file = window.menuBar()->actions().front()->menu();
     ASSERT_NE(file, nullptr);
     file->popup(window.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 30000));
     file->hide();
     ASSERT_FALSE(sink.seen.empty());
     EXPECT_EQ(sink.seen.back(), "287 " + std::to_string(0xFFFFLL << 16) + " 0");

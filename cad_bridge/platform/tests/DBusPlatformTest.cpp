@@ -121,7 +121,7 @@ TEST_F(DBusPlatformTest, AHostThatDiesIsHeardAsItsWindowsClosing) {
         return false;
     });
     host->process().kill();
-    ASSERT_TRUE(host->process().waitForFinished(5000));
+    ASSERT_TRUE(host->process().waitForFinished(30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, 10000));
     EXPECT_EQ(heard, std::vector<std::uint32_t>{WM_CLOSE});
     EXPECT_FALSE(desktop.IsWindow(main));

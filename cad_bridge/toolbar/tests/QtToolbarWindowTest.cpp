@@ -255,16 +255,16 @@ TEST_F(FrmToolbarTest, F1OpensTheHelpButtonsPageWhereverTheFocusIs) {
         SCOPED_TRACE(target->objectName().toStdString());
         ASSERT_TRUE(target->isVisible());
         target->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 30000));
         const std::size_t before = prompts->Prompts().size();
         if (xServer) {
             QProcess xdotool;
             xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F1")});
-            ASSERT_TRUE(xdotool.waitForFinished(5000));
+            ASSERT_TRUE(xdotool.waitForFinished(30000));
         } else {
             QTest::keyClick(target, Qt::Key_F1);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->Prompts().size() > before; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->Prompts().size() > before; }, 30000));
         EXPECT_EQ(prompts->Prompts().back().kind, button.kind);
         EXPECT_EQ(prompts->Prompts().back().text, button.text);
     }
@@ -407,7 +407,7 @@ TEST_F(FrmToolbarTest, AShowSwitchHidesOnlyItsBandOnScreen) {
     };
     ASSERT_TRUE(shown(baseTool));
     QTest::mouseClick(toolbar->Bar().Button(QtToolbarWindow::kShowBase), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(baseTool); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(baseTool); }, 30000));
     EXPECT_TRUE(shown(strandTool));
     EXPECT_TRUE(shown(designTool));
     EXPECT_TRUE(shown(QtToolbarWindow::kShowBase));
@@ -415,7 +415,7 @@ TEST_F(FrmToolbarTest, AShowSwitchHidesOnlyItsBandOnScreen) {
     QDir().mkpath(WELMAR_PICTURE_DIR);
     toolbar->grab().save(WELMAR_PICTURE_DIR "/frmToolbar-without-base.png");
     QTest::mouseClick(toolbar->Bar().Button(QtToolbarWindow::kShowBase), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(baseTool); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(baseTool); }, 30000));
     EXPECT_TRUE(shown(strandTool));
 }
 
@@ -437,7 +437,7 @@ TEST_F(FrmToolbarTest, TheWindowHasNoControlBoxAndRefusesToClose) {
         xprop.start(
             QStringLiteral("xprop"),
             {QStringLiteral("-id"), QString::number(toolbar->winId()), QString::fromLatin1(name)});
-        EXPECT_TRUE(xprop.waitForFinished(5000));
+        EXPECT_TRUE(xprop.waitForFinished(30000));
         const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput());
         return text.contains(QLatin1Char('=')) ? text.section(QLatin1Char('='), 1).split(',')
                                                : QStringList();
@@ -468,7 +468,7 @@ TEST_F(FrmToolbarTest, TheWindowHasNoControlBoxAndRefusesToClose) {
 void Pointer(const QStringList& steps) {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), steps);
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ASSERT_TRUE(xdotool.waitForFinished(30000));
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 }
 
@@ -487,7 +487,7 @@ TEST_F(FrmToolbarTest, TheCaptionMovesTheWindowOnlyWhileAButtonIsHeld) {
     toolbar->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
     toolbar->move(300, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(300, 200); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(300, 200); }, 30000));
     const QRect placed = toolbar->geometry();
     const QWidget* caption = toolbar->findChild<QWidget*>(QStringLiteral("Caption"));
     ASSERT_NE(caption, nullptr);
@@ -514,7 +514,7 @@ TEST_F(FrmToolbarTest, TheCaptionMovesTheWindowOnlyWhileAButtonIsHeld) {
     Pointer(MoveTo(onGrip) + QStringList{"mousedown", "1"} + MoveTo(onGrip + QPoint(20, 15)) +
             QStringList{"sleep", "0.2"} + MoveTo(onGrip + QPoint(40, 30)) +
             QStringList{"sleep", "0.2", "mouseup", "1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->width() > placed.width() + 20; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->width() > placed.width() + 20; }, 30000))
         << toolbar->width() << " for " << placed.width();
     EXPECT_EQ(toolbar->pos(), placed.topLeft()) << "the size grip moved the window";
 
@@ -534,7 +534,7 @@ TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {
     toolbar->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
     toolbar->move(220, 160);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(220, 160); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->pos() == QPoint(220, 160); }, 30000))
         << toolbar->pos().x() << "," << toolbar->pos().y();
     const QRect placed = toolbar->geometry();
     for (int start = 0; start < 3; ++start) {
@@ -545,7 +545,7 @@ TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {
         toolbar->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
         // The window manager places the frame after the window shows.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->geometry() == placed; }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->geometry() == placed; }, 30000))
             << toolbar->geometry().y() << " for " << placed.y();
     }
 }

@@ -26,6 +26,10 @@ constexpr std::size_t kReadKept = 4096;
 // window. Either alone is no sign that they were given up: a long load ends with keys typed long
 // before, and a busy machine may keep the program from reading keys typed in one go.
 constexpr std::int64_t kHeldMilliseconds = 5000;
+// A pause in the typing this long tells that the designer stopped to look at the screen: a
+// question the designer did not raise takes keys from then on. Measured between the times the
+// keys were typed, which a busy program does not stretch.
+constexpr std::int32_t kTypingPauseMilliseconds = 1000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -95,17 +99,33 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
             // The box has the keyboard: what is typed from here on reaches it, typed with it in
             // front of the designer.
             const QWidget* widget = QWidget::find(focus->event);
-            if (dropping_ && widget != nullptr && widget->isWindow() && widget->isModal())
+            if (dropping_ && widget != nullptr && widget->isWindow() && widget->isModal()) {
                 dropping_ = false;
+                untilPause_ = true;
+            }
         }
         return false;
     }
     if (!isKey(*event))
         return false;
-    // Typed before the box had the keyboard, for the boxes that went before it.
-    if (dropping_ && (event->response_type & 0x80) == 0)
-        return true;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
+    if ((event->response_type & 0x80) == 0) {
+        const bool afterPause =
+            !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPauseMilliseconds;
+        lastTyped_ = key.time;
+        // Typed before the box had the keyboard, for the boxes that went before it.
+        if (dropping_)
+            return true;
+        // Typed on for the window the box came up over, before the designer looked at it. Once
+        // the box has gone (answered with the mouse) keys go where they are typed again.
+        if (untilPause_ && QApplication::activeModalWidget() == nullptr)
+            untilPause_ = false;
+        if (untilPause_) {
+            if (!afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS)
+                return true;
+            untilPause_ = false;
+        }
+    }
     // One sent again, on its way to Qt. An Enter sent before it may have opened a dialog (a
     // question over the file dialog) that now blocks the window it was sent to, or that does so
     // before Qt delivers it: either way it is held for that dialog as a key read.
@@ -215,6 +235,7 @@ void BlockedKeys::DropUntilNextBoxIsShown() {
 void BlockedKeys::StopDropping() {
     dropForNextBox_ = false;
     dropping_ = false;
+    untilPause_ = false;
 }
 
 void BlockedKeys::ModalComingUp() {

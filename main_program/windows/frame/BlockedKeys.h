@@ -49,6 +49,8 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void KeyboardIn(QWidget* window);
     // The modal box that comes up next takes no key typed before it was in front of the
     // designer: from then until it has the keyboard, keys are dropped rather than held for it.
+    // Nor does it take keys typed on without a pause once it has the keyboard: the designer had
+    // not raised it and was typing for the window it came up over.
     void DropUntilNextBoxIsShown();
     void StopDropping();
 
@@ -86,6 +88,10 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // The next modal box takes no earlier key; one is coming up and has not the keyboard yet.
     bool dropForNextBox_ = false;
     bool dropping_ = false;
+    // The box has the keyboard; keys are dropped until one comes after a pause in the typing.
+    bool untilPause_ = false;
+    // When the last key was typed, by the window system's clock; none before the first.
+    std::optional<xcb_timestamp_t> lastTyped_;
     // The window that got the keyboard last, to which Qt gives the keys it reads.
     xcb_window_t focus_ = XCB_NONE;
 };

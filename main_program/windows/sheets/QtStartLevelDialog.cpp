@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
 #include <kallow/PromptService.h>
 #include <zemtra/TypedNumber.h>
 
+#include "dialogs/LevelBox.h"
 #include "dialogs/NumberText.h"
 #include "presenters/StartLevels.h"
 #include "shell/SheetCells.h"
@@ -30,24 +32,30 @@ constexpr const char* kStartLevelForm = "frmStartLevel";
 QtStartLevelDialog::QtStartLevelDialog() {
     setObjectName(QString::fromLatin1(kStartLevelForm));
     fixedDialogFrame(this);
-    setFixedSize(4380 / 15, 2055 / 15);
 
-    const int xs[5] = {120, 960, 1800, 2640, 3480};
-    for (int i = 0; i < 5; ++i) {
-        const auto n = static_cast<std::size_t>(i);
+    for (std::size_t n = 0; n < 5; ++n) {
         label1_[n] = new QLabel(this);
-        label1_[n]->setObjectName(QStringLiteral("Label1%1").arg(i));
-        label1_[n]->setGeometry(px(xs[i], 15, 750, 240));
+        label1_[n]->setObjectName(QStringLiteral("Label1%1").arg(n));
         label1_[n]->setAlignment(Qt::AlignCenter);
         txtStartLev_[n] = new QLineEdit(QStringLiteral("0.0"), this);
-        txtStartLev_[n]->setObjectName(QStringLiteral("txtStartLev%1").arg(i));
-        txtStartLev_[n]->setGeometry(px(xs[i], 270, 750, 285));
+        txtStartLev_[n]->setObjectName(QStringLiteral("txtStartLev%1").arg(n));
         txtStartLev_[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Every key gets in and no length limit cuts the text, so that OK refuses what is not one
         // number: dropping a blank as it is typed turns "41.5 41" into 41.541, dropping the "e" of
         // "1e3" makes 13, and a limit of eight digits makes 99999999 of "99999999999".
         txtStartLev_[n]->installEventFilter(this);
         connect(txtStartLev_[n], &QLineEdit::textChanged, this, [this] { levelTyped(); });
+    }
+    // The boxes were laid out 50 pixels wide, 56 apart, which cut the front off a long level;
+    // they take what the longest level needs, and the dialog and its buttons move out with them.
+    const int width = std::max(750 / 15, dialogs::LevelBoxWidth(*txtStartLev_[0], font()));
+    const int step = width + 90 / 15;
+    const int wider = std::max(0, 8 + 4 * step + width + 105 / 15 - 4380 / 15);
+    setFixedSize(4380 / 15 + wider, 2055 / 15);
+    for (int i = 0; i < 5; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        label1_[n]->setGeometry(8 + i * step, 1, width, 240 / 15);
+        txtStartLev_[n]->setGeometry(8 + i * step, 270 / 15, width, 285 / 15);
     }
     const QRect lists[2] = {px(120, 840, 2535, 315), px(2760, 840, 1515, 315)};
     for (int i = 0; i < 2; ++i) {
@@ -60,11 +68,11 @@ QtStartLevelDialog::QtStartLevelDialog() {
     }
     cmdOK_ = new QPushButton(this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setGeometry(px(2160, 1440, 990, 375));
+    cmdOK_->setGeometry(px(2160, 1440, 990, 375).translated(wider, 0));
     cmdOK_->setDefault(true);
     cmdCancel_ = new QPushButton(this);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setGeometry(px(3240, 1440, 990, 375));
+    cmdCancel_->setGeometry(px(3240, 1440, 990, 375).translated(wider, 0));
     cmdCancel_->setAutoDefault(false);
     connect(cmdOK_, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
@@ -180,12 +188,14 @@ void QtStartLevelDialog::ok() {
         const auto i = static_cast<std::size_t>(f);
         const std::string typed = txtStartLev_[i]->text().toStdString();
         const auto plain = zemtra::TypedNumber::Plain(typed, dialogs::DecimalMark());
-        const bool within =
-            dialogs::TypedCurrency(typed, -dialogs::kLevelLimit, dialogs::kLevelLimit).has_value();
-        if (!plain || !within) {
+        const auto level =
+            dialogs::TypedCurrency(typed, -dialogs::kLevelLimit, dialogs::kLevelLimit);
+        const auto unkept = level ? dialogs::NotKeptExactly(*level) : std::nullopt;
+        if (!plain || !level || unkept) {
             const std::string label = project->Settings()->FrequencyLabel(f);
             const std::string why =
                 !plain ? "The start level for " + label + " is not a number."
+                : unkept ? "The start level for " + label + " " + *unkept + "."
                 : dialogs::BeyondFourDecimals(typed)
                     ? "The start level for " + label + " must have at most 4 decimals."
                     : "The start level for " + label + " must be from " +

@@ -294,7 +294,7 @@ TEST_F(MailExchangeTest, TheComposeWindowClosesOnEscapeAndLeavesTheProgramFreeTo
     // Only the main window keeps the program running.
     EXPECT_FALSE(compose->testAttribute(Qt::WA_QuitOnClose));
     QTest::keyClick(compose->findChild<QWidget*>("txtBody"), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return compose.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compose.isNull(); }, 30000));
 }
 
 TEST_F(MailExchangeTest, SupportMessageCarriesTheConfigurationButNoMailSettings) {

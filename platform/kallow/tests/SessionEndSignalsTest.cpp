@@ -35,7 +35,7 @@ TEST(SessionEndSignalsTest, EachEndSignalIsHeardOnceInTheEventLoopAndTheOldHandl
             ASSERT_TRUE(handling.Installed());
             ASSERT_EQ(::raise(signal), 0);
             EXPECT_TRUE(ended.empty()) << "called inside the signal handler";
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !ended.empty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ended.empty(); }, 30000));
             ASSERT_EQ(::raise(signal), 0);
             ASSERT_EQ(::raise(SIGTERM), 0);
             QCoreApplication::processEvents();

@@ -123,13 +123,12 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         {"Verst\u00E4rker K\u00F6ln-M\u00FClheim 1", "Verst\xE4rker K\xF6ln-M\xFClheim 1"},
         {"Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12",
          "\xEF\xBB\xBFWzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
-        {"AMP \u00D8\u00B11",
-         "AMP \xD8\xB1"
-         "1"},
-        {"Typ \u00DC\u00B0 5", "Typ \xDC\xB0 5"},
         {"Amp \u00B1\u00B0 \u20AC\u2122", "Amp \xB1\xB0 \x80\x99"},
-        // Windows-1252 that reads as Latin UTF-8 is marked, so that it opens as it was.
+        // Windows-1252 whose bytes read as UTF-8 is marked, so that it opens as it was.
         {"\u00C3\u00A9", "\xEF\xBB\xBF\u00C3\u00A9"},
+        {"AMP \u00D8\u00B11", "\xEF\xBB\xBF"
+                              "AMP \u00D8\u00B11"},
+        {"Typ \u00DC\u00B0 5", "\xEF\xBB\xBFTyp \u00DC\u00B0 5"},
         {"A\u0081B\u008D\u008F\u0090\u009D",
          "A\x81"
          "B\x8D\x8F\x90\x9D"},
@@ -170,11 +169,10 @@ TEST_F(DistortionFileFixture, ModelTextsOfOlderFilesOpenAsWrittenAndSaveBackTheS
         const char* text;
         bool olderProgram;  // saved back as the same bytes
     } cases[] = {
-        {"AMP \xD8\xB1"
-         "1",
-         "AMP \u00D8\u00B11", true},
-        {"Typ \xDC\xB0 5", "Typ \u00DC\u00B0 5", true},
         {"K\xF6ln \xC4-1", "K\u00F6ln \u00C4-1", true},
+        {"Typ \xDC 5\xB0", "Typ \u00DC 5\u00B0", true},
+        // A reading as UTF-8 that gives a control character is no typed text.
+        {"\xC2\x80 \xC3\x9F", "\u00C2\u20AC \u00C3\u0178", true},
         {"A\x81"
          "B\x8D"
          "C\x8F"
@@ -214,6 +212,63 @@ TEST_F(DistortionFileFixture, ModelTextsOfOlderFilesOpenAsWrittenAndSaveBackTheS
                     file.bytes.begin() + static_cast<std::ptrdiff_t>(at),
                     file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())));
         }
+    }
+}
+
+// Earlier builds of ours stored a model text in UTF-8 without the mark, in any script the designer
+// typed it. All eight slots open with their texts as typed, a text of 25 such characters included,
+// and a save keeps them.
+TEST_F(DistortionFileFixture, ModelTextsOfEarlierBuildsInAnyScriptOpenAsTyped) {
+    const char* const texts[] = {
+        "\u5149\u7EA4\u653E\u5927\u5668 A-12",                     // Chinese
+        "\u5E79\u7DDA\u5897\u5E45\u5668\u30E2\u30C7\u30EB 7",    // Japanese
+        "Amp \U0001F4E1 North \U0001F525",                          // emoji
+        "\u0645\u0636\u062E\u0645 \u0661\u0662",                  // Arabic
+        "\u05DE\u05D2\u05D1\u05E8 \u05E7\u05D5 12",               // Hebrew
+        "\u4E2D\u5FC3\u7AD9\u5E72\u7EBF\u653E\u5927\u5668\u5317\u533A\u4E00\u53F7\u4E8C"
+        "\u53F7\u4E09\u53F7\u56DB\u53F7\u4E94\u53F7\u516D\u53F7\u4E03\u53F7\u516B",  // 25 characters
+        "\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1"
+        "\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1"
+        "\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1"
+        "\U0001F4E1",  // 25 characters of four bytes
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_LE(SNDDevice::ModelNameLength(text), SNDDevice::MaxModelName);
+        FileBuilder file;
+        file.text(DistortionFile::Current).f64(10);
+        for (int slot = 0; slot < 8; ++slot) {
+            file.text(slot == 0 ? std::string(text) : "Slot " + std::to_string(slot + 1));
+            for (int i = 0; i < 22; ++i)
+                file.f64(0);
+            file.i32(slot + 1);
+        }
+        SNDCalculator opened;
+        DistortionFile::Open(write("earlier.dst", file.bytes), opened);
+        EXPECT_EQ(opened.Slot(0).ModelName, text);
+        EXPECT_EQ(opened.Slot(7).ModelName, "Slot 8");
+        EXPECT_EQ(opened.Slot(7).CascadeCount, 8);
+
+        SNDCalculator reopened;
+        DistortionFile::Open(DistortionFile::Save(dir / "earlier.dst", opened), reopened);
+        EXPECT_EQ(reopened.Slot(0).ModelName, text);
+        fs::remove(dir / "earlier.dst");
+    }
+}
+
+// The older forms keep the factor as a single: it opens as the number typed, not as the single's
+// binary digits (10.1000003814697), which the factor's field would show.
+TEST_F(DistortionFileFixture, TheFactorOfAnOlderFormOpensAsTyped) {
+    for (const char* signature : {DistortionFile::FourSlotSingles, DistortionFile::EightSlotSingles}) {
+        SCOPED_TRACE(signature);
+        const int slots = std::string(signature) == DistortionFile::FourSlotSingles ? 4 : 8;
+        FileBuilder file;
+        file.text(signature).f32(10.1f);
+        for (int slot = 0; slot < slots; ++slot)
+            file.oldSlot("", 46, 26, 1);
+        SNDCalculator calc;
+        DistortionFile::Open(write("factor.dst", file.bytes), calc);
+        EXPECT_EQ(calc.CSOLog(), 10.1);
     }
 }
 

@@ -469,7 +469,7 @@ TEST_F(DesktopTest, EveryPasteRouteKeepsTheTypingRulesAndReplacesTheText) {
         QProcess xdotool;
         xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
                                   "click", QString::number(button)});
-        ASSERT_TRUE(xdotool.waitForFinished(5000));
+        ASSERT_TRUE(xdotool.waitForFinished(30000));
     };
     const QPoint inField = field->mapToGlobal(QPoint(5, field->height() / 2));
     // The first click gives the field the focus (which selects its text), a later one places

@@ -7,6 +7,7 @@
 #include <windows/CoordinateBox.h>
 #include <windows/NoiseDistortionWindow.h>
 
+#include <engines/DistortionFile.h>
 #include <engines/NumberFormat.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/testing/ProgramLocale.h>
@@ -346,6 +347,49 @@ TEST_P(LocaleTest, NoiseAndDistortionFieldsStoreOneNumberOrNothing) {
             }
         }
     }
+}
+
+// The factor is shown with every decimal it holds and kept as it is: 10.125 shown as "10.12" was
+// stored so at the next close, read from the settings, from a file, or typed.
+TEST_P(LocaleTest, TheSecondOrderLogIsShownInFullAndKeptUnchanged) {
+    zemtra::ZemtraSettings settings;
+    settings.WriteText(7, "CSO Log", "10.125");
+    QTemporaryDir folder;
+    SNDCalculator saved;
+    saved.SetCSOLog(12.375);
+    const std::string file = folder.filePath("factor.dst").toStdString();
+    DistortionFile::Save(file, saved);
+    {
+        NoiseDistortionWindow window;
+        window.show();
+        auto* field = window.findChild<QLineEdit*>("CSOLogNum");
+        ASSERT_NE(field, nullptr);
+        const auto leave = [&] {
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(field, &in);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(field, &out);
+        };
+        EXPECT_EQ(field->text(), pick("10.125", "10,125"));
+        leave();
+        EXPECT_EQ(field->text(), pick("10.125", "10,125"));
+        EXPECT_EQ(window.Calculator().CSOLog(), 10.125);
+        EXPECT_FALSE(window.Calculator().Dirty());
+
+        environment_.Prompts().AnswerFile(QString::fromStdString(file));
+        window.findChild<QAction*>("mnuFile1")->trigger();
+        EXPECT_EQ(field->text(), pick("12.375", "12,375"));
+        EXPECT_EQ(window.Calculator().CSOLog(), 12.375);
+        EXPECT_FALSE(window.Calculator().Dirty());
+
+        field->selectAll();
+        QTest::keyClicks(field, pick("10.125", "10,125"));
+        leave();
+        EXPECT_EQ(field->text(), pick("10.125", "10,125"));
+        EXPECT_EQ(window.Calculator().CSOLog(), 10.125);
+        window.close();
+    }
+    EXPECT_EQ(settings.ReadText(7, "CSO Log", ""), "10.125");
 }
 
 // The pad's own rules, unlike the boxes': its point key is "." in every locale and also ","

@@ -291,19 +291,18 @@ TEST_F(NoiseDistortionWindowTest, SaveAndOpenGiveBackTheSameBudget) {
     EXPECT_FALSE(dirty());
 }
 
-// A file of the older programs holds its model texts in Windows-1252, some of whose texts read as
-// UTF-8 as well, and may hold the five bytes that code page leaves unused: each slot shows its
-// text as typed there, and saving writes every text back byte for byte.
+// A file of the older programs holds its model texts in Windows-1252, and may hold the five bytes
+// that code page leaves unused: each slot shows its text as typed there, and saving writes every
+// text back byte for byte.
 TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndSaveBackUnchanged) {
     const std::string models[] = {
-        "AMP \xD8\xB1"
-        "1",
-        "Typ \xDC\xB0 5",
+        "K\xF6ln \xC4-1",
+        "Typ \xDC 5\xB0",
         "A\x81"
         "B\x8D"
         "C",
         "\x8F\x90\x9D"};
-    const QString shown[] = {"AMP \u00D8\u00B11", "Typ \u00DC\u00B0 5", "A\u0081B\u008DC",
+    const QString shown[] = {"K\u00F6ln \u00C4-1", "Typ \u00DC 5\u00B0", "A\u0081B\u008DC",
                              "\u008F\u0090\u009D"};
     std::string bytes;
     const auto text = [&bytes](const std::string& value) {

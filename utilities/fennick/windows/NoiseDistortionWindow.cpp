@@ -30,7 +30,6 @@ using sndcalc::arial;
 using sndcalc::BusyPointer;
 using sndcalc::LargestValue;
 using sndcalc::leadingNumber;
-using sndcalc::oneOrTwoDecimals;
 using sndcalc::source;
 using sndcalc::typedValue;
 using sndcalc::wholeCount;
@@ -72,7 +71,7 @@ void NoiseDistortionWindow::formLoad() {
         // Recomputes the slots through the field's change handling.
         const double factor = leadingNumber(
             QString::fromStdString(settings.ReadText(kSettingsSection, "CSO Log", "10")));
-        CSOLogNum_->setText(oneOrTwoDecimals(factor));
+        CSOLogNum_->setText(sndcalc::factorInFull(factor));
         const bool microvolts = settings.ReadNumber(kSettingsSection, "Units uV", 0) != 0;
         optDB_[microvolts ? 1 : 0]->setChecked(true);
         DistNew();
@@ -280,7 +279,7 @@ void NoiseDistortionWindow::CSOLogNum_LostFocus() {
                     throw *failure;
                 }
             }
-            refuseTyped(CSOLogNum_, oneOrTwoDecimals(calc_.CSOLog()));
+            refuseTyped(CSOLogNum_, sndcalc::factorInFull(calc_.CSOLog()));
         } catch (...) {
             UtilitiesServer::LogError(source("CSOLogNum_LostFocus"));
         }
@@ -288,8 +287,7 @@ void NoiseDistortionWindow::CSOLogNum_LostFocus() {
     }
     updating_ = true;
     try {
-        const auto factor = static_cast<float>(*typed);
-        CSOLogNum_->setText(oneOrTwoDecimals(factor));
+        CSOLogNum_->setText(sndcalc::factorInFull(*typed));
         csoLogAtFocus_ = CSOLogNum_->text();
     } catch (...) {
         UtilitiesServer::LogError(source("CSOLogNum_LostFocus"));

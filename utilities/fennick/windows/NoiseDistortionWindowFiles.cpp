@@ -22,7 +22,6 @@ namespace fennick {
 namespace {
 
 using sndcalc::BusyPointer;
-using sndcalc::oneOrTwoDecimals;
 using sndcalc::source;
 
 // Dialog flags of the three file commands, as the common dialog component reads them.
@@ -86,7 +85,7 @@ void NoiseDistortionWindow::DistOpen() {
         {
             // The factor in use is the file's; showing it is no edit.
             const QSignalBlocker quiet(CSOLogNum_);
-            CSOLogNum_->setText(oneOrTwoDecimals(calc_.CSOLog()));
+            CSOLogNum_->setText(sndcalc::factorInFull(calc_.CSOLog()));
         }
         refillFields();
         distUpdate("DistOpen");

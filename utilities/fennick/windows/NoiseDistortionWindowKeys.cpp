@@ -170,7 +170,7 @@ bool NoiseDistortionWindow::eventFilter(QObject* watched, QEvent* event) {
                 entryAtFocus_[static_cast<std::size_t>(index)] =
                     QString::fromStdString(calc_.EntryText(index));
             } else if (box == CSOLogNum_) {
-                csoLogAtFocus_ = sndcalc::oneOrTwoDecimals(calc_.CSOLog());
+                csoLogAtFocus_ = sndcalc::factorInFull(calc_.CSOLog());
             }
             // After the click that gave the focus has placed the caret.
             QTimer::singleShot(0, box, &QLineEdit::selectAll);

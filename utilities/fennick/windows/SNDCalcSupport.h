@@ -66,13 +66,14 @@ inline double leadingNumber(const QString& text) {
     return ok ? value : 0;
 }
 
-// "#0.0#": one or two decimals.
-inline QString oneOrTwoDecimals(double value) {
-    std::string text = NumberFormat::Fixed(value, 2);
-    if (text.back() == '0') {
-        text.pop_back();
+// The factor as its field shows it: one decimal at least, as "#0.0#" gives, and every further one
+// it holds, so that a factor of 10.125 is shown, and so kept by the field, as it is.
+inline QString factorInFull(double value) {
+    std::string kept = NumberFormat::DecimalForm(value);
+    if (kept.find('.') == std::string::npos) {
+        kept += ".0";
     }
-    return QString::fromStdString(text);
+    return QString::fromStdString(NumberFormat::Shown(kept));
 }
 
 inline std::int32_t wholeCount(const QString& text) {

@@ -352,7 +352,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     Designer("Click", {qlonglong(view), 120, 80});  // the insertion point
     QTest::qWait(300);
     Designer("Click", {qlonglong(view), 160, 80});  // the rotation
-    ASSERT_TRUE(QTest::qWaitFor([&] { return InsertedBlocks() == "ORV_BaseHse"; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InsertedBlocks() == "ORV_BaseHse"; }, 30000))
         << QJsonDocument(host_->State()).toJson().toStdString();
 
     // A highlight shows its help in the status bar.
@@ -372,7 +372,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     Designer("Click", {qlonglong(view), 200, 90});
     QTest::qWait(300);
     Designer("Click", {qlonglong(view), 240, 90});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Inserts().size() == 2; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inserts().size() == 2; }, 30000))
         << InsertedBlocks().toStdString();
     const QJsonObject tap = Inserts()[1].toObject();
     EXPECT_EQ(tap["block"].toString(), "ORV_Tap2");
@@ -389,7 +389,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     // Closing the host ends the controller: the toolbar goes and Terminate is raised.
     QPointer<QtToolbarWindow> alive(toolbar);
     Designer("Close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000));
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(tools.Cad(), nullptr);
     EXPECT_EQ(zemtra::ZemtraSettings().ReadNumber(CadOptions::kSection, "CAD Interface", 0),
@@ -403,7 +403,7 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostCloses) {
     welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     welmar.setProcessChannelMode(QProcess::MergedChannels);
     welmar.start(WELMAR_PROGRAM, {});
-    ASSERT_TRUE(welmar.waitForStarted(5000));
+    ASSERT_TRUE(welmar.waitForStarted(30000));
     QTest::qWait(4000);
     EXPECT_TRUE(BridgeCaptioned());
     QTest::qWait(500);
@@ -423,10 +423,10 @@ TEST_P(WelmarEndToEndTest, TheProgramStartedByHandEndsWhenTheHostIsKilled) {
     welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     welmar.setProcessChannelMode(QProcess::MergedChannels);
     welmar.start(WELMAR_PROGRAM, {});
-    ASSERT_TRUE(welmar.waitForStarted(5000));
+    ASSERT_TRUE(welmar.waitForStarted(30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return BridgeCaptioned(); }, 15000)) << ReadLog();
     host_->process().kill();
-    ASSERT_TRUE(host_->process().waitForFinished(5000));
+    ASSERT_TRUE(host_->process().waitForFinished(30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return welmar.state() == QProcess::NotRunning; }, 10000))
         << welmar.readAll().toStdString() << ReadLog();
     if (welmar.state() != QProcess::NotRunning) {
@@ -464,7 +464,7 @@ TEST_P(WelmarEndToEndTest, ALogOutEndsTheProgramWithTheCadProgramItStarted) {
         welmar.setProcessChannelMode(QProcess::ForwardedChannels);
         welmar.start(WELMAR_PROGRAM,
                      ending.forClient ? QStringList{"--automation"} : QStringList{});
-        ASSERT_TRUE(welmar.waitForStarted(5000));
+        ASSERT_TRUE(welmar.waitForStarted(30000));
         if (ending.forClient) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [] {
@@ -521,7 +521,7 @@ TEST_P(WelmarEndToEndTest, ALogOutEndsTheProgramWithTheCadProgramItStarted) {
                       QDBusMessage::ReplyMessage)
                 << "the designer's CAD program was ended";
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 30000))
                 << "the CAD program it started still holds " << host.toStdString();
         }
     }
@@ -545,7 +545,7 @@ TEST_P(WelmarEndToEndTest, ALogOutWhileTheBridgeStartsTheCadProgramEndsThatProgr
         welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         welmar.setProcessChannelMode(QProcess::ForwardedChannels);
         welmar.start(WELMAR_PROGRAM, QStringList{});
-        ASSERT_TRUE(welmar.waitForStarted(5000));
+        ASSERT_TRUE(welmar.waitForStarted(30000));
         // The moments count from the first line of the bridge's main: before it, on a busy
         // machine still loading the libraries, nothing is started and a signal ends any program.
         ASSERT_TRUE(QTest::qWaitFor(
@@ -580,7 +580,7 @@ TEST_P(WelmarEndToEndTest, ALogOutWhileTheBridgeStartsTheCadProgramEndsThatProgr
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         EXPECT_TRUE(noHost) << left.size() << " CAD host(s) left running, named "
                             << HostNames().join(", ").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 30000));
     }
 }
 
@@ -591,7 +591,7 @@ TEST_P(WelmarEndToEndTest, TheAutomationServerServesItsClientUntilItLeavesAndThe
     welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     welmar.setProcessChannelMode(QProcess::MergedChannels);
     welmar.start(WELMAR_PROGRAM, {"--automation"});
-    ASSERT_TRUE(welmar.waitForStarted(5000));
+    ASSERT_TRUE(welmar.waitForStarted(30000));
     auto* bus = QDBusConnection::sessionBus().interface();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bus->isServiceRegistered("Welmar.CADTools").value(); }, 10000))

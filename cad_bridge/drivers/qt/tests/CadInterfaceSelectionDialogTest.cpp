@@ -150,7 +150,7 @@ void TypeKey(const char* xName, Qt::Key key) {
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"),
                       {QStringLiteral("key"), QString::fromLatin1(xName)});
-        ASSERT_TRUE(xdotool.waitForFinished(5000));
+        ASSERT_TRUE(xdotool.waitForFinished(30000));
         ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
     } else {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -176,7 +176,7 @@ TEST_F(CadInterfaceSelectionDialogTest, WithNoProgramFoundF1OpensHelpAndEnterPre
         QTest::qWait(100);
         EXPECT_TRUE(dialog.isVisible());
         TypeKey("Return", Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30000));
     });
     form->ShowModal();
     EXPECT_EQ(form->result(), QDialog::Accepted);

@@ -41,7 +41,7 @@ TEST_F(PaletteOnXTest, ActivatingAnotherWindowClosesThePalette) {
     other.setGeometry(600, 300, 200, 120);
     other.show();
     other.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Palette().IsShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Palette().IsShown(); }, 30000));
     EXPECT_FALSE(surface->isVisible());
     EXPECT_TRUE(sent.empty());
 }

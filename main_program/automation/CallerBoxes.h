@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class QWidget;
+
+namespace orvdesk {
+
+// Which client's call put a box up. A box that a call shows itself (a script's Alert, the
+// window of a macro it runs) is that client's, whatever window it stands over: its Quit ends
+// the box with the client's other work. A box shown from an event that a loop nested under the
+// call handles (the designer opening a dialog while the call waits on a box) is not the call's.
+class CallerBoxes : public QObject {
+  public:
+    CallerBoxes() = default;
+    ~CallerBoxes() override;
+    CallerBoxes(const CallerBoxes&) = delete;
+    CallerBoxes& operator=(const CallerBoxes&) = delete;
+
+    // A call of `client` (the root of its objects; none for a caller of no client) in progress.
+    class Call {
+      public:
+        Call(CallerBoxes& boxes, QObject* client);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+      private:
+        CallerBoxes& boxes_;
+    };
+
+    // Whether a call of `client` put `box` up.
+    static bool ShownFor(const QWidget* box, const QObject* client);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct InProgress {
+        QPointer<QObject> client;
+        // The event loop the call runs in: a box it shows comes up before the box's own loop.
+        int loopLevel;
+    };
+    std::vector<InProgress> calls_;
+};
+
+}  // namespace orvdesk
