@@ -103,6 +103,9 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
     void runCase(const Box& box, Answer answer, bool under, int pace) {
         const std::vector<std::string> before = codes();
         QPointer<QMessageBox> up;
+        // The box's window as typed into: a question is deleted as soon as it is answered, and
+        // what it took is still looked up by it.
+        const QWidget* upWindow = nullptr;
         QPointer<QWidget> after;
         QProcess designer;
         TypedInto typed;
@@ -117,6 +120,7 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                     "the box in front",
                     [&] {
                         up = box.up();
+                        upWindow = up.data();
                         return up != nullptr && hasKeyboard(up);
                     },
                     [&] {
@@ -144,12 +148,19 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                           // After the answer the keys reach the window that has the keyboard
                           // next; under a question, they were the question's.
                           const QString landed = typed[after.data()];
-                          return under ? landed.isEmpty() && typed[up.data()].startsWith("77")
+                          return under ? landed.isEmpty() && typed[upWindow].startsWith("77")
                                        : landed.endsWith("77");
+                      },
+                      // A modal dialog the question went back to ends here, inside its own loop.
+                      [&] {
+                          if (!box.overSheet)
+                              testing::RejectShownDialogs();
                       })
                 .Run(20000);
         designer.waitForFinished(10000);
-        EXPECT_EQ(failed, "");
+        EXPECT_EQ(failed, "") << "typed into the box: \"" << typed[upWindow].toStdString()
+                              << "\", after it: \"" << typed[after.data()].toStdString()
+                              << "\"";
         if (box.overSheet) {
             std::vector<std::string> expected = before;
             expected.push_back("77.7");
@@ -248,15 +259,22 @@ TEST_F(KeyTableDesktopTest, TheOverwriteQuestion) {
     QPointer<QFileDialog> dialog;
     runTable({"the overwrite question",
               [&] {
+                  // Save As runs its dialog in an event loop of its own: the name is typed from
+                  // inside it, once the dialog has the keyboard.
                   QTimer::singleShot(0, window_, [this] { window_->Menu(15); });
-                  testing::waitFor([&] {
+                  auto* named = new QTimer(window_);
+                  QObject::connect(named, &QTimer::timeout, [&dialog, named, other] {
                       dialog = qobject_cast<QFileDialog*>(
                           shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
-                      return dialog != nullptr && hasKeyboard(dialog);
+                      if (dialog == nullptr || !hasKeyboard(dialog))
+                          return;
+                      named->stop();
+                      named->deleteLater();
+                      type("ctrl+a");
+                      typeText(QString::fromStdString(other.string()));
+                      type("Return");
                   });
-                  type("ctrl+a");
-                  typeText(QString::fromStdString(other.string()));
-                  type("Return");
+                  named->start(20);
               },
               [&] {
                   QMessageBox* box = modalBox();

@@ -3,8 +3,11 @@
 namespace orvdesk {
 
 // Where a key goes: the one rule for every key the designer types into the program's windows,
-// whatever is coming up or going at that moment. TypeAheadKeys and BlockedKeys describe what
-// they see to the functions below and do what these answer; nothing else decides it.
+// whatever is coming up or going at that moment. TypeAheadKeys describes each key Qt is about to
+// deliver to the functions below and does what they answer. BlockedKeys works a step earlier, on
+// the window system's keys before Qt reads them, and applies the one part of the rule that Qt
+// would otherwise break there: a key sent to a window a modal dialog blocks is the dialog's
+// (written below); it asks nothing of these functions.
 //
 // A key is typed for the window the designer has in front of them as they type it, which is not
 // always the window the window system sends it to: a window comes up or goes a moment before
@@ -15,7 +18,9 @@ namespace orvdesk {
 // Typed under a box: held. Enter, Escape or Space with no code held answers the box; with a
 // code held they end it and are held too. No shortcut of a window behind the box runs, no click
 // reaches one, and a window manager's close of one waits for the box.
-// The box goes: the keys held go, in the order typed, to the window that had the keyboard as the
+// The box goes: as it is answered, before its window leaves the screen, the keyboard moves to
+// the window that takes the keys held, so that none typed right behind the answer is lost in
+// between. The keys held go, in the order typed, to the window that had the keyboard as the
 // box came up: the dialog of the owner's (Find and Replace) that had it, or was getting it as a
 // box or dialog over it closed; else the sheet that had it, else the sheet in front. A shortcut
 // among them runs its command; from a key that opens a window on, they go to that window. The

@@ -445,6 +445,17 @@ void TypeAheadKeys::answerBox() {
     box_->close();
 }
 
+void TypeAheadKeys::boxAnswered() {
+    // Before the box's window leaves the screen: the window system would then put the keyboard
+    // where no window of the program takes it until the window manager picks one, and keys typed
+    // right behind the answer would be lost there.
+    if (box_.isNull() || (!box_->isActiveWindow() && !kallow::XKeyboardIn(box_)))
+        return;
+    QWidget* next = takesHeldKeys(forDialog_) ? forDialog_.data() : owner_->window();
+    if (kallow::TakesInput(next))
+        kallow::XKeyboardTo(next);
+}
+
 void TypeAheadKeys::holdKey(const QKeyEvent* key) {
     const int k = key->key();
     const bool ends = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
@@ -532,6 +543,8 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (widget->property(kallow::PromptService::kEmulatedModal).toBool()) {
             if (holding_) {
                 box_ = widget;
+                if (auto* box = qobject_cast<QMessageBox*>(widget))
+                    connect(box, &QMessageBox::buttonClicked, this, [this] { boxAnswered(); });
                 if (!early_.empty())
                     QMetaObject::invokeMethod(
                         this, [this] { holdEarlyKeys(); }, Qt::QueuedConnection);

@@ -102,6 +102,7 @@ class TypeAheadKeys : public QObject {
     void holdKey(const QKeyEvent* key);
     void holdEarlyKeys();
     void answerBox();
+    void boxAnswered();
     bool inBox(QObject* watched) const;
     bool behindTheBox() const;
     bool landsInClosedWindow(QObject* watched) const;
