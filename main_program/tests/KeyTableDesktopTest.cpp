@@ -187,6 +187,8 @@ TEST_F(KeyTableDesktopTest, TheRefusedCodesBox) {
                                                                                       : nullptr;
               },
               [this] { return window_; }, true});
+    // Every code held under a box or typed after it is in, and the key-in row has the keyboard.
+    window_->grab().save(QString::fromStdString(picture("key-table-refused-code").string()));
 }
 
 TEST_F(KeyTableDesktopTest, ThePoweringBox) {
