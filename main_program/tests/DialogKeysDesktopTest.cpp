@@ -1088,6 +1088,65 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatI
     }
 }
 
+// Two codes, each bringing a Powering box, and Ctrl+F or Ctrl+H with a search text and Enter
+// typed under the first box; every box answered by Enter as it comes. Find or Replace searches
+// and says so in its box; once that is answered the second code's Powering box comes up over the
+// dialog, and what is typed under it is the dialog's: it searches again for the longer text, and
+// nothing of it reaches the sheet.
+TEST_F(DialogKeysDesktopTest, KeysTypedUnderAPoweringBoxThatComesUpLateOverFindGoToFind) {
+    project_->SetAutoPower(true);
+    for (const char* keys : {"ctrl+f", "ctrl+h"}) {
+        SCOPED_TRACE(keys);
+        const std::vector<std::string> before = codes();
+        QPointer<QMessageBox> box;
+        QPointer<QWidget> find;
+        QLineEdit* what = nullptr;
+        const auto findInFront = [&] {
+            find = shown([](QWidget* w) { return w->objectName() == "frmFindReplace"; });
+            what = find ? find->findChild<QLineEdit*>("txtFind") : nullptr;
+            return what != nullptr && noPoweringBox() && QApplication::activeModalWidget() ==
+                   nullptr && hasKeyboard(find);
+        };
+        const std::string failed =
+            Designer()
+                .Do("type two codes", [] { type("1 0 1 Return 1 0 2 Return"); })
+                .Then("the first Powering box in front", inFront("Powering", box),
+                      [&] { type(QString::fromLatin1(keys) + " 1 0 3 Return"); })
+                .Then(
+                    "the codes read", [&] { return codes().size() == before.size() + 1; },
+                    [] { type("Return"); })
+                .Then("the search's box in front", inFront("Find", box), [] { type("Return"); })
+                .Then(
+                    "the second Powering box in front over the dialog",
+                    [&] { return inFront("Powering", box)() && boxTitled("Find") == nullptr; },
+                    [] { type("8 8 Return"); })
+                .Then(
+                    "the keys held", [] { return true; },
+                    [&] {
+                        QTest::qWait(300);
+                        type("Return");
+                    })
+                .Then("the next search's box in front", inFront("Find", box),
+                      [&] {
+                          find = shown(
+                              [](QWidget* w) { return w->objectName() == "frmFindReplace"; });
+                          ASSERT_NE(find, nullptr);
+                          EXPECT_EQ(find->findChild<QLineEdit*>("txtFind")->text(), "10388");
+                          type("Escape");
+                      })
+                .Then("the dialog in front", findInFront, [] { type("Escape"); })
+                .Then("the dialog closed and the sheet in front",
+                      [&] { return !find->isVisible() && hasKeyboard(window_); })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
+        std::vector<std::string> expected = before;
+        expected.push_back("101.7");
+        expected.push_back("102.7");
+        EXPECT_EQ(codes(), expected);
+        toKeyInRow();
+    }
+}
+
 // A Powering box that comes up over Find and Replace, raised by a script's recalculation while
 // the dialog has the keyboard: a click in Find what leaves the box in front with the keyboard;
 // what is typed there, once the box is answered, goes to Find what, which the dialog then has.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -433,6 +435,113 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
         EXPECT_EQ(codes(), expected);
         toKeyInRow();
     }
+}
+
+// "n" Enter and a code typed at once behind it: the refusal's box comes up with the code held for
+// the sheet. However the box is answered (Escape, Enter, a click), the held code goes in and the
+// keyboard is left in the key-in row, so that the code typed next goes in too, not into the
+// comment line.
+TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterTheHeldOne) {
+    for (const char* answer : {"Escape", "Return", "click"}) {
+        SCOPED_TRACE(answer);
+        const std::vector<std::string> before = codes();
+        QProcess designer;
+        QPointer<QMessageBox> box;
+        auto* comment = sheets().Window(branch_)->Form()->findChild<QLineEdit*>("txtComment");
+        ASSERT_NE(comment, nullptr);
+        const QString commentBefore = comment->text();
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the sheet in front", [&] { return hasKeyboard(window_); },
+                    [&] { typeAhead(designer, 0, "n Return 1 1 1 period 7 Return"); })
+                .Then(
+                    "the refusal up once every key is typed",
+                    [&] {
+                        box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] {
+                        if (std::string_view(answer) == "click")
+                            clickAt(box->defaultButton());
+                        else
+                            type(answer);
+                    })
+                .Then(
+                    "the held code in the sheet",
+                    [&] { return refusal() == nullptr && codes().size() == before.size() + 1; },
+                    [] { type("1 2 2 period 7 Return"); })
+                .Then("the next code in the sheet",
+                      [&] { return codes().size() == before.size() + 2; })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "");
+        std::vector<std::string> expected = before;
+        expected.push_back("111.7");
+        expected.push_back("122.7");
+        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(comment->text(), commentBefore);
+        toKeyInRow();
+    }
+}
+
+// A click on the main window's empty background, beside the sheet, with the keyboard in the sheet
+// or on another control of the main window (the item's comment line): the sheet in front has the
+// keyboard after it, and a code typed next goes into it.
+TEST_F(TypeAheadDesktopTest, ACodeTypedAfterAClickOnTheEmptyBackgroundLandsInTheSheet) {
+    QWidget* area = window_->MdiArea()->viewport();
+    // A point of the background no window covers, towards its far corner.
+    QPoint empty(-1, -1);
+    for (int y = area->height() - 8; y > 0 && empty.x() < 0; y -= 16) {
+        for (int x = area->width() - 8; x > 0; x -= 16) {
+            if (area->childAt(x, y) == nullptr) {
+                empty = QPoint(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(empty.x(), 0) << "no empty background to click";
+    struct Clicked : QObject {
+        bool released = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            released = released || event->type() == QEvent::MouseButtonRelease;
+            return false;
+        }
+    } clicked;
+    area->installEventFilter(&clicked);
+    auto* comment = sheets().Window(branch_)->Form()->findChild<QLineEdit*>("txtComment");
+    ASSERT_NE(comment, nullptr);
+    for (const bool fromComment : {false, true}) {
+        SCOPED_TRACE(fromComment ? "from the comment line" : "from the sheet");
+        const std::vector<std::string> before = codes();
+        clicked.released = false;
+        if (fromComment)
+            comment->setFocus();
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the main window in front", [&] { return hasKeyboard(window_); },
+                    [&] {
+                        const QPoint at = area->mapToGlobal(empty);
+                        // From elsewhere: a move to where the pointer stands never ends.
+                        xdotool({"mousemove", "0", "0"});
+                        xdotool({"mousemove", "--sync", QString::number(at.x()),
+                                 QString::number(at.y()), "click", "1"});
+                    })
+                .Then(
+                    "the click taken", [&] { return clicked.released; },
+                    [] { type("1 5 0 period 7 Return"); })
+                .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
+        std::vector<std::string> expected = before;
+        expected.push_back("150.7");
+        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(comment->text(), "");
+        toKeyInRow();
+    }
+    area->removeEventFilter(&clicked);
 }
 
 // Two sheets open beside the Network Overview, the second one current. It is closed (a click on

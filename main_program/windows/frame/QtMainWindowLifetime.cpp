@@ -96,6 +96,15 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
         areaResized(*static_cast<QResizeEvent*>(event));
         return false;
     }
+    // The empty background holds no keys of its own: a click there leaves the keyboard in the
+    // sheet in front, as a click on that sheet would, rather than where it was (the comment line)
+    // or nowhere.
+    if (event->type() == QEvent::MouseButtonPress && mdiArea_ && watched == mdiArea_->viewport() &&
+        app_ != nullptr) {
+        if (BranchWindow* sheet = app_->BranchWindows().CurrentWindow())
+            sheet->SetFocus();
+        return false;
+    }
     if (event->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);

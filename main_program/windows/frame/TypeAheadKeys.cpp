@@ -1,6 +1,7 @@
 #include "windows/frame/TypeAheadKeys.h"
 
 #include "windows/frame/BlockedKeys.h"
+#include "windows/frame/KeyRoute.h"
 #include "windows/shared/QtShellUi.h"
 
 #include <QAbstractButton>
@@ -128,7 +129,12 @@ void TypeAheadKeys::HoldWhileBoxIsUp() {
     // A dialog of the owner's that had the keyboard as the box came up over it (Find and
     // Replace, opened by a shortcut typed right after the code that brought the box): what is
     // typed under the box was typed for that dialog, not for the sheet behind it.
+    // A box or dialog over it closed just now and the window system has not yet told Qt which
+    // window has the keyboard: that is the window the keyboard was given to then, or the window
+    // coming up for a key.
     QWidget* active = QApplication::activeWindow();
+    if (active == nullptr || !active->isVisible())
+        active = !comingUp_.isNull() ? comingUp_.data() : keyboardTo_.data();
     forDialog_ = active != nullptr && active != owner_->window() && active->isVisible() &&
                          active->windowType() == Qt::Dialog && ownWindow(active) &&
                          kallow::TakesInput(active)
@@ -147,15 +153,16 @@ void TypeAheadKeys::Drop() {
 QString TypeAheadKeys::HandOn(QWidget* current) {
     holding_ = false;
     codeHeld_ = false;
+    const KeyboardAfterBox to = KeyboardAfter(takesHeldKeys(forDialog_), forKnown_);
     // With the keyboard elsewhere when the box came up (a tool window, which hands its keys to
-    // the sheet in front), the keys go to the sheet in front.
+    // the sheet in front), the keys of a sheet go to the sheet in front.
     if (!forKnown_)
         for_ = current;
     // Answered before the keys read while it was due were held (a click): they follow the
     // others as typed under it.
     for (Key& key : std::exchange(early_, {}))
         held_.push_back(std::move(key));
-    if (takesHeldKeys(forDialog_)) {
+    if (to == KeyboardAfterBox::Dialog) {
         // The dialog gets the keyboard back before the window manager picks a window for it,
         // and the keys wait until it has it.
         forDialog_->raise();
@@ -167,7 +174,7 @@ QString TypeAheadKeys::HandOn(QWidget* current) {
         }
     }
     for (Key& key : held_) {
-        key.forSheet = !takesHeldKeys(forDialog_);
+        key.forSheet = to != KeyboardAfterBox::Dialog;
         key.sheet = for_;
         queued_.push_back(key);
     }
@@ -234,6 +241,17 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
     {
         const Own own(own_, &press);
         QCoreApplication::sendEvent(target, &press);
+    }
+    // Keys of a sheet leave the keyboard in it. Enter closes the cell's editor while the
+    // window may still wait for the window manager to give it the keyboard (a box just
+    // answered): the view does not take the focus back then, and once active the window would
+    // give it to its first control, the comment line, where the next code typed would go.
+    const bool ends =
+        key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_Escape;
+    if (ends && key.forSheet && !key.sheet.isNull()) {
+        QWidget* focus = owner_->focusWidget();
+        if (focus == nullptr || !focus->isVisible())
+            key.sheet->setFocus();
     }
     QWidget* now = QApplication::focusWidget();
     if (now == nullptr && reached.isNull())
@@ -318,19 +336,6 @@ void TypeAheadKeys::stopWaitingForWindow() {
     handOnQueued();
 }
 
-bool TypeAheadKeys::keyForAnotherWindow(QWidget* at, QKeyEvent* key) {
-    // The window system sends keys to the window behind one coming up until the window manager
-    // has moved the keyboard: they were typed for the new window. Only its shortcut check and
-    // the press reach the window behind; neither does anything there.
-    if (comingUp_.isNull() || kallow::OpenedFrom(at->window(), comingUp_))
-        return false;
-    if (key->type() == QEvent::ShortcutOverride)
-        key->accept();
-    else if (key->type() == QEvent::KeyPress)
-        queue(key);
-    return true;
-}
-
 bool TypeAheadKeys::takesHeldKeys(const QWidget* dialog) const {
     return dialog != nullptr && dialog->isVisible() && kallow::TakesInput(dialog);
 }
@@ -385,6 +390,7 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     // At once: the window system would leave the keyboard nowhere until the window manager gives
     // it to a window behind, and keys typed in between would be lost.
     kallow::XKeyboardTo(next);
+    keyboardTo_ = next;
     // The question over a file dialog and the file dialog itself close one after the other.
     closed_.erase(std::remove(closed_.begin(), closed_.end(), nullptr), closed_.end());
     if (closed_.size() == 4)
@@ -439,25 +445,25 @@ void TypeAheadKeys::answerBox() {
     box_->close();
 }
 
-bool TypeAheadKeys::holdKey(QKeyEvent* key) {
+void TypeAheadKeys::boxAnswered() {
+    // Before the box's window leaves the screen: the window system would then put the keyboard
+    // where no window of the program takes it until the window manager picks one, and keys typed
+    // right behind the answer would be lost there.
+    if (box_.isNull() || (!box_->isActiveWindow() && !kallow::XKeyboardIn(box_)))
+        return;
+    QWidget* next = takesHeldKeys(forDialog_) ? forDialog_.data() : owner_->window();
+    if (kallow::TakesInput(next))
+        kallow::XKeyboardTo(next);
+}
+
+void TypeAheadKeys::holdKey(const QKeyEvent* key) {
     const int k = key->key();
-    // A shift or control alone is nobody's: the keys held carry their modifiers.
-    if (isModifier(k))
-        return true;
     const bool ends = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (ends || k == Qt::Key_Space) && !codeHeld_ && !box_.isNull()) {
-        // Whether the box or the window behind it has the keyboard yet, the key answers it.
-        answerBox();
-        answerReleases_.insert(k);
-        return true;
-    }
     held_.push_back({k, key->modifiers(), key->text(), false, {}});
     if (ends || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Up || k == Qt::Key_Down)
         codeHeld_ = false;
     else if (!key->text().isEmpty() && key->text().at(0).isPrint())
         codeHeld_ = true;
-    return true;
 }
 
 void TypeAheadKeys::holdEarlyKeys() {
@@ -467,17 +473,20 @@ void TypeAheadKeys::holdEarlyKeys() {
         const Key key = early_.front();
         early_.erase(early_.begin());
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
-        holdKey(&press);
+        KeyMoment moment;
+        moment.boxUp = true;
+        moment.boxShown = !box_.isNull();
+        moment.codeHeld = codeHeld_;
+        moment.answerKey = (key.modifiers & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                           (key.key == Qt::Key_Return || key.key == Qt::Key_Enter ||
+                            key.key == Qt::Key_Escape || key.key == Qt::Key_Space);
+        if (RouteKey(moment) == KeyGoes::AnswersBox) {
+            answerBox();
+            answerReleases_.insert(key.key);
+        } else {
+            holdKey(&press);
+        }
     }
-}
-
-bool TypeAheadKeys::forOwnWindow(QObject* watched) const {
-    const QWidget* at = nullptr;
-    if (watched->isWidgetType())
-        at = static_cast<QWidget*>(watched)->window();
-    else if (const auto* window = qobject_cast<const QWindow*>(watched))
-        at = QWidget::find(window->winId());
-    return at != nullptr && ownWindow(at->window());
 }
 
 bool TypeAheadKeys::behindTheBox() const {
@@ -505,36 +514,24 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event == own_)
         return false;
     const QEvent::Type type = event->type();
-    if (dropping_) {
-        if (type == QEvent::Expose && !watched->isWidgetType()) {
-            // A modal box is on the screen: it blocks the windows behind it, and the window
-            // system's keys held for it until it has the keyboard are dropped there.
-            const auto* window = qobject_cast<const QWindow*>(watched);
-            const QWidget* widget = window != nullptr ? QWidget::find(window->winId()) : nullptr;
-            if (widget != nullptr && widget->isWindow() && widget->isModal() &&
-                widget->isVisible())
-                dropping_ = false;
-        } else if (event->spontaneous() &&
-                   (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-                    type == QEvent::ShortcutOverride)) {
-            // Those for the owner's windows and for the boxes that went; another window of the
-            // program takes its own.
-            const QWidget* at = nullptr;
-            if (watched->isWidgetType())
-                at = static_cast<QWidget*>(watched)->window();
-            else if (const auto* window = qobject_cast<const QWindow*>(watched))
-                at = QWidget::find(window->winId());
-            if (at == nullptr || !at->isVisible() || ownWindow(at->window())) {
-                event->accept();
-                return true;
-            }
-        }
+    if (dropping_ && type == QEvent::Expose && !watched->isWidgetType()) {
+        // A modal box is on the screen: it blocks the windows behind it, and the window
+        // system's keys held for it until it has the keyboard are dropped there.
+        const auto* window = qobject_cast<const QWindow*>(watched);
+        const QWidget* widget = window != nullptr ? QWidget::find(window->winId()) : nullptr;
+        if (widget != nullptr && widget->isWindow() && widget->isModal() && widget->isVisible())
+            dropping_ = false;
+    }
+    const bool isKey =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    // A key typed for the boxes a Quit ended goes nowhere, before anything else looks at it.
+    if (isKey && dropping_ && route(watched, static_cast<QKeyEvent*>(event)) == KeyGoes::Nowhere) {
+        event->accept();
+        return true;
     }
     // Qt hands a key read from the window system to its window first, then to the widget. A
     // key held for a modal dialog and sent to it again goes there once: its copy stops here.
-    if (blocked_ && event->spontaneous() && !watched->isWidgetType() &&
-        (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-         type == QEvent::ShortcutOverride) &&
+    if (blocked_ && isKey && event->spontaneous() && !watched->isWidgetType() &&
         blocked_->Delivered(*static_cast<QKeyEvent*>(event), watched)) {
         event->accept();
         return true;
@@ -546,6 +543,8 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (widget->property(kallow::PromptService::kEmulatedModal).toBool()) {
             if (holding_) {
                 box_ = widget;
+                if (auto* box = qobject_cast<QMessageBox*>(widget))
+                    connect(box, &QMessageBox::buttonClicked, this, [this] { boxAnswered(); });
                 if (!early_.empty())
                     QMetaObject::invokeMethod(
                         this, [this] { holdEarlyKeys(); }, Qt::QueuedConnection);
@@ -591,8 +590,10 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             stopWaitingForWindow();
         return false;
     }
-    if (type == QEvent::WindowActivate && watched->isWidgetType())
+    if (type == QEvent::WindowActivate && watched->isWidgetType()) {
+        keyboardTo_ = nullptr;
         keepBoxInFront(static_cast<QWidget*>(watched));
+    }
     if (type == QEvent::FocusIn || (type == QEvent::WindowActivate && watched->isWidgetType() &&
                                     static_cast<QWidget*>(watched)->isWindow())) {
         // The window coming up has the keyboard: keys reach it from here on.
@@ -611,28 +612,48 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             blocked_->KeyboardIn(in);
         return false;
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    if (!isKey)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // Read for the owner's windows between what brought a box and the box: the box's, as they
-    // would have been had it come up at once. Those read once it is up and before the early
-    // ones are held come after them.
-    if (event->spontaneous() && QApplication::activeModalWidget() == nullptr &&
-        ((due_ && !holding_) || (behindTheBox() && !early_.empty())) && forOwnWindow(watched)) {
-        if (type == QEvent::ShortcutOverride)
+    const KeyGoes goes = route(watched, key);
+    switch (goes) {
+        case KeyGoes::Nowhere:
             event->accept();
-        else if (type == QEvent::KeyPress && !isModifier(key->key()))
-            early_.push_back({key->key(), key->modifiers(), key->text(), false, {}});
-        return true;
-    }
-    if (!behindTheBox()) {
-        if (type == QEvent::KeyRelease && !key->isAutoRepeat() &&
-            answerReleases_.erase(key->key()) > 0)
             return true;
-        // Keys the window system sent to the box before it went arrive at it after it has
-        // closed: they were typed for the sheet, or, once a key handed on from the box has
-        // opened a window, for that window.
-        if (!holding_ && inBox(watched) && box_->isHidden()) {
+        case KeyGoes::HeldForDueBox:
+            if (type == QEvent::ShortcutOverride)
+                event->accept();
+            else if (type == QEvent::KeyPress && !isModifier(key->key()))
+                early_.push_back({key->key(), key->modifiers(), key->text(), false, {}});
+            return true;
+        case KeyGoes::HeldUnderBox:
+        case KeyGoes::AnswersBox:
+            // No shortcut of a window behind the box runs while it is up: the key is held
+            // instead, and its release with it.
+            if (type == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (type == QEvent::KeyRelease || isModifier(key->key()))
+                return true;
+            if (goes == KeyGoes::AnswersBox) {
+                // Whether the box or the window behind it has the keyboard yet, the key
+                // answers it.
+                answerBox();
+                answerReleases_.insert(key->key());
+                return true;
+            }
+            holdKey(key);
+            return true;
+        default:
+            break;
+    }
+    if (type == QEvent::KeyRelease && !key->isAutoRepeat() && answerReleases_.erase(key->key()) > 0)
+        return true;
+    switch (goes) {
+        case KeyGoes::AfterTheBox:
+            // Sent to the box before it went: typed for the sheet, or, once a key handed on
+            // from the box has opened a window, for that window.
             if (type == QEvent::KeyPress && !isModifier(key->key())) {
                 QWidget* sheet = !for_.isNull() ? for_.data() : sheetOf(owner_->focusWidget());
                 const bool forSheet =
@@ -641,29 +662,56 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
                 handOnQueued();
             }
             return true;
-        }
-        if (landsInClosedWindow(watched)) {
+        case KeyGoes::ToKeyboardNext:
             // Typed after the key that closed a dialog, before the window system moved the
-            // keyboard on: they are for the window that has it next, which may not have it yet.
+            // keyboard on: for the window that has it next, which may not have it yet.
             if (type == QEvent::KeyPress)
                 queue(key);
             handOnQueued();
             return true;
-        }
-        if (watched->isWidgetType() && keyForAnotherWindow(static_cast<QWidget*>(watched), key))
+        case KeyGoes::ToWindowComingUp:
+            // Only its shortcut check and the press reach the window behind; neither does
+            // anything there.
+            if (type == QEvent::ShortcutOverride)
+                key->accept();
+            else if (type == QEvent::KeyPress)
+                queue(key);
             return true;
-        if (!queued_.empty())
-            handOnQueued();
-        return false;
+        default:
+            if (!queued_.empty())
+                handOnQueued();
+            return false;
     }
-    // No shortcut of a window behind the box runs while it is up: the key is held instead.
-    if (type == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    if (type == QEvent::KeyRelease)
-        return true;
-    return holdKey(key);
+}
+
+KeyGoes TypeAheadKeys::route(QObject* watched, const QKeyEvent* key) const {
+    const QWidget* at = nullptr;
+    if (watched->isWidgetType())
+        at = static_cast<QWidget*>(watched)->window();
+    else if (const auto* window = qobject_cast<const QWindow*>(watched))
+        at = QWidget::find(window->winId());
+    KeyMoment moment;
+    moment.fromWindowSystem = key->spontaneous();
+    moment.dropping = dropping_;
+    moment.forOwnWindow = at != nullptr && ownWindow(at->window());
+    moment.forGoneWindow = at == nullptr || !at->isVisible();
+    moment.modalUp = QApplication::activeModalWidget() != nullptr;
+    moment.boxDue = due_;
+    moment.boxUp = holding_;
+    moment.earlyKeysWaiting = !early_.empty();
+    moment.toClosedBox = inBox(watched) && box_->isHidden();
+    moment.toClosedDialog = landsInClosedWindow(watched);
+    // The window system sends keys to the window behind one coming up until the window manager
+    // has moved the keyboard: they were typed for the new window.
+    moment.behindWindowComingUp = watched->isWidgetType() && !comingUp_.isNull() &&
+                                  !kallow::OpenedFrom(at, comingUp_);
+    moment.codeHeld = codeHeld_;
+    const int k = key->key();
+    moment.answerKey =
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Space);
+    moment.boxShown = !box_.isNull();
+    return RouteKey(moment);
 }
 
 }  // namespace orvdesk

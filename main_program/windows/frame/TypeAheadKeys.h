@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "windows/frame/KeyRoute.h"
+
 class QKeyEvent;
 class QWidget;
 
@@ -95,10 +97,12 @@ class TypeAheadKeys : public QObject {
         QPointer<QWidget> sheet;
     };
 
-    bool holdKey(QKeyEvent* key);
+    // Where `key`, about to reach `watched`, goes now.
+    KeyGoes route(QObject* watched, const QKeyEvent* key) const;
+    void holdKey(const QKeyEvent* key);
     void holdEarlyKeys();
-    bool forOwnWindow(QObject* watched) const;
     void answerBox();
+    void boxAnswered();
     bool inBox(QObject* watched) const;
     bool behindTheBox() const;
     bool landsInClosedWindow(QObject* watched) const;
@@ -109,7 +113,6 @@ class TypeAheadKeys : public QObject {
     void modalGoing(QWidget* unblocked);
     void windowShown(QWidget* window);
     void stopWaitingForWindow();
-    bool keyForAnotherWindow(QWidget* at, QKeyEvent* key);
     void queue(const QKeyEvent* key);
     void handOnQueued();
     QWidget* targetOf(const Key& key);
@@ -152,6 +155,8 @@ class TypeAheadKeys : public QObject {
     // The dialogs closed last with the keyboard, which the window system may still send keys
     // typed after them.
     std::vector<QPointer<QWidget>> closed_;
+    // The window given the keyboard as a dialog closed, until Qt hears that a window has it.
+    QPointer<QWidget> keyboardTo_;
     // The modal dialog that handed the keyboard on as it started to go, whose closing is done.
     QPointer<QWidget> handedOnEarly_;
     // Keys typed are dropped until a modal box of the program is on the screen; the window

@@ -1,0 +1,291 @@
+// Where keys go around every box the sheet can raise, as one table on a real X server with a
+// window manager (scripts/with-xvfb.sh): each box answered by Enter, Escape or a click on its
+// default button, with keys typed under it or right after the answer, at 0, 20 and 120 ms a key.
+// Keys typed under a box over the sheet are held for the sheet; under a modal question they are
+// the question's. Keys typed after the answer reach the window that opened the box, and in the
+// main window the sheet in front, never another control of it. ctest runs this file in English
+// and under a comma-decimal locale, its boxes dealt out to shards.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+
+#include <brannoc/Brannoc.h>
+#include <kallow/WindowFamily.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DesignerScript.h"
+#include "shell/Options.h"
+#include "windows/sheets/SheetWindow.h"
+
+namespace orvdesk {
+namespace {
+
+using testing::boxTitled;
+using testing::Designer;
+using testing::hasKeyboard;
+using testing::shown;
+using testing::TypedInto;
+
+enum class Answer { Enter, Escape, Click };
+
+// One box of the table: how the designer brings it up, which window it is, and which window has
+// the keyboard once it is answered.
+struct Box {
+    std::string name;
+    std::function<void()> raise;
+    std::function<QMessageBox*()> up;
+    std::function<QWidget*()> after;
+    // A box over the sheet, which holds a code typed under it for the sheet; else a modal
+    // question, which takes what is typed under it.
+    bool overSheet = false;
+    std::function<void()> reset = [] {};
+};
+
+class KeyTableDesktopTest : public testing::SheetInFrontFixture {
+  protected:
+    // Keys typed `pace` ms apart by one xdotool run while the program reads on, with the click on
+    // `button` before or after them when one answers the box.
+    static void typeAround(QProcess& run, const QStringList& before, QAbstractButton* button,
+                           const QStringList& after, int pace) {
+        QStringList args;
+        const auto keys = [&](const QStringList& k) {
+            if (!k.isEmpty())
+                args << QStringList{"key", "--delay", QString::number(pace)} << k;
+        };
+        keys(before);
+        if (button != nullptr) {
+            const QPoint at = button->mapToGlobal(button->rect().center());
+            args << QStringList{"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                "click", "1"};
+        }
+        keys(after);
+        run.start("xdotool", args);
+    }
+
+    bool sheetHasKeyboard() {
+        QtBranchWindow* current = sheets().Current();
+        if (current == nullptr || !hasKeyboard(window_))
+            return false;
+        QWidget* sheet = current->Form()->Sheet();
+        QWidget* focus = QApplication::focusWidget();
+        return focus == sheet || sheet->isAncestorOf(focus);
+    }
+
+    // Runs every answer, moment and pace of `box`.
+    void runTable(const Box& box) {
+        for (const Answer answer : {Answer::Enter, Answer::Escape, Answer::Click}) {
+            for (const bool under : {true, false}) {
+                for (const int pace : {0, 20, 120}) {
+                    const char* how = answer == Answer::Enter    ? "Enter"
+                                      : answer == Answer::Escape ? "Escape"
+                                                                 : "a click";
+                    SCOPED_TRACE(box.name + ", answered by " + how + ", keys typed " +
+                                 (under ? "under it" : "after it") + " at " +
+                                 std::to_string(pace) + " ms");
+                    runCase(box, answer, under, pace);
+                    if (HasFailure())
+                        return;
+                }
+            }
+        }
+    }
+
+    void runCase(const Box& box, Answer answer, bool under, int pace) {
+        const std::vector<std::string> before = codes();
+        QPointer<QMessageBox> up;
+        // The box's window as typed into: a question is deleted as soon as it is answered, and
+        // what it took is still looked up by it.
+        const QWidget* upWindow = nullptr;
+        QPointer<QWidget> after;
+        QProcess designer;
+        TypedInto typed;
+        // Under a box over the sheet, a whole code, which the sheet takes once the box is
+        // answered; under a question, keys without an Enter, which would answer it.
+        const QStringList code =
+            box.overSheet ? QStringList{"7", "7", "Return"} : QStringList{"7", "7"};
+        const std::string failed =
+            Designer()
+                .Do("raise the box", box.raise)
+                .Then(
+                    "the box in front",
+                    [&] {
+                        up = box.up();
+                        upWindow = up.data();
+                        return up != nullptr && hasKeyboard(up);
+                    },
+                    [&] {
+                        after = box.after();
+                        typed.Clear();
+                        const QString key = answer == Answer::Enter ? "Return" : "Escape";
+                        QAbstractButton* click =
+                            answer == Answer::Click ? up->defaultButton() : nullptr;
+                        const QStringList answerKeys =
+                            click != nullptr ? QStringList{} : QStringList{key};
+                        if (under)
+                            typeAround(designer, code, click, answerKeys, pace);
+                        else
+                            typeAround(designer, answerKeys, click, code, pace);
+                    })
+                .Then("the keys in where they go",
+                      [&] {
+                          if (designer.state() != QProcess::NotRunning ||
+                              (!up.isNull() && up->isVisible()))
+                              return false;
+                          if (box.overSheet)
+                              return codes().size() == before.size() + 1 && sheetHasKeyboard();
+                          if (after.isNull() || !hasKeyboard(after))
+                              return false;
+                          // After the answer the keys reach the window that has the keyboard
+                          // next; under a question, they were the question's.
+                          const QString landed = typed[after.data()];
+                          return under ? landed.isEmpty() && typed[upWindow].startsWith("77")
+                                       : landed.endsWith("77");
+                      },
+                      // A modal dialog the question went back to ends here, inside its own loop.
+                      [&] {
+                          if (!box.overSheet)
+                              testing::RejectShownDialogs();
+                      })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "") << "typed into the box: \"" << typed[upWindow].toStdString()
+                              << "\", after it: \"" << typed[after.data()].toStdString()
+                              << "\"";
+        if (box.overSheet) {
+            std::vector<std::string> expected = before;
+            expected.push_back("77.7");
+            EXPECT_EQ(codes(), expected);
+        } else {
+            EXPECT_EQ(codes(), before);
+        }
+        testing::RejectShownDialogs();
+        box.reset();
+        toKeyInRow();
+        testing::waitFor([&] { return sheetHasKeyboard(); });
+    }
+
+    static QMessageBox* modalBox() {
+        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    }
+};
+
+TEST_F(KeyTableDesktopTest, TheRefusedCodesBox) {
+    runTable({"the refused code's box", [] { type("n Return"); },
+              [] {
+                  QMessageBox* box = boxTitled("Orvane");
+                  return box != nullptr && box->text().startsWith("The key-in code") ? box
+                                                                                      : nullptr;
+              },
+              [this] { return window_; }, true});
+    // Every code held under a box or typed after it is in, and the key-in row has the keyboard.
+    window_->grab().save(QString::fromStdString(picture("key-table-refused-code").string()));
+}
+
+TEST_F(KeyTableDesktopTest, ThePoweringBox) {
+    runTable({"the Powering box",
+              [this] { window_->PoweringNotice(brannoc::orvdResultPowerNoPowerSupply); },
+              [] { return boxTitled("Powering"); }, [this] { return window_; }, true});
+}
+
+TEST_F(KeyTableDesktopTest, TheSearchedBox) {
+    QPointer<QWidget> find;
+    runTable({"Find's searched box",
+              [&] {
+                  sheets().Window(branch_)->GotoItem(1);
+                  window_->Menu(76);
+                  testing::waitFor([&] {
+                      find = window_->findChild<QDialog*>("frmFindReplace");
+                      return find != nullptr && hasKeyboard(find);
+                  });
+                  auto* what = find->findChild<QLineEdit*>("txtFind");
+                  what->setText("zzzq");
+                  what->setFocus();
+                  type("Return");
+              },
+              [] {
+                  QMessageBox* box = boxTitled("Find");
+                  return box != nullptr && box->text() == "Selected range has been searched."
+                             ? box
+                             : nullptr;
+              },
+              [&] { return find.data(); }, false,
+              [&] {
+                  if (find != nullptr)
+                      find->close();
+              }});
+}
+
+TEST_F(KeyTableDesktopTest, TheDeleteQuestion) {
+    app().Options().SetWarnDeleteBranch(true);
+    const BranchPtr trunk = project_->Branches()->Add();
+    trunk->SetName("Trunk A");
+    trunk->AddItem("150.7");
+    runTable({"the Delete question",
+              [&] {
+                  sheets().SetVisible(trunk, true);
+                  sheets().Window(trunk)->SetFocus();
+                  type("alt+b e");
+              },
+              [] {
+                  QMessageBox* box = modalBox();
+                  return box != nullptr &&
+                                 box->text() ==
+                                     "Proceed with deletion of branch and all its sub-branches?"
+                             ? box
+                             : nullptr;
+              },
+              [this] { return window_; }, false});
+    EXPECT_EQ(project_->Branches()->Count(), 2) << "every answer kept the branch";
+}
+
+TEST_F(KeyTableDesktopTest, TheOverwriteQuestion) {
+    const std::filesystem::path designs = folder_ / "designs";
+    std::filesystem::create_directories(designs);
+    const std::filesystem::path other = designs / "o.dsgn";
+    {
+        brannoc::Workspace workspace;
+        auto design = workspace.ActiveProject();
+        plant::Equip(*design);
+        design->Save(other.string());
+    }
+    QPointer<QFileDialog> dialog;
+    runTable({"the overwrite question",
+              [&] {
+                  // Save As runs its dialog in an event loop of its own: the name is typed from
+                  // inside it, once the dialog has the keyboard.
+                  QTimer::singleShot(0, window_, [this] { window_->Menu(15); });
+                  auto* named = new QTimer(window_);
+                  QObject::connect(named, &QTimer::timeout, [&dialog, named, other] {
+                      dialog = qobject_cast<QFileDialog*>(
+                          shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); }));
+                      if (dialog == nullptr || !hasKeyboard(dialog))
+                          return;
+                      named->stop();
+                      named->deleteLater();
+                      type("ctrl+a");
+                      typeText(QString::fromStdString(other.string()));
+                      type("Return");
+                  });
+                  named->start(20);
+              },
+              [&] {
+                  QMessageBox* box = modalBox();
+                  return box != nullptr && kallow::OpenerOf(box) == dialog.data() ? box
+                                                                                   : nullptr;
+              },
+              [&] { return dialog.data(); }, false});
+    EXPECT_NE(project_->File(), other.string()) << "No kept the design on disk as it was";
+}
+
+}  // namespace
+}  // namespace orvdesk
