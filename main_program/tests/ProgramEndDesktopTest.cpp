@@ -457,15 +457,25 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
         QDBusConnection::disconnectFromBus(QStringLiteral("other"));
     }
 
-    // The program started for a script, its Application shown.
-    QString shownApplication() {
+    // The program started for a script: the path of the script's Application, empty when the
+    // program did not serve one.
+    QString startedForAScript() {
         launch({QStringLiteral("--automation")});
-        EXPECT_TRUE(waitFor([] {
+        const bool serves = waitFor([] {
             return QDBusConnection::sessionBus().interface()->isServiceRegistered(
                 QStringLiteral("Orvdesk.Application"));
-        })) << "the program did not serve Orvdesk.Application";
-        const QString app =
-            path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+        });
+        EXPECT_TRUE(serves) << "the program did not serve Orvdesk.Application";
+        if (!serves)
+            return {};
+        return path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+    }
+
+    // The program started for a script, its Application shown.
+    QString shownApplication() {
+        const QString app = startedForAScript();
+        if (app.isEmpty())
+            return app;
         set(app, QStringLiteral("Visible"), true);
         EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
             << "the main window did not show";
@@ -599,13 +609,8 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
     for (const Case& c : {Case{"human speed", 150}, Case{"fast", 20}}) {
         SCOPED_TRACE(c.what);
         freshSettings();
-        launch({QStringLiteral("--automation")});
-        ASSERT_TRUE(waitFor([] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                QStringLiteral("Orvdesk.Application"));
-        })) << "the program did not serve Orvdesk.Application";
-        const QString app =
-            path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
         const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
         result(call(project, "Brannoc.Project", "Load",
                     {QString::fromStdString(plant.string()), false}));
@@ -701,13 +706,8 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
         if (c.ask == nullptr)
             zemtra::ZemtraSettings(user / "settings.ini").WriteText(1, "Program Startup", "zz");
         WriteMacroSet((user / "Macros1.mdb").string(), macros);
-        launch({QStringLiteral("--automation")});
-        ASSERT_TRUE(waitFor([] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                QStringLiteral("Orvdesk.Application"));
-        })) << "the program did not serve Orvdesk.Application";
-        const QString app =
-            path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
         std::optional<QDBusPendingCall> asked;
         if (c.ask)
             asked = c.ask(app);
