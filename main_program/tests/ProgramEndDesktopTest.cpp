@@ -358,6 +358,79 @@ TEST_F(ProgramEndDesktopTest, ADialogDestroyedFromOutsideLeavesEveryCommandWorki
     EXPECT_TRUE(endsSoon());
 }
 
+// The Bookmarks window destroyed from outside (`xdotool windowclose`), in a design with marked
+// items and in one without, as it maps or a moment later, the code typed at once or a moment
+// later: it has gone as its Cancel goes, the code reaches the sheet, Ctrl+S saves it, and
+// Ctrl+K, Ctrl+E and File > Save As answer again.
+TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryCommandWorking) {
+    struct Case {
+        bool marked;
+        int destroyAfterMs;
+        int typeAfterMs;
+    };
+    {
+        const brannoc::Workspace workspace;
+        const auto project = workspace.ActiveProject();
+        project->Load(plant.string());
+        project->Branches()->Item(1)->Item(1)->SetMark(brannoc::orvdMarkUser);
+        project->Save((folder / "marked.kept").string());
+    }
+    fs::copy_file(plant, folder / "unmarked.kept");
+    // Each choice meets each other one once.
+    for (const Case c : {Case{true, 0, 0}, Case{false, 0, 300}, Case{true, 500, 300},
+                         Case{false, 500, 0}}) {
+        SCOPED_TRACE(std::string(c.marked ? "marked" : "unmarked") + ", destroyed after " +
+                     std::to_string(c.destroyAfterMs) + " ms, typed after " +
+                     std::to_string(c.typeAfterMs) + " ms");
+        freshSettings();
+        plant = folder / (c.marked ? "Marked.dsgn" : "Unmarked.dsgn");
+        fs::copy_file(folder / (c.marked ? "marked.kept" : "unmarked.kept"), plant,
+                      fs::copy_options::overwrite_existing);
+        const QString title = c.marked ? QStringLiteral("Orvane - [Marked]")
+                                       : QStringLiteral("Orvane - [Unmarked]");
+        launch({QString::fromStdString(plant.string())});
+        const QString main = windowNamed(title);
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        keys(main, QStringLiteral("ctrl+n"));
+        ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+        keys(main, QStringLiteral("ctrl+k"));
+        const QString dialog = windowNamed(QStringLiteral("Bookmarks"));
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog did not come up";
+        if (c.destroyAfterMs > 0)
+            QTest::qWait(c.destroyAfterMs);
+        xdotool({"windowclose", dialog});
+        if (c.typeAfterMs > 0)
+            QTest::qWait(c.typeAfterMs);
+        xdotool({"key", "--clearmodifiers", "--delay", "100", "7", "7", "Return"});
+        ASSERT_TRUE(waitFor([&] { return shownWindow(QStringLiteral("Bookmarks")).isEmpty(); }));
+        const QString powering = windowNamed(QStringLiteral("Powering"));
+        if (powering.isEmpty())
+            keepPicture(QStringLiteral("bookmarks-destroyed-no-code"));
+        ASSERT_FALSE(powering.isEmpty()) << "the code typed did not reach the sheet";
+        keys(powering, QStringLiteral("Return"));
+        ASSERT_TRUE(waitFor([] { return shownWindow(QStringLiteral("Powering")).isEmpty(); }));
+        const auto written = fs::last_write_time(plant);
+        keys(main, QStringLiteral("ctrl+s"));
+        ASSERT_TRUE(waitFor([&] { return fs::last_write_time(plant) != written; }))
+            << "Ctrl+S did not save";
+        EXPECT_EQ(itemsCoded(plant, "77.7"), 1) << "the typed code was not saved";
+        for (const auto& [dialogName, opens] :
+             {std::pair{"Bookmarks", "ctrl+k"}, {"Preferences", "ctrl+e"}, {"Save As", "alt+f a"}}) {
+            keys(main, QString::fromLatin1(opens));
+            const QString up = windowNamed(QString::fromLatin1(dialogName));
+            EXPECT_FALSE(up.isEmpty()) << dialogName << " did not come up from " << opens;
+            if (up.isEmpty())
+                continue;
+            keys(up, QStringLiteral("Escape"));
+            EXPECT_TRUE(
+                waitFor([&] { return shownWindow(QString::fromLatin1(dialogName)).isEmpty(); }));
+        }
+        ASSERT_FALSE(HasFailure());
+        keys(main, QStringLiteral("alt+F4"));
+        EXPECT_TRUE(endsSoon());
+    }
+}
+
 // A log-out (SIGTERM) while a box is up, or while the end enters a half-typed code that is not
 // understood and so brings up its box, ends the program as a log-out does: nobody is there to
 // answer, so the box waits for no one, and the window's place is written.

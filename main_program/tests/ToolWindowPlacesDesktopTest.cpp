@@ -27,6 +27,7 @@
 #include "WindowManagerView.h"
 #include "shell/AppWindows.h"
 #include "windows/analysis/ItemDetailWindow.h"
+#include "windows/analysis/LevelGraphWindow.h"
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
@@ -235,34 +236,95 @@ TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTa
 }
 
 // View > Reset Toolwindow Positions, typed, with the item detail floated by its pop-up menu and
-// the level graph by a script: every window is docked again at its default place, as at a first
-// start, and no longer stays on top.
+// every other tool window by a script: each is docked again at its default place, as at a first
+// start, no longer stays on top, and shows what it showed before it floated (the tree of
+// branches, the item, the graph, the diagram), drawn on the screen and following the design.
+// The recycle bin, which the reset closes, shows again when asked.
 TEST_F(ToolWindowPlacesDesktopTest, ResetDocksFloatingToolWindowsAtTheirDefaultPlaces) {
     QtMainWindow& window = showMaximised();
-    const int tools[] = {orvdAppWindowInfo, orvdAppWindowGraph, orvdAppWindowOverview,
-                         orvdAppWindowResults, orvdAppWindowToolbox};
+    auto project = app().ActiveProject();
+    project->SetAutoCalc(false);
+    plant::Equip(*project);
+    const BranchPtr branch = project->Branches()->Item(1);
+    branch->AddItem("150.7");
+    branch->AddItem("-4");
+    auto& sheets = dynamic_cast<QtBranchWindows&>(app().BranchWindows());
+    sheets.SetVisible(branch, true);
+    ASSERT_TRUE(waitFor([&] { return sheets.Window(branch) != nullptr; }));
+    sheets.Window(branch)->GotoItem(2);
+    // The diagram keeps clear of the sheets open as it comes up, at a reset too.
+    app().AppWindows().Item(orvdAppWindowDiagram).Show();
+    app().AppWindows().Item(orvdAppWindowRecycleBin).Show();
+    const int tools[] = {orvdAppWindowInfo,    orvdAppWindowGraph,   orvdAppWindowOverview,
+                         orvdAppWindowResults, orvdAppWindowToolbox, orvdAppWindowRecycleBin,
+                         orvdAppWindowDiagram};
     for (int i : tools)
         ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(i)); })) << "tool window " << i;
+    auto& info = dynamic_cast<ItemDetailWindow&>(*frameOf(orvdAppWindowInfo));
+    ASSERT_TRUE(waitFor([&] { return info.RowLabel()->text() == " 2/2"; }));
+    const auto& graph = dynamic_cast<const LevelGraphWindow&>(*frameOf(orvdAppWindowGraph));
+    ASSERT_TRUE(waitFor([&] { return graph.PointCount() == 2; })) << "the graph shows no branch";
     QApplication::processEvents();
     std::vector<QRect> defaults;
     for (int i : tools)
         defaults.push_back(frameOf(i)->Placed()->geometry());
 
-    ToolWindowFrame& info = *frameOf(orvdAppWindowInfo);
+    // What the screen shows inside a tool window, brought in front of the others that may
+    // cover part of it; none while its inside is not on the screen.
+    const auto shownInside = [&](ToolWindowFrame& tool) -> std::optional<QImage> {
+        if (!tool.isVisible() || tool.width() <= 0 || tool.height() <= 0)
+            return std::nullopt;
+        tool.Placed()->raise();
+        const QRect inside(tool.mapTo(&window, QPoint(0, 0)), tool.size());
+        return window.screen()->grabWindow(window.winId()).toImage().copy(inside);
+    };
+    // Drawn: a window that shows nothing is one colour throughout.
+    const auto drawn = [](const QImage& inside) {
+        for (int y = 0; y < inside.height(); ++y)
+            for (int x = 0; x < inside.width(); ++x)
+                if (inside.pixel(x, y) != inside.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    std::vector<QImage> before;
+    for (int i : tools) {
+        std::optional<QImage> last;
+        ASSERT_TRUE(waitFor([&] {
+            const std::optional<QImage> now = shownInside(*frameOf(i));
+            const bool settled = now && last && *now == *last && drawn(*now);
+            last = now;
+            return settled;
+        })) << "tool window " << i << " is not drawn before it floats";
+        before.push_back(*last);
+        EXPECT_TRUE(last->save(QString::fromStdString(
+            picture("reset-before-floating-window-" + std::to_string(i) + "-" + screenName())
+                .string())));
+    }
+
+    info.Placed()->raise();
     stayOnTop(info.findChild<QTabBar*>("TabStrip1"));
-    app().AppWindows().Item(orvdAppWindowGraph).SetKeepOnTop(true);
-    ASSERT_TRUE(waitFor([&] { return info.Floating() && frameOf(orvdAppWindowGraph)->Floating(); }));
+    ASSERT_TRUE(waitFor([&] { return info.Floating(); }));
+    for (int i : tools)
+        if (i != orvdAppWindowInfo)
+            app().AppWindows().Item(i).SetKeepOnTop(true);
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(std::begin(tools), std::end(tools),
+                           [&](int i) { return frameOf(i)->Floating(); });
+    }));
     ASSERT_TRUE(waitForWindowManager(
         info, [](const WindowManagerView&) { return true; }, "frame the floating item detail"));
 
     xdotool({"windowactivate", "--sync", QString::number(window.winId())});
     type("alt+v e");
+    const auto docked = [&](int i) { return !frameOf(i)->Floating() && onScreen(frameOf(i)); };
     ASSERT_TRUE(waitFor([&] {
-        for (int i : tools)
-            if (frameOf(i)->Floating() || !onScreen(frameOf(i)))
-                return false;
-        return true;
+        return std::all_of(std::begin(tools), std::end(tools),
+                           [&](int i) { return i == orvdAppWindowRecycleBin || docked(i); });
     })) << "the floating windows were not docked";
+    EXPECT_FALSE(onScreen(frameOf(orvdAppWindowRecycleBin))) << "the reset left the recycle bin";
+    app().AppWindows().Item(orvdAppWindowRecycleBin).Show();
+    ASSERT_TRUE(waitFor([&] { return docked(orvdAppWindowRecycleBin); }))
+        << "the recycle bin shown again was not docked";
     QApplication::processEvents();
     for (std::size_t n = 0; n < std::size(tools); ++n) {
         const int i = tools[n];
@@ -272,7 +334,27 @@ TEST_F(ToolWindowPlacesDesktopTest, ResetDocksFloatingToolWindowsAtTheirDefaultP
         EXPECT_EQ(tool.windowHandle(), nullptr) << "a window of its own is left";
         EXPECT_EQ(tool.Placed()->geometry(), defaults[n]);
         EXPECT_FALSE(app().AppWindows().Item(i).KeepOnTop());
+        EXPECT_TRUE(tool.isVisible()) << "its inside is not shown";
+        if (!tool.isVisible())
+            continue;
+        std::optional<QImage> now;
+        EXPECT_TRUE(waitFor([&] { return (now = shownInside(tool)) && *now == before[n]; }))
+            << "it shows other than it showed before it floated";
+        if (now) {
+            EXPECT_TRUE(now->save(QString::fromStdString(
+                picture("reset-after-floating-window-" + std::to_string(i) + "-" + screenName())
+                    .string())));
+        }
     }
+    // It follows the design as before: the item detail shows the item the sheet goes to.
+    sheets.Window(branch)->GotoItem(1);
+    EXPECT_TRUE(waitFor([&] { return info.RowLabel()->text() == " 1/2"; }));
+    EXPECT_TRUE(info.isVisible() && waitFor([&] {
+        const std::optional<QImage> now = shownInside(info);
+        return now && *now != before[0];
+    })) << "the item detail does not draw the item the sheet went to";
+    for (int i : tools)
+        frameOf(i)->Placed()->raise();
     QTest::qWait(300);  // drawn before it is grabbed
     EXPECT_TRUE(window.screen()->grabWindow(0).save(
         QString::fromStdString(picture("reset-after-floating-" + screenName()).string())));

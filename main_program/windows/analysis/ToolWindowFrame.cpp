@@ -237,6 +237,11 @@ void ToolWindowFrame::dock() {
                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub_->setAttribute(Qt::WA_DeleteOnClose, false);
     sub_->setWindowTitle(windowTitle());
+    // Docked, the sub-window alone is shown and hidden. A window closed while it floated was
+    // hidden itself, and would stay hidden inside the sub-window: an empty frame whose graph
+    // and lists, no longer visible, are never brought up to date.
+    if (isHidden())
+        show();
 }
 
 void ToolWindowFrame::showTool() {
