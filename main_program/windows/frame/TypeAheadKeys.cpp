@@ -39,6 +39,13 @@ QAbstractItemView* sheetOf(QWidget* focus) {
     return nullptr;
 }
 
+// Plain Enter, Escape or Space: the keys that answer a box when no code is held.
+bool answersABox(int key, Qt::KeyboardModifiers modifiers) {
+    return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+            key == Qt::Key_Space);
+}
+
 bool isModifier(int key) {
     switch (key) {
         case Qt::Key_Shift:
@@ -477,9 +484,7 @@ void TypeAheadKeys::holdEarlyKeys() {
         moment.boxUp = true;
         moment.boxShown = !box_.isNull();
         moment.codeHeld = codeHeld_;
-        moment.answerKey = (key.modifiers & ~Qt::KeypadModifier) == Qt::NoModifier &&
-                           (key.key == Qt::Key_Return || key.key == Qt::Key_Enter ||
-                            key.key == Qt::Key_Escape || key.key == Qt::Key_Space);
+        moment.answerKey = answersABox(key.key, key.modifiers);
         if (RouteKey(moment) == KeyGoes::AnswersBox) {
             answerBox();
             answerReleases_.insert(key.key);
@@ -706,10 +711,7 @@ KeyGoes TypeAheadKeys::route(QObject* watched, const QKeyEvent* key) const {
     moment.behindWindowComingUp = watched->isWidgetType() && !comingUp_.isNull() &&
                                   !kallow::OpenedFrom(at, comingUp_);
     moment.codeHeld = codeHeld_;
-    const int k = key->key();
-    moment.answerKey =
-        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Space);
+    moment.answerKey = answersABox(key->key(), key->modifiers());
     moment.boxShown = !box_.isNull();
     return RouteKey(moment);
 }
