@@ -672,8 +672,8 @@ function assign(statement) {
          {0},
          "Orvdesk.Settings.TapMaxLevel: TapMaxLevel(0) cannot be kept exactly: the design file "
          "would keep " +
-             form("9999.9999 as 10000. The nearest levels it keeps are 9999.999 and 10000. ") +
-             "Nothing was stored."},
+             form("9999.9999") + " as 10000. The nearest levels it keeps are " + form("9999.999") +
+             " and 10000. Nothing was stored."},
         {{},
          settings,
          "Brannoc.Settings",
@@ -735,7 +735,7 @@ function assign(statement) {
         EXPECT_EQ(reply.errorName(), "Orvdesk.Error.E80041C0D")
             << reply.errorMessage().toStdString();
         if (!c.reason.isEmpty())
-            EXPECT_EQ(reply.errorMessage(), c.reason);
+            EXPECT_EQ(reply.errorMessage().toStdString(), c.reason.toStdString());
         EXPECT_EQ(read(), before);
     }
 
