@@ -724,9 +724,8 @@ TEST_F(AutomationDesktopTest, EverySheetAnswersItsOwnWindowInsideTheMainWindow) 
 
     const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
     const QString branches = path(get(client, project, "Branches"));
-    const QString first = path(
-        result(call(client, branches, "Item", {QVariant::fromValue(QDBusVariant(1))},
-                    "Brannoc.Branches")));
+    const QString first = path(result(call(
+        client, branches, "Item", {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
     const QString second = path(result(call(client, branches, "Add", {}, "Brannoc.Branches")));
     ASSERT_FALSE(second.isEmpty());
     const QString windows = path(get(client, app, "BranchWindows"));
@@ -924,8 +923,8 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const int main = get(client, app, "hwnd").toInt();
     ASSERT_NE(main, 0);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
         << "the sheet is not in the main window";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
@@ -1131,8 +1130,8 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const int main = get(client, app, "hwnd").toInt();
     ASSERT_NE(main, 0);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
         << "the sheet is not in the main window";
     // The caption, as the window manager shows it.
     QProcess name;

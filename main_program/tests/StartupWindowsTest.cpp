@@ -456,7 +456,8 @@ TEST_F(StartupRoadTest, EveryImportWithRawDataKeepsItsOwnWindowUntilItIsClosed) 
     const auto shown = [] {
         std::vector<QPointer<DAImportedDataWindow>> windows;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<DAImportedDataWindow*>(top); window && window->isVisible())
+            if (auto* window = qobject_cast<DAImportedDataWindow*>(top);
+                window && window->isVisible())
                 windows.emplace_back(window);
         return windows;
     };

@@ -596,8 +596,7 @@ TEST_F(FrmToolbarTest, ABandResetFromItsMenuKeepsItsPlaceAndLeavesTheViewAndStat
             Pointer(MoveTo(menu->mapToGlobal(item.center())) + QStringList{"click", "1"});
         });
         pick.start();
-        Pointer(MoveTo(place.center() + QPoint(0, place.height() / 4)) +
-                QStringList{"click", "3"});
+        Pointer(MoveTo(place.center() + QPoint(0, place.height() / 4)) + QStringList{"click", "3"});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const QWidget* now = stripWidget(band);
