@@ -46,6 +46,16 @@ constexpr PaletteEntry kPalettes[] = {
 
 const char* const kBandWords[] = {"Base", "Strand", "Design", "Project"};
 
+// The docking row of each docked band, given after every load whatever the layout file said.
+constexpr const char* kBandRows[] = {"Main", "Base", "Strand", "Design"};
+
+void dockInItsRow(BarBand& band) {
+    for (int row = 0; row < 4; ++row) {
+        if (band.name == kBandRows[row])
+            band.dockRow = row;
+    }
+}
+
 QIcon bridgePicture(int resource) {
     return QIcon(ToolbarPixmap(resource));
 }
@@ -196,10 +206,9 @@ void QtToolbarWindow::Load() {
         bar_->SetChecked(kShowProject, viewShown_);
     });
     Quietly([&] {
-        const char* rows[] = {"Main", "Base", "Strand", "Design"};
-        for (int row = 0; row < 4; ++row) {
-            if (BarBand* band = bar_->Band(rows[row]))
-                band->dockRow = row;
+        for (const char* name : kBandRows) {
+            if (BarBand* band = bar_->Band(name))
+                dockInItsRow(*band);
         }
     });
     Quietly([&] {
@@ -397,6 +406,11 @@ void QtToolbarWindow::ToolLeave(BarTool&) {
 void QtToolbarWindow::ResetBand(const std::string& band) {
     bar_->RemoveBand(band);
     BuildToolbar(band);
+    // A band made anew would dock in the first row, beside "Main", and wrap there into a tall
+    // narrow strip that pushes the project view and the status bar out of the window: it goes
+    // back to its own row, as wide as the bar, where it was.
+    if (BarBand* rebuilt = bar_->Band(band))
+        dockInItsRow(*rebuilt);
     bar_->RecalcLayout();
     layoutClient();
 }

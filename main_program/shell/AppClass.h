@@ -241,7 +241,8 @@ class AppClass {
     std::unique_ptr<orvdesk::RecycleBin> recycleBin_;
     std::unique_ptr<ResService> resForm_;
     std::unique_ptr<PrintPreview> printForm_;
-    std::unique_ptr<DAImportForm> rawDataForm_;
+    // The raw-data windows of the imports, each open until the designer closes it.
+    std::vector<std::unique_ptr<DAImportForm>> rawDataForms_;
     MainWindowPtr mainForm_;
     std::unique_ptr<ProjectRelay> relay_;
     std::array<std::string, 8> equipLists_;

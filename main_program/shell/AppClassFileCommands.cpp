@@ -476,8 +476,10 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
                                               "Orvdesk.AppClass.fProjectLoad");
         raw->Show();
         raw->Display(project_->ExData());
-        // It stays open after the load; the next import's window replaces it.
-        rawDataForm_ = std::move(raw);
+        // It stays open after the load, beside the windows of earlier imports, until the
+        // designer closes it; the closed ones are let go here.
+        std::erase_if(rawDataForms_, [](const auto& form) { return !form->IsOpen(); });
+        rawDataForms_.push_back(std::move(raw));
     });
     options.reset();
 }

@@ -310,6 +310,8 @@ class DAImportForm {
     virtual ~DAImportForm() = default;
     virtual void Show() = 0;
     virtual void Display(const automation::Variant& exData) = 0;
+    // False once the designer has closed it.
+    virtual bool IsOpen() const = 0;
 };
 
 // The traffic-light error dialog (ErrorDialog).

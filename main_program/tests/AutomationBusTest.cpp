@@ -684,9 +684,76 @@ class AutomationDesktopTest : public AutomationBusTest {
                 .size());
     }
 
+    // Whether the X window `inner` is `outer` or lies inside it.
+    static bool drawnIn(int inner, int outer) {
+        if (inner == 0 || outer == 0)
+            return false;
+        if (inner == outer)
+            return true;
+        QProcess tree;
+        tree.start("xwininfo", {"-tree", "-id", QString::number(outer)});
+        if (!tree.waitForFinished(10'000))
+            return false;
+        // Every line below the heading names a window inside `outer`; the heading also names
+        // its root and its parent, which are outside.
+        for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split('\n')) {
+            const QString entry = line.trimmed();
+            if (!entry.startsWith("0x"))
+                continue;
+            bool number = false;
+            if (entry.section(' ', 0, 0).toUInt(&number, 16) == static_cast<uint>(inner) && number)
+                return true;
+        }
+        return false;
+    }
+
     pid_t pid = 0;
     std::optional<EndOnExit> ender;
 };
+
+// A script asks each sheet for its window: each answers its own, inside the main window, and
+// keeps it while it is open; neither answers the main window's.
+TEST_F(AutomationDesktopTest, EverySheetAnswersItsOwnWindowInsideTheMainWindow) {
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    const QString branches = path(get(client, project, "Branches"));
+    const QString first = path(result(call(
+        client, branches, "Item", {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    const QString second = path(result(call(client, branches, "Add", {}, "Brannoc.Branches")));
+    ASSERT_FALSE(second.isEmpty());
+    const QString windows = path(get(client, app, "BranchWindows"));
+    QStringList sheets;
+    for (const QString& branch : {first, second}) {
+        result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                    "Orvdesk.BranchWindows"));
+        sheets << path(result(
+            call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
+    }
+    ASSERT_EQ(get(client, windows, "Count").toInt(), 2);
+    int handle[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (handle[i] = get(client, sheets[i], "hwnd").toInt()) != 0; }, 20'000));
+        EXPECT_NE(handle[i], main) << "the main window's handle";
+        EXPECT_TRUE(drawnIn(handle[i], main)) << "not inside the main window";
+    }
+    EXPECT_NE(handle[0], handle[1]);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(get(client, sheets[i], "hwnd").toInt(), handle[i]) << "the same window again";
+
+    const QString saved = QString::fromStdString((folder / "two sheets.dsgn").string());
+    result(call(client, app, "Save", {saved, objectArgument("/")}));
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
 
 // A client shows the main window, keys in an item that no power supply reaches, and the
 // Powering box comes up; the client's Quit ends the program, box and all, instead of leaving
@@ -812,7 +879,9 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const int main = get(client, app, "hwnd").toInt();
     ASSERT_NE(main, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return get(client, sheet, "hwnd").toInt() == main; }, 20'000))
+    int own = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return drawnIn(own = get(client, sheet, "hwnd").toInt(), main); }, 20'000))
         << "the sheet is not in the main window";
     EXPECT_GT(get(client, sheet, "Width").toDouble(), 0);
 
@@ -821,7 +890,7 @@ TEST_F(AutomationDesktopTest, ASheetOpenedWhileTheProgramIsHiddenShowsWithTheMai
                 "Orvdesk.BranchWindows"));
     EXPECT_EQ(get(client, windows, "Count").toInt(), 1);
     EXPECT_EQ(path(get(client, windows, "CurrentWindow")), sheet);
-    EXPECT_EQ(get(client, sheet, "hwnd").toInt(), main);
+    EXPECT_EQ(get(client, sheet, "hwnd").toInt(), own);
 
     const QString saved = QString::fromStdString((folder / "shown.dsgn").string());
     result(call(client, app, "Save", {saved, objectArgument("/")}));
@@ -854,7 +923,8 @@ TEST_F(AutomationDesktopTest, TheFirstCodeTypedAfterAScriptShowsTheProgramIsEnte
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const int main = get(client, app, "hwnd").toInt();
     ASSERT_NE(main, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return get(client, sheet, "hwnd").toInt() == main; }, 20'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
         << "the sheet is not in the main window";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
@@ -1060,7 +1130,8 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const int main = get(client, app, "hwnd").toInt();
     ASSERT_NE(main, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return get(client, sheet, "hwnd").toInt() == main; }, 20'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
         << "the sheet is not in the main window";
     // The caption, as the window manager shows it.
     QProcess name;

@@ -353,6 +353,7 @@ class RecordingDAImport : public DAImportForm, Recorder {
     using Recorder::Recorder;
     void Show() override { note("Show"); }
     void Display(const automation::Variant&) override { note("Display"); }
+    bool IsOpen() const override { return true; }
 };
 
 // --- Main window --------------------------------------------------------------------------------

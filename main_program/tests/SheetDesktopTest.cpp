@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
@@ -703,6 +704,49 @@ TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeybo
         EXPECT_EQ(app().ActiveProject()->Branches()->Item(1)->ItemCount(), 80000);
         EXPECT_EQ(landed.text.toStdString(), expected.toStdString());
     }
+}
+
+// Two overlapping sheets whose windows a script has asked for: each has a window of its own, the
+// area still clips the one that stands partly outside it and the rest of the main window is left
+// as it was; the sheets still stack as they are activated, and a code typed lands in the sheet.
+TEST_F(SheetDesktopTest, SheetsWithWindowsOfTheirOwnStillClipStackAndTakeCodes) {
+    QtBranchWindow& first = openTrunk({"*10.1"}, {500, 300});
+    QtBranchWindow& second = openTrunk({}, {500, 300});
+    QMdiArea* area = main_->MdiArea();
+    first.Form()->move(0, 0);
+    second.Form()->move(area->viewport()->width() - 250, 120);
+    // The widgets outside the area that have windows of their own.
+    const auto nativeOutsideTheArea = [&] {
+        std::vector<const QWidget*> native;
+        for (const QWidget* widget : main_->findChildren<QWidget*>())
+            if (!widget->isWindow() && widget->internalWinId() && widget != area &&
+                !area->isAncestorOf(widget))
+                native.push_back(widget);
+        return native;
+    };
+    const auto outsideBefore = nativeOutsideTheArea();
+    const std::int64_t one = first.hwnd();
+    const std::int64_t two = second.hwnd();
+    EXPECT_NE(one, 0);
+    EXPECT_NE(two, 0);
+    EXPECT_NE(one, two);
+    EXPECT_NE(one, static_cast<std::int64_t>(main_->winId()));
+    EXPECT_EQ(second.hwnd(), two) << "a second call, another window";
+    for (const QtBranchWindow* sheet : {&first, &second}) {
+        ASSERT_NE(sheet->Form()->windowHandle(), nullptr);
+        EXPECT_EQ(sheet->Form()->windowHandle()->parent(), area->viewport()->windowHandle())
+            << "not clipped by the area";
+    }
+    EXPECT_EQ(nativeOutsideTheArea(), outsideBefore) << "the main window around the area changed";
+
+    first.SetFocus();
+    ASSERT_TRUE(waitFor([&] { return first.Form()->Sheet()->hasFocus(); }));
+    type("asterisk 1 2 Return");
+    EXPECT_TRUE(waitFor([&] { return first.Branch()->ItemCount() == 2; }))
+        << "the code typed did not become an item";
+    main_->repaint();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString(picture("sheets-with-windows-of-their-own-xvfb").string()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -439,6 +440,44 @@ TEST_F(StartupRoadTest, ImportTakesTheTypedFrequenciesAndOpensTheRawData) {
             raw = window;
     ASSERT_NE(raw, nullptr);
     EXPECT_TRUE(child<QPlainTextEdit>(*raw, "Text2")->toPlainText().startsWith("Project Name"));
+}
+
+// Each import that asks for its raw data has a window of its own, which stays until the designer
+// closes it: a later import neither closes nor reuses it.
+TEST_F(StartupRoadTest, EveryImportWithRawDataKeepsItsOwnWindowUntilItIsClosed) {
+    auto& a = StartQt();
+    brannoc::testing::TempFolder files;
+    brannoc::testing::DASpecSet().WriteTo(files.Path(), "NORTH");
+    const std::string project = files.Write("MAIN.901", brannoc::testing::DABinaryProject("NORTH"));
+    const auto importWithRawData = [&] {
+        whenModal([](QWidget& dialog) {
+            child<QCheckBox>(dialog, "chkDisplayRawData")->setChecked(true);
+            click(dialog, "cmdAction0");
+        });
+        a.fProjectLoad(project, false);
+    };
+    const auto shown = [] {
+        std::vector<QPointer<DAImportedDataWindow>> windows;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<DAImportedDataWindow*>(top);
+                window && window->isVisible())
+                windows.emplace_back(window);
+        return windows;
+    };
+    importWithRawData();
+    ASSERT_EQ(shown().size(), 1u);
+    const QPointer<DAImportedDataWindow> first = shown().front();
+    importWithRawData();
+    ASSERT_EQ(shown().size(), 2u) << "the second import closed the first one's window";
+    ASSERT_TRUE(first && first->isVisible());
+    EXPECT_TRUE(child<QPlainTextEdit>(*first, "Text2")->toPlainText().startsWith("Project Name"));
+    first->close();
+    ASSERT_EQ(shown().size(), 1u);
+    const QPointer<DAImportedDataWindow> second = shown().front();
+    importWithRawData();
+    EXPECT_EQ(shown().size(), 2u);
+    EXPECT_TRUE(second && second->isVisible());
+    EXPECT_TRUE(first.isNull()) << "a closed window is kept";
 }
 
 // Under German a typed "42,5" is forty-two and a half, as the designer's form writes numbers: the

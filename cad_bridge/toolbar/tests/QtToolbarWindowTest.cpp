@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <brannoc/Brannoc.h>
@@ -528,6 +533,91 @@ TEST_F(FrmToolbarTest, TheCaptionMovesTheWindowOnlyWhileAButtonIsHeld) {
     Pointer(MoveTo(onCaption + QPoint(300, 300)));
     QTest::qWait(300);
     EXPECT_EQ(toolbar->pos(), dropped) << "the window went on after the button was released";
+}
+
+// Where a widget of the window is on screen, and whether it shows there.
+QRect OnScreen(const QWidget* widget) {
+    return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+                                         : QRect();
+}
+
+std::string Text(const QRect& rect) {
+    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " +
+           std::to_string(rect.width()) + "x" + std::to_string(rect.height());
+}
+
+// A band reset as a designer resets it: a right click on the band and Reset in its menu. The band
+// comes back in its own row with its own shape, and the project view and the status bar stay
+// where they were: a band built again used to land beside "Main", tall and narrow, pushing the
+// view and the status bar out of the window.
+TEST_F(FrmToolbarTest, ABandResetFromItsMenuKeepsItsPlaceAndLeavesTheViewAndStatusBar) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs a real X server with xdotool: scripts/with-xvfb.sh";
+    toolbar->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+    // The band's strip on screen; the bar makes a new one each time it lays the bands out.
+    const auto stripWidget = [&](const char* band) -> QWidget* {
+        for (QWidget* frame : toolbar->Bar().findChildren<QWidget*>(band))
+            if (frame->isVisible())
+                return frame;
+        return nullptr;
+    };
+    const auto strip = [&](const char* band) { return OnScreen(stripWidget(band)); };
+    const QWidget* status = toolbar->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    const auto picture = [&](const std::string& name) {
+        QDir().mkpath(WELMAR_PICTURE_DIR);
+        toolbar->screen()
+            ->grabWindow(0)
+            .copy(toolbar->frameGeometry().adjusted(-10, -10, 10, 10))
+            .save(QString::fromStdString(WELMAR_PICTURE_DIR "/frmToolbar-reset-" + name + ".png"));
+    };
+    const std::vector<std::string> rows = Bands();
+    for (const char* band : {"Design", "Base"}) {
+        SCOPED_TRACE(band);
+        const QRect window = toolbar->geometry();
+        const QPointer<QWidget> shownBefore = stripWidget(band);
+        const QRect place = strip(band);
+        const QRect view = OnScreen(&toolbar->View());
+        const QRect statusBar = OnScreen(status);
+        ASSERT_FALSE(place.isEmpty());
+        ASSERT_FALSE(view.isEmpty());
+        ASSERT_FALSE(statusBar.isEmpty());
+        picture(std::string(band) + "-before");
+        // Reset is picked in the band's menu once the menu is up.
+        QTimer pick;
+        pick.setInterval(20);
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || menu->actions().isEmpty() || !menu->isVisible())
+                return;
+            pick.stop();
+            const QRect item = menu->actionGeometry(menu->actions().front());
+            Pointer(MoveTo(menu->mapToGlobal(item.center())) + QStringList{"click", "1"});
+        });
+        pick.start();
+        Pointer(MoveTo(place.center() + QPoint(0, place.height() / 4)) + QStringList{"click", "3"});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QWidget* now = stripWidget(band);
+                return now && now != shownBefore && toolbar->Bar().BandNames().back() == band;
+            },
+            30000));
+        // The new strip is laid out at once; the wait only lets it paint for the picture.
+        (void)QTest::qWaitFor(
+            [&] { return !QApplication::activePopupWidget() && strip(band) == place; }, 2000);
+        picture(std::string(band) + "-after");
+        EXPECT_EQ(strip(band), place) << "the band's place and shape: " << Text(strip(band));
+        EXPECT_EQ(OnScreen(&toolbar->View()), view)
+            << "the project view: " << Text(OnScreen(&toolbar->View()));
+        EXPECT_EQ(OnScreen(status), statusBar) << "the status bar: " << Text(OnScreen(status));
+        EXPECT_EQ(toolbar->geometry(), window);
+    }
+    std::vector<std::string> sorted = Bands();
+    std::vector<std::string> before = rows;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(sorted, before) << "every band in the row it had";
 }
 
 TEST_F(FrmToolbarTest, TheWindowComesBackExactlyWhereItWas) {

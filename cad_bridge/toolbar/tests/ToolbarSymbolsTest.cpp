@@ -81,7 +81,8 @@ TEST_F(ToolbarSymbolsTest, LoadPlacesAllButtonsAndAResetOfTheirBandKeepsIdsAndSe
     EXPECT_EQ(Band("Base"), base);
     EXPECT_EQ(Band("Strand"), strand);
     EXPECT_EQ(toolbar->ToolCount(), 158);
-    EXPECT_EQ(toolbar->Bar().Band("Design")->dockRow, 0);  // a reset band starts a new row
+    EXPECT_EQ(toolbar->Bar().Band("Design")->dockRow, 3);  // a reset band keeps its own row
+    EXPECT_EQ(toolbar->Bar().Band("Base")->dockRow, 1);
 }
 
 TEST_F(ToolbarSymbolsTest, PickedPaletteCellIsSent100MsLater) {

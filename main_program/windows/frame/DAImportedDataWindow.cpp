@@ -1,6 +1,7 @@
 #include "windows/frame/DAImportedDataWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeySequence>
@@ -114,6 +115,14 @@ void DAImportedDataWindow::Display(const automation::Variant& exData) {
     tabStrip_->setCurrentIndex(0);
     showPage(0);
     unsetCursor();
+}
+
+void DAImportedDataWindow::closeEvent(QCloseEvent* event) {
+    // Nothing of an import is kept once its window is closed; the controller lets the window
+    // itself go at the next import.
+    pages_ = {};
+    text2_->clear();
+    QWidget::closeEvent(event);
 }
 
 void DAImportedDataWindow::showPage(int index) {

@@ -22,11 +22,15 @@ class DAImportedDataWindow : public QWidget, public DAImportForm {
 
     void Show() override;
     void Display(const automation::Variant& exData) override;
+    bool IsOpen() const override { return isVisible(); }
 
     // The text of page 1..5 as built, CR LF line ends included.
     const std::string& Page(int page) const {
         return pages_.at(static_cast<std::size_t>(page - 1));
     }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void showPage(int index);

@@ -264,11 +264,26 @@ float QtBranchWindow::Height() const {
 }
 
 std::int64_t QtBranchWindow::hwnd() const {
-    // The sheet is drawn in its area's window, which is the X11 window that has it on screen;
-    // a window of its own would change how the area paints it.
     if (!form_ || !form_->isVisible())
         return 0;
-    return static_cast<std::int64_t>(form_->effectiveWinId());
+    // A sheet is drawn in the main window's X11 window until a caller asks for its handle; from
+    // then on it has a window of its own, which a caller can place, capture or hand to another
+    // program as that sheet alone.
+    if (!form_->internalWinId()) {
+        // The area and its inside get windows of their own first, so that the area clips a
+        // sheet that stands partly outside it, as it does now. Nothing else of the main window
+        // does: a window made for the area would by default make windows for its neighbours
+        // too, the docks, bars and menus. The area's other sheets and tool windows get windows
+        // of their own with the sheet, so that they still stack as they are raised.
+        if (QMdiArea* area = form_->mdiArea(); area && !area->viewport()->internalWinId()) {
+            const bool siblingsBefore =
+                QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+            area->viewport()->setAttribute(Qt::WA_NativeWindow);
+            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblingsBefore);
+        }
+    }
+    return static_cast<std::int64_t>(form_->winId());
 }
 
 void QtBranchWindow::SetNodeView(bool value) {
