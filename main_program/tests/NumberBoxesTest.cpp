@@ -176,7 +176,7 @@ TEST_F(NumberBoxesTest, AFrenchGroupedNumberIsRefusedWithTheGroupingNote) {
     settings->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
     QLineEdit* field = child<QLineEdit>(*settings, "txtStartLev0");
-    for (const QString grouped : {QStringLiteral("1\u202F234,5"), QStringLiteral("1\u00A0234,5")}) {
+    for (const QString& grouped : {QStringLiteral("1\u202F234,5"), QStringLiteral("1\u00A0234,5")}) {
         for (const bool pasted : {false, true}) {
             SCOPED_TRACE(grouped.toStdString() + (pasted ? " pasted" : " typed"));
             field->setText("3");
