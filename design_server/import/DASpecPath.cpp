@@ -1,9 +1,13 @@
 #include "DASpecPath.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include <automation/TextCompare.h>
+#include <zemtra/TextEncoding.h>
 
 namespace brannoc {
 namespace {
@@ -25,6 +29,31 @@ std::size_t utf8Prefix(const std::string& text, std::size_t count) {
         }
     }
     return bytes;
+}
+
+// The name as Windows compares file names regardless of case: each character in its upper case,
+// "süd.1" as "SÜD.1". The model's keys fold ASCII letters only, which is what designs were saved
+// under; a file system folds every letter. Bytes that are no UTF-8 stay as they are.
+std::string fileNameFold(std::string_view name) {
+    // The C library's Unicode case table, from a locale object of its own: the process's locale
+    // stays untouched. Without that locale only ASCII letters fold.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    std::string folded;
+    folded.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t from = at;
+        char32_t c = zemtra::NextUtf8(name, at);
+        if (c == 0xFFFD && name.substr(from, at - from) != "\xEF\xBF\xBD") {
+            folded.append(name.substr(from, at - from));
+            continue;
+        }
+        if (unicode != locale_t{})
+            c = static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), unicode));
+        else if (c >= 'a' && c <= 'z')
+            c = c - 'a' + 'A';
+        zemtra::AppendUtf8(folded, c);
+    }
+    return folded;
 }
 
 }  // namespace
@@ -63,11 +92,12 @@ std::string DASpecPath::FindNoCase(const std::string& folder, const std::string&
     }
     std::error_code error;
     std::string found;
+    const std::string sought = fileNameFold(name);
     // Directory order is arbitrary; the smallest of several matches keeps the choice repeatable.
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error), end;
          !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
-        if (automation::EqualsNoCase(candidate, name) && isKind(it->path(), directory) &&
+        if (fileNameFold(candidate) == sought && isKind(it->path(), directory) &&
             (found.empty() || candidate < found)) {
             found = candidate;
         }

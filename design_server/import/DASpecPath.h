@@ -22,7 +22,8 @@ class DASpecPath {
     static std::string BareFileName(const std::string& name);
 
     // The entry `name` of `folder`, found regardless of letter case when no entry has exactly
-    // that name; `folder`/`name` as given when none matches.
+    // that name, in every script as Windows finds it ("SÜD.1" finds "süd.1"); `folder`/`name` as
+    // given when none matches.
     static std::string FindNoCase(const std::string& folder, const std::string& name,
                                   bool directory);
 };

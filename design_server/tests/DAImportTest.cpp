@@ -96,6 +96,48 @@ TEST_F(DAImportTest, AnImportedDesignIsUnsavedUnderItsDesignFileName) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("MAIN.dsgn")));
 }
 
+// The Windows program found its spec files whatever the letter case, in every script: a spec set
+// named "SÜD" in the project (Windows-1252) finds the files süd.1 to süd.6 as "SOUTH" finds
+// south.1 to south.6, and brings in the same devices.
+TEST_F(DAImportTest, ASpecSetFindsItsFilesWhateverTheirLetterCaseInAnyScript) {
+    const struct {
+        std::string stored;  // as the project file holds it
+        const char* onDisk;
+    } cases[] = {
+        {"SOUTH", "south"},
+        {"S\xDC"
+         "D",
+         "s\u00FCd"},
+        {"s\xFC"
+         "d",
+         "S\u00DCD"},
+        {"\xC5RHUS", "\u00E5rhus"},
+    };
+    std::int32_t devices = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        TempFolder files;
+        DASpecSet()
+            .TerminatorPartNum("TERM-75")
+            .PowerSupply(1, "PS-60", 60, 15, 100)
+            .Coupler(1, "SPLIT2", 2, {3.5, 3.6, 3.7, 3.8}, {3.5, 3.4, 3.3, 3.2})
+            .WriteTo(files.Path(), c.onDisk);
+        Workspace own;
+        const auto imported = own.ActiveProject();
+        imported->Load(files.Write("MAIN.901", DABinaryProject(c.stored)));
+        const auto da = ImportedDAProject(*imported);
+        ASSERT_NE(da, nullptr);
+        for (const std::string& file :
+             {da->Parameters().Filename(), da->Actives().Filename(), da->Taps().Filename(),
+              da->Couplers().Filename(), da->Cables().Filename(), da->Pricing().Filename()})
+            EXPECT_EQ(std::filesystem::path(file).stem().string(), c.onDisk);
+        if (devices < 0)
+            devices = imported->Devices()->Count();
+        EXPECT_GT(devices, 0);
+        EXPECT_EQ(imported->Devices()->Count(), devices);
+    }
+}
+
 // An import brings its own frequencies, settings and catalogue; appended to a design it would
 // change that design's meaning, so it is refused before anything changes.
 TEST_F(DAImportTest, AnAppendOfAnotherVendorsProjectIsRefusedAndKeepsTheDesign) {

@@ -120,8 +120,10 @@ double BranchAdaptor::BranchInput(int FreqIndex) const {
 }
 void BranchAdaptor::SetBranchInput(int FreqIndex, double Value) {
     guarded([&] {
+        // Refused as the start-levels dialog refuses it.
         branch().SetBranchInput(Int16Argument(FreqIndex, "Orvdesk.Branch.BranchInput"),
-                                CurrencyArgument(Value, "Orvdesk.Branch.BranchInput"));
+                                LevelArgument(Value, "Orvdesk.Branch.BranchInput",
+                                              "BranchInput(" + std::to_string(FreqIndex) + ")"));
     });
 }
 double BranchAdaptor::BranchOutput(int FreqIndex) const {

@@ -7,8 +7,10 @@
 #include <limits>
 
 #include <automation/Error.h>
+#include <brannoc/Brannoc.h>
 
 #include "BusIntrospection.h"
+#include "dialogs/NumberText.h"
 
 namespace orvdesk {
 
@@ -151,6 +153,14 @@ automation::Currency CurrencyArgument(double value, const char* source) {
     } catch (const automation::Error&) {
         overflow(source);
     }
+}
+
+automation::Currency LevelArgument(double value, const char* source, const std::string& member) {
+    const automation::Currency level = CurrencyArgument(value, source);
+    if (const auto why = dialogs::LevelRefusal(level))
+        throw automation::Error(brannoc::orvdErrorInvalidPropertyValue, source,
+                                member + " " + *why + ". Nothing was stored.");
+    return level;
 }
 
 }  // namespace orvdesk

@@ -33,16 +33,18 @@ ORVDESK_SETTING_AT(bool, DesignWithFrequency, FreqIndex, Value, model)
 ORVDESK_SETTING_AT(bool, DisplayFrequency, FreqIndex, Value, model)
 ORVDESK_SETTING_AT(int, Frequency, FreqIndex, Value, static_cast<int>(model))
 ORVDESK_SETTING_AT(bool, FrequencyForward, FreqIndex, Value, model)
-ORVDESK_SETTING_AT(double, StartLevelDefault, FreqIndex,
-                   CurrencyArgument(Value, "Orvdesk.Settings.StartLevelDefault"), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapAllowance, FreqIndex,
-                   CurrencyArgument(Value, "Orvdesk.Settings.TapAllowance"), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapMargin, FreqIndex,
-                   CurrencyArgument(Value, "Orvdesk.Settings.TapMargin"), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapMaxLevel, FreqIndex,
-                   CurrencyArgument(Value, "Orvdesk.Settings.TapMaxLevel"), model.ToDouble())
-ORVDESK_SETTING_AT(double, TapMinLevel, FreqIndex,
-                   CurrencyArgument(Value, "Orvdesk.Settings.TapMinLevel"), model.ToDouble())
+// The levels Project Settings edits are refused as its boxes refuse them.
+#define ORVDESK_LEVEL_AT(Name)                                                     \
+    ORVDESK_SETTING_AT(double, Name, FreqIndex,                                    \
+                       LevelArgument(Value, "Orvdesk.Settings." #Name,             \
+                                     #Name "(" + std::to_string(FreqIndex) + ")"), \
+                       model.ToDouble())
+ORVDESK_LEVEL_AT(StartLevelDefault)
+ORVDESK_LEVEL_AT(TapAllowance)
+ORVDESK_LEVEL_AT(TapMargin)
+ORVDESK_LEVEL_AT(TapMaxLevel)
+ORVDESK_LEVEL_AT(TapMinLevel)
+#undef ORVDESK_LEVEL_AT
 ORVDESK_SETTING_AT(int, TapSelect, DropCount, Int16Argument(Value, "Orvdesk.Settings.TapSelect"),
                    static_cast<int>(model))
 #undef ORVDESK_SETTING_AT
@@ -89,7 +91,7 @@ double SettingsAdaptor::LineEQTriggerTilt() const {
 void SettingsAdaptor::SetLineEQTriggerTilt(double value) {
     guarded([&] {
         settings().SetLineEQTriggerTilt(
-            CurrencyArgument(value, "Orvdesk.Settings.LineEQTriggerTilt"));
+            LevelArgument(value, "Orvdesk.Settings.LineEQTriggerTilt", "LineEQTriggerTilt"));
     });
 }
 int SettingsAdaptor::LevelUnits() const {

@@ -78,6 +78,14 @@ std::optional<std::string> NotKeptExactly(automation::Currency level) {
            shown(below) + " and " + shown(above);
 }
 
+std::optional<std::string> LevelRefusal(automation::Currency level) {
+    const auto limit = automation::Currency::FromDouble(kLevelLimit);
+    if (level > limit || level < -limit)
+        return "must be one number from " + FormatNumber(-kLevelLimit, 0, 4) + " to " +
+               FormatNumber(kLevelLimit, 0, 4);
+    return NotKeptExactly(level);
+}
+
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum) {
     return zemtra::TypedNumber::ReadWhole(text, DecimalMark(), minimum, maximum);
 }

@@ -35,6 +35,10 @@ bool BeyondFourDecimals(std::string_view text);
 // 1234.5678 as 1234.5677. The nearest levels it keeps are 1234.5677 and 1234.5679", in the user's
 // form. Nothing when the file keeps `level`.
 std::optional<std::string> NotKeptExactly(automation::Currency level);
+// Why a level that a script sets cannot be stored, in the words the level boxes use: "must be one
+// number from -10000 to 10000", or NotKeptExactly's reason. Nothing when it can. The value has
+// already been taken to four decimals, as every fixed-point argument is.
+std::optional<std::string> LevelRefusal(automation::Currency level);
 // The same for a whole-number box: a fraction is refused, never rounded into a different number
 // ("1,5" stored as 2 under German, while English refused it).
 std::optional<long long> TypedWhole(std::string_view text, long long minimum, long long maximum);

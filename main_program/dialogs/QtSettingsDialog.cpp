@@ -508,7 +508,8 @@ void QtSettingsDialog::updateSettings() {
 
 void QtSettingsDialog::showFrequencyColumns() {
     // A frequency the design does not display (the sample's unused 0 MHz fifth one) would only
-    // add a column captioned "0". Its boxes keep their values and are applied as they are.
+    // add a column captioned "0". Its boxes keep their values, and untouched they keep the
+    // project's, never the reason OK is refused.
     const auto rows = freq_->Rows();
     for (int i = 0; i < 5; ++i) {
         const bool shown = SettingsPresenter::Shown(rows[static_cast<std::size_t>(i)]);

@@ -122,8 +122,10 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
             Result::Invalid, field,
             "\"" + field + "\" " + why + "." + GroupingNote(typed) + " Nothing was applied."};
     };
+    const auto& stored = *project_->Settings();
     for (std::size_t i = 0; i < 5; ++i) {
         const std::string at = " for " + GetFreqLabel(v.freq[i]);
+        const auto f = static_cast<std::int16_t>(i);
         const auto mhz = whole(v.freq[i].mhz, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max());
         if (!mhz)
@@ -137,7 +139,17 @@ SettingsPresenter::Outcome SettingsPresenter::ApplySettings(
             {&v.tap[i], "Allowance for Auto Selection"},
             {&v.tapMargin[i], "Margin for Display"},
         }};
+        const std::array<Currency, 5> held = {stored.StartLevelDefault(f), stored.TapMinLevel(f),
+                                              stored.TapMaxLevel(f), stored.TapAllowance(f),
+                                              stored.TapMargin(f)};
         for (std::size_t k = 0; k < boxes.size(); ++k) {
+            // A frequency the design does not display has its boxes on no page: the designer can
+            // neither see nor mend them, so an untouched one keeps the project's value, whatever a
+            // script or an older file left there, and is never the reason for a refusal.
+            if (!Shown(v.freq[i]) && *boxes[k].first == fixed4(held[k])) {
+                c.levels[k][i] = held[k];
+                continue;
+            }
             const auto level = TypedCurrency(*boxes[k].first, -kLevelLimit, kLevelLimit);
             if (!level)
                 return refuse(boxes[k].second + at,

@@ -62,9 +62,10 @@ class SettingsPresenter {
     // before it kept.
     void RestoreSettings(SettingsValues& values) const;
     // Controls to project. Every value is checked before anything is written: a value the model
-    // would refuse writes nothing and names its field. Otherwise, when the frequencies changed
-    // and the catalogue holds devices, `confirm` asks; No keeps frequencies and settings but
-    // still stores the information texts.
+    // would refuse writes nothing and names its field. The boxes of a frequency that is not shown
+    // are checked only when their text was changed from the project's value. Otherwise, when the
+    // frequencies changed and the catalogue holds devices, `confirm` asks; No keeps frequencies and
+    // settings but still stores the information texts.
     Outcome ApplySettings(const SettingsValues& values, const std::function<bool()>& confirm) const;
 
     // The label a frequency row will carry: its label, or its MHz value as text.

@@ -12,12 +12,12 @@
 
 namespace orvdesk::import_frequencies {
 
-std::int32_t LeadingNumber(const std::string& text) {
+std::int32_t LeadingNumber(const std::string& text, char decimalMark) {
     std::string compact;
     for (const char c : text)
         if (c != ' ' && c != '\t')
             compact += c;
-    // sign, digits, one decimal point, then an exponent only when digits follow it
+    // sign, digits, one decimal mark, then an exponent only when digits follow it
     std::size_t i = 0;
     std::string number;
     if (i < compact.size() && (compact[i] == '+' || compact[i] == '-'))
@@ -27,8 +27,9 @@ std::int32_t LeadingNumber(const std::string& text) {
         number += compact[i++];
         digits = true;
     }
-    if (i < compact.size() && compact[i] == '.') {
-        number += compact[i++];
+    if (i < compact.size() && compact[i] == decimalMark) {
+        number += '.';
+        ++i;
         while (i < compact.size() && std::isdigit(static_cast<unsigned char>(compact[i]))) {
             number += compact[i++];
             digits = true;
@@ -66,10 +67,12 @@ std::array<std::string, 4> Read(const zemtra::ZemtraSettings& settings) {
     return texts;
 }
 
-void Write(zemtra::ZemtraSettings& settings, const std::array<std::string, 4>& texts) {
+void Write(zemtra::ZemtraSettings& settings, const std::array<std::string, 4>& texts,
+           char decimalMark) {
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         try {
-            settings.WriteNumber(kProgramSection, kKeys[i].key, LeadingNumber(texts[i]), true);
+            settings.WriteNumber(kProgramSection, kKeys[i].key,
+                                 LeadingNumber(texts[i], decimalMark), true);
         } catch (...) {
             MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecify.Unload");
         }

@@ -56,6 +56,26 @@ std::string applyFilter() {
     return entry(258, "dsgn") + "|" + entry(259, "des") + "|" + entry(265, "spe");
 }
 
+// What the designer is told of an import that found none of the spec files its project names:
+// without them it comes in with no devices, which would otherwise look like an empty catalogue.
+// Empty when one was found.
+std::string noSpecFilesWords(const brannoc::Project& project) {
+    const auto da =
+        std::dynamic_pointer_cast<const brannoc::DAProject>(project.ExData().AsObject());
+    if (!da)
+        return {};
+    for (const std::string* found :
+         {&da->Parameters().Filename(), &da->Actives().Filename(), &da->Taps().Filename(),
+          &da->Couplers().Filename(), &da->Cables().Filename(), &da->Pricing().Filename()})
+        if (!found->empty())
+            return {};
+    return "None of the spec files of " + da->Filename() + " were found in the folder " +
+           da->SpecPath() +
+           ", so the project came in without its devices and tap settings. The spec files are "
+           "looked for in the project's folder, or in the folder Specs beside a project folder "
+           "called Networks.";
+}
+
 // The file name without its folder; names from other systems may use backslashes.
 std::string namePart(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
@@ -438,6 +458,10 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
             project_->Frequencies()->Item(i)->SetMHz(
                 zemtra::ZemtraUtil::ToLong(options->FreqText(i)));
         });
+    run([&] {
+        if (const std::string words = noSpecFilesWords(*project_); !words.empty())
+            Ui().Message("Orvane", words, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+    });
     run([&] {
         if (project_->Branches()->Count() == 0)
             CreateNewBranch();

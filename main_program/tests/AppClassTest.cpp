@@ -11,15 +11,15 @@
 #include <zemtra/tests/FileSizeLimit.h>
 
 #include "DAImportFixture.h"
-#include "dialogs/SettingsPresenter.h"
-#include "presenters/BranchTree.h"
-#include "presenters/SheetEdits.h"
-#include "shell/SheetCells.h"
 #include "OldTextProject.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
+#include "dialogs/SettingsPresenter.h"
+#include "presenters/BranchTree.h"
+#include "presenters/SheetEdits.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
+#include "shell/SheetCells.h"
 #include "shell/StringTable.h"
 #include "shell/UnhandledFaults.h"
 
@@ -278,6 +278,39 @@ TEST_F(AppClassTest, AnOpenedDesignWithoutASupplyBringsNoPoweringBox) {
     forms.Take();
     branch->AddItem("*12");
     EXPECT_TRUE(poweringNoticed(forms.Take()));
+}
+
+// A project whose spec files are nowhere to be found comes in with no devices: the designer is
+// told so, naming the folder looked in, where an import that found them says nothing.
+TEST_F(AppClassTest, AnImportThatFindsNoSpecFileSaysSo) {
+    auto& a = Start();
+    a.NewProject("");
+    brannoc::testing::TempFolder files;
+    brannoc::testing::DASpecSet().WriteTo(files.Path() / "found", "NORTH");
+    std::filesystem::create_directories(files.Path() / "missing");
+    for (const char* folder : {"found", "missing"}) {
+        SCOPED_TRACE(folder);
+        const std::string project = files.Write(std::string(folder) + "/MAIN.901",
+                                                brannoc::testing::DABinaryProject("NORTH"));
+        a.ActiveProject()->SetDirty(false);  // no question about the last import
+        ui.prompts.clear();
+        forms.importOptions.cancel = false;
+        a.fProjectLoad(project, false);
+        ASSERT_EQ(a.ActiveProject()->File(), (files.Path() / folder / "MAIN.dsgn").string())
+            << (ui.prompts.empty() ? std::string() : ui.prompts.front().text);
+        if (std::string(folder) == "found") {
+            EXPECT_TRUE(ui.prompts.empty()) << ui.prompts.front().text;
+            continue;
+        }
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_EQ(ui.prompts[0].title, "Orvane");
+        EXPECT_EQ(ui.prompts[0].text,
+                  "None of the spec files of " + project + " were found in the folder " +
+                      (files.Path() / folder).string() +
+                      ", so the project came in without its devices and tap settings. The spec "
+                      "files are looked for in the project's folder, or in the folder Specs "
+                      "beside a project folder called Networks.");
+    }
 }
 
 // The other vendor's plant has no power supply: that is said once, after the raw data.
@@ -631,8 +664,7 @@ TEST_F(ChangedDesignTest, EveryCommandThatChangesTheDesignBringsTheSaveQuestion)
              dialog.RestoreSettings(values);
              values.startLev[0] = "41";
              dialog.ApplySettings(values, [] { return true; });
-             ASSERT_EQ(p.Settings()->StartLevelDefault(0),
-                       automation::Currency::FromInteger(41));
+             ASSERT_EQ(p.Settings()->StartLevelDefault(0), automation::Currency::FromInteger(41));
          }},
         {"Project Settings: the measurement units",
          [](AppClass&, brannoc::Project& p, brannoc::Branch&) {
@@ -691,9 +723,9 @@ TEST_F(AppClassTest, ADesignOpenedAfterAnotherStartsWithItsOwnTexts) {
         }
         a.fProjectLoad(plain, false);
         EXPECT_EQ(project->File(), plain);
-        for (const auto& text : {project->Comment(), project->Author(), project->Company(),
-                                 project->Name(), project->Manager(), project->Location(),
-                                 project->ProjectCode(), project->System()})
+        for (const auto& text :
+             {project->Comment(), project->Author(), project->Company(), project->Name(),
+              project->Manager(), project->Location(), project->ProjectCode(), project->System()})
             EXPECT_EQ(text, "");
         EXPECT_FALSE(project->Dirty());
     }

@@ -628,6 +628,124 @@ function assign(statement) {
     EXPECT_EQ(get(object(project, "Bookmarks"), "Count").toInt(), marked + 1);
 }
 
+// A level the dialogs refuse is refused to a script as well, over the bus and in a macro, with
+// the dialogs' reason and 0x80041C0D: one the design file would keep as another number
+// (9999.9999 as 10000, 1234.5678 as 1234.5677, 5000.0001 as 5000), and one beyond the levels a
+// box takes (12345.5 for the fifth frequency, which no page shows). Nothing is stored, so a save
+// gives back every level a script set.
+TEST_F(AutomationSurfaceTest, ALevelTheDialogsRefuseIsRefusedToAScriptAndASaveKeepsEveryLevel) {
+    openPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString settings = object(project, "Settings");
+    const QString branch = branchAt(1);
+    orvdesk::MacroSet set;
+    set.functions.push_back({"assign", R"JS(
+function assign(statement) {
+    var p = App.Workspace.ActiveProject;
+    var s = p.Settings;
+    var b = p.Branches.Item(1);
+    eval(statement);
+}
+)JS"});
+    const QString engine = macroEngineWith((folder / "levels.mdb").string(), set);
+    // The numbers of a reason are written as the designer's boxes write them.
+    const auto form = [](QString text) { return text.replace('.', QLocale().decimalPoint()); };
+    ok(call(settings, "Brannoc.Settings", "SetTapMaxLevel", {0, 9999.999}));
+
+    struct Case {
+        QString statement;  // a macro's statement, or empty for the bus call below
+        QString path;
+        const char* interface;
+        const char* member;
+        QVariantList arguments;
+        const char* getter;
+        QVariantList getterArguments;
+        QString reason;  // the refusal's text, when it is checked whole
+    };
+    const Case cases[] = {
+        {{},
+         settings,
+         "Brannoc.Settings",
+         "SetTapMaxLevel",
+         {0, 9999.9999},
+         "TapMaxLevel",
+         {0},
+         "Orvdesk.Settings.TapMaxLevel: TapMaxLevel(0) cannot be kept exactly: the design file "
+         "would keep " +
+             form("9999.9999") + " as 10000. The nearest levels it keeps are " + form("9999.999") +
+             " and 10000. Nothing was stored."},
+        {{},
+         settings,
+         "Brannoc.Settings",
+         "SetTapMaxLevel",
+         {4, 12345.5},
+         "TapMaxLevel",
+         {4},
+         "Orvdesk.Settings.TapMaxLevel: TapMaxLevel(4) must be one number from -10000 to 10000. "
+         "Nothing was stored."},
+        {{},
+         settings,
+         "Brannoc.Settings",
+         "SetStartLevelDefault",
+         {1, 1234.5678},
+         "StartLevelDefault",
+         {1},
+         {}},
+        {{}, branch, "Brannoc.Branch", "SetBranchInput", {0, 5000.0001}, "BranchInput", {0}, {}},
+        {"s.SetTapMinLevel(0, 1234.5678)",
+         settings,
+         "Brannoc.Settings",
+         nullptr,
+         {},
+         "TapMinLevel",
+         {0},
+         {}},
+        {"s.LineEQTriggerTilt = 5000.0001",
+         settings,
+         "Brannoc.Settings",
+         nullptr,
+         {},
+         nullptr,
+         {},
+         {}},
+        {"b.SetBranchInput(1, 9999.9999)",
+         branch,
+         "Brannoc.Branch",
+         nullptr,
+         {},
+         "BranchInput",
+         {1},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement.isEmpty()
+                         ? std::string(c.member) + " " + c.arguments.last().toString().toStdString()
+                         : c.statement.toStdString());
+        const auto read = [&] {
+            return c.getter != nullptr ? ok(call(c.path, c.interface, c.getter, c.getterArguments))
+                                       : ok(call(c.path, "org.freedesktop.DBus.Properties", "Get",
+                                                 {QString(), QString("LineEQTriggerTilt")}));
+        };
+        const QVariant before = read();
+        const QDBusMessage reply = c.statement.isEmpty()
+                                       ? call(c.path, c.interface, c.member, c.arguments)
+                                       : call(engine, "ORVMacro.Macros", "Run",
+                                              {0, QString("assign"), QStringList{c.statement}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), "Orvdesk.Error.E80041C0D")
+            << reply.errorMessage().toStdString();
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(reply.errorMessage().toStdString(), c.reason.toStdString());
+        EXPECT_EQ(read(), before);
+    }
+
+    const QString file = QString::fromStdString((folder / "levels.dsgn").string());
+    ok(call(project, "Brannoc.Project", "Save", {file}));
+    ok(call(project, "Brannoc.Project", "Load", {file, false}));
+    EXPECT_EQ(ok(call(object(project, "Settings"), "Brannoc.Settings", "TapMaxLevel", {0})),
+              QVariant(9999.999));
+}
+
 // A text of megabytes given to a let or a lookup is answered, with the sheet and the program
 // shown, and another client's call meanwhile too: the windows show as much of a text as they
 // have room for. A text longer than a design keeps is refused whole.

@@ -2,6 +2,8 @@
 // designer's form, an exponent read whole, within the box's range, whole in a whole-number box;
 // anything else is refused with the dialog's message, which says when grouping marks were typed,
 // and stores nothing. Run under a point and a comma decimal mark.
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +160,55 @@ TEST_F(NumberBoxesTest, ABoxStoresOneNumberInTheDesignersFormOrNothing) {
             field->setText("3");
         }
     });
+}
+
+// French writes "1 234,5" with the narrow no-break space between the thousands (the no-break
+// space on older systems). A level typed or pasted so is refused as German "1.234,5" is, saying
+// that grouping marks are not read rather than only that the number must lie within the range it
+// does lie within.
+TEST_F(NumberBoxesTest, AFrenchGroupedNumberIsRefusedWithTheGroupingNote) {
+    const testing::DesignerNumberForm numbers("fr_FR.UTF-8");
+    ASSERT_TRUE(numbers.Installed()) << "locale fr_FR.UTF-8 is not installed";
+    start().SetVisible(true);
+    start().EditSettings(3);
+    auto* settings = dynamic_cast<dialogs::QtSettingsDialog*>(app_->MainForm()->SettingsForm());
+    ASSERT_NE(settings, nullptr);
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QLineEdit* field = child<QLineEdit>(*settings, "txtStartLev0");
+    for (const QString& grouped : {QStringLiteral("1\u202F234,5"), QStringLiteral("1\u00A0234,5")}) {
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(grouped.toStdString() + (pasted ? " pasted" : " typed"));
+            field->setText("3");
+            child<QPushButton>(*settings, "cmdAction1")->click();
+            ASSERT_EQ(app_->ActiveProject()->Settings()->StartLevelDefault(0).ToDouble(), 3);
+            const auto before = messages();
+
+            field->clear();
+            field->setFocus();
+            if (pasted) {
+                QApplication::clipboard()->setText(grouped);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                // A key whose text is beyond ASCII, as a French keyboard or xdotool types it.
+                for (const QChar c : grouped)
+                    QTest::sendKeyEvent(
+                        QTest::Click, field,
+                        c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                        QString(c), Qt::NoModifier);
+            }
+            ASSERT_EQ(field->text(), grouped);
+            leave(field);
+            child<QPushButton>(*settings, "cmdAction1")->click();
+
+            ASSERT_EQ(messages(), before + 1);
+            EXPECT_TRUE(prompts_->Prompts().back().text.contains(
+                "Grouping marks are not read: type the number without them."))
+                << prompts_->Prompts().back().text.toStdString();
+            EXPECT_EQ(app_->ActiveProject()->Settings()->StartLevelDefault(0).ToDouble(), 3);
+        }
+    }
+    field->setText("3");
 }
 
 }  // namespace

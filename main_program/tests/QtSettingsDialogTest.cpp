@@ -170,6 +170,24 @@ TEST_F(QtSettingsDialogTest, AStoredValueIsShownInFullAndAnUntouchedOkKeepsIt) {
     }
 }
 
+// A level a box cannot take, left by a script on the fifth frequency, which the design does not
+// display: its box is on no page, and OK closes the dialog with it untouched, from every page.
+TEST_F(QtSettingsDialogTest, OkNeverRefusesForALevelOnNoPage) {
+    auto project = start().ActiveProject();
+    project->Frequencies()->Item(4)->SetDisplay(false);
+    project->Settings()->SetTapMaxLevel(4, automation::Currency::FromRaw(123455000));  // 12345.5
+    for (int tab = 1; tab <= 4; ++tab) {
+        SCOPED_TRACE(tab);
+        auto& d = opened(tab);
+        EXPECT_FALSE(box(d, "txtMaxPort4")->isVisibleTo(&d));
+        const std::size_t before = messagesTitled("Orvane");
+        child<QPushButton>(d, "cmdAction0")->click();
+        EXPECT_EQ(messagesTitled("Orvane"), before);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(project->Settings()->TapMaxLevel(4).Raw(), 123455000);
+    }
+}
+
 TEST_F(QtSettingsDialogTest, KeyinBoxesMarkCodesThatNameNoFittingCoupler) {
     coupler(31, 1);
     coupler(32, 2);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -262,9 +265,8 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
             (c.keyin ? v.eqKeyin : v.startLev[0]) = c.typed;
             const auto outcome = presenter.ApplySettings(v, answer(true));
             ASSERT_EQ(outcome.result, SettingsPresenter::Result::Invalid);
-            const std::string why =
-                c.keyin ? "must be a key-in code from 0 to 32767."
-                        : "must be one number from -10000 to 10000.";
+            const std::string why = c.keyin ? "must be a key-in code from 0 to 32767."
+                                            : "must be one number from -10000 to 10000.";
             EXPECT_EQ(outcome.message,
                       "\"" + outcome.field + "\" " + why +
                           (c.grouped ? " Grouping marks are not read: type the number without "
@@ -292,12 +294,12 @@ TEST_F(SettingsPresenterTest, AValueTheDesignFileCannotKeepIsRefusedAndNothingIs
     const Case cases[] = {
         {nullptr, &SettingsValues::startLev, "9999.9999", "Default Start Level for F1", "10000",
          "9999.999", "10000"},
-        {nullptr, &SettingsValues::maxPort, "-1234.5678", "Maximum Port Level for F1",
-         "-1234.5677", "-1234.5679", "-1234.5677"},
+        {nullptr, &SettingsValues::maxPort, "-1234.5678", "Maximum Port Level for F1", "-1234.5677",
+         "-1234.5679", "-1234.5677"},
         {nullptr, &SettingsValues::tap, "4000.0001", "Allowance for Auto Selection for F1", "4000",
          "4000", "4000.0002"},
-        {&SettingsValues::eqThreshold, nullptr, "1234.5678", "Threshold", "1234.5677",
-         "1234.5677", "1234.5679"},
+        {&SettingsValues::eqThreshold, nullptr, "1234.5678", "Threshold", "1234.5677", "1234.5677",
+         "1234.5679"},
         {nullptr, &SettingsValues::startLev, "10000", nullptr},
         {nullptr, &SettingsValues::minPort, "-10000", nullptr},
         {nullptr, &SettingsValues::startLev, "1023.9999", nullptr},
@@ -328,13 +330,51 @@ TEST_F(SettingsPresenterTest, AValueTheDesignFileCannotKeepIsRefusedAndNothingIs
             EXPECT_EQ(outcome.field, c.field);
             EXPECT_EQ(outcome.message,
                       "\"" + std::string(c.field) +
-                          "\" cannot be kept exactly: the design file would keep " +
-                          mark(c.typed) + " as " + mark(c.kept) +
-                          ". The nearest levels it keeps are " + mark(c.below) + " and " +
-                          mark(c.above) + ". Nothing was applied.");
+                          "\" cannot be kept exactly: the design file would keep " + mark(c.typed) +
+                          " as " + mark(c.kept) + ". The nearest levels it keeps are " +
+                          mark(c.below) + " and " + mark(c.above) + ". Nothing was applied.");
             EXPECT_EQ(project->Frequencies()->Item(1)->Label(), "F2");
         }
     });
+}
+
+// A level beyond what a box takes, on a frequency the design does not display (a script's
+// TapMaxLevel(4) of 12345.5, saved and opened again), stands in a box on no page: every Apply went
+// on refusing "Maximum Port Level for 0", which the designer could not see. Such a box is not
+// checked and its value stays; shown, the same value is refused by name, and a hidden box the
+// designer changed is checked as any other.
+TEST_F(SettingsPresenterTest, ALevelOnNoPageNeverRefusesAndStaysAsItWas) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("settings-hidden-" + std::to_string(::getpid()) + ".dsgn"))
+                                 .string();
+    {
+        brannoc::Workspace other;
+        const auto saved = other.ActiveProject();
+        saved->Frequencies()->Item(4)->SetDisplay(false);
+        saved->Settings()->SetTapMaxLevel(4, Currency::FromRaw(123455000));
+        saved->Save(file);
+    }
+    project->Load(file);
+    std::filesystem::remove(file);
+    ASSERT_EQ(project->Settings()->TapMaxLevel(4), Currency::FromRaw(123455000));
+    ASSERT_FALSE(project->Frequencies()->Item(4)->Display());
+
+    SettingsValues v = Restored();
+    v.info[6] = "Applied";
+    EXPECT_EQ(presenter.ApplySettings(v, answer(true)).result, SettingsPresenter::Result::Applied);
+    EXPECT_EQ(project->Name(), "Applied");
+    EXPECT_EQ(project->Settings()->TapMaxLevel(4), Currency::FromRaw(123455000));
+
+    v = Restored();
+    v.freq[4].display = "1";
+    const auto shown = presenter.ApplySettings(v, answer(true));
+    EXPECT_EQ(shown.result, SettingsPresenter::Result::Invalid);
+    EXPECT_EQ(shown.field, "Maximum Port Level for 0");
+
+    v = Restored();
+    v.minPort[4] = "12345.5";
+    EXPECT_EQ(presenter.ApplySettings(v, answer(true)).field, "Minimum Port Level for 0");
+    EXPECT_EQ(project->Settings()->TapMinLevel(4), Currency());
 }
 
 TEST_F(SettingsPresenterTest, KeyinCheckFindsOnlyFittingCouplers) {

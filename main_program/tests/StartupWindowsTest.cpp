@@ -28,6 +28,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "DAImportFixture.h"
+#include "DesignerNumberForm.h"
 #include "ShellFixture.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
@@ -125,7 +126,8 @@ TEST_F(StartupWindowsTest, CtrlTabStepsThroughThePagesAndF1OpensTheDialogsHelp) 
                  {Qt::CTRL | Qt::Key_Tab, 0},  // round to the first
                  {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 2}};
     for (const auto& step : steps) {
-        QTest::keyClick(QApplication::focusWidget(), step.keys.key(), step.keys.keyboardModifiers());
+        QTest::keyClick(QApplication::focusWidget(), step.keys.key(),
+                        step.keys.keyboardModifiers());
         EXPECT_EQ(tabs->currentIndex(), step.page);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
@@ -307,11 +309,12 @@ TEST_F(StartupWindowsTest, ImportOptionsReadTheDefaultsAndStoreTheBoxesAtUnload)
         EXPECT_FALSE(options.DisplayRawData());
         EXPECT_TRUE(child<QPushButton>(options, "cmdAction0")->isDefault());
         snapshot(options, "frmDAGetOptions");
-        // Typing: neither a minus nor a decimal mark gets in.
+        // Typing: no minus sign gets in, and one decimal mark does, so that the digits after it
+        // stay after it.
         auto* box = child<QLineEdit>(options, "txtFreq0");
         box->clear();
-        QTest::keyClicks(box, "-1.5a0");
-        EXPECT_EQ(box->text(), "150");
+        QTest::keyClicks(box, "-1.5a0.");
+        EXPECT_EQ(box->text(), "1.50");
         // Pasted or set text is stored by its leading number.
         const char* texts[] = {"", "12abc", "5.5", "4.5"};
         for (int i = 0; i < 4; ++i)
@@ -475,6 +478,40 @@ TEST_F(StartupRoadTest, EveryImportWithRawDataKeepsItsOwnWindowUntilItIsClosed) 
     EXPECT_EQ(shown().size(), 2u);
     EXPECT_TRUE(second && second->isVisible());
     EXPECT_TRUE(first.isNull()) << "a closed window is kept";
+}
+
+// Under German a typed "42,5" is forty-two and a half, as the designer's form writes numbers: the
+// box keeps what was typed, and OK refuses it as no whole number of MHz, where it was imported as
+// 425 MHz. The frequency typed after the refusal is the one imported and remembered.
+TEST_F(StartupRoadTest, AFrequencyTypedWithTheDesignersDecimalMarkIsRefusedNeverMultiplied) {
+    const testing::DesignerNumberForm numbers("de_DE.UTF-8");
+    ASSERT_TRUE(numbers.Installed()) << "locale de_DE.UTF-8 is not installed";
+    auto* prompts = new kallow::ScriptedPromptService;
+    kallow::PromptService::Install(std::unique_ptr<kallow::PromptService>(prompts));
+    auto& a = StartQt();
+    brannoc::testing::TempFolder files;
+    brannoc::testing::DASpecSet().WriteTo(files.Path(), "NORTH");
+    const std::string project = files.Write("MAIN.901", brannoc::testing::DABinaryProject("NORTH"));
+    prompts->AnswerDialog([&](QDialog& dialog) {
+        dialog.show();
+        auto* box = child<QLineEdit>(dialog, "txtFreq2");
+        box->selectAll();
+        QTest::keyClicks(box, "42,5");
+        EXPECT_EQ(box->text(), "42,5");
+        click(dialog, "cmdAction0");
+        ASSERT_EQ(prompts->Prompts().back().kind, kallow::ScriptedPromptService::Kind::Message);
+        EXPECT_EQ(prompts->Prompts().back().text,
+                  "\"RHigh\" must be a whole number of MHz from 0 to 1000000.");
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for the number to be mended";
+
+        box->selectAll();
+        QTest::keyClicks(box, "42");
+        click(dialog, "cmdAction0");
+    });
+    a.fProjectLoad(project, false);
+    kallow::PromptService::Install(nullptr);
+    EXPECT_EQ(a.ActiveProject()->Frequencies()->Item(2)->MHz(), 42);
+    EXPECT_EQ(settings->ReadNumber(1, "DA Freq2", 0, true), 42);
 }
 
 }  // namespace

@@ -91,16 +91,16 @@ namespace {
 
 // One to three digits, then groups of exactly three after `group`, then at most one `mark` with
 // the digits after it: "1.234.567,89" with "." and ",".
-bool groupedWith(std::string_view text, char group, char mark) {
+bool groupedWith(std::string_view text, std::string_view group, char mark) {
     std::size_t i = 0;
     while (i < text.size() && ascii::IsDigit(text[i]))
         ++i;
     if (i == 0 || i > 3)
         return false;
     int groups = 0;
-    while (i < text.size() && text[i] == group) {
+    while (text.substr(i).starts_with(group)) {
         std::size_t digits = 0;
-        for (++i; i < text.size() && ascii::IsDigit(text[i]); ++i)
+        for (i += group.size(); i < text.size() && ascii::IsDigit(text[i]); ++i)
             ++digits;
         if (digits != 3)
             return false;
@@ -124,7 +124,11 @@ bool TypedNumber::Grouped(std::string_view text) {
         text.remove_suffix(1);
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
         text.remove_prefix(1);
-    return groupedWith(text, '.', ',') || groupedWith(text, ',', '.');
+    // French and other locales group with a no-break space, Qt's French form with the narrow one.
+    for (const std::string_view blank : {"\u00A0", "\u202F"})
+        if (groupedWith(text, blank, ',') || groupedWith(text, blank, '.'))
+            return true;
+    return groupedWith(text, ".", ',') || groupedWith(text, ",", '.');
 }
 
 }  // namespace zemtra

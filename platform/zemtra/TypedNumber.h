@@ -23,9 +23,10 @@ class TypedNumber {
     // not typed ("1,5" would have become 2 under German, where English refused it).
     static std::optional<long long> ReadWhole(std::string_view text, char decimalMark,
                                               long long minimum, long long maximum);
-    // Whether `text` is a number with grouping marks between its thousands, in either convention:
+    // Whether `text` is a number with grouping marks between its thousands, in any convention:
     // "1.234,5" or "1.234" as a comma-decimal locale writes it, "1,234.5" or "1,234" as a point
-    // one does. No box reads grouping marks, so a refusal of such a text can say why.
+    // one does, "1 234,5" with the no-break space or the narrow one (U+00A0, U+202F) as French
+    // does. No box reads grouping marks, so a refusal of such a text can say why.
     static bool Grouped(std::string_view text);
 };
 

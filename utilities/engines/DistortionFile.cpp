@@ -93,51 +93,67 @@ class ByteWriter {
     std::vector<std::uint8_t> bytes_;
 };
 
-// Model texts are one byte a character in Windows-1252, the older programs' code page, so their
-// files open as they were typed. A text the code page cannot hold is stored in UTF-8 after the
-// UTF-8 byte-order mark: as Windows-1252 those three bytes read "ï»¿", which no
-// designer types, so the mark never meets a typed text.
+// Model texts are one byte a character in Windows-1252, the format the older programs write, so
+// their files open as they were typed. A text the code page cannot hold is stored in UTF-8 after
+// the UTF-8 byte-order mark: as Windows-1252 those three bytes read "ï»¿", which no designer
+// types, so the mark never meets a typed text.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Earlier builds stored UTF-8 without the mark, in whatever script the model text was typed.
-// Such a text is taken back as UTF-8 whenever all of it reads as UTF-8 and it holds a character
-// of more than one byte. Windows-1252 text reads as UTF-8 at all only where an accented capital
-// stands straight before one or more signs ("Ã©", "Ø±"), which model texts do not hold; a
-// reading that gives a control character or a lone surrogate is no typed text and stays
-// Windows-1252.
-bool unmarkedUtf8(std::string_view stored) {
-    bool beyondAscii = false;
+// Earlier builds of ours stored some texts in UTF-8 without the mark. Windows-1252 text reads as
+// UTF-8 wherever one of the 30 letters from "Â" to "ß" stands before a sign ("Ø±", "Ü°", "É®")
+// or a small accented letter before two ("é™®"), so a text is taken back as UTF-8 only when
+// something in it proves that no older program wrote it:
+// - a byte that Windows-1252 leaves unused (0x81, 0x8D, 0x8F, 0x90, 0x9D), which reads as a
+//   control character that no designer types ("Łódź", most Cyrillic and Hebrew words);
+// - more bytes than the 25 characters the older programs' Model # holds;
+// - a character of four bytes (emoji), whose reading would be "ð" to "ô" and three signs, or two
+//   characters of three bytes in a row (Chinese, Japanese and Korean words), an accented small
+//   letter and two signs twice over.
+// Every character must also be one a designer types: no control character, no lone surrogate.
+bool earlierBuildUtf8(std::string_view stored) {
+    bool proven = stored.size() > SNDDevice::MaxModelName;
+    std::size_t previousLength = 0;
     for (std::size_t at = 0; at < stored.size();) {
         const std::size_t from = at;
         const char32_t c = zemtra::NextUtf8(stored, at);
-        if (c < 0x80) {
-            continue;
+        const std::size_t length = at - from;
+        if (c >= 0x80) {
+            // An ill-formed sequence reads as U+FFFD, which no designer types either.
+            if (length == 1 || c <= 0x9F || c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF))
+                return false;
+            for (std::size_t i = from; i < at; ++i) {
+                const auto byte = static_cast<unsigned char>(stored[i]);
+                proven = proven || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
+                         byte == 0x9D;
+            }
+            proven = proven || length == 4 || (length == 3 && previousLength == 3);
         }
-        // An ill-formed sequence reads as U+FFFD, which no designer types either.
-        const bool typed = at - from > 1 && c > 0x9F && c != 0xFFFD && !(c >= 0xD800 && c <= 0xDFFF);
-        if (!typed) {
-            return false;
-        }
-        beyondAscii = true;
+        previousLength = length;
     }
-    return beyondAscii;
+    return proven;
 }
 
 // A stored model text back in UTF-8. Every byte of Windows-1252 has a character, its five unused
 // ones the control characters of the same value, so no byte is lost and each writes back the same.
-std::string readModel(std::string_view stored) {
-    if (stored.starts_with(kUtf8Mark)) {
+// The older forms are the older programs' alone: this program never wrote them.
+std::string readModel(std::string_view stored, bool currentForm) {
+    if (currentForm && stored.starts_with(kUtf8Mark))
         return zemtra::ValidUtf8(stored.substr(kUtf8Mark.size()));
-    }
-    return unmarkedUtf8(stored) ? std::string(stored) : zemtra::AnsiToUtf8(stored);
+    if (currentForm && earlierBuildUtf8(stored))
+        return std::string(stored);
+    return zemtra::AnsiToUtf8(stored);
 }
 
-// A model text as the file stores it; the one form that reads back as this same text.
-std::string storedModel(const std::string& utf8) {
+// A model text as the current form stores it. A text unchanged since it was opened keeps the bytes
+// it was read from, whatever wrote them; any other is written in the one form that reads back as
+// this same text.
+std::string storedModel(const SNDDevice& device) {
+    const std::string& utf8 = device.ModelName;
+    if (!device.StoredModelName.empty() && readModel(device.StoredModelName, true) == utf8)
+        return device.StoredModelName;
     std::string ansi = zemtra::Utf8ToAnsi(utf8);
-    if (zemtra::AnsiToUtf8(ansi) == utf8 && readModel(ansi) == utf8) {
+    if (zemtra::AnsiToUtf8(ansi) == utf8 && readModel(ansi, true) == utf8)
         return ansi;
-    }
     return std::string(kUtf8Mark) + utf8;
 }
 
@@ -160,8 +176,11 @@ SNDDevice readSlot(ByteReader& reader, int slot) {
     if (length < 0 || static_cast<std::size_t>(length) > kLongestStoredModel) {
         throw tooLong(length);
     }
-    device.ModelName =
-        readModel(reader.ReadText(static_cast<std::size_t>(length), "the model text of " + name));
+    device.StoredModelName =
+        reader.ReadText(static_cast<std::size_t>(length), "the model text of " + name);
+    // Only the current form stores doubles, and only it was ever written by this program.
+    constexpr bool currentForm = std::is_same_v<Number, double>;
+    device.ModelName = readModel(device.StoredModelName, currentForm);
     if (const std::size_t characters = SNDDevice::ModelNameLength(device.ModelName);
         characters > SNDDevice::MaxModelName) {
         throw tooLong(static_cast<long long>(characters));
@@ -229,7 +248,7 @@ std::vector<std::uint8_t> DistortionFile::Serialize(const SNDCalculator& calcula
     writer.WriteText(Current);
     writer.Write(calculator.CSOLog());
     for (const SNDDevice& device : calculator.Slots()) {
-        writer.WriteText(storedModel(device.ModelName));
+        writer.WriteText(storedModel(device));
         for (double SNDDevice::*field : SNDDevice::NumericFields) {
             writer.Write(device.*field);
         }

@@ -16,6 +16,9 @@ struct SNDDevice {
     static std::size_t ModelNameLength(std::string_view text);
 
     std::string ModelName;
+    // The bytes a distortions file held for ModelName: saved back unchanged while the name is
+    // still the one read from them, so an opened file's texts are never rewritten.
+    std::string StoredModelName;
     double OutputSpec = 0;
     double OutputActual = 0;
     double InputSpec = 0;

@@ -11,12 +11,18 @@
 #include <kallow/PromptService.h>
 #include <zemtra/qt/ZemtraWidgets.h>
 
+#include "dialogs/NumberText.h"
 #include "presenters/ImportFrequencies.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 #include "windows/shared/DialogLayout.h"
 
 namespace orvdesk {
+
+namespace {
+// The highest frequency a design takes, as Project Settings' frequency grid.
+constexpr long long kHighestMHz = 1'000'000;
+}  // namespace
 
 DAImportDialog::DAImportDialog() {
     setObjectName(QStringLiteral("frmDAGetOptions"));
@@ -48,8 +54,9 @@ DAImportDialog::DAImportDialog() {
         txtFreq_[i]->setObjectName(QStringLiteral("txtFreq%1").arg(i));
         txtFreq_[i]->setGeometry(px(240 + 960 * i, 600, 735, 315));
         txtFreq_[i]->setAlignment(Qt::AlignCenter);
-        // Whole MHz: neither a minus sign nor a decimal mark gets in.
-        txtFreq_[i]->setValidator(new zemtra::NumericKeyValidator(false, false, txtFreq_[i]));
+        // No minus sign gets in. A decimal mark does, so that "42,5" stays what was typed instead
+        // of becoming 425; OK then refuses it as no whole number of MHz.
+        txtFreq_[i]->setValidator(new zemtra::NumericKeyValidator(false, true, txtFreq_[i]));
     }
     chkDisplayRawData_ = new QCheckBox(QStringLiteral("&Display raw data upon completion"), this);
     chkDisplayRawData_->setObjectName(QStringLiteral("chkDisplayRawData"));
@@ -70,7 +77,7 @@ DAImportDialog::~DAImportDialog() {
     std::array<std::string, 4> texts;
     for (int i = 0; i < 4; ++i)
         texts[i] = FreqText(i);
-    import_frequencies::Write(app_->Settings(), texts);
+    import_frequencies::Write(app_->Settings(), texts, dialogs::DecimalMark());
 }
 
 void DAImportDialog::SetAppObject(AppClass* app) {
@@ -103,6 +110,8 @@ void DAImportDialog::action(int index) {
     try {
         switch (index) {
             case 0:
+                if (refused())
+                    break;
                 done(QDialog::Accepted);
                 break;
             case 1:
@@ -123,6 +132,25 @@ void DAImportDialog::action(int index) {
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.frmSpecify.cmdAction_Click");
     }
+}
+
+bool DAImportDialog::refused() {
+    for (int i = 0; i < 4; ++i) {
+        const std::string typed = FreqText(i);
+        if (dialogs::TypedWhole(typed, 0, kHighestMHz))
+            continue;
+        const std::string message = std::string("\"") + import_frequencies::kKeys[i].label +
+                                    "\" must be a whole number of MHz from 0 to " +
+                                    std::to_string(kHighestMHz) + "." +
+                                    dialogs::GroupingNote(typed);
+        kallow::PromptService::Current().Message(
+            this, windowTitle(), QString::fromStdString(message), kallow::MessageButtons::Ok,
+            kallow::MessageIcon::Warning);
+        txtFreq_[i]->setFocus();
+        txtFreq_[i]->selectAll();
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<DAGetOptionsForm> NewQtDAGetOptionsForm() {

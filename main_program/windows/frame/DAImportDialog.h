@@ -32,6 +32,9 @@ class DAImportDialog : public QDialog, public DAGetOptionsForm {
 
   private:
     void action(int index);
+    // Tells of the first box that holds no whole number of MHz in the designer's form, and
+    // puts the focus there; false when every box holds one.
+    bool refused();
 
     AppClass* app_ = nullptr;
     bool cancel_ = false;

@@ -78,7 +78,7 @@ TEST(TypedNumberTest, AWholeNumberBoxRefusesAFraction) {
     EXPECT_EQ(TypedNumber::ReadWhole("1e3", '.', 0, 4), std::nullopt);
 }
 
-// Only a number with marks between groups of three digits, in either convention, is grouped.
+// Only a number with marks between groups of three digits, in any convention, is grouped.
 TEST(TypedNumberTest, GroupedNumbersAreToldApart) {
     const std::pair<const char*, bool> cases[] = {
         {"1.234,5", true},  {"1,234.5", true},     {"1.234", true},          {"1,234", true},
@@ -88,6 +88,13 @@ TEST(TypedNumberTest, GroupedNumbersAreToldApart) {
         {"1.234e3", false}, {"", false},           {"abc", false},           {"1 234", false},
     };
     for (const auto& [text, grouped] : cases)
+        EXPECT_EQ(TypedNumber::Grouped(text), grouped) << '"' << text << '"';
+    // French groups with a no-break space, Qt's French form with the narrow one.
+    const std::pair<const char*, bool> french[] = {
+        {"1\u202F234,5", true}, {"-12\u00A0345", true},         {"1\u202F234\u202F567.5", true},
+        {"1\u202F23,5", false}, {"1\u202F234\u00A0567", false},
+    };
+    for (const auto& [text, grouped] : french)
         EXPECT_EQ(TypedNumber::Grouped(text), grouped) << '"' << text << '"';
 }
 

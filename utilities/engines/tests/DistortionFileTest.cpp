@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <zemtra/tests/InChild.h>
 
@@ -77,6 +79,37 @@ class DistortionFileFixture : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // The eight model texts of a file of the current form, as its bytes hold them.
+    static std::vector<std::string> storedModels(const std::vector<std::uint8_t>& bytes) {
+        const auto i16 = [&](std::size_t at) {
+            std::int16_t value = 0;
+            std::memcpy(&value, bytes.data() + at, 2);
+            return static_cast<std::size_t>(value);
+        };
+        std::vector<std::string> models;
+        std::size_t at = 2 + i16(0) + 8;
+        for (int slot = 0; slot < 8 && at + 2 <= bytes.size(); ++slot) {
+            const std::size_t length = i16(at);
+            const auto text = bytes.begin() + static_cast<std::ptrdiff_t>(at + 2);
+            models.emplace_back(text, text + static_cast<std::ptrdiff_t>(length));
+            at += 2 + length + 22 * 8 + 4;
+        }
+        return models;
+    }
+
+    // A file of the current form with `models` in its first slots and the others empty.
+    static std::vector<std::uint8_t> currentForm(const std::vector<std::string>& models) {
+        FileBuilder file;
+        file.text(DistortionFile::Current).f64(10);
+        for (std::size_t slot = 0; slot < 8; ++slot) {
+            file.text(slot < models.size() ? models[slot] : "");
+            for (int i = 0; i < 22; ++i)
+                file.f64(0);
+            file.i32(0);
+        }
+        return file.bytes;
+    }
+
     fs::path dir;
 };
 
@@ -124,11 +157,15 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         {"Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12",
          "\xEF\xBB\xBFWzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
         {"Amp \u00B1\u00B0 \u20AC\u2122", "Amp \xB1\xB0 \x80\x99"},
-        // Windows-1252 whose bytes read as UTF-8 is marked, so that it opens as it was.
-        {"\u00C3\u00A9", "\xEF\xBB\xBF\u00C3\u00A9"},
-        {"AMP \u00D8\u00B11", "\xEF\xBB\xBF"
-                              "AMP \u00D8\u00B11"},
-        {"Typ \u00DC\u00B0 5", "\xEF\xBB\xBFTyp \u00DC\u00B0 5"},
+        {"AMP \u00D8\u00B11",
+         "AMP \xD8\xB1"
+         "1"},
+        {"Typ \u00DC\u00B0 5", "Typ \xDC\xB0 5"},
+        {"\u00C3\u00A9", "\xC3\xA9"},
+        // Windows-1252 whose bytes would read as an earlier build's UTF-8 is marked, so that it
+        // opens as it was.
+        {"\u00E9\u2122\u00AE\u00E8\u00B0\u00B1",
+         "\xEF\xBB\xBF\u00E9\u2122\u00AE\u00E8\u00B0\u00B1"},
         {"A\u0081B\u008D\u008F\u0090\u009D",
          "A\x81"
          "B\x8D\x8F\x90\x9D"},
@@ -160,106 +197,154 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
     }
 }
 
-// The older programs' files hold Windows-1252, whose bytes may read as UTF-8 too; earlier builds of
-// ours stored UTF-8 without a mark. Each opens as it was written, and the older programs' texts
-// are saved back byte for byte, the five bytes Windows-1252 leaves unused included.
-TEST_F(DistortionFileFixture, ModelTextsOfOlderFilesOpenAsWrittenAndSaveBackTheSameBytes) {
+// The older programs write their model texts in Windows-1252, whose bytes read as UTF-8 too
+// wherever a letter from "Â" to "ß" stands before a sign, or an accented small letter before two.
+// Each text opens as it was typed, and a save of the untouched file writes it back byte for byte,
+// the five bytes Windows-1252 leaves unused included.
+TEST_F(DistortionFileFixture, ModelTextsOfOlderProgramsOpenAsTypedAndSaveBackTheSameBytes) {
     const struct {
         std::string stored;
         const char* text;
-        bool olderProgram;  // saved back as the same bytes
     } cases[] = {
-        {"K\xF6ln \xC4-1", "K\u00F6ln \u00C4-1", true},
-        {"Typ \xDC 5\xB0", "Typ \u00DC 5\u00B0", true},
-        // A reading as UTF-8 that gives a control character is no typed text.
-        {"\xC2\x80 \xC3\x9F", "\u00C2\u20AC \u00C3\u0178", true},
+        // Their bytes are UTF-8 as well.
+        {"QR \xD8\xBD\"", "QR \u00D8\u00BD\""},
+        {"AMP \xD8\xB1"
+         "1",
+         "AMP \u00D8\u00B11"},
+        {"SPECTR\xC9\xAE", "SPECTR\u00C9\u00AE"},
+        {"TAP \xC4\x80 9", "TAP \u00C4\u20AC 9"},
+        {"Caf\xE9\x99\xAE", "Caf\u00E9\u2122\u00AE"},
+        {"Typ \xDC\xB0 5", "Typ \u00DC\u00B0 5"},
+        {"PORT\xC9\xA0"
+         "4",
+         "PORT\u00C9\u00A04"},
+        {"\xD8\xA0"
+         "750 N",
+         "\u00D8\u00A0750 N"},
+        {"MA\xDF\xA0"
+         "12",
+         "MA\u00DF\u00A012"},
+        {"\xD6\xB2-Split", "\u00D6\u00B2-Split"},
+        {"T\xDC\xAE 860", "T\u00DC\u00AE 860"},
+        {"\xD1\xB0 Amp", "\u00D1\u00B0 Amp"},
+        // Their bytes are no UTF-8.
+        {"Verst\xE4rker K\xF6ln", "Verst\u00E4rker K\u00F6ln"},
+        {"Kabel 0,5 mm\xB2", "Kabel 0,5 mm\u00B2"},
+        {"Amp \xB1"
+         "3 dB",
+         "Amp \u00B1"
+         "3 dB"},
+        {"Tap 8\xB0 N", "Tap 8\u00B0 N"},
+        {"Caf\xE9 Noir", "Caf\u00E9 Noir"},
+        {"\xDC"
+         "BERTRAGER",
+         "\u00DC"
+         "BERTRAGER"},
+        {"Se\xF1"
+         "al 12",
+         "Se\u00F1"
+         "al 12"},
+        // The unused bytes, and a reading as UTF-8 that would give a control character.
         {"A\x81"
          "B\x8D"
          "C\x8F"
          "D\x90"
          "E\x9D",
-         "A\u0081B\u008DC\u008FD\u0090E\u009D", true},
-        {"\xD8\x81\x9D", "\u00D8\u0081\u009D", true},
-        {"K\u00F6ln \u00C4-1 \u00B1\u00B0", "K\u00F6ln \u00C4-1 \u00B1\u00B0", false},
-        {"Wzmacniacz \u0141\u00F3d\u017A", "Wzmacniacz \u0141\u00F3d\u017A", false},
-        {"\u03A9 \u2013 \u20AC", "\u03A9 \u2013 \u20AC", false},
+         "A\u0081B\u008DC\u008FD\u0090E\u009D"},
+        {"\xD8\x81\x9D", "\u00D8\u0081\u009D"},
+        {"\xC2\x80 \xC3\x9F", "\u00C2\u20AC \u00C3\u0178"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        FileBuilder file;
-        file.text(DistortionFile::Current).f64(10).text(c.stored);
-        for (int slot = 0; slot < 8; ++slot) {
-            if (slot > 0)
-                file.text("");
-            for (int i = 0; i < 22; ++i)
-                file.f64(0);
-            file.i32(0);
-        }
+    for (std::size_t first = 0; first < std::size(cases); first += 8) {
+        std::vector<std::string> stored;
+        for (std::size_t i = first; i < std::min(first + 8, std::size(cases)); ++i)
+            stored.push_back(cases[i].stored);
         SNDCalculator opened;
-        DistortionFile::Open(write("older.dst", file.bytes), opened);
-        EXPECT_EQ(opened.Slot(0).ModelName, c.text);
-        if (c.olderProgram) {
-            fs::remove(dir / "older.dst");
-            // Slot 0's text follows the signature and the factor.
-            const std::vector<std::uint8_t> saved =
-                read(DistortionFile::Save(dir / "older.dst", opened));
-            const std::size_t at = 2 + std::strlen(DistortionFile::Current) + 8;
-            ASSERT_GE(saved.size(), at + 2 + c.stored.size());
-            EXPECT_EQ(
-                std::string(saved.begin() + static_cast<std::ptrdiff_t>(at),
-                            saved.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())),
-                std::string(
-                    file.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                    file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 2 + c.stored.size())));
-        }
+        DistortionFile::Open(write("older.dst", currentForm(stored)), opened);
+        for (std::size_t slot = 0; slot < stored.size(); ++slot)
+            EXPECT_EQ(opened.Slot(static_cast<int>(slot)).ModelName, cases[first + slot].text);
+
+        fs::remove(dir / "older.dst");
+        auto saved = storedModels(read(DistortionFile::Save(dir / "older.dst", opened)));
+        saved.resize(stored.size());
+        EXPECT_EQ(saved, stored);
     }
+
+    // The older forms were written by the older programs alone: there even bytes that would prove
+    // a text of an earlier build of ours (a Chinese word's) are Windows-1252.
+    FileBuilder file;
+    file.text(DistortionFile::EightSlotSingles).f32(10);
+    file.oldSlot("\xE5\x85\x89\xE7\xBA\xA4", 46, 26, 1);
+    for (int slot = 1; slot < 8; ++slot)
+        file.oldSlot("", 46, 26, 1);
+    SNDCalculator opened;
+    DistortionFile::Open(write("eight.dst", file.bytes), opened);
+    EXPECT_EQ(opened.Slot(0).ModelName, "\u00E5\u2026\u2030\u00E7\u00BA\u00A4");
 }
 
-// Earlier builds of ours stored a model text in UTF-8 without the mark, in any script the designer
-// typed it. All eight slots open with their texts as typed, a text of 25 such characters included,
-// and a save keeps them.
-TEST_F(DistortionFileFixture, ModelTextsOfEarlierBuildsInAnyScriptOpenAsTyped) {
+// Earlier builds of ours stored model texts in UTF-8 without the mark. A text opens as typed where
+// its bytes prove that no older program wrote it: a character of four bytes, two of three in a
+// row, a byte Windows-1252 leaves unused, or more bytes than the older programs' 25 characters. A
+// save of the untouched file keeps its bytes.
+TEST_F(DistortionFileFixture, ModelTextsOfEarlierBuildsOpenAsTypedWhereTheirBytesProveIt) {
     const char* const texts[] = {
-        "\u5149\u7EA4\u653E\u5927\u5668 A-12",                     // Chinese
-        "\u5E79\u7DDA\u5897\u5E45\u5668\u30E2\u30C7\u30EB 7",    // Japanese
-        "Amp \U0001F4E1 North \U0001F525",                          // emoji
-        "\u0645\u0636\u062E\u0645 \u0661\u0662",                  // Arabic
-        "\u05DE\u05D2\u05D1\u05E8 \u05E7\u05D5 12",               // Hebrew
+        "\u5149\u7EA4\u653E\u5927\u5668 A-12",                 // Chinese
+        "\u5E79\u7DDA\u5897\u5E45\u5668\u30E2\u30C7\u30EB 7",  // Japanese
+        "Amp \U0001F4E1 North \U0001F525",                     // emoji
         "\u4E2D\u5FC3\u7AD9\u5E72\u7EBF\u653E\u5927\u5668\u5317\u533A\u4E00\u53F7\u4E8C"
-        "\u53F7\u4E09\u53F7\u56DB\u53F7\u4E94\u53F7\u516D\u53F7\u4E03\u53F7\u516B",  // 25 characters
+        "\u53F7\u4E09\u53F7\u56DB\u53F7\u4E94\u53F7\u516D\u53F7\u4E03\u53F7\u516B",  // 25
+                                                                                     // characters
         "\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1"
         "\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1"
         "\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1\U0001F4E1"
-        "\U0001F4E1",  // 25 characters of four bytes
+        "\U0001F4E1",                                                // 25 characters of four bytes
+        "Wzmacniacz \u0141\u00F3d\u017A",                            // "Ł" holds the byte 0x81
+        "\u0423\u0441\u0438\u043B\u0438\u0442\u0435\u043B\u044C 7",  // "с" too
+        "\u05DE\u05D2\u05D1\u05E8 \u05D0\u05D5\u05EA 12",            // "א" holds 0x90
+        "\u0645\u0636\u062E\u0645 \u0627\u0644\u062E\u0637 \u0627\u0644\u0631\u0626\u064A"
+        "\u0633\u064A \u0661\u0662",  // Arabic of 37 bytes
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         ASSERT_LE(SNDDevice::ModelNameLength(text), SNDDevice::MaxModelName);
-        FileBuilder file;
-        file.text(DistortionFile::Current).f64(10);
-        for (int slot = 0; slot < 8; ++slot) {
-            file.text(slot == 0 ? std::string(text) : "Slot " + std::to_string(slot + 1));
-            for (int i = 0; i < 22; ++i)
-                file.f64(0);
-            file.i32(slot + 1);
-        }
+        const std::vector<std::string> stored = {text, "Slot 2"};
         SNDCalculator opened;
-        DistortionFile::Open(write("earlier.dst", file.bytes), opened);
+        DistortionFile::Open(write("earlier.dst", currentForm(stored)), opened);
         EXPECT_EQ(opened.Slot(0).ModelName, text);
-        EXPECT_EQ(opened.Slot(7).ModelName, "Slot 8");
-        EXPECT_EQ(opened.Slot(7).CascadeCount, 8);
+        EXPECT_EQ(opened.Slot(1).ModelName, "Slot 2");
 
+        fs::remove(dir / "earlier.dst");
+        const fs::path saved = DistortionFile::Save(dir / "earlier.dst", opened);
+        EXPECT_EQ(storedModels(read(saved)).front(), text);
         SNDCalculator reopened;
-        DistortionFile::Open(DistortionFile::Save(dir / "earlier.dst", opened), reopened);
+        DistortionFile::Open(saved, reopened);
         EXPECT_EQ(reopened.Slot(0).ModelName, text);
         fs::remove(dir / "earlier.dst");
     }
 }
 
+// A text edited after the file was opened is stored anew; one that only went back to what it was
+// keeps the bytes it was read from.
+TEST_F(DistortionFileFixture, AnEditedModelTextIsStoredAnew) {
+    SNDCalculator opened;
+    DistortionFile::Open(write("older.dst", currentForm({"\xEF\xBB\xBF"
+                                                         "AMP 1",
+                                                         "AMP \xD8\xB1"})),
+                         opened);
+    opened.SetModelName("AMP 2");
+    opened.SetCurrentDevice(1);
+    opened.SetModelName("AMP");
+    opened.SetModelName("AMP \u00D8\u00B1");
+    fs::remove(dir / "older.dst");
+    auto saved = storedModels(read(DistortionFile::Save(dir / "older.dst", opened)));
+    saved.resize(2);
+    EXPECT_EQ(saved, (std::vector<std::string>{"AMP 2", "AMP \xD8\xB1"}));
+}
+
 // The older forms keep the factor as a single: it opens as the number typed, not as the single's
 // binary digits (10.1000003814697), which the factor's field would show.
 TEST_F(DistortionFileFixture, TheFactorOfAnOlderFormOpensAsTyped) {
-    for (const char* signature : {DistortionFile::FourSlotSingles, DistortionFile::EightSlotSingles}) {
+    for (const char* signature :
+         {DistortionFile::FourSlotSingles, DistortionFile::EightSlotSingles}) {
         SCOPED_TRACE(signature);
         const int slots = std::string(signature) == DistortionFile::FourSlotSingles ? 4 : 8;
         FileBuilder file;

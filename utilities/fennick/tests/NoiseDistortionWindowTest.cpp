@@ -291,19 +291,24 @@ TEST_F(NoiseDistortionWindowTest, SaveAndOpenGiveBackTheSameBudget) {
     EXPECT_FALSE(dirty());
 }
 
-// A file of the older programs holds its model texts in Windows-1252, and may hold the five bytes
-// that code page leaves unused: each slot shows its text as typed there, and saving writes every
-// text back byte for byte.
+// A file of the older programs holds its model texts in Windows-1252, some of whose texts read as
+// UTF-8 as well ("Ø±" as an Arabic letter), and may hold the five bytes that code page leaves
+// unused: each slot shows its text as typed there, and saving writes every text back byte for
+// byte.
 TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndSaveBackUnchanged) {
     const std::string models[] = {
+        "AMP \xD8\xB1"
+        "1",
+        "Typ \xDC\xB0 5",
+        "Caf\xE9\x99\xAE",
         "K\xF6ln \xC4-1",
-        "Typ \xDC 5\xB0",
         "A\x81"
         "B\x8D"
         "C",
         "\x8F\x90\x9D"};
-    const QString shown[] = {"K\u00F6ln \u00C4-1", "Typ \u00DC 5\u00B0", "A\u0081B\u008DC",
-                             "\u008F\u0090\u009D"};
+    const QString shown[] = {"AMP \u00D8\u00B11",  "Typ \u00DC\u00B0 5", "Caf\u00E9\u2122\u00AE",
+                             "K\u00F6ln \u00C4-1", "A\u0081B\u008DC",    "\u008F\u0090\u009D"};
+    constexpr int kModels = 6;
     std::string bytes;
     const auto text = [&bytes](const std::string& value) {
         bytes += static_cast<char>(value.size());
@@ -315,14 +320,14 @@ TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndS
     const double factor = 10;
     bytes.append(reinterpret_cast<const char*>(&factor), sizeof factor);
     for (int slot = 0; slot < 8; ++slot) {
-        text(slot < 4 ? models[slot] : std::string());
+        text(slot < kModels ? models[slot] : std::string());
         zeros(22 * 8 + 4);
     }
     std::ofstream(file("older.dst").toStdString(), std::ios::binary) << bytes;
 
     prompts_->AnswerFile(file("older.dst"));
     trigger("mnuFile1");
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kModels; ++slot) {
         chooseSlot(slot + 1);
         EXPECT_EQ(box("Model")->text(), shown[slot]) << "slot " << slot + 1;
     }
@@ -333,7 +338,7 @@ TEST_F(NoiseDistortionWindowTest, ModelTextsOfAnOlderProgramsFileShowAsTypedAndS
     std::ifstream in(file("saved.dst").toStdString(), std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t at = 2 + std::strlen(DistortionFile::Current) + 8;
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kModels; ++slot) {
         ASSERT_GE(saved.size(), at + 2 + models[slot].size());
         EXPECT_EQ(saved.substr(at + 2, models[slot].size()), models[slot]) << "slot " << slot + 1;
         at += 2 + models[slot].size() + 22 * 8 + 4;
