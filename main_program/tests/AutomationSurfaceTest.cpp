@@ -734,8 +734,9 @@ function assign(statement) {
         ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(reply.errorName(), "Orvdesk.Error.E80041C0D")
             << reply.errorMessage().toStdString();
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_EQ(reply.errorMessage().toStdString(), c.reason.toStdString());
+        }
         EXPECT_EQ(read(), before);
     }
 
