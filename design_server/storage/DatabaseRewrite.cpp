@@ -9,14 +9,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <zemtra/ReplaceTarget.h>
 
+#include <zemtra/WholeFile.h>
+
 #include "FileError.h"
 #include "SaveFailure.h"
+#include "SaveRecord.h"
 #include "SqliteDatabase.h"
+#include "SqliteFileLock.h"
 
 namespace brannoc {
 namespace {
@@ -88,22 +93,6 @@ struct Told {
             result = sqlite3_backup_finish(backup);
         }
     }
-    if (result == SQLITE_OK) {
-        // The new design is in. A second commit that only rewrites the header raises the file's
-        // change counter by two in all: a journal an earlier write of the file left beside another
-        // of its names is then never taken for this write's own (RollbackJournal). Should it
-        // fail, the design is saved all the same.
-        sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(into, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
-            sqlite3_step(read) == SQLITE_ROW) {
-            const std::string again =
-                "PRAGMA user_version = " + std::to_string(sqlite3_column_int(read, 0));
-            sqlite3_finalize(read);
-            read = nullptr;
-            sqlite3_exec(into, again.c_str(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_finalize(read);
-    }
     Told told;
     told.result = result;
     if (result != SQLITE_OK) {
@@ -115,6 +104,24 @@ struct Told {
     sqlite3_close(into);
     [[maybe_unused]] const ssize_t wrote = ::write(channel, &told, sizeof told);
     ::_exit(0);
+}
+
+// The whole file as it is now, read under SQLite's shared lock, so that no write of another
+// program is seen half done, and through SQLite's own file, so that the locks of the program's
+// other connections to it stay held. Nothing when it cannot be read.
+std::optional<std::string> wholeDatabase(const std::filesystem::path& file) {
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
+    sqlite3_file* handle = rc == SQLITE_OK ? SqliteFileLock::FileOf(db.get()) : nullptr;
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    SqliteFileLock lock(handle);
+    if (!lock.Take(SQLITE_LOCK_SHARED)) {
+        return std::nullopt;
+    }
+    return lock.Whole();
 }
 
 enum class Holds { Previous, New, Damaged, Unknown };
@@ -179,6 +186,16 @@ bool RewriteDatabaseInPlace(const std::filesystem::path& made, const std::filesy
         return false;
     }
     const std::string name = "the file " + shown.string();
+    const std::optional<std::string> before = wholeDatabase(file);
+    const zemtra::WholeFile after = zemtra::WholeFile::Read(made);
+    if (!before || !after.Ok()) {
+        RaiseSaveFailure(name + " cannot be written: " +
+                             (after.Ok() ? "it cannot be read" : after.Describe(made)),
+                         EIO);
+    }
+    // Before any page of the file changes: the one proof that a journal this write leaves is the
+    // file's own. Removed when this function ends, the write then committed or rolled back.
+    const SaveRecord record(file, made, *before, after.bytes, shown);
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
         const int error = errno;
