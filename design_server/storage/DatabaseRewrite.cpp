@@ -29,20 +29,40 @@ namespace {
 // How long the write waits for another program that reads or writes the file to let it go.
 constexpr int kBusyMilliseconds = 10'000;
 
+// The file as it is now (its first `length` bytes, or all of it), read under SQLite's shared lock,
+// so that no write of another program is seen half done, and through SQLite's own file: a
+// descriptor of our own, once closed, would let go of the locks of the program's other
+// connections to the file. Nothing when it cannot be read.
+std::optional<std::string> readDatabase(const std::filesystem::path& file,
+                                        std::optional<int> length = std::nullopt) {
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
+    sqlite3_file* handle = rc == SQLITE_OK ? SqliteFileLock::FileOf(db.get()) : nullptr;
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    SqliteFileLock lock(handle);
+    if (!lock.Take(SQLITE_LOCK_SHARED)) {
+        return std::nullopt;
+    }
+    if (!length) {
+        return lock.Whole();
+    }
+    std::string head(static_cast<std::size_t>(*length), '\0');
+    if (handle->pMethods->xRead(handle, head.data(), *length, 0) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    return head;
+}
+
 // The file's first 100 bytes: SQLite's header, whose change counter and schema cookie every
 // committed write changes, so that it tells the old database from the new one. Nothing when the
 // file is no SQLite database.
 std::optional<std::string> headerOf(const std::filesystem::path& file) {
     static constexpr char kMagic[] = "SQLite format 3";
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::string header(100, '\0');
-    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
-    ::close(fd);
-    if (got != static_cast<ssize_t>(header.size()) ||
-        std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+    std::optional<std::string> header = readDatabase(file, 100);
+    if (!header || std::memcmp(header->data(), kMagic, sizeof kMagic) != 0) {
         return std::nullopt;
     }
     return header;
@@ -104,24 +124,6 @@ struct Told {
     sqlite3_close(into);
     [[maybe_unused]] const ssize_t wrote = ::write(channel, &told, sizeof told);
     ::_exit(0);
-}
-
-// The whole file as it is now, read under SQLite's shared lock, so that no write of another
-// program is seen half done, and through SQLite's own file, so that the locks of the program's
-// other connections to it stay held. Nothing when it cannot be read.
-std::optional<std::string> wholeDatabase(const std::filesystem::path& file) {
-    sqlite3* opened = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
-    sqlite3_file* handle = rc == SQLITE_OK ? SqliteFileLock::FileOf(db.get()) : nullptr;
-    if (handle == nullptr) {
-        return std::nullopt;
-    }
-    SqliteFileLock lock(handle);
-    if (!lock.Take(SQLITE_LOCK_SHARED)) {
-        return std::nullopt;
-    }
-    return lock.Whole();
 }
 
 enum class Holds { Previous, New, Damaged, Unknown };
@@ -186,7 +188,7 @@ bool RewriteDatabaseInPlace(const std::filesystem::path& made, const std::filesy
         return false;
     }
     const std::string name = "the file " + shown.string();
-    const std::optional<std::string> before = wholeDatabase(file);
+    const std::optional<std::string> before = readDatabase(file);
     const zemtra::WholeFile after = zemtra::WholeFile::Read(made);
     if (!before || !after.Ok()) {
         RaiseSaveFailure(name + " cannot be written: " +

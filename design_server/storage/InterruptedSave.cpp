@@ -134,10 +134,17 @@ class PrivateFolder {
   public:
     PrivateFolder() {
         std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "orvane-journal-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        const std::filesystem::path chosen = std::filesystem::temp_directory_path(error);
+        // A TMPDIR this user may not write (another user's, kept by a program that changed
+        // user) must not leave the design's own journal unproven.
+        for (const std::filesystem::path& place :
+             {error ? std::filesystem::path("/tmp") : chosen, std::filesystem::path("/tmp"),
+              std::filesystem::path("/var/tmp")}) {
+            std::string pattern = (place / "orvane-journal-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) != nullptr) {
+                path_ = pattern;
+                return;
+            }
         }
     }
     ~PrivateFolder() {

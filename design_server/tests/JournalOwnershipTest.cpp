@@ -293,6 +293,15 @@ TEST_F(JournalOwnershipTest, AnotherUsersJournalInAStickyFolderIsLeftAndTheDesig
                           wrong += "told: " + words + "\n";
                       }
                   }
+                  // Saved over, the design would meet the journal at any program's next open.
+                  Workspace saving;
+                  const auto project = saving.ActiveProject();
+                  project->SetName("Saved");
+                  const std::string saved = openedOrWhy([&] { project->Save(design); });
+                  if (saved.find("the journal " + design + "-journal beside it is not its own, "
+                                 "and it cannot be put aside") == std::string::npos) {
+                      wrong += "saved: " + saved + "\n";
+                  }
                   return wrong;
               }),
               "");
