@@ -280,9 +280,7 @@ TEST_F(LinkedDesignSaveTest, AWriteTheDiskRefusesLeavesThePreviousDesignWhole) {
 }
 
 // Another program reading the design for longer than the save waits for it: the save commits
-// nothing, says so, and leaves the previous design whole and nothing of its own beside it. (The
-// reader is this process's own connection, whose lock the save must not let go of by opening and
-// closing the file itself.)
+// nothing, says so, and leaves the previous design whole and nothing of its own beside it.
 TEST_F(LinkedDesignSaveTest, ASaveAReaderHoldsOffSaysSoAndLeavesThePreviousDesignWhole) {
     std::string told;
     {
