@@ -1,29 +1,24 @@
 #include "InterruptedSave.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <fstream>
-#include <string_view>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <automation/Error.h>
 #include <zemtra/ReplaceTarget.h>
-#include <zemtra/WholeFile.h>
 
 #include "../model/ErrorHandler.h"
+#include "JournalPlayback.h"
 #include "SaveRecord.h"
 #include "SqliteDatabase.h"
 #include "SqliteFileLock.h"
@@ -129,76 +124,6 @@ void rollBack(const std::filesystem::path& name) {
     }
 }
 
-// A folder of this process's own in the system's temporary place, removed with what it holds.
-class PrivateFolder {
-  public:
-    PrivateFolder() {
-        std::error_code error;
-        const std::filesystem::path chosen = std::filesystem::temp_directory_path(error);
-        // A TMPDIR this user may not write (another user's, kept by a program that changed
-        // user) must not leave the design's own journal unproven.
-        for (const std::filesystem::path& place :
-             {error ? std::filesystem::path("/tmp") : chosen, std::filesystem::path("/tmp"),
-              std::filesystem::path("/var/tmp")}) {
-            std::string pattern = (place / "orvane-journal-XXXXXX").string();
-            if (::mkdtemp(pattern.data()) != nullptr) {
-                path_ = pattern;
-                return;
-            }
-        }
-    }
-    ~PrivateFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
-// What the file would hold with the journal played back over it: SQLite plays it on a private
-// copy of the two, so that the file itself is not touched. Nothing when no copy can be made or
-// SQLite refuses the journal.
-std::optional<std::string> playedOnCopy(std::string_view now, const std::filesystem::path& journal) {
-    const zemtra::WholeFile pages = zemtra::WholeFile::Read(journal);
-    const PrivateFolder folder;
-    if (!pages.Ok() || folder.Path().empty()) {
-        return std::nullopt;
-    }
-    const std::filesystem::path copy = folder.Path() / "design";
-    if (!writeFile(copy, now) || !writeFile(copy.string() + kJournalEnding, pages.bytes)) {
-        return std::nullopt;
-    }
-    {
-        int rc = SQLITE_OK;
-        const auto db = openForWriting(copy, rc);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
-        }
-        if (rc != SQLITE_OK) {
-            return std::nullopt;
-        }
-    }
-    const zemtra::WholeFile played = zemtra::WholeFile::Read(copy);
-    if (!played.Ok()) {
-        return std::nullopt;
-    }
-    return played.bytes;
-}
-
 enum class Verdict {
     Own,      // an interrupted save of the file proven by its record: played back
     Foreign,  // put aside
@@ -236,7 +161,7 @@ Verdict judge(const std::filesystem::path& name) {
     if (!now) {
         return Verdict::Sqlites;
     }
-    const std::optional<std::string> played = playedOnCopy(*now, journal);
+    const std::optional<std::string> played = PlayedOnCopy(*now, journal);
     if (played && *played == *now) {
         // SQLite would not play it (never marked as one to play), or it puts back nothing.
         return Verdict::Sqlites;
