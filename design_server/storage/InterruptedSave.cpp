@@ -128,6 +128,7 @@ enum class Verdict {
     Own,      // an interrupted save of the file proven by its record: played back
     Foreign,  // put aside
     Sqlites,  // a live writer's, one that changes nothing, or one no decision could be made on
+    Unchecked,  // one no private copy could be made to check: neither played nor put aside
 };
 
 // Whether the journal beside `name` is the file's own. A journal is the file's own only where
@@ -161,7 +162,11 @@ Verdict judge(const std::filesystem::path& name) {
     if (!now) {
         return Verdict::Sqlites;
     }
-    const std::optional<std::string> played = PlayedOnCopy(*now, journal);
+    const Playback playback = PlayedOnCopy(*now, journal);
+    if (!playback.tried) {
+        return Verdict::Unchecked;
+    }
+    const std::optional<std::string>& played = playback.played;
     if (played && *played == *now) {
         // SQLite would not play it (never marked as one to play), or it puts back nothing.
         return Verdict::Sqlites;
@@ -244,7 +249,17 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
     const std::vector<std::filesystem::path> names = namesWithJournal(file);
     for (const auto& name : names) {
         const std::filesystem::path journal = name.string() + kJournalEnding;
-        if (judge(name) == Verdict::Foreign) {
+        const Verdict verdict = judge(name);
+        if (verdict == Verdict::Unchecked) {
+            // Unproven, it may not be played; and it may be the design's own, the only way back
+            // to a whole design, so it is not put aside either.
+            throw automation::Error(
+                sqlite::kErrorBase + SQLITE_CANTOPEN, "SQLite",
+                "a save to it was cut short, and whether its journal " + journal.string() +
+                    " is its own cannot be checked: no private copy of the two can be made in "
+                    "the system's temporary folder");
+        }
+        if (verdict == Verdict::Foreign) {
             const Moved moved = setAside(journal);
             setAsideJournals.push_back(
                 {journal, moved.aside, moved.error != 0 ? zemtra::SystemReason(moved.error) : ""});

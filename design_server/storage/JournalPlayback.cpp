@@ -53,15 +53,15 @@ bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> PlayedOnCopy(std::string_view now, const std::filesystem::path& journal) {
+Playback PlayedOnCopy(std::string_view now, const std::filesystem::path& journal) {
     const zemtra::WholeFile pages = zemtra::WholeFile::Read(journal);
     const PrivateFolder folder;
     if (!pages.Ok() || folder.Path().empty()) {
-        return std::nullopt;
+        return {};
     }
     const std::filesystem::path copy = folder.Path() / "design";
     if (!writeFile(copy, now) || !writeFile(copy.string() + "-journal", pages.bytes)) {
-        return std::nullopt;
+        return {};
     }
     {
         sqlite3* opened = nullptr;
@@ -71,14 +71,14 @@ std::optional<std::string> PlayedOnCopy(std::string_view now, const std::filesys
             rc = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
         }
         if (rc != SQLITE_OK) {
-            return std::nullopt;
+            return {true, std::nullopt};
         }
     }
     const zemtra::WholeFile played = zemtra::WholeFile::Read(copy);
     if (!played.Ok()) {
-        return std::nullopt;
+        return {};
     }
-    return played.bytes;
+    return {true, played.bytes};
 }
 
 }  // namespace brannoc

@@ -1,7 +1,6 @@
 #include "ReplacementFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <random>
