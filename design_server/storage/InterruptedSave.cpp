@@ -127,8 +127,9 @@ void rollBack(const std::filesystem::path& name) {
 enum class Verdict {
     Own,      // an interrupted save of the file proven by its record: played back
     Foreign,  // put aside
-    Sqlites,  // a live writer's, one that changes nothing, or one no decision could be made on
-    Unchecked,  // one no private copy could be made to check: neither played nor put aside
+    Sqlites,    // a live writer's, one that changes nothing, or one of a file only SQLite may read
+    Busy,       // another program holds the file past the wait: left as it is for now
+    Unchecked,  // one that could not be checked: neither played nor put aside
 };
 
 // Whether the journal beside `name` is the file's own. A journal is the file's own only where
@@ -148,8 +149,14 @@ Verdict judge(const std::filesystem::path& name) {
     }
     // Held until the verdict, so that nobody writes, plays or reads the file meanwhile.
     SqliteFileLock lock(handle);
-    if (!lock.Take(SQLITE_LOCK_SHARED) || lock.Written() || !lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
+    if (!lock.Take(SQLITE_LOCK_SHARED)) {
+        return Verdict::Busy;
+    }
+    if (lock.Written()) {
         return Verdict::Sqlites;
+    }
+    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
+        return Verdict::Busy;
     }
     const std::filesystem::path journal = name.string() + kJournalEnding;
     struct stat journalInfo {};
@@ -160,7 +167,7 @@ Verdict judge(const std::filesystem::path& name) {
     }
     const std::optional<std::string> now = lock.Whole();
     if (!now) {
-        return Verdict::Sqlites;
+        return Verdict::Unchecked;
     }
     const Playback playback = PlayedOnCopy(*now, journal);
     if (!playback.tried) {
@@ -256,8 +263,12 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
             throw automation::Error(
                 sqlite::kErrorBase + SQLITE_CANTOPEN, "SQLite",
                 "a save to it was cut short, and whether its journal " + journal.string() +
-                    " is its own cannot be checked: no private copy of the two can be made in "
-                    "the system's temporary folder");
+                    " is its own cannot be checked: the two cannot be read, or no private copy "
+                    "of them can be made in the system's temporary folder");
+        }
+        if (verdict == Verdict::Busy) {
+            // Played by nobody meanwhile: a reader that comes next meets the lock, and says so.
+            continue;
         }
         if (verdict == Verdict::Foreign) {
             const Moved moved = setAside(journal);
