@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -27,16 +28,24 @@ constexpr std::size_t kRecordDigits = 16;
 constexpr std::string_view kRecordFirstLine = "orvane design save record 1";
 constexpr std::string_view kRecordLastLine = "end";
 
-// SHA-256 of each piece, its first 64 bits kept: each piece is only ever compared with the piece
-// at the same place, and a chance match of 64 bits is out of reach.
+// BLAKE2b of each piece, its first 64 bits kept: each piece is only ever compared with the piece
+// at the same place, and a chance match of 64 bits is out of reach. BLAKE2b rather than SHA-256:
+// as strong, and twice as fast where the processor has no SHA instructions, for a save in place
+// hashes the whole design twice.
 std::vector<std::uint64_t> recordPieceHashes(std::string_view bytes, std::uint32_t piece) {
     std::vector<std::uint64_t> hashes;
     hashes.reserve(bytes.size() / piece + 1);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          &EVP_MD_CTX_free);
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
         const std::string_view part = bytes.substr(at, piece);
-        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned char digest[EVP_MAX_MD_SIZE] = {};
         unsigned int length = 0;
-        EVP_Digest(part.data(), part.size(), digest, &length, EVP_sha256(), nullptr);
+        if (context) {
+            EVP_DigestInit_ex(context.get(), EVP_blake2b512(), nullptr);
+            EVP_DigestUpdate(context.get(), part.data(), part.size());
+            EVP_DigestFinal_ex(context.get(), digest, &length);
+        }
         std::uint64_t value = 0;
         for (int i = 0; i < 8; ++i) {
             value = (value << 8) | digest[i];

@@ -14,7 +14,7 @@ namespace brannoc {
 // What a save that writes a design file in place (DatabaseRewrite) records beside the file before
 // it writes a page, and removes once its write is committed or undone: which file it writes
 // (device and inode), what the file held when it began and what it puts there (the length of each
-// and a SHA-256 of every piece of it), and the new design it leaves beside the file meanwhile.
+// and a BLAKE2b hash of every piece of it), and the new design it leaves beside the file meanwhile.
 //
 // SQLite's journal carries nothing that ties it to the file it came from, so a journal beside a
 // design is played back only when such a record proves it the file's own (Proves): nothing else
