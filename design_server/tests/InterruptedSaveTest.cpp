@@ -25,6 +25,7 @@
 #include "../../bench/PlantBuilder.h"
 #include "DesignFileFixture.h"
 #include "InnermostFailure.h"
+#include "KilledSave.h"
 
 namespace brannoc {
 namespace {
@@ -49,7 +50,7 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
         plant::Build(*older, 2'000);
         older->SetName("Before");
         plant::Equip(*project);
-        plant::Build(*project, 3'000);
+        plant::Build(*project, testing::kItemsOfASaveToCatch);
         project->SetName("After");
         older->Save(file);
         fs::create_hard_link(file, other);

@@ -156,7 +156,7 @@ TEST_F(JournalOwnershipTest, ABackupCopiedOverADesignWhoseSaveWasKilledOpensAsTh
     fs::create_hard_link(file, path("linked.dsgn"));
     // Large enough that its save is caught in the middle.
     plant::Equip(*project);
-    plant::Build(*project, 3'000);
+    plant::Build(*project, testing::kItemsOfASaveToCatch);
     ASSERT_TRUE(testing::KillSaveInPlace(*project, file, [&] { copyOver(file, before); }))
         << "ten saves ended before the kill could reach them";
     copyOver(file, bytesOf(backup));
@@ -216,7 +216,7 @@ TEST_F(JournalOwnershipTest, MyKilledSavesJournalIsNotPlayedOverAColleaguesLater
     fs::create_hard_link(mine, shared);
     const std::string before = bytesOf(mine);
     plant::Equip(*project);
-    plant::Build(*project, 3'000);
+    plant::Build(*project, testing::kItemsOfASaveToCatch);
     ASSERT_TRUE(testing::KillSaveInPlace(*project, mine, [&] { copyOver(mine, before); }));
     // The journal's first record is the first page as it was: after the journal's header sector,
     // the page number, then the page, whose change counter is at 24.
@@ -244,7 +244,7 @@ TEST_F(JournalOwnershipTest, ADesignOfSmallPagesWhoseSaveIsKilledOpensWhole) {
     fs::create_hard_link(file, path("linked.dsgn"));
     const std::string before = bytesOf(file);
     plant::Equip(*project);
-    plant::Build(*project, 3'000);
+    plant::Build(*project, testing::kItemsOfASaveToCatch);
     project->SetName("After");
     ASSERT_TRUE(testing::KillSaveInPlace(*project, file, [&] { copyOver(file, before); }));
     const Opened opened = open(file);

@@ -29,6 +29,11 @@ inline void copyOver(const std::string& file, const std::string& bytes) {
     out << bytes;
 }
 
+// Items of a design whose save in place can be caught in the middle even on a machine loaded past
+// its cores: larger than SQLite's page cache, so that the write puts its pages into the file all
+// along rather than in one burst at its commit.
+constexpr long kItemsOfASaveToCatch = 20'000;
+
 // A journal that holds pages of a design's write: more than the header-only write some builds
 // made after a save's commit.
 inline bool holdsPagesOfTheDesign(const std::string& journal) {

@@ -444,7 +444,7 @@ TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnask
     brannoc::Workspace saving;
     const auto larger = saving.ActiveProject();
     plant::Equip(*larger);
-    plant::Build(*larger, 3'000);
+    plant::Build(*larger, brannoc::testing::kItemsOfASaveToCatch);
     ASSERT_TRUE(brannoc::testing::KillSaveInPlace(*larger, file, [&] {
         brannoc::testing::copyOver(file, before);
     })) << "ten saves ended before the kill could reach them";
