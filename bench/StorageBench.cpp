@@ -85,6 +85,25 @@ void BM_SavePlant(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlant)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
 
+// A design with a second name is saved into the file itself, after a record of what it starts
+// from and what it writes (read and hashed whole) is put beside it.
+void BM_SaveLinkedPlant(benchmark::State& state) {
+    auto& p = plantOf(state.range(0));
+    const std::string file = benchFile("linked.dsgn").string();
+    const std::string other = benchFile("linked other.dsgn").string();
+    p.project->Save(file);
+    fs::remove(other);
+    fs::create_hard_link(file, other);
+    for (auto _ : state) {
+        p.project->Save(file);
+    }
+    fs::remove(file);
+    fs::remove(other);
+    state.SetItemsProcessed(state.iterations() * itemCount(p));
+    state.counters["items"] = static_cast<double>(itemCount(p));
+}
+BENCHMARK(BM_SaveLinkedPlant)->Apply(orvane_bench::PlantSizes)->Unit(benchmark::kMillisecond);
+
 void BM_LoadPlant(benchmark::State& state) {
     auto& p = plantOf(state.range(0));
     for (auto _ : state) {

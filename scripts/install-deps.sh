@@ -12,7 +12,7 @@ packages=(
     libsecret-1-dev gnome-keyring
     # The desktop-wide hot key grabs its key on the X server; gdbus drives automation from a shell.
     libxcb1-dev libglib2.0-bin
-    libcurl4-openssl-dev zlib1g-dev
+    libcurl4-openssl-dev libssl-dev zlib1g-dev
     # The branch sheets export spreadsheets through libxlsxwriter.
     libxlsxwriter-dev
     # Level graphs and map statistics charts.

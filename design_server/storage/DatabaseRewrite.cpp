@@ -9,14 +9,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <zemtra/ReplaceTarget.h>
 
+#include <zemtra/WholeFile.h>
+
 #include "FileError.h"
 #include "SaveFailure.h"
+#include "SaveRecord.h"
 #include "SqliteDatabase.h"
+#include "SqliteFileLock.h"
 
 namespace brannoc {
 namespace {
@@ -24,20 +29,40 @@ namespace {
 // How long the write waits for another program that reads or writes the file to let it go.
 constexpr int kBusyMilliseconds = 10'000;
 
+// The file as it is now (its first `length` bytes, or all of it), read under SQLite's shared lock,
+// so that no write of another program is seen half done, and through SQLite's own file: a
+// descriptor of our own, once closed, would let go of the locks of the program's other
+// connections to the file. Nothing when it cannot be read.
+std::optional<std::string> readDatabase(const std::filesystem::path& file,
+                                        std::optional<int> length = std::nullopt) {
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
+    sqlite3_file* handle = rc == SQLITE_OK ? SqliteFileLock::FileOf(db.get()) : nullptr;
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    SqliteFileLock lock(handle);
+    if (!lock.Take(SQLITE_LOCK_SHARED)) {
+        return std::nullopt;
+    }
+    if (!length) {
+        return lock.Whole();
+    }
+    std::string head(static_cast<std::size_t>(*length), '\0');
+    if (handle->pMethods->xRead(handle, head.data(), *length, 0) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    return head;
+}
+
 // The file's first 100 bytes: SQLite's header, whose change counter and schema cookie every
 // committed write changes, so that it tells the old database from the new one. Nothing when the
 // file is no SQLite database.
 std::optional<std::string> headerOf(const std::filesystem::path& file) {
     static constexpr char kMagic[] = "SQLite format 3";
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::string header(100, '\0');
-    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
-    ::close(fd);
-    if (got != static_cast<ssize_t>(header.size()) ||
-        std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+    std::optional<std::string> header = readDatabase(file, 100);
+    if (!header || std::memcmp(header->data(), kMagic, sizeof kMagic) != 0) {
         return std::nullopt;
     }
     return header;
@@ -87,22 +112,6 @@ struct Told {
             sqlite3_backup_step(backup, -1);
             result = sqlite3_backup_finish(backup);
         }
-    }
-    if (result == SQLITE_OK) {
-        // The new design is in. A second commit that only rewrites the header raises the file's
-        // change counter by two in all: a journal an earlier write of the file left beside another
-        // of its names is then never taken for this write's own (RollbackJournal). Should it
-        // fail, the design is saved all the same.
-        sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(into, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
-            sqlite3_step(read) == SQLITE_ROW) {
-            const std::string again =
-                "PRAGMA user_version = " + std::to_string(sqlite3_column_int(read, 0));
-            sqlite3_finalize(read);
-            read = nullptr;
-            sqlite3_exec(into, again.c_str(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_finalize(read);
     }
     Told told;
     told.result = result;
@@ -179,6 +188,16 @@ bool RewriteDatabaseInPlace(const std::filesystem::path& made, const std::filesy
         return false;
     }
     const std::string name = "the file " + shown.string();
+    const std::optional<std::string> before = readDatabase(file);
+    const zemtra::WholeFile after = zemtra::WholeFile::Read(made);
+    if (!before || !after.Ok()) {
+        RaiseSaveFailure(name + " cannot be written: " +
+                             (after.Ok() ? "it cannot be read" : after.Describe(made)),
+                         EIO);
+    }
+    // Before any page of the file changes: the one proof that a journal this write leaves is the
+    // file's own. Removed when this function ends, the write then committed or rolled back.
+    const SaveRecord record(file, made, *before, after.bytes, shown);
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
         const int error = errno;

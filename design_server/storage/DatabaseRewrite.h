@@ -12,6 +12,11 @@ namespace brannoc {
 // whole old database or, once the transaction commits, the whole new one; a write cut short is
 // rolled back from the journal by the next program that opens the file by that name.
 //
+// Before it writes a page, the write records beside the file which file it writes, what it
+// begins from and what it puts there (SaveRecord), and removes the record once it is committed
+// or rolled back: a journal beside a design is played back only where such a record proves it the
+// file's own (RestoreInterruptedSave).
+//
 // Only a program opening the file by the name the journal sits beside finds it, so the write is
 // never left cut short where it can be helped. It runs in a short-lived child process in a
 // session of its own that ignores the signals a user or a desktop sends to end a program, so a

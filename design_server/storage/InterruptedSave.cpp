@@ -1,26 +1,27 @@
 #include "InterruptedSave.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <automation/Error.h>
 #include <zemtra/ReplaceTarget.h>
 
 #include "../model/ErrorHandler.h"
-#include "RollbackJournal.h"
+#include "JournalPlayback.h"
+#include "SaveRecord.h"
 #include "SqliteDatabase.h"
+#include "SqliteFileLock.h"
 
 namespace brannoc {
 namespace {
@@ -29,7 +30,7 @@ constexpr const char* kJournalEnding = "-journal";
 
 // Another reader or a live writer of the file may hold its lock for a moment; a journal that a
 // live writer holds is no interrupted save, and SQLite leaves it alone once the lock is free.
-constexpr int kRollbackWaitMilliseconds = 10'000;
+constexpr int kRollbackWaitMilliseconds = SqliteFileLock::kWaitMilliseconds;
 
 bool journalHoldsPages(const std::filesystem::path& journal) {
     struct stat info {};
@@ -123,112 +124,101 @@ void rollBack(const std::filesystem::path& name) {
     }
 }
 
-// The file's lock as SQLite takes it, through SQLite's own file of the connection: SQLite keeps
-// the locks of all its connections to one file in the process together, which a lock of our own
-// on another descriptor would undo when it closed. Held from SHARED to EXCLUSIVE the way SQLite
-// holds it while it plays a journal back, so that no other program plays, writes or reads the
-// file meanwhile; let go when it ends.
-class FileLock {
-  public:
-    explicit FileLock(sqlite3_file* file) : file_(file) {}
-    ~FileLock() { file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    // False when another program holds the file past the wait.
-    bool Take(int level) {
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kRollbackWaitMilliseconds);
-        for (;;) {
-            const int rc = file_->pMethods->xLock(file_, level);
-            if (rc == SQLITE_OK) {
-                return true;
-            }
-            if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    // A program that holds the reserved lock is writing the file, and the journal is its own.
-    bool Written() const {
-        int reserved = 0;
-        return file_->pMethods->xCheckReservedLock(file_, &reserved) != SQLITE_OK || reserved != 0;
-    }
-    // The first `length` bytes of the file, fewer where it is shorter.
-    std::string Head(std::uint32_t length) const {
-        std::string bytes(length, '\0');
-        const int rc = file_->pMethods->xRead(file_, bytes.data(), static_cast<int>(length), 0);
-        if (rc == SQLITE_OK) {
-            return bytes;
-        }
-        if (rc == SQLITE_IOERR_SHORT_READ) {
-            sqlite3_int64 size = 0;
-            file_->pMethods->xFileSize(file_, &size);
-            bytes.resize(static_cast<std::size_t>(std::min<sqlite3_int64>(size, length)));
-            return bytes;
-        }
-        return {};
-    }
-
-  private:
-    sqlite3_file* file_;
+enum class Verdict {
+    Own,      // an interrupted save of the file proven by its record: played back
+    Foreign,  // put aside
+    Sqlites,    // a live writer's, one that changes nothing, or one of a file only SQLite may read
+    Busy,       // another program holds the file past the wait: left as it is for now
+    Unchecked,  // one that could not be checked: neither played nor put aside
 };
 
+// Whether the journal beside `name` is the file's own. A journal is the file's own only where
+// the record of an interrupted save of this very file, by the journal's owner, proves it
+// (SaveRecord); guessing from what the journal holds has failed more than once: a backup copied
+// over the file, a colleague's save through another of its names, a crafted journal.
+Verdict judge(const std::filesystem::path& name) {
+    int rc = SQLITE_OK;
+    const auto db = openForWriting(name, rc);
+    // A file only SQLite may read can have no journal put back or aside: rollBack says why.
+    if (rc != SQLITE_OK || sqlite3_db_readonly(db.get(), "main") != 0) {
+        return Verdict::Sqlites;
+    }
+    sqlite3_file* handle = SqliteFileLock::FileOf(db.get());
+    if (handle == nullptr) {
+        return Verdict::Sqlites;
+    }
+    // Held until the verdict, so that nobody writes, plays or reads the file meanwhile.
+    SqliteFileLock lock(handle);
+    if (!lock.Take(SQLITE_LOCK_SHARED)) {
+        return Verdict::Busy;
+    }
+    if (lock.Written()) {
+        return Verdict::Sqlites;
+    }
+    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
+        return Verdict::Busy;
+    }
+    const std::filesystem::path journal = name.string() + kJournalEnding;
+    struct stat journalInfo {};
+    struct stat fileInfo {};
+    if (!journalHoldsPages(journal) || ::stat(journal.c_str(), &journalInfo) != 0 ||
+        ::stat(name.c_str(), &fileInfo) != 0) {
+        return Verdict::Sqlites;
+    }
+    const std::optional<std::string> now = lock.Whole();
+    if (!now) {
+        return Verdict::Unchecked;
+    }
+    const Playback playback = PlayedOnCopy(*now, journal);
+    if (!playback.tried) {
+        return Verdict::Unchecked;
+    }
+    const std::optional<std::string>& played = playback.played;
+    if (played && *played == *now) {
+        // SQLite would not play it (never marked as one to play), or it puts back nothing.
+        return Verdict::Sqlites;
+    }
+    for (const auto& record : SaveRecord::Beside(name)) {
+        const SaveRecordContents& c = record.contents;
+        if (played && record.owner == journalInfo.st_uid && c.device == fileInfo.st_dev &&
+            c.inode == fileInfo.st_ino && c.Proves(*now, *played)) {
+            return Verdict::Own;
+        }
+    }
+    return Verdict::Foreign;
+}
+
 // Renames the journal beside the file where SQLite never looks for one, taking no name that is
-// already there; the new name.
-std::filesystem::path setAside(const std::filesystem::path& journal,
-                               const std::filesystem::path& name) {
+// already there. The new name, or the system's reason why it may not be moved.
+struct Moved {
+    std::filesystem::path aside;
+    int error = 0;
+};
+Moved setAside(const std::filesystem::path& journal) {
     for (int number = 1; number < 100; ++number) {
         std::string aside = journal.string() + ".set-aside";
         if (number > 1) {
             aside += "-" + std::to_string(number);
         }
-        if (::link(journal.c_str(), aside.c_str()) == 0) {
-            ::unlink(journal.c_str());
-            return aside;
+        int rc = ::renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            // A file system that cannot rename without replacing: a second name, then the first
+            // one gone, and the second taken back where the first may not go.
+            rc = ::link(journal.c_str(), aside.c_str());
+            if (rc == 0 && ::unlink(journal.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(aside.c_str());
+                return {{}, error};
+            }
+        }
+        if (rc == 0) {
+            return {aside, 0};
         }
         if (errno != EEXIST) {
-            const int error = errno;
-            throw automation::Error(
-                sqlite::kErrorBase + SQLITE_CANTOPEN, "SQLite",
-                "the journal " + journal.string() + " beside it is no interrupted save of " +
-                    name.string() + ", and it cannot be put aside (" + zemtra::SystemReason(error) +
-                    ")");
+            return {{}, errno};
         }
     }
-    throw automation::Error(sqlite::kErrorBase + SQLITE_CANTOPEN, "SQLite",
-                            "the journal " + journal.string() + " beside it is no interrupted save "
-                            "of " + name.string() + ", and it cannot be put aside (too many "
-                            "journals are put aside beside it already)");
-}
-
-// Puts the journal beside `name` aside when it is not the file's own; its new name when it did.
-// A journal that is the file's own, that a live writer holds, or that SQLite would not play
-// anyway stays for SQLite.
-std::optional<std::filesystem::path> setAsideIfForeign(const std::filesystem::path& name) {
-    int rc = SQLITE_OK;
-    const auto db = openForWriting(name, rc);
-    sqlite3_file* file = nullptr;
-    // A file only SQLite may read can have no journal put back or aside: rollBack says why.
-    if (rc != SQLITE_OK || sqlite3_db_readonly(db.get(), "main") != 0 ||
-        sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        file == nullptr || file->pMethods == nullptr) {
-        return std::nullopt;
-    }
-    FileLock lock(file);
-    if (!lock.Take(SQLITE_LOCK_SHARED) || lock.Written() || !lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
-        return std::nullopt;
-    }
-    const std::filesystem::path journal = name.string() + kJournalEnding;
-    if (!journalHoldsPages(journal)) {
-        return std::nullopt;
-    }
-    const auto read = RollbackJournal::Read(journal);
-    if (!read || !read->plays || read->BelongsTo(lock.Head(read->pageSize))) {
-        return std::nullopt;
-    }
-    return setAside(journal, name);
+    return {{}, EEXIST};
 }
 
 // One thread at a time: a reader of the file in one thread would otherwise meet the lock of a
@@ -244,25 +234,66 @@ std::string SetAsideWords(const std::filesystem::path& file,
         words += (words.empty() ? "" : "\n\n") + std::string("The design file ") +
                  file.string() + " had beside it the journal " + each.journal.string() +
                  " of a save that was not its own (of another file, or of this one before it "
-                 "was saved or copied over again), so it was not played back over the design. "
-                 "The journal is put aside as " +
-                 each.aside.string() + ", and the file is open as it is on disk.";
+                 "was saved or copied over again), so it was not played back over the design. " +
+                 (each.aside.empty()
+                      ? "The journal cannot be put aside (" + each.why +
+                            "), so it stays where it is, and the file is open as it is on disk, "
+                            "read-only."
+                      : "The journal is put aside as " + each.aside.string() +
+                            ", and the file is open as it is on disk.");
     }
     return words;
+}
+
+bool LeftInPlace(const std::vector<SetAsideJournal>& setAside) {
+    return std::any_of(setAside.begin(), setAside.end(),
+                       [](const SetAsideJournal& each) { return each.aside.empty(); });
 }
 
 std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path& file) {
     const std::lock_guard<std::mutex> turn(restoring);
     std::vector<SetAsideJournal> setAsideJournals;
-    for (const auto& name : namesWithJournal(file)) {
-        if (const auto aside = setAsideIfForeign(name)) {
-            setAsideJournals.push_back({name.string() + kJournalEnding, *aside});
+    const std::vector<std::filesystem::path> names = namesWithJournal(file);
+    for (const auto& name : names) {
+        const std::filesystem::path journal = name.string() + kJournalEnding;
+        const Verdict verdict = judge(name);
+        if (verdict == Verdict::Unchecked) {
+            // Unproven, it may not be played; and it may be the design's own, the only way back
+            // to a whole design, so it is not put aside either.
+            throw automation::Error(
+                sqlite::kErrorBase + SQLITE_CANTOPEN, "SQLite",
+                "a save to it was cut short, and whether its journal " + journal.string() +
+                    " is its own cannot be checked: the two cannot be read, or no private copy "
+                    "of them can be made in the system's temporary folder");
+        }
+        if (verdict == Verdict::Busy) {
+            // Played by nobody meanwhile: a reader that comes next meets the lock, and says so.
+            continue;
+        }
+        if (verdict == Verdict::Foreign) {
+            const Moved moved = setAside(journal);
+            setAsideJournals.push_back(
+                {journal, moved.aside, moved.error != 0 ? zemtra::SystemReason(moved.error) : ""});
             ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
                                      "Brannoc.DesignDB.RestoreInterruptedSave",
                                      SetAsideWords(file, {setAsideJournals.back()}));
             continue;
         }
         rollBack(name);
+    }
+    // Records of saves whose journal is dealt with, played back or put aside, and of saves killed
+    // before they wrote a page or after they committed, tell nothing any more.
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error) {
+        real = file;
+    }
+    std::vector<std::filesystem::path> settled = names;
+    settled.push_back(real);
+    for (const auto& name : settled) {
+        if (!journalHoldsPages(name.string() + kJournalEnding)) {
+            SaveRecord::RemoveSettled(name);
+        }
     }
     return setAsideJournals;
 }

@@ -10,8 +10,14 @@ namespace brannoc {
 // SQLite never plays it over the file.
 struct SetAsideJournal {
     std::filesystem::path journal;  // where it lay
-    std::filesystem::path aside;    // where it lies now
+    std::filesystem::path aside;    // where it lies now; empty when it could not be moved
+    std::string why;                // the system's reason it could not be moved
 };
+
+// Whether a journal beside the file could not be moved out of SQLite's way (another user's, in a
+// folder where only its owner may move it): the file is then read only as it is on disk, with
+// SQLite told that nothing changes it, so that the journal is never played.
+bool LeftInPlace(const std::vector<SetAsideJournal>& setAside);
 
 // What the designer is told of journals put aside beside `file`: empty for none.
 std::string SetAsideWords(const std::filesystem::path& file,
@@ -28,15 +34,19 @@ std::string SetAsideWords(const std::filesystem::path& file,
 // journal is not opened at all. The journal sits beside the name the save used, so it is
 // looked for beside `file` and beside its other names in the same folder.
 //
-// Only the file's own journal is played: one another file's write left, or one a write of this
-// file left before the file was written again or replaced by a copy, would put pages of another
-// design over it. Such a journal is renamed to "<journal>.set-aside" (or "…set-aside-2" and on),
-// the file is left as it is, and the journals put aside are returned and logged.
+// Only the file's own journal is played: one that a save of this program left, proven by the
+// record that save wrote beside the file before it changed a page (SaveRecord), with the file
+// written by no one since. Any other journal (another file's, one from before the file was
+// written again or replaced by a copy, one another program or a person made) is renamed to
+// "<journal>.set-aside" (or "…set-aside-2" and on, never over a file that is there), the file is
+// left as it is, and the journals put aside are returned and logged. One that may not be renamed
+// stays where it is and is returned with an empty `aside`: readers then read the file as it is on
+// disk (LeftInPlace). The records of saves that are settled are removed.
 //
 // Raises an automation error numbered as SQLite's own (sqlite::kErrorBase plus its result code)
 // when SQLite cannot put the design back, for the file, its journal or their folder may not be
 // written; the words say so and name the journal, which stays beside the file for an open where
-// it may be written; and when a journal that is not the file's own cannot be put aside.
+// it may be written.
 //
 // Callers in several threads take turns, so that none reads the file while another puts it back.
 std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path& file);

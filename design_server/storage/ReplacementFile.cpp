@@ -1,6 +1,10 @@
 #include "ReplacementFile.h"
 
-#include <cctype>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <random>
+#include <string_view>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -19,6 +23,7 @@
 #include "FileError.h"
 #include "InterruptedSave.h"
 #include "SaveFailure.h"
+#include "SaveRecord.h"
 
 namespace brannoc {
 namespace {
@@ -62,70 +67,93 @@ std::optional<int> syncPath(const std::filesystem::path& path, int flags) {
     return std::nullopt;
 }
 
-// The name mkstemp gives the temporary files of `target`: "." + name + "." + six characters.
-std::string temporaryPrefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".";
-}
+// The hidden files a save puts beside its target: "." + the target's name (cut where it would take
+// all the room a name has) + ".orvane-save-" + sixteen hexadecimal digits. No other program
+// makes such a name (rsync, for one, adds six letters and digits to the same "." + name + ".").
+constexpr std::string_view kOwnMark = ".orvane-save-";
+constexpr std::size_t kUniqueDigits = 16;
+constexpr std::string_view kJournal = "-journal";
 
-constexpr std::size_t kUniqueLength = 6;
-constexpr const char* kJournal = "-journal";
+std::string temporaryPrefix(const std::filesystem::path& target) {
+    const std::size_t room = NAME_MAX - 1 - kOwnMark.size() - kUniqueDigits - kJournal.size();
+    return "." + target.filename().string().substr(0, room) + std::string(kOwnMark);
+}
 
 bool isTemporaryOf(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + kUniqueLength ||
-        name.compare(0, prefix.size(), prefix) != 0) {
+    if (name.size() != prefix.size() + kUniqueDigits || name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// Only a temporary file whose lock can be taken is a leftover: a save that is still running
-// holds the lock on its own, and a killed one released it when it died.
-// `own` is the temporary file of the replacement that asks, if any.
+// A file this user made and no one else holds or shares: a plain file of one name, owned by this
+// user. Open at `fd`.
+bool ownPlainFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+           info.st_uid == ::geteuid();
+}
+
+// What a save's temporary holds: nothing yet, or an SQLite database.
+bool holdsADesignOrNothing(int fd) {
+    static constexpr char kMagic[] = "SQLite format 3";
+    char head[sizeof kMagic] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    return got == 0 || (got == static_cast<ssize_t>(sizeof head) &&
+                        std::memcmp(head, kMagic, sizeof kMagic) == 0);
+}
+
+// Removes what killed saves of `target` left beside it: their temporary files and the engine's
+// journals of those. Only what is recognisably such a save's own goes: the name this program
+// gives it alone, a plain file of one name owned by this user, holding nothing or a database,
+// whose lock can be taken (a save that is still running holds the lock on its own, and a killed
+// one released it when it died), and named by no record of an in-place save whose journal is not
+// yet dealt with (SaveRecord): while that journal is beside the file, the new design in it may be
+// the only whole copy. `own` is the temporary file of the replacement that asks, if any.
 void removeStaleTemporaries(const std::filesystem::path& target, const std::string& own) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string prefix = temporaryPrefix(target);
+    std::vector<std::string> kept;
+    for (const auto& record : SaveRecord::Beside(target)) {
+        kept.push_back(record.contents.leaves);
+    }
     std::error_code error;
     std::vector<std::filesystem::path> journals;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (!own.empty() && (name == own || name == own + kJournal)) {
-            continue;
-        }
-        const std::size_t journal = name.size() - std::strlen(kJournal);
-        if (name.size() > std::strlen(kJournal) &&
-            name.compare(journal, std::string::npos, kJournal) == 0) {
-            if (isTemporaryOf(name.substr(0, journal), prefix)) {
+        if (name.size() > kJournal.size() &&
+            name.compare(name.size() - kJournal.size(), kJournal.size(), kJournal) == 0) {
+            const std::string base = name.substr(0, name.size() - kJournal.size());
+            if (isTemporaryOf(base, prefix) && base != own) {
                 journals.push_back(it->path());
             }
             continue;
         }
-        if (!isTemporaryOf(name, prefix) || !it->is_regular_file(error)) {
+        if (!isTemporaryOf(name, prefix) || name == own ||
+            std::find(kept.begin(), kept.end(), name) != kept.end()) {
             continue;
         }
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) {
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ignored;
-            std::filesystem::remove(it->path(), ignored);
+        if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(it->path().c_str());
         }
         ::close(fd);
     }
     // A journal goes with its temporary file, or alone when that one is gone.
     for (const auto& journal : journals) {
         std::string base = journal.string();
-        base.resize(base.size() - std::strlen(kJournal));
-        std::error_code ignored;
-        if (!std::filesystem::exists(base, ignored)) {
-            std::filesystem::remove(journal, ignored);
+        base.resize(base.size() - kJournal.size());
+        struct stat info {};
+        if (::lstat(base.c_str(), &info) != 0 && errno == ENOENT &&
+            ::lstat(journal.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_nlink == 1 && info.st_uid == ::geteuid()) {
+            ::unlink(journal.c_str());
         }
     }
 }
@@ -136,9 +164,18 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
     : requested_(target), target_(resolve(target).path) {
     const std::filesystem::path folder =
         target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-    for (;;) {
-        std::string pattern = (folder / (temporaryPrefix(target_) + "XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
+    std::random_device random;
+    const std::string prefix = temporaryPrefix(target_);
+    for (int attempt = 0;; ++attempt) {
+        char unique[kUniqueDigits + 1];
+        std::snprintf(unique, sizeof unique, "%08x%08x", static_cast<unsigned>(random()),
+                      static_cast<unsigned>(random()));
+        const std::filesystem::path name = folder / (prefix + unique);
+        const int fd =
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST && attempt < 100) {
+            continue;
+        }
         if (fd < 0) {
             const int error = errno;
             RaiseSaveFailure("the file " + requested_.string() +
@@ -154,7 +191,7 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
             continue;
         }
         lockFd_ = fd;
-        temporary_ = pattern;
+        temporary_ = name;
         break;
     }
     removeStaleTemporaries(target_, temporary_.filename().string());
@@ -177,7 +214,7 @@ ReplacementFile::~ReplacementFile() {
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
         // The engine's journal of an interrupted write, if one was left.
-        std::filesystem::remove(temporary_.string() + kJournal, ignored);
+        std::filesystem::remove(temporary_.string() + std::string(kJournal), ignored);
     }
     ::close(lockFd_);
 }
@@ -243,7 +280,20 @@ void ReplacementFile::Replace() {
         // Rolled back now, while they still belong to the file, it is gone before the file
         // changes.
         try {
-            RestoreInterruptedSave(target_);
+            const auto setAside = RestoreInterruptedSave(target_);
+            for (const auto& each : setAside) {
+                if (each.aside.empty()) {
+                    // Any program of SQLite's would play it over the new design.
+                    RaiseSaveFailure("the file " + requested_.string() +
+                                         " cannot be written: the journal " +
+                                         each.journal.string() +
+                                         " beside it is not its own, and it cannot be put aside (" +
+                                         each.why + ")",
+                                     EPERM);
+                }
+            }
+        } catch (const FileError&) {
+            throw;
         } catch (const automation::Error& error) {
             RaiseSaveFailure(
                 "the file " + requested_.string() + " cannot be written: " + error.Description(),

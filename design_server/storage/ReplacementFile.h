@@ -19,9 +19,10 @@ namespace brannoc {
 // every name reads it and none ever reads half of it (RewriteDatabaseInPlace); any other file
 // with other names is rewritten in place as the shared file writer does it.
 //
-// A process killed while it builds one leaves its temporary file behind. Each replacement holds
-// a lock on its own temporary file while it lives, and removes the unlocked temporary files
-// that earlier replacements of the same target left; files of other targets stay.
+// A process killed while it builds one leaves its temporary file behind, under a name no other
+// program makes. Each replacement holds a lock on its own temporary file while it lives, and
+// removes the temporary files that killed replacements of the same target left, and only those
+// that are recognisably such (see removeStaleTemporaries); anything else beside the target stays.
 class ReplacementFile {
   public:
     explicit ReplacementFile(const std::filesystem::path& target);

@@ -1,5 +1,7 @@
 #include "SqliteDatabase.h"
 
+#include <cstdio>
+
 #include <sqlite3.h>
 
 #include <automation/Error.h>
@@ -32,8 +34,26 @@ Database::Database(const std::filesystem::path& file, Mode mode) {
         case Mode::Create:
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
+        case Mode::AsOnDisk:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            break;
     }
-    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    std::string name = file.string();
+    if (mode == Mode::AsOnDisk) {
+        // A URI, in which only these characters of a path mean something else.
+        std::string uri = "file:";
+        for (const char c : name) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                uri += escaped;
+            } else {
+                uri += c;
+            }
+        }
+        name = uri + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);

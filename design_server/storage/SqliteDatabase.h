@@ -20,7 +20,9 @@ class Statement;
 // One open database file. Foreign keys are enforced on every connection.
 class Database {
   public:
-    enum class Mode { ReadOnly, ReadWrite, Create };
+    // AsOnDisk: read-only, and SQLite told that nothing changes the file, so that it neither
+    // takes a lock nor plays a journal beside it back.
+    enum class Mode { ReadOnly, ReadWrite, Create, AsOnDisk };
 
     Database(const std::filesystem::path& file, Mode mode);
     ~Database();

@@ -26,7 +26,6 @@
 #include "OldProjectReader.h"
 #include "OutsideDatabase.h"
 #include "ReplacementFile.h"
-#include "RollbackJournal.h"
 #include "SqliteDatabase.h"
 
 namespace brannoc {
@@ -138,10 +137,6 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
         }
         writeDesign(*project, branch);
         CloseDB();
-        if (!StartChangeCounterAtRandom(replacement.Path())) {
-            throw automation::Error(orvdErrorWritingDatabase, kSource,
-                                    "The new design cannot be written beside the file");
-        }
         replacement.Replace();
         project->StatusProgressIncrement();
         // Only a complete file on disk makes the project clean and names its file.

@@ -138,23 +138,64 @@ TEST_F(DesignDBSaveTest, SavingOntoADesignReplacesItAndKeepsItsPermissions) {
     EXPECT_EQ(folderEntries(), Texts{"plan.dsgn"});
 }
 
-// The previous design must survive any failed save whole, and nothing may be left behind.
 // Saves killed before they ended leave their temporary files; the next save of the same design
-// removes them, but not those of a save still running (it holds a lock) or of other designs.
+// removes them, and nothing else: not a save's that still runs (it holds a lock), not another
+// design's, not rsync's (the same "." + name + "." and six letters and digits) nor a user's file
+// of that shape, and nothing of our name that this user's saves cannot have left.
 TEST_F(DesignDBSaveTest, ASaveRemovesTheLeftoverTemporariesOfItsOwnTargetOnly) {
     const std::string file = path("plan.dsgn");
-    for (const char* name : {".plan.dsgn.a1B2c3", ".plan.dsgn.a1B2c3-journal", ".plan.dsgn.zz9999",
-                             ".plan.dsgn.Orph4n-journal", ".plan.dsgn.RUNNIN", ".other.dsgn.a1B2c3",
-                             ".plan.dsgn.short", ".plan.dsgn.toolong1", "plan.dsgn.a1B2c3"}) {
-        std::ofstream(path(name)) << "left";
+    const std::string ours = ".plan.dsgn.orvane-save-";
+    const std::string database = "SQLite format 3";
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool removed;
+    } files[] = {
+        {ours + "0123456789abcdef", database + '\0' + "pages", true},
+        {ours + "0123456789abcdef-journal", "journal", true},
+        {ours + "00000000ffffffff", "", true},
+        {ours + "fedcba9876543210-journal", "orphan journal", true},
+        {ours + "1111111111111111", "a note that is no design", false},
+        {ours + "RUNNING000000000", database, false},
+        {ours + "0123456789abcde", database, false},
+        {".other.dsgn.orvane-save-0123456789abcdef", database, false},
+        {".plan.dsgn.a1B2c3", database, false},
+        {".plan.dsgn.backup", database, false},
+        {"plan.dsgn.a1B2c3", "", false},
+    };
+    for (const auto& f : files) {
+        std::ofstream(path(f.name), std::ios::binary) << f.bytes;
     }
-    const int running = ::open(path(".plan.dsgn.RUNNIN").c_str(), O_RDONLY);
-    ASSERT_GE(running, 0);
-    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    // Ours by its name, yet not this user's saves' own: one still running, one with a second
+    // name, one that is a link, and (where the tests may give files away) another user's.
+    const std::string running = ours + "2222222222222222";
+    const std::string linked = ours + "3333333333333333";
+    const std::string link = ours + "4444444444444444";
+    const std::string others = ours + "5555555555555555";
+    for (const auto& name : {running, linked, others}) {
+        std::ofstream(path(name), std::ios::binary) << database;
+    }
+    fs::create_hard_link(path(linked), path("kept by hand"));
+    fs::create_symlink(path(".plan.dsgn.backup"), path(link));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path(others).c_str(), 65534, 65534), 0);
+    }
+    const int lock = ::open(path(running).c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     project->Save(file);
-    ::close(running);
-    EXPECT_EQ(folderEntries(), (Texts{".other.dsgn.a1B2c3", ".plan.dsgn.RUNNIN", ".plan.dsgn.short",
-                                      ".plan.dsgn.toolong1", "plan.dsgn", "plan.dsgn.a1B2c3"}));
+    ::close(lock);
+    Texts expected{"kept by hand", "plan.dsgn", running, linked, link};
+    if (::geteuid() == 0) {
+        expected.push_back(others);
+    }
+    for (const auto& f : files) {
+        if (!f.removed) {
+            expected.push_back(f.name);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderEntries(), expected);
 }
 
 // A design is a file of the user's like any other: saved through a link into a shared folder,

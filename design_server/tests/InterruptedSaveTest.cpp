@@ -25,6 +25,7 @@
 #include "../../bench/PlantBuilder.h"
 #include "DesignFileFixture.h"
 #include "InnermostFailure.h"
+#include "KilledSave.h"
 
 namespace brannoc {
 namespace {
@@ -49,7 +50,7 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
         plant::Build(*older, 2'000);
         older->SetName("Before");
         plant::Equip(*project);
-        plant::Build(*project, 3'000);
+        plant::Build(*project, testing::kItemsOfASaveToCatch);
         project->SetName("After");
         older->Save(file);
         fs::create_hard_link(file, other);
@@ -185,25 +186,16 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
     std::int32_t oldItems = 0;
 };
 
-// The tester's case: a save in place killed with its writer; and SQLite's own write that had
-// already changed the file. Under either name the design opens as it was, whole.
+// The tester's case: a save in place killed with its writer. Under either name the design opens
+// as it was, whole.
 TEST_F(InterruptedSaveTest, ADesignLeftByAKilledSaveOpensWholeAsTheDesignBeforeIt) {
-    const struct {
-        const char* how;
-        std::function<void()> leave;
-    } ways[] = {
-        {"program and writer killed", [this] { leaveJournalOfKilledSave(); }},
-        {"half-written file", [this] { leaveJournalOfHalfWrittenFile(); }},
-    };
-    for (const auto& way : ways) {
-        for (const std::string& name : {file, other}) {
-            SCOPED_TRACE(std::string(way.how) + ", opened as " + name);
-            way.leave();
-            if (HasFatalFailure()) {
-                return;
-            }
-            expectOldDesignWhole(name);
+    for (const std::string& name : {file, other}) {
+        SCOPED_TRACE("opened as " + name);
+        leaveJournalOfKilledSave();
+        if (HasFatalFailure()) {
+            return;
         }
+        expectOldDesignWhole(name);
     }
 }
 
@@ -254,10 +246,7 @@ TEST_F(InterruptedSaveTest, TheDevicesOfADesignLeftByAKilledSaveAreListedAsBefor
     ASSERT_FALSE(before.empty());
     for (const std::string& name : {file, other}) {
         SCOPED_TRACE("listed as " + name);
-        // The devices' pages first, so that the branch items' spill them into the file.
-        leaveJournalOfHalfWrittenFile(
-            "UPDATE Device SET CadItemName = 'half saved';"
-            "UPDATE BranchItem SET ItemName = 'half saved'");
+        leaveJournalOfKilledSave();
         if (HasFatalFailure()) {
             return;
         }
@@ -284,7 +273,10 @@ TEST_F(InterruptedSaveTest, ADesignThatCannotBePutBackSaysWhyAndIsNotCalledDamag
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        leaveJournalOfHalfWrittenFile();
+        leaveJournalOfKilledSave();
+        if (HasFatalFailure()) {
+            return;
+        }
         // Made another user's, who may read the file and its journal and write only what the
         // case allows; the tests may run as the administrator, who may write anything.
         ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
@@ -413,16 +405,24 @@ TEST_F(InterruptedSaveTest, AJournalThatIsNotTheFilesOwnIsPutAsideAndTheFileOpen
 // The program checks a design on a thread of its own while it loads it. Where a killed save left
 // a journal, neither may meet the other putting the file back and be refused as locked.
 TEST_F(InterruptedSaveTest, ADesignLeftByAKilledSaveOpensWhileItIsCheckedEveryTime) {
-    leaveJournalOfHalfWrittenFile();
+    leaveJournalOfKilledSave();
     if (HasFatalFailure()) {
         return;
     }
-    const std::string halfWritten = fileBytes(file);
-    const std::string journalBytes = fileBytes(journal);
+    // What the kill left: the file, its journal, and the save's record that proves it its own.
+    std::vector<std::pair<std::string, std::string>> left;
+    for (const auto& name : folderEntries()) {
+        if (name == "plan.dsgn" || name == "plan.dsgn-journal" ||
+            name.rfind(".plan.dsgn.orvane-record-", 0) == 0) {
+            left.emplace_back(path(name), fileBytes(path(name)));
+        }
+    }
+    ASSERT_EQ(left.size(), 3u);
     for (int open = 1; open <= 100; ++open) {
         SCOPED_TRACE("open " + std::to_string(open));
-        writeBytes(file, halfWritten);
-        writeBytes(journal, journalBytes);
+        for (const auto& [name, bytes] : left) {
+            writeBytes(name, bytes);
+        }
         auto check = std::async(std::launch::async, [this] { return CheckDesignFile(file); });
         Workspace opening;
         const auto opened = opening.ActiveProject();

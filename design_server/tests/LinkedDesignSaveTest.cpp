@@ -279,5 +279,22 @@ TEST_F(LinkedDesignSaveTest, AWriteTheDiskRefusesLeavesThePreviousDesignWhole) {
     EXPECT_EQ(cell(other, "SELECT DesignName FROM Design"), "First!");
 }
 
+// Another program reading the design for longer than the save waits for it: the save commits
+// nothing, says so, and leaves the previous design whole and nothing of its own beside it.
+TEST_F(LinkedDesignSaveTest, ASaveAReaderHoldsOffSaysSoAndLeavesThePreviousDesignWhole) {
+    std::string told;
+    {
+        sqlite::Database reader(other, sqlite::Database::Mode::ReadOnly);
+        reader.Execute("BEGIN; SELECT COUNT(*) FROM BranchItem");
+        told = outcomeOf([&] { project->Save(file); });
+        reader.Execute("COMMIT");
+    }
+    EXPECT_EQ(told, "Path/File access error: the file " + file +
+                        " cannot be written while another program reads or writes it (database is "
+                        "locked); it holds the previous design, whole");
+    EXPECT_EQ(designUnderEveryName(), "old");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"designer's plan.dsgn", "plan.dsgn"}));
+}
+
 }  // namespace
 }  // namespace brannoc

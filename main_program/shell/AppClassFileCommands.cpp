@@ -1,4 +1,5 @@
 // The controller's commands that empty, fill, save and close the project.
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -412,7 +413,10 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         if (const auto storage =
                 std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(project_->DesignDB()))
             for (const auto& journal : storage->JournalsSetAside())
-                setAside.push_back(journal);
+                // One that could not be moved is met again by the load.
+                if (std::none_of(setAside.begin(), setAside.end(),
+                                 [&](const auto& told) { return told.journal == journal.journal; }))
+                    setAside.push_back(journal);
         return brannoc::SetAsideWords(file, setAside);
     };
     if (!append && !import && brannoc::IsDesignDatabase(file)) {

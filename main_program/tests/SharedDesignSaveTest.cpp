@@ -25,6 +25,7 @@
 #include <storage/SqliteDatabase.h>
 #include <zemtra/tests/FileSizeLimit.h>
 
+#include "../../design_server/tests/KilledSave.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
 #include "shell/AutoSave.h"
@@ -433,8 +434,36 @@ TEST_F(SharedDesignSaveTest, ADamagedDesignSaysSoWhenOpenedAndIsNotSavedOverUnas
 // A save in place cut short, its writer killed with the program, leaves the design half written
 // beside SQLite's journal of the old pages. Opened, it is the design as it was before that save,
 // with no box calling it damaged; saved over, it asks nothing, for no other program wrote it.
-// SQLite's write of `file` in place, killed once it has put new pages into the file: only the
-// journal it leaves beside the file makes it whole again.
+TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnasked) {
+    const std::string file = savedDesign("Plant.dsgn", 3);
+    const std::string journal = file + "-journal";
+    // Another name makes the save write the file in place; a large design keeps it writing long
+    // enough for the kill to catch it.
+    fs::create_hard_link(file, Path("Linked.dsgn"));
+    const std::string before = contentOf(file);
+    brannoc::Workspace saving;
+    const auto larger = saving.ActiveProject();
+    plant::Equip(*larger);
+    plant::Build(*larger, brannoc::testing::kItemsOfASaveToCatch);
+    ASSERT_TRUE(brannoc::testing::KillSaveInPlace(*larger, file, [&] {
+        brannoc::testing::copyOver(file, before);
+    })) << "ten saves ended before the kill could reach them";
+
+    auto& a = Start();
+    a.fProjectLoad(file, false);
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
+    EXPECT_EQ(a.ActiveProject()->File(), file);
+    EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
+    EXPECT_FALSE(fs::exists(journal));
+
+    a.CreateNewBranch();
+    EXPECT_TRUE(a.Save("", nullptr));
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
+    EXPECT_EQ(branchesIn(file), 4);
+}
+
+// SQLite's write of `file` in place by another program, killed once it has put new pages into
+// the file: it leaves its journal beside the file.
 void leaveHalfWrittenFile(const std::string& file) {
     const std::string before = contentOf(file);
     const pid_t writer = ::fork();
@@ -454,26 +483,6 @@ void leaveHalfWrittenFile(const std::string& file) {
     ::waitpid(writer, nullptr, 0);
     ASSERT_TRUE(fs::exists(file + "-journal"));
     ASSERT_TRUE(contentOf(file) != before) << "the write put no page into the file";
-}
-
-TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnasked) {
-    const std::string file = savedDesign("Plant.dsgn", 3);
-    const std::string journal = file + "-journal";
-    leaveHalfWrittenFile(file);
-    if (HasFatalFailure())
-        return;
-
-    auto& a = Start();
-    a.fProjectLoad(file, false);
-    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
-    EXPECT_EQ(a.ActiveProject()->File(), file);
-    EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
-    EXPECT_FALSE(fs::exists(journal));
-
-    a.CreateNewBranch();
-    EXPECT_TRUE(a.Save("", nullptr));
-    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
-    EXPECT_EQ(branchesIn(file), 4);
 }
 
 // Another design's journal beside a whole design is not played over it: the design opens as it

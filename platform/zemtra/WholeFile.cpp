@@ -204,9 +204,10 @@ class Temporary {
     int lock_ = -1;
 };
 
-// Removes the hidden files that earlier writes of the target left when they were killed. Only
-// one whose lock can be taken is a leftover: a write still running holds the lock on its own,
-// and the system dropped the lock of a killed one with its process.
+// Removes the hidden files that earlier writes of the target left when they were killed. Only one
+// that is recognisably such a write's is a leftover: the name only these writes make, a plain file
+// of one name owned by this user, whose lock can be taken (a write still running holds the lock on
+// its own, and the system dropped the lock of a killed one with its process).
 void removeLeftovers(const std::filesystem::path& target, const std::string& own) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -222,9 +223,11 @@ void removeLeftovers(const std::filesystem::path& target, const std::string& own
         if (fd < 0) {
             continue;
         }
+        // Only this user's plain file of one name: another user's, or one with a name elsewhere,
+        // was not left by a write of this user's programs.
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+            info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlink(it->path().c_str());
         }
         ::close(fd);

@@ -255,7 +255,8 @@ bool killWritingChild(pid_t writer, int told, std::mt19937& random) {
 
 // Programs killed while they write settings through a link leave their hidden files beside the
 // file the link leads to; the next write removes them all, but for one whose writer still lives
-// (it holds a lock on it) and the files of the user's that only look alike.
+// (it holds a lock on it), the files of the user's that only look alike, and files named as ours
+// that no write of this user's left.
 TEST_F(WholeFileTest, TheNextWriteRemovesWhatKilledWritesLeftButNoLiveWritersFile) {
     const fs::path folder = memoryFolder(folder_);
     fs::remove_all(folder);
@@ -294,6 +295,15 @@ TEST_F(WholeFileTest, TheNextWriteRemovesWhatKilledWritesLeftButNoLiveWritersFil
     }
     writeBytes(folder / "real" / ".settings.ini.orvane-0000dead", "left by a killed write");
     writeBytes(folder / "real" / live, "being written");
+    // Named as ours, yet no write of this user's left them: one with a second name, and (where
+    // the tests may give a file away) another user's.
+    const std::string linked = ".settings.ini.orvane-0000aaaa";
+    const std::string others = ".settings.ini.orvane-0000bbbb";
+    writeBytes(folder / "real" / linked, "kept by hand");
+    fs::create_hard_link(folder / "real" / linked, folder / "real" / "kept by hand");
+    writeBytes(folder / "real" / others, "another user's");
+    const bool given = ::geteuid() == 0 &&
+                       ::chown((folder / "real" / others).c_str(), 65534, 65534) == 0;
     const int running = ::open((folder / "real" / live).c_str(), O_RDONLY);
     ASSERT_GE(running, 0);
     ASSERT_EQ(::flock(running, LOCK_EX), 0);
@@ -304,6 +314,11 @@ TEST_F(WholeFileTest, TheNextWriteRemovesWhatKilledWritesLeftButNoLiveWritersFil
 
     std::vector<std::string> expected = users;
     expected.push_back(live);
+    expected.push_back(linked);
+    expected.push_back("kept by hand");
+    if (given) {
+        expected.push_back(others);
+    }
     expected.push_back("settings.ini");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(folder / "real"), expected);
