@@ -431,6 +431,69 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
     }
 }
 
+// As the designer met it: Trunk open from its bookmark, the cursor at its end, Bookmarks up from
+// Ctrl+K and destroyed from outside a while later; "77" and Return typed a moment after that, and
+// after another moment the main window activated and Ctrl+K pressed again, with nothing else
+// between. Every round, in the one program: the code is in the sheet, Bookmarks comes up again
+// and goes with Escape; at the end Ctrl+S saves every code typed.
+TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedAWhileAfterItCameUpLeavesTheKeysAlive) {
+    {
+        const brannoc::Workspace workspace;
+        const auto project = workspace.ActiveProject();
+        project->Load(plant.string());
+        const auto trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        // Powered, so that no Powering box comes up over the codes typed.
+        for (const char* code : {"+", "*10.1", "150.7", "-4", "150.7"})
+            trunk->AddItem(code);
+        trunk->Item(3)->SetMark(brannoc::orvdMarkUser);
+        trunk->Item(5)->SetMark(brannoc::orvdMarkUser);
+        project->Save((folder / "Marked.dsgn").string());
+    }
+    plant = folder / "Marked.dsgn";
+    launch({QString::fromStdString(plant.string())});
+    const QString main = windowNamed(QStringLiteral("Orvane - [Marked]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+    const QString bookmarks = QStringLiteral("Bookmarks");
+    // Trunk opened from its first bookmark.
+    keys(main, QStringLiteral("ctrl+k"));
+    ASSERT_FALSE(windowNamed(bookmarks).isEmpty()) << "Ctrl+K brought no Bookmarks";
+    xdotool({"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(waitFor([&] { return shownWindow(bookmarks).isEmpty(); }));
+    ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+
+    int typed = 0;
+    for (const int destroyAfterMs : {500, 2000, 1000, 1500, 700, 1200}) {
+        SCOPED_TRACE("destroyed " + std::to_string(destroyAfterMs) + " ms after it came up");
+        xdotool({"key", "--clearmodifiers", "ctrl+End", "ctrl+k"});
+        const QString dialog = windowNamed(bookmarks);
+        ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+K brought no Bookmarks";
+        QTest::qWait(destroyAfterMs);
+        xdotool({"windowclose", dialog});
+        QTest::qWait(kTypingPauseMs);
+        xdotool({"type", "--delay", "80", "77"});
+        xdotool({"key", "Return"});
+        ++typed;
+        QTest::qWait(kTypingPauseMs);
+        xdotool({"windowactivate", "--sync", main});
+        xdotool({"key", "ctrl+k"});
+        const QString again = windowNamed(bookmarks);
+        if (again.isEmpty())
+            keepPicture(QStringLiteral("bookmarks-destroyed-keys-dead"));
+        ASSERT_FALSE(again.isEmpty()) << "Ctrl+K after the destroyed Bookmarks brought nothing";
+        keys(again, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return shownWindow(bookmarks).isEmpty(); }))
+            << "Escape did not close Bookmarks";
+    }
+    const auto written = fs::last_write_time(plant);
+    keys(main, QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(waitFor([&] { return fs::last_write_time(plant) != written; }))
+        << "Ctrl+S did not save";
+    EXPECT_EQ(itemsCoded(plant, "77.7"), typed) << "not every typed code reached the sheet";
+    keys(main, QStringLiteral("alt+F4"));
+    EXPECT_TRUE(endsSoon());
+}
+
 // A log-out (SIGTERM) while a box is up, or while the end enters a half-typed code that is not
 // understood and so brings up its box, ends the program as a log-out does: nobody is there to
 // answer, so the box waits for no one, and the window's place is written.
