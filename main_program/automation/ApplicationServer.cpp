@@ -1,6 +1,8 @@
 #include "ApplicationServer.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <optional>
 
@@ -65,10 +67,33 @@ std::string TemplateFailure(const std::string& file, const std::string& descript
     return "The default template " + file + " could not be read: " + description;
 }
 
-// A box made for no window that came up while no window of the program was in front.
+// A box made for no window that came up while no window of the program was in front, or one
+// opened from such a box.
 bool standsOverNoWindow(const QWidget& box) {
-    return box.parentWidget() == nullptr &&
-           box.property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
+    const QWidget* root = &box;
+    for (int steps = 0; steps < 64 && kallow::OpenerOf(root) != nullptr; ++steps)
+        root = kallow::OpenerOf(root);
+    return qobject_cast<const QDialog*>(root) != nullptr &&
+           root->property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
+}
+
+// How many windows `window` was opened from, directly or through others.
+int openedThrough(const QWidget& window) {
+    int depth = 0;
+    for (const QWidget* w = kallow::OpenerOf(&window); w != nullptr && depth < 64;
+         w = kallow::OpenerOf(w))
+        ++depth;
+    return depth;
+}
+
+// Whether a Quit of `app`, whose main window is `main`, ends `box`. A box belongs to the client
+// whose call showed it, the dialog it was opened from included, whatever window it stands over;
+// a box no call showed is the designer's, and goes with the window it was opened from or shown
+// over, or, standing over no window, with whichever client quits first.
+bool endsWithQuitOf(const QWidget& box, const QObject* app, const QWidget* main) {
+    if (const QObject* client = CallerBoxes::ClientOf(&box))
+        return client == app;
+    return kallow::ShownFrom(&box, main) || standsOverNoWindow(box);
 }
 
 }  // namespace
@@ -505,18 +530,25 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
         // Quit wait.
         auto* app = static_cast<ApplicationObject*>(target);
         QWidget* main = dynamic_cast<QWidget*>(app->Controller().MainForm());
-        bool ended = false;
+        // All that are up now, before any goes: a box hidden with the dialog it was opened
+        // from would no longer count as shown, and stay on the screen running its loop.
+        std::vector<std::pair<int, QPointer<QDialog>>> ending;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QDialog*>(window);
             if (box != nullptr && box->isVisible() &&
                 (box->isModal() ||
                  box->property(kallow::PromptService::kEmulatedModal).toBool()) &&
-                (kallow::ShownFrom(box, main) || CallerBoxes::ShownFor(box, app) ||
-                 standsOverNoWindow(*box))) {
-                box->reject();
-                ended = true;
-            }
+                endsWithQuitOf(*box, app, main))
+                ending.emplace_back(openedThrough(*box), box);
         }
+        // A box opened from another runs its loop inside that one's: the innermost ends first.
+        std::stable_sort(ending.begin(), ending.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [depth, box] : ending) {
+            if (!box.isNull())
+                box->reject();
+        }
+        const bool ended = !ending.empty();
         // What the designer types on for the boxes that went is theirs, not the window's.
         if (ended && main != nullptr)
             app->Controller().MainForm()->QuitComing();

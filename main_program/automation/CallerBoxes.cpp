@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QThread>
 #include <QVariant>
+#include <QWidget>
+
+#include <kallow/WindowFamily.h>
 
 namespace orvdesk {
 namespace {
@@ -31,11 +34,19 @@ CallerBoxes::Call::~Call() {
         QCoreApplication::instance()->removeEventFilter(&boxes_);
 }
 
-bool CallerBoxes::ShownFor(const QWidget* box, const QObject* client) {
-    if (box == nullptr || client == nullptr)
-        return false;
-    const QVariant shownFor = box->property(kShownFor);
-    return shownFor.isValid() && shownFor.value<QPointer<QObject>>().data() == client;
+QObject* CallerBoxes::ClientOf(const QWidget* box) {
+    // A chain of windows is short; the bound only keeps a loop of notes from hanging.
+    int steps = 0;
+    for (const QWidget* w = box; w != nullptr && steps < 64; ++steps) {
+        const QVariant shownFor = w->property(kShownFor);
+        if (shownFor.isValid())
+            return shownFor.value<QPointer<QObject>>().data();
+        const QWidget* next = kallow::OpenerOf(w);
+        if (next == nullptr)
+            next = w->property(kallow::kShownOver).value<QPointer<QWidget>>().data();
+        w = next;
+    }
+    return nullptr;
 }
 
 bool CallerBoxes::eventFilter(QObject* watched, QEvent* event) {

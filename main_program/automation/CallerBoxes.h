@@ -32,8 +32,10 @@ class CallerBoxes : public QObject {
         CallerBoxes& boxes_;
     };
 
-    // Whether a call of `client` put `box` up.
-    static bool ShownFor(const QWidget* box, const QObject* client);
+    // The client whose call put up `box` or the window it was opened from, directly or through
+    // other windows (Qt's own "File not found" over a file dialog a script asked for is that
+    // script's); none for a box of the designer's.
+    static QObject* ClientOf(const QWidget* box);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
