@@ -870,5 +870,139 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
     }
 }
 
+// A design shown with a sheet open by a script; the designer opens another through File > Open,
+// typing its name: the whole name reaches the dialog, and the design opens.
+TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
+    fs::copy_file(plant, folder / "plan.dsgn");
+    struct Case {
+        const char* what;
+        bool sheetFirst;
+        const char* opens;
+    };
+    for (const Case& c : {Case{"sheet opened hidden, File > Open", true, "alt+f o"},
+                          Case{"sheet opened shown, Ctrl+O", false, "ctrl+o"},
+                          Case{"sheet opened hidden, Ctrl+O", true, "ctrl+o"}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
+        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+        result(call(project, "Brannoc.Project", "Load",
+                    {QString::fromStdString(plant.string()), false}));
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
+        const auto showSheet = [&] {
+            result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
+                        {QVariant::fromValue(QDBusObjectPath(branch)), true}));
+        };
+        if (c.sheetFirst)
+            showSheet();
+        set(app, QStringLiteral("Visible"), true);
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        if (!c.sheetFirst)
+            showSheet();
+        ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+
+        // Typed on without waiting for the dialog, as a designer who knows it types.
+        keys(main, QString::fromLatin1(c.opens));
+        xdotool({"type", "--delay", "80", QString::fromStdString((folder / "plan.dsgn").string())});
+        xdotool({"key", "Return"});
+        const bool opened = waitFor(
+            [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
+        if (!opened)
+            keepPicture(QStringLiteral("open-beside-a-scripts-sheet"));
+        EXPECT_TRUE(opened) << "the typed name did not open the design";
+        EXPECT_TRUE(shownWindow(QStringLiteral("Open")).isEmpty()) << "a box or the dialog was left";
+        keepPicture(QStringLiteral("opened-beside-a-scripts-sheet"));
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+// How many windows whose whole name is `name` are shown now.
+int shownWindows(const QString& name) {
+    const QString found = xdotool(
+        {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+    return found.isEmpty() ? 0 : int(found.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// A box belongs to the client whose call showed it, and to the designer otherwise: another
+// script's Quit of its own hidden Application ends neither a hidden script's running macro nor
+// the Open dialog the designer has up in a script's window, with its "File not found" box over
+// it. The Quit of the script whose window it is ends the box and the dialog together, and the
+// program with them.
+TEST_F(ProgramEndBusTest, AScriptsQuitEndsItsOwnBoxesAndNoneOfAnotherClients) {
+    MacroSet macros;
+    macros.functions = {{"Forever", "function Forever() { for (;;) {} }"}};
+    struct Case {
+        const char* what;
+        // The name of the windows up, and how many there are.
+        const char* box;
+        int windows;
+        // Brings them up in the program started for the script `app`.
+        std::function<void(const QString& app)> bringUp;
+    };
+    std::optional<QDBusPendingCall> running;
+    const Case cases[] = {
+        {"a hidden script's macro", "Macro running", 1,
+         [&](const QString& app) {
+             const QString engine =
+                 path(result(call(app, "Orvdesk.Application", "Macros", {1})));
+             QDBusMessage run = QDBusMessage::createMethodCall(
+                 QStringLiteral("Orvdesk.Application"), engine, QStringLiteral("ORVMacro.Macros"),
+                 QStringLiteral("Run"));
+             run.setArguments({0, QStringLiteral("Forever"), QStringList()});
+             running = QDBusConnection::sessionBus().asyncCall(run, 120000);
+         }},
+        {"the designer's Open dialog and its box", "Open", 2,
+         [&](const QString& app) {
+             set(app, QStringLiteral("Visible"), true);
+             const QString main = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+             ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+             keys(main, QStringLiteral("ctrl+o"));
+             const QString open = windowNamed(QStringLiteral("Open"));
+             ASSERT_FALSE(open.isEmpty()) << "Ctrl+O brought no Open dialog";
+             xdotool({"type", "--delay", "50",
+                      QString::fromStdString((folder / "nowhere.dsgn").string())});
+             xdotool({"key", "Return"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        running.reset();
+        WriteMacroSet((user / "Macros1.mdb").string(), macros);
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
+        c.bringUp(app);
+        const QString box = QString::fromLatin1(c.box);
+        ASSERT_TRUE(waitFor([&] { return shownWindows(box) == c.windows; }))
+            << "not every window came up";
+        const QString first = shownWindow(box);
+        ASSERT_TRUE(handledSoFar(first)) << "the program did not answer the window manager";
+
+        anotherScriptQuits();
+        // The first window still answers once the program has read all that came before.
+        EXPECT_TRUE(handledSoFar(first)) << "another script's Quit ended what was not its";
+        keepPicture(QStringLiteral("another-quit-") +
+                    QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
+        EXPECT_EQ(shownWindows(box), c.windows) << "another script's Quit ended what was not its";
+
+        result(call(app, "Orvdesk.Application", "Quit"));
+        const ::testing::AssertionResult ended = endsSoon();
+        EXPECT_TRUE(ended);
+        if (!ended) {
+            keepPicture(QStringLiteral("own-quit-left-") +
+                        QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
+            program.kill();
+            program.waitForFinished();
+        }
+        if (running)
+            running->waitForFinished();
+    }
+}
+
 }  // namespace
 }  // namespace orvdesk
