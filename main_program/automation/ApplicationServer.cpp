@@ -1,8 +1,6 @@
 #include "ApplicationServer.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 #include <filesystem>
 #include <optional>
 
@@ -65,35 +63,6 @@ std::string TemplateFailure(const std::string& file, const std::string& descript
     if (!std::filesystem::exists(file, ignored))
         return "The default template " + file + " is missing: there is no such file.";
     return "The default template " + file + " could not be read: " + description;
-}
-
-// A box made for no window that came up while no window of the program was in front, or one
-// opened from such a box.
-bool standsOverNoWindow(const QWidget& box) {
-    const QWidget* root = &box;
-    for (int steps = 0; steps < 64 && kallow::OpenerOf(root) != nullptr; ++steps)
-        root = kallow::OpenerOf(root);
-    return qobject_cast<const QDialog*>(root) != nullptr &&
-           root->property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
-}
-
-// How many windows `window` was opened from, directly or through others.
-int openedThrough(const QWidget& window) {
-    int depth = 0;
-    for (const QWidget* w = kallow::OpenerOf(&window); w != nullptr && depth < 64;
-         w = kallow::OpenerOf(w))
-        ++depth;
-    return depth;
-}
-
-// Whether a Quit of `app`, whose main window is `main`, ends `box`. A box belongs to the client
-// whose call showed it, the dialog it was opened from included, whatever window it stands over;
-// a box no call showed is the designer's, and goes with the window it was opened from or shown
-// over, or, standing over no window, with whichever client quits first.
-bool endsWithQuitOf(const QWidget& box, const QObject* app, const QWidget* main) {
-    if (const QObject* client = CallerBoxes::ClientOf(&box))
-        return client == app;
-    return kallow::ShownFrom(&box, main) || standsOverNoWindow(box);
 }
 
 }  // namespace
@@ -524,27 +493,21 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
         // the window now would leave the box alone on the screen, keeping the program alive,
         // and return into a window that has gone. The client's boxes are answered as cancelled,
         // and the object quits once their loops have ended: those of its window, those its own
-        // calls put up (its Alert, a macro it runs), whatever window they stand over, and those
-        // that stand over no window (a setting's warning at the start), which no one else ends.
-        // The boxes of other clients' windows are theirs: the loops they run only make this
-        // Quit wait.
+        // calls put up (its Alert, a macro it runs), whatever window they stand over, and the
+        // designer's that stand over no window (a setting's warning at the start) once no other
+        // client's window is shown. The boxes of other clients' calls and windows are theirs:
+        // the loops they run only make this Quit wait.
         auto* app = static_cast<ApplicationObject*>(target);
         QWidget* main = dynamic_cast<QWidget*>(app->Controller().MainForm());
-        // All that are up now, before any goes: a box hidden with the dialog it was opened
-        // from would no longer count as shown, and stay on the screen running its loop.
-        std::vector<std::pair<int, QPointer<QDialog>>> ending;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(window);
-            if (box != nullptr && box->isVisible() &&
-                (box->isModal() ||
-                 box->property(kallow::PromptService::kEmulatedModal).toBool()) &&
-                endsWithQuitOf(*box, app, main))
-                ending.emplace_back(openedThrough(*box), box);
+        bool anotherWindowShown = false;
+        for (const auto& client : server_.objects_) {
+            if (client->released || !client->app || client->root == app)
+                continue;
+            const auto* other = dynamic_cast<const QWidget*>(client->app->MainForm());
+            anotherWindowShown = anotherWindowShown || (other != nullptr && other->isVisible());
         }
-        // A box opened from another runs its loop inside that one's: the innermost ends first.
-        std::stable_sort(ending.begin(), ending.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [depth, box] : ending) {
+        const auto ending = CallerBoxes::EndedByQuitOf(app, main, anotherWindowShown);
+        for (const QPointer<QDialog>& box : ending) {
             if (!box.isNull())
                 box->reject();
         }

@@ -1,5 +1,6 @@
 #include "CallerBoxes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -7,7 +8,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvdesk {
 namespace {
@@ -47,6 +52,57 @@ QObject* CallerBoxes::ClientOf(const QWidget* box) {
         w = next;
     }
     return nullptr;
+}
+
+namespace {
+
+// How many windows `window` was opened from, directly or through others.
+int openedThrough(const QWidget& window) {
+    int depth = 0;
+    for (const QWidget* w = kallow::OpenerOf(&window); w != nullptr && depth < 64;
+         w = kallow::OpenerOf(w))
+        ++depth;
+    return depth;
+}
+
+// A box made for no window that came up while no window of the program was in front, or one
+// opened from such a box.
+bool standsOverNoWindow(const QWidget& box) {
+    const QWidget* root = &box;
+    for (int steps = 0; steps < 64 && kallow::OpenerOf(root) != nullptr; ++steps)
+        root = kallow::OpenerOf(root);
+    return qobject_cast<const QDialog*>(root) != nullptr &&
+           root->property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
+}
+
+}  // namespace
+
+std::vector<QPointer<QDialog>> CallerBoxes::EndedByQuitOf(const QObject* client,
+                                                          const QWidget* main,
+                                                          bool anotherWindowShown) {
+    // All that are up now, before any goes.
+    std::vector<std::pair<int, QPointer<QDialog>>> ending;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QDialog*>(window);
+        if (box == nullptr || !box->isVisible() ||
+            !(box->isModal() || box->property(kallow::PromptService::kEmulatedModal).toBool()))
+            continue;
+        const QObject* shownFor = ClientOf(box);
+        const bool its = shownFor != nullptr
+                             ? shownFor == client
+                             : kallow::ShownFrom(box, main) ||
+                                   (!anotherWindowShown && standsOverNoWindow(*box));
+        if (its)
+            ending.emplace_back(openedThrough(*box), box);
+    }
+    // A box opened from another runs its loop inside that one's: the innermost ends first, or
+    // it would stay on the screen with its loop running when the one below has gone.
+    std::stable_sort(ending.begin(), ending.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<QPointer<QDialog>> boxes;
+    for (auto& [depth, box] : ending)
+        boxes.push_back(std::move(box));
+    return boxes;
 }
 
 bool CallerBoxes::eventFilter(QObject* watched, QEvent* event) {
