@@ -747,6 +747,8 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         freshSettings();
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
+        // Where the dialog opens.
+        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
         const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
         result(call(project, "Brannoc.Project", "Load",
                     {QString::fromStdString(plant.string()), false}));
@@ -873,7 +875,6 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
 // A design shown with a sheet open by a script; the designer opens another through File > Open,
 // typing its name: the whole name reaches the dialog, and the design opens.
 TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
-    fs::copy_file(plant, folder / "plan.dsgn");
     struct Case {
         const char* what;
         bool sheetFirst;
@@ -886,6 +887,8 @@ TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
         freshSettings();
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
+        // Where the dialog opens.
+        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
         const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
         result(call(project, "Brannoc.Project", "Load",
                     {QString::fromStdString(plant.string()), false}));
@@ -907,7 +910,9 @@ TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
 
         // Typed on without waiting for the dialog, as a designer who knows it types.
         keys(main, QString::fromLatin1(c.opens));
-        xdotool({"type", "--delay", "80", QString::fromStdString((folder / "plan.dsgn").string())});
+        const QString open = windowNamed(QStringLiteral("Open"));
+        ASSERT_FALSE(open.isEmpty()) << "File > Open brought no dialog";
+        xdotool({"type", "--delay", "80", "plan.dsgn"});
         xdotool({"key", "Return"});
         const bool opened = waitFor(
             [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
