@@ -65,12 +65,6 @@ std::string TemplateFailure(const std::string& file, const std::string& descript
     return "The default template " + file + " could not be read: " + description;
 }
 
-// A box made for no window that came up while no window of the program was in front.
-bool standsOverNoWindow(const QWidget& box) {
-    return box.parentWidget() == nullptr &&
-           box.property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
-}
-
 }  // namespace
 
 // The objects served below one root path: the root's adaptor at `path`, the others it reaches at
@@ -499,24 +493,25 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
         // the window now would leave the box alone on the screen, keeping the program alive,
         // and return into a window that has gone. The client's boxes are answered as cancelled,
         // and the object quits once their loops have ended: those of its window, those its own
-        // calls put up (its Alert, a macro it runs), whatever window they stand over, and those
-        // that stand over no window (a setting's warning at the start), which no one else ends.
-        // The boxes of other clients' windows are theirs: the loops they run only make this
-        // Quit wait.
+        // calls put up (its Alert, a macro it runs), whatever window they stand over, and the
+        // designer's that stand over no window (a setting's warning at the start) once no other
+        // client's window is shown. The boxes of other clients' calls and windows are theirs:
+        // the loops they run only make this Quit wait.
         auto* app = static_cast<ApplicationObject*>(target);
         QWidget* main = dynamic_cast<QWidget*>(app->Controller().MainForm());
-        bool ended = false;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(window);
-            if (box != nullptr && box->isVisible() &&
-                (box->isModal() ||
-                 box->property(kallow::PromptService::kEmulatedModal).toBool()) &&
-                (kallow::ShownFrom(box, main) || CallerBoxes::ShownFor(box, app) ||
-                 standsOverNoWindow(*box))) {
-                box->reject();
-                ended = true;
-            }
+        bool anotherWindowShown = false;
+        for (const auto& client : server_.objects_) {
+            if (client->released || !client->app || client->root == app)
+                continue;
+            const auto* other = dynamic_cast<const QWidget*>(client->app->MainForm());
+            anotherWindowShown = anotherWindowShown || (other != nullptr && other->isVisible());
         }
+        const auto ending = CallerBoxes::EndedByQuitOf(app, main, anotherWindowShown);
+        for (const QPointer<QDialog>& box : ending) {
+            if (!box.isNull())
+                box->reject();
+        }
+        const bool ended = !ending.empty();
         // What the designer types on for the boxes that went is theirs, not the window's.
         if (ended && main != nullptr)
             app->Controller().MainForm()->QuitComing();

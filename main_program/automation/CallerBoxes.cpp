@@ -1,10 +1,18 @@
 #include "CallerBoxes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QThread>
 #include <QVariant>
+#include <QWidget>
+
+#include <kallow/PromptService.h>
+#include <kallow/WindowFamily.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvdesk {
 namespace {
@@ -31,11 +39,70 @@ CallerBoxes::Call::~Call() {
         QCoreApplication::instance()->removeEventFilter(&boxes_);
 }
 
-bool CallerBoxes::ShownFor(const QWidget* box, const QObject* client) {
-    if (box == nullptr || client == nullptr)
-        return false;
-    const QVariant shownFor = box->property(kShownFor);
-    return shownFor.isValid() && shownFor.value<QPointer<QObject>>().data() == client;
+QObject* CallerBoxes::ClientOf(const QWidget* box) {
+    // A chain of windows is short; the bound only keeps a loop of notes from hanging.
+    int steps = 0;
+    for (const QWidget* w = box; w != nullptr && steps < 64; ++steps) {
+        const QVariant shownFor = w->property(kShownFor);
+        if (shownFor.isValid())
+            return shownFor.value<QPointer<QObject>>().data();
+        const QWidget* next = kallow::OpenerOf(w);
+        if (next == nullptr)
+            next = w->property(kallow::kShownOver).value<QPointer<QWidget>>().data();
+        w = next;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// How many windows `window` was opened from, directly or through others.
+int openedThrough(const QWidget& window) {
+    int depth = 0;
+    for (const QWidget* w = kallow::OpenerOf(&window); w != nullptr && depth < 64;
+         w = kallow::OpenerOf(w))
+        ++depth;
+    return depth;
+}
+
+// A box made for no window that came up while no window of the program was in front, or one
+// opened from such a box.
+bool standsOverNoWindow(const QWidget& box) {
+    const QWidget* root = &box;
+    for (int steps = 0; steps < 64 && kallow::OpenerOf(root) != nullptr; ++steps)
+        root = kallow::OpenerOf(root);
+    return qobject_cast<const QDialog*>(root) != nullptr &&
+           root->property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
+}
+
+}  // namespace
+
+std::vector<QPointer<QDialog>> CallerBoxes::EndedByQuitOf(const QObject* client,
+                                                          const QWidget* main,
+                                                          bool anotherWindowShown) {
+    // All that are up now, before any goes.
+    std::vector<std::pair<int, QPointer<QDialog>>> ending;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QDialog*>(window);
+        if (box == nullptr || !box->isVisible() ||
+            !(box->isModal() || box->property(kallow::PromptService::kEmulatedModal).toBool()))
+            continue;
+        const QObject* shownFor = ClientOf(box);
+        const bool its = shownFor != nullptr
+                             ? shownFor == client
+                             : kallow::ShownFrom(box, main) ||
+                                   (!anotherWindowShown && standsOverNoWindow(*box));
+        if (its)
+            ending.emplace_back(openedThrough(*box), box);
+    }
+    // A box opened from another runs its loop inside that one's: the innermost ends first, or
+    // it would stay on the screen with its loop running when the one below has gone.
+    std::stable_sort(ending.begin(), ending.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<QPointer<QDialog>> boxes;
+    for (auto& [depth, box] : ending)
+        boxes.push_back(std::move(box));
+    return boxes;
 }
 
 bool CallerBoxes::eventFilter(QObject* watched, QEvent* event) {

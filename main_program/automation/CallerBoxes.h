@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace orvdesk {
@@ -32,8 +33,18 @@ class CallerBoxes : public QObject {
         CallerBoxes& boxes_;
     };
 
-    // Whether a call of `client` put `box` up.
-    static bool ShownFor(const QWidget* box, const QObject* client);
+    // The client whose call put up `box` or the window it was opened from, directly or through
+    // other windows (Qt's own "File not found" over a file dialog a script asked for is that
+    // script's); none for a box of the designer's.
+    static QObject* ClientOf(const QWidget* box);
+    // The modal boxes up now that a Quit of `client`, whose main window is `main` (none while
+    // hidden), ends, each before any it was opened from. A box is the client's whose call showed
+    // it, whatever window it stands over. One no call showed is the designer's: it goes with the
+    // window it was opened from or came up over, and one that stands over no window (a setting's
+    // warning at the start) with the Quit of the last client whose window is shown, so that
+    // another client's Quit leaves the designer's work alone (`anotherWindowShown`).
+    static std::vector<QPointer<QDialog>> EndedByQuitOf(const QObject* client, const QWidget* main,
+                                                        bool anotherWindowShown);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -431,6 +431,69 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
     }
 }
 
+// As the designer met it: Trunk open from its bookmark, the cursor at its end, Bookmarks up from
+// Ctrl+K and destroyed from outside a while later; "77" and Return typed a moment after that, and
+// after another moment the main window activated and Ctrl+K pressed again, with nothing else
+// between. Every round, in the one program: the code is in the sheet, Bookmarks comes up again
+// and goes with Escape; at the end Ctrl+S saves every code typed.
+TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedAWhileAfterItCameUpLeavesTheKeysAlive) {
+    {
+        const brannoc::Workspace workspace;
+        const auto project = workspace.ActiveProject();
+        project->Load(plant.string());
+        const auto trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        // Powered, so that no Powering box comes up over the codes typed.
+        for (const char* code : {"+", "*10.1", "150.7", "-4", "150.7"})
+            trunk->AddItem(code);
+        trunk->Item(3)->SetMark(brannoc::orvdMarkUser);
+        trunk->Item(5)->SetMark(brannoc::orvdMarkUser);
+        project->Save((folder / "Marked.dsgn").string());
+    }
+    plant = folder / "Marked.dsgn";
+    launch({QString::fromStdString(plant.string())});
+    const QString main = windowNamed(QStringLiteral("Orvane - [Marked]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+    const QString bookmarks = QStringLiteral("Bookmarks");
+    // Trunk opened from its first bookmark.
+    keys(main, QStringLiteral("ctrl+k"));
+    ASSERT_FALSE(windowNamed(bookmarks).isEmpty()) << "Ctrl+K brought no Bookmarks";
+    xdotool({"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(waitFor([&] { return shownWindow(bookmarks).isEmpty(); }));
+    ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+
+    int typed = 0;
+    for (const int destroyAfterMs : {500, 2000, 1000, 1500, 700, 1200}) {
+        SCOPED_TRACE("destroyed " + std::to_string(destroyAfterMs) + " ms after it came up");
+        xdotool({"key", "--clearmodifiers", "ctrl+End", "ctrl+k"});
+        const QString dialog = windowNamed(bookmarks);
+        ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+K brought no Bookmarks";
+        QTest::qWait(destroyAfterMs);
+        xdotool({"windowclose", dialog});
+        QTest::qWait(kTypingPauseMs);
+        xdotool({"type", "--delay", "80", "77"});
+        xdotool({"key", "Return"});
+        ++typed;
+        QTest::qWait(kTypingPauseMs);
+        xdotool({"windowactivate", "--sync", main});
+        xdotool({"key", "ctrl+k"});
+        const QString again = windowNamed(bookmarks);
+        if (again.isEmpty())
+            keepPicture(QStringLiteral("bookmarks-destroyed-keys-dead"));
+        ASSERT_FALSE(again.isEmpty()) << "Ctrl+K after the destroyed Bookmarks brought nothing";
+        keys(again, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return shownWindow(bookmarks).isEmpty(); }))
+            << "Escape did not close Bookmarks";
+    }
+    const auto written = fs::last_write_time(plant);
+    keys(main, QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(waitFor([&] { return fs::last_write_time(plant) != written; }))
+        << "Ctrl+S did not save";
+    EXPECT_EQ(itemsCoded(plant, "77.7"), typed) << "not every typed code reached the sheet";
+    keys(main, QStringLiteral("alt+F4"));
+    EXPECT_TRUE(endsSoon());
+}
+
 // A log-out (SIGTERM) while a box is up, or while the end enters a half-typed code that is not
 // understood and so brings up its box, ends the program as a log-out does: nobody is there to
 // answer, so the box waits for no one, and the window's place is written.
@@ -684,6 +747,8 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         freshSettings();
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
+        // Where the dialog opens.
+        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
         const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
         result(call(project, "Brannoc.Project", "Load",
                     {QString::fromStdString(plant.string()), false}));
@@ -804,6 +869,143 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
                     << "the Alert was not answered as cancelled";
             }
         }
+    }
+}
+
+// A design shown with a sheet open by a script; the designer opens another through File > Open,
+// typing its name: the whole name reaches the dialog, and the design opens.
+TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
+    struct Case {
+        const char* what;
+        bool sheetFirst;
+        const char* opens;
+    };
+    for (const Case& c : {Case{"sheet opened hidden, File > Open", true, "alt+f o"},
+                          Case{"sheet opened shown, Ctrl+O", false, "ctrl+o"},
+                          Case{"sheet opened hidden, Ctrl+O", true, "ctrl+o"}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
+        // Where the dialog opens.
+        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
+        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+        result(call(project, "Brannoc.Project", "Load",
+                    {QString::fromStdString(plant.string()), false}));
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
+        const auto showSheet = [&] {
+            result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
+                        {QVariant::fromValue(QDBusObjectPath(branch)), true}));
+        };
+        if (c.sheetFirst)
+            showSheet();
+        set(app, QStringLiteral("Visible"), true);
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        if (!c.sheetFirst)
+            showSheet();
+        ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+
+        // Typed on without waiting for the dialog, as a designer who knows it types.
+        keys(main, QString::fromLatin1(c.opens));
+        const QString open = windowNamed(QStringLiteral("Open"));
+        ASSERT_FALSE(open.isEmpty()) << "File > Open brought no dialog";
+        xdotool({"type", "--delay", "80", "plan.dsgn"});
+        xdotool({"key", "Return"});
+        const bool opened = waitFor(
+            [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
+        if (!opened)
+            keepPicture(QStringLiteral("open-beside-a-scripts-sheet"));
+        EXPECT_TRUE(opened) << "the typed name did not open the design";
+        EXPECT_TRUE(shownWindow(QStringLiteral("Open")).isEmpty()) << "a box or the dialog was left";
+        keepPicture(QStringLiteral("opened-beside-a-scripts-sheet"));
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+// How many windows whose whole name is `name` are shown now.
+int shownWindows(const QString& name) {
+    const QString found = xdotool(
+        {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+    return found.isEmpty() ? 0 : int(found.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// A box belongs to the client whose call showed it, and to the designer otherwise: another
+// script's Quit of its own hidden Application ends neither a hidden script's running macro nor
+// the Open dialog the designer has up in a script's window, with its "File not found" box over
+// it. The Quit of the script whose window it is ends the box and the dialog together, and the
+// program with them.
+TEST_F(ProgramEndBusTest, AScriptsQuitEndsItsOwnBoxesAndNoneOfAnotherClients) {
+    MacroSet macros;
+    macros.functions = {{"Forever", "function Forever() { for (;;) {} }"}};
+    struct Case {
+        const char* what;
+        // The name of the windows up, and how many there are.
+        const char* box;
+        int windows;
+        // Brings them up in the program started for the script `app`.
+        std::function<void(const QString& app)> bringUp;
+    };
+    std::optional<QDBusPendingCall> running;
+    const Case cases[] = {
+        {"a hidden script's macro", "Macro running", 1,
+         [&](const QString& app) {
+             const QString engine =
+                 path(result(call(app, "Orvdesk.Application", "Macros", {1})));
+             QDBusMessage run = QDBusMessage::createMethodCall(
+                 QStringLiteral("Orvdesk.Application"), engine, QStringLiteral("ORVMacro.Macros"),
+                 QStringLiteral("Run"));
+             run.setArguments({0, QStringLiteral("Forever"), QStringList()});
+             running = QDBusConnection::sessionBus().asyncCall(run, 120000);
+         }},
+        {"the designer's Open dialog and its box", "Open", 2,
+         [&](const QString& app) {
+             set(app, QStringLiteral("Visible"), true);
+             const QString main = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+             ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+             keys(main, QStringLiteral("ctrl+o"));
+             const QString open = windowNamed(QStringLiteral("Open"));
+             ASSERT_FALSE(open.isEmpty()) << "Ctrl+O brought no Open dialog";
+             xdotool({"type", "--delay", "50",
+                      QString::fromStdString((folder / "nowhere.dsgn").string())});
+             xdotool({"key", "Return"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        running.reset();
+        WriteMacroSet((user / "Macros1.mdb").string(), macros);
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
+        c.bringUp(app);
+        const QString box = QString::fromLatin1(c.box);
+        ASSERT_TRUE(waitFor([&] { return shownWindows(box) == c.windows; }))
+            << "not every window came up";
+        const QString first = shownWindow(box);
+        ASSERT_TRUE(handledSoFar(first)) << "the program did not answer the window manager";
+
+        anotherScriptQuits();
+        // The first window still answers once the program has read all that came before.
+        EXPECT_TRUE(handledSoFar(first)) << "another script's Quit ended what was not its";
+        keepPicture(QStringLiteral("another-quit-") +
+                    QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
+        EXPECT_EQ(shownWindows(box), c.windows) << "another script's Quit ended what was not its";
+
+        result(call(app, "Orvdesk.Application", "Quit"));
+        const ::testing::AssertionResult ended = endsSoon();
+        EXPECT_TRUE(ended);
+        if (!ended) {
+            keepPicture(QStringLiteral("own-quit-left-") +
+                        QString::fromLatin1(c.what).replace(QRegularExpression("\\W+"), "-"));
+            program.kill();
+            program.waitForFinished();
+        }
+        if (running)
+            running->waitForFinished();
     }
 }
 

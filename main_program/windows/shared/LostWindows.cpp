@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -11,7 +12,29 @@
 
 #include <xcb/xcb.h>
 
+#include <kallow/WindowFamily.h>
+#include <kallow/XKeyboard.h>
+
 namespace orvdesk {
+namespace {
+
+// A window manager gives the keyboard back to the window behind a lost dialog as soon as the
+// dialog's X window has gone, which may be before the dialog has closed: Qt, still taking the
+// dialog for modal, passes the keyboard on to it and drops the news. The X server has the keyboard
+// in that window from then on and says nothing more, so every shortcut there is dead until a click
+// tells Qt again. Asking the window manager to activate it again makes the server say so.
+void keyboardFollowsX() {
+    if (QGuiApplication::focusWindow() != nullptr)
+        return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !kallow::TakesInput(top) || !kallow::XKeyboardIn(top))
+            continue;
+        top->activateWindow();
+        return;
+    }
+}
+
+}  // namespace
 
 LostWindows::LostWindows() {
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -54,6 +77,7 @@ void LostWindows::lost(unsigned window) {
             if (handle == nullptr || handle->handle() == nullptr || handle->winId() != window)
                 return;
             handle->close();
+            keyboardFollowsX();
             // A window that refuses its close (one that only hides, one that asks first) is
             // gone all the same: shown again, it gets a new X window.
             if (!widget.isNull() && widget->windowHandle() == handle && handle->handle()) {
