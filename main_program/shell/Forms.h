@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,10 @@ class ToolForm : public PlacedForm {
     virtual void SetFocus() = 0;
     // Floating: a tool window owned by the main window; docked: inside its client area.
     virtual void SetFloating(bool floating) = 0;
+    // How far, in twips, the window moves as it floats for its frame to stand where the docked
+    // window stood: from the main window's client area to the screen, past the window manager's
+    // frame. None where the window cannot tell (the main window's fixed offsets stand in).
+    virtual std::optional<std::pair<float, float>> FloatShift() const { return std::nullopt; }
     // Stores the place and keep-on-top state as the window's unload does, leaving it shown.
     virtual void StorePlace() {}
 };
