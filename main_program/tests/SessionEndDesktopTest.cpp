@@ -382,13 +382,19 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySettin
         // to wait for.
         const char* keys;
         const char* window;
+        // A key the companion program whose window is up writes as it ends, if any.
+        const char* companionKey = nullptr;
     };
     const std::vector<Case> cases{
         {"Project Settings", "alt+p s", "Project Settings"},
         {"a report", "alt+r Return", "Design Summary"},
         {"a Powering box", "1 0 1 Return", "Powering"},
         {"mid-save", "ctrl+s", nullptr},
+        {"the calculator", "alt+t c", "Calculator", "[8] Compact"},
     };
+    // The companion programs are found on the search path.
+    const ScopedVariable companions(
+        "PATH", QByteArray(FENNICK_DIR ":") + qgetenv("PATH"));
     const std::string plant = poweredPlant();
     // A new branch, whose sheet takes the codes, keeps the design changed.
     const auto changed = [&] {
@@ -427,6 +433,12 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySettin
             ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
         }
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        // The companion program sees the display go by itself, and writes its own section.
+        if (c.companionKey) {
+            EXPECT_TRUE(waitFor([&] {
+                return settingsKeys(user / "settings.ini").contains(c.companionKey);
+            })) << "the companion's window wrote nothing";
+        }
         const std::set<std::string> kept = settingsKeys(user / "settings.ini");
         std::vector<std::string> missing;
         std::ranges::set_difference(written, kept, std::back_inserter(missing));

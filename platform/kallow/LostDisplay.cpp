@@ -1,4 +1,4 @@
-#include "windows/frame/LostDisplay.h"
+#include "LostDisplay.h"
 
 #include <QApplication>
 #include <QThread>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include <kallow/X11Calls.h>
+#include "X11Calls.h"
 #include <xcb/xcb.h>
 
-namespace orvdesk {
+namespace kallow {
 
 struct LostDisplayHook {
     static inline LostDisplay* watching = nullptr;
@@ -58,4 +58,4 @@ bool LostDisplay::Broken() {
     return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }
 
-}  // namespace orvdesk
+}  // namespace kallow
