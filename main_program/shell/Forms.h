@@ -277,6 +277,8 @@ class PrintPreview {
     virtual ~PrintPreview() = default;
     virtual void SetAppObject(AppClass* app) = 0;
     virtual void Action(std::int32_t actionFlag, std::int32_t optionFlag) = 0;
+    // Writes what the preview keeps in the settings, as its end does.
+    virtual void StoreSettings() {}
 };
 
 // The hidden service form PopupMenuHolder: dialog places and the tool windows' pop-up menus.
