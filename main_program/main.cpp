@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include <kallow/LostDisplay.h>
 #include <kallow/SessionEndSignals.h>
 #include <kallow/SettingsProblems.h>
 #include <zemtra/ZemtraSettings.h>
@@ -21,7 +22,6 @@
 #include "shell/Startup.h"
 #include "shell/UnhandledFaults.h"
 #include "windows/QtFormRegistry.h"
-#include "windows/frame/LostDisplay.h"
 #include "windows/frame/OrvdeskApplication.h"
 #include "windows/frame/SessionEnd.h"
 #include "windows/frame/SplashWindow.h"
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     // a server that crashes), and the process then ends at once: the run is ended there as a
     // log-out ends it, the work kept and the settings written, none of it on the screen. During
     // the start nothing has been changed yet.
-    const orvdesk::LostDisplay lostDisplay([&] {
+    const kallow::LostDisplay lostDisplay([&] {
         if (const auto finish = std::exchange(endRun, nullptr)) {
             sessionEnd.Request();
             finish();

@@ -385,6 +385,12 @@ void AppClass::EndSession() {
             RunQuietly([&] { appWindows_->StoreVisibleFlags(); });
         if (mainForm_)
             RunQuietly([&] { mainForm_->StorePlaces(); });
+        // What the controller's parts write as it ends, the preferences and the print preview's
+        // choices, is written here too.
+        if (options_)
+            RunQuietly([&] { options_->Store(); });
+        if (printForm_)
+            RunQuietly([&] { printForm_->StoreSettings(); });
     });
     if (mainForm_) {
         mainForm_->EndSession();

@@ -165,7 +165,10 @@ void AppWindow::SetKeepOnTop(bool value) {
         // A floating form is placed on the screen, a docked one in the main window's client
         // area; the offsets keep it where the designer saw it. Floating an already floating
         // window shifts it again, as a form that reloads docked and floats on load must be.
-        const auto [dx, dy] = FloatOffsetOf(*app_);
+        // The main window's fixed offsets miss its bars by a row or more (they wrap on a small
+        // screen): the form's own measure of where its area lies on the screen wins.
+        const FloatOffset fixed = FloatOffsetOf(*app_);
+        const auto [dx, dy] = form->FloatShift().value_or(std::pair{fixed.dx, fixed.dy});
         if (value) {
             form->SetFloating(true);
             floating_ = true;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <automation/Error.h>
@@ -59,6 +60,10 @@ class ToolForm : public PlacedForm {
     virtual void SetFocus() = 0;
     // Floating: a tool window owned by the main window; docked: inside its client area.
     virtual void SetFloating(bool floating) = 0;
+    // How far, in twips, the window moves as it floats for its frame to stand where the docked
+    // window stood: from the main window's client area to the screen, past the window manager's
+    // frame. None where the window cannot tell (the main window's fixed offsets stand in).
+    virtual std::optional<std::pair<float, float>> FloatShift() const { return std::nullopt; }
     // Stores the place and keep-on-top state as the window's unload does, leaving it shown.
     virtual void StorePlace() {}
 };
@@ -272,6 +277,8 @@ class PrintPreview {
     virtual ~PrintPreview() = default;
     virtual void SetAppObject(AppClass* app) = 0;
     virtual void Action(std::int32_t actionFlag, std::int32_t optionFlag) = 0;
+    // Writes what the preview keeps in the settings, as its end does.
+    virtual void StoreSettings() {}
 };
 
 // The hidden service form PopupMenuHolder: dialog places and the tool windows' pop-up menus.

@@ -147,6 +147,9 @@ class Options {
     // The values, known to the preference table in the source file only.
     struct Values;
 
+    // Writes every preference now, as the end of the program writes them.
+    void Store() const { write(); }
+
   private:
     void read();
     void write() const;

@@ -382,13 +382,19 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySettin
         // to wait for.
         const char* keys;
         const char* window;
+        // A key the companion program whose window is up writes as it ends, if any.
+        const char* companionKey = nullptr;
     };
     const std::vector<Case> cases{
         {"Project Settings", "alt+p s", "Project Settings"},
         {"a report", "alt+r Return", "Design Summary"},
         {"a Powering box", "1 0 1 Return", "Powering"},
         {"mid-save", "ctrl+s", nullptr},
+        {"the calculator", "alt+t c", "Calculator", "[8] Compact"},
     };
+    // The companion programs are found on the search path.
+    const ScopedVariable companions(
+        "PATH", QByteArray(FENNICK_DIR ":") + qgetenv("PATH"));
     const std::string plant = poweredPlant();
     // A new branch, whose sheet takes the codes, keeps the design changed.
     const auto changed = [&] {
@@ -427,6 +433,12 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySettin
             ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
         }
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        // The companion program sees the display go by itself, and writes its own section.
+        if (c.companionKey) {
+            EXPECT_TRUE(waitFor([&] {
+                return settingsKeys(user / "settings.ini").contains(c.companionKey);
+            })) << "the companion's window wrote nothing";
+        }
         const std::set<std::string> kept = settingsKeys(user / "settings.ini");
         std::vector<std::string> missing;
         std::ranges::set_difference(written, kept, std::back_inserter(missing));
@@ -888,6 +900,77 @@ TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
 
 // The X server goes first under an automation start: the script's change is kept and its
 // controller's settings are written, as at a log-out's signal.
+// A log-out of a program a script started and showed, with the designer's design opened by
+// Ctrl+O and changed, the item detail floated, the design results floated and docked again, and
+// a refused code's box up or not, after an Alt+F4: it ends as Exit ends it, with the copy.
+TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDesignerKeepsTheWork) {
+    const std::string plant = savedPlant();
+    const QString bus = QStringLiteral("Orvdesk.Application");
+    const QRegularExpression path("'(/Application[^']*)'");
+    const auto call = [&](const QString& object, const QString& method,
+                          const QStringList& arguments = {}) {
+        return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
+                                 "--method", method} +
+                     arguments);
+    };
+    const auto keepOnTop = [&](const QString& windows, int index, bool on) {
+        const QString tool = path.match(call(windows, "Orvdesk.AppWindows.Item",
+                                             {QString::number(index)}))
+                                 .captured(1);
+        ASSERT_FALSE(call(tool, "org.freedesktop.DBus.Properties.Set",
+                          {"Orvdesk.AppWindow", "KeepOnTop", on ? "<true>" : "<false>"})
+                         .isEmpty())
+            << "tool window " << index << " did not take KeepOnTop";
+    };
+    struct Case {
+        const char* what;
+        const char* typed;  // into the new branch's sheet
+        bool boxUp;
+        int signal;
+    };
+    for (const Case& c : {Case{"a refused code's box up", "z z Return", true, SIGTERM},
+                          Case{"no box", "", false, SIGTERM},
+                          Case{"a refused code's box up, SIGHUP", "z z Return", true, SIGHUP}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        launch({QStringLiteral("--automation")});
+        QString created;
+        ASSERT_TRUE(waitFor([&] {
+            created = call("/Application", "Orvdesk.Application.Create");
+            return !created.isEmpty();
+        })) << "the program did not serve Orvdesk.Application";
+        const QString app = path.match(created).captured(1);
+        call(app, "org.freedesktop.DBus.Properties.Set", {"Orvdesk.Application", "Visible", "<true>"});
+        const QString untitled = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+        ASSERT_FALSE(untitled.isEmpty()) << "the main window did not show";
+        keys(untitled, QStringLiteral("ctrl+o"));
+        ASSERT_FALSE(windowNamed(QStringLiteral("Open")).isEmpty()) << "Ctrl+O brought no dialog";
+        xdotool({"type", "--delay", "20", QString::fromStdString(plant)});
+        xdotool({"key", "Return"});
+        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(window.isEmpty()) << "the design did not open";
+        keys(window, QStringLiteral("ctrl+n"));
+        const QString windows = path.match(call(app, "org.freedesktop.DBus.Properties.Get",
+                                                {"Orvdesk.Application", "AppWindows"}))
+                                    .captured(1);
+        keepOnTop(windows, 1, true);
+        keepOnTop(windows, 4, true);
+        keepOnTop(windows, 4, false);
+        ASSERT_FALSE(windowNamed(QStringLiteral("Item Detail")).isEmpty())
+            << "the item detail did not float";
+        if (c.typed[0] != '\0')
+            keys(window, QString::fromLatin1(c.typed));
+        if (c.boxUp) {
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane")).isEmpty()) << "no box came up";
+        }
+        xdotool({"key", "alt+F4"});
+        const qint64 pid = program.processId();
+        end(c.signal);
+        EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the changed design was not kept";
+        fs::remove(recoveryCopy(pid));
+    }
+}
+
 TEST_F(SessionEndDesktopTest, TheXServerGoingFirstUnderAnAutomationStartKeepsTheScriptsWork) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");

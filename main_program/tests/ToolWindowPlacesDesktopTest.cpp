@@ -235,6 +235,30 @@ TEST_F(ToolWindowPlacesDesktopTest, TheItemDetailFloatedAndDockedAgainDrawsItsTa
     EXPECT_EQ(info.windowHandle(), nullptr);
 }
 
+// Stay on Top from the pop-up menu floats a window where it stood, its frame over the docked
+// window's place on the screen, below the bars however many rows they take on this screen (the
+// main window's fixed offsets put it over the toolbars); chosen again, it docks where it was.
+TEST_F(ToolWindowPlacesDesktopTest, StayOnTopFloatsAWindowWhereItStoodAndDocksItThereAgain) {
+    QtMainWindow& window = showMaximised();
+    for (const int tool : {orvdAppWindowResults, orvdAppWindowGraph}) {
+        SCOPED_TRACE("tool window " + std::to_string(tool) + " on " + screenName());
+        app().AppWindows().Item(tool).SetVisible(true);
+        ASSERT_TRUE(waitFor([&] { return onScreen(frameOf(tool)); }));
+        ToolWindowFrame& frame = *frameOf(tool);
+        const QRect docked = frame.Placed()->geometry();
+        const QPoint stood = window.MdiArea()->viewport()->mapToGlobal(docked.topLeft());
+
+        stayOnTop(&frame);
+        ASSERT_TRUE(waitFor([&] { return frame.Floating(); }));
+        EXPECT_TRUE(waitForWindowManager(
+            frame, [&](const WindowManagerView& view) { return view.Frame().topLeft() == stood; },
+            "frame the floating window at " + describe(QRect(stood, docked.size()))));
+        stayOnTop(&frame);
+        ASSERT_TRUE(waitFor([&] { return !frame.Floating() && onScreen(&frame); }));
+        EXPECT_EQ(frame.Placed()->geometry(), docked);
+    }
+}
+
 // View > Reset Toolwindow Positions, typed, with the item detail floated by its pop-up menu and
 // every other tool window by a script: each is docked again at its default place, as at a first
 // start, no longer stays on top, and shows what it showed before it floated (the tree of

@@ -108,9 +108,13 @@ void ToolWindowFrame::movePlaced(float left, float top, float width, float heigh
         const QRect whole = insideRoom(place, screenRoom(place));
         fitShift_ = whole.topLeft() - place.topLeft();
         place = whole;
+        edgesGuessed_ = floatEdges();
         fitFrameOnceFramed();
-    } else if (!floating_ && std::exchange(unfitNextMove_, false)) {
-        place.translate(-std::exchange(unfit_, QPoint()));
+    } else {
+        // Placed where the designer or the settings say: no frame to stand anywhere else.
+        edgesGuessed_.reset();
+        if (!floating_ && std::exchange(unfitNextMove_, false))
+            place.translate(-std::exchange(unfit_, QPoint()));
     }
     if (floating_)
         floatPlace_ = place;
@@ -207,7 +211,12 @@ void ToolWindowFrame::fitFrameOnceFramed() {
         // The place last given, not the one Qt last heard of: the window manager may still be
         // answering for the place the window was shown at before it was moved.
         const QRect before = std::exchange(floatPlace_, std::nullopt).value_or(geometry());
-        const QRect place = insideRoom(before, room);
+        // Floated by the main window's offsets, its frame stands where the docked window stood
+        // once the frame is as the window manager made it, not as it was guessed.
+        QRect wanted = before;
+        if (const auto guessed = std::exchange(edgesGuessed_, std::nullopt))
+            wanted.translate(edges.left() - guessed->left(), edges.top() - guessed->top());
+        const QRect place = insideRoom(wanted, room);
         if (place == before)
             return;
         setGeometry(place);
@@ -408,6 +417,7 @@ void ToolWindowFrame::setFloating(bool floating) {
         unfit_ = fitShift_;
         unfitNextMove_ = !unfit_.isNull();
     }
+    shiftAtFloat_ = floating ? (floating_ ? shiftAtFloat_ : floatShift()) : std::nullopt;
     fitNextMove_ = floating;
     fitShift_ = {};
     fitIntoArea_ = false;
@@ -438,6 +448,20 @@ void ToolWindowFrame::setFloating(bool floating) {
     }
     if (shown)
         Placed()->show();
+}
+
+std::optional<std::pair<float, float>> ToolWindowFrame::floatShift() const {
+    // Docked by the shift it floated by: back where it was, whatever frame it got meanwhile.
+    if (floating_ && shiftAtFloat_)
+        return shiftAtFloat_;
+    if (!area_)
+        return std::nullopt;
+    // The area as the screen shows it now, below however many rows the bars take; the floating
+    // window is placed inside its frame, which then stands where the docked window's edge was.
+    const QPoint origin = area_->viewport()->mapToGlobal(QPoint(0, 0));
+    const QMargins edges = floatEdges();
+    return std::pair{static_cast<float>(origin.x() + edges.left()) * tppX(),
+                     static_cast<float>(origin.y() + edges.top()) * tppY()};
 }
 
 void ToolWindowFrame::contextMenuEvent(QContextMenuEvent* event) {

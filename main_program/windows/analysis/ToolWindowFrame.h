@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QMargins>
 #include <QPointer>
@@ -102,6 +103,7 @@ class ToolWindowFrame : public QWidget {
     bool loaded() const { return loaded_; }
     void focusTool();
     void setFloating(bool floating);
+    std::optional<std::pair<float, float>> floatShift() const;
     void storePlace();
 
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +162,11 @@ class ToolWindowFrame : public QWidget {
     // Docking: the next move gives back `unfit_`.
     bool unfitNextMove_ = false;
     QPoint unfit_;
+    // The window manager's frame as guessed when it floated by the main window's offsets, until
+    // the frame it was given is known.
+    std::optional<QMargins> edgesGuessed_;
+    // The shift by which it last floated, given back as it docks.
+    std::optional<std::pair<float, float>> shiftAtFloat_;
 };
 
 // Answers a window interface's ToolForm members from the frame.
@@ -180,6 +187,7 @@ class ToolWindow : public ToolWindowFrame, public View {
     bool Loaded() const override { return loaded(); }
     void SetFocus() override { focusTool(); }
     void SetFloating(bool floating) override { setFloating(floating); }
+    std::optional<std::pair<float, float>> FloatShift() const override { return floatShift(); }
     void StorePlace() override { storePlace(); }
 };
 

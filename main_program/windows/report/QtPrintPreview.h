@@ -58,6 +58,7 @@ class QtPrintPreview : public QMainWindow, public PrintPreview {
 
     void SetAppObject(AppClass* app) override;
     void Action(std::int32_t actionFlag, std::int32_t optionFlag) override;
+    void StoreSettings() override { storeSettings(); }
 
     bool IsChecked(std::string_view caption);
     void ToolClick(int tool);

@@ -2,12 +2,12 @@
 
 #include <functional>
 
-namespace orvdesk {
+namespace kallow {
 
 // The X server can go before the program hears of any log-out: a session whose end closes the
 // display first, a server that crashes. Qt's X platform then ends the process on the spot, from
 // inside the event loop, and its warning that the connection broke is the last the program
-// hears. That warning is the moment to keep the designer's work: while an instance lives, the
+// hears. That warning is the moment to keep the user's work and settings: while an instance lives, the
 // first message Qt gives on the program's own thread once the display connection has broken runs
 // `lost`, once, and the process then ends as Qt would have ended it (status 1), so that nothing
 // below goes on with what `lost` has ended.
@@ -30,4 +30,4 @@ class LostDisplay {
     std::function<void()> lost_;
 };
 
-}  // namespace orvdesk
+}  // namespace kallow
