@@ -368,7 +368,9 @@ void TypeAheadKeys::keepBoxInFront(QWidget* window) {
 }
 
 bool TypeAheadKeys::ownWindow(const QWidget* window) const {
-    return kallow::OpenedFrom(window, owner_->window());
+    // A dialog made for no window (Start Levels) is the owner's when it came up over one of the
+    // owner's windows, and so are the boxes it opens.
+    return kallow::ShownFrom(window, owner_->window());
 }
 
 void TypeAheadKeys::dialogClosed(QWidget* dialog) {
