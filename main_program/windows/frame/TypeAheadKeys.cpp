@@ -213,9 +213,12 @@ QWidget* TypeAheadKeys::targetOf(const Key& key) {
         return target;
     }
     // The window coming into front has the keyboard once its own widget has the focus.
+    // A box the designer did not raise takes none of the keys typed before it came: they wait
+    // for the window that has the keyboard after it.
     QWidget* now = QApplication::focusWidget();
     if (now == nullptr || !now->window()->isVisible() || !now->isActiveWindow() ||
-        landsInClosedWindow(now) || !kallow::TakesInput(now->window()))
+        landsInClosedWindow(now) || !kallow::TakesInput(now->window()) ||
+        now->window()->property(kallow::PromptService::kUnasked).toBool())
         return nullptr;
     return now;
 }
@@ -315,7 +318,7 @@ void TypeAheadKeys::queue(const QKeyEvent* key) {
 
 void TypeAheadKeys::windowShown(QWidget* window) {
     if (blocked_ && window->windowModality() != Qt::NonModal)
-        blocked_->ModalComingUp();
+        blocked_->ModalComingUp(window->property(kallow::PromptService::kUnasked).toBool());
     // Only a window the window manager gives the keyboard as it comes up: a dialog or a window
     // of its own, not a menu, tooltip, tool window or splash.
     const Qt::WindowType kind = window->windowType();
