@@ -72,15 +72,6 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
         run.start("xdotool", args);
     }
 
-    bool sheetHasKeyboard() {
-        QtBranchWindow* current = sheets().Current();
-        if (current == nullptr || !hasKeyboard(window_))
-            return false;
-        QWidget* sheet = current->Form()->Sheet();
-        QWidget* focus = QApplication::focusWidget();
-        return focus == sheet || sheet->isAncestorOf(focus);
-    }
-
     // Runs every answer, moment and pace of `box`.
     void runTable(const Box& box) {
         for (const Answer answer : {Answer::Enter, Answer::Escape, Answer::Click}) {
