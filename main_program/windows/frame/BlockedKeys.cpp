@@ -129,9 +129,7 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if ((event->response_type & 0x80) == 0) {
         const bool afterPause =
             !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPauseMilliseconds;
-        // A key typed before the box's stamp was read still ends at the stamp.
-        if (!lastTyped_ || std::int32_t(key.time - *lastTyped_) > 0)
-            lastTyped_ = key.time;
+        lastTyped_ = key.time;
         // Typed before the box had the keyboard, for the boxes that went before it.
         if (dropping_)
             return true;
