@@ -43,21 +43,18 @@ class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
     // script goes on inside the dialog's own event loop.
     static Designer openStartLevels() {
         Designer designer;
-        designer.Do("Alt+B L", [] { type("alt+b l"); })
-            .Then("Start Levels in front", [] {
-                QWidget* dialog = startLevels();
-                return dialog != nullptr && hasKeyboard(dialog) &&
-                       dialog->focusWidget() != nullptr &&
-                       dialog->focusWidget()->objectName() == "txtStartLev0";
-            });
+        designer.Do("Alt+B L", [] { type("alt+b l"); }).Then("Start Levels in front", [] {
+            QWidget* dialog = startLevels();
+            return dialog != nullptr && hasKeyboard(dialog) && dialog->focusWidget() != nullptr &&
+                   dialog->focusWidget()->objectName() == "txtStartLev0";
+        });
         return designer;
     }
     // Start Levels gone with nothing left up; until then what its first level box holds is
     // kept for a failure to tell.
     bool closedWithNoBox() {
         QWidget* dialog = startLevels();
-        if (auto* box = dialog != nullptr ? dialog->findChild<QLineEdit*>("txtStartLev0")
-                                          : nullptr)
+        if (auto* box = dialog != nullptr ? dialog->findChild<QLineEdit*>("txtStartLev0") : nullptr)
             firstLevel_ = box->text().toStdString();
         return dialog == nullptr && refusal() == nullptr;
     }
@@ -72,10 +69,10 @@ TEST_F(LevelRefusalKeysDesktopTest, ALevelTypedRightAfterTheRefusalsBoxIsTheOneS
         openStartLevels()
             .Do("the keys",
                 [&] {
-                    typeRun(designer,
-                            refusedLevel() +
-                                QStringList{"Return", "Return", "1", "0", "0", "Return"},
-                            0);
+                    typeRun(
+                        designer,
+                        refusedLevel() + QStringList{"Return", "Return", "1", "0", "0", "Return"},
+                        0);
                 })
             .Then("Start Levels closed",
                   [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
@@ -89,24 +86,25 @@ TEST_F(LevelRefusalKeysDesktopTest, ALevelTypedRightAfterTheRefusalsBoxIsTheOneS
 // takes only the Enter, and the 100 typed after it is stored whole, never a part of it.
 TEST_F(LevelRefusalKeysDesktopTest, UnderLoadTheLevelTypedAfterAnsweringTheBoxIsStoredWhole) {
     const testing::BusyCores busy;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess designer;
         const std::string failed =
             openStartLevels()
                 .Do("the refused level",
                     [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
-                .Then("its box in front",
-                      [&] {
-                          QMessageBox* box = refusal();
-                          return designer.state() == QProcess::NotRunning && box != nullptr &&
-                                 hasKeyboard(box);
-                      },
-                      [&] { typeRun(designer, {"Return", "1", "0", "0", "Return"}, 20); })
+                .Then(
+                    "its box in front",
+                    [&] {
+                        QMessageBox* box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] {
+                        typeRun(designer, {"Return", "1", "0", "0", "Return"}, 20);
+                    })
                 .Then("Start Levels closed",
-                      [&] {
-                          return designer.state() == QProcess::NotRunning && closedWithNoBox();
-                      })
+                      [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
                 .Run(20000);
         designer.waitForFinished(10000);
         EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";

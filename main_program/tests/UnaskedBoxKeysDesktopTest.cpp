@@ -67,7 +67,8 @@ class KeysIn : public QAbstractNativeEventFilter {
             static_cast<const xcb_property_notify_event_t*>(message)->atom != atom_)
             return false;
         if (!std::exchange(seen_, true))
-            QMetaObject::invokeMethod(qApp, [this] { looped_ = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this] { looped_ = true; }, Qt::QueuedConnection);
         return true;
     }
 
@@ -137,8 +138,8 @@ TEST_F(UnaskedBoxKeysDesktopTest, AnEnterTypedAheadDoesNotAnswerTheJournalPutAsi
             .Then(
                 "the file dialog in front",
                 [] {
-                    QWidget* dialog = shown(
-                        [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+                    QWidget* dialog =
+                        shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
                     return dialog != nullptr && hasKeyboard(dialog);
                 },
                 [&] {
@@ -155,14 +156,15 @@ TEST_F(UnaskedBoxKeysDesktopTest, AnEnterTypedAheadDoesNotAnswerTheJournalPutAsi
                       keysIn.Ask();
                       return true;
                   })
-            .Then("the keys handled", [&] { return keysIn.Done() || box.isNull(); },
-                  [&] {
-                      EXPECT_FALSE(box.isNull() || !box->isVisible())
-                          << "the Enter typed ahead answered the box";
-                      // The designer reads it, then answers.
-                      QTest::qWait(kReadingPauseMs);
-                      type("Return");
-                  })
+            .Then(
+                "the keys handled", [&] { return keysIn.Done() || box.isNull(); },
+                [&] {
+                    EXPECT_FALSE(box.isNull() || !box->isVisible())
+                        << "the Enter typed ahead answered the box";
+                    // The designer reads it, then answers.
+                    QTest::qWait(kReadingPauseMs);
+                    type("Return");
+                })
             .Then("the box answered", [] { return asideBox() == nullptr; })
             .Run(30000);
     EXPECT_EQ(failed, "");

@@ -273,8 +273,8 @@ void BlockedKeys::stampShown(xcb_window_t box) {
         shownAtom_ = atom->atom;
         free(atom);
     }
-    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, box, shownAtom_, XCB_ATOM_STRING, 8,
-                        0, nullptr);
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, box, shownAtom_, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
     xcb_flush(connection_);
 }
 
