@@ -30,7 +30,6 @@
 
 #include "DesktopFixture.h"
 #include "PlantBuilder.h"
-#include "ShownPastPrompts.h"
 #include "WindowManagerView.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -207,7 +206,6 @@ class SheetInFrontFixture : public DesktopFixture {
             return;
         kallow::PromptService::Install(std::make_unique<kallow::QtPromptService>());
         prompts_ = nullptr;
-        shownPastPrompts_ = std::make_unique<ShownPastPrompts>();
         window_ = &showMain();
         project_ = app().ActiveProject();
         project_->SetAutoCalc(true);
@@ -228,7 +226,6 @@ class SheetInFrontFixture : public DesktopFixture {
         if (!onDesktop())
             return;
         testing::RejectShownDialogs();
-        shownPastPrompts_.reset();
         project_.reset();
         branch_.reset();
         DesktopFixture::TearDown();
@@ -270,7 +267,6 @@ class SheetInFrontFixture : public DesktopFixture {
 
     std::shared_ptr<brannoc::Project> project_;
     BranchPtr branch_;
-    std::unique_ptr<ShownPastPrompts> shownPastPrompts_;
 };
 
 }  // namespace orvdesk::testing
