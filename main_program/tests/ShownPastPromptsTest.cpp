@@ -1,4 +1,4 @@
-// The check the desktop tests over the sheet run: a box or dialog shown past the prompt service
+// The check the main program's desktop tests run: a box or dialog shown past the prompt service
 // fails the test that shows it, so that a new box cannot escape the key handling unnoticed.
 #include <QDialog>
 #include <QMessageBox>
