@@ -694,9 +694,7 @@ void QtOptionsDialog::ShowEmail() {
 }
 
 void QtOptionsDialog::Show() {
-    show();
-    raise();
-    activateWindow();
+    kallow::PromptService::Current().ShowDialog(*this);
 }
 
 bool QtOptionsDialog::eventFilter(QObject* watched, QEvent* event) {

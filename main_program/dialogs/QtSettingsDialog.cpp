@@ -378,9 +378,7 @@ void QtSettingsDialog::ShowTab(std::int32_t tab) {
 }
 
 void QtSettingsDialog::Show() {
-    show();
-    raise();
-    activateWindow();
+    kallow::PromptService::Current().ShowDialog(*this);
 }
 
 int QtSettingsDialog::Tab() const {

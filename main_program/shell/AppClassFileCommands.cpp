@@ -445,7 +445,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         return;
     }
     if (const std::string aside = setAsideWords(); !aside.empty())
-        Ui().Message("Orvane", aside, ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+        Ui().TellUnasked("Orvane", aside, ShellUi::Icon::Exclamation);
     if (check.valid()) {
         const std::string damage = check.get();
         if (const auto storage =

@@ -32,6 +32,12 @@ class ShellUi {
     // `defaultCancel` makes Cancel the default button where the box has one.
     virtual Answer Message(const std::string& title, const std::string& text, Buttons buttons,
                            Icon icon, bool defaultCancel = false) = 0;
+    // An OK box the designer did not raise: it tells what the program found on its own (a
+    // journal put aside as a design opens), so it is read before it is answered, never answered
+    // by a key typed ahead for something else.
+    virtual void TellUnasked(const std::string& title, const std::string& text, Icon icon) {
+        Message(title, text, Buttons::Ok, icon);
+    }
     // The chosen path; nothing when the user cancelled. A dialog that fails raises
     // automation::Error.
     virtual std::optional<std::string> ChooseFile(const FileDialog& dialog) = 0;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPoint>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -32,6 +33,7 @@
 #include "WindowManagerView.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
+#include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk::testing {
 
@@ -233,6 +235,16 @@ class SheetInFrontFixture : public DesktopFixture {
     void toKeyInRow() {
         sheets().Window(branch_)->GotoItem(branch_->ItemCount() + 1);
         sheets().Window(branch_)->SetFocus();
+    }
+
+    // The main window has the keyboard, and in it the sheet in front.
+    bool sheetHasKeyboard() {
+        QtBranchWindow* current = sheets().Current();
+        if (current == nullptr || !hasKeyboard(window_))
+            return false;
+        QWidget* sheet = current->Form()->Sheet();
+        QWidget* focus = QApplication::focusWidget();
+        return focus == sheet || sheet->isAncestorOf(focus);
     }
 
     // The branch's codes, with the point as decimal mark whatever the locale.

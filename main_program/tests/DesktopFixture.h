@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
+#include "ShownPastPrompts.h"
 #include "WindowFixture.h"
 #include "XdotoolKeys.h"
 #include "shell/Startup.h"
@@ -53,6 +55,7 @@ class DesktopFixture : public WindowFixture {
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
         WindowFixture::SetUp();
+        shownPastPrompts_ = std::make_unique<ShownPastPrompts>();
         ::setenv("ORVANE_CONFIG_DIR", (folder_ / "user").c_str(), 1);
         settings_->WriteNumber(1, "Tip of the Day", 0);
         settings_->WriteNumber(1, "Program Startup", 1);
@@ -64,6 +67,7 @@ class DesktopFixture : public WindowFixture {
         SplashWindow::UnloadSplash();
         SetProcessStart({});
         app_.reset();
+        shownPastPrompts_.reset();
         ::unsetenv("ORVANE_CONFIG_DIR");
         WindowFixture::TearDown();
     }
@@ -88,6 +92,8 @@ class DesktopFixture : public WindowFixture {
     }
 
     QtMainWindow* window_ = nullptr;
+    // Every box and dialog the program shows on the desktop goes through the prompt service.
+    std::unique_ptr<ShownPastPrompts> shownPastPrompts_;
 };
 
 }  // namespace orvdesk::testing

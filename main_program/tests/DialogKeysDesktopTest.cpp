@@ -966,6 +966,25 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedUnderAPoweringBoxTakesTheKeysTy
 
 // Keys typed by xdotool `pace` milliseconds apart while the program runs on, as a designer
 // types them: the program reads each key as it comes rather than all of them once they are in.
+// How many Powering boxes came up while it lives.
+class PoweringBoxesSeen : public QObject {
+  public:
+    PoweringBoxesSeen() { qApp->installEventFilter(this); }
+    ~PoweringBoxesSeen() override { qApp->removeEventFilter(this); }
+    PoweringBoxesSeen(const PoweringBoxesSeen&) = delete;
+    PoweringBoxesSeen& operator=(const PoweringBoxesSeen&) = delete;
+    int Count() const { return count_; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (event->type() == QEvent::Show && box != nullptr && box->windowTitle() == "Powering")
+            ++count_;
+        return false;
+    }
+
+  private:
+    int count_ = 0;
+};
+
 class TypingAtPace {
   public:
     TypingAtPace(const QString& keys, int pace) {
@@ -989,9 +1008,10 @@ class TypingAtPace {
 
 // A code, Ctrl+H or Ctrl+F, Escape or Return and a search text typed in one go, at a
 // designer's pace or faster: the Powering box the code brings comes up before the shortcut is
-// read, or over the dialog the shortcut opened. Either way the search text ends in Find what. A click in Find what while the box is up leaves the box in
-// front, and once it is answered the dialog has the keyboard: a text and Enter search, Escape
-// closes it, and opened again it takes keys as before. Nothing of it reaches the sheet.
+// read, or over the dialog the shortcut opened. Either way the search text ends in Find what.
+// A click in Find what while the box is up leaves the box in front, and once it is answered the
+// dialog has the keyboard: a text and Enter search, Escape closes it, and opened again it takes
+// keys as before. Nothing of it reaches the sheet.
 TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatIsTypedInIt) {
     project_->SetAutoPower(true);
     const std::vector<std::string> before = codes();
@@ -1008,6 +1028,9 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatI
                 QLineEdit* what = nullptr;
                 std::unique_ptr<TypingAtPace> typing;
                 bool boxUp = false;
+                // The code brings its box once, before the shortcut is read or over the dialog:
+                // until it has come, a dialog in front with the text typed may still get it.
+                const PoweringBoxesSeen seen;
                 const auto findShown = [&] {
                     find = shown([](QWidget* w) { return w->objectName() == "frmFindReplace"; });
                     what = find ? find->findChild<QLineEdit*>("txtFind") : nullptr;
@@ -1022,6 +1045,7 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatI
                 const auto typed = [&] { return typing->Done(); };
                 const std::string failed =
                     Designer()
+                        .Then("the sheet in front", [&] { return sheetHasKeyboard(); })
                         .Do("type it all",
                             [&] {
                                 typeAtPace(QStringLiteral("1 0 1 Return %1 %2 1 0 3")
@@ -1031,7 +1055,8 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatI
                         .Then(
                             "the search text in Find what, and the box answered or in front",
                             [&] {
-                                return findShown() && what->text() == "103" &&
+                                return seen.Count() > 0 && findShown() &&
+                                       what->text() == "103" &&
                                        (noPoweringBox() ? hasKeyboard(find)
                                                         : inFront("Powering", box)());
                             },
@@ -1078,8 +1103,9 @@ TEST_F(DialogKeysDesktopTest, FindOrReplaceOpenedAsAPoweringBoxComesUpTakesWhatI
                             [&] { type("Escape"); })
                         .Then("the dialog closed again",
                               [&] { return !find->isVisible() && hasKeyboard(window_); })
-                        .Run(20000);
+                        .Run();
                 EXPECT_EQ(failed, "");
+                EXPECT_EQ(seen.Count(), 1) << "the code brought one box";
                 expected.push_back("101.7");
                 EXPECT_EQ(codes(), expected);
                 toKeyInRow();

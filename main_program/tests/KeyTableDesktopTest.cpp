@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 
 #include <brannoc/Brannoc.h>
@@ -70,15 +72,6 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
         }
         keys(after);
         run.start("xdotool", args);
-    }
-
-    bool sheetHasKeyboard() {
-        QtBranchWindow* current = sheets().Current();
-        if (current == nullptr || !hasKeyboard(window_))
-            return false;
-        QWidget* sheet = current->Form()->Sheet();
-        QWidget* focus = QApplication::focusWidget();
-        return focus == sheet || sheet->isAncestorOf(focus);
     }
 
     // Runs every answer, moment and pace of `box`.
@@ -223,6 +216,34 @@ TEST_F(KeyTableDesktopTest, TheSearchedBox) {
                   if (find != nullptr)
                       find->close();
               }});
+}
+
+TEST_F(KeyTableDesktopTest, TheStartLevelsRefusalBox) {
+    QPointer<QWidget> levels;
+    runTable({"Start Levels' refusal box",
+              [&] {
+                  // Start Levels runs in an event loop of its own: the level is typed from inside
+                  // it, once the dialog has the keyboard.
+                  type("alt+b l");
+                  auto* typed = new QTimer(window_);
+                  QObject::connect(typed, &QTimer::timeout, [&levels, typed] {
+                      levels = shown([](QWidget* w) { return w->objectName() == "frmStartLevel"; });
+                      if (levels == nullptr || !hasKeyboard(levels))
+                          return;
+                      typed->stop();
+                      typed->deleteLater();
+                      const QString mark =
+                          QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
+                      type("9 9 9 9 " + mark + " 9 9 9 9 Return");
+                  });
+                  typed->start(20);
+              },
+              [&] {
+                  QMessageBox* box = modalBox();
+                  return box != nullptr && kallow::OpenerOf(box) == levels.data() ? box : nullptr;
+              },
+              [&] { return levels.data(); }, false});
+    EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 38.0) << "no answer stored a level";
 }
 
 TEST_F(KeyTableDesktopTest, TheDeleteQuestion) {

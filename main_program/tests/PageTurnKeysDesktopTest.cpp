@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <kallow/PromptService.h>
+
 #include "DesktopFixture.h"
 #include "dialogs/QtOptionsDialog.h"
 #include "shell/Forms.h"
@@ -49,7 +51,8 @@ TEST_F(PageTurnKeysDesktopTest, CtrlTabTurnsThePagesOfEveryTabbedWindow) {
         {"the start dialog",
          [&]() -> QWidget* {
              start.SetAppObject(&app());
-             start.show();
+             // Without its own event loop, so that the test goes on while it is up.
+             kallow::PromptService::Current().ShowDialog(start);
              return &start;
          },
          nullptr},

@@ -803,6 +803,58 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
     }
 }
 
+// The designer types "pla" into Save As and stops for longer than the pause that lets a question
+// the designer did not raise take keys; the script quits then, and just after its save question
+// shows the designer types on, "n7north", as if still in Save As. The pause came before the
+// question existed: the question is read before it is answered, and the "n" is not its No.
+TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNextKeyAnswerIt) {
+    const QString app = startedForAScript();
+    ASSERT_FALSE(app.isEmpty());
+    const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+    result(call(project, "Brannoc.Project", "Load",
+                {QString::fromStdString(plant.string()), false}));
+    set(app, QStringLiteral("Visible"), true);
+    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+    set(project, QStringLiteral("AutoPower"), false);
+    const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                            "Item", {QVariant::fromValue(QDBusVariant(1))})));
+    result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+    ASSERT_TRUE(get(project, "Dirty").toBool());
+
+    keys(main, QStringLiteral("alt+f a"));
+    const QString saveAs = windowNamed(QStringLiteral("Save As"));
+    ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
+    xdotool({"type", "--delay", "50", QString::fromStdString((folder / "pla").string())});
+    ASSERT_TRUE(handledSoFar(saveAs)) << "the program did not answer the window manager";
+    QTest::qWait(kTypingPauseMs);
+    result(call(app, "Orvdesk.Application", "Quit"));
+
+    const QString exit = QStringLiteral("Exit Orvane");
+    waitFor([&] {
+        return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
+    });
+    const QString question = shownWindow(exit);
+    ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
+    ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+    // The designer's keys, a moment after the question showed: sooner than anyone reads it.
+    QTest::qWait(150);
+    xdotool({"type", "--delay", "50", "n7north"});
+    // The question answers the window manager after every key typed before: unless one of them
+    // answered it, which takes it away.
+    const bool up = handledSoFar(question, 20000);
+    ASSERT_TRUE(up && program.state() == QProcess::Running)
+        << "a key typed on answered the question";
+    EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
+    EXPECT_TRUE(get(project, "Dirty").toBool());
+
+    QTest::qWait(kTypingPauseMs);
+    keys(question, QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }))
+        << "the question took no key after the pause";
+    EXPECT_TRUE(get(project, "Dirty").toBool());
+}
+
 // A script's Quit ends the program behind a box that stands over no window of the program, or
 // that the script's own call put up: the warning about a setting at the start, the script's own
 // Alert, and the window of a macro the script runs. Each is answered as cancelled, and the

@@ -149,6 +149,40 @@ bool PromptService::NobodyAnswering(const QWidget* owner) {
                        [over](const NobodyAnswers* hold) { return hold->Answers(over); });
 }
 
+namespace {
+
+int& unaskedScopes() {
+    static int scopes = 0;
+    return scopes;
+}
+
+}  // namespace
+
+PromptService::Unasked::Unasked() {
+    ++unaskedScopes();
+}
+
+PromptService::Unasked::~Unasked() {
+    --unaskedScopes();
+}
+
+bool PromptService::AskedUnasked() {
+    return unaskedScopes() > 0;
+}
+
+void PromptService::ShowDialog(QDialog& dialog) {
+    MarkShown(dialog);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void PromptService::MarkShown(QWidget& box) {
+    box.setProperty(kThroughPrompts, true);
+    if (AskedUnasked())
+        box.setProperty(kUnasked, true);
+}
+
 void PromptService::Install(std::unique_ptr<PromptService> service) {
     installed() = std::move(service);
 }

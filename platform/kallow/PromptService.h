@@ -71,6 +71,9 @@ class PromptService {
     virtual void OpenHelp(QWidget* owner, const QUrl& page) = 0;
     // Shows a program's own modal dialog and returns its result code once it is closed.
     virtual int RunDialog(QDialog& dialog) = 0;
+    // Shows a program's own modeless dialog (Find and Replace, Project Settings) in front, with
+    // the keyboard, and returns at once.
+    virtual void ShowDialog(QDialog& dialog);
     // The chosen colour or font; nothing when the user cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
@@ -108,6 +111,28 @@ class PromptService {
         QPointer<QWidget> window_;
         bool itsBoxesEnded_ = false;
     };
+    // A box the designer did not raise (one that reports what the program found on its own, or
+    // a question a script's call brings): shown while one of these lives, it carries the
+    // property kUnasked, and the programs' key handling gives it no key typed before it was on
+    // the screen, nor one typed on without a pause after it came: it is read before it is
+    // answered. Counted, so that nested scopes each end their own.
+    class Unasked {
+      public:
+        Unasked();
+        ~Unasked();
+        Unasked(const Unasked&) = delete;
+        Unasked& operator=(const Unasked&) = delete;
+    };
+    static constexpr const char* kUnasked = "kallowUnasked";
+    // Whether a box shown now was not raised by the designer.
+    static bool AskedUnasked();
+    // Every box and dialog the service shows carries this property: the programs' tests check
+    // that none is shown past it, so that the key handling above meets every one.
+    static constexpr const char* kThroughPrompts = "kallowThroughPrompts";
+    // Marks `box`, about to be shown, as shown through the service, and as unasked while an
+    // Unasked scope lives. A service of its own (a test's) calls it for what it shows.
+    static void MarkShown(QWidget& box);
+
     // True while the whole program ends: every prompt is answered.
     static bool NobodyAnswering();
     // Whether a prompt owned by `owner` (none: the window in front) is answered unseen now.

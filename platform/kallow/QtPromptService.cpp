@@ -265,6 +265,7 @@ void keepTitleWhole(QMessageBox& box) {
 QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
                      MessageButtons buttons, MessageIcon icon, MessageDefault defaultButton) {
     auto* box = new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
+    PromptService::MarkShown(*box);
     keepTitleWhole(*box);
     // Always named: left alone, Qt gives Enter to the first accepting button, which for a
     // question that deletes is the one that deletes.
@@ -334,11 +335,42 @@ void QtPromptService::Notice(QWidget* owner, const QString& title, const QString
     const KeepUntilItsKeysAreIn keep(box);
 }
 
+namespace {
+
+// An open dialog that says a typed name names no file through the service's own box, which
+// goes by the programs' key handling as every other box does, rather than through Qt's.
+class OpenFileDialog : public QFileDialog {
+  public:
+    OpenFileDialog(QWidget* owner, const QString& title, PromptService& prompts)
+        : QFileDialog(owner, title), prompts_(prompts) {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.isEmpty() || QFileInfo::exists(chosen.first())) {
+            QFileDialog::accept();
+            return;
+        }
+        // Qt's own words, translated as Qt translates them.
+        prompts_.Message(this, windowTitle(),
+                         QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file "
+                                         "name was given.")
+                             .arg(QFileInfo(chosen.first()).fileName()),
+                         MessageButtons::Ok, MessageIcon::Warning);
+    }
+
+  private:
+    PromptService& prompts_;
+};
+
+}  // namespace
+
 std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileRequest& request) {
-    QFileDialog& dialog = *new QFileDialog(FrontOwner(owner), request.title);
+    QFileDialog& dialog = *new OpenFileDialog(FrontOwner(owner), request.title, *this);
+    MarkShown(dialog);
     const KeepUntilItsKeysAreIn keep(&dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
     prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -408,6 +440,7 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
         };
     }
     auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
+    MarkShown(dialog);
     const KeepUntilItsKeysAreIn keep(&dialog);
     prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) {
@@ -434,6 +467,7 @@ bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
         return true;
     }
     QPrintDialog dialog(&printer, FrontOwner(owner));
+    MarkShown(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // The dialog's file output is how a PDF is made on this desktop.
@@ -474,11 +508,13 @@ int QtPromptService::RunDialog(QDialog& dialog) {
     // window ends it with the window's other boxes, and no other Quit does.
     if (dialog.parentWidget() == nullptr)
         dialog.setProperty(kShownOver, QVariant::fromValue(QPointer<QWidget>(WindowInFront())));
+    MarkShown(dialog);
     return dialog.exec();
 }
 
 std::optional<QColor> QtPromptService::ChooseColor(QWidget* owner, const QColor& initial) {
     QColorDialog dialog(initial, FrontOwner(owner));
+    MarkShown(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -492,6 +528,7 @@ std::optional<FontChoice> QtPromptService::ChooseFont(QWidget* owner, const Font
     font.setUnderline(initial.underline);
     font.setStrikeOut(initial.strikeout);
     FontColorDialog dialog(font, initial.color, FrontOwner(owner));
+    MarkShown(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -56,6 +56,8 @@ void ScriptedPromptService::OpenHelp(QWidget*, const QUrl& page) {
 
 int ScriptedPromptService::RunDialog(QDialog& dialog) {
     prompts_.push_back({Kind::Dialog, dialog.windowTitle(), dialog.objectName()});
+    // A script may show the dialog to work it as the designer would: it came through here.
+    MarkShown(dialog);
     dialog.setResult(QDialog::Rejected);
     if (dialogs_.empty()) {
         return QDialog::Rejected;

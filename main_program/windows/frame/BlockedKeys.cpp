@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace orvdesk {
@@ -30,6 +31,9 @@ constexpr std::int64_t kHeldMilliseconds = 5000;
 // question the designer did not raise takes keys from then on. Measured between the times the
 // keys were typed, which a busy program does not stretch.
 constexpr std::int32_t kTypingPauseMilliseconds = 1000;
+// The window system answers the request for the time a box got the keyboard at once; should it
+// not, keys reach the box again after this long, measured between the keys as before.
+constexpr std::int64_t kStampMilliseconds = 2000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -102,9 +106,22 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
             if (dropping_ && widget != nullptr && widget->isWindow() && widget->isModal()) {
                 dropping_ = false;
                 untilPause_ = true;
+                stampShown(focus->event);
             }
         }
         return false;
+    }
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (shownAtom_ == XCB_NONE || change->atom != shownAtom_)
+            return false;
+        // The box had the keyboard by then: the pause it waits for counts from here, not from
+        // a key typed before it existed.
+        if (untilPause_ && !shownStamped_) {
+            lastTyped_ = change->time;
+            shownStamped_ = true;
+        }
+        return true;
     }
     if (!isKey(*event))
         return false;
@@ -121,6 +138,9 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (untilPause_ && QApplication::activeModalWidget() == nullptr)
             untilPause_ = false;
         if (untilPause_) {
+            // Typed before the window system told when the box got the keyboard: typed on.
+            if (!shownStamped_ && stampAsked_.elapsed() < kStampMilliseconds)
+                return true;
             if (!afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS)
                 return true;
             untilPause_ = false;
@@ -233,13 +253,33 @@ void BlockedKeys::DropUntilNextBoxIsShown() {
 }
 
 void BlockedKeys::StopDropping() {
+    shownStamped_ = false;
     dropForNextBox_ = false;
     dropping_ = false;
     untilPause_ = false;
 }
 
-void BlockedKeys::ModalComingUp() {
-    if (std::exchange(dropForNextBox_, false)) {
+void BlockedKeys::stampShown(xcb_window_t box) {
+    // The window system stamps a change of a window's property with its clock, the clock the
+    // keys are stamped with: an empty append to a property of the program's own asks for it.
+    shownStamped_ = false;
+    stampAsked_.start();
+    if (shownAtom_ == XCB_NONE) {
+        static const char name[] = "_ORVANE_BOX_SHOWN";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        if (atom == nullptr)
+            return;
+        shownAtom_ = atom->atom;
+        free(atom);
+    }
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, box, shownAtom_, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(connection_);
+}
+
+void BlockedKeys::ModalComingUp(bool unasked) {
+    if (std::exchange(dropForNextBox_, false) || unasked) {
         // What Qt has read and not delivered yet goes nowhere: the box blocks its window.
         dropping_ = true;
         held_.clear();

@@ -43,14 +43,17 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // again, which must go no further.
     bool Delivered(const QKeyEvent& key, const QObject* window);
     // A modal dialog is coming up: the keys Qt has read and not delivered yet will find their
-    // window blocked.
-    void ModalComingUp();
+    // window blocked. A box the designer did not raise (`unasked`) takes none of them, nor any
+    // typed until it has been in front of the designer for a moment, as the box that comes up
+    // after DropUntilNextBoxIsShown.
+    void ModalComingUp(bool unasked = false);
     // `window` has the keyboard: the keys held go to it.
     void KeyboardIn(QWidget* window);
     // The modal box that comes up next takes no key typed before it was in front of the
     // designer: from then until it has the keyboard, keys are dropped rather than held for it.
-    // Nor does it take keys typed on without a pause once it has the keyboard: the designer had
-    // not raised it and was typing for the window it came up over.
+    // Nor does it take keys typed on without a pause once it has the keyboard, the pause
+    // measured from when it had it: the designer had not raised it and was typing for the
+    // window it came up over.
     void DropUntilNextBoxIsShown();
     void StopDropping();
 
@@ -61,6 +64,7 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void remember(const xcb_key_press_event_t& key);
     void hold(const xcb_key_press_event_t& key);
     void send(xcb_key_press_event_t key, QWidget* window);
+    void stampShown(xcb_window_t box);
 
     xcb_connection_t* connection_;
     // Keys read from the window system, or sent again and back, that Qt has not been seen to
@@ -90,8 +94,13 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     bool dropping_ = false;
     // The box has the keyboard; keys are dropped until one comes after a pause in the typing.
     bool untilPause_ = false;
-    // When the last key was typed, by the window system's clock; none before the first.
+    // When the last key was typed, by the window system's clock; none before the first. The box
+    // that takes keys only after a pause counts as typed when it got the keyboard, once the
+    // window system has told that time (shownStamped_); until then no key reaches it.
     std::optional<xcb_timestamp_t> lastTyped_;
+    bool shownStamped_ = false;
+    QElapsedTimer stampAsked_;
+    xcb_atom_t shownAtom_ = XCB_NONE;
     // The window that got the keyboard last, to which Qt gives the keys it reads.
     xcb_window_t focus_ = XCB_NONE;
 };

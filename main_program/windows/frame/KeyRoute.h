@@ -40,6 +40,11 @@ namespace orvdesk {
 // the key that opened it.
 // A script's Quit ends the boxes: keys typed until the question the close asks is in front of
 // the designer were typed for the boxes that went, and go nowhere.
+// A box the designer did not raise (that question, a journal put aside as a design opens) is read
+// before it is answered: the keys the window system sends until it is on the screen go nowhere,
+// keys already on their way to another window wait for the window with the keyboard after it,
+// and it takes a key only after a pause in the typing, counted from when it got the keyboard
+// rather than from a key typed before it existed.
 // A click on the main window's empty background keeps the keyboard in the sheet in front.
 //
 // Each rule is scoped to the owner's windows: a window of the program that the owner did not

@@ -125,9 +125,7 @@ FindReplaceDialog& findDialog(Context& c) {
 void showFindReplace(Context& c) {
     FindReplaceDialog& dialog = findDialog(c);
     dialog.SetAppObject(&c.app);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    kallow::PromptService::Current().ShowDialog(dialog);
 }
 
 // Find Next searches with the open dialog's values, or with the remembered ones without showing

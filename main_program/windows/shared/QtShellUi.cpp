@@ -99,6 +99,11 @@ ShellUi::Answer QtShellUi::Message(const std::string& title, const std::string& 
         defaultCancel ? cancelPlace(buttons) : kallow::MessageDefault::First));
 }
 
+void QtShellUi::TellUnasked(const std::string& title, const std::string& text, Icon icon) {
+    const kallow::PromptService::Unasked unasked;
+    Message(title, text, Buttons::Ok, icon, false);
+}
+
 std::optional<std::string> QtShellUi::ChooseFile(const FileDialog& dialog) {
     kallow::KallowDialog files;
     files.OwnerWindow = owner_;

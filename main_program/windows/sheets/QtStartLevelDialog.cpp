@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,9 +171,14 @@ void QtStartLevelDialog::levelTyped() {
 
 bool QtStartLevelDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        // Typing replaces the whole level; after the focus change the box would place the cursor.
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        // Typing replaces the whole level, from the first key that reaches the box: keys typed
+        // on behind the answer to a refusal's box arrive before a timer would run. A click
+        // places the cursor after the focus change, so the selection follows it then.
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            box->selectAll();
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
