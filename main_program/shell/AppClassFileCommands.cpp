@@ -249,8 +249,10 @@ static std::optional<std::string> chooseFile(ShellUi& ui, const ShellUi::FileDia
 bool AppClass::askSave(int titleText) {
     if (!project_->Dirty() || !options_->WarnSaveProject())
         return true;
-    switch (Ui().Message(StringTable::Text(titleText), StringTable::Text(250),
-                         ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question)) {
+    // Typed on after the command, a file name's "n" would answer No and drop the changes (a
+    // script's, which the designer may not know of) unseen.
+    switch (Ui().AskUnasked(StringTable::Text(titleText), StringTable::Text(250),
+                            ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question)) {
         case ShellUi::Answer::Yes:
             return PromptSave(nullptr);
         case ShellUi::Answer::No:

@@ -38,6 +38,13 @@ class ShellUi {
     virtual void TellUnasked(const std::string& title, const std::string& text, Icon icon) {
         Message(title, text, Buttons::Ok, icon);
     }
+    // A question that comes between a command and the dialog the designer expects from it (save
+    // the changes first?): the designer may be typing ahead for that dialog, so it too is read
+    // before it is answered.
+    virtual Answer AskUnasked(const std::string& title, const std::string& text, Buttons buttons,
+                              Icon icon) {
+        return Message(title, text, buttons, icon);
+    }
     // The chosen path; nothing when the user cancelled. A dialog that fails raises
     // automation::Error.
     virtual std::optional<std::string> ChooseFile(const FileDialog& dialog) = 0;

@@ -985,6 +985,61 @@ int shownWindows(const QString& name) {
     return found.isEmpty() ? 0 : int(found.split('\n', Qt::SkipEmptyParts).size());
 }
 
+// A script changed the design its sheet shows; the designer, who may not know of it, opens
+// another by typing its name on after Ctrl+O. Open first asks whether to save the changes, in a
+// box of the same title: the name typed ahead for the file dialog answers none of it (its "n"
+// would drop the script's change unseen, and ".dsgn" would be left for the dialog). Once read,
+// the question is answered and the name typed into the dialog opens the design.
+TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAScriptsChange) {
+    freshSettings();
+    const QString app = startedForAScript();
+    ASSERT_FALSE(app.isEmpty());
+    // Where the dialog opens.
+    fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
+    const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+    result(call(project, "Brannoc.Project", "Load", {QString::fromStdString(plant.string()), false}));
+    const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                            "Item", {QVariant::fromValue(QDBusVariant(1))})));
+    result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
+                {QVariant::fromValue(QDBusObjectPath(branch)), true}));
+    set(app, QStringLiteral("Visible"), true);
+    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+    set(project, QStringLiteral("AutoPower"), false);
+    result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+    ASSERT_TRUE(get(project, "Dirty").toBool());
+    ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+
+    keys(main, QStringLiteral("ctrl+o"));
+    xdotool({"type", "--delay", "80", "plan.dsgn"});
+    xdotool({"key", "Return"});
+    const QString question = windowNamed(QStringLiteral("Open"));
+    ASSERT_FALSE(question.isEmpty()) << "Open asked nothing of a changed design";
+    ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+    keepPicture(QStringLiteral("typed-ahead-of-the-save-question"));
+    EXPECT_TRUE(get(project, "Dirty").toBool()) << "the script's change was dropped unseen";
+    EXPECT_EQ(shownWindows(QStringLiteral("Open")), 1) << "the question was answered unseen";
+
+    // Read, and answered: no save, as the name typed next is the design to open.
+    QTest::qWait(kTypingPauseMs);
+    xdotool({"key", "n"});
+    QString files;
+    waitFor([&] {
+        files = shownWindow(QStringLiteral("Open"));
+        return !files.isEmpty() && files != question;
+    }, 20000);
+    ASSERT_FALSE(files.isEmpty() || files == question) << "No brought no file dialog";
+    xdotool({"type", "--delay", "80", "plan.dsgn"});
+    xdotool({"key", "Return"});
+    const bool opened = waitFor(
+        [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
+    if (!opened)
+        keepPicture(QStringLiteral("typed-after-the-save-question"));
+    EXPECT_TRUE(opened) << "the typed name did not open the design";
+    program.kill();
+    program.waitForFinished();
+}
+
 // A box belongs to the client whose call showed it, and to the designer otherwise: another
 // script's Quit of its own hidden Application ends neither a hidden script's running macro nor
 // the Open dialog the designer has up in a script's window, with its "File not found" box over

@@ -104,6 +104,12 @@ void QtShellUi::TellUnasked(const std::string& title, const std::string& text, I
     Message(title, text, Buttons::Ok, icon, false);
 }
 
+ShellUi::Answer QtShellUi::AskUnasked(const std::string& title, const std::string& text,
+                                      Buttons buttons, Icon icon) {
+    const kallow::PromptService::Unasked unasked;
+    return Message(title, text, buttons, icon, false);
+}
+
 std::optional<std::string> QtShellUi::ChooseFile(const FileDialog& dialog) {
     kallow::KallowDialog files;
     files.OwnerWindow = owner_;
