@@ -57,81 +57,10 @@ class InterruptedSaveTest : public testing::DesignFileFixture {
         oldItems = older->BranchItems()->Count();
     }
 
-    // A program saves the new design over the linked file and is killed together with its writer
-    // once the writer has begun to put new pages into the file, so that nobody rolls the write
-    // back. True when that left the journal; false when the save was done before the kill could
-    // reach it.
-    bool killProgramAndWriterWhileSaving() {
-        struct stat before {};
-        ::stat(file.c_str(), &before);
-        const pid_t program = ::fork();
-        if (program == 0) {
-            try {
-                project->Save(file);
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        const std::string children =
-            "/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children";
-        for (;;) {
-            pid_t writer = 0;
-            std::ifstream list(children);
-            if (!(list >> writer) || writer <= 0) {
-                if (!list.is_open() || ::waitpid(program, nullptr, WNOHANG) != 0) {
-                    break;
-                }
-                continue;
-            }
-            // SQLite writes into the file only once its journal of the old pages is on the
-            // disk and marked as one to roll back.
-            for (struct stat now{}; ::kill(writer, 0) == 0;) {
-                if (::stat(file.c_str(), &now) == 0 &&
-                    (now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-                     now.st_mtim.tv_nsec != before.st_mtim.tv_nsec)) {
-                    // The program first: it rolls the write back as soon as its writer is gone.
-                    ::kill(program, SIGKILL);
-                    ::kill(writer, SIGKILL);
-                    break;
-                }
-            }
-            break;
-        }
-        // The writer outlives its program; as the subreaper the test waits for it too.
-        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-        }
-        return fs::exists(journal) && journalOfTheDesignsWrite(fileBytes(journal));
-    }
-
-    // A save in place ends with a write of the file's header alone, once the new design is in:
-    // a journal of that one page was left by a kill that came too late to catch the design's
-    // own write, and its rollback rightly gives the new design.
-    static bool journalOfTheDesignsWrite(const std::string& journal) {
-        const auto field = [&](std::size_t at) {
-            std::uint32_t value = 0;
-            for (std::size_t i = at; i < at + 4; ++i) {
-                value = (value << 8) | static_cast<unsigned char>(journal[i]);
-            }
-            return value;
-        };
-        if (journal.size() < 28) {
-            return false;
-        }
-        const std::uint32_t sectorSize = field(20);
-        const std::uint32_t pageSize = field(24);
-        return journal.size() > std::size_t{sectorSize} + pageSize + 8;
-    }
-
     void leaveJournalOfKilledSave() {
-        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        bool left = false;
-        for (int attempt = 0; attempt < 10 && !left; ++attempt) {
-            if (attempt > 0) {
-                ASSERT_EQ(told([&] { older->Save(file); }), "opened");
-            }
-            left = killProgramAndWriterWhileSaving();
-        }
-        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        const bool left = testing::KillSaveInPlace(*project, file, [&] {
+            EXPECT_EQ(told([&] { older->Save(file); }), "opened");
+        });
         ASSERT_TRUE(left) << "ten saves ended before the kill could reach them";
     }
 
