@@ -904,7 +904,9 @@ TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
 // Ctrl+O and changed, the item detail floated, the design results floated and docked again, and
 // a refused code's box up or not, after an Alt+F4: it ends as Exit ends it, with the copy.
 TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDesignerKeepsTheWork) {
-    const std::string plant = savedPlant();
+    // With equipment, so that the sheet takes codes: without any, a letter is not a code at all
+    // and the Enter behind it asks for the equipment editor instead.
+    const std::string plant = poweredPlant();
     const QString bus = QStringLiteral("Orvdesk.Application");
     const QRegularExpression path("'(/Application[^']*)'");
     const auto call = [&](const QString& object, const QString& method,
@@ -928,9 +930,9 @@ TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDe
         bool boxUp;
         int signal;
     };
-    for (const Case& c : {Case{"a refused code's box up", "z z Return", true, SIGTERM},
+    for (const Case& c : {Case{"a refused code's box up", "x 4 Return", true, SIGTERM},
                           Case{"no box", "", false, SIGTERM},
-                          Case{"a refused code's box up, SIGHUP", "z z Return", true, SIGHUP}}) {
+                          Case{"a refused code's box up, SIGHUP", "x 4 Return", true, SIGHUP}}) {
         SCOPED_TRACE(c.what);
         freshSettings();
         launch({QStringLiteral("--automation")});
@@ -947,7 +949,7 @@ TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDe
         ASSERT_FALSE(windowNamed(QStringLiteral("Open")).isEmpty()) << "Ctrl+O brought no dialog";
         xdotool({"type", "--delay", "20", QString::fromStdString(plant)});
         xdotool({"key", "Return"});
-        const QString window = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        const QString window = windowNamed(QStringLiteral("Orvane - [Powered]"));
         ASSERT_FALSE(window.isEmpty()) << "the design did not open";
         keys(window, QStringLiteral("ctrl+n"));
         const QString windows = path.match(call(app, "org.freedesktop.DBus.Properties.Get",
