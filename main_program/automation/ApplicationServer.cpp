@@ -693,6 +693,7 @@ std::unique_ptr<AppClass> ApplicationServer::makeApplication(
         failure = error;
         return nullptr;
     }
+    app->ServeScript();
     // A client's new design has the equipment of the default template, as the designer's has.
     // Without it the design would have no equipment and no key-in code would resolve, so the
     // client is told why instead of getting an object that cannot build a plant.

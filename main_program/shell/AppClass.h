@@ -76,6 +76,9 @@ class AppClass {
     std::string Title() const;
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
+    // A controller made for a script's Create: its design changes by the script's calls, which
+    // the designer in front of its window need not know of.
+    void ServeScript() { servesScript_ = true; }
     // The main window's placement in twips. Before the main window exists a measure set is kept
     // and reads back as set; the window first shows there (not maximised). One never set raises
     // error 91. A measure set on a maximised or minimised window restores it first.
@@ -250,6 +253,7 @@ class AppClass {
     std::string numberFormat_ = "#0.00";
     std::string status_;
     bool visible_ = false;
+    bool servesScript_ = false;
     // Measures a client set before there was a main window.
     WindowPlace keptPlace_;
     bool loading_ = false;

@@ -249,10 +249,17 @@ static std::optional<std::string> chooseFile(ShellUi& ui, const ShellUi::FileDia
 bool AppClass::askSave(int titleText) {
     if (!project_->Dirty() || !options_->WarnSaveProject())
         return true;
-    // Typed on after the command, a file name's "n" would answer No and drop the changes (a
-    // script's, which the designer may not know of) unseen.
-    switch (Ui().AskUnasked(StringTable::Text(titleText), StringTable::Text(250),
-                            ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question)) {
+    // In a script's window a name typed on after the command would have its "n" answer No and
+    // drop the script's changes, which the designer may not know of, unseen. The designer's own
+    // changes are theirs to ask about: that question takes their keys at once.
+    const std::string title = StringTable::Text(titleText);
+    const std::string text = StringTable::Text(250);
+    const ShellUi::Answer answer =
+        servesScript_ ? Ui().AskUnasked(title, text, ShellUi::Buttons::YesNoCancel,
+                                        ShellUi::Icon::Question)
+                      : Ui().Message(title, text, ShellUi::Buttons::YesNoCancel,
+                                     ShellUi::Icon::Question);
+    switch (answer) {
         case ShellUi::Answer::Yes:
             return PromptSave(nullptr);
         case ShellUi::Answer::No:
