@@ -11,12 +11,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 
 #include <zemtra/ReplaceTarget.h>
+#include <zemtra/WholeFile.h>
 
 #include "SaveFailure.h"
 
@@ -57,11 +59,12 @@ std::vector<std::uint64_t> recordPieceHashes(std::string_view bytes, std::uint32
 
 // The page size SQLite's header gives, or 0 for no database.
 std::uint32_t recordPageSizeOf(std::string_view bytes) {
-    if (bytes.size() < 100 || bytes.compare(0, 16, std::string_view("SQLite format 3\0", 16)) != 0) {
+    if (bytes.size() < 100 ||
+        bytes.compare(0, 16, std::string_view("SQLite format 3\0", 16)) != 0) {
         return 0;
     }
-    const std::uint32_t size = (static_cast<unsigned char>(bytes[16]) << 8) |
-                               static_cast<unsigned char>(bytes[17]);
+    const std::uint32_t size =
+        (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
     return size == 1 ? 65536 : size;
 }
 
@@ -84,7 +87,9 @@ bool recordParseHex(const std::string& text, std::vector<std::uint64_t>& hashes)
         std::uint64_t value = 0;
         for (std::size_t i = at; i < at + 16; ++i) {
             const char c = text[i];
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
             if (digit < 0) {
                 return false;
             }
@@ -150,20 +155,6 @@ bool isSaveRecordName(const std::string& name, const std::string& prefix) {
 
 std::filesystem::path recordFolderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-bool recordWriteAll(int fd, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -240,7 +231,8 @@ SaveRecord::SaveRecord(const std::filesystem::path& file, const std::filesystem:
     }
     // Held for the whole save, and by its writing process, which shares the descriptor: a
     // running save's record is never taken for a settled one.
-    if (::flock(fd_, LOCK_EX) != 0 || !recordWriteAll(fd_, recordText(c)) || ::fsync(fd_) != 0) {
+    if (::flock(fd_, LOCK_EX) != 0 || !zemtra::WholeFile::WriteAll(fd_, recordText(c)) ||
+        ::fsync(fd_) != 0) {
         fail(errno);
     }
     // The record's name must be on the disk before any page of the file changes.
@@ -256,12 +248,16 @@ SaveRecord::~SaveRecord() {
     ::close(fd_);
 }
 
-std::vector<FoundSaveRecord> SaveRecord::Beside(const std::filesystem::path& file) {
-    std::vector<FoundSaveRecord> found;
-    const std::string prefix = NamePrefix(file);
+namespace {
+
+// Calls `each` with every record of a save of `file` lying beside it, open for reading (no link
+// followed, no wait on a fifo); the descriptor is closed after the call.
+void forEachRecord(const std::filesystem::path& file,
+                   const std::function<void(const std::filesystem::path&, int)>& each) {
+    const std::string prefix = SaveRecord::NamePrefix(file);
     std::error_code error;
-    for (std::filesystem::directory_iterator it(recordFolderOf(file), error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(recordFolderOf(file), error), end;
+         !error && it != end; it.increment(error)) {
         if (!isSaveRecordName(it->path().filename().string(), prefix)) {
             continue;
         }
@@ -269,6 +265,16 @@ std::vector<FoundSaveRecord> SaveRecord::Beside(const std::filesystem::path& fil
         if (fd < 0) {
             continue;
         }
+        each(it->path(), fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::vector<FoundSaveRecord> SaveRecord::Beside(const std::filesystem::path& file) {
+    std::vector<FoundSaveRecord> found;
+    forEachRecord(file, [&](const std::filesystem::path& path, int fd) {
         struct stat info {};
         std::string text;
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < (64 << 20)) {
@@ -279,33 +285,21 @@ std::vector<FoundSaveRecord> SaveRecord::Beside(const std::filesystem::path& fil
         }
         // A save that still runs holds its record's lock; a shared lock is refused then.
         const bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        ::close(fd);
         if (auto contents = recordParse(text)) {
-            found.push_back({it->path(), info.st_uid, live, std::move(*contents)});
+            found.push_back({path, info.st_uid, live, std::move(*contents)});
         }
-    }
+    });
     return found;
 }
 
 void SaveRecord::RemoveSettled(const std::filesystem::path& file) {
-    const std::string prefix = NamePrefix(file);
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(recordFolderOf(file), error), end; !error && it != end;
-         it.increment(error)) {
-        if (!isSaveRecordName(it->path().filename().string(), prefix)) {
-            continue;
-        }
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) {
-            continue;
-        }
+    forEachRecord(file, [](const std::filesystem::path& path, int fd) {
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
             info.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(it->path().c_str());
+            ::unlink(path.c_str());
         }
-        ::close(fd);
-    }
+    });
 }
 
 }  // namespace brannoc

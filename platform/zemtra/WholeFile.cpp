@@ -80,13 +80,7 @@ WholeFile WholeFile::Read(const std::filesystem::path& file) {
     return result;
 }
 
-namespace {
-
-std::optional<WholeFile::ReplaceFailure> cannotWrite(int error) {
-    return WholeFile::ReplaceFailure{error, "cannot be written (" + SystemReason(error) + ")"};
-}
-
-bool writeAll(int fd, std::string_view bytes) {
+bool WholeFile::WriteAll(int fd, std::string_view bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) {
@@ -98,6 +92,12 @@ bool writeAll(int fd, std::string_view bytes) {
         done += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+namespace {
+
+std::optional<WholeFile::ReplaceFailure> cannotWrite(int error) {
+    return WholeFile::ReplaceFailure{error, "cannot be written (" + SystemReason(error) + ")"};
 }
 
 // Puts `contents` into the open file from its first byte and cuts it there; async-signal-safe,
@@ -282,7 +282,7 @@ std::optional<WholeFile::ReplaceFailure> rewriteInPlace(const ReplaceTarget& tar
         return cannotWrite(errno);
     }
     removeLeftovers(target.path, copy.Name());
-    if (target.Carry(copyFd) || !writeAll(copyFd, bytes)) {
+    if (target.Carry(copyFd) || !WholeFile::WriteAll(copyFd, bytes)) {
         const int error = errno;
         ::close(copyFd);
         return cannotWrite(error);
@@ -382,7 +382,7 @@ std::optional<WholeFile::ReplaceFailure> WholeFile::Replace(const std::filesyste
         ::close(fd);
         return cannotWrite(*error);
     }
-    if (!writeAll(fd, bytes)) {
+    if (!WholeFile::WriteAll(fd, bytes)) {
         const int error = errno;
         ::close(fd);
         return cannotWrite(error);

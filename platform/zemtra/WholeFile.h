@@ -34,6 +34,10 @@ struct WholeFile {
 
     static WholeFile Read(const std::filesystem::path& file);
 
+    // Writes every byte to the open file, again after an interruption; false on an error, whose
+    // number errno keeps. Async-signal-safe, for forked writers.
+    static bool WriteAll(int fd, std::string_view bytes);
+
     // Why a Replace failed; shared with every other road that replaces a file.
     using ReplaceFailure = zemtra::ReplaceFailure;
 
