@@ -607,6 +607,16 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
         return path(result(call(QStringLiteral("/Application"), "Orvdesk.Application", "Create")));
     }
 
+    // The active project of the Application `app`, with the plant loaded; a copy of the plant
+    // lies as plan.dsgn in the home folder, where the file dialogs open.
+    QString plantLoadedInto(const QString& app) {
+        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
+        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+        result(call(project, "Brannoc.Project", "Load",
+                    {QString::fromStdString(plant.string()), false}));
+        return project;
+    }
+
     // The program started for a script, its Application shown.
     QString shownApplication() {
         const QString app = startedForAScript();
@@ -747,11 +757,7 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         freshSettings();
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
-        // Where the dialog opens.
-        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
-        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
-        result(call(project, "Brannoc.Project", "Load",
-                    {QString::fromStdString(plant.string()), false}));
+        const QString project = plantLoadedInto(app);
         set(app, QStringLiteral("Visible"), true);
         const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
         ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
@@ -939,11 +945,7 @@ TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
         freshSettings();
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
-        // Where the dialog opens.
-        fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
-        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
-        result(call(project, "Brannoc.Project", "Load",
-                    {QString::fromStdString(plant.string()), false}));
+        const QString project = plantLoadedInto(app);
         const QString branch =
             path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
                              {QVariant::fromValue(QDBusVariant(1))})));
@@ -994,10 +996,7 @@ TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAS
     freshSettings();
     const QString app = startedForAScript();
     ASSERT_FALSE(app.isEmpty());
-    // Where the dialog opens.
-    fs::copy_file(plant, folder / "HOME" / "plan.dsgn", fs::copy_options::overwrite_existing);
-    const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
-    result(call(project, "Brannoc.Project", "Load", {QString::fromStdString(plant.string()), false}));
+    const QString project = plantLoadedInto(app);
     const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
                                             "Item", {QVariant::fromValue(QDBusVariant(1))})));
     result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
