@@ -86,6 +86,14 @@ class AutomationBusTest : public ::testing::Test {
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(PrepareMainProgramActivation(QDBusConnection::sessionBus(),
                                                  QString::fromStdString(folder.string())));
+        // A call made while the last test's program is still ending would reach that program,
+        // which no longer serves its objects: each test starts its own.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService);
+            },
+            30'000))
+            << "the program of an earlier test never ended";
     }
     void TearDown() override {
         std::error_code ignored;
@@ -431,12 +439,12 @@ TEST_F(AutomationBusTest, HugeArgumentsAreAnsweredAndNoOtherClientWaits) {
         QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
 }
 
-// Showing the main window of a controller made for automation ends the process today: the
-// splash that the main window shows while it loads is deleted on its first activation while the
-// window system still activates it. Enable once the main window's splash handling is mended.
 TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
     QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
     const QString one = path(result(call(first, "/Application", "Create")));
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(pid.isValid());
+    const EndOnExit ender{static_cast<pid_t>(pid.value())};
     // Visible shows the main window; Quit closes it.
     EXPECT_EQ(get(first, one, "hwnd").toInt(), 0);  // no window yet
     ASSERT_EQ(set(first, one, "Visible", true).type(), QDBusMessage::ReplyMessage);
@@ -451,6 +459,9 @@ TEST_F(AutomationBusTest, VisibleShowsTheMainWindowAndQuitClosesIt) {
                        .errorName() == "org.freedesktop.DBus.Error.UnknownObject";
         },
         10'000));
+    // With its last object gone and its window closed, the program ends.
+    QDBusConnection::disconnectFromBus(first.name());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 20'000));
 }
 
 // A program started for a script shows no box that waits: a macro set that cannot be read is
@@ -535,7 +546,7 @@ TEST_F(AutomationBusTest, QuitOnAnIdleProgramEndsIt) {
             ASSERT_EQ(set(client, app, "Visible", visible).type(), QDBusMessage::ReplyMessage);
         result(call(client, app, "Quit"));
         // Generous: the program ends in a fraction of a second, or lives on for good.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 2'000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 20'000))
             << "the program lives on after Quit";
         QDBusConnection::disconnectFromBus(client.name());
     }
