@@ -291,15 +291,24 @@ class OwnDisplay {
         if (!said.contains('\n'))
             return;
         name_ = ":" + said.trimmed();
-        // Openbox runs its startup command once it manages the screen.
+        // Openbox runs its startup command once it manages the screen. A server gone before
+        // this one may have had the same number, and the mark its window manager left must not
+        // pass for this one's: until the window manager manages the screen, a window shown
+        // there gets no keyboard and keys typed go to whatever lies under the pointer.
         const fs::path ready = folder / ("wm-ready" + name_.mid(1).toStdString());
+        fs::remove(ready);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(name_));
         wm_.setProcessEnvironment(env);
         wm_.start(QStringLiteral("openbox"),
                   {"--sm-disable", "--startup",
                    QString::fromStdString("touch '" + ready.string() + "'")});
-        if (!QTest::qWaitFor([&] { return fs::exists(ready); }, 60000))
+        // One that cannot open the display ends without the mark.
+        const bool managed =
+            QTest::qWaitFor(
+                [&] { return fs::exists(ready) || wm_.state() == QProcess::NotRunning; }, 60000) &&
+            fs::exists(ready);
+        if (!managed)
             name_.clear();
     }
     ~OwnDisplay() {
