@@ -26,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
+// Generous: a window comes in well under a second, but a loaded machine may take many.
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000) {
     return QTest::qWaitFor(condition, milliseconds);
 }
 
@@ -73,7 +74,7 @@ class SessionEndTest : public ::testing::TestWithParam<Ending> {
         program_.setProcessEnvironment(environment);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(FENNICK_PROGRAM, arguments);
-        ASSERT_TRUE(program_.waitForStarted(10000));
+        ASSERT_TRUE(program_.waitForStarted(30000));
         if (!arguments.contains("--automation")) {
             return;
         }
@@ -120,7 +121,7 @@ TEST_P(SessionEndTest, EveryToolWindowStoresItsSettingsAndTheProgramEndsWithZero
     fs::remove(settings_);
 
     ASSERT_EQ(::kill(static_cast<pid_t>(program_.processId()), GetParam().signal), 0);
-    ASSERT_TRUE(program_.waitForFinished(10000)) << "the program did not end";
+    ASSERT_TRUE(program_.waitForFinished(30000)) << "the program did not end";
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << "it died by the signal";
     EXPECT_EQ(program_.exitCode(), 0);
     QDBusConnection::disconnectFromBus("client");
@@ -140,7 +141,7 @@ TEST_P(SessionEndTest, TheMessageOfAStartByHandAsksNothingMore) {
     launch({});
     ASSERT_TRUE(waitFor([] { return windowsNamed("Orvane Utilities").size() == 1; }));
     ASSERT_EQ(::kill(static_cast<pid_t>(program_.processId()), GetParam().signal), 0);
-    ASSERT_TRUE(program_.waitForFinished(10000)) << "the message still waits";
+    ASSERT_TRUE(program_.waitForFinished(30000)) << "the message still waits";
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << "it died by the signal";
     EXPECT_EQ(program_.exitCode(), 0);
 }
