@@ -438,11 +438,11 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
 }
 
 // "n" Enter and a code typed at once behind it: the refusal's box comes up with the code held for
-// the sheet. However the box is answered (Escape, Enter, a click), the held code goes in and the
-// keyboard is left in the key-in row, so that the code typed next goes in too, not into the
-// comment line.
+// the sheet. However the box is answered (Escape, Enter, a click, the window manager's close by
+// Alt+F4), the held code goes in and the keyboard is left in the key-in row, so that the code
+// typed next goes in too, not into the comment line.
 TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterTheHeldOne) {
-    for (const char* answer : {"Escape", "Return", "click"}) {
+    for (const char* answer : {"Escape", "Return", "click", "alt+F4"}) {
         SCOPED_TRACE(answer);
         const std::vector<std::string> before = codes();
         QProcess designer;

@@ -103,8 +103,10 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::Close) {
         // The window manager's close of a window behind the box waits for the box, as it would
-        // behind a modal one; the program's own closes (a Quit) go ahead.
-        if (!behindTheBox() || box_.isNull() || !event->spontaneous() || inBox(watched))
+        // behind a modal one; the program's own closes (a Quit) go ahead. Its close of the box
+        // itself comes to the box's native window first, and answers the box as Escape does.
+        if (!behindTheBox() || box_.isNull() || !event->spontaneous() || inBox(watched) ||
+            watched == box_->windowHandle())
             return false;
         event->ignore();
         return true;
