@@ -569,6 +569,15 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
                    : value;
     }
     static QString path(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
+    // The window of the question a script's Quit asks about a changed design, once it shows;
+    // empty when the program ended without asking.
+    QString quitQuestion() {
+        const QString exit = QStringLiteral("Exit Orvane");
+        waitFor([&] {
+            return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
+        });
+        return shownWindow(exit);
+    }
     static void set(const QString& object, const QString& name, const QVariant& value) {
         result(call(object, "org.freedesktop.DBus.Properties", "Set",
                     {QString(), name, QVariant::fromValue(QDBusVariant(value))}));
@@ -712,10 +721,7 @@ TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
 
     const QString exit = QStringLiteral("Exit Orvane");
-    waitFor([&] {
-        return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
-    });
-    const QString question = shownWindow(exit);
+    const QString question = quitQuestion();
     ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
     ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
     keepPicture(QStringLiteral("quit-question-over-typed-name"));
@@ -785,10 +791,7 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         ASSERT_TRUE(typing.waitForFinished(60000));
 
         const QString exit = QStringLiteral("Exit Orvane");
-        waitFor([&] {
-            return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
-        });
-        const QString question = shownWindow(exit);
+        const QString question = quitQuestion();
         ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
         ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
         keepPicture(QStringLiteral("quit-question-typed-at-") + QString::number(c.delayMs));
@@ -837,10 +840,7 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
     result(call(app, "Orvdesk.Application", "Quit"));
 
     const QString exit = QStringLiteral("Exit Orvane");
-    waitFor([&] {
-        return !shownWindow(exit).isEmpty() || program.state() == QProcess::NotRunning;
-    });
-    const QString question = shownWindow(exit);
+    const QString question = quitQuestion();
     ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
     ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
     // The designer's keys, a moment after the question showed: sooner than anyone reads it.
