@@ -15,6 +15,7 @@
 #include <string>
 
 #include <brannoc/Brannoc.h>
+#include <storage/SqliteDatabase.h>
 
 namespace brannoc::testing {
 
@@ -101,6 +102,23 @@ inline bool KillSaveInPlace(Project& design, const std::string& file,
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     return left;
+}
+
+// Another program's write of `file` through SQLite (the sqlite3 shell, a team's script), in place,
+// killed once `change` has run: a cache of two pages spills the changed pages into the file long
+// before a commit, so the file is left half written beside SQLite's journal, with no record.
+inline void KillSqliteWriteOf(const std::string& file, const std::string& change) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        try {
+            sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
+            db.Execute("PRAGMA cache_size = 2; PRAGMA foreign_keys = OFF; BEGIN; " + change);
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::waitpid(writer, nullptr, 0);
 }
 
 }  // namespace brannoc::testing
