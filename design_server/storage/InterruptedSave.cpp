@@ -42,7 +42,7 @@ bool journalHoldsPages(const std::filesystem::path& journal) {
 // SQLite plays a journal only when its first byte is not zero; one whose header it has cleared
 // (or never finished) it leaves alone, and so does this.
 bool journalIsHot(const std::filesystem::path& journal) {
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }

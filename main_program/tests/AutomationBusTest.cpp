@@ -554,8 +554,9 @@ TEST_F(AutomationBusTest, QuitOnAnIdleProgramEndsIt) {
 }
 
 // A script's load of a design another program's write left half written: its journal makes it
-// whole and it loads whole, the file as it lay kept; without the journal the damaged file is not
-// loaded, where a part of it once loaded as if it were the design.
+// whole and it loads whole, the file as it lay kept, and the file the journal names as its
+// super-journal stays; without the journal the damaged file is not loaded, where a part of it
+// once loaded as if it were the design.
 TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWhole) {
     const std::filesystem::path file = folder / "plan.dsgn";
     const std::string journal = file.string() + "-journal";
@@ -576,7 +577,12 @@ TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWh
         brannoc::testing::KillSqliteWriteOf(file.string(),
                                             "UPDATE BranchItem SET ItemName = 'half saved'");
         ASSERT_TRUE(std::filesystem::exists(journal));
-        if (!withJournal)
+        const std::filesystem::path notes = folder / "notes" / "notes.txt";
+        std::filesystem::create_directories(notes.parent_path());
+        std::ofstream(notes) << "the designer's notes";
+        if (withJournal)
+            brannoc::testing::NameSuperJournal(journal, notes.string());
+        else
             std::filesystem::remove(journal);
         const QDBusMessage loaded =
             call(client, project, "Load", {QString::fromStdString(file.string()), false},
@@ -587,6 +593,7 @@ TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWh
             EXPECT_EQ(get(client, path(get(client, project, "BranchItems")), "Count").toInt(),
                       items);
             EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
+            EXPECT_TRUE(std::filesystem::exists(notes)) << "the journal's super-journal is gone";
         } else {
             ASSERT_EQ(loaded.type(), QDBusMessage::ErrorMessage);
             const std::string told = loaded.errorMessage().toStdString();

@@ -515,8 +515,9 @@ TEST_F(SharedDesignSaveTest, AnotherDesignsJournalBesideADesignIsPutAsideAndTheD
 
 // What the designer is told of a journal beside the design says one thing, and a true one: another
 // program's write cut short, which its journal makes whole again, is played and the file as it
-// lay kept; a journal that cannot make whole a design that cannot be opened is put aside, and the
-// box that says the design could not be opened never calls it open.
+// lay kept (the file the journal names as its super-journal untouched); a journal that cannot
+// make whole a design that cannot be opened is put aside, and the box that says the design could
+// not be opened never calls it open.
 TEST_F(SharedDesignSaveTest, TheBoxOfAJournalBesideTheDesignSaysOneTrueThing) {
     const struct {
         const char* how;
@@ -543,6 +544,10 @@ TEST_F(SharedDesignSaveTest, TheBoxOfAJournalBesideTheDesignSaysOneTrueThing) {
         leaveHalfWrittenFile(file);
         if (HasFatalFailure())
             return;
+        const std::string notes = Path("notes/notes.txt");
+        fs::create_directories(Path("notes"));
+        std::ofstream(notes) << "the designer's notes";
+        brannoc::testing::NameSuperJournal(journal, notes);
         if (!c.mends) {
             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
             bytes.seekp((devicePage - 1) * pageSize);
@@ -577,6 +582,7 @@ TEST_F(SharedDesignSaveTest, TheBoxOfAJournalBesideTheDesignSaysOneTrueThing) {
             EXPECT_TRUE(contentOf(file) == asItLay);
         }
         EXPECT_FALSE(fs::exists(journal));
+        EXPECT_TRUE(fs::exists(notes)) << "the journal's super-journal is gone";
         app.reset();
         for (const auto& left : {file, file + ".damaged", journal + ".set-aside"})
             fs::remove(left);
