@@ -43,9 +43,8 @@ std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path&
 // whole. SQLite puts those pages back on the first connection that may write the file; a
 // read-only connection refuses such a file ("attempt to write a readonly database").
 //
-// This has SQLite put the previous design back, on a read-write connection that reads nothing
-// but the file's header, before a reader opens the file read-only. A file without such a
-// journal is not opened at all. The journal sits beside the name the save used, so it is
+// This puts the previous design back before a reader opens the file read-only. A file without
+// such a journal is not opened at all. The journal sits beside the name the save used, so it is
 // looked for beside `file` and beside its other names in the same folder.
 //
 // The file's own journal is played: one that a save of this program left, proven by what the file
@@ -57,12 +56,12 @@ std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path&
 // journal makes it whole, as any program of SQLite's would play it: the file as it lay is kept
 // as "<file>.damaged" (or "…damaged-2" and on). Any other is renamed to "<journal>.set-aside"
 // (or "…set-aside-2" and on, never over a file that is there), the file is left as it is, and the
-// journals put aside are returned and logged. One that may not be renamed stays where it is and
-// is returned with an empty `aside`: readers then read the file as it is on disk (LeftInPlace).
-// The records of saves that are settled are removed.
+// journals played so or put aside are returned and logged. One that may not be renamed stays
+// where it is and is returned with an empty `aside`: readers then read the file as it is on disk
+// (LeftInPlace). The records of saves that are settled are removed.
 //
-// Nothing else is touched: the journal is played on a private copy first, where no file it names
-// can be reached, and the design put back from that copy.
+// Nothing else is touched: SQLite plays the journal on a private copy alone, where no file the
+// journal names can be reached, and the design is put back from that copy.
 //
 // Raises an automation error numbered as SQLite's own (sqlite::kErrorBase plus its result code)
 // when SQLite cannot put the design back, for the file, its journal or their folder may not be
