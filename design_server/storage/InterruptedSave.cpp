@@ -12,10 +12,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <automation/Error.h>
 #include <zemtra/ReplaceTarget.h>
+#include <zemtra/WholeFile.h>
 
 #include "../model/ErrorHandler.h"
 #include "JournalPlayback.h"
@@ -37,41 +39,36 @@ bool journalHoldsPages(const std::filesystem::path& journal) {
     return ::stat(journal.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-// The names of the file whose journal is beside them: the file itself, and for a file with other
-// names each of those in its folder that has one.
+// SQLite plays a journal only when its first byte is not zero; one whose header it has cleared
+// (or never finished) it leaves alone, and so does this.
+bool journalIsHot(const std::filesystem::path& journal) {
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    char first = 0;
+    const bool hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return hot;
+}
+
+// The names of the file that have a journal beside them.
 std::vector<std::filesystem::path> namesWithJournal(const std::filesystem::path& file) {
     std::vector<std::filesystem::path> names;
-    // SQLite names the journal after the file a symbolic link leads to.
-    std::error_code error;
-    std::filesystem::path real = std::filesystem::canonical(file, error);
-    if (error) {
-        real = file;
-    }
-    if (journalHoldsPages(real.string() + kJournalEnding)) {
-        names.push_back(real);
-    }
-    struct stat self {};
-    if (::stat(real.c_str(), &self) != 0 || self.st_nlink < 2) {
-        return names;
-    }
-    const std::filesystem::path folder =
-        real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
-    const std::string suffix = kJournalEnding;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string journal = it->path().string();
-        if (journal.size() <= suffix.size() ||
-            journal.compare(journal.size() - suffix.size(), suffix.size(), suffix) != 0) {
-            continue;
-        }
-        const std::filesystem::path name = journal.substr(0, journal.size() - suffix.size());
-        struct stat other {};
-        if (name != real && ::stat(name.c_str(), &other) == 0 && other.st_dev == self.st_dev &&
-            other.st_ino == self.st_ino && journalHoldsPages(journal)) {
+    for (const auto& name : NamesInItsFolder(file)) {
+        if (journalHoldsPages(name.string() + kJournalEnding)) {
             names.push_back(name);
         }
     }
     return names;
+}
+
+[[noreturn]] void refuse(const std::filesystem::path& name, int rc, const std::string& why) {
+    throw automation::Error(
+        sqlite::kErrorBase + static_cast<std::uint32_t>(rc & 0xFF), "SQLite",
+        "a save to it was cut short, and SQLite can put back the design it held before only "
+        "where it may write the file, its journal " +
+            name.string() + kJournalEnding + " and their folder (" + why + ")");
 }
 
 [[noreturn]] void refuseRollback(const std::filesystem::path& name, sqlite3* db, int rc) {
@@ -87,11 +84,7 @@ std::vector<std::filesystem::path> namesWithJournal(const std::filesystem::path&
     } else {
         why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     }
-    throw automation::Error(
-        sqlite::kErrorBase + static_cast<std::uint32_t>(rc & 0xFF), "SQLite",
-        "a save to it was cut short, and SQLite can put back the design it held before only "
-        "where it may write the file, its journal " +
-            name.string() + kJournalEnding + " and their folder (" + why + ")");
+    refuse(name, rc, why);
 }
 
 // Opens `name` on a read-write connection; the caller checks that it opened.
@@ -108,84 +101,203 @@ std::unique_ptr<sqlite3, decltype(&sqlite3_close)> openForWriting(const std::fil
     return db;
 }
 
-// Has SQLite roll back the journal beside `name`, if it is one of an interrupted save: the
-// first read of a connection that may write the file does so.
-void rollBack(const std::filesystem::path& name) {
-    int rc = SQLITE_OK;
-    const auto db = openForWriting(name, rc);
-    if (rc == SQLITE_OK) {
-        // Reads the header alone: no schema of the file is parsed, no view or trigger of it run.
-        rc = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
-    }
-    // A lock held past the wait is another program's to let go, and a file that is no database
-    // has no design to put back: the reader that comes next meets either and says so.
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_NOTADB) {
-        refuseRollback(name, db.get(), rc);
+void syncFolderOf(const std::filesystem::path& name) {
+    const std::filesystem::path folder =
+        name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
+// Removes the journal once the file holds what it puts back, as SQLite does after a playback.
+void removeJournal(const std::filesystem::path& name) {
+    const std::filesystem::path journal = name.string() + kJournalEnding;
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
+        refuse(name, SQLITE_IOERR, zemtra::SystemReason(errno));
+    }
+    syncFolderOf(name);
+}
+
+// Puts `played` into the file, which holds `now`, through SQLite's own file of it under its
+// exclusive lock, the pages that differ alone; on the disk before the journal goes. SQLite's own
+// playback of the journal on the file would be the same, but for the file it may name.
+void putBack(const std::filesystem::path& name, sqlite3_file* handle, std::string_view now,
+             std::string_view played) {
+    constexpr std::size_t kPart = 1 << 16;
+    const auto failed = [&](int rc) {
+        const int error = errno;
+        refuse(name, rc, error != 0 ? zemtra::SystemReason(error) : sqlite3_errstr(rc));
+    };
+    for (std::size_t at = 0; at < played.size(); at += kPart) {
+        const std::string_view part = played.substr(at, kPart);
+        if (at < now.size() && now.substr(at, kPart) == part) {
+            continue;
+        }
+        errno = 0;
+        if (const int rc = handle->pMethods->xWrite(
+                handle, part.data(), static_cast<int>(part.size()), static_cast<sqlite3_int64>(at));
+            rc != SQLITE_OK) {
+            failed(rc);
+        }
+    }
+    errno = 0;
+    if (played.size() < now.size()) {
+        if (const int rc =
+                handle->pMethods->xTruncate(handle, static_cast<sqlite3_int64>(played.size()));
+            rc != SQLITE_OK) {
+            failed(rc);
+        }
+    }
+    if (const int rc = handle->pMethods->xSync(handle, SQLITE_SYNC_FULL); rc != SQLITE_OK) {
+        failed(rc);
+    }
+    removeJournal(name);
+}
+
+// Keeps `bytes`, the file as it lay, beside it as "<name>.damaged" (or "…damaged-2" and on, never
+// over a file that is there), open to no one the file itself is not; the name it took.
+std::filesystem::path keepAsItLay(const std::filesystem::path& name, std::string_view bytes) {
+    int fd = -1;
+    std::string kept;
+    for (int number = 1; number < 100 && fd < 0; ++number) {
+        kept = name.string() + ".damaged";
+        if (number > 1) {
+            kept += "-" + std::to_string(number);
+        }
+        fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        refuse(name, SQLITE_CANTOPEN, zemtra::SystemReason(errno));
+    }
+    const std::optional<int> carried = zemtra::ReplaceTarget::Of(name).Carry(fd);
+    if (carried || !zemtra::WholeFile::WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = carried ? *carried : errno;
+        ::close(fd);
+        ::unlink(kept.c_str());
+        refuse(name, SQLITE_IOERR, zemtra::SystemReason(error));
+    }
+    ::close(fd);
+    syncFolderOf(name);
+    return kept;
+}
+
 enum class Verdict {
-    Own,      // an interrupted save of the file proven by its record: played back
-    Foreign,  // put aside
-    Sqlites,    // a live writer's, one that changes nothing, or one of a file only SQLite may read
+    Settled,    // none left to deal with: played back, or one SQLite removes or leaves alone
+    Mended,     // no record proves it, but it alone makes the damaged file whole: played back
+    Foreign,    // put aside
     Busy,       // another program holds the file past the wait: left as it is for now
     Unchecked,  // one that could not be checked: neither played nor put aside
 };
 
-// Whether the journal beside `name` is the file's own. A journal is the file's own only where
-// the record of an interrupted save of this very file, by the journal's owner, proves it
-// (SaveRecord); guessing from what the journal holds has failed more than once: a backup copied
-// over the file, a colleague's save through another of its names, a crafted journal.
-Verdict judge(const std::filesystem::path& name) {
+struct Judged {
+    Verdict verdict;
+    std::filesystem::path kept;  // the file as it lay, for a journal that mended it
+    bool mendsNothing = false;   // a foreign one beside a damaged file that it does not mend
+};
+
+// Whether the record of an interrupted save of this file, by the journal's owner, proves the
+// journal the file's own: by what the file and the journal hold, not by where they lie, so that
+// the proof stands after the disk is mounted again under another number or the folder copied.
+bool provenOwn(const std::filesystem::path& name, uid_t journalOwner, std::string_view now,
+               std::string_view played) {
+    for (const auto& record : SaveRecord::Beside(name)) {
+        if (record.owner == journalOwner && record.contents.Proves(now, played)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Deals with the journal beside `name`, holding the file's lock throughout so that nobody writes,
+// plays or reads the file meanwhile. Only this process writes the file: SQLite plays the journal
+// on a private copy (PlayedOnCopy), never on the file, where a journal could name another file
+// for it to delete.
+//
+// The file's own journal, proven by its record, is played. A journal no record proves is played
+// only where the file as it lies is damaged and the journal makes it whole: any program of
+// SQLite's would play it, and the file is no design without it (another program's write cut
+// short, or a save of this program whose record was lost). SQLite's integrity check judges that,
+// not its quick check: a write cut short can leave every tree whole and an index that no longer
+// matches its table. Where the file as it lies is whole, the journal may have come from anywhere
+// (a backup copied over the file, a colleague's save through another of its names, a journal
+// made by hand): the file is left as it is.
+Judged judge(const std::filesystem::path& name) {
     int rc = SQLITE_OK;
     const auto db = openForWriting(name, rc);
-    // A file only SQLite may read can have no journal put back or aside: rollBack says why.
-    if (rc != SQLITE_OK || sqlite3_db_readonly(db.get(), "main") != 0) {
-        return Verdict::Sqlites;
+    // A lock held past the wait is another program's to let go, and a file that is no database
+    // has no design to put back: the reader that comes next meets either and says so.
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_NOTADB) {
+        return {Verdict::Settled, {}};
+    }
+    if (rc != SQLITE_OK) {
+        refuseRollback(name, db.get(), rc);
     }
     sqlite3_file* handle = SqliteFileLock::FileOf(db.get());
     if (handle == nullptr) {
-        return Verdict::Sqlites;
+        return {Verdict::Settled, {}};
     }
-    // Held until the verdict, so that nobody writes, plays or reads the file meanwhile.
     SqliteFileLock lock(handle);
     if (!lock.Take(SQLITE_LOCK_SHARED)) {
-        return Verdict::Busy;
-    }
-    if (lock.Written()) {
-        return Verdict::Sqlites;
-    }
-    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
-        return Verdict::Busy;
+        return {Verdict::Busy, {}};
     }
     const std::filesystem::path journal = name.string() + kJournalEnding;
+    // A program that holds the reserved lock is writing the file, and its journal is its own.
+    if (lock.Written() || !journalHoldsPages(journal) || !journalIsHot(journal)) {
+        return {Verdict::Settled, {}};
+    }
+    if (sqlite3_db_readonly(db.get(), "main") != 0) {
+        refuseRollback(name, db.get(), SQLITE_READONLY);
+    }
+    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
+        return {Verdict::Busy, {}};
+    }
     struct stat journalInfo {};
-    struct stat fileInfo {};
-    if (!journalHoldsPages(journal) || ::stat(journal.c_str(), &journalInfo) != 0 ||
-        ::stat(name.c_str(), &fileInfo) != 0) {
-        return Verdict::Sqlites;
+    if (::stat(journal.c_str(), &journalInfo) != 0) {
+        return {Verdict::Settled, {}};
     }
     const std::optional<std::string> now = lock.Whole();
     if (!now) {
-        return Verdict::Unchecked;
+        return {Verdict::Unchecked, {}};
     }
     const Playback playback = PlayedOnCopy(*now, journal);
     if (!playback.tried) {
-        return Verdict::Unchecked;
+        return {Verdict::Unchecked, {}};
     }
     const std::optional<std::string>& played = playback.played;
-    if (played && *played == *now) {
-        // SQLite would not play it (never marked as one to play), or it puts back nothing.
-        return Verdict::Sqlites;
+    if (!played) {
+        return {Verdict::Foreign, {}};
     }
-    for (const auto& record : SaveRecord::Beside(name)) {
-        const SaveRecordContents& c = record.contents;
-        if (played && record.owner == journalInfo.st_uid && c.device == fileInfo.st_dev &&
-            c.inode == fileInfo.st_ino && c.Proves(*now, *played)) {
-            return Verdict::Own;
-        }
+    if (*played == *now) {
+        // It puts back nothing; SQLite would remove it.
+        removeJournal(name);
+        return {Verdict::Settled, {}};
     }
-    return Verdict::Foreign;
+    if (provenOwn(name, journalInfo.st_uid, *now, *played)) {
+        putBack(name, handle, *now, *played);
+        return {Verdict::Settled, {}};
+    }
+    const std::optional<std::string> asItLies = IntegrityOf(*now);
+    if (!asItLies) {
+        return {Verdict::Unchecked, {}};
+    }
+    if (asItLies->empty()) {
+        return {Verdict::Foreign, {}};
+    }
+    const std::optional<std::string> mended = IntegrityOf(*played);
+    if (!mended) {
+        return {Verdict::Unchecked, {}};
+    }
+    if (!mended->empty()) {
+        return {Verdict::Foreign, {}, true};
+    }
+    const std::filesystem::path kept = keepAsItLay(name, *now);
+    putBack(name, handle, *now, *played);
+    return {Verdict::Mended, kept};
 }
 
 // Renames the journal beside the file where SQLite never looks for one, taking no name that is
@@ -228,36 +340,78 @@ std::mutex restoring;
 }  // namespace
 
 std::string SetAsideWords(const std::filesystem::path& file,
-                          const std::vector<SetAsideJournal>& setAside) {
+                          const std::vector<SetAsideJournal>& setAside, bool opened) {
     std::string words;
     for (const auto& each : setAside) {
-        words += (words.empty() ? "" : "\n\n") + std::string("The design file ") +
-                 file.string() + " had beside it the journal " + each.journal.string() +
-                 " of a save that was not its own (of another file, or of this one before it "
-                 "was saved or copied over again), so it was not played back over the design. " +
-                 (each.aside.empty()
-                      ? "The journal cannot be put aside (" + each.why +
-                            "), so it stays where it is, and the file is open as it is on disk, "
-                            "read-only."
-                      : "The journal is put aside as " + each.aside.string() +
-                            ", and the file is open as it is on disk.");
+        words += words.empty() ? "" : "\n\n";
+        if (!each.kept.empty()) {
+            words += "The design file " + file.string() +
+                     " was damaged: a write to it that was cut short had left its journal " +
+                     each.journal.string() +
+                     " beside it, which makes it whole, so the journal was played back over it "
+                     "as SQLite plays it. The file as it lay is kept as " +
+                     each.kept.string() + ".";
+            continue;
+        }
+        if (each.mendsNothing) {
+            words += "The design file " + file.string() + " is damaged, and the journal " +
+                     each.journal.string() +
+                     " beside it, of a write that was cut short, does not make it whole, so it was "
+                     "not played back over the design. ";
+        } else {
+            words += "The design file " + file.string() + " had beside it the journal " +
+                     each.journal.string() +
+                     " of a save that was not its own (of another file, or of this one before it "
+                     "was saved or copied over again), so it was not played back over the design. ";
+        }
+        if (each.aside.empty()) {
+            words += "The journal cannot be put aside (" + each.why + "), so it stays where it is" +
+                     (opened ? ", and the file is open as it is on disk, read-only." : ".");
+        } else {
+            words += "The journal is put aside as " + each.aside.string() +
+                     (opened ? ", and the file is open as it is on disk." : ".");
+        }
     }
     return words;
 }
 
 bool LeftInPlace(const std::vector<SetAsideJournal>& setAside) {
     return std::any_of(setAside.begin(), setAside.end(),
-                       [](const SetAsideJournal& each) { return each.aside.empty(); });
+                       [](const SetAsideJournal& each) { return each.Left(); });
+}
+
+std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path& file) {
+    // SQLite names the journal after the file a symbolic link leads to.
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error) {
+        real = file;
+    }
+    std::vector<std::filesystem::path> names{real};
+    struct stat self {};
+    if (::stat(real.c_str(), &self) != 0 || self.st_nlink < 2) {
+        return names;
+    }
+    const std::filesystem::path folder =
+        real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        struct stat other {};
+        if (it->path() != real && ::lstat(it->path().c_str(), &other) == 0 &&
+            S_ISREG(other.st_mode) && other.st_dev == self.st_dev && other.st_ino == self.st_ino) {
+            names.push_back(it->path());
+        }
+    }
+    return names;
 }
 
 std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path& file) {
     const std::lock_guard<std::mutex> turn(restoring);
     std::vector<SetAsideJournal> setAsideJournals;
-    const std::vector<std::filesystem::path> names = namesWithJournal(file);
-    for (const auto& name : names) {
+    for (const auto& name : namesWithJournal(file)) {
         const std::filesystem::path journal = name.string() + kJournalEnding;
-        const Verdict verdict = judge(name);
-        if (verdict == Verdict::Unchecked) {
+        const Judged judged = judge(name);
+        if (judged.verdict == Verdict::Unchecked) {
             // Unproven, it may not be played; and it may be the design's own, the only way back
             // to a whole design, so it is not put aside either.
             throw automation::Error(
@@ -266,31 +420,26 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
                     " is its own cannot be checked: the two cannot be read, or no private copy "
                     "of them can be made in the system's temporary folder");
         }
-        if (verdict == Verdict::Busy) {
-            // Played by nobody meanwhile: a reader that comes next meets the lock, and says so.
+        if (judged.verdict == Verdict::Busy || judged.verdict == Verdict::Settled) {
+            // A busy one is played by nobody meanwhile: a reader that comes next meets the lock,
+            // and says so.
             continue;
         }
-        if (verdict == Verdict::Foreign) {
+        if (judged.verdict == Verdict::Mended) {
+            setAsideJournals.push_back({journal, {}, {}, judged.kept});
+        } else {
             const Moved moved = setAside(journal);
-            setAsideJournals.push_back(
-                {journal, moved.aside, moved.error != 0 ? zemtra::SystemReason(moved.error) : ""});
-            ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
-                                     "Brannoc.DesignDB.RestoreInterruptedSave",
-                                     SetAsideWords(file, {setAsideJournals.back()}));
-            continue;
+            const std::string why = moved.error != 0 ? zemtra::SystemReason(moved.error) : "";
+            setAsideJournals.push_back({journal, moved.aside, why, {}, judged.mendsNothing});
         }
-        rollBack(name);
+        ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
+                                 "Brannoc.DesignDB.RestoreInterruptedSave",
+                                 SetAsideWords(file, {setAsideJournals.back()}, false));
     }
     // Records of saves whose journal is dealt with, played back or put aside, and of saves killed
-    // before they wrote a page or after they committed, tell nothing any more.
-    std::error_code error;
-    std::filesystem::path real = std::filesystem::canonical(file, error);
-    if (error) {
-        real = file;
-    }
-    std::vector<std::filesystem::path> settled = names;
-    settled.push_back(real);
-    for (const auto& name : settled) {
+    // before they wrote a page or after they committed, tell nothing any more: beside any name of
+    // the file, whichever name a save went through.
+    for (const auto& name : NamesInItsFolder(file)) {
         if (!journalHoldsPages(name.string() + kJournalEnding)) {
             SaveRecord::RemoveSettled(name);
         }

@@ -3,10 +3,14 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 
+#include <automation/Error.h>
 #include <zemtra/WholeFile.h>
+
+#include "SqliteDatabase.h"
 
 namespace brannoc {
 namespace {
@@ -51,10 +55,29 @@ bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
     return static_cast<bool>(out);
 }
 
+// The eight bytes that open every journal header, and close the record of a super-journal.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// A journal can end with the name of a "super-journal", the list of the journals of one
+// transaction over several databases. SQLite plays such a journal only while the named file
+// exists, and then deletes that file unless a journal it lists names it back: played as it lies,
+// even on the private copy, any journal could have SQLite delete any file the user may delete.
+// The name is SQLite's only while the journal's last eight bytes are the journal magic, so
+// clearing those leaves a journal whose pages SQLite plays and whose name it never reads. This
+// program never writes such a name; one in a journal is judged like any other journal, by what
+// its playing gives.
+void forgetSuperJournal(std::string& journal) {
+    if (journal.size() >= 16 &&
+        std::memcmp(journal.data() + journal.size() - 8, kJournalMagic, 8) == 0) {
+        std::memset(journal.data() + journal.size() - 8, 0, 8);
+    }
+}
+
 }  // namespace
 
 Playback PlayedOnCopy(std::string_view now, const std::filesystem::path& journal) {
-    const zemtra::WholeFile pages = zemtra::WholeFile::Read(journal);
+    zemtra::WholeFile pages = zemtra::WholeFile::Read(journal);
+    forgetSuperJournal(pages.bytes);
     const PrivateFolder folder;
     if (!pages.Ok() || folder.Path().empty()) {
         return {};
@@ -79,6 +102,22 @@ Playback PlayedOnCopy(std::string_view now, const std::filesystem::path& journal
         return {};
     }
     return {true, played.bytes};
+}
+
+std::optional<std::string> IntegrityOf(std::string_view bytes) {
+    const PrivateFolder folder;
+    const std::filesystem::path copy = folder.Path() / "design";
+    if (folder.Path().empty() || !writeFile(copy, bytes)) {
+        return std::nullopt;
+    }
+    try {
+        sqlite::Database db(copy, sqlite::Database::Mode::ReadOnly);
+        sqlite::Statement check = db.Prepare("PRAGMA integrity_check(1)");
+        const std::string finding = check.Step() ? check.Text(0) : "the check gave no answer";
+        return finding == "ok" ? std::string() : finding;
+    } catch (const automation::Error& error) {
+        return error.Description();
+    }
 }
 
 }  // namespace brannoc

@@ -199,8 +199,12 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
 
 void ReplacementFile::RemoveLeftovers(const std::filesystem::path& target) {
     const zemtra::ReplaceTarget resolved = zemtra::ReplaceTarget::Of(target);
-    if (!resolved.refused) {
-        removeStaleTemporaries(resolved.path, {});
+    if (resolved.refused) {
+        return;
+    }
+    // A save through another name of the file leaves its temporaries under that name.
+    for (const auto& name : NamesInItsFolder(resolved.path)) {
+        removeStaleTemporaries(name, {});
     }
 }
 
@@ -282,7 +286,7 @@ void ReplacementFile::Replace() {
         try {
             const auto setAside = RestoreInterruptedSave(target_);
             for (const auto& each : setAside) {
-                if (each.aside.empty()) {
+                if (each.Left()) {
                     // Any program of SQLite's would play it over the new design.
                     RaiseSaveFailure("the file " + requested_.string() +
                                          " cannot be written: the journal " +

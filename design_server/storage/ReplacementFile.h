@@ -48,7 +48,8 @@ class ReplacementFile {
     void Replace();
 
     // Removes the temporary files and journals that killed replacements of `target` left, as a
-    // new replacement does: for a program that opens the file before it saves it again.
+    // new replacement does, and those of saves through its other names in its folder: for a
+    // program that opens the file before it saves it again.
     static void RemoveLeftovers(const std::filesystem::path& target);
 
   private:

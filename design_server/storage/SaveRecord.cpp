@@ -221,13 +221,22 @@ SaveRecord::SaveRecord(const std::filesystem::path& file, const std::filesystem:
         std::snprintf(unique, sizeof unique, "%08x%08x", static_cast<unsigned>(random()),
                       static_cast<unsigned>(random()));
         path_ = recordFolderOf(file) / (NamePrefix(file) + unique);
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0 && errno != EEXIST) {
             fail(errno);
         }
     }
     if (fd_ < 0) {
         fail(EEXIST);
+    }
+    // Its hashes tell of the design's contents: it is open to whom the design is, its group's
+    // included where the design's group may be given, and to no one else.
+    mode_t mode = info.st_mode & 0666;
+    if (::fchown(fd_, static_cast<uid_t>(-1), info.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
+    if (::fchmod(fd_, mode) != 0) {
+        fail(errno);
     }
     // Held for the whole save, and by its writing process, which shares the descriptor: a
     // running save's record is never taken for a settled one.

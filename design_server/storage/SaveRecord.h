@@ -15,11 +15,14 @@ namespace brannoc {
 // it writes a page, and removes once its write is committed or undone: which file it writes
 // (device and inode), what the file held when it began and what it puts there (the length of each
 // and a BLAKE2b hash of every piece of it), and the new design it leaves beside the file meanwhile.
+// It is open to whom the design is, and to no one else.
 //
 // SQLite's journal carries nothing that ties it to the file it came from, so a journal beside a
-// design is played back only when such a record proves it the file's own (Proves): nothing else
-// that lies beside a file (a backup copied over it, a colleague's later save through another name,
-// a journal made by hand) can pass for it.
+// design is played back as its own only when such a record proves it so by what the two hold
+// (Proves): nothing else that lies beside a file (a backup copied over it, a colleague's later
+// save through another name, a journal made by hand) can pass for it. The device and inode prove
+// nothing, for a disk mounted again or a copy of the folder changes them; they tell a reader of
+// the record which file it was.
 struct SaveRecordContents {
     dev_t device = 0;
     ino_t inode = 0;

@@ -287,7 +287,7 @@ TEST_F(JournalOwnershipTest, AnotherUsersJournalInAStickyFolderIsLeftAndTheDesig
                           opened.items != items) {
                           wrong += "opened as " + opened.name + ": " + opened.told + "\n";
                       }
-                      const std::string words = SetAsideWords(design, opened.setAside);
+                      const std::string words = SetAsideWords(design, opened.setAside, true);
                       if (opened.setAside.size() != 1 || !opened.setAside[0].aside.empty() ||
                           words.find("cannot be put aside") == std::string::npos) {
                           wrong += "told: " + words + "\n";

@@ -15,6 +15,7 @@
 #include <string>
 
 #include <brannoc/Brannoc.h>
+#include <storage/SqliteDatabase.h>
 
 namespace brannoc::testing {
 
@@ -101,6 +102,50 @@ inline bool KillSaveInPlace(Project& design, const std::string& file,
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     return left;
+}
+
+// Another program's write of `file` through SQLite (the sqlite3 shell, a team's script), in place,
+// killed once `change` has run: a cache of two pages spills the changed pages into the file long
+// before a commit, so the file is left half written beside SQLite's journal, with no record.
+inline void KillSqliteWriteOf(const std::string& file, const std::string& change) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        try {
+            sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
+            db.Execute("PRAGMA cache_size = 2; PRAGMA foreign_keys = OFF; BEGIN; " + change);
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::waitpid(writer, nullptr, 0);
+}
+
+inline std::string bigEndian(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+// Ends a journal with the name of a super-journal as SQLite lays it out after the journal's last
+// page: the number of the lock-byte page, the name, its length, the sum of its bytes, and the
+// journal's magic.
+inline void NameSuperJournal(const std::string& journal, const std::string& named) {
+    std::string bytes = bytesOf(journal);
+    std::uint32_t pageSize = 0;
+    for (std::size_t i = 24; i < 28; ++i) {
+        pageSize = (pageSize << 8) | static_cast<unsigned char>(bytes[i]);
+    }
+    std::uint32_t sum = 0;
+    for (const char c : named) {
+        sum += static_cast<std::uint32_t>(c);
+    }
+    bytes += bigEndian(0x40000000u / pageSize + 1) + named +
+             bigEndian(static_cast<std::uint32_t>(named.size())) + bigEndian(sum) +
+             bytes.substr(0, 8);
+    copyOver(journal, bytes);
 }
 
 }  // namespace brannoc::testing

@@ -1,5 +1,7 @@
 #include "ProjectAdaptor.h"
 
+#include <storage/SqliteDesignDB.h>
+
 #include "ArgumentLimits.h"
 #include "CatalogueAdaptors.h"
 #include "ModelAdaptors.h"
@@ -131,8 +133,18 @@ QObject* ProjectAdaptor::Settings() const {
 }
 void ProjectAdaptor::Load(const QString& File, bool Append) {
     guarded([&] {
-        CheckPathArgument(File, "Orvdesk.Project.Load");
-        project().Load(ss(File), Append);
+        constexpr const char* kSource = "Orvdesk.Project.Load";
+        CheckPathArgument(File, kSource);
+        const std::string file = ss(File);
+        // A script has no designer to tell that only part of a damaged design could be read, and
+        // would work on that part and save it over the rest: a damaged file is not loaded.
+        if (brannoc::IsDesignDatabase(file))
+            if (const std::string damage = brannoc::CheckDesignFile(file); !damage.empty())
+                throw automation::Error(brannoc::orvdErrorLoadProject, kSource,
+                                        "The design file " + file +
+                                            " is damaged (SQLite finds: " + damage +
+                                            "), so it was not loaded. The file is left as it is.");
+        project().Load(file, Append);
     });
 }
 void ProjectAdaptor::Save(const QString& File, QObject* Branch) {

@@ -418,7 +418,8 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
             // The load meets it again and says why.
         }
     }
-    const auto setAsideWords = [&] {
+    // Said with the load's outcome, so that a failed open is never called open as it is on disk.
+    const auto setAsideWords = [&](bool opened) {
         if (const auto storage =
                 std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(project_->DesignDB()))
             for (const auto& journal : storage->JournalsSetAside())
@@ -426,7 +427,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
                 if (std::none_of(setAside.begin(), setAside.end(),
                                  [&](const auto& told) { return told.journal == journal.journal; }))
                     setAside.push_back(journal);
-        return brannoc::SetAsideWords(file, setAside);
+        return brannoc::SetAsideWords(file, setAside, opened);
     };
     if (!append && !import && brannoc::IsDesignDatabase(file)) {
         try {
@@ -439,7 +440,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         project_->Load(file, append);
     } catch (...) {
         const std::string damage = check.valid() ? check.get() : std::string();
-        const std::string aside = setAsideWords();
+        const std::string aside = setAsideWords(false);
         // The designer may have picked a file among many: the message says which one failed.
         TellError(
             *this,
@@ -453,7 +454,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
             "Orvdesk.AppClass.fProjectLoad", "Orvane", ShellUi::Icon::Exclamation);
         return;
     }
-    if (const std::string aside = setAsideWords(); !aside.empty())
+    if (const std::string aside = setAsideWords(true); !aside.empty())
         Ui().TellUnasked("Orvane", aside, ShellUi::Icon::Exclamation);
     if (check.valid()) {
         const std::string damage = check.get();

@@ -34,6 +34,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "../../design_server/tests/KilledSave.h"
 #include "MainProgramActivation.h"
 #include "PlantBuilder.h"
 #include "XdotoolKeys.h"
@@ -550,6 +551,64 @@ TEST_F(AutomationBusTest, QuitOnAnIdleProgramEndsIt) {
             << "the program lives on after Quit";
         QDBusConnection::disconnectFromBus(client.name());
     }
+}
+
+// A script's load of a design another program's write left half written: its journal makes it
+// whole and it loads whole, the file as it lay kept, and the file the journal names as its
+// super-journal stays; without the journal the damaged file is not loaded, where a part of it
+// once loaded as if it were the design.
+TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWhole) {
+    const std::filesystem::path file = folder / "plan.dsgn";
+    const std::string journal = file.string() + "-journal";
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    for (const bool withJournal : {true, false}) {
+        SCOPED_TRACE(withJournal ? "its journal beside it" : "its journal gone");
+        std::int32_t items = 0;
+        {
+            brannoc::Workspace workspace;
+            const auto made = workspace.ActiveProject();
+            plant::Equip(*made);
+            plant::Build(*made, 2'000);
+            made->Save(file.string());
+            items = made->BranchItems()->Count();
+        }
+        brannoc::testing::KillSqliteWriteOf(file.string(),
+                                            "UPDATE BranchItem SET ItemName = 'half saved'");
+        ASSERT_TRUE(std::filesystem::exists(journal));
+        const std::filesystem::path notes = folder / "notes" / "notes.txt";
+        std::filesystem::create_directories(notes.parent_path());
+        std::ofstream(notes) << "the designer's notes";
+        if (withJournal)
+            brannoc::testing::NameSuperJournal(journal, notes.string());
+        else
+            std::filesystem::remove(journal);
+        const QDBusMessage loaded =
+            call(client, project, "Load", {QString::fromStdString(file.string()), false},
+                 "Brannoc.Project");
+        if (withJournal) {
+            EXPECT_EQ(loaded.type(), QDBusMessage::ReplyMessage)
+                << loaded.errorMessage().toStdString();
+            EXPECT_EQ(get(client, path(get(client, project, "BranchItems")), "Count").toInt(),
+                      items);
+            EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
+            EXPECT_TRUE(std::filesystem::exists(notes)) << "the journal's super-journal is gone";
+        } else {
+            ASSERT_EQ(loaded.type(), QDBusMessage::ErrorMessage);
+            const std::string told = loaded.errorMessage().toStdString();
+            const std::string opening = "Orvdesk.Project.Load: The design file " + file.string() +
+                                        " is damaged (SQLite finds: ";
+            EXPECT_EQ(told.rfind(opening, 0), 0u) << told;
+            const std::string closing = "), so it was not loaded. The file is left as it is.";
+            EXPECT_EQ(told.substr(told.size() - std::min(told.size(), closing.size())), closing)
+                << told;
+        }
+        EXPECT_FALSE(std::filesystem::exists(journal));
+        std::filesystem::remove(file.string() + ".damaged");
+    }
+    client = QDBusConnection(QStringLiteral("gone"));
+    QDBusConnection::disconnectFromBus("client");
 }
 
 // A design shared through its group, open to the group alone: saved by another of its

@@ -513,5 +513,81 @@ TEST_F(SharedDesignSaveTest, AnotherDesignsJournalBesideADesignIsPutAsideAndTheD
     EXPECT_TRUE(fs::exists(journal + ".set-aside"));
 }
 
+// What the designer is told of a journal beside the design says one thing, and a true one: another
+// program's write cut short, which its journal makes whole again, is played and the file as it
+// lay kept (the file the journal names as its super-journal untouched); a journal that cannot
+// make whole a design that cannot be opened is put aside, and the box that says the design could
+// not be opened never calls it open.
+TEST_F(SharedDesignSaveTest, TheBoxOfAJournalBesideTheDesignSaysOneTrueThing) {
+    const struct {
+        const char* how;
+        bool mends;  // else a page neither the write nor its journal holds is lost too
+    } cases[] = {
+        {"another program's write cut short, which its journal mends", true},
+        {"a write cut short beside a design damaged past what its journal mends", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string file = savedDesign("Plant.dsgn", 3);
+        const std::string journal = file + "-journal";
+        std::int64_t devicePage = 0;
+        std::int64_t pageSize = 0;
+        {
+            brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadOnly);
+            auto size = db.Prepare("PRAGMA page_size");
+            size.Step();
+            pageSize = size.Int(0);
+            auto page = db.Prepare("SELECT MIN(pageno) FROM dbstat WHERE name = 'Device'");
+            page.Step();
+            devicePage = page.Int(0);
+        }
+        leaveHalfWrittenFile(file);
+        if (HasFatalFailure())
+            return;
+        const std::string notes = Path("notes/notes.txt");
+        fs::create_directories(Path("notes"));
+        std::ofstream(notes) << "the designer's notes";
+        brannoc::testing::NameSuperJournal(journal, notes);
+        if (!c.mends) {
+            std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+            bytes.seekp((devicePage - 1) * pageSize);
+            bytes.write(std::string(static_cast<std::size_t>(pageSize), '\0').data(), pageSize);
+        }
+        const std::string asItLay = contentOf(file);
+        ui.prompts.clear();
+        auto& a = Start();
+        a.fProjectLoad(file, false);
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        const std::string& told = ui.prompts[0].text;
+        if (c.mends) {
+            EXPECT_EQ(told, "The design file " + file +
+                                " was damaged: a write to it that was cut short had left its "
+                                "journal " +
+                                journal +
+                                " beside it, which makes it whole, so the journal was played "
+                                "back over it as SQLite plays it. The file as it lay is kept as " +
+                                file + ".damaged.");
+            EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
+            EXPECT_TRUE(contentOf(file + ".damaged") == asItLay);
+        } else {
+            EXPECT_EQ(told.rfind("The file " + file + " could not be opened.", 0), 0u) << told;
+            EXPECT_EQ(told.find("open as it is on disk"), std::string::npos) << told;
+            const std::string aside =
+                "The design file " + file + " is damaged, and the journal " + journal +
+                " beside it, of a write that was cut short, does not make it whole, so it was "
+                "not played back over the design. The journal is put aside as " +
+                journal + ".set-aside.";
+            EXPECT_EQ(told.substr(told.size() - std::min(told.size(), aside.size())), aside)
+                << told;
+            EXPECT_TRUE(contentOf(file) == asItLay);
+        }
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_TRUE(fs::exists(notes)) << "the journal's super-journal is gone";
+        app.reset();
+        for (const auto& left : {file, file + ".damaged", journal + ".set-aside"})
+            fs::remove(left);
+    }
+}
+
 }  // namespace
 }  // namespace orvdesk::doubles
