@@ -92,8 +92,8 @@ TEST_F(OldFormatLoadTest, AnUnreadableEquipmentFileFailsTheProjectLoad) {
 // texts reach the design, and a save stores them as UTF-8 that every SQLite tool reads.
 TEST_F(OldFormatLoadTest, TextsOfAGermanWindowsReadAsTypedInEitherEncoding) {
     const std::string equipment =
-        std::string(kEquipment).replace(std::string(kEquipment).find("\"Splitter\""), 10,
-                                        "\"Verteiler S\u00FCd\"");
+        std::string(kEquipment)
+            .replace(std::string(kEquipment).find("\"Splitter\""), 10, "\"Verteiler S\u00FCd\"");
     const std::string plant =
         "\"Orvane Zezozi Zovject 7.0\",\"K\u00F6ln, Stra\u00DFen\","
         "\"C:\\PL\u00C4NE\\Ger\u00E4t.spe\"\n"

@@ -62,8 +62,8 @@ bool IsTypedUtf8(std::string_view text) {
 }
 
 bool WrittenInUtf8(std::string_view bytes) {
-    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool beyondAscii = std::any_of(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     return beyondAscii && IsTypedUtf8(bytes);
 }
 

@@ -38,10 +38,16 @@ TEST(AnsiText, AFileIsReadInTheEncodingOfAllItsBytes) {
         std::string_view bytes;
         std::string_view utf8;
     } cases[] = {
-        {"Stra\xDF" "e", "Straße"},
-        {"Stra\xC3\x9F" "e", "Straße"},
-        {"Stra\xC3\x9F" "e, K\xF6ln", "StraÃŸe, Köln"},
-        {"\xC2\x80 Amp", "Â€ Amp"},  // reads as a control character in UTF-8
+        {"Stra\xDF"
+         "e",
+         "Straße"},
+        {"Stra\xC3\x9F"
+         "e",
+         "Straße"},
+        {"Stra\xC3\x9F"
+         "e, K\xF6ln",
+         "StraÃŸe, Köln"},
+        {"\xC2\x80 Amp", "Â€ Amp"},    // reads as a control character in UTF-8
         {"\xED\xA0\x80", "í\u00A0€"},  // a surrogate
         {"Plain, 12.5", "Plain, 12.5"},
     };
