@@ -197,7 +197,6 @@ std::vector<std::string> storedModels(const SNDCalculator& calculator) {
 // The most bytes a model text of the longest length takes: the mark and four bytes a character.
 constexpr std::size_t kLongestStoredModel = kUtf8Mark.size() + 4 * SNDDevice::MaxModelName;
 
-// The older forms store singles and a 16-bit count; the current one doubles and a 32-bit count.
 std::string slotName(int slot) {
     return "slot " + std::to_string(slot + 1);
 }
@@ -210,7 +209,8 @@ automation::Error tooLong(int slot, long long characters) {
             std::to_string(SNDDevice::MaxModelName) + " fit. Nothing was loaded.");
 }
 
-// The slot with its model text as stored: the texts are read once all are in.
+// The slot with its model text as stored: the texts are read once all are in. The older forms
+// store singles and a 16-bit count; the current one doubles and a 32-bit count.
 template <typename Number, typename Count>
 SNDDevice readSlot(ByteReader& reader, int slot) {
     const std::string name = slotName(slot);
