@@ -18,6 +18,7 @@
 #include "automation/ApplicationServer.h"
 #include "macros/JsMacroEngine.h"
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 #include "shell/SecretStore.h"
 #include "shell/Startup.h"
 #include "shell/UnhandledFaults.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
 
     const orvdesk::StartInfo start = startInfo(app.arguments());
     orvdesk::SetProcessStart(start);
+    // From the start, not only once a controller reads the preferences: a client's workspace of
+    // its own has none, and its refusals write their numbers as the user's boxes do.
+    orvdesk::MainProgram::DecimalSeparator = orvdesk::MainProgram::UserDecimalSeparator();
 
     // A log-out, a shutdown or Ctrl+C ends the program as Exit does, at any moment from here on,
     // but asks nothing: nobody is there to answer. A box or dialog that is up is left with its

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <automation/Error.h>
+#include <zemtra/AnsiText.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include <model/AsciiClass.h>
@@ -45,7 +46,9 @@ SequentialFieldReader SequentialFieldReader::FromFile(const std::filesystem::pat
     }
     std::ostringstream content;
     content << in.rdbuf();
-    return SequentialFieldReader(content.str());
+    // The older programs wrote their texts (names, comments, the equipment file's own name) in
+    // Windows-1252; a file saved again as UTF-8 on this system is taken as it is.
+    return SequentialFieldReader(zemtra::FileTextToUtf8(content.str()));
 }
 
 bool SequentialFieldReader::AtEnd() const {

@@ -28,7 +28,7 @@ struct SequentialField {
 class SequentialFieldReader {
   public:
     explicit SequentialFieldReader(std::string content);
-    // Raises error 53 "File not found" when the file cannot be read.
+    // Raises error 53 "File not found" when the file cannot be read. Its texts come back in UTF-8.
     static SequentialFieldReader FromFile(const std::filesystem::path& file);
 
     bool AtEnd() const;

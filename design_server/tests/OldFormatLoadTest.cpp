@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <zemtra/AnsiText.h>
+#include <zemtra/WholeFile.h>
+
 #include "EventRecorder.h"
 #include "OldFormatFixture.h"
 
@@ -82,6 +85,53 @@ TEST_F(OldFormatLoadTest, AnUnreadableEquipmentFileFailsTheProjectLoad) {
     EXPECT_EQ(e.Number(), orvdErrorLoadProject);
     EXPECT_EQ(e.Source(), "Brannoc.Project.Load");
     EXPECT_EQ(project->Branches()->Count(), 0);
+}
+
+// Files of the older programs from a German Windows hold their texts in Windows-1252, the
+// equipment file's own name too; a file saved again in UTF-8 on this system reads the same. The
+// texts reach the design, and a save stores them as UTF-8 that every SQLite tool reads.
+TEST_F(OldFormatLoadTest, TextsOfAGermanWindowsReadAsTypedInEitherEncoding) {
+    const std::string equipment =
+        std::string(kEquipment)
+            .replace(std::string(kEquipment).find("\"Splitter\""), 10, "\"Verteiler S\u00FCd\"");
+    const std::string plant =
+        "\"Orvane Zezozi Zovject 7.0\",\"K\u00F6ln, Stra\u00DFen\","
+        "\"C:\\PL\u00C4NE\\Ger\u00E4t.spe\"\n"
+        "40,1,1,10,15\n40,1,1,10,15\n40,1,1,10,15\n40,1,1,10,15\n40,1,1,10,15\n"
+        "#FALSE#,0,1,1,#FALSE#,#FALSE#,0,0,0\n2\n"
+        "\"Hauptstra\u00DFe\",0,\"M\u00FCller\",0,0,0,0,0,0,0,3,\"0/1~-1\",\"1200.1\"\n"
+        "\"Zoll-\u00C4\",1,\"\",-1,2,0,0,0,0,0,2,\"1150.1\"\n";
+    const struct {
+        const char* encoding;
+        std::string (*bytes)(std::string_view);
+    } cases[] = {
+        {"Windows-1252", zemtra::Utf8ToAnsi},
+        {"UTF-8", [](std::string_view utf8) { return std::string(utf8); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        // The name on disk is this system's, in UTF-8, whatever the project file holds.
+        write("Ger\u00E4t.spe", c.bytes(equipment));
+        project->Load(write("plan.des", c.bytes(plant)));
+        EXPECT_EQ(project->Comment(), "K\u00F6ln, Stra\u00DFen");
+        ASSERT_EQ(project->Branches()->Count(), 2);
+        EXPECT_EQ(project->Branches()->Item(1)->Name(), "Hauptstra\u00DFe");
+        EXPECT_EQ(project->Branches()->Item(1)->Reference(), "M\u00FCller");
+        EXPECT_EQ(project->Branches()->Item(2)->Name(), "Zoll-\u00C4");
+        EXPECT_EQ(project->Branches()->Item(1)->Item(1)->Device()->Name(), "Verteiler S\u00FCd");
+
+        const std::string saved = (folder / "plan.dsgn").string();
+        project->Save(saved);
+        const std::string stored = zemtra::WholeFile::Read(saved).bytes;
+        EXPECT_NE(stored.find("Hauptstra\u00DFe"), std::string::npos);
+        EXPECT_EQ(stored.find("Hauptstra\xDF"), std::string::npos);
+        Workspace other;
+        const auto reopened = other.ActiveProject();
+        reopened->Load(saved);
+        EXPECT_EQ(reopened->Branches()->Item(2)->Name(), "Zoll-\u00C4");
+        EXPECT_EQ(reopened->Devices()->Item(2)->Name(), "Verteiler S\u00FCd");
+        std::filesystem::remove(saved);
+    }
 }
 
 }  // namespace

@@ -157,6 +157,12 @@ automation::Currency CurrencyArgument(double value, const char* source) {
 
 automation::Currency LevelArgument(double value, const char* source, const std::string& member) {
     const automation::Currency level = CurrencyArgument(value, source);
+    // A level keeps four decimals: a fifth (12.34567) would be rounded away and another level
+    // stored than was given, which a box refuses too.
+    if (level.ToDouble() != value)
+        throw automation::Error(
+            brannoc::orvdErrorInvalidPropertyValue, source,
+            member + " must be one number with at most 4 decimals. Nothing was stored.");
     if (const auto why = dialogs::LevelRefusal(level))
         throw automation::Error(brannoc::orvdErrorInvalidPropertyValue, source,
                                 member + " " + *why + ". Nothing was stored.");

@@ -34,10 +34,10 @@ std::int16_t Int16Argument(int value, const char* source);
 float SingleArgument(double value, const char* source);
 automation::Currency CurrencyArgument(double value, const char* source);
 // A level that the dialogs edit (a start level, a tap limit, margin or allowance, the equalizer's
-// threshold): refused as the dialogs refuse it, beyond -10000 to 10000 or where the design file
-// would keep another number (9999.9999 as 10000), with 0x80041C0D "Invalid property value" and
-// the dialogs' reason after `member` ("TapMaxLevel(4)"), before anything is stored. A save thus
-// never changes a level a script set.
+// threshold): refused as the dialogs refuse it, with a fifth decimal (12.34567), beyond -10000
+// to 10000 or where the design file would keep another number (9999.9999 as 10000), with 0x80041C0D
+// "Invalid property value" and the dialogs' reason after `member` ("TapMaxLevel(4)"), before
+// anything is stored. A save thus never changes a level a script set.
 automation::Currency LevelArgument(double value, const char* source, const std::string& member);
 
 }  // namespace orvdesk

@@ -91,9 +91,7 @@ std::optional<long long> TypedWhole(std::string_view text, long long minimum, lo
 }
 
 std::string GroupingNote(std::string_view text) {
-    return zemtra::TypedNumber::Grouped(text)
-               ? " Grouping marks are not read: type the number without them."
-               : "";
+    return zemtra::TypedNumber::GroupingNote(text);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <locale>
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,14 @@ namespace orvdesk::MainProgram {
 float TwipsPerPixelX = 15.0f;
 float TwipsPerPixelY = 15.0f;
 std::string DecimalSeparator = ".";
+
+std::string UserDecimalSeparator() {
+    try {
+        return std::string(1, std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point());
+    } catch (const std::runtime_error&) {
+        return ".";
+    }
+}
 
 namespace {
 std::shared_ptr<const quorva::QuorvaManager>& log() {

@@ -63,7 +63,10 @@ std::string BranchGoneText(const brannoc::Branch& branch);
 // The screen's twips per pixel, recorded by the controller when it is made.
 extern float TwipsPerPixelX;
 extern float TwipsPerPixelY;
-// The user's decimal separator, found once when the preferences are made.
+// The user's decimal separator, found once at the program's start and again when the
+// preferences are made.
 extern std::string DecimalSeparator;
+// The decimal separator of the user's locale; the point when that locale is not installed.
+std::string UserDecimalSeparator();
 
 }  // namespace orvdesk::MainProgram

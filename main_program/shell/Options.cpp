@@ -246,15 +246,6 @@ constexpr const char* kReadSource = "Orvdesk.Options.Class_Initialize";
 // Where earlier versions kept the password, enciphered with a key built into the program.
 constexpr const char* kLegacyPasswordKey = "POP Password";
 
-// The user's decimal separator; the point when the user's locale is not installed.
-std::string userDecimalSeparator() {
-    try {
-        return std::string(1, std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point());
-    } catch (const std::runtime_error&) {
-        return ".";
-    }
-}
-
 }  // namespace
 
 Options::Options(zemtra::ZemtraSettings& settings, std::shared_ptr<SecretStore> secrets)
@@ -276,7 +267,7 @@ void Options::read() {
             MainProgram::LogError(MainProgram::CurrentError(), kReadSource);
         }
     }
-    MainProgram::DecimalSeparator = userDecimalSeparator();
+    MainProgram::DecimalSeparator = MainProgram::UserDecimalSeparator();
 
     // A password left in the settings file by an earlier version is a secret in a plain file:
     // it goes, whatever its value, and the designer enters it again.

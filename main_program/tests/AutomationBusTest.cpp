@@ -394,6 +394,62 @@ TEST_F(AutomationBusTest, AWorkspaceAndACatalogueAreCreatedWithoutAnApplication)
         << "nothing is left, and no window keeps the program";
 }
 
+// A level a script sets on a workspace of its own, with no Application and so no window, is
+// refused as the dialogs refuse it, its numbers written as the user's locale writes them, where
+// they came with a point under German and French; a fifth decimal is refused too, where it was
+// rounded without a word.
+TEST_F(AutomationBusTest, AWindowlessWorkspaceRefusesALevelInTheLocalesForm) {
+    const QString folderText = QString::fromStdString(folder.string());
+    struct Restore {
+        QString folder;
+        QMap<QString, QString> environment{{"LANG", qEnvironmentVariable("LANG")},
+                                           {"LC_ALL", qEnvironmentVariable("LC_ALL")}};
+        ~Restore() {
+            PrepareMainProgramActivation(QDBusConnection::sessionBus(), folder, environment);
+        }
+    } restore{folderText};
+    const struct {
+        const char* locale;
+        const char* mark;
+    } locales[] = {{"C.UTF-8", "."}, {"de_DE.UTF-8", ","}, {"fr_FR.UTF-8", ","}};
+    QDBusConnection client = QDBusConnection::sessionBus();
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.locale);
+        ASSERT_TRUE(PrepareMainProgramActivation(client, folderText,
+                                                 {{"LANG", l.locale}, {"LC_ALL", l.locale}}));
+        const QString workspace =
+            path(result(call(client, "/Workspace", "Create", {}, "Brannoc.Workspace")));
+        const QDBusReply<uint> pid = client.interface()->servicePid(kService);
+        ASSERT_TRUE(pid.isValid());
+        const QString settings =
+            path(get(client, path(get(client, workspace, "ActiveProject")), "Settings"));
+        const auto refusal = [&](double level) {
+            const QDBusMessage reply =
+                call(client, settings, "SetTapMaxLevel", {1, level}, "Brannoc.Settings");
+            EXPECT_EQ(reply.errorName(), "Orvdesk.Error.E80041C0D");
+            return reply.errorMessage().toStdString();
+        };
+        const auto form = [&](std::string text) {
+            std::replace(text.begin(), text.end(), '.', l.mark[0]);
+            return text;
+        };
+        EXPECT_EQ(refusal(9999.9999),
+                  "Orvdesk.Settings.TapMaxLevel: TapMaxLevel(1) cannot be kept exactly: the design "
+                  "file would keep " +
+                      form("9999.9999") + " as 10000. The nearest levels it keeps are " +
+                      form("9999.999") + " and 10000. Nothing was stored.");
+        EXPECT_EQ(refusal(12.34567),
+                  "Orvdesk.Settings.TapMaxLevel: TapMaxLevel(1) must be one number with at most 4 "
+                  "decimals. Nothing was stored.");
+        result(call(client, settings, "SetTapMaxLevel", {1, 12.3457}, "Brannoc.Settings"));
+        EXPECT_EQ(result(call(client, settings, "TapMaxLevel", {1}, "Brannoc.Settings")).toDouble(),
+                  12.3457);
+        result(call(client, workspace, "Release", {}, "Brannoc.Workspace"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
+    }
+}
+
 // One client's huge arguments do not keep the program from the others: a status text of ten
 // megabytes is kept whole and answered, a key no design holds is refused at once, and a second
 // client is answered meanwhile.

@@ -250,6 +250,72 @@ TEST_F(QtStartLevelDialogTest, OnlyTheDesignsFrequenciesHaveABox) {
     }
 }
 
+// A level no box takes (12345.5, left by an earlier build or a script) on the 0 MHz fifth
+// frequency, which the design does not display: its box is on no screen, and OK takes it
+// untouched, by Enter or a click, after Project Defaults and after typing in a shown box, where
+// every OK was refused with "The start level for  must be from -10000 to 10000.". Shown, the same
+// level is refused by name; nothing makes a hidden box hold a level typed for another.
+TEST_F(QtStartLevelDialogTest, ALevelInABoxOnNoScreenNeverRefusesOk) {
+    const Currency beyond = Currency::FromRaw(123455000);
+    project->Settings()->SetFrequency(4, 0);
+    project->Settings()->SetFrequencyLabel(4, "");
+    project->Settings()->SetDisplayFrequency(4, false);
+    project->Settings()->SetStartLevelDefault(4, beyond);
+    const struct {
+        const char* route;
+        const char* source;
+        const char* typed;
+        bool enter;
+    } routes[] = {
+        {"Enter untouched", nullptr, nullptr, true},
+        {"OK after Project Defaults", "Project Defaults", nullptr, false},
+        {"Enter after typing", nullptr, "35.5", true},
+    };
+    testing::InEachDesignerLocale([&](const char* locale,
+                                      const testing::DesignerNumberForm& numbers) {
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(locale) + " " + r.route);
+            trunk->SetBranchInput(3, Currency::FromInteger(43));
+            trunk->SetBranchInput(4, beyond);
+            bool accepted = false;
+            prompts_->AnswerDialog([&](QDialog& d) {
+                d.show();
+                EXPECT_FALSE(child<QLineEdit>(d, "txtStartLev4").isVisible());
+                if (r.source)
+                    pick(d, "cmbStartActive0", r.source);
+                if (r.typed)
+                    child<QLineEdit>(d, "txtStartLev3").setText(numbers.Comma() ? "35,5" : r.typed);
+                if (r.enter)
+                    QTest::keyClick(&child<QLineEdit>(d, "txtStartLev0"), Qt::Key_Return);
+                else
+                    click(d, "cmdOK");
+                accepted = d.result() == QDialog::Accepted;
+                if (!accepted)
+                    click(d, "cmdCancel");
+            });
+            const std::size_t before = prompts_->Prompts().size();
+            show();
+            for (std::size_t i = before; i < prompts_->Prompts().size(); ++i)
+                EXPECT_EQ(prompts_->Prompts()[i].text, "frmStartLevel") << "no box but the dialog";
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(trunk->BranchInput(4), beyond);
+            EXPECT_EQ(trunk->BranchInput(3),
+                      r.typed ? plant::dB(35.5) : Currency::FromInteger(r.source ? 23 : 43));
+        }
+    });
+
+    project->Settings()->SetDisplayFrequency(4, true);
+    project->Settings()->SetFrequencyLabel(4, "F4");
+    prompts_->AnswerMessage(MessageAnswer::Ok);
+    prompts_->AnswerDialog([&](QDialog& d) {
+        click(d, "cmdOK");
+        click(d, "cmdCancel");
+    });
+    show();
+    EXPECT_EQ(prompts_->Prompts().back().text,
+              "The start level for F4 must be from -10000 to 10000. No level was stored.");
+}
+
 TEST_F(QtStartLevelDialogTest, AnEmptyLevelIsRefusedByNameAndNothingIsStored) {
     prompts_->AnswerMessage(MessageAnswer::Ok);
     bool open = false;

@@ -256,8 +256,13 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
         {"1.234,5", false, true}, {"1,234.5", false, true}, {"-1.234.567", false, true},
         {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
         {"1,234", true, true},    {"1,5", true, false},
+        // French groups with a narrow no-break space, which a designer types as a plain one.
+        {"1 500", false, true},   {"1\u202F500,5", false, true}, {"1 500", true, true},
+        {"41 5", false, false},
     };
-    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
+    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        const testing::DesignerNumberForm numbers(locale);
+        ASSERT_TRUE(numbers.Installed()) << locale << " (scripts/install-deps.sh)";
         const SettingsValues restored = Restored();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(locale) + " \"" + c.typed + "\"");
@@ -274,7 +279,7 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
                                      : "") +
                           " Nothing was applied.");
         }
-    });
+    }
 }
 
 // The design file keeps these values in single-precision columns, which give 9999.9999 back as

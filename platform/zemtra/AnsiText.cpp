@@ -1,5 +1,6 @@
 #include "AnsiText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "TextEncoding.h"
@@ -49,6 +50,25 @@ std::string Utf8ToAnsi(std::string_view text) {
     for (std::size_t at = 0; at < text.size();)
         bytes += toAnsi(NextUtf8(text, at));
     return bytes;
+}
+
+bool IsTypedUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextUtf8(text, at);
+        if ((c >= 0x80 && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFD)
+            return false;
+    }
+    return true;
+}
+
+bool WrittenInUtf8(std::string_view bytes) {
+    const bool beyondAscii = std::any_of(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return beyondAscii && IsTypedUtf8(bytes);
+}
+
+std::string FileTextToUtf8(std::string_view bytes) {
+    return WrittenInUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 
 }  // namespace zemtra

@@ -17,4 +17,16 @@ std::string AnsiToUtf8(std::string_view bytes);
 // bytes do too, so the output is always one byte per character.
 std::string Utf8ToAnsi(std::string_view text);
 
+// Whether a text reads as UTF-8 that someone typed: every sequence well formed, and no
+// character that no keyboard gives (a surrogate, a control character of 0x80 to 0x9F, U+FFFD).
+// Windows-1252 bytes beyond ASCII rarely do: "Straße" written so breaks off after "Stra".
+bool IsTypedUtf8(std::string_view text);
+
+// A file that an older Windows program (Windows-1252) or a program of ours (UTF-8) may have
+// written, decided over the whole of it, since one program wrote all of it: UTF-8 when every
+// byte reads as typed UTF-8 and one at least is beyond ASCII, else Windows-1252. A text decided
+// one character at a time would read a file's "Ãœ" as "Ü" and its "ß" as Windows-1252.
+bool WrittenInUtf8(std::string_view bytes);
+std::string FileTextToUtf8(std::string_view bytes);
+
 }  // namespace zemtra

@@ -124,11 +124,16 @@ bool TypedNumber::Grouped(std::string_view text) {
         text.remove_suffix(1);
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
         text.remove_prefix(1);
-    // French and other locales group with a no-break space, Qt's French form with the narrow one.
-    for (const std::string_view blank : {"\u00A0", "\u202F"})
+    // French and other locales group with a no-break space, Qt's French form with the narrow one,
+    // and a designer types either with the space bar.
+    for (const std::string_view blank : {"\u00A0", "\u202F", " "})
         if (groupedWith(text, blank, ',') || groupedWith(text, blank, '.'))
             return true;
     return groupedWith(text, ".", ',') || groupedWith(text, ",", '.');
+}
+
+std::string TypedNumber::GroupingNote(std::string_view text) {
+    return Grouped(text) ? " Grouping marks are not read: type the number without them." : "";
 }
 
 }  // namespace zemtra

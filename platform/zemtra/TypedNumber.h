@@ -26,8 +26,12 @@ class TypedNumber {
     // Whether `text` is a number with grouping marks between its thousands, in any convention:
     // "1.234,5" or "1.234" as a comma-decimal locale writes it, "1,234.5" or "1,234" as a point
     // one does, "1 234,5" with the no-break space or the narrow one (U+00A0, U+202F) as French
-    // does. No box reads grouping marks, so a refusal of such a text can say why.
+    // does, or with an ordinary space as a designer types them. No box reads grouping marks, so a
+    // refusal of such a text can say why.
     static bool Grouped(std::string_view text);
+    // What a refusal of `text` adds when it is grouped (" Grouping marks are not read: ..."), else
+    // nothing: one sentence for every box that refuses.
+    static std::string GroupingNote(std::string_view text);
 };
 
 }  // namespace zemtra

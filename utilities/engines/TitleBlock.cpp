@@ -7,7 +7,10 @@
 
 #include <automation/Error.h>
 #include <zemtra/PlainNumber.h>
+#include <zemtra/TypedNumber.h>
 #include <zemtra/ZemtraSettings.h>
+
+#include "NumberFormat.h"
 
 namespace fennick {
 
@@ -106,9 +109,16 @@ TitleBlockSettings TitleBlockSettings::Load(const zemtra::ZemtraSettings& settin
 }
 
 void TitleBlockSettings::Save(zemtra::ZemtraSettings& settings) const {
-    const auto scale = number(mapScale);
-    if (!scale || std::fabs(*scale) > std::numeric_limits<std::int32_t>::max())
-        notANumber("map scale", mapScale, "Fennicks.frmTBlock.cmdOK_Click");
+    // Typed in the designer's form of numbers, as every number box reads: "2.500" under German is
+    // 2500 grouped, which no box reads, and was stored as 2 when both marks were decimal marks.
+    constexpr double kLargest = std::numeric_limits<std::int32_t>::max();
+    const auto scale =
+        zemtra::TypedNumber::Read(mapScale, NumberFormat::DecimalSeparator(), -kLargest, kLargest);
+    if (!scale)
+        throw automation::Error(automation::platform_error::TypeMismatch,
+                                "Fennicks.frmTBlock.cmdOK_Click",
+                                "The map scale \"" + mapScale + "\" is not a number." +
+                                    zemtra::TypedNumber::GroupingNote(mapScale));
     settings.WriteText(kSection, "Titlteblock System", system);
     settings.WriteText(kSection, "Titlteblock City", city);
     settings.WriteText(kSection, "Titlteblock State", state);

@@ -30,8 +30,9 @@ struct TitleBlockSettings {
     static std::string AdjacentKey(int index);
 
     static TitleBlockSettings Load(const zemtra::ZemtraSettings& settings);
-    // Checks the map scale before anything is written: a scale that is no number raises and
-    // stores nothing. Halves round to the even number (12.5 is stored as 12).
+    // Checks the map scale, typed in the designer's form of numbers (NumberFormat's decimal mark,
+    // no grouping), before anything is written: a scale that is no number raises and stores
+    // nothing. Halves round to the even number (12.5 is stored as 12).
     void Save(zemtra::ZemtraSettings& settings) const;
 };
 

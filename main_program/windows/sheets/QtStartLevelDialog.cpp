@@ -122,6 +122,7 @@ void QtStartLevelDialog::load() {
         for (std::int16_t f = 0; f < 5; ++f) {
             const auto n = static_cast<std::size_t>(f);
             const bool used = f < count && frequencies->Item(f)->Display();
+            shown_[n] = used;
             label1_[n]->setVisible(used);
             txtStartLev_[n]->setVisible(used);
             if (used)
@@ -151,12 +152,14 @@ void QtStartLevelDialog::sourceChosen(int index) {
                 legs->setCurrentIndex(0);
         }
         const std::int32_t leg = std::max(0, cmbStartActive_[1]->currentIndex()) + 1;
-        const auto levels = StartLevels::FromSource(*branch_, source, leg);
+        preset_ = StartLevels::FromSource(*branch_, source, leg);
         // In full: a level shown rounded to the format ("12.3" for 12.345) was stored rounded
         // by OK with nothing typed.
-        for (std::size_t i = 0; i < 5; ++i)
-            txtStartLev_[i]->setText(QString::fromStdString(SheetCells::FormatLevelInFull(
-                levels[i], app_->NumberFormat(), MainProgram::DecimalSeparator)));
+        for (std::size_t i = 0; i < 5; ++i) {
+            presetText_[i] = QString::fromStdString(SheetCells::FormatLevelInFull(
+                preset_[i], app_->NumberFormat(), MainProgram::DecimalSeparator));
+            txtStartLev_[i]->setText(presetText_[i]);
+        }
     });
     filling_ = false;
 }
@@ -192,6 +195,13 @@ void QtStartLevelDialog::ok() {
     std::array<std::string, 5> texts;
     for (std::int16_t f = 0; f < 5; ++f) {
         const auto i = static_cast<std::size_t>(f);
+        // A box of a frequency the design does not display is on no screen: the designer can
+        // neither see nor mend it, so untouched it stores the level its source gave it, whatever
+        // a script or an earlier build left there, and is never the reason OK is refused.
+        if (!shown_[i] && txtStartLev_[i]->text() == presetText_[i]) {
+            texts[i] = preset_[i].ToString();
+            continue;
+        }
         const std::string typed = txtStartLev_[i]->text().toStdString();
         const auto plain = zemtra::TypedNumber::Plain(typed, dialogs::DecimalMark());
         const auto level =

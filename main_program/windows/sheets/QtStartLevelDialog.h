@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "presenters/StartLevels.h"
 #include "shell/Forms.h"
 
 class QComboBox;
@@ -42,6 +43,11 @@ class QtStartLevelDialog : public QDialog, public StartLevelDialog {
     bool filling_ = false;
     bool editing_ = false;
     bool unloaded_ = false;
+    // Which boxes the design's frequencies show, and the levels and texts the chosen source put
+    // in the boxes.
+    std::array<bool, 5> shown_{};
+    StartLevels::Levels preset_{};
+    std::array<QString, 5> presetText_;
 
     std::array<QLabel*, 5> label1_{};
     std::array<QLineEdit*, 5> txtStartLev_{};

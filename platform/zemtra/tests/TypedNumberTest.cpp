@@ -85,14 +85,16 @@ TEST(TypedNumberTest, GroupedNumbersAreToldApart) {
         {"-12.345", true},  {" 1.234.567 ", true}, {"999,999,999.25", true}, {"1.234,", true},
         {"1,5", false},     {"12.5", false},       {"1.2345", false},        {"1234.567", false},
         {"1.23", false},    {"1.234.5", false},    {"1.234,5.6", false},     {".234", false},
-        {"1.234e3", false}, {"", false},           {"abc", false},           {"1 234", false},
+        {"1.234e3", false}, {"", false},           {"abc", false},           {"41.5 41", false},
     };
     for (const auto& [text, grouped] : cases)
         EXPECT_EQ(TypedNumber::Grouped(text), grouped) << '"' << text << '"';
-    // French groups with a no-break space, Qt's French form with the narrow one.
+    // French groups with a no-break space, Qt's French form with the narrow one; a designer
+    // types an ordinary space for either.
     const std::pair<const char*, bool> french[] = {
         {"1\u202F234,5", true}, {"-12\u00A0345", true},         {"1\u202F234\u202F567.5", true},
-        {"1\u202F23,5", false}, {"1\u202F234\u00A0567", false},
+        {"1 500", true},        {"1 234 567,5", true},          {"1\u202F23,5", false},
+        {"1 23,5", false},      {"1\u202F234\u00A0567", false}, {"1 234\u00A0567", false},
     };
     for (const auto& [text, grouped] : french)
         EXPECT_EQ(TypedNumber::Grouped(text), grouped) << '"' << text << '"';

@@ -1,3 +1,4 @@
+#include "engines/NumberFormat.h"
 #include "engines/TitleBlock.h"
 
 #include <automation/Error.h>
@@ -63,6 +64,55 @@ TEST_F(TitleBlockTest, SettingsKeepTheirKeysAndRefuseAScaleThatIsNoNumber) {
         EXPECT_THROW(s.Save(settings), automation::Error) << scale;
     }
     EXPECT_EQ(TitleBlockSettings::Load(settings).system, "  North  ") << "nothing written";
+}
+
+// The map scale is typed in the locale's form of numbers: its decimal mark alone, and no grouping,
+// which is refused with the note every number box gives, where "2.500" under German and "2,500"
+// under English were stored as 2 without a word and "1.234,5" refused without one.
+TEST_F(TitleBlockTest, TheMapScaleIsReadAsTheLocaleWritesNumbers) {
+    constexpr const char* kGrouped = " Grouping marks are not read: type the number without them.";
+    const struct {
+        const char* locale;
+        const char* typed;
+        int stored;  // -1: refused
+        bool grouped = false;
+    } cases[] = {
+        {"C", "2500", 2500},
+        {"C", "2,500", -1, true},
+        {"C", "2.5", 2},
+        {"C", "1.234,5", -1, true},
+        {"C", "2,5", -1},
+        {"de_DE.UTF-8", "2.500", -1, true},
+        {"de_DE.UTF-8", "2,5", 2},
+        {"de_DE.UTF-8", "1.234,5", -1, true},
+        {"de_DE.UTF-8", "2.5", -1},
+        {"de_DE.UTF-8", " 2500 ", 2500},
+        {"fr_FR.UTF-8", "2 500", -1, true},
+        {"fr_FR.UTF-8", "2\u202F500", -1, true},
+        {"fr_FR.UTF-8", "3,5", 4},
+        {"fr_FR.UTF-8", "2.500", -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+        ASSERT_TRUE(NumberFormat::FollowLocale(c.locale)) << "scripts/install-deps.sh";
+        settings.WriteNumber(4, "Titlteblock Map Scale", 100);
+        TitleBlockSettings s;
+        s.mapScale = c.typed;
+        if (c.stored >= 0) {
+            s.Save(settings);
+            EXPECT_EQ(settings.ReadNumber(4, "Titlteblock Map Scale", -1), c.stored);
+            continue;
+        }
+        try {
+            s.Save(settings);
+            ADD_FAILURE() << "stored";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.Description(), "The map scale \"" + std::string(c.typed) +
+                                           "\" is not a number." + (c.grouped ? kGrouped : ""));
+        }
+        EXPECT_EQ(settings.ReadNumber(4, "Titlteblock Map Scale", -1), 100);
+    }
+    NumberFormat::UseSeparators('.', ',');
 }
 
 TEST_F(TitleBlockTest, NeighboursAreTheMapNumberPlusTheOffsetRoundedDown) {

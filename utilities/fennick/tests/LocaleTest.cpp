@@ -4,11 +4,13 @@
 #include <ToolWindows.h>
 #include <UtilitiesServer.h>
 #include <maptools/MapStatsWindow.h>
+#include <maptools/TitleBlockSettingsDialog.h>
 #include <windows/CoordinateBox.h>
 #include <windows/NoiseDistortionWindow.h>
 
 #include <engines/DistortionFile.h>
 #include <engines/NumberFormat.h>
+#include <engines/TitleBlock.h>
 #include <zemtra/ZemtraSettings.h>
 #include <zemtra/testing/ProgramLocale.h>
 
@@ -503,6 +505,27 @@ TEST_P(LocaleTest, DistanceAndTheTotalsDateTakeTheLocalesMarks) {
                                        ? QString("%1.%2.").arg(today.day()).arg(today.month())
                                        : QString("%1/%2/").arg(today.month()).arg(today.day()))))
         << status.toStdString();
+}
+
+// Titleblock Settings reads its map scale as the locale writes numbers: the thousands written the
+// locale's way are refused with the grouping note and keep the dialog open, where "2.500" under
+// German was stored as 2 without a word.
+TEST_P(LocaleTest, TheMapScaleIsReadAsTheLocaleWritesNumbers) {
+    zemtra::ZemtraSettings settings;
+    TitleBlockSettingsDialog box(settings);
+    auto* scale = box.findChild<QLineEdit*>("txtMapScale");
+    scale->setText(pick("2,500", "2.500"));
+    box.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_EQ(box.result(), QDialog::Rejected);
+    const auto messages = testing::MessagePrompts(environment_.Prompts());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text,
+              "The map scale \"" + pick("2,500", "2.500") +
+                  "\" is not a number. Grouping marks are not read: type the number without them.");
+    scale->setText(pick("2500.4", "2500,4"));
+    box.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(settings.ReadNumber(TitleBlockSettings::Section, "Titlteblock Map Scale", -1), 2500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
