@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -359,6 +360,33 @@ TEST_F(QtMainWindowCommandsTest, ResettingABandRebuildsItAndAMenuBandComesBackFr
     EXPECT_EQ(shownTools(*edit).front(), "Undo");
     EXPECT_EQ(shownTools(*edit).size(), 10u);
     EXPECT_EQ(shownTools(*edit)[5], "|Edit Code");
+}
+
+// Reset in the customise dialog builds a toolbar anew where it stood: first, in the middle or
+// last of its row, it and its neighbours keep their places.
+TEST_F(QtMainWindowCommandsTest, ResettingAToolbarInCustomizeKeepsItsPlaceInItsRow) {
+    QtMainWindow& window = shown();
+    const auto places = [&] {
+        window.layout()->activate();
+        std::vector<std::pair<std::string, QRect>> out;
+        for (QToolBar* bar : window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            out.emplace_back(bar->objectName().toStdString(), bar->geometry());
+        std::sort(out.begin(), out.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    };
+    for (const char* band : {"Standard", "Branch", "Help"}) {
+        SCOPED_TRACE(band);
+        const auto before = places();
+        prompts_->AnswerDialog([band](QDialog& dialog) {
+            auto& customize = dynamic_cast<CustomizeDialog&>(dialog);
+            customize.BandList()->setCurrentText(band);
+            customize.ResetBand();
+            customize.accept();
+        });
+        window.Menu(161);
+        EXPECT_EQ(places(), before);
+    }
 }
 
 TEST_F(QtMainWindowCommandsTest, CustomizeChangesAToolbarThroughTheDialog) {
