@@ -44,6 +44,9 @@ class StartupOptionsDialog : public QDialog, public StartupForm {
 
     void reject() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void buildLayout();
     void load();
