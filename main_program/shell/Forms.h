@@ -66,6 +66,9 @@ class ToolForm : public PlacedForm {
     virtual std::optional<std::pair<float, float>> FloatShift() const { return std::nullopt; }
     // Stores the place and keep-on-top state as the window's unload does, leaving it shown.
     virtual void StorePlace() {}
+    // The X11 window of the form while it is on the screen, docked or floating, its own and not
+    // the main window's; 0 while it is not shown.
+    virtual std::int64_t WindowHandle() const { return 0; }
 };
 
 class InfoView : public ToolForm {  // ItemDetailWindow
