@@ -36,6 +36,7 @@
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
+#include "windows/frame/StartupOptionsDialog.h"
 #include "windows/shared/CommandPictures.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -1007,6 +1008,36 @@ TEST_F(QtMainWindowDesktopTest, ACommandLineOpenShowsItsProgressInsideTheScreen)
     onScreen.save(QString::fromStdString(picture("progress-command-line").string()));
     EXPECT_EQ(app().ActiveProject()->File(), file);
     EXPECT_FALSE(window->StatusBar1().ProgressShown());
+}
+
+// The start dialog's first opening in a run, at a start and from New, stands in the middle of
+// the screen, its frame as the window manager draws it included.
+TEST_F(QtMainWindowDesktopTest, TheStartDialogsFirstOpeningIsInTheMiddleOfTheScreen) {
+    for (const bool fromNew : {false, true}) {
+        SCOPED_TRACE(fromNew ? "from New" : "at a start");
+        app_.reset();  // a run of its own: no place is remembered yet
+        showMain();
+        QPoint off(1000, 1000);
+        prompts_->AnswerDialog([&](QDialog& dialog) {
+            dialog.show();
+            ASSERT_TRUE(testing::waitForExposed(&dialog));
+            EXPECT_TRUE(waitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }))
+                << "never framed";
+            off = dialog.frameGeometry().center() - dialog.screen()->geometry().center();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                picture(fromNew ? "start-dialog-new-xvfb" : "start-dialog-xvfb").string()));
+            dialog.reject();
+        });
+        StartupOptionsDialog dialog;
+        dialog.SetAppObject(&app());
+        if (fromNew)
+            dialog.NonStartupMode();
+        dialog.ShowModal();
+        // Its frame is known only once drawn: the main window's stands in, whose bottom edge a
+        // window manager may draw a few pixels thicker than a dialog's.
+        EXPECT_LE(std::abs(off.x()), 3) << off.x();
+        EXPECT_LE(std::abs(off.y()), 3) << off.y();
+    }
 }
 
 }  // namespace

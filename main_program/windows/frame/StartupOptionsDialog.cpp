@@ -354,16 +354,20 @@ void StartupOptionsDialog::load() {
     lvwMain_->sortItems(sort_.column, Qt::AscendingOrder);
 
     adjustSize();
+    place();
+
+    fillRecentList();
+    if (lvwRecent_->topLevelItemCount() > 0)
+        lvwRecent_->setCurrentItem(lvwRecent_->topLevelItem(0));
+}
+
+void StartupOptionsDialog::place() {
     if (app_->ResForm()) {
         DialogPlace place(*this, "frmStartup", app_->Ui().TwipsPerPixelX());
         app_->ResForm()->Position(place, false);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-
-    fillRecentList();
-    if (lvwRecent_->topLevelItemCount() > 0)
-        lvwRecent_->setCurrentItem(lvwRecent_->topLevelItem(0));
 }
 
 void StartupOptionsDialog::ShowModal() {
@@ -376,6 +380,9 @@ void StartupOptionsDialog::NonStartupMode() {
         image1_->hide();
         chkShowFuture_->hide();
         adjustSize();
+        // Placed again at its new size: a first opening stands in the middle of the screen, not
+        // the banner's and box's height above it.
+        place();
     });
 }
 

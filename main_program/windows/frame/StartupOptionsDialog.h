@@ -50,6 +50,8 @@ class StartupOptionsDialog : public QDialog, public StartupForm {
   private:
     void buildLayout();
     void load();
+    // Where a start dialog was last closed in this run, else in the middle of the screen.
+    void place();
     void tabClicked(int index);
     void ok();
     void cancel();
