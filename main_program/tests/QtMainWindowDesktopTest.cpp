@@ -1010,6 +1010,53 @@ TEST_F(QtMainWindowDesktopTest, ACommandLineOpenShowsItsProgressInsideTheScreen)
     EXPECT_FALSE(window->StatusBar1().ProgressShown());
 }
 
+// Window > Tile Horizontal and Cascade lay the one sheet of a first start out beside the docked
+// tool windows, hiding none of them, tiled at least as large as it opened; View > Reset Toolwindow
+// Positions after it puts the tool windows back where none covers the sheet, and the diagram it
+// opens covers none of them.
+TEST_F(QtMainWindowDesktopTest, TileAndCascadeLayTheSheetOutBesideTheToolWindows) {
+    settings_->DeleteKey(1, "Placement");
+    QtMainWindow& window = showMain();
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
+    const BranchPtr branch = app().ActiveProject()->Branches()->Item(1);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
+    SheetWindow* form = sheets().Window(branch)->Form();
+    const QRect area = window.MdiArea()->viewport()->rect();
+    const auto besideTheTools = [&](const std::string& how, const QSize& least) {
+        SCOPED_TRACE(how);
+        QApplication::processEvents();
+        const QRect sheet = form->geometry();
+        EXPECT_TRUE(area.contains(sheet)) << describe(sheet);
+        EXPECT_GE(sheet.width(), least.width()) << describe(sheet);
+        EXPECT_GE(sheet.height(), least.height()) << describe(sheet);
+        int tools = 0;
+        for (ToolForm* tool : toolsOf(window)) {
+            if (!shown(tool))
+                continue;
+            ++tools;
+            EXPECT_FALSE(placeOf(tool).intersects(sheet))
+                << "sheet " << describe(sheet) << " and tool window " << describe(placeOf(tool));
+        }
+        EXPECT_EQ(tools, 5);
+        QTest::qWait(300);  // drawn before it is grabbed
+        window.screen()->grabWindow(window.winId()).save(
+            QString::fromStdString(picture("sheet-" + how + "-xvfb").string()));
+    };
+    const QSize least(SheetWindow::kMinWidth, SheetWindow::kMinHeight);
+    window.Menu(171);
+    besideTheTools("tiled", form->size().expandedTo(least));
+    window.Menu(170);
+    besideTheTools("cascaded", least);
+    window.Menu(171);
+    window.Menu(49);
+    ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
+    besideTheTools("tiled-then-reset", least);
+    const QRect diagram = placeOf(window.DiagramForm());
+    EXPECT_TRUE(area.contains(diagram)) << describe(diagram);
+    for (ToolForm* tool : toolsOf(window))
+        EXPECT_FALSE(placeOf(tool).intersects(diagram)) << "diagram " << describe(diagram);
+}
+
 // The start dialog's first opening in a run, at a start and from New, stands in the middle of
 // the screen, its frame as the window manager draws it included.
 TEST_F(QtMainWindowDesktopTest, TheStartDialogsFirstOpeningIsInTheMiddleOfTheScreen) {
