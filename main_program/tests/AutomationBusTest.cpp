@@ -799,8 +799,8 @@ TEST_F(AutomationDesktopTest, EveryToolWindowAnswersItsOwnWindow) {
 
     ASSERT_EQ(set(client, info, "KeepOnTop", true).type(), QDBusMessage::ReplyMessage);
     int floating = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (floating = get(client, info, "hwnd").toInt()) != 0; }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (floating = get(client, info, "hwnd").toInt()) != 0; },
+                                20'000));
     EXPECT_NE(floating, main);
     EXPECT_FALSE(drawnIn(floating, main)) << "floating, yet inside the main window";
     ASSERT_EQ(set(client, info, "KeepOnTop", false).type(), QDBusMessage::ReplyMessage);

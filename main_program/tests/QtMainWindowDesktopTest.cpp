@@ -1039,8 +1039,9 @@ TEST_F(QtMainWindowDesktopTest, TileAndCascadeLayTheSheetOutBesideTheToolWindows
         }
         EXPECT_EQ(tools, 5);
         QTest::qWait(300);  // drawn before it is grabbed
-        window.screen()->grabWindow(window.winId()).save(
-            QString::fromStdString(picture("sheet-" + how + "-xvfb").string()));
+        window.screen()
+            ->grabWindow(window.winId())
+            .save(QString::fromStdString(picture("sheet-" + how + "-xvfb").string()));
     };
     const QSize least(SheetWindow::kMinWidth, SheetWindow::kMinHeight);
     window.Menu(171);

@@ -288,8 +288,8 @@ void ArrangeSheets(QMdiArea& area, SheetArrangement how) {
         return;
     }
     const int step = area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &area) + 4;
-    const QRect room = SheetsRoom(size, tools, diagram,
-                                  QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight));
+    const QRect room =
+        SheetsRoom(size, tools, diagram, QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight));
     std::vector<QRect> places =
         how == SheetArrangement::Cascade
             ? CascadePlaces(room.size(), static_cast<int>(sheets.size()), step)
