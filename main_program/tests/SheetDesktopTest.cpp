@@ -753,8 +753,12 @@ TEST_F(SheetDesktopTest, ACodeTypedRightAfterDeletingTheCurrentSheetsBranchLands
         ++typed;
         EXPECT_TRUE(waitFor([&] { return trunkBranch->ItemCount() == typed; }, 20000))
             << "the code typed after the delete is lost";
-        if (trunkBranch->ItemCount() == typed)
-            EXPECT_EQ(trunkBranch->Item(typed)->KeyinCode(), "150.7");
+        if (trunkBranch->ItemCount() == typed) {
+            // The model writes a code with the locale's decimal separator.
+            std::string code = trunkBranch->Item(typed)->KeyinCode();
+            std::replace(code.begin(), code.end(), ',', '.');
+            EXPECT_EQ(code, "150.7");
+        }
         EXPECT_EQ(project_->Branches()->Count(), 1) << "the feeder was not deleted";
         typed = trunkBranch->ItemCount();
     }
