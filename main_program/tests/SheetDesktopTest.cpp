@@ -751,7 +751,7 @@ TEST_F(SheetDesktopTest, ACodeTypedRightAfterDeletingTheCurrentSheetsBranchLands
             xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0", "alt+b", "e"} + code);
         }
         ++typed;
-        EXPECT_TRUE(waitFor([&] { return trunkBranch->ItemCount() == typed; }, 20000))
+        EXPECT_TRUE(waitFor([&] { return trunkBranch->ItemCount() == typed; }))
             << "the code typed after the delete is lost";
         if (trunkBranch->ItemCount() == typed) {
             // The model writes a code with the locale's decimal separator.
