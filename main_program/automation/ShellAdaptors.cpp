@@ -1,7 +1,5 @@
 #include "ShellAdaptors.h"
 
-#include <QWidget>
-
 #include "Application.h"
 #include "BranchWindowAdaptor.h"
 #include "ModelAdaptors.h"
@@ -296,12 +294,7 @@ void OptionsAdaptor::SetEmailPOPPassword(const QString& Password) {
 AppWindowAdaptor::AppWindowAdaptor(AdaptorSet& set, AppWindow& window)
     : Adaptor(set), window_(window) {}
 int AppWindowAdaptor::hwnd() const {
-    return guarded([&] {
-        // A docked tool window is drawn in the main window's X11 window, a floating one in its
-        // own; neither is asked for a window of its own, which would change how it is painted.
-        const auto* form = window_.Visible() ? dynamic_cast<QWidget*>(window_.MyForm()) : nullptr;
-        return form && form->isVisible() ? static_cast<int>(form->effectiveWinId()) : 0;
-    });
+    return guarded([&] { return static_cast<int>(window_.hwnd()); });
 }
 bool AppWindowAdaptor::Visible() const {
     return guarded([&] { return window_.Visible(); });

@@ -146,6 +146,11 @@ FloatOffset FloatOffsetOf(const AppClass& app) {
             app.Top() + kFloatOffsetY * MainProgram::TwipsPerPixelY};
 }
 
+std::int64_t AppWindow::hwnd() const {
+    const ToolForm* form = visible_ ? shownForm() : nullptr;
+    return form ? form->WindowHandle() : 0;
+}
+
 bool AppWindow::KeepOnTop() const {
     return floating_;
 }

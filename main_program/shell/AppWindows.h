@@ -52,6 +52,8 @@ class AppWindow {
     void SetKeepOnTop(bool value);
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
+    // The form's own window while the flag is on and the form is on the screen; else 0.
+    std::int64_t hwnd() const;
     void SetFocus();
     void Hide() { SetVisible(false); }
     void Move(float left, float top = 0, float width = 0, float height = 0);

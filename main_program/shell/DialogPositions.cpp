@@ -15,8 +15,13 @@ void DialogPositions::Position(PlacedForm& form, bool size, float screenWidth,
             form.Move(left, top, size ? keptWidth : width, size ? keptHeight : height);
             return;
         }
-        // The whole screen, not its work area: the first place is the same on every desktop.
-        form.Move((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+        // The whole screen, not its work area: the first place is the same on every desktop. The
+        // window with its frame stands in the middle, as the designer sees it.
+        const PlacedForm::Edges edges = form.FrameEdges();
+        const float framedWidth = width + edges.left + edges.right;
+        const float framedHeight = height + edges.top + edges.bottom;
+        form.Move((screenWidth - framedWidth) / 2 + edges.left,
+                  (screenHeight - framedHeight) / 2 + edges.top, width, height);
     } catch (...) {
         // A misplaced dialog is still usable; the log keeps why.
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.mAppObject.ResForm.Position");

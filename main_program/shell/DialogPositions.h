@@ -17,8 +17,8 @@ class DialogPositions {
     using Rect = std::array<float, 4>;
 
     // Moves the dialog to where it was last closed (with that size only when `size`), or
-    // centres it with its own size on a screen of the given measures (twips). A dialog that
-    // cannot be placed stays where its own layout put it.
+    // centres it, its frame included, with its own size on a screen of the given measures
+    // (twips). A dialog that cannot be placed stays where its own layout put it.
     void Position(PlacedForm& form, bool size, float screenWidth, float screenHeight) noexcept;
     // Remembers the dialog's rectangle, replacing what was kept under its name.
     void SaveMyPos(const PlacedForm& form) noexcept;

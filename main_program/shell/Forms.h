@@ -35,6 +35,12 @@ class PlacedForm {
     virtual void Move(float left, float top, float width, float height) = 0;
     // The name positions are remembered under ("frmStartLevel").
     virtual std::string FormName() const = 0;
+    // The frame the window manager draws around the form, in twips, as far as it is known:
+    // left, top, right, bottom. None for a form placed with its frame.
+    struct Edges {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    virtual Edges FrameEdges() const { return {}; }
 };
 
 // A window shown modally that the caller fills before and reads after. `Show` returns once the
@@ -66,6 +72,9 @@ class ToolForm : public PlacedForm {
     virtual std::optional<std::pair<float, float>> FloatShift() const { return std::nullopt; }
     // Stores the place and keep-on-top state as the window's unload does, leaving it shown.
     virtual void StorePlace() {}
+    // The X11 window of the form while it is on the screen, docked or floating, its own and not
+    // the main window's; 0 while it is not shown.
+    virtual std::int64_t WindowHandle() const { return 0; }
 };
 
 class InfoView : public ToolForm {  // ItemDetailWindow

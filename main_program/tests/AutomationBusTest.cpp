@@ -29,6 +29,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -877,6 +878,54 @@ TEST_F(AutomationDesktopTest, EverySheetAnswersItsOwnWindowInsideTheMainWindow) 
 
     const QString saved = QString::fromStdString((folder / "two sheets.dsgn").string());
     result(call(client, app, "Save", {saved, objectArgument("/")}));
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
+// A script asks each tool window for its window: docked, each answers its own inside the main
+// window, not the main window's; floating, its own window outside it; docked again, inside.
+TEST_F(AutomationDesktopTest, EveryToolWindowAnswersItsOwnWindow) {
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+
+    const QString tools = path(get(client, app, "AppWindows"));
+    std::set<int> handles;
+    QString info;
+    for (const int i : {1, 2, 3, 4, 5, 7}) {
+        SCOPED_TRACE(i);
+        const QString tool = path(result(call(client, tools, "Item", {i}, "Orvdesk.AppWindows")));
+        if (i == 1)
+            info = tool;
+        ASSERT_EQ(set(client, tool, "Visible", true).type(), QDBusMessage::ReplyMessage);
+        int handle = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (handle = get(client, tool, "hwnd").toInt()) != 0; }, 20'000));
+        EXPECT_NE(handle, main) << "the main window's handle";
+        EXPECT_TRUE(drawnIn(handle, main)) << "not inside the main window";
+        EXPECT_EQ(get(client, tool, "hwnd").toInt(), handle) << "another window the second time";
+        handles.insert(handle);
+    }
+    EXPECT_EQ(handles.size(), 6u);
+
+    ASSERT_EQ(set(client, info, "KeepOnTop", true).type(), QDBusMessage::ReplyMessage);
+    int floating = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (floating = get(client, info, "hwnd").toInt()) != 0; },
+                                20'000));
+    EXPECT_NE(floating, main);
+    EXPECT_FALSE(drawnIn(floating, main)) << "floating, yet inside the main window";
+    ASSERT_EQ(set(client, info, "KeepOnTop", false).type(), QDBusMessage::ReplyMessage);
+    int docked = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (docked = get(client, info, "hwnd").toInt()) != 0 && docked != floating; },
+        20'000));
+    EXPECT_NE(docked, main);
+    EXPECT_TRUE(drawnIn(docked, main)) << "docked again, yet not inside the main window";
+
     result(call(client, app, "Quit"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }

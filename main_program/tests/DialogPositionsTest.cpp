@@ -68,5 +68,21 @@ TEST(DialogPositionsTest, TheCommentEditorComesBackWithItsSizeAndTheLastCloseWin
     EXPECT_FALSE(positions.Find("frmeditcomment").has_value());
 }
 
+// The window manager's frame, a title above and thin edges, stands in the middle with the dialog.
+TEST(DialogPositionsTest, AFramedDialogIsCentredWithItsFrame) {
+    class Framed : public Dialog {
+      public:
+        using Dialog::Dialog;
+        Edges FrameEdges() const override { return {15, 300, 45, 60}; }
+    };
+    DialogPositions positions;
+    Framed dialog("frmStartup", 6000, 3000);
+    positions.Position(dialog, false, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(dialog.Left() - 15, (kScreenWidth - (15 + 6000 + 45)) / 2);
+    EXPECT_EQ(dialog.Top() - 300, (kScreenHeight - (300 + 3000 + 60)) / 2);
+    EXPECT_EQ(dialog.Width(), 6000);
+    EXPECT_EQ(dialog.Height(), 3000);
+}
+
 }  // namespace
 }  // namespace orvdesk

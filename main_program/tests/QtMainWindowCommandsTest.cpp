@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -361,6 +362,33 @@ TEST_F(QtMainWindowCommandsTest, ResettingABandRebuildsItAndAMenuBandComesBackFr
     EXPECT_EQ(shownTools(*edit)[5], "|Edit Code");
 }
 
+// Reset in the customise dialog builds a toolbar anew where it stood: first, in the middle or
+// last of its row, it and its neighbours keep their places.
+TEST_F(QtMainWindowCommandsTest, ResettingAToolbarInCustomizeKeepsItsPlaceInItsRow) {
+    QtMainWindow& window = shown();
+    const auto places = [&] {
+        window.layout()->activate();
+        std::vector<std::pair<std::string, QRect>> out;
+        for (QToolBar* bar : window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            out.emplace_back(bar->objectName().toStdString(), bar->geometry());
+        std::sort(out.begin(), out.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    };
+    for (const char* band : {"Standard", "Branch", "Help"}) {
+        SCOPED_TRACE(band);
+        const auto before = places();
+        prompts_->AnswerDialog([band](QDialog& dialog) {
+            auto& customize = dynamic_cast<CustomizeDialog&>(dialog);
+            customize.BandList()->setCurrentText(band);
+            customize.ResetBand();
+            customize.accept();
+        });
+        window.Menu(161);
+        EXPECT_EQ(places(), before);
+    }
+}
+
 TEST_F(QtMainWindowCommandsTest, CustomizeChangesAToolbarThroughTheDialog) {
     QtMainWindow& window = shown();
     prompts_->AnswerDialog([](QDialog& dialog) {
@@ -450,7 +478,8 @@ TEST_F(QtMainWindowCommandsTest, StatesAreRightBeforeTheFirstPaint) {
 }
 
 // The Window menu lists the current sheet first, then the others from the most recently
-// activated back; Cascade and Tile move those sheets and leave the tool windows where they are.
+// activated back; Cascade and Tile move those sheets beside the tool windows, which stay where
+// they are.
 TEST_F(QtMainWindowCommandsTest, TheWindowMenuFollowsActivationAndArrangesOnlyTheSheets) {
     QtMainWindow& window = shown();
     auto project = app().ActiveProject();
@@ -484,8 +513,10 @@ TEST_F(QtMainWindowCommandsTest, TheWindowMenuFollowsActivationAndArrangesOnlyTh
         EXPECT_EQ(overview->geometry(), toolPlace) << id;
         std::set<std::pair<int, int>> corners;
         for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
-            if (dynamic_cast<SheetWindow*>(sub))
+            if (dynamic_cast<SheetWindow*>(sub)) {
                 corners.insert({sub->x(), sub->y()});
+                EXPECT_FALSE(sub->geometry().intersects(toolPlace)) << id;
+            }
         EXPECT_EQ(corners.size(), 3u) << id << ": each sheet has a place of its own";
     }
 }
@@ -512,6 +543,40 @@ TEST(SheetArrangementTest, TilesBandsUpToThreeThenColumnsThatFillTheArea) {
     EXPECT_EQ(cascade[1].topLeft(), QPoint(40, 40));
     for (const QRect& place : cascade)
         EXPECT_TRUE(QRect(0, 0, 300, 300).contains(place)) << place.x();
+}
+
+// Cascade and Tile lay the sheets out in the largest part the tool windows leave free, clear of
+// the diagram where that part is as large without it; the whole area where no part holds a sheet.
+TEST(SheetArrangementTest, SheetsAreLaidOutInTheRoomTheToolWindowsLeave) {
+    struct Case {
+        const char* what;
+        std::vector<QRect> tools;
+        std::vector<QRect> diagram;
+        QRect room;
+    };
+    const QSize area(900, 600);
+    const QSize least(300, 100);
+    const std::vector<Case> cases = {
+        {"no tool window", {}, {}, QRect(0, 0, 900, 600)},
+        {"a column at the left and a band at the bottom",
+         {QRect(0, 0, 200, 600), QRect(200, 450, 700, 150)},
+         {},
+         QRect(200, 0, 700, 450)},
+        {"the diagram beside the room",
+         {QRect(0, 0, 200, 600)},
+         {QRect(0, 0, 200, 300)},
+         QRect(200, 0, 700, 600)},
+        {"the diagram inside the room",
+         {QRect(0, 0, 200, 600)},
+         {QRect(400, 200, 300, 200)},
+         QRect(200, 0, 700, 600)},
+        {"no room for a sheet",
+         {QRect(0, 0, 700, 600), QRect(700, 0, 200, 520)},
+         {},
+         QRect(0, 0, 900, 600)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SheetsRoom(area, c.tools, c.diagram, least), c.room) << c.what;
 }
 
 // A new sheet takes as much of the free part between the tool windows as it wants, or, where

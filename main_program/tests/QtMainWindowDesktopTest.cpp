@@ -36,6 +36,7 @@
 #include "windows/analysis/ToolWindowFrame.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
+#include "windows/frame/StartupOptionsDialog.h"
 #include "windows/shared/CommandPictures.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
@@ -1007,6 +1008,84 @@ TEST_F(QtMainWindowDesktopTest, ACommandLineOpenShowsItsProgressInsideTheScreen)
     onScreen.save(QString::fromStdString(picture("progress-command-line").string()));
     EXPECT_EQ(app().ActiveProject()->File(), file);
     EXPECT_FALSE(window->StatusBar1().ProgressShown());
+}
+
+// Window > Tile Horizontal and Cascade lay the one sheet of a first start out beside the docked
+// tool windows, hiding none of them, tiled at least as large as it opened; View > Reset Toolwindow
+// Positions after it puts the tool windows back where none covers the sheet, and the diagram it
+// opens covers none of them.
+TEST_F(QtMainWindowDesktopTest, TileAndCascadeLayTheSheetOutBesideTheToolWindows) {
+    settings_->DeleteKey(1, "Placement");
+    QtMainWindow& window = showMain();
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
+    const BranchPtr branch = app().ActiveProject()->Branches()->Item(1);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
+    SheetWindow* form = sheets().Window(branch)->Form();
+    const QRect area = window.MdiArea()->viewport()->rect();
+    const auto besideTheTools = [&](const std::string& how, const QSize& least) {
+        SCOPED_TRACE(how);
+        QApplication::processEvents();
+        const QRect sheet = form->geometry();
+        EXPECT_TRUE(area.contains(sheet)) << describe(sheet);
+        EXPECT_GE(sheet.width(), least.width()) << describe(sheet);
+        EXPECT_GE(sheet.height(), least.height()) << describe(sheet);
+        int tools = 0;
+        for (ToolForm* tool : toolsOf(window)) {
+            if (!shown(tool))
+                continue;
+            ++tools;
+            EXPECT_FALSE(placeOf(tool).intersects(sheet))
+                << "sheet " << describe(sheet) << " and tool window " << describe(placeOf(tool));
+        }
+        EXPECT_EQ(tools, 5);
+        QTest::qWait(300);  // drawn before it is grabbed
+        window.screen()
+            ->grabWindow(window.winId())
+            .save(QString::fromStdString(picture("sheet-" + how + "-xvfb").string()));
+    };
+    const QSize least(SheetWindow::kMinWidth, SheetWindow::kMinHeight);
+    window.Menu(171);
+    besideTheTools("tiled", form->size().expandedTo(least));
+    window.Menu(170);
+    besideTheTools("cascaded", least);
+    window.Menu(171);
+    window.Menu(49);
+    ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
+    besideTheTools("tiled-then-reset", least);
+    const QRect diagram = placeOf(window.DiagramForm());
+    EXPECT_TRUE(area.contains(diagram)) << describe(diagram);
+    for (ToolForm* tool : toolsOf(window))
+        EXPECT_FALSE(placeOf(tool).intersects(diagram)) << "diagram " << describe(diagram);
+}
+
+// The start dialog's first opening in a run, at a start and from New, stands in the middle of
+// the screen, its frame as the window manager draws it included.
+TEST_F(QtMainWindowDesktopTest, TheStartDialogsFirstOpeningIsInTheMiddleOfTheScreen) {
+    for (const bool fromNew : {false, true}) {
+        SCOPED_TRACE(fromNew ? "from New" : "at a start");
+        app_.reset();  // a run of its own: no place is remembered yet
+        showMain();
+        QPoint off(1000, 1000);
+        prompts_->AnswerDialog([&](QDialog& dialog) {
+            dialog.show();
+            ASSERT_TRUE(testing::waitForExposed(&dialog));
+            EXPECT_TRUE(waitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }))
+                << "never framed";
+            off = dialog.frameGeometry().center() - dialog.screen()->geometry().center();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                picture(fromNew ? "start-dialog-new-xvfb" : "start-dialog-xvfb").string()));
+            dialog.reject();
+        });
+        StartupOptionsDialog dialog;
+        dialog.SetAppObject(&app());
+        if (fromNew)
+            dialog.NonStartupMode();
+        dialog.ShowModal();
+        // Its frame is known only once drawn: the main window's stands in, whose bottom edge a
+        // window manager may draw a few pixels thicker than a dialog's.
+        EXPECT_LE(std::abs(off.x()), 3) << off.x();
+        EXPECT_LE(std::abs(off.y()), 3) << off.y();
+    }
 }
 
 }  // namespace

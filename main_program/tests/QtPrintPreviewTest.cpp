@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -398,6 +400,25 @@ TEST_F(QtPrintPreviewTest, OverviewCommandsIncludeAndExclude) {
     EXPECT_TRUE(form->Overview().Included(trunk));
     EXPECT_FALSE(form->Overview().Included(feeder));
     EXPECT_TRUE(form->Dirty());
+}
+
+TEST_F(QtPrintPreviewTest, OverviewPopUpShowsTheCaptionsAndRunsTheirCommands) {
+    QStringList shown;
+    QAction* excludeProject = nullptr;
+    for (QAction* action : form->OverviewMenu().actions()) {
+        if (action->isSeparator())
+            continue;
+        shown << action->text();
+        if (action->text() == "Exclude Project")
+            excludeProject = action;
+    }
+    EXPECT_EQ(shown, QStringList({"Expand / Collapse", "Expand All Downstream", "Expand All",
+                                  "Collapse All", "Include Branch", "Include Downstream",
+                                  "Exclude Downstream", "Include Project", "Exclude Project"}));
+    ASSERT_TRUE(excludeProject);
+    form->Overview().SetIncluded(trunk, true);
+    excludeProject->trigger();
+    EXPECT_FALSE(form->Overview().Included(trunk));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -703,6 +704,63 @@ TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeybo
         qApp->removeEventFilter(&landed);
         EXPECT_EQ(app().ActiveProject()->Branches()->Item(1)->ItemCount(), 80000);
         EXPECT_EQ(landed.text.toStdString(), expected.toStdString());
+    }
+}
+
+// Branch > Delete chosen on the current sheet, with its keys or by the mouse, asked or not, and a
+// code typed at once behind it at full speed: the code lands in the sheet that is current after
+// the delete, every time. Typed as the click closes the menu, it came to the closed menu.
+TEST_F(SheetDesktopTest, ACodeTypedRightAfterDeletingTheCurrentSheetsBranchLandsInTheNextSheet) {
+    QtBranchWindow& trunk = openTrunk({});
+    const BranchPtr trunkBranch = trunk.Branch();
+    project_->SetAutoPower(false);  // no powering notice: the one box is the delete question
+    const QStringList code{"1", "5", "0", "period", "7", "Return"};
+    const struct {
+        bool byMouse;
+        bool asked;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    int typed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.byMouse ? "by the mouse" : "by its keys") +
+                     (c.asked ? ", asked" : ", not asked"));
+        const BranchPtr feeder = project_->Branches()->Add();
+        feeder->SetName("Feeder");
+        sheets().SetVisible(feeder, true);
+        QtBranchWindow* sheet = sheets().Window(feeder);
+        ASSERT_NE(sheet, nullptr);
+        sheet->SetFocus();
+        ASSERT_TRUE(waitFor([&] { return sheet->Form()->Sheet()->hasFocus(); }));
+        app().Options().SetWarnDeleteBranch(c.asked);
+        if (c.asked)
+            prompts_->AnswerMessage(kallow::MessageAnswer::Ok);
+        if (c.byMouse) {
+            QAction* title = main_->Bars().Action("Design Menu", "Branch Menu");
+            QMenu* menu = main_->Bars().Menu("Branch Menu");
+            const QPoint at =
+                main_->menuBar()->mapToGlobal(main_->menuBar()->actionGeometry(title).center());
+            xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+            xdotool({"click", "1"});
+            ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+            const QRect entry =
+                menu->actionGeometry(main_->Bars().Action("Branch Menu", "Delete Branch"));
+            const QPoint on = menu->mapToGlobal(entry.center());
+            xdotool(QStringList{"mousemove", "--sync", QString::number(on.x()),
+                                QString::number(on.y()), "click", "1", "key", "--delay", "0"} +
+                    code);
+        } else {
+            xdotool(QStringList{"key", "--clearmodifiers", "--delay", "0", "alt+b", "e"} + code);
+        }
+        ++typed;
+        EXPECT_TRUE(waitFor([&] { return trunkBranch->ItemCount() == typed; }))
+            << "the code typed after the delete is lost";
+        if (trunkBranch->ItemCount() == typed) {
+            // The model writes a code with the locale's decimal separator.
+            std::string code = trunkBranch->Item(typed)->KeyinCode();
+            std::replace(code.begin(), code.end(), ',', '.');
+            EXPECT_EQ(code, "150.7");
+        }
+        EXPECT_EQ(project_->Branches()->Count(), 1) << "the feeder was not deleted";
+        typed = trunkBranch->ItemCount();
     }
 }
 

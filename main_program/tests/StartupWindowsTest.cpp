@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <kallow/PromptService.h>
@@ -206,6 +208,51 @@ TEST_F(StartupWindowsTest, FileListShowsSizesAttributesAndSortsByText) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
     EXPECT_EQ(dialog.StartOp(), 3);
     EXPECT_EQ(dialog.Filename(), (files / "b.dsgn").string());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// On the Existing tab Enter on a folder opens that folder and nothing else; the arrow keys then
+// choose a file as a click does, and Enter opens it.
+TEST_F(StartupWindowsTest, EnterOnAFolderOpensItAndAFileChosenByTheArrowKeysOpens) {
+    Start();
+    const fs::path top = folder / "designs";
+    fs::create_directories(top / "Jobs");
+    for (const fs::path& file :
+         {top / "top.dsgn", top / "Jobs" / "north.dsgn", top / "Jobs" / "south.dsgn"})
+        std::ofstream(file) << "x";
+    StartupOptionsDialog dialog;
+    dialog.SetAppObject(app.get());
+    dialog.SetFolder(QString::fromStdString(top.string()));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    child<QTabBar>(dialog, "TabStrip1")->setCurrentIndex(1);
+
+    auto* folders = child<QListWidget>(dialog, "Dir1");
+    const auto jobs = folders->findItems("Jobs", Qt::MatchEndsWith);
+    ASSERT_EQ(jobs.size(), 1);
+    folders->setFocus();
+    folders->setCurrentItem(jobs.front());
+    QTest::keyClick(folders, Qt::Key_Return);
+    EXPECT_EQ(dialog.Folder().toStdString(), (top / "Jobs").string());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts.back().text;
+    EXPECT_EQ(dialog.StartOp(), 0);
+
+    auto* files = child<QTreeWidget>(dialog, "lvwMain");
+    ASSERT_EQ(files->topLevelItemCount(), 2);
+    files->setFocus();
+    QString chosen;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(files, key);
+        ASSERT_NE(files->currentItem(), nullptr);
+        chosen = files->currentItem()->text(0);
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtFilename")->text(), chosen);
+    }
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts.back().text;
+    EXPECT_EQ(dialog.StartOp(), 3);
+    EXPECT_EQ(dialog.Filename(), (top / "Jobs").string() + '/' + chosen.toStdString());
     EXPECT_FALSE(dialog.isVisible());
 }
 

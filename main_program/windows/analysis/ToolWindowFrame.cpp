@@ -23,6 +23,7 @@
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
 #include "windows/frame/FrameEdgesWatch.h"
+#include "windows/shared/OwnWindow.h"
 #include "windows/shared/PopupMenuHolder.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/SheetWindow.h"
@@ -400,6 +401,11 @@ void ToolWindowFrame::closeEvent(QCloseEvent* event) {
     }
     loaded_ = false;
     QWidget::closeEvent(event);
+}
+
+std::int64_t ToolWindowFrame::ownWindowId() const {
+    QWidget* placed = Placed();
+    return placed->isVisible() ? OwnWindowId(*placed) : 0;
 }
 
 void ToolWindowFrame::focusTool() {

@@ -105,6 +105,7 @@ class ToolWindowFrame : public QWidget {
     void setFloating(bool floating);
     std::optional<std::pair<float, float>> floatShift() const;
     void storePlace();
+    std::int64_t ownWindowId() const;
 
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -189,6 +190,7 @@ class ToolWindow : public ToolWindowFrame, public View {
     void SetFloating(bool floating) override { setFloating(floating); }
     std::optional<std::pair<float, float>> FloatShift() const override { return floatShift(); }
     void StorePlace() override { storePlace(); }
+    std::int64_t WindowHandle() const override { return ownWindowId(); }
 };
 
 }  // namespace orvdesk

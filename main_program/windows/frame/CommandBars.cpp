@@ -600,6 +600,22 @@ void CommandBars::SetToolbarTools(std::string_view name,
 }
 
 bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // A key typed at once after a click on a menu entry still comes to the menu: the window
+        // system sent it there while the menu held the keyboard, before the click closed it. It
+        // goes on to the widget that has the keyboard now (the sheet the command left current),
+        // where it was typed for.
+        auto* menu = qobject_cast<QMenu*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (menu && !menu->isVisible() && focus && focus != menu && !menu->isAncestorOf(focus)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                            key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                            key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(focus, &again);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // A key the main window's commands take in every window is text in a box of another.
         const auto* box = qobject_cast<QWidget*>(watched);

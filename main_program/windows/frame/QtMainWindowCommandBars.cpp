@@ -165,8 +165,12 @@ void QtMainWindow::ActiveBar1_Reset(const std::string& band) {
         std::find(std::begin(CommandBars::kToolbars), std::end(CommandBars::kToolbars), band) !=
         std::end(CommandBars::kToolbars);
     if (toolbar || !found || found->type == BandType::Toolbar) {
+        // The toolbar built anew takes the place of the one it replaces, in its row and among
+        // its neighbours, where a new toolbar would go to the end of the last row.
+        const QByteArray places = saveState();
         step([&] { bars_->RemoveBand(band); });
         step([&] { bars_->BuilldToolbar(band); });
+        step([&] { restoreState(places); });
         return;
     }
     // A menu or pop-up band goes back to its contents as built, instead of vanishing.

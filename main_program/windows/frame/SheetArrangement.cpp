@@ -10,6 +10,8 @@
 #include <optional>
 #include <tuple>
 
+#include "shell/AppWindows.h"
+#include "windows/analysis/ToolWindowFrame.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
@@ -242,13 +244,37 @@ QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,
     return place;
 }
 
+QRect SheetsRoom(QSize area, const std::vector<QRect>& tools, const std::vector<QRect>& coverable,
+                 QSize minimum) {
+    std::vector<QRect> inside = insideOf(area, tools);
+    const QRect room = freePart(area, inside, area, minimum);
+    if (room.isEmpty())
+        return QRect(QPoint(0, 0), area);
+    if (coverable.empty())
+        return room;
+    for (const QRect& window : insideOf(area, coverable))
+        inside.push_back(window);
+    const QRect clear = freePart(area, inside, area, room.size());
+    return clear.isEmpty() ? room : clear;
+}
+
 void ArrangeSheets(QMdiArea& area, SheetArrangement how) {
     std::vector<QMdiSubWindow*> sheets;
+    std::vector<QRect> tools;
+    std::vector<QRect> diagram;
     const auto history = area.subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         QMdiSubWindow* sub = *it;
-        if (!sub->isVisible() || !dynamic_cast<SheetWindow*>(sub))
+        if (!sub->isVisible())
             continue;
+        if (!dynamic_cast<SheetWindow*>(sub)) {
+            if (!sub->isMinimized()) {
+                const auto* tool = dynamic_cast<const ToolWindowFrame*>(sub->widget());
+                (tool && tool->Traits().window == orvdAppWindowDiagram ? diagram : tools)
+                    .push_back(sub->geometry());
+            }
+            continue;
+        }
         if (sub->isMinimized() == (how == SheetArrangement::Icons))
             sheets.push_back(sub);
     }
@@ -262,10 +288,14 @@ void ArrangeSheets(QMdiArea& area, SheetArrangement how) {
         return;
     }
     const int step = area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &area) + 4;
-    const std::vector<QRect> places =
+    const QRect room =
+        SheetsRoom(size, tools, diagram, QSize(SheetWindow::kMinWidth, SheetWindow::kMinHeight));
+    std::vector<QRect> places =
         how == SheetArrangement::Cascade
-            ? CascadePlaces(size, static_cast<int>(sheets.size()), step)
-            : TilePlaces(size, static_cast<int>(sheets.size()));
+            ? CascadePlaces(room.size(), static_cast<int>(sheets.size()), step)
+            : TilePlaces(room.size(), static_cast<int>(sheets.size()));
+    for (QRect& place : places)
+        place.translate(room.topLeft());
     // Cascaded, the most recent window lies on top of the others.
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const std::size_t k = how == SheetArrangement::Cascade ? sheets.size() - 1 - i : i;

@@ -10,7 +10,8 @@ class QMdiArea;
 namespace orvdesk {
 
 // How the Window menu lays out the branch sheets in the frame. The tool windows that share the
-// frame's area keep their places: they are arranged by their own command.
+// frame's area keep their places, and the sheets are laid out beside them: the tool windows are
+// arranged by their own command.
 enum class SheetArrangement { Cascade, Tile, Icons };
 
 // Places for `count` windows in an area of `area`, the first window first.
@@ -49,8 +50,16 @@ QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,
                       const std::vector<QRect>& keepClear, const std::vector<QRect>& sheets,
                       QSize wanted, QSize minimum);
 
-// Arranges the open, not minimised branch sheets of the area, the most recently active first;
-// Icons puts the minimised ones in a row along the bottom edge instead.
+// The part of the area that Cascade and Tile lay the sheets out in: the largest that none of the
+// tool windows at `tools` covers, holding at least `minimum`. The windows at `coverable` (the
+// diagram) are kept clear where the part is as large without them, as a new sheet keeps clear
+// of them. The whole area where no part that size is free.
+QRect SheetsRoom(QSize area, const std::vector<QRect>& tools, const std::vector<QRect>& coverable,
+                 QSize minimum);
+
+// Arranges the open, not minimised branch sheets of the area, the most recently active first,
+// in the room the docked tool windows leave them; Icons puts the minimised ones in a row along
+// the bottom edge instead.
 void ArrangeSheets(QMdiArea& area, SheetArrangement how);
 
 }  // namespace orvdesk

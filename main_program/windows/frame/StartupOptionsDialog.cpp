@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -149,6 +150,9 @@ void StartupOptionsDialog::buildLayout() {
     dir1_->setObjectName(QStringLiteral("Dir1"));
     dir1_->setFixedWidth(153);
     dir1_->setIconSize(QSize(16, 16));
+    // Enter on a folder opens it, and only that: the list passes the key on to the dialog, whose
+    // default button would run OK on top.
+    dir1_->installEventFilter(this);
     lvwMain_ = new QTreeWidget(frame2);
     lvwMain_->setObjectName(QStringLiteral("lvwMain"));
     lvwMain_->setRootIsDecorated(false);
@@ -249,8 +253,13 @@ void StartupOptionsDialog::buildLayout() {
     connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         handler("Orvdesk.frmStartup.Dir", [&] { SetFolder(item->data(Qt::UserRole).toString()); });
     });
-    connect(lvwMain_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        handler("Orvdesk.frmStartup.lvwMain", [&] { txtFilename_->setText(item->text(0)); });
+    // A file chosen by a click or by the arrow keys goes into the name box; a list filled anew
+    // or sorted chooses none and leaves the box as it is.
+    connect(lvwMain_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> chosen = lvwMain_->selectedItems();
+        if (!chosen.isEmpty())
+            handler("Orvdesk.frmStartup.lvwMain",
+                    [&] { txtFilename_->setText(chosen.front()->text(0)); });
     });
     connect(lvwMain_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         txtFilename_->setText(item->text(0));
@@ -261,6 +270,20 @@ void StartupOptionsDialog::buildLayout() {
     });
     connect(lvwRecent_, &QTreeWidget::itemDoubleClicked, this,
             [this] { handler("Orvdesk.frmStartup.lvwRecent", [&] { ok(); }); });
+}
+
+bool StartupOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dir1_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            dir1_->currentItem()) {
+            const QString folder = dir1_->currentItem()->data(Qt::UserRole).toString();
+            handler("Orvdesk.frmStartup.Dir", [&] { SetFolder(folder); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void StartupOptionsDialog::SetAppObject(AppClass* app) {
@@ -331,16 +354,20 @@ void StartupOptionsDialog::load() {
     lvwMain_->sortItems(sort_.column, Qt::AscendingOrder);
 
     adjustSize();
+    place();
+
+    fillRecentList();
+    if (lvwRecent_->topLevelItemCount() > 0)
+        lvwRecent_->setCurrentItem(lvwRecent_->topLevelItem(0));
+}
+
+void StartupOptionsDialog::place() {
     if (app_->ResForm()) {
         DialogPlace place(*this, "frmStartup", app_->Ui().TwipsPerPixelX());
         app_->ResForm()->Position(place, false);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-
-    fillRecentList();
-    if (lvwRecent_->topLevelItemCount() > 0)
-        lvwRecent_->setCurrentItem(lvwRecent_->topLevelItem(0));
 }
 
 void StartupOptionsDialog::ShowModal() {
@@ -353,6 +380,9 @@ void StartupOptionsDialog::NonStartupMode() {
         image1_->hide();
         chkShowFuture_->hide();
         adjustSize();
+        // Placed again at its new size: a first opening stands in the middle of the screen, not
+        // the banner's and box's height above it.
+        place();
     });
 }
 

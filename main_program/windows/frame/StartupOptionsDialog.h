@@ -44,9 +44,14 @@ class StartupOptionsDialog : public QDialog, public StartupForm {
 
     void reject() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void buildLayout();
     void load();
+    // Where a start dialog was last closed in this run, else in the middle of the screen.
+    void place();
     void tabClicked(int index);
     void ok();
     void cancel();

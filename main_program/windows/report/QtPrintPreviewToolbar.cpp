@@ -222,21 +222,27 @@ void QtPrintPreview::buildToolbar() {
     });
     step([&] {
         ovPop_->setObjectName("OVPop");
-        const std::pair<int, const char*> entries[] = {
-            {ExpandSelected, "Expand / Collapse"},
-            {ExpandDownstream, "Expand All Downstream"},
-            {ExpandAll, "Expand All"},
-            {CollapseAll, "Collapse All"},
-            {IncludeBranch, "Include Branch"},
-            {IncludeDownstream, "Include Downstream"},
-            {ExcludeDownstream, "Exclude Downstream"},
-            {IncludeProject, "Include Entire Project"},
-            {ExcludeProject, "Exclude Entrie Project"},
+        // Each entry is found by its key; the designer reads its caption.
+        const struct {
+            int id;
+            const char* key;
+            const char* caption;
+        } entries[] = {
+            {ExpandSelected, "Expand", "Expand / Collapse"},
+            {ExpandDownstream, "Expand Downstream", "Expand All Downstream"},
+            {ExpandAll, "Expand All", "Expand All"},
+            {CollapseAll, "Collapse All", "Collapse All"},
+            {IncludeBranch, "Include Branch", "Include Branch"},
+            {IncludeDownstream, "Include Downstream", "Include Downstream"},
+            {ExcludeDownstream, "Exclude Downstream", "Exclude Downstream"},
+            {IncludeProject, "Include Entire Project", "Include Project"},
+            {ExcludeProject, "Exclude Entrie Project", "Exclude Project"},
         };
-        for (const auto& [id, caption] : entries) {
+        for (const auto& [id, key, caption] : entries) {
             if (id == IncludeBranch)
                 ovPop_->addSeparator();
             QAction* action = ovPop_->addAction(caption);
+            action->setObjectName(key);
             connect(action, &QAction::triggered, this, [this, id = id] { ToolClick(id); });
             if (id == IncludeBranch) {
                 action->setCheckable(true);

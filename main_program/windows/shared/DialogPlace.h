@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QMargins>
 #include <QWidget>
 
 #include <string>
@@ -30,8 +32,31 @@ class DialogPlace : public PlacedForm {
         window_.setGeometry(place);
     }
     std::string FormName() const override { return name_; }
+    // The dialog's own frame once the window manager has drawn it; before it is shown, the
+    // frame of a window of the program's that is on the screen, which the window manager draws
+    // alike.
+    Edges FrameEdges() const override {
+        QMargins frame = frameOf(window_);
+        if (frame.isNull()) {
+            QWidget* seen = QApplication::activeWindow();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!seen && top != &window_ && top->isVisible() && !frameOf(*top).isNull())
+                    seen = top;
+            if (seen && seen != &window_)
+                frame = frameOf(*seen);
+        }
+        return {frame.left() * tpp_, frame.top() * tpp_, frame.right() * tpp_,
+                frame.bottom() * tpp_};
+    }
 
   private:
+    static QMargins frameOf(const QWidget& window) {
+        const QRect framed = window.frameGeometry();
+        const QRect inner = window.geometry();
+        return QMargins(inner.left() - framed.left(), inner.top() - framed.top(),
+                        framed.right() - inner.right(), framed.bottom() - inner.bottom());
+    }
+
     QWidget& window_;
     std::string name_;
     float tpp_;

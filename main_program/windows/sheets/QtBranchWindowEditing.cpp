@@ -22,6 +22,7 @@
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
 #include "shell/StringTable.h"
+#include "windows/shared/OwnWindow.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetModel.h"
@@ -266,24 +267,7 @@ float QtBranchWindow::Height() const {
 std::int64_t QtBranchWindow::hwnd() const {
     if (!form_ || !form_->isVisible())
         return 0;
-    // A sheet is drawn in the main window's X11 window until a caller asks for its handle; from
-    // then on it has a window of its own, which a caller can place, capture or hand to another
-    // program as that sheet alone.
-    if (!form_->internalWinId()) {
-        // The area and its inside get windows of their own first, so that the area clips a
-        // sheet that stands partly outside it, as it does now. Nothing else of the main window
-        // does: a window made for the area would by default make windows for its neighbours
-        // too, the docks, bars and menus. The area's other sheets and tool windows get windows
-        // of their own with the sheet, so that they still stack as they are raised.
-        if (QMdiArea* area = form_->mdiArea(); area && !area->viewport()->internalWinId()) {
-            const bool siblingsBefore =
-                QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
-            area->viewport()->setAttribute(Qt::WA_NativeWindow);
-            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblingsBefore);
-        }
-    }
-    return static_cast<std::int64_t>(form_->winId());
+    return OwnWindowId(*form_);
 }
 
 void QtBranchWindow::SetNodeView(bool value) {
