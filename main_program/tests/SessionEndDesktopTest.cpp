@@ -1002,19 +1002,21 @@ TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDe
 // and refused, and the toolkit's delivery of that click waits under the box to send the clicked
 // control its context menu event. The end does not take the toolbox from under it: the program
 // ends as Exit ends it, with the copy, docked or floating, whichever signal, at once or with the
-// box on the screen.
+// box on the screen; and so it does with the toolbox's pop-up menu up instead.
 TEST_F(SessionEndDesktopTest, ALogOutWithABoxThatAClickOnAToolWindowBroughtKeepsTheWork) {
     const std::string plant = poweredPlant();
+    enum class Up { Box, Menu, NotYet };  // what the signal waits for
     struct Case {
         const char* what;
         bool floating;
-        bool boxShown;  // the signal waits until the box is on the screen
+        Up up;
         int signal;
     };
-    for (const Case& c : {Case{"docked, SIGTERM", false, true, SIGTERM},
-                          Case{"docked, SIGHUP", false, true, SIGHUP},
-                          Case{"docked, SIGTERM at once", false, false, SIGTERM},
-                          Case{"floating, SIGTERM", true, true, SIGTERM}}) {
+    for (const Case& c : {Case{"docked, box, SIGTERM", false, Up::Box, SIGTERM},
+                          Case{"docked, box, SIGHUP", false, Up::Box, SIGHUP},
+                          Case{"docked, SIGTERM at once", false, Up::NotYet, SIGTERM},
+                          Case{"floating, box, SIGTERM", true, Up::Box, SIGTERM},
+                          Case{"docked, menu, SIGTERM", false, Up::Menu, SIGTERM}}) {
         SCOPED_TRACE(c.what);
         freshSettings();
         QString app;
@@ -1041,15 +1043,28 @@ TEST_F(SessionEndDesktopTest, ALogOutWithABoxThatAClickOnAToolWindowBroughtKeeps
             ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Equipment Toolbox")).isEmpty(); }))
                 << "the equipment toolbox did not dock";
         }
-        // A code typed and not entered, then the click.
-        keys(window, QStringLiteral("x"));
+        const qint64 pid = program.processId();
+        const auto programsWindows = [&] {
+            return xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)})
+                .split('\n', Qt::SkipEmptyParts);
+        };
+        const QStringList before = programsWindows();
+        // A code typed and not entered, then the click; with nothing typed the click brings
+        // the pop-up menu.
+        if (c.up != Up::Menu)
+            keys(window, QStringLiteral("x"));
         // Without waiting for the pointer to move: from the last case's it stays where it was.
         xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"});
-        if (c.boxShown) {
+        if (c.up == Up::Box) {
             ASSERT_FALSE(windowNamed(QStringLiteral("Orvane")).isEmpty())
                 << "the click brought no box";
+        } else if (c.up == Up::Menu) {
+            ASSERT_TRUE(waitFor([&] {
+                const QStringList now = programsWindows();
+                return std::any_of(now.begin(), now.end(),
+                                   [&](const QString& id) { return !before.contains(id); });
+            })) << "the click brought no menu";
         }
-        const qint64 pid = program.processId();
         end(c.signal);
         EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the changed design was not kept";
         fs::remove(recoveryCopy(pid));
