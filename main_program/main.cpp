@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             else if (controller)
                 controller->EndSession();
         },
-        [&app] { return app.HandledStraightFromALoop(); });
+        [&app] { return app.HandledStraightFromTheProgramsLoop(); });
     const kallow::SessionEndSignals endSignals([&sessionEnd](int) { sessionEnd.Request(); });
     // A session manager's log-out first asks for the data to be kept, then tells the program to
     // die. When it allows questions, Exit's close question is asked while it waits: Yes saves,

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 #include <automation/Error.h>
 
@@ -178,11 +179,16 @@ MacroThread::Outcome JsMacroEngine::runOnMacroThread(
         window = nullptr;
     }
     // Once the program is ending (a log-out) every event loop returns at once without running.
-    // The macro's end, which its stop brings soon, is then taken from the macro's own events
-    // alone: the windows' deferred deletions must wait for the loops under this call.
+    // The macro is stopped then, as the end stops it, which may only come once this call has
+    // returned (a log-out while the macro's window is up ends the windows after the work below
+    // it). Its end, which the stop brings soon, is taken from the macro's own events alone: the
+    // windows' deferred deletions must wait for the loops under this call.
+    bool stopped = false;
     while (!outcome) {
         if (quiet.exec(QEventLoop::ExcludeUserInputEvents) != kLoopRefused)
             continue;
+        if (!std::exchange(stopped, true))
+            thread_->Stop();
         QCoreApplication::sendPostedEvents(objects_.get(), QEvent::MetaCall);
         if (!outcome)
             QThread::msleep(kEndingPollMilliseconds);

@@ -38,6 +38,7 @@
 #include "OldTextProject.h"
 #include "ShellFixture.h"
 #include "macros/MacroStore.h"
+#include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
 
 namespace orvdesk {
@@ -151,6 +152,54 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
             << "the script's switch was refused";
         ASSERT_FALSE(call(object, "Orvdesk.Application.CreateNewBranch").isEmpty())
             << "the script's change was refused";
+    }
+
+    // A call of the program's automation on the session bus; empty when it failed.
+    static QString busCall(const QString& object, const QString& method,
+                           const QStringList& arguments = {}) {
+        return gdbus(QStringList{"call", "--session", "--dest", "Orvdesk.Application",
+                                 "--object-path", object, "--method", method} +
+                     arguments);
+    }
+    // The path of the first object a bus answer names.
+    static QString pathIn(const QString& answer) {
+        static const QRegularExpression path("'(/Application[^']*)'");
+        return path.match(answer).captured(1);
+    }
+    // Tool window `index` kept on top (it floats) or not (it docks), as a script sets it.
+    static void keepOnTop(const QString& application, int index, bool on) {
+        const QString windows = pathIn(busCall(application, "org.freedesktop.DBus.Properties.Get",
+                                               {"Orvdesk.Application", "AppWindows"}));
+        const QString tool =
+            pathIn(busCall(windows, "Orvdesk.AppWindows.Item", {QString::number(index)}));
+        ASSERT_FALSE(busCall(tool, "org.freedesktop.DBus.Properties.Set",
+                             {"Orvdesk.AppWindow", "KeepOnTop", on ? "<true>" : "<false>"})
+                         .isEmpty())
+            << "tool window " << index << " did not take KeepOnTop";
+    }
+    // The program started for a script, which creates an Application and shows it; the designer
+    // opens `plant` with Ctrl+O and its path typed, and adds a branch, whose sheet has the
+    // keyboard. Sets the Application's path and the main window.
+    void openedByAScriptsDesigner(const std::string& plant, const QString& caption,
+                                  QString& application, QString& window) {
+        launch({QStringLiteral("--automation")});
+        QString created;
+        ASSERT_TRUE(waitFor([&] {
+            created = busCall("/Application", "Orvdesk.Application.Create");
+            return !created.isEmpty();
+        })) << "the program did not serve Orvdesk.Application";
+        application = pathIn(created);
+        busCall(application, "org.freedesktop.DBus.Properties.Set",
+                {"Orvdesk.Application", "Visible", "<true>"});
+        const QString untitled = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+        ASSERT_FALSE(untitled.isEmpty()) << "the main window did not show";
+        keys(untitled, QStringLiteral("ctrl+o"));
+        ASSERT_FALSE(windowNamed(QStringLiteral("Open")).isEmpty()) << "Ctrl+O brought no dialog";
+        xdotool({"type", "--delay", "20", QString::fromStdString(plant)});
+        xdotool({"key", "Return"});
+        window = windowNamed(caption);
+        ASSERT_FALSE(window.isEmpty()) << "the design did not open";
+        keys(window, QStringLiteral("ctrl+n"));
     }
 
     // A changed design, shown by the save question of Open, which only a changed one asks.
@@ -907,8 +956,6 @@ TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
     }
 }
 
-// The X server goes first under an automation start: the script's change is kept and its
-// controller's settings are written, as at a log-out's signal.
 // A log-out of a program a script started and showed, with the designer's design opened by
 // Ctrl+O and changed, the item detail floated, the design results floated and docked again, and
 // a refused code's box up or not, after an Alt+F4: it ends as Exit ends it, with the copy.
@@ -916,23 +963,6 @@ TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDe
     // With equipment, so that the sheet takes codes: without any, a letter is not a code at all
     // and the Enter behind it asks for the equipment editor instead.
     const std::string plant = poweredPlant();
-    const QString bus = QStringLiteral("Orvdesk.Application");
-    const QRegularExpression path("'(/Application[^']*)'");
-    const auto call = [&](const QString& object, const QString& method,
-                          const QStringList& arguments = {}) {
-        return gdbus(QStringList{"call", "--session", "--dest", bus, "--object-path", object,
-                                 "--method", method} +
-                     arguments);
-    };
-    const auto keepOnTop = [&](const QString& windows, int index, bool on) {
-        const QString tool = path.match(call(windows, "Orvdesk.AppWindows.Item",
-                                             {QString::number(index)}))
-                                 .captured(1);
-        ASSERT_FALSE(call(tool, "org.freedesktop.DBus.Properties.Set",
-                          {"Orvdesk.AppWindow", "KeepOnTop", on ? "<true>" : "<false>"})
-                         .isEmpty())
-            << "tool window " << index << " did not take KeepOnTop";
-    };
     struct Case {
         const char* what;
         const char* typed;  // into the new branch's sheet
@@ -944,29 +974,14 @@ TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDe
                           Case{"a refused code's box up, SIGHUP", "x 4 Return", true, SIGHUP}}) {
         SCOPED_TRACE(c.what);
         freshSettings();
-        launch({QStringLiteral("--automation")});
-        QString created;
-        ASSERT_TRUE(waitFor([&] {
-            created = call("/Application", "Orvdesk.Application.Create");
-            return !created.isEmpty();
-        })) << "the program did not serve Orvdesk.Application";
-        const QString app = path.match(created).captured(1);
-        call(app, "org.freedesktop.DBus.Properties.Set", {"Orvdesk.Application", "Visible", "<true>"});
-        const QString untitled = windowNamed(QStringLiteral("Orvane - [Untitled]"));
-        ASSERT_FALSE(untitled.isEmpty()) << "the main window did not show";
-        keys(untitled, QStringLiteral("ctrl+o"));
-        ASSERT_FALSE(windowNamed(QStringLiteral("Open")).isEmpty()) << "Ctrl+O brought no dialog";
-        xdotool({"type", "--delay", "20", QString::fromStdString(plant)});
-        xdotool({"key", "Return"});
-        const QString window = windowNamed(QStringLiteral("Orvane - [Powered]"));
-        ASSERT_FALSE(window.isEmpty()) << "the design did not open";
-        keys(window, QStringLiteral("ctrl+n"));
-        const QString windows = path.match(call(app, "org.freedesktop.DBus.Properties.Get",
-                                                {"Orvdesk.Application", "AppWindows"}))
-                                    .captured(1);
-        keepOnTop(windows, 1, true);
-        keepOnTop(windows, 4, true);
-        keepOnTop(windows, 4, false);
+        QString app;
+        QString window;
+        openedByAScriptsDesigner(plant, QStringLiteral("Orvane - [Powered]"), app, window);
+        ASSERT_FALSE(HasFatalFailure());
+        keepOnTop(app, orvdAppWindowInfo, true);
+        keepOnTop(app, orvdAppWindowResults, true);
+        keepOnTop(app, orvdAppWindowResults, false);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(windowNamed(QStringLiteral("Item Detail")).isEmpty())
             << "the item detail did not float";
         if (c.typed[0] != '\0')
@@ -982,6 +997,82 @@ TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDe
     }
 }
 
+// A log-out while the box of a code that is not understood is up, the box brought by a right
+// click on the equipment toolbox: the click left the sheet's half-typed code, which was entered
+// and refused, and the toolkit's delivery of that click waits under the box to send the clicked
+// control its context menu event. The end does not take the toolbox from under it: the program
+// ends as Exit ends it, with the copy, docked or floating, whichever signal, at once or with the
+// box on the screen; and so it does with the toolbox's pop-up menu up instead.
+TEST_F(SessionEndDesktopTest, ALogOutWithABoxThatAClickOnAToolWindowBroughtKeepsTheWork) {
+    const std::string plant = poweredPlant();
+    enum class Up { Box, Menu, NotYet };  // what the signal waits for
+    struct Case {
+        const char* what;
+        bool floating;
+        Up up;
+        int signal;
+    };
+    for (const Case& c : {Case{"docked, box, SIGTERM", false, Up::Box, SIGTERM},
+                          Case{"docked, box, SIGHUP", false, Up::Box, SIGHUP},
+                          Case{"docked, SIGTERM at once", false, Up::NotYet, SIGTERM},
+                          Case{"floating, box, SIGTERM", true, Up::Box, SIGTERM},
+                          Case{"docked, menu, SIGTERM", false, Up::Menu, SIGTERM}}) {
+        SCOPED_TRACE(c.what);
+        freshSettings();
+        QString app;
+        QString window;
+        openedByAScriptsDesigner(plant, QStringLiteral("Orvane - [Powered]"), app, window);
+        ASSERT_FALSE(HasFatalFailure());
+        // Floated by Stay on Top, it shows where it was docked: its place on the screen is read
+        // there, and docking it again brings it back under that place.
+        keepOnTop(app, orvdAppWindowToolbox, true);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString toolbox = windowNamed(QStringLiteral("Equipment Toolbox"));
+        ASSERT_FALSE(toolbox.isEmpty()) << "the equipment toolbox did not float";
+        const QString place = xdotool({"getwindowgeometry", "--shell", toolbox});
+        const auto measure = [&](const char* name) {
+            const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(name),
+                                          QRegularExpression::MultilineOption);
+            return line.match(place).captured(1).toInt();
+        };
+        const int x = measure("X") + measure("WIDTH") / 2;
+        const int y = measure("Y") + measure("HEIGHT") * 2 / 3;
+        ASSERT_GT(measure("WIDTH"), 0) << place.toStdString();
+        if (!c.floating) {
+            keepOnTop(app, orvdAppWindowToolbox, false);
+            ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Equipment Toolbox")).isEmpty(); }))
+                << "the equipment toolbox did not dock";
+        }
+        const qint64 pid = program.processId();
+        const auto programsWindows = [&] {
+            return xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)})
+                .split('\n', Qt::SkipEmptyParts);
+        };
+        const QStringList before = programsWindows();
+        // A code typed and not entered, then the click; with nothing typed the click brings
+        // the pop-up menu.
+        if (c.up != Up::Menu)
+            keys(window, QStringLiteral("x"));
+        // Without waiting for the pointer to move: from the last case's it stays where it was.
+        xdotool({"mousemove", QString::number(x), QString::number(y), "click", "3"});
+        if (c.up == Up::Box) {
+            ASSERT_FALSE(windowNamed(QStringLiteral("Orvane")).isEmpty())
+                << "the click brought no box";
+        } else if (c.up == Up::Menu) {
+            ASSERT_TRUE(waitFor([&] {
+                const QStringList now = programsWindows();
+                return std::any_of(now.begin(), now.end(),
+                                   [&](const QString& id) { return !before.contains(id); });
+            })) << "the click brought no menu";
+        }
+        end(c.signal);
+        EXPECT_TRUE(fs::exists(recoveryCopy(pid))) << "the changed design was not kept";
+        fs::remove(recoveryCopy(pid));
+    }
+}
+
+// The X server goes first under an automation start: the script's change is kept and its
+// controller's settings are written, as at a log-out's signal.
 TEST_F(SessionEndDesktopTest, TheXServerGoingFirstUnderAnAutomationStartKeepsTheScriptsWork) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");

@@ -71,17 +71,12 @@ bool OrvdeskApplication::event(QEvent* event) {
     return QApplication::event(event);
 }
 
-bool OrvdeskApplication::HandledStraightFromALoop() const {
-    if (QThread::currentThread() != thread() || loopsAtHandling_.empty())
+bool OrvdeskApplication::HandledStraightFromTheProgramsLoop() const {
+    if (QThread::currentThread() != thread())
         return false;
-    const int running = QThread::currentThread()->loopLevel();
-    // The outermost event: the program's own loop runs, and not code of `main` that lets
+    // The outermost event while the program's own loop runs, and not code of `main` that lets
     // events run before it.
-    if (loopsAtHandling_.size() == 1)
-        return running > 0;
-    // Inside another handler's work: only a loop started since that handler began (a dialog's)
-    // hands events on between that work's steps.
-    return running > loopsAtHandling_[loopsAtHandling_.size() - 2];
+    return loopsAtHandling_.size() == 1 && QThread::currentThread()->loopLevel() > 0;
 }
 
 }  // namespace orvdesk

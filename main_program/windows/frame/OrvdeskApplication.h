@@ -24,11 +24,14 @@ class OrvdeskApplication : public QApplication {
     void SetController(AppClass* controller) { controller_ = controller; }
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Whether the event being handled now came straight from an event loop, the program's own
-    // or a dialog's, rather than from events that some code lets run amid its own work (a window
-    // that paints as it shows, DoEvents while a design loads): only from a loop may a handler
-    // end windows that the code below it may still be using.
-    bool HandledStraightFromALoop() const;
+    // Whether the event being handled now came straight from the program's own event loop, with
+    // no other handling below it: only there may a handler end windows. Below a dialog's or a
+    // box's loop lies the work that opened it, which goes on once it returns and may still be
+    // using a window (the toolkit's own delivery of a click whose focus change brought a box
+    // holds the clicked control, to send it the context menu event next); nor may it end them
+    // from events that some code lets run amid its own work (a window that paints as it shows,
+    // DoEvents while a design loads).
+    bool HandledStraightFromTheProgramsLoop() const;
 
     // A session manager's die ends the session whatever came before it: a log-out that allowed
     // no questions, one whose questions were answered, one the manager gave up waiting on while a

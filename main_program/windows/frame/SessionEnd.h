@@ -13,14 +13,14 @@ namespace orvdesk {
 // a dialog or box that is up, or comes up, is left with its cancel.
 //
 // The windows are ended only where nothing below can still be using them: when the request comes
-// straight from an event loop once the start is done. A request that comes amid other work (the
-// start itself, a window that paints as it shows, a design that loads and lets events run) only
-// leaves the loops; the program ends the windows when that work has returned (`Started`,
-// `Finish`).
+// straight from the program's own event loop once the start is done. A request that comes amid
+// other work (the start itself, a dialog or box that is up, a window that paints as it shows, a
+// design that loads and lets events run) only leaves the loops; the program ends the windows when
+// that work has returned (`Started`, `Finish`).
 class SessionEnd {
   public:
     // `end` ends what there is to end; it runs once. `safeNow` tells whether a request comes
-    // straight from an event loop; without it a request always waits for `Finish`.
+    // straight from the program's event loop; without it a request always waits for `Finish`.
     explicit SessionEnd(std::function<void()> end, std::function<bool()> safeNow = {});
 
     void Request();
