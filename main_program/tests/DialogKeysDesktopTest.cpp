@@ -29,6 +29,7 @@
 #include <QtTest/QTest>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
 #include <kallow/WindowFamily.h>
@@ -104,7 +105,13 @@ class DialogKeysDesktopTest : public testing::SheetInFrontFixture {
         Designer designer;
         designer
             .Do("Save As",
-                [this] { QTimer::singleShot(0, window_, [this] { window_->Menu(15); }); })
+                [this] {
+                    QTimer::singleShot(0, window_, [this] {
+                        // As the designer's pick from the menu.
+                        const kallow::DesignerInput::Handling pick;
+                        window_->Menu(15);
+                    });
+                })
             .Then(
                 "the file dialog in front",
                 [&dialog] {
@@ -149,6 +156,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                         [&] {
                             // Replace acts on the current item.
                             sheets().Window(branch_)->GotoItem(1);
+                            const kallow::DesignerInput::Handling pick;
                             window_->Menu(command);
                         })
                     .Then(
@@ -211,7 +219,11 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
         };
         const std::string failed =
             Designer()
-                .Do("open Preferences", [&] { window_->Menu(149); })
+                .Do("open Preferences",
+                    [&] {
+                        const kallow::DesignerInput::Handling pick;
+                        window_->Menu(149);
+                    })
                 .Then(
                     "Preferences in front",
                     [&] {

@@ -18,6 +18,7 @@
 #include <QTableView>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/DesignerInput.h>
 #include <kallow/WindowFamily.h>
 
 #include <filesystem>
@@ -284,7 +285,11 @@ TEST_F(KeyTableDesktopTest, TheOverwriteQuestion) {
               [&] {
                   // Save As runs its dialog in an event loop of its own: the name is typed from
                   // inside it, once the dialog has the keyboard.
-                  QTimer::singleShot(0, window_, [this] { window_->Menu(15); });
+                  QTimer::singleShot(0, window_, [this] {
+                      // As the designer's pick from the menu.
+                      const kallow::DesignerInput::Handling pick;
+                      window_->Menu(15);
+                  });
                   auto* named = new QTimer(window_);
                   QObject::connect(named, &QTimer::timeout, [&dialog, named, other] {
                       dialog = qobject_cast<QFileDialog*>(

@@ -61,25 +61,36 @@ class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
     std::string firstLevel_;
 };
 
-// The refused level's box, answered by the Enter typed right behind the one that raised it, and
-// "100" Enter typed on without a pause: 100 is the level stored.
+// The refused level's box, answered by the key typed right behind the one that raised it (Enter,
+// Escape, or the window manager's close by Alt+F4), and "100" Enter typed on without a pause: 100
+// is the level stored.
 TEST_F(LevelRefusalKeysDesktopTest, ALevelTypedRightAfterTheRefusalsBoxIsTheOneStored) {
-    QProcess designer;
-    const std::string failed =
-        openStartLevels()
-            .Do("the keys",
-                [&] {
-                    typeRun(
-                        designer,
-                        refusedLevel() + QStringList{"Return", "Return", "1", "0", "0", "Return"},
-                        0);
-                })
-            .Then("Start Levels closed",
-                  [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
-            .Run(20000);
-    designer.waitForFinished(10000);
-    EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
-    EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
+    for (const char* answer : {"Return", "Escape", "alt+F4"}) {
+        SCOPED_TRACE(answer);
+        QProcess designer;
+        const std::string failed =
+            openStartLevels()
+                .Do("the keys",
+                    [&] {
+                        typeRun(designer,
+                                refusedLevel() + QStringList{"Return", answer, "1", "0", "0",
+                                                             "Return"},
+                                0);
+                    })
+                .Then("Start Levels closed",
+                      [&] {
+                          return designer.state() == QProcess::NotRunning && closedWithNoBox();
+                      })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
+        EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
+        testing::RejectShownDialogs();
+        branch_->SetBranchInput(0, plant::dB(38));
+        toKeyInRow();
+        if (HasFailure())
+            return;
+    }
 }
 
 // With the box up first, Enter and "100" Enter typed 20 ms apart on a busy machine: the box

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
@@ -694,7 +695,11 @@ TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeybo
         poll.start(30);
         Landed landed;
         qApp->installEventFilter(&landed);
-        app().PromptOpen(false);
+        {
+            // As the designer's pick from the menu.
+            const kallow::DesignerInput::Handling pick;
+            app().PromptOpen(false);
+        }
         poll.stop();
         ASSERT_EQ(stage, 2);
         ASSERT_TRUE(waitFor([&] { return typing.state() == QProcess::NotRunning; }));
