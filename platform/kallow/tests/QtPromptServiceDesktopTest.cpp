@@ -1,6 +1,7 @@
 // The real About box and file dialog on an X server with a window manager, where the manager
 // draws the caption and the screen may be small: read while they are up, then closed.
 #include <kallow/QtPromptService.h>
+#include <kallow/UnaskedBoxGuard.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -171,6 +174,39 @@ TEST(QtPromptServiceDesktopTest, TheSaveDialogShowsWholeSizesTypesAndDatesAtItsO
     QtPromptService().SaveFile(nullptr, request);
     EXPECT_TRUE(shown) << "the dialog did not list the folder's three designs";
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+// A box the program shows by itself (the CAD bridge's note at its start), in a program whose only
+// key handling is the guard: a Return typed as it comes up does not pass it unseen; once the
+// designer has had it in front for a moment, Return answers it.
+TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPassIt) {
+    if (!onDesktop())
+        GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+    const UnaskedBoxGuard guard;
+    QtPromptService prompts;
+    const auto typeReturn = [] {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("Return")});
+    };
+    bool upAfterTheReturn = false;
+    whenShown([&](QWidget& box) {
+        waitFor([&] { return box.isActiveWindow(); });
+        typeReturn();
+        QTest::qWait(300);
+        upAfterTheReturn = box.isVisible();
+        QTest::qWait(UnaskedBoxGuard::kPause + 500);
+        typeReturn();
+        if (!waitFor([&] { return !box.isVisible(); }, 5000)) {
+            ADD_FAILURE() << "the Return after the pause did not answer the box";
+            static_cast<QDialog&>(box).reject();
+        }
+    });
+    prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
+                    QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
+                    MessageIcon::Information);
+    EXPECT_TRUE(upAfterTheReturn) << "the Return typed as the box came up answered it";
 }
 
 }  // namespace
