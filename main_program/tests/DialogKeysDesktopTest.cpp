@@ -697,6 +697,8 @@ TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
                                   QString::fromStdString(
                                       picture("boxes-over-powering-xvfb").string()));
                           }
+                          // A box the designer did not ask for is read before it is answered.
+                          QTest::qWait(1500);
                           answer(autoSave, how);
                       })
                 .Then(
@@ -785,8 +787,10 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxComesUpOnTopAndTakesEnter) {
                            fromAScript();
                            up.start();
                        })
+                 // Long enough for the designer to read the script's box, which takes no key
+                 // before.
                  .Then(
-                     "a while with the script's box up", [&] { return up.elapsed() > 400; },
+                     "a while with the script's box up", [&] { return up.elapsed() > 1500; },
                      [&] {
                          EXPECT_TRUE(noPoweringBox()) << "the Powering box came up under it";
                          answer(script, Answer::Enter);

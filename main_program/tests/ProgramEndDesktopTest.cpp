@@ -1010,7 +1010,8 @@ int shownWindows(const QString& name) {
 // another by typing its name on after Ctrl+O. Open first asks whether to save the changes, in a
 // box of the same title: the name typed ahead for the file dialog answers none of it (its "n"
 // would drop the script's change unseen, and ".dsgn" would be left for the dialog). Once read,
-// the question is answered and the name typed into the dialog opens the design.
+// the question is answered, and the name and Enter typed ahead go to the file dialog, which opens
+// the design.
 TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAScriptsChange) {
     freshSettings();
     const QString app = startedForAScript();
@@ -1038,17 +1039,9 @@ TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAS
     EXPECT_TRUE(get(project, "Dirty").toBool()) << "the script's change was dropped unseen";
     EXPECT_EQ(shownWindows(QStringLiteral("Open")), 1) << "the question was answered unseen";
 
-    // Read, and answered: no save, as the name typed next is the design to open.
+    // Read, and answered: no save, as the name typed ahead is the design to open.
     QTest::qWait(kTypingPauseMs);
     xdotool({"key", "n"});
-    QString files;
-    waitFor([&] {
-        files = shownWindow(QStringLiteral("Open"));
-        return !files.isEmpty() && files != question;
-    }, 20000);
-    ASSERT_FALSE(files.isEmpty() || files == question) << "No brought no file dialog";
-    xdotool({"type", "--delay", "80", "plan.dsgn"});
-    xdotool({"key", "Return"});
     const bool opened = waitFor(
         [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
     if (!opened)

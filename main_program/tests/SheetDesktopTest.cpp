@@ -628,7 +628,11 @@ TEST_F(SheetDesktopTest, AFileNameTypedIntoAToolWindowsPrintDialogArrivesOnce) {
                 typed = name->text();
         });
         poll.start(50);
-        c.print();
+        {
+            // As the designer's pick from the tool window's menu.
+            const kallow::DesignerInput::Handling pick;
+            c.print();
+        }
         poll.stop();
         EXPECT_EQ(typed.toStdString(), path.toStdString());
         EXPECT_TRUE(std::filesystem::exists(path.toStdString()));

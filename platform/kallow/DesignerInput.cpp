@@ -13,18 +13,25 @@ namespace {
 // Watches every event the program's thread handles. An event filter is told when an event
 // begins, never when it ends: the answer is known to have ended once the event loop hands on
 // something else, which the filter does see.
+//
+// A call the answer queues for once the program is back in its loop (a refusal's box shown
+// after the entry has settled) is still the answer. Two marks posted as the answer begins tell
+// it from a call queued before (a script's, read from the bus just ahead of the key): the calls
+// handed on before the first mark were queued earlier; the second, posted last in line, comes
+// once the answer's own calls are done.
 class Watch : public QObject {
   public:
     bool answering = false;
     std::uint64_t serial = 0;
+    // The answer's first mark has come: calls handed on now were queued by it.
+    bool ownCalls = false;
 
     void Begin() {
         answering = true;
+        ownCalls = false;
         ++serial;
-        // Handed on by the loop once the answer's dispatch is over, when nothing else came
-        // first: an answer that the window system's next events (a repaint, a focus change) do
-        // not end is over by then.
-        QCoreApplication::postEvent(this, new Done(serial), Qt::HighEventPriority);
+        QCoreApplication::postEvent(this, new Mark(serial, Mark::kQueuedBefore));
+        QCoreApplication::postEvent(this, new Mark(serial, Mark::kDone), Qt::LowEventPriority);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,9 +56,13 @@ class Watch : public QObject {
                 }
                 answering = false;
                 break;
+            case QEvent::MetaCall:
+                // A call queued before the answer began (a script's): not the answer.
+                if (!ownCalls)
+                    answering = false;
+                break;
             case QEvent::SockAct:
             case QEvent::SockClose:
-            case QEvent::MetaCall:
                 // Only an event loop hands these on: the program is no longer answering.
                 answering = false;
                 break;
@@ -63,21 +74,28 @@ class Watch : public QObject {
 
   protected:
     bool event(QEvent* event) override {
-        if (event->type() != Done::Type())
+        if (event->type() != Mark::Type())
             return QObject::event(event);
-        if (static_cast<const Done*>(event)->serial == serial)
-            answering = false;
+        const auto* mark = static_cast<const Mark*>(event);
+        if (mark->serial == serial) {
+            if (mark->which == Mark::kQueuedBefore)
+                ownCalls = true;
+            else
+                answering = false;
+        }
         return true;
     }
 
   private:
-    struct Done : QEvent {
-        explicit Done(std::uint64_t of) : QEvent(Type()), serial(of) {}
+    struct Mark : QEvent {
+        enum Which { kQueuedBefore, kDone };
+        Mark(std::uint64_t of, Which mark) : QEvent(Type()), serial(of), which(mark) {}
         static QEvent::Type Type() {
             static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
             return type;
         }
         std::uint64_t serial;
+        Which which;
     };
 };
 

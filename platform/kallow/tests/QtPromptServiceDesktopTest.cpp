@@ -203,6 +203,9 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
             static_cast<QDialog&>(box).reject();
         }
     });
+    // Shown by the program itself, as at the bridge's start: the keys of the tests before are
+    // long handled.
+    QCoreApplication::sendPostedEvents();
     prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
                     QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
                     MessageIcon::Information);
