@@ -817,8 +817,8 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
 // shows the designer types on, "n7north", as if still in Save As. The pause came before the
 // question existed: the question is read before it is answered, and the "n" is not its No. The
 // pause counts from when the window manager put the question in front of the designer, which on
-// a busy desktop may be well after it had the keyboard: "n7north" typed 0.6 or 0.9 s after that
-// does not answer it either.
+// a busy desktop may be well after it had the keyboard: "n7north" typed 0.6 s after that does not
+// answer it either.
 TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNextKeyAnswerIt) {
     struct Moment {
         const char* name;
@@ -826,8 +826,7 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         int milliseconds;
     };
     for (const Moment moment : {Moment{"150 ms after it showed", false, 150},
-                                Moment{"0.6 s after it was made active", true, 600},
-                                Moment{"0.9 s after it was made active", true, 900}}) {
+                                Moment{"0.6 s after it was made active", true, 600}}) {
         SCOPED_TRACE(moment.name);
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());

@@ -48,13 +48,12 @@ class Watch : public QObject {
                 break;
             case QEvent::Timer:
                 // A button pressed by its access key clicks a moment later, from a timer of its
-                // own, while it shows pressed: that click is the designer's key still.
+                // own, while it shows pressed: that click is the designer's key still. Other
+                // timers run beside the answer (a cursor's blink) and end nothing: the mark
+                // posted last in line ends the answer once the loop has handed on its calls.
                 if (const auto* button = qobject_cast<const QAbstractButton*>(watched);
-                    button != nullptr && button->isDown()) {
+                    button != nullptr && button->isDown())
                     Begin();
-                    break;
-                }
-                answering = false;
                 break;
             case QEvent::MetaCall:
                 // A call queued before the answer began (a script's): not the answer.

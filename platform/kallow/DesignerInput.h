@@ -9,12 +9,13 @@ namespace kallow {
 //
 // The designer's input opens the answer: a key (its shortcut check, which runs a menu command,
 // and its press), a mouse button, or the window manager's close of a window (Alt+F4, the title
-// bar's button), as it reaches the program from the window system. The answer ends at the first
-// event an event loop hands on that is not part of it: a timer's, a queued call's or a socket's
-// (a script's call on the bus), whether the program's own loop, a dialog's loop opened meanwhile
-// or DoEvents hands it on; and it ends once the program makes the designer wait (Work). A box
-// answered by the designer's key or click returns to its caller inside a new answer, so that the
-// dialog its answer opens (the file dialog after No at the save question) is asked for too.
+// bar's button), as it reaches the program from the window system. Calls the answer queues for
+// once the program is back in its loop are part of it. The answer ends once an event loop (the
+// program's own, a dialog's opened meanwhile, or DoEvents) has handed those on, or hands on
+// something that is not part of it: a socket's event (a script's call on the bus) or a call
+// queued before the answer began; and it ends once the program makes the designer wait (Work). A box answered by the designer's key or click returns to its caller inside a new
+// answer, so that the dialog its answer opens (the file dialog after No at the save question) is
+// asked for too.
 class DesignerInput {
   public:
     static bool Answering();

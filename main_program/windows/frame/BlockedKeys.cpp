@@ -84,6 +84,18 @@ BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection)
     deleteAtom_ = intern("WM_DELETE_WINDOW");
     if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data)
         root_ = screen->root;
+    // The window manager tells which window is active on the root: the program hears of it along
+    // with whatever else of the root it listens to.
+    if (root_ != XCB_NONE) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+        if (attributes != nullptr) {
+            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            free(attributes);
+            xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(connection_);
+        }
+    }
 }
 
 QWidget* BlockedKeys::receiver(const xcb_key_press_event_t& key) const {

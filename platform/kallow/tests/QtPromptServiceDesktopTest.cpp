@@ -184,6 +184,9 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
         GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+    // Shown by the program itself, as at the bridge's start: the keys of the tests before are
+    // long handled.
+    QCoreApplication::sendPostedEvents();
     const UnaskedBoxGuard guard;
     QtPromptService prompts;
     const auto typeReturn = [] {
@@ -203,9 +206,6 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
             static_cast<QDialog&>(box).reject();
         }
     });
-    // Shown by the program itself, as at the bridge's start: the keys of the tests before are
-    // long handled.
-    QCoreApplication::sendPostedEvents();
     prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
                     QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
                     MessageIcon::Information);
