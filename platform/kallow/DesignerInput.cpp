@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <utility>
 
 namespace kallow {
 namespace {
@@ -15,23 +16,49 @@ namespace {
 // something else, which the filter does see.
 //
 // A call the answer queues for once the program is back in its loop (a refusal's box shown
-// after the entry has settled) is still the answer. Two marks posted as the answer begins tell
-// it from a call queued before (a script's, read from the bus just ahead of the key): the calls
-// handed on before the first mark were queued earlier; the second, posted last in line, comes
-// once the answer's own calls are done.
+// after the entry has settled) is still the answer; a call queued by other work is not. Marks
+// posted in line with the calls tell them apart: the answer's first mark, posted as it begins,
+// comes after every call queued before it (a script's, read from the bus just ahead of the
+// key); a mark posted as other work begins (a timer's, a socket's) comes after the answer's own
+// calls and before that work's; the answer's last mark, posted last in line, comes once every
+// call is done.
 class Watch : public QObject {
   public:
     bool answering = false;
     std::uint64_t serial = 0;
-    // The answer's first mark has come: calls handed on now were queued by it.
+    // Calls handed on now were queued by the answer: its first mark has come, and no mark of
+    // other work since.
     bool ownCalls = false;
+    // Other work has begun since the answer: its mark is in line.
+    bool otherWorkMarked = false;
+    // A call of the answer's was handed on since its last mark was posted.
+    bool callsSinceDone = false;
 
     void Begin() {
         answering = true;
         ownCalls = false;
+        otherWorkMarked = false;
+        callsSinceDone = false;
         ++serial;
-        QCoreApplication::postEvent(this, new Mark(serial, Mark::kQueuedBefore));
+        QCoreApplication::postEvent(this, new Mark(serial, Mark::kAnswerBegins));
         QCoreApplication::postEvent(this, new Mark(serial, Mark::kDone), Qt::LowEventPriority);
+    }
+
+    // The answer is over, its marks still in line or not.
+    void End() {
+        answering = false;
+        ownCalls = false;
+        ++serial;
+    }
+
+    // Work that is not the answer begins (a timer's, a socket's, a call queued before the
+    // answer): what it shows was not asked for, and what it queues is not the answer's.
+    void OtherWork() {
+        answering = false;
+        if (!otherWorkMarked) {
+            otherWorkMarked = true;
+            QCoreApplication::postEvent(this, new Mark(serial, Mark::kOtherWork));
+        }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -48,22 +75,24 @@ class Watch : public QObject {
                 break;
             case QEvent::Timer:
                 // A button pressed by its access key clicks a moment later, from a timer of its
-                // own, while it shows pressed: that click is the designer's key still. Other
-                // timers run beside the answer (a cursor's blink) and end nothing: the mark
-                // posted last in line ends the answer once the loop has handed on its calls.
+                // own, while it shows pressed: that click is the designer's key still.
                 if (const auto* button = qobject_cast<const QAbstractButton*>(watched);
                     button != nullptr && button->isDown())
                     Begin();
+                else
+                    OtherWork();
                 break;
             case QEvent::MetaCall:
-                // A call queued before the answer began (a script's): not the answer.
-                if (!ownCalls)
-                    answering = false;
+                if (ownCalls) {
+                    answering = true;
+                    callsSinceDone = true;
+                } else {
+                    OtherWork();
+                }
                 break;
             case QEvent::SockAct:
             case QEvent::SockClose:
-                // Only an event loop hands these on: the program is no longer answering.
-                answering = false;
+                OtherWork();
                 break;
             default:
                 break;
@@ -76,18 +105,35 @@ class Watch : public QObject {
         if (event->type() != Mark::Type())
             return QObject::event(event);
         const auto* mark = static_cast<const Mark*>(event);
-        if (mark->serial == serial) {
-            if (mark->which == Mark::kQueuedBefore)
+        if (mark->serial != serial)
+            return true;
+        switch (mark->which) {
+            case Mark::kAnswerBegins:
                 ownCalls = true;
-            else
+                break;
+            case Mark::kDone:
+                // A call of the answer queued one of its own (an edit committed from a queued
+                // call, whose refusal is queued in turn): the answer goes on until a round of
+                // the loop hands on none.
+                if (ownCalls && std::exchange(callsSinceDone, false)) {
+                    QCoreApplication::postEvent(this, new Mark(serial, Mark::kDone),
+                                                Qt::LowEventPriority);
+                    break;
+                }
+                ownCalls = false;
                 answering = false;
+                break;
+            case Mark::kOtherWork:
+                ownCalls = false;
+                answering = false;
+                break;
         }
         return true;
     }
 
   private:
     struct Mark : QEvent {
-        enum Which { kQueuedBefore, kDone };
+        enum Which { kAnswerBegins, kOtherWork, kDone };
         Mark(std::uint64_t of, Which mark) : QEvent(Type()), serial(of), which(mark) {}
         static QEvent::Type Type() {
             static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -122,7 +168,7 @@ bool DesignerInput::Answering() {
 
 void DesignerInput::Work() {
     if (watch() != nullptr)
-        watch()->answering = false;
+        watch()->End();
 }
 
 void DesignerInput::Answered() {
