@@ -61,22 +61,46 @@ class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
     std::string firstLevel_;
 };
 
-// The refused level's box, answered by the key typed right behind the one that raised it (Enter,
-// Escape, or the window manager's close by Alt+F4), and "100" Enter typed on without a pause: 100
-// is the level stored.
+// The refused level's box, answered by the Enter typed right behind the one that raised it, and
+// "100" Enter typed on without a pause: 100 is the level stored.
 TEST_F(LevelRefusalKeysDesktopTest, ALevelTypedRightAfterTheRefusalsBoxIsTheOneStored) {
+    QProcess designer;
+    const std::string failed =
+        openStartLevels()
+            .Do("the keys",
+                [&] {
+                    typeRun(
+                        designer,
+                        refusedLevel() + QStringList{"Return", "Return", "1", "0", "0", "Return"},
+                        0);
+                })
+            .Then("Start Levels closed",
+                  [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
+            .Run(20000);
+    designer.waitForFinished(10000);
+    EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
+    EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
+}
+
+// The refused level's box in front, answered by Enter, Escape or the window manager's close
+// (Alt+F4), and "100" Enter typed at once behind it: 100 is the level stored, however the box
+// went.
+TEST_F(LevelRefusalKeysDesktopTest, TheLevelTypedAtOnceAfterTheRefusalsBoxIsAnsweredIsStored) {
     for (const char* answer : {"Return", "Escape", "alt+F4"}) {
         SCOPED_TRACE(answer);
         QProcess designer;
         const std::string failed =
             openStartLevels()
-                .Do("the keys",
+                .Do("the refused level",
+                    [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
+                .Then(
+                    "its box in front",
                     [&] {
-                        typeRun(designer,
-                                refusedLevel() + QStringList{"Return", answer, "1", "0", "0",
-                                                             "Return"},
-                                0);
-                    })
+                        QMessageBox* box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] { typeRun(designer, {answer, "1", "0", "0", "Return"}, 0); })
                 .Then("Start Levels closed",
                       [&] {
                           return designer.state() == QProcess::NotRunning && closedWithNoBox();

@@ -1,5 +1,6 @@
 // The real About box and file dialog on an X server with a window manager, where the manager
 // draws the caption and the screen may be small: read while they are up, then closed.
+#include <kallow/DesignerInput.h>
 #include <kallow/QtPromptService.h>
 #include <kallow/UnaskedBoxGuard.h>
 
@@ -186,7 +187,7 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
         GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
     // Shown by the program itself, as at the bridge's start: the keys of the tests before are
     // long handled.
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(waitFor([] { return !DesignerInput::Answering(); }));
     const UnaskedBoxGuard guard;
     QtPromptService prompts;
     const auto typeReturn = [] {
