@@ -83,10 +83,11 @@ TEST_F(LevelRefusalKeysDesktopTest, ALevelTypedRightAfterTheRefusalsBoxIsTheOneS
 }
 
 // The refused level's box in front, answered by Enter, Escape or the window manager's close
-// (Alt+F4), and "100" Enter typed at once behind it: 100 is the level stored, however the box
-// went.
+// (Alt+F4), and "100" Enter typed at once behind it on a busy machine: 100 is the level stored,
+// however the box went.
 TEST_F(LevelRefusalKeysDesktopTest, TheLevelTypedAtOnceAfterTheRefusalsBoxIsAnsweredIsStored) {
-    for (const char* answer : {"Return", "Escape", "alt+F4"}) {
+    const testing::BusyCores busy;
+    for (const char* answer : {"Return", "Escape", "alt+F4", "alt+F4", "alt+F4", "alt+F4"}) {
         SCOPED_TRACE(answer);
         QProcess designer;
         const std::string failed =
