@@ -196,7 +196,11 @@ TEST_F(KeyTableDesktopTest, TheSearchedBox) {
     runTable({"Find's searched box",
               [&] {
                   sheets().Window(branch_)->GotoItem(1);
-                  window_->Menu(76);
+                  {
+                      // As the designer's pick from the menu.
+                      const kallow::DesignerInput::Handling pick;
+                      window_->Menu(76);
+                  }
                   testing::waitFor([&] {
                       find = window_->findChild<QDialog*>("frmFindReplace");
                       return find != nullptr && hasKeyboard(find);

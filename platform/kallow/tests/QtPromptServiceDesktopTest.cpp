@@ -195,18 +195,24 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
                           {QStringLiteral("key"), QStringLiteral("Return")});
     };
     bool upAfterTheReturn = false;
-    whenShown([&](QWidget& box) {
-        waitFor([&] { return box.isActiveWindow(); });
+    // The Return comes as the window manager puts the box in front.
+    QTimer comes;
+    QObject::connect(&comes, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr || !box->isActiveWindow())
+            return;
+        comes.stop();
         typeReturn();
         QTest::qWait(300);
-        upAfterTheReturn = box.isVisible();
+        upAfterTheReturn = box->isVisible();
         QTest::qWait(UnaskedBoxGuard::kPause + 500);
         typeReturn();
-        if (!waitFor([&] { return !box.isVisible(); }, 5000)) {
+        if (!waitFor([&] { return !box->isVisible(); }, 5000)) {
             ADD_FAILURE() << "the Return after the pause did not answer the box";
-            static_cast<QDialog&>(box).reject();
+            static_cast<QDialog*>(box)->reject();
         }
     });
+    comes.start(5);
     prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
                     QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
                     MessageIcon::Information);
