@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
 
@@ -508,6 +509,8 @@ TEST_F(AccessKeysDesktopTest, AnAltKeyThatNamesNoControlTypesAndPicksNothing) {
                 picture(std::string("alt-key-naming-nothing-") + c.picture + "-xvfb").string()));
             qobject_cast<QDialog*>(field->window())->reject();
         });
+        // As the designer's pick from the menu.
+        const kallow::DesignerInput::Handling pick;
         window_->Menu(c.command);
         EXPECT_EQ(after, before);
     }

@@ -144,7 +144,7 @@ TEST_F(BlockedKeysDesktopTest, AKeysShortcutCheckAndItsPressAreOneKeyRead) {
         EXPECT_FALSE(readKey(code, 1000, window_));
     EXPECT_FALSE(deliver(QEvent::ShortcutOverride, a, 1000, window_));
     EXPECT_FALSE(deliver(QEvent::KeyPress, a, 1000, window_));
-    keys_->ModalComingUp();
+    keys_->ModalComingUp(nullptr);
     keys_->KeyboardIn(&window_);
     EXPECT_EQ(fieldHolds("plan").toStdString(), "plan");
 }
@@ -170,7 +170,7 @@ TEST_F(BlockedKeysDesktopTest, KeysReadForAClosedMenuReachTheDialogOnce) {
             EXPECT_FALSE(readKey(p, 2000, menu));
         }
         menu.hide();
-        keys_->ModalComingUp();
+        keys_->ModalComingUp(nullptr);
         QDialog dialog(&window_);
         dialog.setModal(true);
         dialog.show();

@@ -29,6 +29,7 @@
 #include <QtTest/QTest>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
 #include <kallow/WindowFamily.h>
@@ -104,7 +105,13 @@ class DialogKeysDesktopTest : public testing::SheetInFrontFixture {
         Designer designer;
         designer
             .Do("Save As",
-                [this] { QTimer::singleShot(0, window_, [this] { window_->Menu(15); }); })
+                [this] {
+                    QTimer::singleShot(0, window_, [this] {
+                        // As the designer's pick from the menu.
+                        const kallow::DesignerInput::Handling pick;
+                        window_->Menu(15);
+                    });
+                })
             .Then(
                 "the file dialog in front",
                 [&dialog] {
@@ -149,6 +156,7 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
                         [&] {
                             // Replace acts on the current item.
                             sheets().Window(branch_)->GotoItem(1);
+                            const kallow::DesignerInput::Handling pick;
                             window_->Menu(command);
                         })
                     .Then(
@@ -211,7 +219,11 @@ TEST_F(DialogKeysDesktopTest, KeysTypedAfterADialogsOwnBoxClosesStayInThatDialog
         };
         const std::string failed =
             Designer()
-                .Do("open Preferences", [&] { window_->Menu(149); })
+                .Do("open Preferences",
+                    [&] {
+                        const kallow::DesignerInput::Handling pick;
+                        window_->Menu(149);
+                    })
                 .Then(
                     "Preferences in front",
                     [&] {
@@ -685,6 +697,8 @@ TEST_F(DialogKeysDesktopTest, BoxesThatComeUpOverAPoweringBoxAreAllAnswered) {
                                   QString::fromStdString(
                                       picture("boxes-over-powering-xvfb").string()));
                           }
+                          // A box the designer did not ask for is read before it is answered.
+                          QTest::qWait(1500);
                           answer(autoSave, how);
                       })
                 .Then(
@@ -773,8 +787,10 @@ TEST_F(DialogKeysDesktopTest, APoweringBoxComesUpOnTopAndTakesEnter) {
                            fromAScript();
                            up.start();
                        })
+                 // Long enough for the designer to read the script's box, which takes no key
+                 // before.
                  .Then(
-                     "a while with the script's box up", [&] { return up.elapsed() > 400; },
+                     "a while with the script's box up", [&] { return up.elapsed() > 1500; },
                      [&] {
                          EXPECT_TRUE(noPoweringBox()) << "the Powering box came up under it";
                          answer(script, Answer::Enter);

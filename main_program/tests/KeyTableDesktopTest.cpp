@@ -18,6 +18,7 @@
 #include <QTableView>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/DesignerInput.h>
 #include <kallow/WindowFamily.h>
 
 #include <filesystem>
@@ -195,7 +196,11 @@ TEST_F(KeyTableDesktopTest, TheSearchedBox) {
     runTable({"Find's searched box",
               [&] {
                   sheets().Window(branch_)->GotoItem(1);
-                  window_->Menu(76);
+                  {
+                      // As the designer's pick from the menu.
+                      const kallow::DesignerInput::Handling pick;
+                      window_->Menu(76);
+                  }
                   testing::waitFor([&] {
                       find = window_->findChild<QDialog*>("frmFindReplace");
                       return find != nullptr && hasKeyboard(find);
@@ -284,7 +289,11 @@ TEST_F(KeyTableDesktopTest, TheOverwriteQuestion) {
               [&] {
                   // Save As runs its dialog in an event loop of its own: the name is typed from
                   // inside it, once the dialog has the keyboard.
-                  QTimer::singleShot(0, window_, [this] { window_->Menu(15); });
+                  QTimer::singleShot(0, window_, [this] {
+                      // As the designer's pick from the menu.
+                      const kallow::DesignerInput::Handling pick;
+                      window_->Menu(15);
+                  });
                   auto* named = new QTimer(window_);
                   QObject::connect(named, &QTimer::timeout, [&dialog, named, other] {
                       dialog = qobject_cast<QFileDialog*>(

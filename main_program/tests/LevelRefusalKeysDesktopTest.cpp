@@ -82,6 +82,42 @@ TEST_F(LevelRefusalKeysDesktopTest, ALevelTypedRightAfterTheRefusalsBoxIsTheOneS
     EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
 }
 
+// The refused level's box in front, answered by Enter, Escape or the window manager's close
+// (Alt+F4), and "100" Enter typed at once behind it on a busy machine: 100 is the level stored,
+// however the box went.
+TEST_F(LevelRefusalKeysDesktopTest, TheLevelTypedAtOnceAfterTheRefusalsBoxIsAnsweredIsStored) {
+    const testing::BusyCores busy;
+    for (const char* answer : {"Return", "Escape", "alt+F4", "alt+F4", "alt+F4", "alt+F4"}) {
+        SCOPED_TRACE(answer);
+        QProcess designer;
+        const std::string failed =
+            openStartLevels()
+                .Do("the refused level",
+                    [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
+                .Then(
+                    "its box in front",
+                    [&] {
+                        QMessageBox* box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] { typeRun(designer, {answer, "1", "0", "0", "Return"}, 0); })
+                .Then("Start Levels closed",
+                      [&] {
+                          return designer.state() == QProcess::NotRunning && closedWithNoBox();
+                      })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
+        EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
+        testing::RejectShownDialogs();
+        branch_->SetBranchInput(0, plant::dB(38));
+        toKeyInRow();
+        if (HasFailure())
+            return;
+    }
+}
+
 // With the box up first, Enter and "100" Enter typed 20 ms apart on a busy machine: the box
 // takes only the Enter, and the 100 typed after it is stored whole, never a part of it.
 TEST_F(LevelRefusalKeysDesktopTest, UnderLoadTheLevelTypedAfterAnsweringTheBoxIsStoredWhole) {

@@ -815,50 +815,68 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
 // The designer types "pla" into Save As and stops for longer than the pause that lets a question
 // the designer did not raise take keys; the script quits then, and just after its save question
 // shows the designer types on, "n7north", as if still in Save As. The pause came before the
-// question existed: the question is read before it is answered, and the "n" is not its No.
+// question existed: the question is read before it is answered, and the "n" is not its No. The
+// pause counts from when the window manager put the question in front of the designer, which on
+// a busy desktop may be well after it had the keyboard: "n7north" typed 0.6 s after that does not
+// answer it either.
 TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNextKeyAnswerIt) {
-    const QString app = startedForAScript();
-    ASSERT_FALSE(app.isEmpty());
-    const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
-    result(call(project, "Brannoc.Project", "Load",
-                {QString::fromStdString(plant.string()), false}));
-    set(app, QStringLiteral("Visible"), true);
-    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
-    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
-    set(project, QStringLiteral("AutoPower"), false);
-    const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
-                                            "Item", {QVariant::fromValue(QDBusVariant(1))})));
-    result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
-    ASSERT_TRUE(get(project, "Dirty").toBool());
+    struct Moment {
+        const char* name;
+        bool fromActive;
+        int milliseconds;
+    };
+    for (const Moment moment : {Moment{"150 ms after it showed", false, 150},
+                                Moment{"0.6 s after it was made active", true, 600}}) {
+        SCOPED_TRACE(moment.name);
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
+        const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
+        result(call(project, "Brannoc.Project", "Load",
+                    {QString::fromStdString(plant.string()), false}));
+        set(app, QStringLiteral("Visible"), true);
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        set(project, QStringLiteral("AutoPower"), false);
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
+        result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+        ASSERT_TRUE(get(project, "Dirty").toBool());
 
-    keys(main, QStringLiteral("alt+f a"));
-    const QString saveAs = windowNamed(QStringLiteral("Save As"));
-    ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
-    xdotool({"type", "--delay", "50", QString::fromStdString((folder / "pla").string())});
-    ASSERT_TRUE(handledSoFar(saveAs)) << "the program did not answer the window manager";
-    QTest::qWait(kTypingPauseMs);
-    result(call(app, "Orvdesk.Application", "Quit"));
+        keys(main, QStringLiteral("alt+f a"));
+        const QString saveAs = windowNamed(QStringLiteral("Save As"));
+        ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
+        xdotool({"type", "--delay", "50", QString::fromStdString((folder / "pla").string())});
+        ASSERT_TRUE(handledSoFar(saveAs)) << "the program did not answer the window manager";
+        QTest::qWait(kTypingPauseMs);
+        result(call(app, "Orvdesk.Application", "Quit"));
 
-    const QString exit = QStringLiteral("Exit Orvane");
-    const QString question = quitQuestion();
-    ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
-    ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
-    // The designer's keys, a moment after the question showed: sooner than anyone reads it.
-    QTest::qWait(150);
-    xdotool({"type", "--delay", "50", "n7north"});
-    // The question answers the window manager after every key typed before: unless one of them
-    // answered it, which takes it away.
-    const bool up = handledSoFar(question, 20000);
-    ASSERT_TRUE(up && program.state() == QProcess::Running)
-        << "a key typed on answered the question";
-    EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
-    EXPECT_TRUE(get(project, "Dirty").toBool());
+        const QString exit = QStringLiteral("Exit Orvane");
+        const QString question = quitQuestion();
+        ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
+        ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+        if (moment.fromActive) {
+            ASSERT_TRUE(waitFor([&] {
+                return xdotool({"getactivewindow"}).trimmed() == question.trimmed();
+            })) << "the window manager did not make the question active";
+        }
+        // The designer's keys, a moment later: sooner than anyone reads it.
+        QTest::qWait(moment.milliseconds);
+        xdotool({"type", "--delay", "50", "n7north"});
+        // The question answers the window manager after every key typed before: unless one of
+        // them answered it, which takes it away.
+        const bool up = handledSoFar(question, 20000);
+        ASSERT_TRUE(up && program.state() == QProcess::Running)
+            << "a key typed on answered the question";
+        EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
+        EXPECT_TRUE(get(project, "Dirty").toBool());
 
-    QTest::qWait(kTypingPauseMs);
-    keys(question, QStringLiteral("Escape"));
-    ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }))
-        << "the question took no key after the pause";
-    EXPECT_TRUE(get(project, "Dirty").toBool());
+        QTest::qWait(kTypingPauseMs);
+        keys(question, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }))
+            << "the question took no key after the pause";
+        EXPECT_TRUE(get(project, "Dirty").toBool());
+    }
 }
 
 // A script's Quit ends the program behind a box that stands over no window of the program, or
@@ -991,7 +1009,8 @@ int shownWindows(const QString& name) {
 // another by typing its name on after Ctrl+O. Open first asks whether to save the changes, in a
 // box of the same title: the name typed ahead for the file dialog answers none of it (its "n"
 // would drop the script's change unseen, and ".dsgn" would be left for the dialog). Once read,
-// the question is answered and the name typed into the dialog opens the design.
+// the question is answered, and the name and Enter typed ahead go to the file dialog, which opens
+// the design.
 TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAScriptsChange) {
     freshSettings();
     const QString app = startedForAScript();
@@ -1019,17 +1038,9 @@ TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAS
     EXPECT_TRUE(get(project, "Dirty").toBool()) << "the script's change was dropped unseen";
     EXPECT_EQ(shownWindows(QStringLiteral("Open")), 1) << "the question was answered unseen";
 
-    // Read, and answered: no save, as the name typed next is the design to open.
+    // Read, and answered: no save, as the name typed ahead is the design to open.
     QTest::qWait(kTypingPauseMs);
     xdotool({"key", "n"});
-    QString files;
-    waitFor([&] {
-        files = shownWindow(QStringLiteral("Open"));
-        return !files.isEmpty() && files != question;
-    }, 20000);
-    ASSERT_FALSE(files.isEmpty() || files == question) << "No brought no file dialog";
-    xdotool({"type", "--delay", "80", "plan.dsgn"});
-    xdotool({"key", "Return"});
     const bool opened = waitFor(
         [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
     if (!opened)
@@ -1037,6 +1048,62 @@ TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAS
     EXPECT_TRUE(opened) << "the typed name did not open the design";
     program.kill();
     program.waitForFinished();
+}
+
+// The same question met by a name typed a moment after it came (0.3 s), or once it had been up
+// a while (3 s): the designer, typing without looking, had it in front, and a letter of the name
+// ("n" of "plan") would answer it. Neither answers it: the name was typed for the file dialog,
+// which gets it once the question has been read and answered, and opens the design.
+TEST_F(ProgramEndBusTest, ANameTypedWhileOpensSaveQuestionIsUpIsTheFileDialogs) {
+    for (const int after : {300, 3000}) {
+        SCOPED_TRACE("typed " + std::to_string(after) + " ms after the question came");
+        freshSettings();
+        const QString app = startedForAScript();
+        ASSERT_FALSE(app.isEmpty());
+        const QString project = plantLoadedInto(app);
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
+        result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
+                    {QVariant::fromValue(QDBusObjectPath(branch)), true}));
+        set(app, QStringLiteral("Visible"), true);
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
+        set(project, QStringLiteral("AutoPower"), false);
+        result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+        ASSERT_TRUE(handledSoFar(main)) << "the program did not answer the window manager";
+
+        keys(main, QStringLiteral("ctrl+o"));
+        const QString question = windowNamed(QStringLiteral("Open"));
+        ASSERT_FALSE(question.isEmpty()) << "Open asked nothing of a changed design";
+        ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+        QTest::qWait(after);
+        xdotool({"type", "--delay", "80", "plan.dsgn"});
+        ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+        EXPECT_TRUE(get(project, "Dirty").toBool()) << "the script's change was dropped unseen";
+        EXPECT_EQ(shownWindows(QStringLiteral("Open")), 1) << "the question was answered unseen";
+
+        // Read, and answered: no save; the name typed before goes into the file dialog.
+        QTest::qWait(kTypingPauseMs);
+        xdotool({"key", "n"});
+        QString files;
+        waitFor([&] {
+            files = shownWindow(QStringLiteral("Open"));
+            return !files.isEmpty() && files != question;
+        }, 20000);
+        ASSERT_FALSE(files.isEmpty() || files == question) << "No brought no file dialog";
+        ASSERT_TRUE(handledSoFar(files)) << "the program did not answer the window manager";
+        xdotool({"key", "Return"});
+        const bool opened = waitFor(
+            [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
+        if (!opened)
+            keepPicture(QStringLiteral("typed-while-the-save-question-is-up"));
+        EXPECT_TRUE(opened) << "the name typed while the question was up did not open the design";
+        program.kill();
+        program.waitForFinished();
+        if (HasFailure())
+            return;
+    }
 }
 
 // A box belongs to the client whose call showed it, and to the designer otherwise: another

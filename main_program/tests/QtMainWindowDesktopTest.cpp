@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/DesignerInput.h>
 #include <kallow/QtPromptService.h>
 
 #include "DesktopFixture.h"
@@ -201,7 +202,11 @@ TEST_F(QtMainWindowDesktopTest, EnterAtTheDeleteQuestionsKeepsTheDesign) {
             }
         });
         poll.start(50);
-        window.Menu(command);
+        {
+            // As the designer's pick from the menu.
+            const kallow::DesignerInput::Handling pick;
+            window.Menu(command);
+        }
         poll.stop();
         EXPECT_EQ(title, "Are you sure? ");
         EXPECT_TRUE(asks);

@@ -50,6 +50,12 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 30000) {
     return QTest::qWaitFor(done, milliseconds);
 }
 
+// The designer reads a box the program raised by itself before answering it: such a box takes
+// no key until it has been in front for a moment and the typing has paused.
+void readIt() {
+    QTest::qWait(1500);
+}
+
 QString xdotool(const QStringList& arguments) {
     return testing::AnswerOf(QStringLiteral("xdotool"), arguments);
 }
@@ -408,6 +414,7 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSetti
     launch({});
     const QString offer = windowNamed(QStringLiteral("Orvane"));
     ASSERT_FALSE(offer.isEmpty()) << "the recovery copy was not offered";
+    readIt();
     keys(offer, QStringLiteral("alt+y"));
     EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty())
         << "the copy did not come back as Plant";
@@ -698,6 +705,7 @@ TEST_F(XsmSessionEndTest, ASessionManagersDieAfterItsQuestionsAsksNothingMoreAnd
              ASSERT_TRUE(session.ShutDown(XsmSession::Questions::Any));
              const QString asked = askedWhileTheManagerWaits();
              ASSERT_FALSE(asked.isEmpty());
+             readIt();
              keys(asked, QStringLiteral("alt+n"));
          }},
         {"shut down at once", [](const XsmSession& session) { session.ShutDownAtOnce(); }},
@@ -706,6 +714,7 @@ TEST_F(XsmSessionEndTest, ASessionManagersDieAfterItsQuestionsAsksNothingMoreAnd
              ASSERT_TRUE(session.ShutDown(XsmSession::Questions::Any));
              const QString asked = askedWhileTheManagerWaits();
              ASSERT_FALSE(asked.isEmpty());
+             readIt();
              keys(asked, QStringLiteral("Escape"));
              ASSERT_TRUE(session.AcknowledgeSaveFailure());
              ASSERT_EQ(program.state(), QProcess::Running) << "the cancelled log-out ended it";
@@ -846,6 +855,7 @@ TEST_F(SessionEndDesktopTest, TheNextStartOffersTheChangedOlderProjectBackUnderI
     launch({});
     const QString offer = windowNamed(QStringLiteral("Orvane"));
     ASSERT_FALSE(offer.isEmpty()) << "the recovery copy was not offered";
+    readIt();
     keys(offer, QStringLiteral("alt+y"));
     window = windowNamed(QStringLiteral("Orvane - [Old]"));
     EXPECT_FALSE(window.isEmpty()) << "the copy did not come back as Old";

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
 #include <kallow/QtPromptService.h>
@@ -628,7 +629,11 @@ TEST_F(SheetDesktopTest, AFileNameTypedIntoAToolWindowsPrintDialogArrivesOnce) {
                 typed = name->text();
         });
         poll.start(50);
-        c.print();
+        {
+            // As the designer's pick from the tool window's menu.
+            const kallow::DesignerInput::Handling pick;
+            c.print();
+        }
         poll.stop();
         EXPECT_EQ(typed.toStdString(), path.toStdString());
         EXPECT_TRUE(std::filesystem::exists(path.toStdString()));
@@ -695,7 +700,11 @@ TEST_F(SheetDesktopTest, KeysTypedWhileADesignLoadsReachTheWindowThatHasTheKeybo
         poll.start(30);
         Landed landed;
         qApp->installEventFilter(&landed);
-        app().PromptOpen(false);
+        {
+            // As the designer's pick from the menu.
+            const kallow::DesignerInput::Handling pick;
+            app().PromptOpen(false);
+        }
         poll.stop();
         ASSERT_EQ(stage, 2);
         ASSERT_TRUE(waitFor([&] { return typing.state() == QProcess::NotRunning; }));

@@ -1,6 +1,7 @@
 // The check the main program's desktop tests run: a box or dialog shown past the prompt service
 // fails the test that shows it, so that a new box cannot escape the key handling unnoticed.
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include <gtest/gtest-spi.h>
@@ -13,10 +14,10 @@
 namespace orvdesk::testing {
 namespace {
 
-void show(QDialog& dialog) {
+void show(QWidget& window) {
     const ShownPastPrompts check;
-    dialog.show();
-    dialog.hide();
+    window.show();
+    window.hide();
 }
 
 void showPastThePrompts() {
@@ -30,9 +31,26 @@ void showNonModalDialogPastThePrompts() {
     show(dialog);
 }
 
-TEST(ShownPastPromptsTest, ABoxOrDialogShownPastThePromptServiceFailsTheTest) {
+void showWindowPastThePrompts() {
+    QWidget window;
+    window.setObjectName("frmSystemInfo");
+    show(window);
+}
+
+TEST(ShownPastPromptsTest, ABoxDialogOrWindowShownPastThePromptServiceFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(showPastThePrompts(), "QMessageBox \"\" titled \"Orvane\" was shown");
     EXPECT_NONFATAL_FAILURE(showNonModalDialogPastThePrompts(), "\"frmOwn\"");
+    EXPECT_NONFATAL_FAILURE(showWindowPastThePrompts(), "\"frmSystemInfo\"");
+}
+
+// A main window, a menu or a tool window floating beside its window is not the service's.
+TEST(ShownPastPromptsTest, AMainWindowOrAMenuIsNotWatched) {
+    QMainWindow main;
+    show(main);
+    QWidget menu(nullptr, Qt::Popup);
+    show(menu);
+    QWidget tool(nullptr, Qt::Tool);
+    show(tool);
 }
 
 TEST(ShownPastPromptsTest, OneShownThroughItPasses) {

@@ -4,9 +4,11 @@
 // and once under a comma-decimal locale.
 #include <QAbstractNativeEventFilter>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include <brannoc/Brannoc.h>
 #include <storage/SqliteDatabase.h>
@@ -16,9 +18,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "DesignerScript.h"
+#include "TornDesign.h"
 
 namespace orvdesk {
 namespace {
@@ -169,6 +173,167 @@ TEST_F(UnaskedBoxKeysDesktopTest, AnEnterTypedAheadDoesNotAnswerTheJournalPutAsi
             .Run(30000);
     EXPECT_EQ(failed, "");
     EXPECT_EQ(app().ActiveProject()->File(), plan.string());
+}
+
+// "122.7" as the designer types it in the running locale, key by key.
+QStringList code(const char* digits) {
+    const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
+    QStringList keys;
+    for (const char* c = digits; *c != '\0'; ++c)
+        keys << (*c == '.' ? mark : QString(QChar(*c)));
+    return keys;
+}
+
+// A box the program raises by itself, while the designer types on for the sheet.
+struct UnaskedCase {
+    std::string name;
+    // Brings the box about: types the keys `pace` ms apart through `designer`, and whatever
+    // else brings the box.
+    std::function<void(QProcess& designer, int pace)> start;
+    std::function<QMessageBox*()> box;
+    // The code typed on for the sheet, which lands there once the box is answered; none when
+    // the sheet it was typed for is gone with the design.
+    std::string lands;
+};
+
+// A box that the designer's keys did not ask for, with keys typed on for the sheet: a script's
+// Alert (Yes or No) that comes while a code is typed, the box that a design opened through
+// File > Open is damaged, the box that a save a reader holds off was not made. None of them is
+// answered by the keys typed on: each stays up until the designer has read it, and the keys go
+// where they were typed for. At 0 and at 120 ms a key.
+TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForTheSheet) {
+    const fs::path torn = savedDesign("torn.dsgn", 0);
+    {
+        brannoc::Workspace workspace;
+        auto design = workspace.ActiveProject();
+        plant::Equip(*design);
+        plant::Build(*design, 600);
+        design->Save(torn.string());
+    }
+    testing::TearItemPages(torn.string());
+    // The design under two names, so that its save writes into the file, and another program
+    // reading it by its other name for longer than the save waits.
+    const fs::path plan = folder_ / "plan.dsgn";
+    const fs::path otherName = folder_ / "designer's plan.dsgn";
+    std::unique_ptr<brannoc::sqlite::Database> reader;
+
+    const auto typeOn = [](QProcess& designer, const QStringList& keys, int pace) {
+        designer.start("xdotool", QStringList{"key", "--delay", QString::number(pace)} + keys);
+    };
+    const auto boxSaying = [](const char* words) {
+        return [words]() -> QMessageBox* {
+            return qobject_cast<QMessageBox*>(shown([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                return box != nullptr && box->text().contains(words);
+            }));
+        };
+    };
+    const UnaskedCase cases[] = {
+        {"a script's Alert while a code is typed",
+         [&](QProcess& designer, int pace) {
+             typeOn(designer, QStringList{"Return"} + code("122.7") + QStringList{"Return"},
+                    pace);
+             // As a script's call comes in from the bus: queued, once the program is back in
+             // its event loop.
+             QMetaObject::invokeMethod(
+                 window_,
+                 [this] {
+                     kallow::PromptService::Current().Message(
+                         window_, "Script", "Go on with the script?",
+                         kallow::MessageButtons::YesNo, kallow::MessageIcon::Question);
+                 },
+                 Qt::QueuedConnection);
+         },
+         boxSaying("Go on with the script?"), "122.7"},
+        {"the box of a save a reader holds off",
+         [&](QProcess& designer, int pace) {
+             project_->Save(plan.string());
+             fs::remove(otherName);
+             fs::create_hard_link(plan, otherName);
+             project_->SetDirty(true);
+             reader = std::make_unique<brannoc::sqlite::Database>(
+                 otherName.string(), brannoc::sqlite::Database::Mode::ReadOnly);
+             reader->Execute("BEGIN; SELECT COUNT(*) FROM BranchItem");
+             typeOn(designer, QStringList{"ctrl+s"} + code("122.7") + QStringList{"Return"},
+                    pace);
+         },
+         boxSaying("another program reads or writes it"), "122.7"},
+        {"the damaged design's box at open",
+         [&](QProcess& designer, int pace) {
+             project_->SetDirty(false);
+             // File > Open runs its dialog in an event loop of its own: the name is typed from
+             // inside it, once the dialog has the keyboard.
+             type("ctrl+o");
+             auto* named = new QTimer(window_);
+             QObject::connect(named, &QTimer::timeout, [&, named, pace] {
+                 QWidget* dialog =
+                     shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+                 if (dialog == nullptr || !hasKeyboard(dialog))
+                     return;
+                 named->stop();
+                 named->deleteLater();
+                 type("ctrl+a");
+                 typeText(QString::fromStdString(torn.string()));
+                 typeOn(designer, QStringList{"Return"} + code("150.7") + QStringList{"Return"},
+                        pace);
+             });
+             named->start(20);
+         },
+         boxSaying("is damaged"), ""},
+    };
+    KeysIn keysIn(window_);
+    for (const UnaskedCase& c : cases) {
+        for (const int pace : {0, 120}) {
+            SCOPED_TRACE(c.name + " at " + std::to_string(pace) + " ms a key");
+            const std::vector<std::string> before = codes();
+            QProcess designer;
+            QPointer<QMessageBox> box;
+            const std::string failed =
+                Designer()
+                    .Do("the keys", [&] { c.start(designer, pace); })
+                    .Then("the box in front with every key typed",
+                          [&] {
+                              box = c.box();
+                              if (box == nullptr || !hasKeyboard(box) ||
+                                  designer.state() != QProcess::NotRunning)
+                                  return false;
+                              keysIn.Ask();
+                              return true;
+                          })
+                    .Then(
+                        "the keys handled", [&] { return keysIn.Done() || box.isNull(); },
+                        [&] {
+                            EXPECT_FALSE(box.isNull() || !box->isVisible())
+                                << "a key typed on answered the box";
+                            // The designer reads it, then answers.
+                            QTest::qWait(kReadingPauseMs);
+                            type("Escape");
+                        })
+                    .Then("the box answered, the code typed on in the sheet",
+                          [&] {
+                              if (c.box() != nullptr)
+                                  return false;
+                              if (c.lands.empty())
+                                  return true;
+                              const std::vector<std::string> now = codes();
+                              return now.size() == before.size() + 1 && now.back() == c.lands;
+                          })
+                    .Run(40000);
+            designer.waitForFinished(10000);
+            if (reader) {
+                reader->Execute("COMMIT");
+                reader.reset();
+            }
+            EXPECT_EQ(failed, "") << "codes: " << ::testing::PrintToString(codes());
+            testing::RejectShownDialogs();
+            // The next case starts from the sheet's key-in row, where the design is still open.
+            if (c.lands.empty())
+                continue;
+            project_->SetDirty(false);
+            toKeyInRow();
+            ASSERT_TRUE(testing::waitFor([&] { return sheetHasKeyboard(); }));
+        }
+    }
 }
 
 }  // namespace

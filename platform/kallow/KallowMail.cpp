@@ -97,8 +97,7 @@ void KallowMail::NewMessage() {
     compose_->SetBody(QString());
     compose_->SetAttachment(QString());
     compose_->SetSending(false);
-    compose_->show();
-    compose_->raise();
+    PromptService::Current().ShowDialog(*compose_);
 }
 
 void KallowMail::SendProjectFile(const QString& projectFile) {

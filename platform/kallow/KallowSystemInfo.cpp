@@ -15,6 +15,8 @@
 #include <quorva/QuorvaManager.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "PromptService.h"
+
 namespace kallow {
 namespace {
 
@@ -138,7 +140,7 @@ std::unique_ptr<QDialog> KallowSystemInfo::NewWindow(QWidget* owner) {
 void KallowSystemInfo::Show() const {
     QDialog* window = NewWindow(OwnerWindow).release();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    PromptService::Current().ShowDialog(*window);
 }
 
 }  // namespace kallow

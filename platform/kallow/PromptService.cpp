@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "DesignerInput.h"
 #include "QtPromptService.h"
 #include "WindowFamily.h"
 
@@ -167,10 +168,16 @@ PromptService::Unasked::~Unasked() {
 }
 
 bool PromptService::AskedUnasked() {
-    return unaskedScopes() > 0;
+    return unaskedScopes() > 0 || !DesignerInput::Answering();
 }
 
-void PromptService::ShowDialog(QDialog& dialog) {
+bool PromptService::ShownUnasked(const QWidget& window) {
+    if (window.property(kThroughPrompts).toBool())
+        return window.property(kUnasked).toBool();
+    return !DesignerInput::Answering();
+}
+
+void PromptService::ShowDialog(QWidget& dialog) {
     MarkShown(dialog);
     dialog.show();
     dialog.raise();
@@ -179,8 +186,8 @@ void PromptService::ShowDialog(QDialog& dialog) {
 
 void PromptService::MarkShown(QWidget& box) {
     box.setProperty(kThroughPrompts, true);
-    if (AskedUnasked())
-        box.setProperty(kUnasked, true);
+    // Judged anew each time: a dialog kept and shown again may be asked for this time.
+    box.setProperty(kUnasked, AskedUnasked());
 }
 
 void PromptService::Install(std::unique_ptr<PromptService> service) {

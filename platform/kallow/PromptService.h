@@ -71,9 +71,9 @@ class PromptService {
     virtual void OpenHelp(QWidget* owner, const QUrl& page) = 0;
     // Shows a program's own modal dialog and returns its result code once it is closed.
     virtual int RunDialog(QDialog& dialog) = 0;
-    // Shows a program's own modeless dialog (Find and Replace, Project Settings) in front, with
-    // the keyboard, and returns at once.
-    virtual void ShowDialog(QDialog& dialog);
+    // Shows a program's own modeless dialog or window (Find and Replace, Project Settings, System
+    // Information, a mail's compose window) in front, with the keyboard, and returns at once.
+    virtual void ShowDialog(QWidget& dialog);
     // The chosen colour or font; nothing when the user cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
@@ -111,11 +111,16 @@ class PromptService {
         QPointer<QWidget> window_;
         bool itsBoxesEnded_ = false;
     };
-    // A box the designer did not raise (one that reports what the program found on its own, or
-    // a question a script's call brings): shown while one of these lives, it carries the
-    // property kUnasked, and the programs' key handling gives it no key typed before it was on
-    // the screen, nor one typed on without a pause after it came: it is read before it is
-    // answered. Counted, so that nested scopes each end their own.
+    // A box or dialog is asked for only when it is the direct answer to the designer's last key
+    // or click (DesignerInput): a refused entry's box, a dialog a key or a menu pick opens. Any
+    // other, shown at start-up, from a timer, from a script's call or after work the designer
+    // waited for, carries the property kUnasked, and the programs' key handling gives it no key
+    // typed before it was on the screen and in front, nor one typed on without a pause after it
+    // came: it is read before it is answered.
+    //
+    // An Unasked scope marks even a box that answers a key as unasked: one whose answer would
+    // drop work the designer may not know of (a script's changes), which the key was not typed
+    // for. Counted, so that nested scopes each end their own.
     class Unasked {
       public:
         Unasked();
@@ -124,13 +129,17 @@ class PromptService {
         Unasked& operator=(const Unasked&) = delete;
     };
     static constexpr const char* kUnasked = "kallowUnasked";
-    // Whether a box shown now was not raised by the designer.
+    // Whether a box shown now would not be asked for.
     static bool AskedUnasked();
+    // Whether `window`, being shown, was not asked for: marked so, or shown past the service
+    // while no answer to the designer runs.
+    static bool ShownUnasked(const QWidget& window);
     // Every box and dialog the service shows carries this property: the programs' tests check
     // that none is shown past it, so that the key handling above meets every one.
     static constexpr const char* kThroughPrompts = "kallowThroughPrompts";
-    // Marks `box`, about to be shown, as shown through the service, and as unasked while an
-    // Unasked scope lives. A service of its own (a test's) calls it for what it shows.
+    // Marks `box`, about to be shown, as shown through the service, and as unasked unless it is
+    // the answer to the designer's key or click. A service of its own (a test's) calls it for
+    // what it shows.
     static void MarkShown(QWidget& box);
 
     // True while the whole program ends: every prompt is answered.

@@ -31,11 +31,34 @@
 #include <functional>
 #include <utility>
 
+#include "DesignerInput.h"
 #include "PrintTarget.h"
 #include "WindowFamily.h"
 
 namespace kallow {
 namespace {
+
+// A box or dialog the designer answered with a key or a click hands its caller that answer: what
+// the caller shows next (the file dialog after No at the save question) is asked for too. One
+// closed otherwise (by a script, a timer) does not.
+class AnswerToCaller {
+  public:
+    explicit AnswerToCaller(QDialog& dialog) {
+        finished_ = QObject::connect(&dialog, &QDialog::finished, &dialog,
+                                     [this] { byDesigner_ = DesignerInput::Answering(); });
+    }
+    ~AnswerToCaller() {
+        QObject::disconnect(finished_);
+        if (byDesigner_)
+            DesignerInput::Answered();
+    }
+    AnswerToCaller(const AnswerToCaller&) = delete;
+    AnswerToCaller& operator=(const AnswerToCaller&) = delete;
+
+  private:
+    QMetaObject::Connection finished_;
+    bool byDesigner_ = false;
+};
 
 QMessageBox::StandardButtons standardButtons(MessageButtons buttons) {
     switch (buttons) {
@@ -284,6 +307,7 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
     QPointer<QMessageBox> box =
         makeBox(FrontOwner(owner), title, text, buttons, icon, defaultButton);
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
+    const AnswerToCaller answer(*box);
     const int pressed = box->exec();
     if (box.isNull() || watch.ownerClosed) {
         delete box.data();
@@ -324,6 +348,9 @@ void QtPromptService::Notice(QWidget* owner, const QString& title, const QString
         makeBox(FrontOwner(owner), title, text, MessageButtons::Ok, icon, MessageDefault::First);
     box->setWindowModality(Qt::NonModal);
     box->setProperty(kEmulatedModal, true);
+    // Its own hold gives it only the keys that answer it, with no code typed part way: keys
+    // typed for the window behind it go there once it has closed, however it came up.
+    box->setProperty(kUnasked, false);
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     QEventLoop loop;
     QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -331,7 +358,10 @@ void QtPromptService::Notice(QWidget* owner, const QString& title, const QString
     box->show();
     box->raise();
     box->activateWindow();
-    loop.exec(QEventLoop::DialogExec);
+    {
+        const AnswerToCaller answer(*box);
+        loop.exec(QEventLoop::DialogExec);
+    }
     const KeepUntilItsKeysAreIn keep(box);
 }
 
@@ -371,6 +401,7 @@ std::optional<QString> QtPromptService::OpenFile(QWidget* owner, const FileReque
     QFileDialog& dialog = *new OpenFileDialog(FrontOwner(owner), request.title, *this);
     MarkShown(dialog);
     const KeepUntilItsKeysAreIn keep(&dialog);
+    const AnswerToCaller answer(dialog);
     prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -442,6 +473,7 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
     auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
     MarkShown(dialog);
     const KeepUntilItsKeysAreIn keep(&dialog);
+    const AnswerToCaller answer(dialog);
     prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) {
         return std::nullopt;
@@ -472,6 +504,7 @@ bool QtPromptService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // The dialog's file output is how a PDF is made on this desktop.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    const AnswerToCaller answer(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -489,7 +522,10 @@ void QtPromptService::About(QWidget* owner, const QString& title, const QString&
         keepTitleWhole(*box);
     }
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
-    box->exec();
+    {
+        const AnswerToCaller answer(*box);
+        box->exec();
+    }
     delete box.data();
 }
 
@@ -509,12 +545,14 @@ int QtPromptService::RunDialog(QDialog& dialog) {
     if (dialog.parentWidget() == nullptr)
         dialog.setProperty(kShownOver, QVariant::fromValue(QPointer<QWidget>(WindowInFront())));
     MarkShown(dialog);
+    const AnswerToCaller answer(dialog);
     return dialog.exec();
 }
 
 std::optional<QColor> QtPromptService::ChooseColor(QWidget* owner, const QColor& initial) {
     QColorDialog dialog(initial, FrontOwner(owner));
     MarkShown(dialog);
+    const AnswerToCaller answer(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -529,6 +567,7 @@ std::optional<FontChoice> QtPromptService::ChooseFont(QWidget* owner, const Font
     font.setStrikeOut(initial.strikeout);
     FontColorDialog dialog(font, initial.color, FrontOwner(owner));
     MarkShown(dialog);
+    const AnswerToCaller answer(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include <kallow/PromptService.h>
 #include <kallow/SessionEndSignals.h>
 #include <kallow/SettingsProblems.h>
+#include <kallow/UnaskedBoxGuard.h>
 
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     kallow::SessionEndSignals::CatchFromNowOn();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Welmar"));
+    // The bridge's boxes at its start come up while the designer may be typing elsewhere.
+    const kallow::UnaskedBoxGuard unaskedBoxes;
     // The toolbar's Design band picture stands for the bridge in title bars.
     QApplication::setWindowIcon(QIcon(welmar::ToolbarPixmap(231)));
     // A settings file that cannot be read or written is shown to the user, once.

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
+#include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace orvdesk {
@@ -27,13 +30,12 @@ constexpr std::size_t kReadKept = 4096;
 // window. Either alone is no sign that they were given up: a long load ends with keys typed long
 // before, and a busy machine may keep the program from reading keys typed in one go.
 constexpr std::int64_t kHeldMilliseconds = 5000;
-// A pause in the typing this long tells that the designer stopped to look at the screen: a
-// question the designer did not raise takes keys from then on. Measured between the times the
-// keys were typed, which a busy program does not stretch.
-constexpr std::int32_t kTypingPauseMilliseconds = 1000;
 // The window system answers the request for the time a box got the keyboard at once; should it
 // not, keys reach the box again after this long, measured between the keys as before.
 constexpr std::int64_t kStampMilliseconds = 2000;
+// A window manager makes a box that got the keyboard the active window within a moment, however
+// busy; one that does not say so (none runs) has keys reach the box after this long.
+constexpr std::int64_t kActivationMilliseconds = 3000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -67,7 +69,34 @@ bool isKey(const xcb_generic_event_t& event) {
 
 }  // namespace
 
-BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection) {}
+BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection) {
+    const auto intern = [&](const char* name) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+        if (atom == nullptr)
+            return xcb_atom_t(XCB_NONE);
+        const xcb_atom_t found = atom->atom;
+        free(atom);
+        return found;
+    };
+    activeAtom_ = intern("_NET_ACTIVE_WINDOW");
+    protocolsAtom_ = intern("WM_PROTOCOLS");
+    deleteAtom_ = intern("WM_DELETE_WINDOW");
+    if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data)
+        root_ = screen->root;
+    // The window manager tells which window is active on the root: the program hears of it along
+    // with whatever else of the root it listens to.
+    if (root_ != XCB_NONE) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+        if (attributes != nullptr) {
+            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            free(attributes);
+            xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(connection_);
+        }
+    }
+}
 
 QWidget* BlockedKeys::receiver(const xcb_key_press_event_t& key) const {
     // Qt gives a key to the window that got the keyboard last, whichever window the window
@@ -96,6 +125,13 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->format == 32 && client->type == protocolsAtom_ && protocolsAtom_ != XCB_NONE &&
+            client->data.data32[0] == deleteAtom_)
+            closedByWindowManager(client->window, client->data.data32[1]);
+        return false;
+    }
     if ((event->response_type & 0x7f) == XCB_FOCUS_IN) {
         const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
         if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
@@ -103,9 +139,11 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
             // The box has the keyboard: what is typed from here on reaches it, typed with it in
             // front of the designer.
             const QWidget* widget = QWidget::find(focus->event);
-            if (dropping_ && widget != nullptr && widget->isWindow() && widget->isModal()) {
+            if (dropping_ && widget != nullptr && widget->isWindow() && widget->isModal() &&
+                (unaskedBox_.isNull() || widget == unaskedBox_.data())) {
                 dropping_ = false;
                 untilPause_ = true;
+                activationAsked_.start();
                 stampShown(focus->event);
             }
         }
@@ -113,12 +151,17 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->atom == activeAtom_ && change->window == root_ && activeAtom_ != XCB_NONE) {
+            activeWindowChanged(change->time);
+            return false;
+        }
         if (shownAtom_ == XCB_NONE || change->atom != shownAtom_)
             return false;
         // The box had the keyboard by then: the pause it waits for counts from here, not from
         // a key typed before it existed.
         if (untilPause_ && !shownStamped_) {
-            lastTyped_ = change->time;
+            if (!lastTyped_ || !activated_ || std::int32_t(change->time - *lastTyped_) > 0)
+                lastTyped_ = change->time;
             shownStamped_ = true;
         }
         return true;
@@ -127,22 +170,31 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         return false;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
     if ((event->response_type & 0x80) == 0) {
-        const bool afterPause =
-            !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPauseMilliseconds;
+        const bool afterPause = !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPause;
         lastTyped_ = key.time;
-        // Typed before the box had the keyboard, for the boxes that went before it.
-        if (dropping_)
+        // Typed before the box had the keyboard, for the boxes that went before it; a box that
+        // went without ever having it (closed by a script) leaves the keys to the windows again.
+        if (dropping_ && QApplication::activeModalWidget() == nullptr)
+            dropping_ = false;
+        if (dropping_) {
+            keepBehind(key);
             return true;
+        }
         // Typed on for the window the box came up over, before the designer looked at it. Once
         // the box has gone (answered with the mouse) keys go where they are typed again.
         if (untilPause_ && QApplication::activeModalWidget() == nullptr)
             untilPause_ = false;
         if (untilPause_) {
-            // Typed before the window system told when the box got the keyboard: typed on.
-            if (!shownStamped_ && stampAsked_.elapsed() < kStampMilliseconds)
+            // Typed before the window system told when the box got the keyboard, or before the
+            // window manager put it in front of the designer: typed on.
+            const bool typedOn = (!shownStamped_ && stampAsked_.elapsed() < kStampMilliseconds) ||
+                                 (!activated_ && !unaskedBox_.isNull() &&
+                                  activationAsked_.elapsed() < kActivationMilliseconds) ||
+                                 !afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS;
+            if (typedOn) {
+                keepBehind(key);
                 return true;
-            if (!afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS)
-                return true;
+            }
             untilPause_ = false;
         }
     }
@@ -186,7 +238,49 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (forGoneWindow(key))
         return true;
     remember(key);
+    noteBoxKey(key);
     return false;
+}
+
+void BlockedKeys::noteBoxKey(const xcb_key_press_event_t& key) {
+    const QWidget* widget = receiver(key);
+    if (widget == nullptr || qobject_cast<const QMessageBox*>(widget->window()) == nullptr ||
+        !widget->window()->isModal())
+        return;
+    xcb_key_press_event_t kept = key;
+    kept.event = static_cast<xcb_window_t>(widget->window()->internalWinId());
+    if (boxKeys_.size() == kReadKept)
+        boxKeys_.pop_front();
+    boxKeys_.push_back(kept);
+}
+
+void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) {
+    // The window manager's close (Alt+F4) comes after the keys the designer typed behind it,
+    // which the box took and had no use for, or which answered it first: typed after the close,
+    // they were for the window the box goes back to, which gets them once it has the keyboard.
+    std::vector<xcb_key_press_event_t> after;
+    for (auto at = boxKeys_.begin(); at != boxKeys_.end();) {
+        if (at->event == box && std::int32_t(at->time - time) > 0) {
+            after.push_back(*at);
+            at = boxKeys_.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    for (const xcb_key_press_event_t& key : after) {
+        if ((key.response_type & 0x7f) == XCB_KEY_PRESS ||
+            std::any_of(after.begin(), after.end(), [&](const auto& press) {
+                return press.detail == key.detail && (press.response_type & 0x7f) == XCB_KEY_PRESS;
+            }))
+            hold(key);
+    }
+    // A key typed after the close answered the box first: the window it went back to may have
+    // the keyboard already.
+    const QWidget* closing = QWidget::find(box);
+    QWidget* now = QApplication::activeWindow();
+    if (!after.empty() && (closing == nullptr || !closing->isVisible()) && now != nullptr &&
+        now->isVisible() && kallow::TakesInput(now))
+        KeyboardIn(now);
 }
 
 bool BlockedKeys::forGoneWindow(const xcb_key_press_event_t& key) {
@@ -227,7 +321,8 @@ bool BlockedKeys::Delivered(const QKeyEvent& key, const QObject* window) {
     // the window it had read it for, a closed menu or a window behind the dialog. Qt reads the
     // keys it is sent again after it, and gives them to the dialog, a window of the dialog's own
     // or the list of completions that a key sent before them opened.
-    bool copy = std::any_of(held_.begin(), held_.end(), same);
+    bool copy = std::any_of(held_.begin(), held_.end(), same) ||
+                std::any_of(behind_.begin(), behind_.end(), same);
     if (!copy) {
         const auto at = std::find_if(resent_.begin(), resent_.end(), same);
         if (at != resent_.end()) {
@@ -254,6 +349,7 @@ void BlockedKeys::DropUntilNextBoxIsShown() {
 
 void BlockedKeys::StopDropping() {
     shownStamped_ = false;
+    unaskedBox_ = nullptr;
     dropForNextBox_ = false;
     dropping_ = false;
     untilPause_ = false;
@@ -278,10 +374,41 @@ void BlockedKeys::stampShown(xcb_window_t box) {
     xcb_flush(connection_);
 }
 
-void BlockedKeys::ModalComingUp(bool unasked) {
-    if (std::exchange(dropForNextBox_, false) || unasked) {
-        // What Qt has read and not delivered yet goes nowhere: the box blocks its window.
+void BlockedKeys::activeWindowChanged(xcb_timestamp_t time) {
+    if ((!untilPause_ && !dropping_) || unaskedBox_.isNull() || unaskedBox_->internalWinId() == 0)
+        return;
+    xcb_get_property_reply_t* active = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    if (active == nullptr)
+        return;
+    const bool box = xcb_get_property_value_length(active) == 4 &&
+                     *static_cast<const xcb_window_t*>(xcb_get_property_value(active)) ==
+                         static_cast<xcb_window_t>(unaskedBox_->internalWinId());
+    free(active);
+    if (!box || activated_)
+        return;
+    // In front of the designer from now: the pause counts from here, unless a key typed on
+    // since, or the time it got the keyboard, is later still.
+    activated_ = true;
+    if (!lastTyped_ || std::int32_t(time - *lastTyped_) > 0)
+        lastTyped_ = time;
+}
+
+void BlockedKeys::ModalComingUp(QWidget* window, bool unasked) {
+    const bool dropForThis = std::exchange(dropForNextBox_, false) || unasked;
+    unaskedBox_ = dropForThis ? window : nullptr;
+    activated_ = false;
+    if (dropForThis) {
+        // What Qt has read and not delivered yet never reaches the box, which blocks its window:
+        // it was typed for the window behind, which gets it once the box has gone. What was
+        // typed for the boxes a Quit ended goes nowhere.
+        behindGoesNowhere_ = !unasked;
         dropping_ = true;
+        for (const xcb_key_press_event_t& key : held_)
+            keepBehind(key);
+        for (const xcb_key_press_event_t& key : read_)
+            keepBehind(key);
         held_.clear();
         read_.clear();
         return;
@@ -299,10 +426,46 @@ void BlockedKeys::hold(const xcb_key_press_event_t& key) {
 }
 
 void BlockedKeys::KeyboardIn(QWidget* window) {
-    if (held_.empty() || window->internalWinId() == 0)
+    if (window->internalWinId() == 0)
         return;
+    // The keys typed for the window behind a box not asked for go to the window with the
+    // keyboard once no such box is up, before those typed after them.
+    const bool boxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
+    if (!boxUp && !window->property(kallow::PromptService::kUnasked).toBool()) {
+        for (const xcb_key_press_event_t& key : std::exchange(behind_, {}))
+            send(key, window);
+    }
     for (const xcb_key_press_event_t& key : std::exchange(held_, {}))
         send(key, window);
+}
+
+void BlockedKeys::keepBehind(const xcb_key_press_event_t& key) {
+    if (behindGoesNowhere_)
+        return;
+    // A release whose press the window behind does not get stays with the box.
+    const bool press = (key.response_type & 0x7f) == XCB_KEY_PRESS;
+    if (!press && std::none_of(behind_.begin(), behind_.end(), [&](const auto& kept) {
+            return kept.detail == key.detail && (kept.response_type & 0x7f) == XCB_KEY_PRESS;
+        }))
+        return;
+    if (behind_.size() < kReadKept)
+        behind_.push_back(key);
+}
+
+void BlockedKeys::Behind(const QKeyEvent& key, const QWidget* window) {
+    if (behindGoesNowhere_ || window == nullptr || window->internalWinId() == 0)
+        return;
+    xcb_key_press_event_t typed{};
+    typed.detail = static_cast<xcb_keycode_t>(key.nativeScanCode());
+    typed.time = static_cast<xcb_timestamp_t>(key.timestamp());
+    typed.root = root_;
+    typed.event = static_cast<xcb_window_t>(window->internalWinId());
+    typed.state = static_cast<std::uint16_t>(key.nativeModifiers());
+    typed.same_screen = 1;
+    typed.response_type = XCB_KEY_PRESS;
+    behind_.push_back(typed);
+    typed.response_type = XCB_KEY_RELEASE;
+    behind_.push_back(typed);
 }
 
 void BlockedKeys::send(xcb_key_press_event_t key, QWidget* window) {

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -36,17 +37,22 @@ class BlockedKeys : public QAbstractNativeEventFilter {
   public:
     explicit BlockedKeys(xcb_connection_t* connection);
 
+    // A pause in the typing this long, in milliseconds, tells that the designer stopped to look
+    // at the screen: a question the designer did not ask for takes keys from then on. Measured
+    // between the times the keys were typed, which a busy program does not stretch.
+    static constexpr std::int32_t kTypingPause = 1000;
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // Qt delivers `key`, read from the window system, to `window`: a key press (or the shortcut
     // check that comes before it) or a release. True when it is a copy of a key held and sent
     // again, which must go no further.
     bool Delivered(const QKeyEvent& key, const QObject* window);
-    // A modal dialog is coming up: the keys Qt has read and not delivered yet will find their
-    // window blocked. A box the designer did not raise (`unasked`) takes none of them, nor any
-    // typed until it has been in front of the designer for a moment, as the box that comes up
-    // after DropUntilNextBoxIsShown.
-    void ModalComingUp(bool unasked = false);
+    // A modal dialog (`window`) is coming up: the keys Qt has read and not delivered yet will
+    // find their window blocked. A box the designer did not ask for (`unasked`) takes none of
+    // them, nor any typed until it has been in front of the designer for a moment, as the box
+    // that comes up after DropUntilNextBoxIsShown.
+    void ModalComingUp(QWidget* window, bool unasked = false);
     // `window` has the keyboard: the keys held go to it.
     void KeyboardIn(QWidget* window);
     // The modal box that comes up next takes no key typed before it was in front of the
@@ -56,6 +62,9 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // window it came up over.
     void DropUntilNextBoxIsShown();
     void StopDropping();
+    // `key`, read by Qt for `window`, a box not asked for, was typed for the window behind it:
+    // it goes there once the box has gone, after the keys typed before it.
+    void Behind(const QKeyEvent& key, const QWidget* window);
 
   private:
     QWidget* receiver(const xcb_key_press_event_t& key) const;
@@ -65,6 +74,7 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void hold(const xcb_key_press_event_t& key);
     void send(xcb_key_press_event_t key, QWidget* window);
     void stampShown(xcb_window_t box);
+    void keepBehind(const xcb_key_press_event_t& key);
 
     xcb_connection_t* connection_;
     // Keys read from the window system, or sent again and back, that Qt has not been seen to
@@ -103,6 +113,25 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     xcb_atom_t shownAtom_ = XCB_NONE;
     // The window that got the keyboard last, to which Qt gives the keys it reads.
     xcb_window_t focus_ = XCB_NONE;
+    // The box that takes keys only once it is in front, and whether the window manager has made
+    // it the active window yet: the pause it waits for counts from then, which on a busy desktop
+    // may be well after it got the keyboard. Until then it takes no key, for a while at most.
+    QPointer<QWidget> unaskedBox_;
+    bool activated_ = false;
+    QElapsedTimer activationAsked_;
+    xcb_atom_t activeAtom_ = XCB_NONE;
+    xcb_window_t root_ = XCB_NONE;
+    void activeWindowChanged(xcb_timestamp_t time);
+    // Keys a modal box took, by the box's window, and the window manager's close message.
+    void noteBoxKey(const xcb_key_press_event_t& key);
+    void closedByWindowManager(xcb_window_t box, xcb_timestamp_t time);
+    std::deque<xcb_key_press_event_t> boxKeys_;
+    xcb_atom_t protocolsAtom_ = XCB_NONE;
+    xcb_atom_t deleteAtom_ = XCB_NONE;
+    // Keys typed for the window behind a box not asked for: before it was in front, or typed on
+    // without a pause after it came. None for the boxes a Quit ended.
+    std::vector<xcb_key_press_event_t> behind_;
+    bool behindGoesNowhere_ = false;
 };
 
 }  // namespace orvdesk

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <brannoc/Brannoc.h>
+#include <kallow/PromptService.h>
 
 #include "presenters/DARawDataPages.h"
 #include "windows/frame/QtMainWindow.h"
@@ -102,9 +103,7 @@ void DAImportedDataWindow::Show() {
         move(std::max(screen.left(), middle - kBoxHalfWidth - frameGeometry().width()),
              std::max(screen.top(), main->frameGeometry().center().y() - height() / 2));
     }
-    show();
-    raise();
-    activateWindow();
+    kallow::PromptService::Current().ShowDialog(*this);
     repaint();
 }
 

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/MenuShortcuts.h>
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
@@ -69,6 +70,8 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
         Own(const Own&) = delete;
         Own& operator=(const Own&) = delete;
     };
+    // Typed by the designer, late: what it opens is asked for as if it had come at once.
+    const kallow::DesignerInput::Handling typed;
     // A key the widget does not claim for itself and a menu command of the main window has is
     // that command's, as it would have been had the key reached the window.
     QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers, key.text);
@@ -153,7 +156,7 @@ void TypeAheadKeys::queue(const QKeyEvent* key) {
 
 void TypeAheadKeys::windowShown(QWidget* window) {
     if (blocked_ && window->windowModality() != Qt::NonModal)
-        blocked_->ModalComingUp(window->property(kallow::PromptService::kUnasked).toBool());
+        blocked_->ModalComingUp(window, kallow::PromptService::ShownUnasked(*window));
     // Only a window the window manager gives the keyboard as it comes up: a dialog or a window
     // of its own, not a menu, tooltip, tool window or splash.
     const Qt::WindowType kind = window->windowType();

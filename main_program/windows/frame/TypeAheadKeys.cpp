@@ -74,6 +74,18 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
+    // A box the designer did not ask for takes no key of a word typed on for something else.
+    if (isKey && event->spontaneous() &&
+        typedOn_.Dropped(watched, *static_cast<QKeyEvent*>(event))) {
+        // Typed for the window behind the box, which gets it once the box has gone.
+        if (blocked_ && type == QEvent::KeyPress && !watched->isWidgetType()) {
+            const auto* window = qobject_cast<const QWindow*>(watched);
+            blocked_->Behind(*static_cast<QKeyEvent*>(event),
+                             window != nullptr ? QWidget::find(window->winId()) : nullptr);
+        }
+        event->accept();
+        return true;
+    }
     if (type == QEvent::Show) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr || !widget->isWindow())

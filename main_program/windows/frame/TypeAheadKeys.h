@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "windows/frame/KeyRoute.h"
+#include "windows/frame/TypedOnKeys.h"
 
 class QKeyEvent;
 class QWidget;
@@ -164,6 +165,8 @@ class TypeAheadKeys : public QObject {
     bool dropping_ = false;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
+    // The keys of a word typed on into a box the designer did not ask for.
+    TypedOnKeys typedOn_;
     // Keys the window system sent to a window a modal dialog blocks, for the dialog; none
     // without an X server.
     std::unique_ptr<BlockedKeys> blocked_;

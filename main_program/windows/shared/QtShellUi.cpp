@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <automation/Error.h>
+#include <kallow/DesignerInput.h>
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
 
@@ -133,6 +134,10 @@ std::optional<std::string> QtShellUi::ChooseFile(const FileDialog& dialog) {
 }
 
 void QtShellUi::SetPointer(Pointer pointer) {
+    // The designer waits for work (a load, a save, an import) and may type on meanwhile: what
+    // the work then has to say was not asked for by the key that started it.
+    if (pointer != Pointer::Default)
+        kallow::DesignerInput::Work();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     if (pointer == Pointer::Hourglass)

@@ -1,6 +1,8 @@
 // The real About box and file dialog on an X server with a window manager, where the manager
 // draws the caption and the screen may be small: read while they are up, then closed.
+#include <kallow/DesignerInput.h>
 #include <kallow/QtPromptService.h>
+#include <kallow/UnaskedBoxGuard.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -171,6 +175,48 @@ TEST(QtPromptServiceDesktopTest, TheSaveDialogShowsWholeSizesTypesAndDatesAtItsO
     QtPromptService().SaveFile(nullptr, request);
     EXPECT_TRUE(shown) << "the dialog did not list the folder's three designs";
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+// A box the program shows by itself (the CAD bridge's note at its start), in a program whose only
+// key handling is the guard: a Return typed as it comes up does not pass it unseen; once the
+// designer has had it in front for a moment, Return answers it.
+TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPassIt) {
+    if (!onDesktop())
+        GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+    // Shown by the program itself, as at the bridge's start: the keys of the tests before are
+    // long handled.
+    ASSERT_TRUE(waitFor([] { return !DesignerInput::Answering(); }));
+    const UnaskedBoxGuard guard;
+    QtPromptService prompts;
+    const auto typeReturn = [] {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("Return")});
+    };
+    bool upAfterTheReturn = false;
+    // The Return comes as the window manager puts the box in front.
+    QTimer comes;
+    QObject::connect(&comes, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr || !box->isActiveWindow())
+            return;
+        comes.stop();
+        typeReturn();
+        QTest::qWait(300);
+        upAfterTheReturn = box->isVisible();
+        QTest::qWait(UnaskedBoxGuard::kPause + 500);
+        typeReturn();
+        if (!waitFor([&] { return !box->isVisible(); }, 5000)) {
+            ADD_FAILURE() << "the Return after the pause did not answer the box";
+            static_cast<QDialog*>(box)->reject();
+        }
+    });
+    comes.start(5);
+    prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
+                    QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
+                    MessageIcon::Information);
+    EXPECT_TRUE(upAfterTheReturn) << "the Return typed as the box came up answered it";
 }
 
 }  // namespace

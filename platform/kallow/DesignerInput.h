@@ -1,0 +1,46 @@
+#pragma once
+
+namespace kallow {
+
+// Whether what the program does now is its direct answer to the designer's last key or click: a
+// box or dialog shown then was asked for, and the keys typed after that key are the box's. Any
+// other box (one shown at start-up, from a timer, from a script's call, after a load or a save
+// the designer waited for) was not, and the keys typed for something else must not answer it.
+//
+// The designer's input opens the answer: a key (its shortcut check, which runs a menu command,
+// and its press), a mouse button, or the window manager's close of a window (Alt+F4, the title
+// bar's button), as it reaches the program from the window system. Calls the answer queues for
+// once the program is back in its loop are part of it. The answer ends once an event loop (the
+// program's own, a dialog's opened meanwhile, or DoEvents) has handed those on, or hands on
+// something that is not part of it: a socket's event (a script's call on the bus) or a call
+// queued before the answer began; and it ends once the program makes the designer wait (Work). A box answered by the designer's key or click returns to its caller inside a new
+// answer, so that the dialog its answer opens (the file dialog after No at the save question) is
+// asked for too.
+class DesignerInput {
+  public:
+    static bool Answering();
+
+    // The program starts work the designer waits for: what it shows after that was not asked
+    // by the key that started it, which the designer may have typed on past.
+    static void Work();
+
+    // The designer's input that reaches the program other than from the window system: keys
+    // typed ahead under a box that the program hands on itself, late, or a test's stand-in for a
+    // click. What it brings is as asked as if it had come at once.
+    class Handling {
+      public:
+        Handling();
+        ~Handling();
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+      private:
+        bool before_;
+    };
+
+    // The designer's key or click answered a box or dialog, whose caller goes on now: what it
+    // shows next is the answer to that key.
+    static void Answered();
+};
+
+}  // namespace kallow
