@@ -1020,6 +1020,8 @@ TEST_F(AutomationDesktopTest, AnotherScriptsQuitLeavesTheDesignersSaveAsAndQuest
         << "A's question did not come up";
     otherScriptQuits();
     ASSERT_EQ(windowsTitled("^Script A$"), 1) << "another script's Quit closed A's question";
+    // A script's question takes no key until the designer has had it in front for a moment.
+    QTest::qWait(1500);
     xdotool({"key", "alt+y"});
     asked.waitForFinished();
     const QDBusMessage answer = asked.reply();
