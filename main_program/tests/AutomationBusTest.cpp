@@ -446,8 +446,8 @@ TEST_F(AutomationBusTest, AWindowlessWorkspaceRefusesALevelInTheLocalesForm) {
         EXPECT_EQ(result(call(client, settings, "TapMaxLevel", {1}, "Brannoc.Settings")).toDouble(),
                   12.3457);
         result(call(client, workspace, "Release", {}, "Brannoc.Workspace"));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; },
+                                    20'000));
     }
 }
 

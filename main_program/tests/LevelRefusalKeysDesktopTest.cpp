@@ -101,11 +101,11 @@ TEST_F(LevelRefusalKeysDesktopTest, TheLevelTypedAtOnceAfterTheRefusalsBoxIsAnsw
                         return designer.state() == QProcess::NotRunning && box != nullptr &&
                                hasKeyboard(box);
                     },
-                    [&] { typeRun(designer, {answer, "1", "0", "0", "Return"}, 0); })
+                    [&] {
+                        typeRun(designer, {answer, "1", "0", "0", "Return"}, 0);
+                    })
                 .Then("Start Levels closed",
-                      [&] {
-                          return designer.state() == QProcess::NotRunning && closedWithNoBox();
-                      })
+                      [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
                 .Run(20000);
         designer.waitForFinished(10000);
         EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";

@@ -837,9 +837,8 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
         ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
         set(project, QStringLiteral("AutoPower"), false);
-        const QString branch =
-            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
-                             {QVariant::fromValue(QDBusVariant(1))})));
+        const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                                "Item", {QVariant::fromValue(QDBusVariant(1))})));
         result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
         ASSERT_TRUE(get(project, "Dirty").toBool());
 
@@ -1061,9 +1060,8 @@ TEST_F(ProgramEndBusTest, ANameTypedWhileOpensSaveQuestionIsUpIsTheFileDialogs) 
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
         const QString project = plantLoadedInto(app);
-        const QString branch =
-            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
-                             {QVariant::fromValue(QDBusVariant(1))})));
+        const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                                "Item", {QVariant::fromValue(QDBusVariant(1))})));
         result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
                     {QVariant::fromValue(QDBusObjectPath(branch)), true}));
         set(app, QStringLiteral("Visible"), true);
@@ -1087,10 +1085,12 @@ TEST_F(ProgramEndBusTest, ANameTypedWhileOpensSaveQuestionIsUpIsTheFileDialogs) 
         QTest::qWait(kTypingPauseMs);
         xdotool({"key", "n"});
         QString files;
-        waitFor([&] {
-            files = shownWindow(QStringLiteral("Open"));
-            return !files.isEmpty() && files != question;
-        }, 20000);
+        waitFor(
+            [&] {
+                files = shownWindow(QStringLiteral("Open"));
+                return !files.isEmpty() && files != question;
+            },
+            20000);
         ASSERT_FALSE(files.isEmpty() || files == question) << "No brought no file dialog";
         ASSERT_TRUE(handledSoFar(files)) << "the program did not answer the window manager";
         xdotool({"key", "Return"});

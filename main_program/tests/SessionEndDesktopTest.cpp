@@ -1050,8 +1050,9 @@ TEST_F(SessionEndDesktopTest, ALogOutWithABoxThatAClickOnAToolWindowBroughtKeeps
         ASSERT_GT(measure("WIDTH"), 0) << place.toStdString();
         if (!c.floating) {
             keepOnTop(app, orvdAppWindowToolbox, false);
-            ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("Equipment Toolbox")).isEmpty(); }))
-                << "the equipment toolbox did not dock";
+            ASSERT_TRUE(waitFor([&] {
+                return shown(QStringLiteral("Equipment Toolbox")).isEmpty();
+            })) << "the equipment toolbox did not dock";
         }
         const qint64 pid = program.processId();
         const auto programsWindows = [&] {

@@ -253,11 +253,18 @@ TEST_F(SettingsPresenterTest, ARefusedGroupedNumberIsToldThatGroupingMarksAreNot
         bool grouped;
     };
     const Case cases[] = {
-        {"1.234,5", false, true}, {"1,234.5", false, true}, {"-1.234.567", false, true},
-        {"1.2.3", false, false},  {"abc", false, false},    {"1.234", true, true},
-        {"1,234", true, true},    {"1,5", true, false},
+        {"1.234,5", false, true},
+        {"1,234.5", false, true},
+        {"-1.234.567", false, true},
+        {"1.2.3", false, false},
+        {"abc", false, false},
+        {"1.234", true, true},
+        {"1,234", true, true},
+        {"1,5", true, false},
         // French groups with a narrow no-break space, which a designer types as a plain one.
-        {"1 500", false, true},   {"1\u202F500,5", false, true}, {"1 500", true, true},
+        {"1 500", false, true},
+        {"1\u202F500,5", false, true},
+        {"1 500", true, true},
         {"41 5", false, false},
     };
     for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {

@@ -231,16 +231,15 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
     const UnaskedCase cases[] = {
         {"a script's Alert while a code is typed",
          [&](QProcess& designer, int pace) {
-             typeOn(designer, QStringList{"Return"} + code("122.7") + QStringList{"Return"},
-                    pace);
+             typeOn(designer, QStringList{"Return"} + code("122.7") + QStringList{"Return"}, pace);
              // As a script's call comes in from the bus: queued, once the program is back in
              // its event loop.
              QMetaObject::invokeMethod(
                  window_,
                  [this] {
                      kallow::PromptService::Current().Message(
-                         window_, "Script", "Go on with the script?",
-                         kallow::MessageButtons::YesNo, kallow::MessageIcon::Question);
+                         window_, "Script", "Go on with the script?", kallow::MessageButtons::YesNo,
+                         kallow::MessageIcon::Question);
                  },
                  Qt::QueuedConnection);
          },
@@ -254,8 +253,7 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
              reader = std::make_unique<brannoc::sqlite::Database>(
                  otherName.string(), brannoc::sqlite::Database::Mode::ReadOnly);
              reader->Execute("BEGIN; SELECT COUNT(*) FROM BranchItem");
-             typeOn(designer, QStringList{"ctrl+s"} + code("122.7") + QStringList{"Return"},
-                    pace);
+             typeOn(designer, QStringList{"ctrl+s"} + code("122.7") + QStringList{"Return"}, pace);
          },
          boxSaying("another program reads or writes it"), "122.7"},
         {"the damaged design's box at open",

@@ -13,9 +13,9 @@ namespace kallow {
 // once the program is back in its loop are part of it. The answer ends once an event loop (the
 // program's own, a dialog's opened meanwhile, or DoEvents) has handed those on, or hands on
 // something that is not part of it: a socket's event (a script's call on the bus) or a call
-// queued before the answer began; and it ends once the program makes the designer wait (Work). A box answered by the designer's key or click returns to its caller inside a new
-// answer, so that the dialog its answer opens (the file dialog after No at the save question) is
-// asked for too.
+// queued before the answer began; and it ends once the program makes the designer wait (Work). A
+// box answered by the designer's key or click returns to its caller inside a new answer, so that
+// the dialog its answer opens (the file dialog after No at the save question) is asked for too.
 class DesignerInput {
   public:
     static bool Answering();

@@ -16,8 +16,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
