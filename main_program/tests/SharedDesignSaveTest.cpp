@@ -28,6 +28,7 @@
 #include "../../design_server/tests/KilledSave.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
+#include "TornDesign.h"
 #include "shell/AutoSave.h"
 #include "shell/Options.h"
 
@@ -333,36 +334,6 @@ TEST_F(SharedDesignSaveTest, ASaveOverADesignAnotherProgramSavedSinceAsksFirst) 
     }
 }
 
-// Swaps two leaf pages of the items' table: every page whole, but the rows out of order, as a
-// write cut short between pages leaves a file.
-void tearItemPages(const std::string& file) {
-    std::vector<std::int64_t> leaves;
-    std::int64_t pageSize = 0;
-    {
-        brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadOnly);
-        auto size = db.Prepare("PRAGMA page_size");
-        size.Step();
-        pageSize = size.Int(0);
-        auto pages = db.Prepare(
-            "SELECT pageno FROM dbstat WHERE name = 'BranchItem' AND pagetype = 'leaf' "
-            "ORDER BY path");
-        while (pages.Step())
-            leaves.push_back(pages.Int(0));
-    }
-    ASSERT_GE(leaves.size(), 2u) << "the design is too small to tear";
-    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
-    std::string firstPage(static_cast<std::size_t>(pageSize), '\0');
-    std::string lastPage(static_cast<std::size_t>(pageSize), '\0');
-    bytes.seekg((leaves.front() - 1) * pageSize);
-    bytes.read(firstPage.data(), pageSize);
-    bytes.seekg((leaves.back() - 1) * pageSize);
-    bytes.read(lastPage.data(), pageSize);
-    bytes.seekp((leaves.front() - 1) * pageSize);
-    bytes.write(lastPage.data(), pageSize);
-    bytes.seekp((leaves.back() - 1) * pageSize);
-    bytes.write(firstPage.data(), pageSize);
-}
-
 // A design file that fails SQLite's quick check opens with what could be read of it, and the
 // designer is told so at once, with how much that is; a save over the damaged file asks first,
 // and a client's is refused, also when the client read the file itself.
@@ -375,7 +346,7 @@ TEST_F(SharedDesignSaveTest, ADamagedDesignSaysSoWhenOpenedAndIsNotSavedOverUnas
         plant::Build(*project, 600);
         project->Save(file);
     }
-    tearItemPages(file);
+    orvdesk::testing::TearItemPages(file);
     const std::string torn = contentOf(file);
 
     auto& a = Start();
