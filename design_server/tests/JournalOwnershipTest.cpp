@@ -4,7 +4,6 @@
 // someone made: none of them is played, and the design opens as it is on disk.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -53,23 +52,6 @@ std::uint32_t headerChangeCounter(const std::string& file) {
         value = (value << 8) | static_cast<unsigned char>(bytes[i]);
     }
     return value;
-}
-
-// Another program's write of `file` (SQLite's own, in place), killed once it has put pages into
-// the file: its journal stays beside it.
-void killSqliteWriteOf(const std::string& file, const std::string& change) {
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        try {
-            sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
-            // A cache of two pages spills changed pages into the file long before a commit.
-            db.Execute("PRAGMA cache_size = 2; PRAGMA foreign_keys = OFF; BEGIN; " + change);
-            ::kill(::getpid(), SIGKILL);
-        } catch (...) {
-        }
-        ::_exit(1);
-    }
-    ::waitpid(writer, nullptr, 0);
 }
 
 class JournalOwnershipTest : public testing::DesignFileFixture {
@@ -175,15 +157,15 @@ TEST_F(JournalOwnershipTest, AJournalNoSaveOfTheDesignLeftIsNeverPlayed) {
              saveDesign(other, "Other", 1'500);
              setHeaderChangeCounter(other, headerChangeCounter(file) - 1);
              // A new table changes the first page, which the journal then holds.
-             killSqliteWriteOf(other,
-                         "CREATE TABLE Extra(a); UPDATE BranchItem SET ItemName = 'half saved'");
+             testing::KillSqliteWriteOf(
+                 other, "CREATE TABLE Extra(a); UPDATE BranchItem SET ItemName = 'half saved'");
          }},
         {"no first page, at the design's page count (Locked changed)",
          [&] {
              copyOver(other, bytesOf(file));
              sqlite::Database(other, sqlite::Database::Mode::ReadWrite)
                  .Execute("UPDATE BranchItem SET Locked = NOT Locked");
-             killSqliteWriteOf(other, "UPDATE BranchItem SET Locked = NOT Locked");
+             testing::KillSqliteWriteOf(other, "UPDATE BranchItem SET Locked = NOT Locked");
          }},
     };
     for (const auto& c : cases) {
@@ -271,7 +253,7 @@ TEST_F(JournalOwnershipTest, AnotherUsersJournalInAStickyFolderIsLeftAndTheDesig
     const std::int32_t items = saveDesign(design, "Shared", 1'000);
     ASSERT_EQ(::chmod(design.c_str(), 0666), 0);
     saveDesign(other, "Other", 1'500);
-    killSqliteWriteOf(other, "UPDATE BranchItem SET ItemName = 'half saved'");
+    testing::KillSqliteWriteOf(other, "UPDATE BranchItem SET ItemName = 'half saved'");
     fs::rename(other + "-journal", design + "-journal");
     ASSERT_EQ(::chmod((design + "-journal").c_str(), 0644), 0);
     const std::string log = path("log.txt");
