@@ -335,16 +335,21 @@ TEST_F(ToolWindowPlacesDesktopTest, ResetDocksFloatingToolWindowsAtTheirDefaultP
         return std::all_of(std::begin(tools), std::end(tools),
                            [&](int i) { return frameOf(i)->Floating(); });
     }));
-    ASSERT_TRUE(waitForWindowManager(
-        info, [](const WindowManagerView&) { return true; }, "frame the floating item detail"));
+    // Every floating window framed first: the window manager gives the keyboard to a window it
+    // maps, and one mapped after the main window was made active would take the reset's keys.
+    for (int i : tools)
+        ASSERT_TRUE(waitForWindowManager(
+            *frameOf(i), [](const WindowManagerView&) { return true; },
+            "frame floating tool window " + std::to_string(i)));
 
     xdotool({"windowactivate", "--sync", QString::number(window.winId())});
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window); })) << keyboardWhere();
     type("alt+v e");
     const auto docked = [&](int i) { return !frameOf(i)->Floating() && onScreen(frameOf(i)); };
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(std::begin(tools), std::end(tools),
                            [&](int i) { return i == orvdAppWindowRecycleBin || docked(i); });
-    })) << "the floating windows were not docked";
+    })) << "the floating windows were not docked; " << keyboardWhere();
     EXPECT_FALSE(onScreen(frameOf(orvdAppWindowRecycleBin))) << "the reset left the recycle bin";
     app().AppWindows().Item(orvdAppWindowRecycleBin).Show();
     ASSERT_TRUE(waitFor([&] { return docked(orvdAppWindowRecycleBin); }))
