@@ -571,11 +571,14 @@ WatchId DBusPlatform::WatchMessages(WindowHandle window, MessageWatcher watcher)
     const bool first = std::none_of(watches_.begin(), watches_.end(), [&](const auto& entry) {
         return entry.second.window == window;
     });
+    // The host's name is watched before the watch is asked for: the bus takes our requests in
+    // order, so a host that answers the call was alive with its leaving already watched, and one
+    // killed right after is still heard.
+    if (first && !hostNames_.watchedServices().contains(serviceOf(window)))
+        hostNames_.addWatchedService(serviceOf(window));
     if (first)
         callHandle(window, "Watch", "Watch",
                    {qlonglong(window), QVariant::fromValue(QDBusObjectPath(watcherPath_))});
-    if (first && !hostNames_.watchedServices().contains(serviceOf(window)))
-        hostNames_.addWatchedService(serviceOf(window));
     const WatchId id = nextId_++;
     watches_[id] = {qlonglong(window), std::move(watcher)};
     return id;
