@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -94,6 +95,41 @@ class BlockedKeysDesktopTest : public ::testing::Test {
         keys_->nativeEventFilter("xcb_generic_event_t", &focus, nullptr);
     }
     void focusIn() { focusIn(window_); }
+
+    // The window system's word on a property of `window`, changed at `time`.
+    void propertyChanged(xcb_window_t window, const char* name, xcb_timestamp_t time) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr),
+            &std::free);
+        xcb_property_notify_event_t change{};
+        change.response_type = XCB_PROPERTY_NOTIFY;
+        change.window = window;
+        change.atom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        change.time = time;
+        change.state = XCB_PROPERTY_NEW_VALUE;
+        keys_->nativeEventFilter("xcb_generic_event_t", &change, nullptr);
+    }
+    xcb_window_t root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    // Whether the window manager names `window` the active one on the root.
+    bool activeIs(const QWidget& window) {
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection_,
+                                  xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr),
+            &std::free);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> active(
+            xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, root(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr),
+            &std::free);
+        return active && xcb_get_property_value_length(active.get()) == 4 &&
+               *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())) ==
+                   static_cast<xcb_window_t>(window.winId());
+    }
 
     QString fieldHolds(const QString& text) {
         testing::waitFor([&] { return field_->text() == text; }, 10000);
@@ -188,6 +224,42 @@ TEST_F(BlockedKeysDesktopTest, KeysReadForAClosedMenuReachTheDialogOnce) {
         EXPECT_EQ(fieldHolds(expected).toStdString(), expected.toStdString());
         if (before) {
             EXPECT_FALSE(deliver(QEvent::KeyPress, p, 2000, window_)) << "the key sent again";
+        }
+    }
+}
+
+// A box the designer did not ask for takes no key typed before the window manager put it in front,
+// judged by the window system's times however late the program reads the keys: a program held up
+// for seconds after the box got the keyboard reads a key typed before the window manager's word
+// and drops it. Once in front, the box takes a key typed after a pause; with no word from the
+// window manager at all, one typed on after a pause once the box has had the keyboard a while.
+TEST_F(BlockedKeysDesktopTest, AnUnaskedBoxTakesNoKeyTypedBeforeTheWindowManagerPutItInFront) {
+    const xcb_keycode_t n = keyOf('n');
+    ASSERT_NE(n, 0);
+    QDialog box(&window_);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(testing::waitFor([&] { return activeIs(box); }))
+        << "the window manager did not make the box active";
+    const auto boxWindow = static_cast<xcb_window_t>(box.winId());
+    const xcb_timestamp_t shown = 50000;
+    for (const bool wordComes : {true, false}) {
+        SCOPED_TRACE(wordComes ? "the window manager makes it active" : "no word of it comes");
+        keys_ = std::make_unique<BlockedKeys>(connection_);
+        keys_->ModalComingUp(&box, true);
+        focusIn(box);
+        propertyChanged(boxWindow, "_ORVANE_BOX_SHOWN", shown);
+        // The program is held up longer than a window manager takes, by its own clock.
+        QTest::qWait(3200);
+        EXPECT_TRUE(read(XCB_KEY_PRESS, n, shown + 1500, box)) << "typed before it was in front";
+        if (wordComes) {
+            propertyChanged(root(), "_NET_ACTIVE_WINDOW", shown + 1600);
+            EXPECT_TRUE(read(XCB_KEY_PRESS, n, shown + 2400, box)) << "typed on after it";
+            EXPECT_FALSE(read(XCB_KEY_PRESS, n, shown + 3800, box)) << "typed after a pause";
+        } else {
+            EXPECT_TRUE(read(XCB_KEY_PRESS, n, shown + 2600, box))
+                << "typed before it had the keyboard a while";
+            EXPECT_FALSE(read(XCB_KEY_PRESS, n, shown + 3700, box)) << "typed after a pause";
         }
     }
 }

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraSettings.h>
@@ -57,6 +59,9 @@ namespace fs = std::filesystem;
 constexpr int kEndsWithinMs = 30000;
 // A pause in the designer's typing long enough that a question raised by a script takes keys.
 constexpr int kTypingPauseMs = 1500;
+// How long a question the designer did not raise must have been in front, by the X server's
+// clock, before a key typed on counts as read: sooner, the key was typed for something else.
+constexpr int kQuestionReadMs = 1000;
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
     return QTest::qWaitFor(done, milliseconds);
@@ -133,6 +138,143 @@ bool handledSoFar(const QString& window, int milliseconds = 60000) {
     }
     return false;
 }
+
+// The X server's clock, as the program judges keys by it, seen on a connection of the test's own:
+// when the window manager made a window active (it names the active window on the root), when the
+// keys typed into a window were stamped, and the time now. Events are read as they come, so a
+// time is the server's whatever the test was doing when it came.
+class XServerClock {
+  public:
+    XServerClock() : x_(xcb_connect(nullptr, nullptr), &xcb_disconnect) {
+        if (xcb_connection_has_error(x_.get()))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_.get())).data;
+        root_ = screen->root;
+        active_ = atom(x_.get(), "_NET_ACTIVE_WINDOW");
+        name_ = atom(x_.get(), "_NET_WM_NAME");
+        stamp_ = atom(x_.get(), "_ORVANE_TEST_NOW");
+        const std::uint32_t changes = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x_.get(), root_, XCB_CW_EVENT_MASK, &changes);
+        own_ = xcb_generate_id(x_.get());
+        xcb_create_window(x_.get(), 0, own_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &changes);
+        now();
+    }
+
+    // The time now. What came before is read and left aside: a window made active earlier is no
+    // answer to activated().
+    std::optional<xcb_timestamp_t> now() {
+        xcb_change_property(x_.get(), XCB_PROP_MODE_APPEND, own_, stamp_, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(x_.get());
+        std::optional<xcb_timestamp_t> stamped;
+        read([&](const xcb_generic_event_t& event) {
+            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if ((event.response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change.window == own_)
+                stamped = change.time;
+            return stamped.has_value();
+        });
+        activations_.clear();
+        return stamped;
+    }
+
+    // The window named `name` that the window manager made active since now() was last asked,
+    // and when; nothing when none was within a minute. The property is read as it is now, not as
+    // each change left it, by the program as by the test: the first change found naming the
+    // window counts, as the program can have counted from none earlier.
+    std::optional<std::pair<xcb_window_t, xcb_timestamp_t>> activated(const QString& name) {
+        std::optional<std::pair<xcb_window_t, xcb_timestamp_t>> found;
+        const auto named = [&] {
+            for (const auto& [window, time] : activations_) {
+                if (window != XCB_NONE && nameOf(window) == name) {
+                    found = std::make_pair(window, time);
+                    break;
+                }
+            }
+            return found.has_value();
+        };
+        if (!named())
+            read([&](const xcb_generic_event_t&) { return named(); });
+        return found;
+    }
+
+    // Keys typed into `window` from now on are seen with their times.
+    void watchKeys(xcb_window_t window) {
+        const std::uint32_t keys = XCB_EVENT_MASK_KEY_PRESS;
+        xcb_change_window_attributes(x_.get(), window, XCB_CW_EVENT_MASK, &keys);
+        xcb_flush(x_.get());
+        keys_.clear();
+    }
+
+    // When the first key watched was typed; nothing when none came within a minute.
+    std::optional<xcb_timestamp_t> firstKey() {
+        if (keys_.empty())
+            read([&](const xcb_generic_event_t&) { return !keys_.empty(); });
+        return keys_.empty() ? std::nullopt : std::optional(keys_.front());
+    }
+
+  private:
+    // Reads events until `enough` says so after one, for a minute at most.
+    void read(const std::function<bool(const xcb_generic_event_t&)>& enough) {
+        if (xcb_connection_has_error(x_.get()))
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(x_.get())) {
+                const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event,
+                                                                                       &std::free);
+                note(*event);
+                if (enough(*event))
+                    return;
+            }
+            pollfd wait{xcb_get_file_descriptor(x_.get()), POLLIN, 0};
+            ::poll(&wait, 1, 200);
+        }
+    }
+
+    void note(const xcb_generic_event_t& event) {
+        const std::uint8_t kind = event.response_type & 0x7f;
+        if (kind == XCB_KEY_PRESS) {
+            keys_.push_back(reinterpret_cast<const xcb_key_press_event_t&>(event).time);
+            return;
+        }
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (kind != XCB_PROPERTY_NOTIFY || change.window != root_ || change.atom != active_)
+            return;
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> active(
+            xcb_get_property_reply(
+                x_.get(), xcb_get_property(x_.get(), 0, root_, active_, XCB_ATOM_WINDOW, 0, 1),
+                nullptr),
+            &std::free);
+        if (active && xcb_get_property_value_length(active.get()) == 4)
+            activations_.emplace_back(
+                *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())),
+                change.time);
+    }
+
+    QString nameOf(xcb_window_t window) {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> name(
+            xcb_get_property_reply(
+                x_.get(),
+                xcb_get_property(x_.get(), 0, window, name_, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                nullptr),
+            &std::free);
+        if (!name)
+            return {};
+        return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                 xcb_get_property_value_length(name.get()));
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x_;
+    xcb_window_t root_ = XCB_NONE;
+    xcb_window_t own_ = XCB_NONE;
+    xcb_atom_t active_ = XCB_ATOM_NONE;
+    xcb_atom_t name_ = XCB_ATOM_NONE;
+    xcb_atom_t stamp_ = XCB_ATOM_NONE;
+    std::vector<std::pair<xcb_window_t, xcb_timestamp_t>> activations_;
+    std::vector<xcb_timestamp_t> keys_;
+};
 
 // The screen as it is now, kept for a look.
 void keepPicture(const QString& name) {
@@ -819,16 +961,20 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
 // pause counts from when the window manager put the question in front of the designer, which on
 // a busy desktop may be well after it had the keyboard: "n7north" typed 0.6 s after that does not
 // answer it either.
+//
+// The moments are the X server's, as the program judges keys by them: the test hears of the
+// activation as it happens, waits by the server's clock, and reads when the "n" was stamped. A
+// loaded desktop can hold the keys back past the pause, when the question has been in front long
+// enough to be read and rightly takes them: such a round tells nothing, and another is tried.
 TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNextKeyAnswerIt) {
     struct Moment {
         const char* name;
         bool fromActive;
         int milliseconds;
     };
-    // Typed 0.6 s after the window manager made it active ({"...", true, 600}), a key still
-    // answers it now and then on a loaded desktop: that moment joins the table once it is held.
-    for (const Moment moment : {Moment{"150 ms after it showed", false, 150}}) {
-        SCOPED_TRACE(moment.name);
+    // One round: true in `inTime` when the "n" came sooner than the question could be read.
+    const auto round = [&](const Moment& moment, bool& inTime) {
+        inTime = false;
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
         const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
@@ -849,25 +995,36 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         xdotool({"type", "--delay", "50", QString::fromStdString((folder / "pla").string())});
         ASSERT_TRUE(handledSoFar(saveAs)) << "the program did not answer the window manager";
         QTest::qWait(kTypingPauseMs);
+        XServerClock clock;
         result(call(app, "Orvdesk.Application", "Quit"));
 
         const QString exit = QStringLiteral("Exit Orvane");
-        const QString question = quitQuestion();
-        ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
-        ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+        const auto active = clock.activated(exit);
+        ASSERT_TRUE(active.has_value()) << "the window manager did not make the question active";
+        const QString question = QString::number(active->first);
+        clock.watchKeys(active->first);
         if (moment.fromActive) {
-            ASSERT_TRUE(waitFor([&] {
-                return xdotool({"getactivewindow"}).trimmed() == question.trimmed();
-            })) << "the window manager did not make the question active";
+            for (auto now = clock.now();
+                 now && std::int32_t(*now - active->second) < moment.milliseconds;
+                 now = clock.now())
+                QTest::qWait(moment.milliseconds - std::int32_t(*now - active->second));
+        } else {
+            ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+            QTest::qWait(moment.milliseconds);
         }
         // The designer's keys, a moment later: sooner than anyone reads it.
-        QTest::qWait(moment.milliseconds);
         xdotool({"type", "--delay", "50", "n7north"});
+        const auto typed = clock.firstKey();
+        ASSERT_TRUE(typed.has_value()) << "the keys did not reach the question";
+        if (std::int32_t(*typed - active->second) >= kQuestionReadMs)
+            return;
+        inTime = true;
         // The question answers the window manager after every key typed before: unless one of
         // them answered it, which takes it away.
         const bool up = handledSoFar(question, 20000);
         ASSERT_TRUE(up && program.state() == QProcess::Running)
-            << "a key typed on answered the question";
+            << "a key typed on answered the question, " << std::int32_t(*typed - active->second)
+            << " ms after it was made active";
         EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
         EXPECT_TRUE(get(project, "Dirty").toBool());
 
@@ -876,6 +1033,18 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }))
             << "the question took no key after the pause";
         EXPECT_TRUE(get(project, "Dirty").toBool());
+    };
+    for (const Moment moment :
+         {Moment{"150 ms after it showed", false, 150},
+          Moment{"0.6 s after the window manager made it active", true, 600}}) {
+        SCOPED_TRACE(moment.name);
+        bool inTime = false;
+        for (int attempt = 0; attempt < 5 && !inTime; ++attempt) {
+            round(moment, inTime);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_TRUE(inTime) << "the desktop never let the keys come before the question was read";
     }
 }
 

@@ -33,9 +33,11 @@ constexpr std::int64_t kHeldMilliseconds = 5000;
 // The window system answers the request for the time a box got the keyboard at once; should it
 // not, keys reach the box again after this long, measured between the keys as before.
 constexpr std::int64_t kStampMilliseconds = 2000;
-// A window manager makes a box that got the keyboard the active window within a moment, however
-// busy; one that does not say so (none runs) has keys reach the box after this long.
-constexpr std::int64_t kActivationMilliseconds = 3000;
+// A window manager makes a box that got the keyboard the active window within a moment; where
+// none says so (none runs), keys typed this long after the box got the keyboard reach it. Both
+// are the window system's times: a program held up by a busy machine reads keys typed before the
+// box was in front late, and still drops them.
+constexpr std::int32_t kActivationMilliseconds = 3000;
 
 // Windows that no modal dialog blocks: Qt delivers their keys while one is up.
 bool neverBlocked(const QWidget* window) {
@@ -143,7 +145,6 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
                 (unaskedBox_.isNull() || widget == unaskedBox_.data())) {
                 dropping_ = false;
                 untilPause_ = true;
-                activationAsked_.start();
                 stampShown(focus->event);
             }
         }
@@ -163,6 +164,7 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
             if (!lastTyped_ || !activated_ || std::int32_t(change->time - *lastTyped_) > 0)
                 lastTyped_ = change->time;
             shownStamped_ = true;
+            shownAt_ = change->time;
         }
         return true;
     }
@@ -185,12 +187,17 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (untilPause_ && QApplication::activeModalWidget() == nullptr)
             untilPause_ = false;
         if (untilPause_) {
-            // Typed before the window system told when the box got the keyboard, or before the
-            // window manager put it in front of the designer: typed on.
-            const bool typedOn = (!shownStamped_ && stampAsked_.elapsed() < kStampMilliseconds) ||
-                                 (!activated_ && !unaskedBox_.isNull() &&
-                                  activationAsked_.elapsed() < kActivationMilliseconds) ||
-                                 !afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS;
+            // Typed before the window manager put the box in front of the designer, or before
+            // the window system told when it got the keyboard: typed on. The window manager's
+            // word comes ahead of every key typed after it, so a key read before it was typed
+            // before it, however late the program reads it.
+            const bool inFront =
+                !unaskedBox_.isNull()
+                    ? activated_ || (shownAt_ &&
+                                     std::int32_t(key.time - *shownAt_) >= kActivationMilliseconds)
+                    : shownStamped_ || stampAsked_.elapsed() >= kStampMilliseconds;
+            const bool typedOn =
+                !inFront || !afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS;
             if (typedOn) {
                 keepBehind(key);
                 return true;
@@ -349,6 +356,7 @@ void BlockedKeys::DropUntilNextBoxIsShown() {
 
 void BlockedKeys::StopDropping() {
     shownStamped_ = false;
+    shownAt_.reset();
     unaskedBox_ = nullptr;
     dropForNextBox_ = false;
     dropping_ = false;
@@ -359,6 +367,7 @@ void BlockedKeys::stampShown(xcb_window_t box) {
     // The window system stamps a change of a window's property with its clock, the clock the
     // keys are stamped with: an empty append to a property of the program's own asks for it.
     shownStamped_ = false;
+    shownAt_.reset();
     stampAsked_.start();
     if (shownAtom_ == XCB_NONE) {
         static const char name[] = "_ORVANE_BOX_SHOWN";
@@ -399,6 +408,7 @@ void BlockedKeys::ModalComingUp(QWidget* window, bool unasked) {
     const bool dropForThis = std::exchange(dropForNextBox_, false) || unasked;
     unaskedBox_ = dropForThis ? window : nullptr;
     activated_ = false;
+    shownAt_.reset();
     if (dropForThis) {
         // What Qt has read and not delivered yet never reaches the box, which blocks its window:
         // it was typed for the window behind, which gets it once the box has gone. What was

@@ -109,16 +109,17 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // window system has told that time (shownStamped_); until then no key reaches it.
     std::optional<xcb_timestamp_t> lastTyped_;
     bool shownStamped_ = false;
+    std::optional<xcb_timestamp_t> shownAt_;
     QElapsedTimer stampAsked_;
     xcb_atom_t shownAtom_ = XCB_NONE;
     // The window that got the keyboard last, to which Qt gives the keys it reads.
     xcb_window_t focus_ = XCB_NONE;
     // The box that takes keys only once it is in front, and whether the window manager has made
     // it the active window yet: the pause it waits for counts from then, which on a busy desktop
-    // may be well after it got the keyboard. Until then it takes no key, for a while at most.
+    // may be well after it got the keyboard. Until then it takes no key typed within a while of
+    // getting the keyboard, by the window system's clock.
     QPointer<QWidget> unaskedBox_;
     bool activated_ = false;
-    QElapsedTimer activationAsked_;
     xcb_atom_t activeAtom_ = XCB_NONE;
     xcb_window_t root_ = XCB_NONE;
     void activeWindowChanged(xcb_timestamp_t time);
