@@ -126,10 +126,9 @@ TEST_F(LevelRefusalKeysDesktopTest, TheLevelTypedAtOnceAfterTheRefusalsBoxIsAnsw
     answerAndTypeAtOnce({"Return", "Escape"});
 }
 
-// As above with the window manager's close (Alt+F4). Off for now: on a heavily loaded machine the
-// close still comes after the keys typed behind it now and then, and 0 is stored for the 100.
+// As above with the window manager's close (Alt+F4).
 TEST_F(LevelRefusalKeysDesktopTest,
-       DISABLED_TheLevelTypedAtOnceAfterTheWindowManagerClosesTheRefusalsBoxIsStored) {
+       TheLevelTypedAtOnceAfterTheWindowManagerClosesTheRefusalsBoxIsStored) {
     answerAndTypeAtOnce({"alt+F4", "alt+F4", "alt+F4", "alt+F4"});
 }
 
