@@ -126,11 +126,52 @@ TEST_F(LevelRefusalKeysDesktopTest, TheLevelTypedAtOnceAfterTheRefusalsBoxIsAnsw
     answerAndTypeAtOnce({"Return", "Escape"});
 }
 
-// As above with the window manager's close (Alt+F4). Off for now: on a heavily loaded machine the
-// close still comes after the keys typed behind it now and then, and 0 is stored for the 100.
+// As above with the window manager's close (Alt+F4).
 TEST_F(LevelRefusalKeysDesktopTest,
-       DISABLED_TheLevelTypedAtOnceAfterTheWindowManagerClosesTheRefusalsBoxIsStored) {
+       TheLevelTypedAtOnceAfterTheWindowManagerClosesTheRefusalsBoxIsStored) {
     answerAndTypeAtOnce({"alt+F4", "alt+F4", "alt+F4", "alt+F4"});
+}
+
+// A key the window manager takes without closing the refused level's box (Shift+Alt+Left, which
+// would send the box to a desktop there is none of), and Enter typed at once behind it on a busy
+// machine: the Enter still answers the box, and Start Levels is in front again with the level
+// refused.
+TEST_F(LevelRefusalKeysDesktopTest, AnEnterTypedAfterAnotherWindowManagerKeyAnswersTheRefusalsBox) {
+    const testing::BusyCores busy;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QProcess designer;
+        const std::string failed =
+            openStartLevels()
+                .Do("the refused level",
+                    [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
+                .Then(
+                    "its box in front",
+                    [&] {
+                        QMessageBox* box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] {
+                        typeRun(designer, {"shift+alt+Left", "Return"}, 0);
+                    })
+                .Then(
+                    "Start Levels in front again",
+                    [&] {
+                        QWidget* dialog = startLevels();
+                        return designer.state() == QProcess::NotRunning && refusal() == nullptr &&
+                               dialog != nullptr && hasKeyboard(dialog);
+                    },
+                    [] { type("Escape"); })
+                .Then("Start Levels closed", [&] { return closedWithNoBox(); })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
+        EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 38.0);
+        toKeyInRow();
+        if (HasFailure())
+            return;
+    }
 }
 
 // With the box up first, Enter and "100" Enter typed 20 ms apart on a busy machine: the box

@@ -486,6 +486,44 @@ TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterT
     }
 }
 
+// A refused code's box in front, closed by the window manager (Alt+F4) with a code typed at once
+// behind the close on a busy machine: the code goes into the sheet, typed for it.
+TEST_F(TypeAheadDesktopTest, ACodeTypedAtOnceAfterTheWindowManagerClosesARefusalsBoxGoesIn) {
+    const testing::BusyCores busy;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<std::string> before = codes();
+        QProcess designer;
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the sheet in front", [&] { return hasKeyboard(window_); },
+                    [&] { typeAhead(designer, 0, "n Return"); })
+                .Then(
+                    "the refusal in front",
+                    [&] {
+                        QMessageBox* box = refusal();
+                        return designer.state() == QProcess::NotRunning && box != nullptr &&
+                               hasKeyboard(box);
+                    },
+                    [&] { typeAhead(designer, 0, "alt+F4 1 2 2 period 7 Return"); })
+                .Then("the code in the sheet",
+                      [&] {
+                          return designer.state() == QProcess::NotRunning && refusal() == nullptr &&
+                                 codes().size() == before.size() + 1;
+                      })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "");
+        std::vector<std::string> expected = before;
+        expected.push_back("122.7");
+        EXPECT_EQ(codes(), expected);
+        toKeyInRow();
+        if (HasFailure())
+            return;
+    }
+}
+
 // A click on the main window's empty background, beside the sheet, with the keyboard in the sheet
 // or on another control of the main window (the item's comment line): the sheet in front has the
 // keyboard after it, and a code typed next goes into it.

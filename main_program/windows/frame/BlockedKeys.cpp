@@ -86,6 +86,10 @@ BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection)
     deleteAtom_ = intern("WM_DELETE_WINDOW");
     if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data)
         root_ = screen->root;
+    managerKeys_ = std::make_unique<WindowManagerKeys>(
+        connection_, root_, [this](xcb_window_t box, WindowManagerKeys::Keys keys) {
+            managerAnswered(box, std::move(keys));
+        });
     // The window manager tells which window is active on the root: the program hears of it along
     // with whatever else of the root it listens to.
     if (root_ != XCB_NONE) {
@@ -99,6 +103,8 @@ BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection)
         }
     }
 }
+
+BlockedKeys::~BlockedKeys() = default;
 
 QWidget* BlockedKeys::receiver(const xcb_key_press_event_t& key) const {
     // Qt gives a key to the window that got the keyboard last, whichever window the window
@@ -134,8 +140,13 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
             closedByWindowManager(client->window, client->data.data32[1]);
         return false;
     }
+    if ((event->response_type & 0x7f) == XCB_FOCUS_OUT) {
+        grabbed(*static_cast<const xcb_focus_in_event_t*>(message));
+        return false;
+    }
     if ((event->response_type & 0x7f) == XCB_FOCUS_IN) {
         const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+        grabbed(*focus);
         if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
             focus_ = focus->event;
             // The box has the keyboard: what is typed from here on reaches it, typed with it in
@@ -152,6 +163,8 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (managerKeys_->Answer(*change))
+            return true;
         if (change->atom == activeAtom_ && change->window == root_ && activeAtom_ != XCB_NONE) {
             activeWindowChanged(change->time);
             return false;
@@ -203,6 +216,18 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
                 return true;
             }
             untilPause_ = false;
+        }
+    }
+    if ((event->response_type & 0x80) == 0) {
+        const QWidget* to = receiver(key);
+        const auto box = to != nullptr ? static_cast<xcb_window_t>(to->window()->internalWinId())
+                                       : xcb_window_t{XCB_NONE};
+        if (managerKeys_->Waits(key, box))
+            return true;
+        // Typed after the window manager's close, for the window the box goes back to.
+        if (closing_ != XCB_NONE && box == closing_ && to->window()->isVisible()) {
+            hold(key);
+            return true;
         }
     }
     // One sent again, on its way to Qt. An Enter sent before it may have opened a dialog (a
@@ -261,7 +286,45 @@ void BlockedKeys::noteBoxKey(const xcb_key_press_event_t& key) {
     boxKeys_.push_back(kept);
 }
 
+void BlockedKeys::grabbed(const xcb_focus_in_event_t& focus) {
+    // The window manager took a key from a box with the keyboard (a grab of our own, for a
+    // popup, is not its), or the key was let go.
+    if (focus.mode != XCB_NOTIFY_MODE_GRAB && focus.mode != XCB_NOTIFY_MODE_UNGRAB)
+        return;
+    if (focus.detail == XCB_NOTIFY_DETAIL_POINTER || focus.event != focus_ ||
+        QApplication::activePopupWidget() != nullptr)
+        return;
+    const QWidget* box = QWidget::find(focus.event);
+    if (box == nullptr || qobject_cast<const QMessageBox*>(box) == nullptr || !box->isModal() ||
+        !box->isVisible())
+        return;
+    managerKeys_->Grabbed(focus.event, focus.mode == XCB_NOTIFY_MODE_UNGRAB);
+}
+
+void BlockedKeys::managerAnswered(xcb_window_t box, WindowManagerKeys::Keys keys) {
+    // The window manager did something else with its key: the keys that waited are the box's,
+    // or, once it has gone meanwhile, the window's with the keyboard.
+    QWidget* window = QWidget::find(box);
+    if (window != nullptr && window->isVisible() && kallow::TakesInput(window)) {
+        for (const xcb_key_press_event_t& key : keys)
+            send(key, window);
+        return;
+    }
+    for (const xcb_key_press_event_t& key : keys)
+        hold(key);
+    QWidget* now = QApplication::activeWindow();
+    if (now != nullptr && now->isVisible() && kallow::TakesInput(now))
+        KeyboardIn(now);
+}
+
 void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) {
+    // The keys typed after the key the window manager took from the box waited for it: it asked
+    // for this close, and they were typed for the window the box goes back to.
+    const WindowManagerKeys::Keys waited = managerKeys_->Closed(box);
+    for (const xcb_key_press_event_t& key : waited)
+        hold(key);
+    if (!waited.empty())
+        closing_ = box;
     // The window manager's close (Alt+F4) comes after the keys the designer typed behind it,
     // which the box took and had no use for, or which answered it first: typed after the close,
     // they were for the window the box goes back to, which gets them once it has the keyboard.
@@ -285,8 +348,8 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
     // the keyboard already.
     const QWidget* closing = QWidget::find(box);
     QWidget* now = QApplication::activeWindow();
-    if (!after.empty() && (closing == nullptr || !closing->isVisible()) && now != nullptr &&
-        now->isVisible() && kallow::TakesInput(now))
+    if ((!after.empty() || !waited.empty()) && (closing == nullptr || !closing->isVisible()) &&
+        now != nullptr && now->isVisible() && kallow::TakesInput(now))
         KeyboardIn(now);
 }
 
@@ -438,6 +501,10 @@ void BlockedKeys::hold(const xcb_key_press_event_t& key) {
 void BlockedKeys::KeyboardIn(QWidget* window) {
     if (window->internalWinId() == 0)
         return;
+    // The box the window manager is closing has it until it has gone: what is held is not its.
+    if (closing_ != XCB_NONE && window->internalWinId() == closing_ && window->isVisible())
+        return;
+    closing_ = XCB_NONE;
     // The keys typed for the window behind a box not asked for go to the window with the
     // keyboard once no such box is up, before those typed after them.
     const bool boxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "windows/frame/WindowManagerKeys.h"
 
 class QKeyEvent;
 class QWidget;
@@ -36,6 +39,7 @@ namespace orvdesk {
 class BlockedKeys : public QAbstractNativeEventFilter {
   public:
     explicit BlockedKeys(xcb_connection_t* connection);
+    ~BlockedKeys() override;
 
     // A pause in the typing this long, in milliseconds, tells that the designer stopped to look
     // at the screen: a question the designer did not ask for takes keys from then on. Measured
@@ -127,6 +131,12 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void noteBoxKey(const xcb_key_press_event_t& key);
     void closedByWindowManager(xcb_window_t box, xcb_timestamp_t time);
     std::deque<xcb_key_press_event_t> boxKeys_;
+    // Keys typed after a key the window manager took from a box, until it has acted on it; and
+    // the box it is closing, whose keys from then on are the window's behind it.
+    std::unique_ptr<WindowManagerKeys> managerKeys_;
+    void managerAnswered(xcb_window_t box, WindowManagerKeys::Keys keys);
+    void grabbed(const xcb_focus_in_event_t& focus);
+    xcb_window_t closing_ = XCB_NONE;
     xcb_atom_t protocolsAtom_ = XCB_NONE;
     xcb_atom_t deleteAtom_ = XCB_NONE;
     // Keys typed for the window behind a box not asked for: before it was in front, or typed on

@@ -35,6 +35,10 @@ namespace orvdesk {
 // A dialog or box of the owner's closes: the keyboard goes back to the window that opened it at
 // once (to the modal dialog still up when that one is blocked), and keys sent to the closed
 // window follow it there.
+// A key the window manager takes from a box (Alt+F4) is acted on when the window manager gets to
+// it, and the keys typed after it may reach the box first: they wait until it has. Those it
+// closed the box for go to the window the box goes back to, as if typed after the box had gone;
+// the others to the box.
 // A save or a load holds the event loop: keys typed meanwhile are read afterwards and go by the
 // same rule, as of the moment they were typed; a dialog the work opens takes those typed after
 // the key that opened it.

@@ -116,7 +116,11 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::Close) {
         // The window manager's close of a window behind the box waits for the box, as it would
         // behind a modal one; the program's own closes (a Quit) go ahead. Its close of the box
-        // itself comes to the box's native window first, and answers the box as Escape does.
+        // itself comes to the box's native window first, and answers the box as Escape does:
+        // the keyboard moves on first, as for a key that answers it, since a box closed with no
+        // button clicked tells no one.
+        if (holding_ && !box_.isNull() && event->spontaneous() && watched == box_->windowHandle())
+            boxAnswered();
         if (!behindTheBox() || box_.isNull() || !event->spontaneous() || inBox(watched) ||
             watched == box_->windowHandle())
             return false;
