@@ -51,6 +51,23 @@ class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
         });
         return designer;
     }
+    // Start Levels with the refused level typed, its box in front, and `keys` typed behind it
+    // `pace` ms apart.
+    static Designer refusalInFront(QProcess& designer, const QStringList& keys, int pace) {
+        Designer script = openStartLevels();
+        script
+            .Do("the refused level",
+                [&designer] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
+            .Then(
+                "its box in front",
+                [&designer] {
+                    QMessageBox* box = refusal();
+                    return designer.state() == QProcess::NotRunning && box != nullptr &&
+                           hasKeyboard(box);
+                },
+                [&designer, keys, pace] { typeRun(designer, keys, pace); });
+        return script;
+    }
     // Start Levels gone with nothing left up; until then what its first level box holds is
     // kept for a failure to tell.
     bool closedWithNoBox() {
@@ -67,19 +84,7 @@ class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
             SCOPED_TRACE(answer);
             QProcess designer;
             const std::string failed =
-                openStartLevels()
-                    .Do("the refused level",
-                        [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
-                    .Then(
-                        "its box in front",
-                        [&] {
-                            QMessageBox* box = refusal();
-                            return designer.state() == QProcess::NotRunning && box != nullptr &&
-                                   hasKeyboard(box);
-                        },
-                        [&] {
-                            typeRun(designer, {answer, "1", "0", "0", "Return"}, 0);
-                        })
+                refusalInFront(designer, {answer, "1", "0", "0", "Return"}, 0)
                     .Then("Start Levels closed",
                           [&] {
                               return designer.state() == QProcess::NotRunning && closedWithNoBox();
@@ -142,19 +147,7 @@ TEST_F(LevelRefusalKeysDesktopTest, AnEnterTypedAfterAnotherWindowManagerKeyAnsw
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess designer;
         const std::string failed =
-            openStartLevels()
-                .Do("the refused level",
-                    [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
-                .Then(
-                    "its box in front",
-                    [&] {
-                        QMessageBox* box = refusal();
-                        return designer.state() == QProcess::NotRunning && box != nullptr &&
-                               hasKeyboard(box);
-                    },
-                    [&] {
-                        typeRun(designer, {"shift+alt+Left", "Return"}, 0);
-                    })
+            refusalInFront(designer, {"shift+alt+Left", "Return"}, 0)
                 .Then(
                     "Start Levels in front again",
                     [&] {
@@ -182,19 +175,7 @@ TEST_F(LevelRefusalKeysDesktopTest, UnderLoadTheLevelTypedAfterAnsweringTheBoxIs
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess designer;
         const std::string failed =
-            openStartLevels()
-                .Do("the refused level",
-                    [&] { typeRun(designer, refusedLevel() + QStringList{"Return"}, 0); })
-                .Then(
-                    "its box in front",
-                    [&] {
-                        QMessageBox* box = refusal();
-                        return designer.state() == QProcess::NotRunning && box != nullptr &&
-                               hasKeyboard(box);
-                    },
-                    [&] {
-                        typeRun(designer, {"Return", "1", "0", "0", "Return"}, 20);
-                    })
+            refusalInFront(designer, {"Return", "1", "0", "0", "Return"}, 20)
                 .Then("Start Levels closed",
                       [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
                 .Run(20000);
