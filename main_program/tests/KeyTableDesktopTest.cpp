@@ -1,10 +1,11 @@
-// Where keys go around every box the sheet can raise, as one table on a real X server with a
-// window manager (scripts/with-xvfb.sh): each box answered by Enter, Escape or a click on its
-// default button, with keys typed under it or right after the answer, at 0, 20 and 120 ms a key.
-// Keys typed under a box over the sheet are held for the sheet; under a modal question they are
-// the question's. Keys typed after the answer reach the window that opened the box, and in the
-// main window the sheet in front, never another control of it. ctest runs this file in English
-// and under a comma-decimal locale, its boxes dealt out to shards.
+// Where keys go around every kind of box the program can show, as one table on a real X server
+// with a window manager (scripts/with-xvfb.sh): each box answered by Enter, Escape or a click on
+// its default button, with keys typed under it or right after the answer, at 0, 20 and 120 ms a
+// key. Keys typed under a box over the sheet are held for the sheet; under a modal question they
+// are the question's. Keys typed after the answer reach the window the answer leaves in front,
+// and in the main window the sheet in front, never another control of it. Every box the
+// program's sources show is of a kind some row raises. ctest runs this file in English and under
+// a comma-decimal locale, its boxes dealt out to shards.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -21,12 +22,15 @@
 #include <kallow/DesignerInput.h>
 #include <kallow/WindowFamily.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DesignerScript.h"
+#include "ProgramBoxes.h"
 #include "shell/Options.h"
 #include "windows/sheets/SheetWindow.h"
 
@@ -41,13 +45,34 @@ using testing::TypedInto;
 
 enum class Answer { Enter, Escape, Click };
 
+// The kind of box each row raises. Where keys go around a box depends on its kind, a box beside
+// its window that holds what is typed for that window (Notice) or a modal question with its
+// buttons, and on whether the designer asked for it, which the prompt service judges as it shows
+// the box, whoever shows it: a row of each kind meets every box of that kind.
+struct Kind {
+    const char* row;
+    bool notice;
+    const char* buttons;
+    QMessageBox::StandardButtons shown;
+};
+const Kind kRaised[] = {
+    {"the refused code's box", true, "Ok", QMessageBox::Ok},
+    {"the Powering box", true, "Ok", QMessageBox::Ok},
+    {"Find's searched box", false, "Ok", QMessageBox::Ok},
+    {"Start Levels' refusal box", false, "Ok", QMessageBox::Ok},
+    {"the Delete question", false, "OkCancel", QMessageBox::Ok | QMessageBox::Cancel},
+    {"the overwrite question", false, "YesNo", QMessageBox::Yes | QMessageBox::No},
+    {"Open's save question", false, "YesNoCancel",
+     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+};
+
 // One box of the table: how the designer brings it up, which window it is, and which window has
 // the keyboard once it is answered.
 struct Box {
     std::string name;
     std::function<void()> raise;
     std::function<QMessageBox*()> up;
-    std::function<QWidget*()> after;
+    std::function<QWidget*(Answer)> after;
     // A box over the sheet, which holds a code typed under it for the sheet; else a modal
     // question, which takes what is typed under it.
     bool overSheet = false;
@@ -77,6 +102,10 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
 
     // Runs every answer, moment and pace of `box`.
     void runTable(const Box& box) {
+        const auto kind = std::find_if(std::begin(kRaised), std::end(kRaised),
+                                       [&](const Kind& k) { return box.name == k.row; });
+        ASSERT_NE(kind, std::end(kRaised)) << box.name << " has no kind in the table";
+        kind_ = &*kind;
         for (const Answer answer : {Answer::Enter, Answer::Escape, Answer::Click}) {
             for (const bool under : {true, false}) {
                 for (const int pace : {0, 20, 120}) {
@@ -118,7 +147,12 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                         return up != nullptr && hasKeyboard(up);
                     },
                     [&] {
-                        after = box.after();
+                        EXPECT_EQ(up->standardButtons(), kind_->shown)
+                            << "not the buttons of the row's kind";
+                        EXPECT_EQ(up->property(kallow::PromptService::kEmulatedModal).toBool(),
+                                  kind_->notice)
+                            << "not the row's kind of box";
+                        after = box.after(answer);
                         typed.Clear();
                         const QString key = answer == Answer::Enter ? "Return" : "Escape";
                         QAbstractButton* click =
@@ -130,26 +164,30 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                         else
                             typeAround(designer, answerKeys, click, code, pace);
                     })
-                .Then("the keys in where they go",
-                      [&] {
-                          if (designer.state() != QProcess::NotRunning ||
-                              (!up.isNull() && up->isVisible()))
-                              return false;
-                          if (box.overSheet)
-                              return codes().size() == before.size() + 1 && sheetHasKeyboard();
-                          if (after.isNull() || !hasKeyboard(after))
-                              return false;
-                          // After the answer the keys reach the window that has the keyboard
-                          // next; under a question, they were the question's.
-                          const QString landed = typed[after.data()];
-                          return under ? landed.isEmpty() && typed[upWindow].startsWith("77")
-                                       : landed.endsWith("77");
-                      },
-                      // A modal dialog the question went back to ends here, inside its own loop.
-                      [&] {
-                          if (!box.overSheet)
-                              testing::RejectShownDialogs();
-                      })
+                .Then(
+                    "the keys in where they go",
+                    [&] {
+                        if (designer.state() != QProcess::NotRunning ||
+                            (!up.isNull() && up->isVisible()))
+                            return false;
+                        if (box.overSheet)
+                            return codes().size() == before.size() + 1 && sheetHasKeyboard();
+                        // A dialog the answer opens comes once it is answered.
+                        if (after.isNull())
+                            after = box.after(answer);
+                        if (after.isNull() || !hasKeyboard(after))
+                            return false;
+                        // After the answer the keys reach the window that has the keyboard
+                        // next; under a question, they were the question's.
+                        const QString landed = typed[after.data()];
+                        return under ? landed.isEmpty() && typed[upWindow].startsWith("77")
+                                     : landed.endsWith("77");
+                    },
+                    // A modal dialog the question went back to ends here, inside its own loop.
+                    [&] {
+                        if (!box.overSheet)
+                            testing::RejectShownDialogs();
+                    })
                 .Run(20000);
         designer.waitForFinished(10000);
         EXPECT_EQ(failed, "") << "typed into the box: \"" << typed[upWindow].toStdString()
@@ -171,6 +209,8 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
     static QMessageBox* modalBox() {
         return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     }
+
+    const Kind* kind_ = nullptr;
 };
 
 TEST_F(KeyTableDesktopTest, TheRefusedCodesBox) {
@@ -180,7 +220,7 @@ TEST_F(KeyTableDesktopTest, TheRefusedCodesBox) {
                   return box != nullptr && box->text().startsWith("The key-in code") ? box
                                                                                       : nullptr;
               },
-              [this] { return window_; }, true});
+              [this](Answer) { return window_; }, true});
     // Every code held under a box or typed after it is in, and the key-in row has the keyboard.
     window_->grab().save(QString::fromStdString(picture("key-table-refused-code").string()));
 }
@@ -188,7 +228,7 @@ TEST_F(KeyTableDesktopTest, TheRefusedCodesBox) {
 TEST_F(KeyTableDesktopTest, ThePoweringBox) {
     runTable({"the Powering box",
               [this] { window_->PoweringNotice(brannoc::orvdResultPowerNoPowerSupply); },
-              [] { return boxTitled("Powering"); }, [this] { return window_; }, true});
+              [] { return boxTitled("Powering"); }, [this](Answer) { return window_; }, true});
 }
 
 TEST_F(KeyTableDesktopTest, TheSearchedBox) {
@@ -216,7 +256,7 @@ TEST_F(KeyTableDesktopTest, TheSearchedBox) {
                              ? box
                              : nullptr;
               },
-              [&] { return find.data(); }, false,
+              [&](Answer) { return find.data(); }, false,
               [&] {
                   if (find != nullptr)
                       find->close();
@@ -247,7 +287,7 @@ TEST_F(KeyTableDesktopTest, TheStartLevelsRefusalBox) {
                   QMessageBox* box = modalBox();
                   return box != nullptr && kallow::OpenerOf(box) == levels.data() ? box : nullptr;
               },
-              [&] { return levels.data(); }, false});
+              [&](Answer) { return levels.data(); }, false});
     EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 38.0) << "no answer stored a level";
 }
 
@@ -270,8 +310,33 @@ TEST_F(KeyTableDesktopTest, TheDeleteQuestion) {
                              ? box
                              : nullptr;
               },
-              [this] { return window_; }, false});
+              [this](Answer) { return window_; }, false});
     EXPECT_EQ(project_->Branches()->Count(), 2) << "every answer kept the branch";
+}
+
+TEST_F(KeyTableDesktopTest, TheSaveQuestionOfOpen) {
+    app().Options().SetWarnSaveProject(true);
+    QPointer<QFileDialog> saveAs;
+    runTable({"Open's save question",
+              [this] {
+                  project_->SetDirty(true);
+                  type("ctrl+o");
+              },
+              [] {
+                  QMessageBox* box = modalBox();
+                  return box != nullptr &&
+                                 box->text() == "Save changes to Project before proceeding?"
+                             ? box
+                             : nullptr;
+              },
+              // Yes saves the untitled design first: Save As is the answer's.
+              [this](Answer answer) -> QWidget* {
+                  if (answer == Answer::Escape)
+                      return window_;
+                  return shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w); });
+              },
+              false});
+    EXPECT_TRUE(project_->File().empty()) << "no answer saved the design or opened another";
 }
 
 TEST_F(KeyTableDesktopTest, TheOverwriteQuestion) {
@@ -313,8 +378,30 @@ TEST_F(KeyTableDesktopTest, TheOverwriteQuestion) {
                   return box != nullptr && kallow::OpenerOf(box) == dialog.data() ? box
                                                                                    : nullptr;
               },
-              [&] { return dialog.data(); }, false});
+              [&](Answer) { return dialog.data(); }, false});
     EXPECT_NE(project_->File(), other.string()) << "No kept the design on disk as it was";
+}
+
+// Every box the program can show is of a kind a row of the table raises, so that the table meets
+// a box added later by its kind, or fails naming it.
+TEST(KeyTableKinds, EveryBoxTheProgramCanShowIsOfAKindTheTableRaises) {
+    const std::vector<testing::ProgramBox> boxes = testing::ProgramBoxes();
+    ASSERT_GT(boxes.size(), 50u) << "the program's sources were not read";
+    for (const testing::ProgramBox& box : boxes) {
+        // The prompt service passing a call on to the service that answers it shows no box of
+        // its own. A script's Alert offers the buttons the script names; it never comes as the
+        // answer to the designer's key, and the unasked-box test raises it.
+        if (box.forwarded || box.buttons.empty())
+            continue;
+        const bool raised =
+            std::any_of(std::begin(kRaised), std::end(kRaised), [&](const Kind& kind) {
+                return kind.notice == box.notice && box.buttons == kind.buttons;
+            });
+        EXPECT_TRUE(raised) << box.place << ": " << box.call << " shows "
+                            << (box.notice ? "a box beside its window" : "a modal question")
+                            << " with the buttons " << box.buttons
+                            << ", a kind no row of the table raises";
+    }
 }
 
 }  // namespace

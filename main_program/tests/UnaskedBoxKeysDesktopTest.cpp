@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "DAImportFixture.h"
 #include "DesignerScript.h"
 #include "TornDesign.h"
 
@@ -194,6 +195,9 @@ struct UnaskedCase {
     // The code typed on for the sheet, which lands there once the box is answered; none when
     // the sheet it was typed for is gone with the design.
     std::string lands;
+    // Else the words of the box the code brings in the sheet of a design with no devices: its
+    // first key asks whether to open the equipment editor, and its Enter says Yes.
+    const char* landsInBox = nullptr;
 };
 
 // A box that the designer's keys did not ask for, with keys typed on for the sheet: a script's
@@ -219,6 +223,37 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
 
     const auto typeOn = [](QProcess& designer, const QStringList& keys, int pace) {
         designer.start("xdotool", QStringList{"key", "--delay", QString::number(pace)} + keys);
+    };
+    // A project of the other vendor's whose spec files lie nowhere.
+    const fs::path noSpecs = folder_ / "imports" / "MAIN.901";
+    fs::create_directories(noSpecs.parent_path());
+    brannoc::testing::DABinaryProject("NORTH").WriteTo(noSpecs);
+    // A dialog runs an event loop of its own: what is typed into it is typed from inside that
+    // loop, once the dialog `which` finds has the keyboard.
+    const auto inFront = [this](std::function<QWidget*()> which, std::function<void()> then) {
+        auto* poll = new QTimer(window_);
+        QObject::connect(poll, &QTimer::timeout, [poll, which, then] {
+            QWidget* dialog = which();
+            if (dialog == nullptr || !hasKeyboard(dialog))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            then();
+        });
+        poll->start(20);
+    };
+    // File > Open with the path of `file` typed into its dialog, then `then`.
+    const auto openNamed = [inFront](const fs::path& file, std::function<void()> then) {
+        type("ctrl+o");
+        inFront(
+            [] {
+                return shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+            },
+            [file, then] {
+                type("ctrl+a");
+                typeText(QString::fromStdString(file.string()));
+                then();
+            });
     };
     const auto boxSaying = [](const char* words) {
         return [words]() -> QMessageBox* {
@@ -259,25 +294,34 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
         {"the damaged design's box at open",
          [&](QProcess& designer, int pace) {
              project_->SetDirty(false);
-             // File > Open runs its dialog in an event loop of its own: the name is typed from
-             // inside it, once the dialog has the keyboard.
-             type("ctrl+o");
-             auto* named = new QTimer(window_);
-             QObject::connect(named, &QTimer::timeout, [&, named, pace] {
-                 QWidget* dialog =
-                     shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
-                 if (dialog == nullptr || !hasKeyboard(dialog))
-                     return;
-                 named->stop();
-                 named->deleteLater();
-                 type("ctrl+a");
-                 typeText(QString::fromStdString(torn.string()));
+             openNamed(torn, [&designer, pace, typeOn] {
                  typeOn(designer, QStringList{"Return"} + code("150.7") + QStringList{"Return"},
                         pace);
              });
-             named->start(20);
          },
          boxSaying("is damaged"), ""},
+        {"the box that an import found none of its spec files",
+         [&](QProcess& designer, int pace) {
+             app().ActiveProject()->SetDirty(false);
+             openNamed(noSpecs, [this, &designer, pace, typeOn, inFront] {
+                 type("Return");
+                 // The import's options are read, then OK'd by Enter, with the code typed on
+                 // at once behind it.
+                 inFront(
+                     [] {
+                         return shown(
+                             [](QWidget* w) { return w->objectName() == "frmDAGetOptions"; });
+                     },
+                     [this, &designer, pace, typeOn] {
+                         QTimer::singleShot(kReadingPauseMs, window_, [&designer, pace, typeOn] {
+                             typeOn(designer,
+                                    QStringList{"Return"} + code("150.7") + QStringList{"Return"},
+                                    pace);
+                         });
+                     });
+             });
+         },
+         boxSaying("None of the spec files"), "", "The equipment editor is not installed."},
     };
     KeysIn keysIn(window_);
     for (const UnaskedCase& c : cases) {
@@ -307,15 +351,23 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
                             QTest::qWait(kReadingPauseMs);
                             type("Escape");
                         })
-                    .Then("the box answered, the code typed on in the sheet",
-                          [&] {
-                              if (c.box() != nullptr)
-                                  return false;
-                              if (c.lands.empty())
-                                  return true;
-                              const std::vector<std::string> now = codes();
-                              return now.size() == before.size() + 1 && now.back() == c.lands;
-                          })
+                    .Then(
+                        "the box answered, the code typed on in the sheet",
+                        [&] {
+                            if (c.box() != nullptr)
+                                return false;
+                            if (c.landsInBox != nullptr)
+                                return boxSaying(c.landsInBox)() != nullptr;
+                            if (c.lands.empty())
+                                return true;
+                            const std::vector<std::string> now = codes();
+                            return now.size() == before.size() + 1 && now.back() == c.lands;
+                        },
+                        // The sheet's box ends here, inside its own loop.
+                        [&] {
+                            if (c.landsInBox != nullptr)
+                                testing::RejectShownDialogs();
+                        })
                     .Run(40000);
             designer.waitForFinished(10000);
             if (reader) {

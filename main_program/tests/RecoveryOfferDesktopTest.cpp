@@ -1,0 +1,178 @@
+// The offer of a crashed design's automatically saved copy at the next start, on a real X server
+// with a window manager (scripts/with-xvfb.sh), the program started as the desktop starts it: the
+// question comes by itself a moment after the main window is there, while the designer may be
+// typing already. ctest runs this file in English and under a comma-decimal locale.
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "DesktopStart.h"
+#include "WindowManagerPing.h"
+
+namespace orvdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+QString xdotool(const QStringList& arguments) {
+    return testing::AnswerOf(QStringLiteral("xdotool"), arguments);
+}
+
+// The first shown window whose whole name matches `pattern` now; empty when there is none.
+QString shownWindow(const QString& pattern) {
+    return xdotool({"search", "--onlyvisible", "--name", "^(" + pattern + ")$"})
+        .section('\n', 0, 0);
+}
+
+// Every shown window whose whole name matches `pattern` now.
+QStringList shown(const QString& pattern) {
+    return xdotool({"search", "--onlyvisible", "--name", "^(" + pattern + ")$"})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+QString windowNamed(const QString& pattern) {
+    QString id;
+    waitFor([&] { return !(id = shownWindow(pattern)).isEmpty(); });
+    return id;
+}
+
+// A process that has ended: a copy named for it is one no running program owns.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// "150.7" as the designer types it in the running locale, key by key.
+QStringList code(const char* digits) {
+    const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
+    QStringList keys;
+    for (const char* c = digits; *c != '\0'; ++c)
+        keys << (*c == '.' ? mark : QString(QChar(*c)));
+    return keys;
+}
+
+class RecoveryOfferDesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+        folder = fs::temp_directory_path() / ("orvdesk-recovery-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        user = folder / "user";
+    }
+    void TearDown() override {
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    void endProgram() {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    fs::path folder;
+    fs::path user;
+    QProcess program;
+};
+
+// After a crash an automatically saved copy waits; the designer starts the program and, once
+// the main window is there, types on: Ctrl+O and "north" for the file dialog, or a code and
+// Enter for the sheet, at 0 and 120 ms a key. The question about the copy comes a moment later,
+// unseen: none of those keys answers it ("n" would delete the copy, Enter would open it). It stays
+// up until read, and the keys then go where they were typed for: the file dialog Ctrl+O opens
+// gets the name, and opens that design; the sheet gets the code.
+TEST_F(RecoveryOfferDesktopTest, KeysTypedAsTheProgramComesUpNeverAnswerTheRecoveryQuestion) {
+    const struct {
+        const char* name;
+        QStringList keys;
+        // The design the keys open once the question is answered; none for a code.
+        const char* opens;
+    } cases[] = {
+        {"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "north"},
+        {"a code and Enter", code("150.7") << "Return", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const int pace : {0, 120}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pace) + " ms a key");
+            testing::FirstStartSettings(user);
+            const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+            fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+            // The file dialogs open in the home folder, where a design lies under the name typed.
+            fs::create_directories(folder / "HOME");
+            fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", folder / "HOME" / "north",
+                          fs::copy_options::overwrite_existing);
+            testing::StartAsTheDesktopDoes(program, folder, user, {});
+
+            // The main window is there, in front, or the question has come before it was.
+            const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
+            ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+            ASSERT_TRUE(waitFor([&] {
+                return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
+            })) << "the main window never came in front";
+            xdotool(QStringList{"key", "--delay", QString::number(pace)} + c.keys);
+
+            const QString question = windowNamed(QStringLiteral("Orvane"));
+            ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+            ASSERT_TRUE(testing::handledSoFar(question))
+                << "the program did not answer the window manager";
+            EXPECT_TRUE(fs::exists(copy)) << "a key typed on answered No: the copy is deleted";
+            EXPECT_EQ(shown("Orvane"), QStringList{question})
+                << "a key typed on answered the question";
+
+            // Read, and answered: Cancel keeps the copy for the next start.
+            QTest::qWait(1500);
+            xdotool({"key", "Escape"});
+            ASSERT_TRUE(waitFor([&] { return !shown("Orvane").contains(question); }))
+                << "the question was not answered";
+            EXPECT_TRUE(fs::exists(copy)) << "Cancel deleted the copy";
+            if (c.opens != nullptr) {
+                const QString files = windowNamed(QStringLiteral("Open"));
+                ASSERT_FALSE(files.isEmpty()) << "the Ctrl+O typed on brought no file dialog";
+                ASSERT_TRUE(testing::handledSoFar(files))
+                    << "the program did not answer the window manager";
+                xdotool({"key", "Return"});
+                EXPECT_FALSE(
+                    windowNamed(QRegularExpression::escape(QString("Orvane - [%1]").arg(c.opens)))
+                        .isEmpty())
+                    << "the name typed on did not reach the file dialog";
+            } else {
+                // The new design has no devices yet: the code's first key brings the sheet's
+                // own box about that.
+                EXPECT_TRUE(waitFor([&] {
+                    const QStringList boxes = shown("Orvane");
+                    return !boxes.isEmpty() && !boxes.contains(question);
+                })) << "the code typed on did not reach the sheet";
+            }
+            endProgram();
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk
