@@ -305,19 +305,17 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
              app().ActiveProject()->SetDirty(false);
              openNamed(noSpecs, [this, &designer, pace, typeOn, inFront] {
                  type("Return");
-                 // The import's options are read, then OK'd by Enter, with the code typed on
-                 // at once behind it.
+                 // The import's options, the answer to the file dialog's Enter, OK'd by Enter
+                 // at once, with the code typed on behind it.
                  inFront(
                      [] {
                          return shown(
                              [](QWidget* w) { return w->objectName() == "frmDAGetOptions"; });
                      },
-                     [this, &designer, pace, typeOn] {
-                         QTimer::singleShot(kReadingPauseMs, window_, [&designer, pace, typeOn] {
-                             typeOn(designer,
-                                    QStringList{"Return"} + code("150.7") + QStringList{"Return"},
-                                    pace);
-                         });
+                     [&designer, pace, typeOn] {
+                         typeOn(designer,
+                                QStringList{"Return"} + code("150.7") + QStringList{"Return"},
+                                pace);
                      });
              });
          },

@@ -176,6 +176,13 @@ void DesignerInput::Answered() {
         watch()->Begin();
 }
 
+DesignerInput::Moment::Moment() : answering_(Answering()) {}
+
+DesignerInput::Moment::~Moment() {
+    if (answering_ && watch() != nullptr)
+        watch()->Begin();
+}
+
 DesignerInput::Handling::Handling() : before_(Answering()) {
     if (watch() != nullptr)
         watch()->answering = true;

@@ -11,9 +11,10 @@ namespace kallow {
 // and its press), a mouse button, or the window manager's close of a window (Alt+F4, the title
 // bar's button), as it reaches the program from the window system. Calls the answer queues for
 // once the program is back in its loop are part of it. The answer ends once an event loop (the
-// program's own, a dialog's opened meanwhile, or DoEvents) has handed those on, or hands on
-// something that is not part of it: a socket's event (a script's call on the bus) or a call
-// queued before the answer began; and it ends once the program makes the designer wait (Work). A
+// program's own, or a dialog's opened meanwhile) has handed those on, or hands on something that
+// is not part of it: a socket's event (a script's call on the bus) or a call queued before the
+// answer began; and it ends once the program makes the designer wait (Work). A moment's loop the
+// answer runs itself (letting a window repaint where a dialog was) ends it only for that moment. A
 // box answered by the designer's key or click returns to its caller inside a new answer, so that
 // the dialog its answer opens (the file dialog after No at the save question) is asked for too.
 class DesignerInput {
@@ -41,6 +42,20 @@ class DesignerInput {
     // The designer's key or click answered a box or dialog, whose caller goes on now: what it
     // shows next is the answer to that key.
     static void Answered();
+
+    // A moment's loop the answer runs (letting a window repaint before the work goes on): what
+    // it hands on is judged on its own, and the answer goes on once it is over, so that the
+    // dialog the work shows first (an import's options after Open's file dialog) is asked for.
+    class Moment {
+      public:
+        Moment();
+        ~Moment();
+        Moment(const Moment&) = delete;
+        Moment& operator=(const Moment&) = delete;
+
+      private:
+        bool answering_;
+    };
 };
 
 }  // namespace kallow

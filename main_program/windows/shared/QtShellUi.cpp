@@ -160,6 +160,7 @@ void QtShellUi::DoEvents() {
     const struct Done {
         ~Done() { --lettingMessagesRun; }
     } done;
+    const kallow::DesignerInput::Moment moment;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
