@@ -349,7 +349,8 @@ TEST_F(ToolWindowPlacesDesktopTest, ResetDocksFloatingToolWindowsAtTheirDefaultP
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(std::begin(tools), std::end(tools),
                            [&](int i) { return i == orvdAppWindowRecycleBin || docked(i); });
-    })) << "the floating windows were not docked; " << keyboardWhere();
+    })) << "the floating windows were not docked; "
+        << keyboardWhere();
     EXPECT_FALSE(onScreen(frameOf(orvdAppWindowRecycleBin))) << "the reset left the recycle bin";
     app().AppWindows().Item(orvdAppWindowRecycleBin).Show();
     ASSERT_TRUE(waitFor([&] { return docked(orvdAppWindowRecycleBin); }))
