@@ -1037,9 +1037,15 @@ TEST_F(SessionEndDesktopTest, ALogOutWithABoxThatAClickOnAToolWindowBroughtKeeps
         // there, and docking it again brings it back under that place.
         keepOnTop(app, orvdAppWindowToolbox, true);
         ASSERT_FALSE(HasFatalFailure());
-        const QString toolbox = windowNamed(QStringLiteral("Equipment Toolbox"));
-        ASSERT_FALSE(toolbox.isEmpty()) << "the equipment toolbox did not float";
-        const QString place = xdotool({"getwindowgeometry", "--shell", toolbox});
+        // Its window as it is once floating has settled: one found a moment before may be gone
+        // by the time its place is asked, and says nothing then.
+        QString place;
+        ASSERT_TRUE(waitFor([&] {
+            const QString toolbox = windowNamed(QStringLiteral("Equipment Toolbox"));
+            place = toolbox.isEmpty() ? QString()
+                                      : xdotool({"getwindowgeometry", "--shell", toolbox});
+            return !place.isEmpty();
+        })) << "the equipment toolbox did not float";
         const auto measure = [&](const char* name) {
             const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(name),
                                           QRegularExpression::MultilineOption);
