@@ -277,9 +277,7 @@ TEST_F(KeyTableDesktopTest, TheStartLevelsRefusalBox) {
                           return;
                       typed->stop();
                       typed->deleteLater();
-                      const QString mark =
-                          QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
-                      type("9 9 9 9 " + mark + " 9 9 9 9 Return");
+                      type((orvane::testing::NumberKeys("9999.9999") << "Return").join(' '));
                   });
                   typed->start(20);
               },

@@ -25,10 +25,7 @@ using testing::shown;
 class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
   protected:
     // "9999.9999" as the designer types it in the running locale, key by key.
-    static QStringList refusedLevel() {
-        const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
-        return {"9", "9", "9", "9", mark, "9", "9", "9", "9"};
-    }
+    static QStringList refusedLevel() { return orvane::testing::NumberKeys("9999.9999"); }
     static QWidget* startLevels() {
         return shown([](QWidget* w) { return w->objectName() == "frmStartLevel"; });
     }

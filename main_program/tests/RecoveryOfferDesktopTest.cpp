@@ -21,6 +21,7 @@
 
 #include "DesktopStart.h"
 #include "WindowManagerPing.h"
+#include "XdotoolKeys.h"
 
 namespace orvdesk {
 namespace {
@@ -62,13 +63,9 @@ pid_t endedProcess() {
     return child;
 }
 
-// "150.7" as the designer types it in the running locale, key by key.
+// A code as the designer types it in the running locale, key by key.
 QStringList code(const char* digits) {
-    const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
-    QStringList keys;
-    for (const char* c = digits; *c != '\0'; ++c)
-        keys << (*c == '.' ? mark : QString(QChar(*c)));
-    return keys;
+    return orvane::testing::NumberKeys(digits);
 }
 
 class RecoveryOfferDesktopTest : public ::testing::Test {

@@ -1042,8 +1042,8 @@ TEST_F(SessionEndDesktopTest, ALogOutWithABoxThatAClickOnAToolWindowBroughtKeeps
         QString place;
         ASSERT_TRUE(waitFor([&] {
             const QString toolbox = windowNamed(QStringLiteral("Equipment Toolbox"));
-            place = toolbox.isEmpty() ? QString()
-                                      : xdotool({"getwindowgeometry", "--shell", toolbox});
+            place =
+                toolbox.isEmpty() ? QString() : xdotool({"getwindowgeometry", "--shell", toolbox});
             return !place.isEmpty();
         })) << "the equipment toolbox did not float";
         const auto measure = [&](const char* name) {

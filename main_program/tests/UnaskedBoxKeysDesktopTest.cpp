@@ -176,13 +176,9 @@ TEST_F(UnaskedBoxKeysDesktopTest, AnEnterTypedAheadDoesNotAnswerTheJournalPutAsi
     EXPECT_EQ(app().ActiveProject()->File(), plan.string());
 }
 
-// "122.7" as the designer types it in the running locale, key by key.
+// A code as the designer types it in the running locale, key by key.
 QStringList code(const char* digits) {
-    const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
-    QStringList keys;
-    for (const char* c = digits; *c != '\0'; ++c)
-        keys << (*c == '.' ? mark : QString(QChar(*c)));
-    return keys;
+    return orvane::testing::NumberKeys(digits);
 }
 
 // A box the program raises by itself, while the designer types on for the sheet.

@@ -3,6 +3,7 @@
 // Keys and clicks made with xdotool on the test's X server: they take a user's path through the
 // window manager, the shortcut map and the focus to whichever window has the keyboard.
 
+#include <QLocale>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,16 @@ inline QString XdotoolAnswer(const QStringList& arguments) {
 // Keys by xdotool's names, apart by spaces ("ctrl+s Return"), as a user types them.
 inline void TypeKeys(const QString& keys) {
     Xdotool(QStringList{"key", "--clearmodifiers", "--delay", "50"} + keys.split(' '));
+}
+
+// A number ("122.7") as the designer types it in the running locale, key by key by xdotool's
+// names: the decimal mark is the locale's key.
+inline QStringList NumberKeys(const char* digits) {
+    const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? "comma" : "period";
+    QStringList keys;
+    for (const char* c = digits; *c != '\0'; ++c)
+        keys << (*c == '.' ? mark : QString(QChar(*c)));
+    return keys;
 }
 
 // A text typed as it reads, `delay` milliseconds between keys (0: as fast as xdotool sends
