@@ -1076,7 +1076,12 @@ TEST_F(QtMainWindowDesktopTest, TheStartDialogsFirstOpeningIsInTheMiddleOfTheScr
             ASSERT_TRUE(testing::waitForExposed(&dialog));
             EXPECT_TRUE(waitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }))
                 << "never framed";
-            off = dialog.frameGeometry().center() - dialog.screen()->geometry().center();
+            // On a busy desktop the window manager may frame it where it maps it before it has
+            // taken the place asked for: it stands in the middle once it has.
+            waitFor([&] {
+                off = dialog.frameGeometry().center() - dialog.screen()->geometry().center();
+                return std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3;
+            }, 20000);
             QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
                 picture(fromNew ? "start-dialog-new-xvfb" : "start-dialog-xvfb").string()));
             dialog.reject();
