@@ -380,21 +380,27 @@ TEST_F(ProgramEndDesktopTest, CancelAfterTheMainWindowWasDestroyedFromOutsideSho
 }
 
 // How many items of a design file have the key-in code `code`, written with a point.
-int itemsCoded(const fs::path& file, const std::string& code) {
+// The key-in codes of every item of a design file, as typed (a point for the decimal mark).
+std::vector<std::string> codesIn(const fs::path& file) {
     const brannoc::Workspace workspace;
     const auto project = workspace.ActiveProject();
     project->Load(file.string());
-    int found = 0;
+    std::vector<std::string> codes;
     const auto branches = project->Branches();
     for (std::int32_t b = 1; b <= branches->Count(); ++b) {
         const auto branch = branches->Item(b);
         for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
             std::string kept = branch->Item(i)->KeyinCode();
             std::replace(kept.begin(), kept.end(), ',', '.');
-            found += kept == code ? 1 : 0;
+            codes.push_back(kept);
         }
     }
-    return found;
+    return codes;
+}
+
+int itemsCoded(const fs::path& file, const std::string& code) {
+    const std::vector<std::string> codes = codesIn(file);
+    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
 }
 
 // A dialog whose X window another program destroyed (`xdotool windowclose`) as soon as it showed
@@ -511,7 +517,12 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
         keys(main, QStringLiteral("ctrl+s"));
         ASSERT_TRUE(waitFor([&] { return fs::last_write_time(plant) != written; }))
             << "Ctrl+S did not save";
-        EXPECT_EQ(itemsCoded(plant, "77.7"), 1) << "the typed code was not saved";
+        const std::vector<std::string> codes = codesIn(plant);
+        std::string held;
+        for (const std::string& code : codes)
+            held += " \"" + code + "\"";
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "77.7"), 1)
+            << "the typed code was not saved; the design holds" << held;
         for (const auto& [dialogName, opens] :
              {std::pair{"Bookmarks", "ctrl+k"}, {"Preferences", "ctrl+e"}, {"Save As", "alt+f a"}}) {
             keys(main, QString::fromLatin1(opens));
