@@ -73,26 +73,29 @@ class LevelRefusalKeysDesktopTest : public testing::SheetInFrontFixture {
             firstLevel_ = box->text().toStdString();
         return dialog == nullptr && refusal() == nullptr;
     }
+    // The refused level's box in front, `keys` typed behind it `pace` ms apart, and Start
+    // Levels closed with 100 the level stored; the level is set back for the next round.
+    void answerAndStore100(const QStringList& keys, int pace) {
+        QProcess designer;
+        const std::string failed =
+            refusalInFront(designer, keys, pace)
+                .Then("Start Levels closed",
+                      [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
+                .Run(20000);
+        designer.waitForFinished(10000);
+        EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
+        EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
+        testing::RejectShownDialogs();
+        branch_->SetBranchInput(0, plant::dB(38));
+        toKeyInRow();
+    }
     // The refused level's box in front, answered by each of `answers` in turn, and "100" Enter
     // typed at once behind it on a busy machine: 100 is the level stored, however the box went.
     void answerAndTypeAtOnce(std::initializer_list<const char*> answers) {
         const testing::BusyCores busy;
         for (const char* answer : answers) {
             SCOPED_TRACE(answer);
-            QProcess designer;
-            const std::string failed =
-                refusalInFront(designer, {answer, "1", "0", "0", "Return"}, 0)
-                    .Then("Start Levels closed",
-                          [&] {
-                              return designer.state() == QProcess::NotRunning && closedWithNoBox();
-                          })
-                    .Run(20000);
-            designer.waitForFinished(10000);
-            EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
-            EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
-            testing::RejectShownDialogs();
-            branch_->SetBranchInput(0, plant::dB(38));
-            toKeyInRow();
+            answerAndStore100({answer, "1", "0", "0", "Return"}, 0);
             if (HasFailure())
                 return;
         }
@@ -170,18 +173,7 @@ TEST_F(LevelRefusalKeysDesktopTest, UnderLoadTheLevelTypedAfterAnsweringTheBoxIs
     const testing::BusyCores busy;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        QProcess designer;
-        const std::string failed =
-            refusalInFront(designer, {"Return", "1", "0", "0", "Return"}, 20)
-                .Then("Start Levels closed",
-                      [&] { return designer.state() == QProcess::NotRunning && closedWithNoBox(); })
-                .Run(20000);
-        designer.waitForFinished(10000);
-        EXPECT_EQ(failed, "") << "the first level box holds \"" << firstLevel_ << "\"";
-        EXPECT_EQ(branch_->BranchInput(0).ToDouble(), 100.0);
-        testing::RejectShownDialogs();
-        branch_->SetBranchInput(0, plant::dB(38));
-        toKeyInRow();
+        answerAndStore100({"Return", "1", "0", "0", "Return"}, 20);
         if (HasFailure())
             return;
     }
