@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <limits>
 
-#include <automation/TextCompare.h>
+#include <automation/Error.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include "../catalogue/Devices.h"
@@ -20,6 +20,7 @@
 #include "OldBranchRecord.h"
 #include "OldFormatFields.h"
 #include "SequentialFieldReader.h"
+#include "WindowsNameCase.h"
 
 namespace brannoc {
 namespace {
@@ -58,13 +59,19 @@ std::string OldProjectReader::LocateEquipmentFile(const std::string& named,
         }
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
-            if (automation::EqualsNoCase(entry.path().filename().string(), name) &&
-                isFile(entry.path())) {
+            if (SameNameOnWindows(entry.path().filename().string(), name) && isFile(entry.path())) {
                 return entry.path().string();
             }
         }
     }
-    ErrorHandler::Raise(orvdErrorFileDoesNotExist, kLoadOldFormatSource, false);
+    // Said in full: the load's own failure names only the project file.
+    const std::string where = folder.empty() ? std::string(".") : folder.string();
+    throw automation::Error(orvdErrorFileDoesNotExist, kLoadOldFormatSource,
+                            name.empty() ? "The project names no equipment file"
+                                         : "The equipment file " + named +
+                                               " that the project names does not exist, nor "
+                                               "does " +
+                                               name + " in " + where);
 }
 
 void OldProjectReader::LoadOldFormat(const std::string& file, bool append) {

@@ -34,7 +34,8 @@ class OldProjectReader {
 
     // The equipment file that a project file names, which was often written on another machine:
     // the path as named when it exists, else a file of that name beside the project file (letter
-    // case ignored when no file has the exact name). Fails with "File does not exist".
+    // case ignored, as Windows ignores it, when no file has the exact name). Fails with
+    // orvdErrorFileDoesNotExist and words that name the equipment file.
     static std::string LocateEquipmentFile(const std::string& named,
                                            const std::string& projectFile);
 

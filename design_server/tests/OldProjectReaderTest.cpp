@@ -173,7 +173,11 @@ TEST_F(OldProjectReaderTest, AnEquipmentFileFoundNowhereFailsTheLoad) {
     testing::LogTail log;
     EXPECT_EQ(failure(other).Number(), orvdErrorLoadProject);
     EXPECT_EQ(log.NewEntries()[0].number, orvdErrorFileDoesNotExist);
-    EXPECT_EQ(log.NewEntries()[0].description, "File does not exist");
+    // The equipment file is the one missing: the words name it, not only the project file.
+    EXPECT_EQ(log.NewEntries()[0].description,
+              "The equipment file C:\\OLD\\SPECS\\OTHER.SPE that the project names does not "
+              "exist, nor does OTHER.SPE in " +
+                  folder.string());
     EXPECT_TRUE(loaded.empty());
 }
 
@@ -189,6 +193,34 @@ TEST_F(OldProjectReaderTest, TheEquipmentFileIsTakenAsNamedWhenItExistsElseFromB
         const auto e = errorOf([&] { OldProjectReader::LocateEquipmentFile(nowhere, des); });
         EXPECT_EQ(e.Number(), orvdErrorFileDoesNotExist) << nowhere;
     }
+}
+
+// Windows finds a file whatever the case of any letter of its name, and the older programs'
+// projects name their equipment files as typed there.
+TEST_F(OldProjectReaderTest, TheEquipmentFileBesideTheProjectIsFoundWhateverTheCaseOfAnyLetter) {
+    const std::string des = (folder / "plan.des").string();
+    const struct {
+        const char* named;
+        const char* onDisk;
+    } found[] = {
+        {"C:\\PL\u00C4NE\\GER\u00C4T.SPE", "Ger\u00E4t.spe"},
+        {"C:\\\u00C9TUDES\\R\u00C9SEAU \u0152UVRE.SPE", "r\u00E9seau \u0153uvre.spe"},
+        {"D:\\\u039C\u0395\u039B\u0395\u03A4\u0397\u03A3.SPE",
+         "\u03BC\u03B5\u03BB\u03B5\u03C4\u03B7\u03C2.spe"},  // final sigma
+        {"D:\\\u0423\u0417\u0415\u041B-\u0401.SPE", "\u0443\u0437\u0435\u043B-\u0451.spe"},
+        {"\u0141\u00D3D\u0179.SPE", "\u0142\u00F3d\u017A.spe"},
+    };
+    for (const auto& c : found) {
+        const std::string onDisk = write(c.onDisk, "x");
+        EXPECT_EQ(OldProjectReader::LocateEquipmentFile(c.named, des), onDisk) << c.named;
+        std::filesystem::remove(onDisk);
+    }
+    // Letters that differ by more than their case name another file.
+    write("Gerat.spe", "x");
+    const auto e = errorOf(
+        [&] { OldProjectReader::LocateEquipmentFile("C:\\PL\u00C4NE\\GER\u00C4T.SPE", des); });
+    EXPECT_EQ(e.Number(), orvdErrorFileDoesNotExist);
+    EXPECT_NE(e.Description().find("C:\\PL\u00C4NE\\GER\u00C4T.SPE"), std::string::npos);
 }
 
 // The storage as far as the older project files go.
