@@ -5,6 +5,7 @@
 
 #include <automation/Error.h>
 #include <zemtra/AnsiText.h>
+#include <zemtra/TextEncoding.h>
 #include <zemtra/ZemtraUtil.h>
 
 #include <model/AsciiClass.h>
@@ -37,7 +38,24 @@ std::string SequentialField::AsText() const {
     return text;
 }
 
-SequentialFieldReader::SequentialFieldReader(std::string content) : content_(std::move(content)) {}
+SequentialFieldReader::SequentialFieldReader(std::string content) : content_(std::move(content)) {
+    // Editors that save UTF-8 on Windows put the byte-order mark first; the older programs never
+    // wrote it.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (content_.starts_with(kUtf8Mark)) {
+        content_.erase(0, kUtf8Mark.size());
+        marked_ = true;
+    }
+}
+
+// The older programs wrote their texts (names, comments, the equipment file's own name) in
+// Windows-1252. A text is taken as UTF-8 only where the file is marked so or its own bytes prove
+// it: many ordinary Windows-1252 names ("QR Ø½ 540") read as UTF-8 too, whatever the
+// rest of the file holds.
+std::string SequentialFieldReader::decoded(std::size_t begin, std::size_t length) const {
+    const std::string_view stored = std::string_view(content_).substr(begin, length);
+    return marked_ ? zemtra::ValidUtf8(stored) : zemtra::OlderProgramText(stored);
+}
 
 SequentialFieldReader SequentialFieldReader::FromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -46,9 +64,7 @@ SequentialFieldReader SequentialFieldReader::FromFile(const std::filesystem::pat
     }
     std::ostringstream content;
     content << in.rdbuf();
-    // The older programs wrote their texts (names, comments, the equipment file's own name) in
-    // Windows-1252; a file saved again as UTF-8 on this system is taken as it is.
-    return SequentialFieldReader(zemtra::FileTextToUtf8(content.str()));
+    return SequentialFieldReader(content.str());
 }
 
 bool SequentialFieldReader::AtEnd() const {
@@ -87,7 +103,7 @@ SequentialField SequentialFieldReader::Next() {
         const std::size_t close = content_.find('"', position_ + 1);
         const std::size_t end = close == std::string::npos ? content_.size() : close;
         field.kind = SequentialField::Kind::Text;
-        field.text = content_.substr(position_ + 1, end - position_ - 1);
+        field.text = decoded(position_ + 1, end - position_ - 1);
         position_ = close == std::string::npos ? content_.size() : close + 1;
         skipToSeparator();
         return field;
@@ -97,7 +113,7 @@ SequentialField SequentialFieldReader::Next() {
     while (position_ < content_.size() && !isSeparator(content_[position_])) {
         ++position_;
     }
-    std::string raw = content_.substr(begin, position_ - begin);
+    std::string raw = decoded(begin, position_ - begin);
     raw.erase(raw.find_last_not_of(" \t") + 1);
     skipToSeparator();
 

@@ -27,8 +27,9 @@ struct SequentialField {
 // error 62 "Input past end of file".
 class SequentialFieldReader {
   public:
+    // `content` as the file holds it; its texts come back in UTF-8.
     explicit SequentialFieldReader(std::string content);
-    // Raises error 53 "File not found" when the file cannot be read. Its texts come back in UTF-8.
+    // Raises error 53 "File not found" when the file cannot be read.
     static SequentialFieldReader FromFile(const std::filesystem::path& file);
 
     bool AtEnd() const;
@@ -50,9 +51,11 @@ class SequentialFieldReader {
   private:
     void skipBlanks();
     void skipToSeparator();
+    std::string decoded(std::size_t begin, std::size_t length) const;
 
     std::string content_;
     std::size_t position_ = 0;
+    bool marked_ = false;  // the file starts with the UTF-8 byte-order mark
 };
 
 }  // namespace brannoc

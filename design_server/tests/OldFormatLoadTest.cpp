@@ -4,6 +4,7 @@
 #include <zemtra/WholeFile.h>
 
 #include "EventRecorder.h"
+#include "InnermostFailure.h"
 #include "OldFormatFixture.h"
 
 namespace brannoc {
@@ -88,8 +89,8 @@ TEST_F(OldFormatLoadTest, AnUnreadableEquipmentFileFailsTheProjectLoad) {
 }
 
 // Files of the older programs from a German Windows hold their texts in Windows-1252, the
-// equipment file's own name too; a file saved again in UTF-8 on this system reads the same. The
-// texts reach the design, and a save stores them as UTF-8 that every SQLite tool reads.
+// equipment file's own name too; a file saved again in UTF-8 behind the byte-order mark reads the
+// same. The texts reach the design, and a save stores them as UTF-8 that every SQLite tool reads.
 TEST_F(OldFormatLoadTest, TextsOfAGermanWindowsReadAsTypedInEitherEncoding) {
     const std::string equipment =
         std::string(kEquipment)
@@ -106,7 +107,7 @@ TEST_F(OldFormatLoadTest, TextsOfAGermanWindowsReadAsTypedInEitherEncoding) {
         std::string (*bytes)(std::string_view);
     } cases[] = {
         {"Windows-1252", zemtra::Utf8ToAnsi},
-        {"UTF-8", [](std::string_view utf8) { return std::string(utf8); }},
+        {"UTF-8", [](std::string_view utf8) { return "\xEF\xBB\xBF" + std::string(utf8); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoding);
@@ -132,6 +133,71 @@ TEST_F(OldFormatLoadTest, TextsOfAGermanWindowsReadAsTypedInEitherEncoding) {
         EXPECT_EQ(reopened->Devices()->Item(2)->Name(), "Verteiler S\u00FCd");
         std::filesystem::remove(saved);
     }
+}
+
+// Many ordinary names of the older programs are UTF-8 as well, byte for byte ("Ø½" is "ؽ"):
+// in an equipment file and a project whose only accented texts are such names, each still reads
+// as typed, reaches the catalogue and the design so, and is saved so.
+TEST_F(OldFormatLoadTest, NamesOfTheOlderProgramsWhoseBytesAreUtf8TooReadAsTyped) {
+    const struct {
+        const char* device;
+        const char* branch;
+    } cases[] = {
+        {"QR \u00D8\u00BD 540", "Caf\u00E9\u2122\u00AE"},
+        {"AMP \u00D8\u00B1 1", "\u00D8\u00B1"},
+        {"T\u00DC\u00B0 8", "\u00C9\u00AE 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const std::string device = c.device;
+        std::string equipment = kEquipment;
+        equipment.replace(equipment.find("\"Splitter\""), 10,
+                          "\"" + zemtra::Utf8ToAnsi(device) + "\"");
+        std::string plant = kPlant;
+        plant.replace(plant.find("\"Main\""), 6, "\"" + zemtra::Utf8ToAnsi(c.branch) + "\"");
+        write("equip.spe", equipment);
+        project->Load(write("plant.des", plant));
+        ASSERT_EQ(project->Devices()->Count(), 2);
+        EXPECT_EQ(project->Devices()->Item(2)->Name(), device);
+        EXPECT_EQ(project->Branches()->Item(1)->Item(1)->Device()->Name(), device);
+        EXPECT_EQ(project->Branches()->Item(1)->Name(), c.branch);
+
+        const std::string saved = (folder / "plant.dsgn").string();
+        project->Save(saved);
+        Workspace other;
+        const auto reopened = other.ActiveProject();
+        reopened->Load(saved);
+        EXPECT_EQ(reopened->Devices()->Item(2)->Name(), device);
+        EXPECT_EQ(reopened->Branches()->Item(1)->Item(1)->Device()->Name(), device);
+        EXPECT_EQ(reopened->Branches()->Item(1)->Name(), c.branch);
+        std::filesystem::remove(saved);
+
+        // The equipment file alone, as the toolbox loads it.
+        Workspace equipmentOnly;
+        equipmentOnly.ActiveProject()->LoadSettings((folder / "equip.spe").string());
+        EXPECT_EQ(equipmentOnly.ActiveProject()->Devices()->Item(2)->Name(), device);
+    }
+}
+
+// An older project names its equipment file as typed on Windows, where letter case counts for no
+// letter: "GERÄT.SPE" is the "Gerät.spe" beside it. Where no such file is there, the failure names
+// the equipment file rather than only the project.
+TEST_F(OldFormatLoadTest, AnEquipmentFileNamedInOtherLettersCaseOpensAndAMissingOneIsNamed) {
+    std::string plant = kPlant;
+    plant.replace(plant.find("C:\\DESIGNS\\EQUIP.SPE"), 20,
+                  zemtra::Utf8ToAnsi("C:\\PL\u00C4NE\\GER\u00C4T.SPE"));
+    const std::string file = write("plan.des", plant);
+    EXPECT_EQ(errorOf([&] { project->Load(file); }).Number(), orvdErrorLoadProject);
+    EXPECT_EQ(testing::innermostFailureOf([&] { project->Load(file); }, "loaded"),
+              "The equipment file C:\\PL\u00C4NE\\GER\u00C4T.SPE that the project names does "
+              "not exist, nor does GER\u00C4T.SPE in " +
+                  folder.string());
+    EXPECT_EQ(project->Branches()->Count(), 0);
+
+    write("Ger\u00E4t.spe", kEquipment);
+    project->Load(file);
+    EXPECT_EQ(project->Devices()->Count(), 2);
+    EXPECT_EQ(project->Branches()->Count(), 2);
 }
 
 }  // namespace

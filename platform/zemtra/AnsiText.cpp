@@ -1,6 +1,5 @@
 #include "AnsiText.h"
 
-#include <algorithm>
 #include <array>
 
 #include "TextEncoding.h"
@@ -52,23 +51,31 @@ std::string Utf8ToAnsi(std::string_view text) {
     return bytes;
 }
 
-bool IsTypedUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const char32_t c = NextUtf8(text, at);
-        if ((c >= 0x80 && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFD)
-            return false;
+bool ProvenUtf8(std::string_view stored, std::size_t fieldCharacters) {
+    bool proven = stored.size() > fieldCharacters;
+    std::size_t previousLength = 0;
+    for (std::size_t at = 0; at < stored.size();) {
+        const std::size_t from = at;
+        const char32_t c = NextUtf8(stored, at);
+        const std::size_t length = at - from;
+        if (c >= 0x80) {
+            // An ill-formed sequence reads as U+FFFD, which no designer types either.
+            if (length == 1 || c <= 0x9F || c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF))
+                return false;
+            for (std::size_t i = from; i < at; ++i) {
+                const auto byte = static_cast<unsigned char>(stored[i]);
+                proven = proven || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
+                         byte == 0x9D;
+            }
+            proven = proven || length == 4 || (length == 3 && previousLength == 3);
+        }
+        previousLength = length;
     }
-    return true;
+    return proven;
 }
 
-bool WrittenInUtf8(std::string_view bytes) {
-    const bool beyondAscii = std::any_of(
-        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return beyondAscii && IsTypedUtf8(bytes);
-}
-
-std::string FileTextToUtf8(std::string_view bytes) {
-    return WrittenInUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
+std::string OlderProgramText(std::string_view stored, std::size_t fieldCharacters) {
+    return ProvenUtf8(stored, fieldCharacters) ? std::string(stored) : AnsiToUtf8(stored);
 }
 
 }  // namespace zemtra

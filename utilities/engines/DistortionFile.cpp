@@ -99,99 +99,32 @@ class ByteWriter {
 // types, so the mark never meets a typed text.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Earlier builds of ours stored some texts in UTF-8 without the mark, one of them beside others in
-// Windows-1252. Windows-1252 text reads as UTF-8 wherever one of the 30 letters from "Â" to "ß"
-// stands before a sign ("Ø±", "Ü°", "É®") or a small accented letter before two ("é™®"), so in a
-// file that also holds Windows-1252 a text is taken back as UTF-8 only when something in it proves
-// that no older program wrote it:
-// - a byte that Windows-1252 leaves unused (0x81, 0x8D, 0x8F, 0x90, 0x9D), which reads as a
-//   control character that no designer types ("Łódź", most Cyrillic and Hebrew words);
-// - more bytes than the 25 characters the older programs' Model # holds;
-// - a character of four bytes (emoji), whose reading would be "ð" to "ô" and three signs, or two
-//   characters of three bytes in a row (Chinese, Japanese and Korean words), an accented small
-//   letter and two signs twice over.
-// Every character must also be one a designer types: no control character, no lone surrogate.
-bool earlierBuildUtf8(std::string_view stored) {
-    bool proven = stored.size() > SNDDevice::MaxModelName;
-    std::size_t previousLength = 0;
-    for (std::size_t at = 0; at < stored.size();) {
-        const std::size_t from = at;
-        const char32_t c = zemtra::NextUtf8(stored, at);
-        const std::size_t length = at - from;
-        if (c >= 0x80) {
-            // An ill-formed sequence reads as U+FFFD, which no designer types either.
-            if (length == 1 || c <= 0x9F || c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF))
-                return false;
-            for (std::size_t i = from; i < at; ++i) {
-                const auto byte = static_cast<unsigned char>(stored[i]);
-                proven = proven || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
-                         byte == 0x9D;
-            }
-            proven = proven || length == 4 || (length == 3 && previousLength == 3);
-        }
-        previousLength = length;
-    }
-    return proven;
+// Earlier builds of ours stored some texts in UTF-8 without the mark. Such a text is taken back as
+// UTF-8 only where its own bytes prove that no older program wrote it (a byte the code page leaves
+// unused, a four-byte character, two three-byte ones in a row, more bytes than the 25 characters
+// the older programs' Model # holds): many of their ordinary Windows-1252 names ("QR Ø½\"",
+// "Café™®") read as UTF-8 too, and their files are what designers have. The older forms are the
+// older programs' alone: this program never wrote them.
+std::string readModel(std::string_view stored, bool currentForm) {
+    if (currentForm && stored.starts_with(kUtf8Mark))
+        return zemtra::ValidUtf8(stored.substr(kUtf8Mark.size()));
+    if (currentForm)
+        return zemtra::OlderProgramText(stored, SNDDevice::MaxModelName);
+    return zemtra::AnsiToUtf8(stored);
 }
 
-// A file's model texts back in UTF-8, decided over all of them, since one program wrote the file:
-// where every text without the mark reads as typed UTF-8 and one at least goes beyond ASCII, an
-// earlier build of ours wrote them ("VerstÃ¤rker" is then "Verstärker"). Else they
-// are Windows-1252, but for a text whose own bytes prove an earlier build: a build wrote
-// Windows-1252 and UTF-8 side by side. Every byte of Windows-1252 has a character, its five unused
-// ones the control characters of the same value, so no byte is lost and each writes back the same.
-// The older forms are the older programs' alone: this program never wrote them.
-std::vector<std::string> readModels(const std::vector<std::string>& stored, bool currentForm) {
-    std::string unmarked;
-    for (const std::string& text : stored) {
-        if (!text.starts_with(kUtf8Mark))
-            unmarked += text + "\n";
-    }
-    const bool fileInUtf8 = currentForm && zemtra::WrittenInUtf8(unmarked);
-    std::vector<std::string> texts;
-    texts.reserve(stored.size());
-    for (const std::string& text : stored) {
-        if (currentForm && text.starts_with(kUtf8Mark))
-            texts.push_back(zemtra::ValidUtf8(text.substr(kUtf8Mark.size())));
-        else if (currentForm && (fileInUtf8 || earlierBuildUtf8(text)))
-            texts.push_back(text);
-        else
-            texts.push_back(zemtra::AnsiToUtf8(text));
-    }
-    return texts;
-}
-
-// The model texts as the current form stores them. A text unchanged since it was opened keeps the
-// bytes it was read from, whatever wrote them; any other is written one byte a character where the
-// code page holds it. Then every text the file as a whole would read otherwise is marked and kept
-// in UTF-8, one at a time, since marking one can change how the others read.
-std::vector<std::string> storedModels(const SNDCalculator& calculator) {
-    std::vector<std::string> kept;
-    std::vector<std::string> texts;
-    for (const SNDDevice& device : calculator.Slots()) {
-        kept.push_back(device.StoredModelName);
-        texts.push_back(device.ModelName);
-    }
-    const std::vector<std::string> readAs = readModels(kept, true);
-    std::vector<std::string> stored;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::string ansi = zemtra::Utf8ToAnsi(texts[i]);
-        if (!kept[i].empty() && readAs[i] == texts[i])
-            stored.push_back(kept[i]);
-        else if (zemtra::AnsiToUtf8(ansi) == texts[i])
-            stored.push_back(ansi);
-        else
-            stored.push_back(std::string(kUtf8Mark) + texts[i]);
-    }
-    for (std::size_t round = 0; round < stored.size(); ++round) {
-        const std::vector<std::string> back = readModels(stored, true);
-        const auto wrong = std::mismatch(back.begin(), back.end(), texts.begin());
-        if (wrong.first == back.end())
-            break;
-        const auto at = static_cast<std::size_t>(wrong.first - back.begin());
-        stored[at] = std::string(kUtf8Mark) + texts[at];
-    }
-    return stored;
+// A model text as the current form stores it. A text unchanged since it was opened keeps the bytes
+// it was read from, whatever wrote them; any other is written one byte a character where the code
+// page holds it, so that the older programs read it too, and only where that would not read back
+// as this same text is it marked and kept in UTF-8.
+std::string storedModel(const SNDDevice& device) {
+    const std::string& utf8 = device.ModelName;
+    if (!device.StoredModelName.empty() && readModel(device.StoredModelName, true) == utf8)
+        return device.StoredModelName;
+    std::string ansi = zemtra::Utf8ToAnsi(utf8);
+    if (zemtra::AnsiToUtf8(ansi) == utf8 && readModel(ansi, true) == utf8)
+        return ansi;
+    return std::string(kUtf8Mark) + utf8;
 }
 
 // The most bytes a model text of the longest length takes: the mark and four bytes a character.
@@ -209,8 +142,7 @@ automation::Error tooLong(int slot, long long characters) {
             std::to_string(SNDDevice::MaxModelName) + " fit. Nothing was loaded.");
 }
 
-// The slot with its model text as stored: the texts are read once all are in. The older forms
-// store singles and a 16-bit count; the current one doubles and a 32-bit count.
+// The older forms store singles and a 16-bit count; the current one doubles and a 32-bit count.
 template <typename Number, typename Count>
 SNDDevice readSlot(ByteReader& reader, int slot) {
     const std::string name = slotName(slot);
@@ -221,6 +153,13 @@ SNDDevice readSlot(ByteReader& reader, int slot) {
     }
     device.StoredModelName =
         reader.ReadText(static_cast<std::size_t>(length), "the model text of " + name);
+    // Only the current form stores doubles, and only it was ever written by this program.
+    constexpr bool currentForm = std::is_same_v<Number, double>;
+    device.ModelName = readModel(device.StoredModelName, currentForm);
+    if (const std::size_t characters = SNDDevice::ModelNameLength(device.ModelName);
+        characters > SNDDevice::MaxModelName) {
+        throw tooLong(slot, static_cast<long long>(characters));
+    }
     for (double SNDDevice::*field : SNDDevice::NumericFields) {
         device.*field = static_cast<double>(reader.Read<Number>("the figures of " + name));
     }
@@ -247,21 +186,8 @@ template <typename Number, typename Count>
 DistortionData readForm(ByteReader& reader, int slotsStored) {
     DistortionData data;
     data.csoLog = typedFactor(reader.Read<Number>("the CSO log factor"));
-    std::vector<std::string> stored;
     for (int slot = 0; slot < slotsStored; ++slot) {
         data.devices[static_cast<std::size_t>(slot)] = readSlot<Number, Count>(reader, slot);
-        stored.push_back(data.devices[static_cast<std::size_t>(slot)].StoredModelName);
-    }
-    // Only the current form stores doubles, and only it was ever written by this program.
-    constexpr bool currentForm = std::is_same_v<Number, double>;
-    const std::vector<std::string> texts = readModels(stored, currentForm);
-    for (int slot = 0; slot < slotsStored; ++slot) {
-        SNDDevice& device = data.devices[static_cast<std::size_t>(slot)];
-        device.ModelName = texts[static_cast<std::size_t>(slot)];
-        if (const std::size_t characters = SNDDevice::ModelNameLength(device.ModelName);
-            characters > SNDDevice::MaxModelName) {
-            throw tooLong(slot, static_cast<long long>(characters));
-        }
     }
     return data;
 }
@@ -296,10 +222,8 @@ std::vector<std::uint8_t> DistortionFile::Serialize(const SNDCalculator& calcula
     ByteWriter writer;
     writer.WriteText(Current);
     writer.Write(calculator.CSOLog());
-    const std::vector<std::string> models = storedModels(calculator);
-    for (std::size_t slot = 0; slot < models.size(); ++slot) {
-        const SNDDevice& device = calculator.Slots()[slot];
-        writer.WriteText(models[slot]);
+    for (const SNDDevice& device : calculator.Slots()) {
+        writer.WriteText(storedModel(device));
         for (double SNDDevice::*field : SNDDevice::NumericFields) {
             writer.Write(device.*field);
         }

@@ -31,28 +31,54 @@ TEST(AnsiText, WritesQuestionMarksForWhatTheCodePageCannotHold) {
         EXPECT_EQ(zemtra::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
 }
 
-// One program wrote the whole file: one character that is no typed UTF-8 makes all of it
-// Windows-1252, even where other bytes of it would read as UTF-8.
-TEST(AnsiText, AFileIsReadInTheEncodingOfAllItsBytes) {
+// Names the older Windows programs wrote read as typed, also where their bytes are UTF-8 as well.
+TEST(AnsiText, TextsOfTheOlderProgramsReadAsWindows1252) {
     const struct {
-        std::string_view bytes;
-        std::string_view utf8;
+        std::string_view stored;
+        std::string_view text;
     } cases[] = {
+        {"QR \xD8\xBD\"", "QR Ø½\""},
+        {"QR \xD8\xBD 540", "QR Ø½ 540"},
+        {"Caf\xE9\x99\xAE", "Café™®"},
+        {"\xD8\xB1", "Ø±"},
+        {"\xDC\xB0", "Ü°"},
+        {"\xC9\xAE", "É®"},
+        {"Stra\xC3\x9F"
+         "e",
+         "StraÃŸe"},  // UTF-8 of two bytes proves nothing
         {"Stra\xDF"
          "e",
          "Straße"},
-        {"Stra\xC3\x9F"
-         "e",
-         "Straße"},
-        {"Stra\xC3\x9F"
-         "e, K\xF6ln",
-         "StraÃŸe, Köln"},
         {"\xC2\x80 Amp", "Â€ Amp"},    // reads as a control character in UTF-8
         {"\xED\xA0\x80", "í\u00A0€"},  // a surrogate
+        {"\xF0\x9F\x93", "ðŸ“"},       // four bytes cut short
         {"Plain, 12.5", "Plain, 12.5"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(zemtra::FileTextToUtf8(c.bytes), c.utf8) << c.bytes;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(zemtra::ProvenUtf8(c.stored)) << c.text;
+        EXPECT_EQ(zemtra::OlderProgramText(c.stored), c.text);
+        EXPECT_EQ(zemtra::Utf8ToAnsi(zemtra::OlderProgramText(c.stored)), c.stored) << c.text;
+    }
+}
+
+// UTF-8 whose own bytes no older program writes reads as UTF-8, whatever else the file holds.
+TEST(AnsiText, TextsWhoseBytesProveUtf8ReadAsUtf8) {
+    const struct {
+        std::string_view text;
+        std::size_t fieldCharacters;
+    } cases[] = {
+        {"Wzmacniacz Łódź", 25},         // "Ł" holds the byte 0x81
+        {"Усилитель 7", 25},             // "с" too
+        {"מגבר אות 12", 25},             // "א" holds 0x90
+        {"光纤放大器 A-12", 25},         // three bytes twice in a row
+        {"Amp 📡 North", 25},             // four bytes
+        {"Verstärker Köln-Süd 12", 22},  // more bytes than the field holds characters
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(zemtra::ProvenUtf8(c.text, c.fieldCharacters)) << c.text;
+        EXPECT_EQ(zemtra::OlderProgramText(c.text, c.fieldCharacters), c.text);
+    }
+    EXPECT_FALSE(zemtra::ProvenUtf8("Verstärker Köln-Süd 12", 25));
 }
 
 }  // namespace

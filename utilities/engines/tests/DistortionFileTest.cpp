@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include <zemtra/AnsiText.h>
 #include <zemtra/tests/InChild.h>
 
 #include "SNDTestSlots.h"
@@ -157,15 +158,13 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
         {"Wzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12",
          "\xEF\xBB\xBFWzmacniacz \u0141\u00F3d\u017A-Ba\u0142uty 12"},
         {"Amp \u00B1\u00B0 \u20AC\u2122", "Amp \xB1\xB0 \x80\x99"},
-        // Windows-1252 whose bytes would read as an earlier build's UTF-8, in a file whose other
-        // texts do not show it is none, is marked, so that it opens as it was.
         {"AMP \u00D8\u00B11",
-         "\xEF\xBB\xBF"
-         "AMP \u00D8\u00B11"},
-        {"Typ \u00DC\u00B0 5",
-         "\xEF\xBB\xBF"
-         "Typ \u00DC\u00B0 5"},
-        {"\u00C3\u00A9", "\xEF\xBB\xBF\u00C3\u00A9"},
+         "AMP \xD8\xB1"
+         "1"},
+        {"Typ \u00DC\u00B0 5", "Typ \xDC\xB0 5"},
+        {"\u00C3\u00A9", "\xC3\xA9"},
+        // Windows-1252 whose own bytes would prove UTF-8 (two characters of three bytes in a row)
+        // is marked, so that it opens as it was.
         {"\u00E9\u2122\u00AE\u00E8\u00B0\u00B1",
          "\xEF\xBB\xBF\u00E9\u2122\u00AE\u00E8\u00B0\u00B1"},
         {"A\u0081B\u008D\u008F\u0090\u009D",
@@ -201,9 +200,8 @@ TEST_F(DistortionFileFixture, ModelTextsOf25CharactersAreSavedAndOpenWhole) {
 
 // The older programs write their model texts in Windows-1252, whose bytes read as UTF-8 too
 // wherever a letter from "Â" to "ß" stands before a sign, or an accented small letter before two.
-// A file is read as one program wrote it: where one of its texts is no UTF-8, each text opens as
-// it was typed, and a save of the untouched file writes it back byte for byte, the five bytes
-// Windows-1252 leaves unused included.
+// Each text opens as it was typed, also in a file holding only such texts, and a save of the
+// untouched file writes it back byte for byte, the five bytes Windows-1252 leaves unused included.
 TEST_F(DistortionFileFixture, ModelTextsOfOlderProgramsOpenAsTypedAndSaveBackTheSameBytes) {
     const struct {
         std::string stored;
@@ -211,6 +209,10 @@ TEST_F(DistortionFileFixture, ModelTextsOfOlderProgramsOpenAsTypedAndSaveBackThe
     } cases[] = {
         // Their bytes are UTF-8 as well.
         {"QR \xD8\xBD\"", "QR \u00D8\u00BD\""},
+        {"QR \xD8\xBD 540", "QR \u00D8\u00BD 540"},
+        {"\xD8\xB1", "\u00D8\u00B1"},
+        {"\xDC\xB0", "\u00DC\u00B0"},
+        {"\xC9\xAE", "\u00C9\u00AE"},
         {"AMP \xD8\xB1"
          "1",
          "AMP \u00D8\u00B11"},
@@ -257,15 +259,14 @@ TEST_F(DistortionFileFixture, ModelTextsOfOlderProgramsOpenAsTypedAndSaveBackThe
         {"\xD8\x81\x9D", "\u00D8\u0081\u009D"},
         {"\xC2\x80 \xC3\x9F", "\u00C2\u20AC \u00C3\u0178"},
     };
-    // Each file holds seven of the texts and, last, one that is no UTF-8.
-    for (std::size_t first = 0; first < std::size(cases); first += 7) {
+    // Each file holds eight of the texts: the first two only texts whose bytes are UTF-8 too.
+    for (std::size_t first = 0; first < std::size(cases); first += 8) {
         std::vector<std::string> stored;
-        for (std::size_t i = first; i < std::min(first + 7, std::size(cases)); ++i)
+        for (std::size_t i = first; i < std::min(first + 8, std::size(cases)); ++i)
             stored.push_back(cases[i].stored);
-        stored.push_back("Kabel 0,5 mm\xB2");
         SNDCalculator opened;
         DistortionFile::Open(write("older.dst", currentForm(stored)), opened);
-        for (std::size_t slot = 0; slot + 1 < stored.size(); ++slot)
+        for (std::size_t slot = 0; slot < stored.size(); ++slot)
             EXPECT_EQ(opened.Slot(static_cast<int>(slot)).ModelName, cases[first + slot].text);
 
         fs::remove(dir / "older.dst");
@@ -327,38 +328,45 @@ TEST_F(DistortionFileFixture, ModelTextsOfEarlierBuildsOpenAsTypedWhereTheirByte
     }
 }
 
-// An earlier build of ours stored every model text in UTF-8 without the mark. The file is read as
-// one program wrote it: where all its texts read as UTF-8, they are, also those whose bytes would
-// be Windows-1252 one by one ("Verst\u00C3\u00A4rker"). A text edited then is stored so that the
-// whole file reads back as typed, and the earlier build's texts with it.
-TEST_F(DistortionFileFixture, ModelTextsOfAnEarlierBuildOpenAsTypedTakenOverTheWholeFile) {
-    const std::vector<std::vector<std::string>> files = {
-        {
-            "Verst\u00E4rker 5", "K\u00F6ln\u2013S\u00FCd 3",
-            "\u0423\u0441\u0438\u043B\u0438\u0442\u0435\u043B\u044C 7",  // Russian
-            "\u0395\u03BD\u03B9\u03C3\u03C7\u03C5\u03C4\u03AE\u03C2 2",  // Greek
-            "Y\u00FCkseltici \u015Eube 4",                               // Turkish
-            "Wzmacniacz Gda\u0144sk",                                    // Polish
-            "\u0645\u0636\u062E\u0645 \u0661",                           // Arabic
-            "\u05DE\u05D2\u05D1\u05E8 12",                               // Hebrew
-        },
-        {"Caf\u00E9 Noir", "Typ \u00DC 5", "Tap", "", "\u00C5rhus \u00F8st"},
+// A name typed here that Windows-1252 holds is stored in it, one byte a character, so that the
+// older programs read it as typed, whatever the other slots hold; it opens here as typed too.
+TEST_F(DistortionFileFixture, TypedNamesTheCodePageHoldsAreStoredSoTheOlderProgramsReadThem) {
+    const std::vector<std::string> names = {
+        "QR \u00D8\u00BD\"",
+        "QR \u00D8\u00BD 540",
+        "Caf\u00E9\u2122\u00AE",
+        "AMP \u00D8\u00B11",
+        "Typ \u00DC\u00B0 5",
+        "SPECTR\u00C9\u00AE",
+        "T\u00DC\u00AE 860",
+        "\u00D6\u00B2-Split",
+        "Verst\u00E4rker K\u00F6ln",
+        "Kabel 0,5 mm\u00B2",
+        "\u00C5rhus \u00F8st 3",
+        "Se\u00F1al 12 \u20AC",
+        "\u00C9metteur \u00AB4\u00BB",
+        "Stra\u00DFe 7",
+        "Amp \u00B1\u00B0 \u2122",
+        "\u00D8\u00B1",
+        "\u00DC\u00B0",
+        "\u00C9\u00AE",
     };
-    for (const auto& texts : files) {
-        SCOPED_TRACE(texts.front());
+    for (std::size_t first = 0; first < names.size(); first += 8) {
+        SNDCalculator typed;
+        const std::size_t count = std::min<std::size_t>(8, names.size() - first);
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            typed.SetCurrentDevice(static_cast<int>(slot));
+            ASSERT_TRUE(typed.SetModelName(names[first + slot]));
+        }
+        fs::remove(dir / "typed.dst");
+        const fs::path saved = DistortionFile::Save(dir / "typed.dst", typed);
+        const std::vector<std::string> stored = storedModels(read(saved));
         SNDCalculator opened;
-        DistortionFile::Open(write("earlier.dst", currentForm(texts)), opened);
-        for (std::size_t slot = 0; slot < texts.size(); ++slot)
-            EXPECT_EQ(opened.Slot(static_cast<int>(slot)).ModelName, texts[slot]);
-
-        ASSERT_TRUE(opened.SetModelName("M\u00FCller 1"));
-        fs::remove(dir / "earlier.dst");
-        SNDCalculator reopened;
-        DistortionFile::Open(DistortionFile::Save(dir / "earlier.dst", opened), reopened);
-        EXPECT_EQ(reopened.Slot(0).ModelName, "M\u00FCller 1");
-        for (std::size_t slot = 1; slot < texts.size(); ++slot)
-            EXPECT_EQ(reopened.Slot(static_cast<int>(slot)).ModelName, texts[slot]);
-        fs::remove(dir / "earlier.dst");
+        DistortionFile::Open(saved, opened);
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            EXPECT_EQ(stored[slot], zemtra::Utf8ToAnsi(names[first + slot]));
+            EXPECT_EQ(opened.Slot(static_cast<int>(slot)).ModelName, names[first + slot]);
+        }
     }
 }
 
