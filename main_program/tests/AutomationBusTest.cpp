@@ -1380,11 +1380,20 @@ TEST_F(AutomationDesktopTest, AScriptsPrintPreviewTakesNoKeyTypedForTheSheet) {
         path(result(call(client, path(get(client, project, "Branches")), "Item",
                          {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
     const QString windows = path(get(client, app, "BranchWindows"));
-    result(call(client, windows, "SetVisible", {objectArgument(branch), true},
-                "Orvdesk.BranchWindows"));
+    const auto sheetInFront = [&] {
+        // Asked for again, an open sheet takes the focus in the main window.
+        result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                    "Orvdesk.BranchWindows"));
+    };
+    sheetInFront();
+    const QString sheet = path(
+        result(call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
     ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
     const int main = get(client, app, "hwnd").toInt();
     ASSERT_NE(main, 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
+        << "the sheet is not in the main window";
     const auto lastCode = [&] {
         const int count = get(client, branch, "ItemCount").toInt();
         if (count == 0)
@@ -1397,6 +1406,7 @@ TEST_F(AutomationDesktopTest, AScriptsPrintPreviewTakesNoKeyTypedForTheSheet) {
     const QStringList code = orvane::testing::NumberKeys("122.7");
     for (const int pace : {20, 120}) {
         SCOPED_TRACE("at " + std::to_string(pace) + " ms a key");
+        sheetInFront();
         ASSERT_EQ(call(client, app, "SetFocus").type(), QDBusMessage::ReplyMessage);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
