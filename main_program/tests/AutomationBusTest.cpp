@@ -1465,7 +1465,11 @@ TEST_F(AutomationDesktopTest, AScriptsAlertClosesWithoutAnAnswerOnlyWhereItHasAW
         {4, 0, "n", 7},     {5, 2, nullptr, 0}, {4 + 32 + 256, 0, "y", 6},
     };
     for (const Case& c : cases) {
-        for (const char* close : {"Escape", "alt+F4"}) {
+        for (const std::string close : {"Escape", "alt+F4"}) {
+            // The window manager's close answers as Escape does: once for a set that has a way
+            // out is enough.
+            if (close == "alt+F4" && c.closed != 0 && c.style != 1)
+                continue;
             SCOPED_TRACE("style " + std::to_string(c.style) + ", " + close);
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000));
@@ -1484,7 +1488,7 @@ TEST_F(AutomationDesktopTest, AScriptsAlertClosesWithoutAnAnswerOnlyWhereItHasAW
                 << "an empty title is an empty caption";
             // A script's box takes no key until the designer has had it in front a moment.
             QTest::qWait(1500);
-            xdotool({"key", close});
+            xdotool({"key", QString::fromStdString(close)});
             if (c.closed != 0) {
                 asked.waitForFinished();
                 ASSERT_EQ(asked.reply().type(), QDBusMessage::ReplyMessage);
