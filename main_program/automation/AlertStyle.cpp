@@ -27,6 +27,8 @@ AlertStyle DecodeAlertStyle(std::int32_t style) {
             decoded.buttons = MessageButtons::Ok;
             break;
     }
+    decoded.closable = decoded.buttons != MessageButtons::YesNo &&
+                       decoded.buttons != MessageButtons::AbortRetryIgnore;
     switch (style & 0xF0) {
         case 16:
             decoded.icon = MessageIcon::Critical;

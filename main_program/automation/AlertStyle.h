@@ -14,6 +14,9 @@ struct AlertStyle {
     kallow::MessageButtons buttons = kallow::MessageButtons::Ok;
     kallow::MessageIcon icon = kallow::MessageIcon::None;
     kallow::MessageDefault defaultButton = kallow::MessageDefault::First;
+    // Whether Escape and the window's close answer the box: only a set with a way out (Cancel,
+    // or OK alone) has one. Yes/No and Abort/Retry/Ignore ask for one of their buttons.
+    bool closable = true;
 };
 
 AlertStyle DecodeAlertStyle(std::int32_t style);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "AlertStyle.h"
 #include "ArgumentLimits.h"
 #include "ModelAdaptors.h"
@@ -97,6 +99,9 @@ QObject* ApplicationObject::Workspace() const {
 int ApplicationObject::Alert(const QString& Prompt, int Style, const QString& Title) {
     return guarded([&] {
         const AlertStyle style = DecodeAlertStyle(Style);
+        std::optional<kallow::PromptService::ButtonsOnly> buttonsOnly;
+        if (!style.closable)
+            buttonsOnly.emplace();
         const kallow::MessageAnswer answer = kallow::PromptService::Current().Message(
             dynamic_cast<QWidget*>(app_.MainForm()), Title, Prompt, style.buttons, style.icon,
             style.defaultButton);

@@ -1366,6 +1366,149 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
     EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
+// A script's print preview (Printout 0) comes up while the designer types a code into the sheet,
+// part of it before the call and part right after the window is up: the window takes no key of
+// it, the code lands whole in the sheet, and the preview stays up. At 20 and 120 ms a key.
+TEST_F(AutomationDesktopTest, AScriptsPrintPreviewTakesNoKeyTypedForTheSheet) {
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
+    ASSERT_EQ(set(client, project, "AutoPower", false).type(), QDBusMessage::ReplyMessage);
+    const QString branch =
+        path(result(call(client, path(get(client, project, "Branches")), "Item",
+                         {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
+    const QString windows = path(get(client, app, "BranchWindows"));
+    const auto sheetInFront = [&] {
+        // Asked for again, an open sheet takes the focus in the main window.
+        result(call(client, windows, "SetVisible", {objectArgument(branch), true},
+                    "Orvdesk.BranchWindows"));
+    };
+    sheetInFront();
+    const QString sheet = path(
+        result(call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
+        << "the sheet is not in the main window";
+    const auto lastCode = [&] {
+        const int count = get(client, branch, "ItemCount").toInt();
+        if (count == 0)
+            return QString();
+        const QString item = path(result(call(
+            client, branch, "Item", {QVariant::fromValue(QDBusVariant(count))}, "Brannoc.Branch")));
+        return get(client, item, "KeyinCode").toString().replace(',', '.');
+    };
+
+    const QStringList code = orvane::testing::NumberKeys("122.7");
+    for (const int pace : {20, 120}) {
+        SCOPED_TRACE("at " + std::to_string(pace) + " ms a key");
+        sheetInFront();
+        ASSERT_EQ(call(client, app, "SetFocus").type(), QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
+            << "the main window is not active";
+        const int before = get(client, branch, "ItemCount").toInt();
+        const QString keys = QString::number(pace);
+        xdotool(QStringList{"key", "--delay", keys} + code.mid(0, 2));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, app, kInterface, "Printout");
+        message.setArguments({0, 0});
+        QDBusPendingCall shown = client.asyncCall(message, kCallTimeoutMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowsTitled("^Print$") == 1; }, 20'000))
+            << "the print preview did not come up";
+        xdotool(QStringList{"key", "--delay", keys} + code.mid(2) + QStringList{"Return"});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return get(client, branch, "ItemCount").toInt() == before + 1 &&
+                       lastCode() == "122.7";
+            },
+            20'000))
+            << "the code in the sheet: " << lastCode().toStdString() << ", items "
+            << get(client, branch, "ItemCount").toInt() << " (were " << before << ")";
+        shown.waitForFinished();
+        EXPECT_EQ(shown.reply().type(), QDBusMessage::ReplyMessage)
+            << shown.reply().errorMessage().toStdString();
+        EXPECT_EQ(windowsTitled("^Print$"), 1) << "the print preview is not up";
+    }
+    ASSERT_EQ(set(client, project, "Dirty", false).type(), QDBusMessage::ReplyMessage);
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
+// A script's Alert closes only by an answer when its buttons all are answers (Yes/No,
+// Abort/Retry/Ignore): Escape and Alt+F4 do nothing, as the platform's message box; any other
+// set closes on them with Cancel, or OK where OK stands alone. An empty title is an empty
+// caption.
+TEST_F(AutomationDesktopTest, AScriptsAlertClosesWithoutAnAnswerOnlyWhereItHasAWayOut) {
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+
+    struct Case {
+        int style;
+        // What Escape or Alt+F4 returns; 0: nothing, the box stays until `answer` is typed, whose
+        // code is `answered`.
+        int closed;
+        const char* answer;
+        int answered;
+    };
+    const Case cases[] = {
+        {0, 1, nullptr, 0}, {1, 2, nullptr, 0}, {2, 0, "Return", 3},       {3, 2, nullptr, 0},
+        {4, 0, "n", 7},     {5, 2, nullptr, 0}, {4 + 32 + 256, 0, "y", 6},
+    };
+    for (const Case& c : cases) {
+        for (const std::string close : {"Escape", "alt+F4"}) {
+            // The window manager's close answers as Escape does: once for a set that has a way
+            // out is enough.
+            if (close == "alt+F4" && c.closed != 0 && c.style != 1)
+                continue;
+            SCOPED_TRACE("style " + std::to_string(c.style) + ", " + close);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000));
+            QDBusMessage alert = QDBusMessage::createMethodCall(kService, app, kInterface, "Alert");
+            alert.setArguments({QString("Go on?"), c.style, QString()});
+            QDBusPendingCall asked = client.asyncCall(alert, kCallTimeoutMs);
+            QString box;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    box = xdotool({"getactivewindow"});
+                    return !box.isEmpty() && box != QString::number(main);
+                },
+                20'000))
+                << "the Alert did not come up";
+            EXPECT_EQ(orvane::testing::XdotoolAnswer({"getwindowname", box}), "")
+                << "an empty title is an empty caption";
+            // A script's box takes no key until the designer has had it in front a moment.
+            QTest::qWait(1500);
+            xdotool({"key", QString::fromStdString(close)});
+            if (c.closed != 0) {
+                asked.waitForFinished();
+                ASSERT_EQ(asked.reply().type(), QDBusMessage::ReplyMessage);
+                EXPECT_EQ(asked.reply().arguments().value(0).toInt(), c.closed);
+                continue;
+            }
+            // Given the time to close it would take.
+            QTest::qWait(1500);
+            EXPECT_FALSE(asked.isFinished()) << "it closed without an answer";
+            EXPECT_EQ(xdotool({"getactivewindow"}), box);
+            xdotool({"key", c.answer});
+            asked.waitForFinished();
+            ASSERT_EQ(asked.reply().type(), QDBusMessage::ReplyMessage);
+            EXPECT_EQ(asked.reply().arguments().value(0).toInt(), c.answered);
+        }
+    }
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

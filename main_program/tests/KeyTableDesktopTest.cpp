@@ -386,8 +386,8 @@ TEST(KeyTableKinds, EveryBoxTheProgramCanShowIsOfAKindTheTableRaises) {
     const std::vector<testing::ProgramBox> boxes = testing::ProgramBoxes();
     ASSERT_GT(boxes.size(), 50u) << "the program's sources were not read";
     for (const testing::ProgramBox& box : boxes) {
-        // The prompt service passing a call on to the service that answers it shows no box of
-        // its own. A script's Alert offers the buttons the script names; it never comes as the
+        // Windows that are no message box have their own tests. The prompt service passing a
+        // call on to the service that answers it shows no box of its own. A script's Alert offers the buttons the script names; it never comes as the
         // answer to the designer's key, and the unasked-box test raises it.
         if (box.forwarded || box.buttons.empty())
             continue;
@@ -400,6 +400,50 @@ TEST(KeyTableKinds, EveryBoxTheProgramCanShowIsOfAKindTheTableRaises) {
                             << " with the buttons " << box.buttons
                             << ", a kind no row of the table raises";
     }
+}
+
+// The table is read from the sources, not listed: it finds the windows the program shows that are
+// no message box (a script's print preview and report, through the service that judges whether
+// the designer asked for them), the boxes of a QMessageBox the program builds itself (Project
+// Settings' frequency warning), the About box, a dialog run past the service (a macro's window),
+// and the utilities program's boxes.
+TEST(KeyTableKinds, TheBoxesReadFromTheSourcesIncludeWindowsAndTheUtilitiesBoxes) {
+    const std::vector<testing::ProgramBox> boxes = testing::ProgramBoxes();
+    const auto found = [&](const char* file, const char* call,
+                           std::function<bool(const testing::ProgramBox&)> is) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const testing::ProgramBox& box) {
+            return box.place.starts_with(file) && box.call.starts_with(call) && is(box);
+        });
+    };
+    const auto shownWindow = [](const testing::ProgramBox& box) {
+        return box.window && !box.pastPrompts;
+    };
+    EXPECT_TRUE(
+        found("main_program/windows/report/QtPrintPreview.cpp:", "ShowWindow(", shownWindow))
+        << "the print preview";
+    EXPECT_TRUE(
+        found("main_program/windows/report/QtReportModule.cpp:", "ShowWindow(", shownWindow))
+        << "the report window";
+    EXPECT_TRUE(
+        found("main_program/dialogs/QtSettingsDialog.cpp:", "RunDialog(",
+              [](const testing::ProgramBox& box) { return !box.window && box.buttons == "YesNo"; }))
+        << "Project Settings' frequency warning";
+    EXPECT_TRUE(found("platform/kallow/KallowDialog.cpp:", "About(",
+                      [](const testing::ProgramBox& box) { return box.buttons == "Ok"; }))
+        << "the About box";
+    EXPECT_TRUE(found("main_program/macros/JsMacroEngine.cpp:", "running.exec()",
+                      [](const testing::ProgramBox& box) { return box.pastPrompts; }))
+        << "a macro's window";
+    const auto utilities =
+        std::count_if(boxes.begin(), boxes.end(), [](const testing::ProgramBox& box) {
+            return box.program == "fennick" && !box.window && !box.buttons.empty();
+        });
+    EXPECT_GE(utilities, 15) << "the utilities program's boxes";
+    EXPECT_TRUE(found("utilities/fennick/windows/NoiseDistortionWindow.cpp:", "Message(",
+                      [](const testing::ProgramBox& box) {
+                          return box.buttons == "YesNoCancel" && box.program == "fennick";
+                      }))
+        << "the noise and distortion window's save question";
 }
 
 }  // namespace

@@ -184,6 +184,38 @@ void PromptService::ShowDialog(QWidget& dialog) {
     dialog.activateWindow();
 }
 
+void PromptService::ShowWindow(QWidget& window) {
+    const bool asked = !AskedUnasked();
+    // Read as the window is mapped: the window manager gives a window shown without activating
+    // no keyboard. Set anew each time, as a window kept and shown again may be asked for.
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !asked);
+    window.show();
+    window.raise();
+    if (asked)
+        window.activateWindow();
+}
+
+namespace {
+
+int& buttonsOnlyScopes() {
+    static int scopes = 0;
+    return scopes;
+}
+
+}  // namespace
+
+PromptService::ButtonsOnly::ButtonsOnly() {
+    ++buttonsOnlyScopes();
+}
+
+PromptService::ButtonsOnly::~ButtonsOnly() {
+    --buttonsOnlyScopes();
+}
+
+bool PromptService::OnlyButtonsClose() {
+    return buttonsOnlyScopes() > 0;
+}
+
 void PromptService::MarkShown(QWidget& box) {
     box.setProperty(kThroughPrompts, true);
     // Judged anew each time: a dialog kept and shown again may be asked for this time.

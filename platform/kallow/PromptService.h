@@ -74,6 +74,12 @@ class PromptService {
     // Shows a program's own modeless dialog or window (Find and Replace, Project Settings, System
     // Information, a mail's compose window) in front, with the keyboard, and returns at once.
     virtual void ShowDialog(QWidget& dialog);
+    // Shows a window of the program's that is no box (a print preview, a report) in front. The
+    // keyboard goes with it only when it is the answer to the designer's key or click: one a
+    // script's call or a timer brings up leaves the keyboard where the designer types, whose
+    // keys would otherwise land in a window that came up under them. The designer clicks it to
+    // work in it.
+    static void ShowWindow(QWidget& window);
     // The chosen colour or font; nothing when the user cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual std::optional<FontChoice> ChooseFont(QWidget* owner, const FontChoice& initial) = 0;
@@ -129,6 +135,18 @@ class PromptService {
         Unasked& operator=(const Unasked&) = delete;
     };
     static constexpr const char* kUnasked = "kallowUnasked";
+    // A ButtonsOnly scope makes the message box shown in it close by its buttons alone: Escape
+    // and the window manager's close (Alt+F4, the title bar's button) do nothing, as with a
+    // question whose every answer is a choice (Yes or No). Counted, so that nested scopes each
+    // end their own.
+    class ButtonsOnly {
+      public:
+        ButtonsOnly();
+        ~ButtonsOnly();
+        ButtonsOnly(const ButtonsOnly&) = delete;
+        ButtonsOnly& operator=(const ButtonsOnly&) = delete;
+    };
+    static bool OnlyButtonsClose();
     // Whether a box shown now would not be asked for.
     static bool AskedUnasked();
     // Whether `window`, being shown, was not asked for: marked so, or shown past the service

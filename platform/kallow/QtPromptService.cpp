@@ -34,6 +34,7 @@
 #include "DesignerInput.h"
 #include "PrintTarget.h"
 #include "WindowFamily.h"
+#include "X11Calls.h"
 
 namespace kallow {
 namespace {
@@ -285,10 +286,68 @@ void keepTitleWhole(QMessageBox& box) {
     }
 }
 
+// A box that only its buttons close: Escape and the window manager's close (Alt+F4, the title
+// bar's button, which it offers no more) do nothing. A close the program makes itself (a script's
+// Quit ending its boxes) still ends it.
+class ClosedByButtonsOnly : public QObject {
+  public:
+    explicit ClosedByButtonsOnly(QMessageBox* box) : QObject(box) {
+        box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                            ~Qt::WindowCloseButtonHint);
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Cancel))
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+// The caption is the title given, an empty one too: the toolkit would put the program's name on
+// a window with no title, which the designer would read as the program's own box.
+class EmptyCaption : public QObject {
+  public:
+    explicit EmptyCaption(QWidget* box) : QObject(box) { box->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* box = static_cast<QWidget*>(watched);
+        xcb_connection_t* x = x11::connection();
+        if (x == nullptr || !box->windowTitle().isEmpty())
+            return false;
+        // Made by now, not mapped yet: the window manager reads the empty name as it frames it.
+        const auto window = static_cast<xcb_window_t>(box->winId());
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            0, nullptr);
+        const xcb_atom_t utf8 = x11::atomNamed(x, "UTF8_STRING");
+        for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+            xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, x11::atomNamed(x, name), utf8, 8,
+                                0, nullptr);
+        xcb_flush(x);
+        return false;
+    }
+};
+
 QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
                      MessageButtons buttons, MessageIcon icon, MessageDefault defaultButton) {
     auto* box = new QMessageBox(standardIcon(icon), title, text, standardButtons(buttons), owner);
     PromptService::MarkShown(*box);
+    if (PromptService::OnlyButtonsClose())
+        new ClosedByButtonsOnly(box);
+    if (title.isEmpty())
+        new EmptyCaption(box);
     keepTitleWhole(*box);
     // Always named: left alone, Qt gives Enter to the first accepting button, which for a
     // question that deletes is the one that deletes.

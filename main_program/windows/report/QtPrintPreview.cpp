@@ -337,9 +337,8 @@ void QtPrintPreview::Action(std::int32_t actionFlag, std::int32_t) {
     try {
         switch (actionFlag) {
             case 0:
-                show();
-                raise();
-                activateWindow();
+                // A script's preview comes up without the keyboard the designer types with.
+                kallow::PromptService::ShowWindow(*this);
                 repaint();
                 updateDocument();
                 break;

@@ -52,9 +52,8 @@ class ShortReportWindow : public QMainWindow {
         compose();
         preview_->SetDocument(document_.get(), reportFont());
         setWindowTitle(QString::fromStdString(ShortReports::Title(report)));
-        show();
-        raise();
-        activateWindow();
+        // A report a script shows comes up without the keyboard the designer types with.
+        kallow::PromptService::ShowWindow(*this);
     }
 
     ReportPreview& Preview() { return *preview_; }
