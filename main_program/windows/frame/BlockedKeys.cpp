@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
 
@@ -509,8 +510,11 @@ void BlockedKeys::KeyboardIn(QWidget* window) {
     // keyboard once no such box is up, before those typed after them.
     const bool boxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
     if (!boxUp && !window->property(kallow::PromptService::kUnasked).toBool()) {
-        for (const xcb_key_press_event_t& key : std::exchange(behind_, {}))
+        // Typed before the designer had read the box: a question they bring waits to be read.
+        for (const xcb_key_press_event_t& key : std::exchange(behind_, {})) {
+            kallow::DesignerInput::HandedOnUnseen(key.time, key.detail);
             send(key, window);
+        }
     }
     for (const xcb_key_press_event_t& key : std::exchange(held_, {}))
         send(key, window);
