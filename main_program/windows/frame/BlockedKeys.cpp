@@ -65,6 +65,17 @@ bool reachesDialog(const QWidget* window) {
     return completes != nullptr && kallow::TakesInput(completes->window());
 }
 
+// A window of the program whose close by the window manager sends the keyboard to another of
+// its windows: a dialog or tool window, modal or not, or any window opened from another one. Keys
+// typed right behind the close were typed for that other window. The main window's close ends
+// the program, or asks first.
+bool closesToAnotherWindow(const QWidget* window) {
+    return window->isWindow() && window->isVisible() &&
+           (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool ||
+            window->isModal() || kallow::OpenerOf(window) != nullptr ||
+            window->property(kallow::kShownOver).isValid());
+}
+
 bool isKey(const xcb_generic_event_t& event) {
     const std::uint8_t kind = event.response_type & 0x7f;
     return kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE;
@@ -296,8 +307,7 @@ void BlockedKeys::grabbed(const xcb_focus_in_event_t& focus) {
         QApplication::activePopupWidget() != nullptr)
         return;
     const QWidget* box = QWidget::find(focus.event);
-    if (box == nullptr || qobject_cast<const QMessageBox*>(box) == nullptr || !box->isModal() ||
-        !box->isVisible())
+    if (box == nullptr || !closesToAnotherWindow(box))
         return;
     managerKeys_->Grabbed(focus.event, focus.mode == XCB_NOTIFY_MODE_UNGRAB);
 }
