@@ -210,7 +210,9 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedBeforeTheQuestionNeverDiscardTheRecove
         ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
         ASSERT_TRUE(testing::handledSoFar(question))
             << "the program did not answer the window manager";
-        // Read, and answered: Yes opens the copy.
+        // Read once in front, and answered: Yes opens the copy.
+        ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+            << "the question never came in front";
         QTest::qWait(1500);
         xdotool({"key", "y"});
         ASSERT_TRUE(waitFor([&] { return !shown("Orvane").contains(question); }))
@@ -232,7 +234,10 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedBeforeTheQuestionNeverDiscardTheRecove
         }
         EXPECT_TRUE(kept) << "the recovered design is in no copy on the disk";
 
-        // Read, and answered: Yes saves the recovered design, under a name it asks for.
+        // Read, and answered: Yes saves the recovered design, under a name it asks for. The
+        // designer reads it once the window manager has put it in front.
+        ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == asks; }))
+            << "the save question never came in front";
         QTest::qWait(1500);
         xdotool({"key", "y"});
         const QString saveAs = windowNamed(QStringLiteral("Save As"));
