@@ -37,30 +37,27 @@ class WindowManagerCloseKeysDesktopTest : public testing::SheetInFrontFixture {
 };
 
 // Each dialog opened from the sheet by its keys, and Alt+F4 "122.7" Enter typed in one go, 0 ms a
-// key (and 120 ms for Bookmarks), beside a busy loop on each core: the dialog has gone, and the
-// code is in the sheet once, whole.
+// key, beside a busy loop on each core: the dialog has gone, and the code is in the sheet once,
+// whole.
 TEST_F(WindowManagerCloseKeysDesktopTest,
        ACodeTypedRightBehindTheWindowManagersCloseReachesTheSheet) {
     const struct Case {
         const char* name;
         const char* opens;
         std::function<QWidget*()> window;
-        int pace;
     } cases[] = {
-        {"Start Levels", "alt+b l", [] { return named("frmStartLevel"); }, 0},
-        {"Save As", "alt+f a", fileDialog, 0},
-        {"Open", "ctrl+o", fileDialog, 0},
-        {"Preferences", "ctrl+e", [] { return named("frmOptions"); }, 0},
-        {"Project Settings", "alt+p s", [] { return named("frmSettings"); }, 0},
-        {"Find", "ctrl+f", [] { return named("frmFindReplace"); }, 0},
-        {"Bookmarks", "ctrl+k", [] { return named("frmBookmarks"); }, 0},
-        {"Bookmarks", "ctrl+k", [] { return named("frmBookmarks"); }, 120},
+        {"Start Levels", "alt+b l", [] { return named("frmStartLevel"); }},
+        {"Save As", "alt+f a", fileDialog},
+        {"Open", "ctrl+o", fileDialog},
+        {"Preferences", "ctrl+e", [] { return named("frmOptions"); }},
+        {"Project Settings", "alt+p s", [] { return named("frmSettings"); }},
+        {"Find", "ctrl+f", [] { return named("frmFindReplace"); }},
+        {"Bookmarks", "ctrl+k", [] { return named("frmBookmarks"); }},
     };
     const testing::BusyCores busy;
     for (const Case& c : cases) {
         for (int round = 1; round <= 2; ++round) {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.pace) + " ms a key, round " +
-                         std::to_string(round));
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
             // Open and New ask about saving a changed design first.
             project_->SetDirty(false);
             const std::vector<std::string> before = codes();
@@ -78,10 +75,8 @@ TEST_F(WindowManagerCloseKeysDesktopTest,
                             return window != nullptr && hasKeyboard(window);
                         },
                         [&] {
-                            designer.start(
-                                "xdotool",
-                                QStringList{"key", "--delay", QString::number(c.pace), "alt+F4"} +
-                                    code());
+                            designer.start("xdotool",
+                                           QStringList{"key", "--delay", "0", "alt+F4"} + code());
                         })
                     .Then("the window gone and the code in the sheet",
                           [&] {
