@@ -102,8 +102,7 @@ QMessageBox::StandardButton buttonAt(MessageButtons buttons, MessageDefault plac
         QMessageBox::StandardButton order[3];
     } sets[] = {
         {MessageButtons::Ok, {QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton}},
-        {MessageButtons::OkCancel,
-         {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton}},
+        {MessageButtons::OkCancel, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton}},
         {MessageButtons::YesNo, {QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton}},
         {MessageButtons::YesNoCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}},
         {MessageButtons::RetryCancel,
@@ -279,9 +278,9 @@ void keepTitleWhole(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         const int titleWidth =
             QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) * 5 / 4;
-        grid->addItem(new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     }
 }
 
@@ -321,9 +320,9 @@ namespace {
 
 // A box or file dialog outlives its answer for a while: keys typed just after the Enter that
 // closed it were sent to its windows by the window system before the focus moved on, and arrive
-// only once the work the answer started (a design's load) is done. Qt drops keys for a window it no longer
-// knows; a hidden one still takes them, and the program hands them to where the keyboard is now.
-// The deletion waits for the event loop to have run a while after that work.
+// only once the work the answer started (a design's load) is done. Qt drops keys for a window it no
+// longer knows; a hidden one still takes them, and the program hands them to where the keyboard is
+// now. The deletion waits for the event loop to have run a while after that work.
 struct KeepUntilItsKeysAreIn {
     QPointer<QWidget> dialog;
     explicit KeepUntilItsKeysAreIn(QWidget* kept) : dialog(kept) {}
@@ -334,9 +333,8 @@ struct KeepUntilItsKeysAreIn {
             return;
         dialog->hide();
         QWidget* kept = dialog.data();
-        QTimer::singleShot(1000, kept, [kept] {
-            QTimer::singleShot(250, kept, [kept] { kept->deleteLater(); });
-        });
+        QTimer::singleShot(
+            1000, kept, [kept] { QTimer::singleShot(250, kept, [kept] { kept->deleteLater(); }); });
     }
 };
 
@@ -416,8 +414,11 @@ namespace {
 class SaveFileDialog : public QFileDialog {
   public:
     using Replace = std::function<bool(QFileDialog& dialog, const QString& name)>;
-    SaveFileDialog(QWidget* owner, const QString& title, Replace replace)
-        : QFileDialog(owner, title), replace_(std::move(replace)) {
+    using Refuse = std::function<void(QFileDialog& dialog, const QString& folder)>;
+    SaveFileDialog(QWidget* owner, const QString& title, Replace replace, Refuse missingFolder)
+        : QFileDialog(owner, title),
+          replace_(std::move(replace)),
+          missingFolder_(std::move(missingFolder)) {
         setAcceptMode(QFileDialog::AcceptSave);
         setOption(QFileDialog::DontConfirmOverwrite, true);
     }
@@ -442,6 +443,12 @@ class SaveFileDialog : public QFileDialog {
             QFileDialog::accept();
             return;
         }
+        // A folder typed wrong would otherwise be found only by the save, once the dialog and
+        // the name typed into it have gone.
+        if (missingFolder_ && !file.absoluteDir().exists()) {
+            missingFolder_(*this, QDir::toNativeSeparators(file.absolutePath()));
+            return;
+        }
         if (replace_ && file.exists() && !replace_(*this, file.fileName()))
             return;
         chosen_ = name;
@@ -452,6 +459,7 @@ class SaveFileDialog : public QFileDialog {
 
   private:
     Replace replace_;
+    Refuse missingFolder_;
     QString chosen_;
 };
 
@@ -463,14 +471,25 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
         // Qt's own question, in its words; No is the default, as a question that destroys work
         // has it.
         replace = [this](QFileDialog& dialog, const QString& name) {
-            return Message(&dialog, dialog.windowTitle(),
-                           QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                               .arg(name),
-                           MessageButtons::YesNo, MessageIcon::Warning,
-                           MessageDefault::Second) == MessageAnswer::Yes;
+            return Message(
+                       &dialog, dialog.windowTitle(),
+                       QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                       MessageButtons::YesNo, MessageIcon::Warning,
+                       MessageDefault::Second) == MessageAnswer::Yes;
         };
     }
-    auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
+    SaveFileDialog::Refuse missingFolder;
+    if (request.pathMustExist) {
+        // Qt's own words, as its dialogs say it of a folder they cannot find.
+        missingFolder = [this](QFileDialog& dialog, const QString& folder) {
+            Message(&dialog, dialog.windowTitle(),
+                    QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct "
+                                    "directory name was given.")
+                        .arg(folder),
+                    MessageButtons::Ok, MessageIcon::Warning, MessageDefault::First);
+        };
+    }
+    auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace, missingFolder);
     MarkShown(dialog);
     const KeepUntilItsKeysAreIn keep(&dialog);
     const AnswerToCaller answer(dialog);
