@@ -289,8 +289,8 @@ SheetColumnWidths SheetColumnLayout(int clientWidth, int rowHeaderWidth, int mar
     w.shown = displayedFrequencies + (powering ? 2 : 0);
     w.avail = clientWidth - rowHeaderWidth - iconWidth - markWidth - 3;
     // Whole pixels, so the grid does not round the columns away from their titles.
-    w.level =
-        std::max({0, minLevel, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9))});
+    w.level = std::max(
+        {0, minLevel, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9))});
     w.name = w.avail - (w.level + 1) * (w.shown + 1);
     if (minLevel > 0)
         w.name = std::max(w.name, minLevel);

@@ -26,12 +26,12 @@
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
 #include "shell/Startup.h"
+#include "windows/sheets/QtBranchWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
 #include "windows/frame/QtMainWindow.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/shared/UtilitiesClient.h"
-#include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 
 namespace orvdesk {
@@ -108,8 +108,8 @@ class CommandSweepTest : public testing::WindowFixture,
         app().SetVisible(true);
         QApplication::processEvents();
         auto& window = *dynamic_cast<QtMainWindow*>(app().MainForm());
-        window.SetUtilities(
-            std::make_unique<UtilitiesClient>([] { return false; }, std::chrono::milliseconds(0)));
+        window.SetUtilities(std::make_unique<UtilitiesClient>([] { return false; },
+                                                              std::chrono::milliseconds(0)));
         project = app().ActiveProject();
         plant::Equip(*project);
         return window;

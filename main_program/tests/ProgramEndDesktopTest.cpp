@@ -264,7 +264,9 @@ class ProgramEndDesktopTest : public ::testing::Test {
 
     // As at a first start, with no tip and no start dialog in the way: the windows the last
     // start left in front would take the keys.
-    void freshSettings() { testing::FirstStartSettings(user); }
+    void freshSettings() {
+        testing::FirstStartSettings(user);
+    }
 
     // The program as the desktop starts it, with folders of this test's own.
     void launch(const QStringList& arguments) {
@@ -438,7 +440,8 @@ TEST_F(ProgramEndDesktopTest, ADialogDestroyedFromOutsideLeavesEveryCommandWorki
         // Typed where the keyboard goes once the dialog has gone, as the designer typed on.
         xdotool({"windowclose", dialog});
         xdotool({"key", "--clearmodifiers", "--delay", "100", "7", "7", "Return"});
-        ASSERT_TRUE(waitFor([&] { return shownWindow(QString::fromLatin1(c.dialog)).isEmpty(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return shownWindow(QString::fromLatin1(c.dialog)).isEmpty(); }));
         ++typed;
         const QString powering = windowNamed(QStringLiteral("Powering"));
         ASSERT_FALSE(powering.isEmpty()) << "the code typed did not reach the sheet";
@@ -478,8 +481,8 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
     }
     fs::copy_file(plant, folder / "unmarked.kept");
     // Each choice meets each other one once.
-    for (const Case c :
-         {Case{true, 0, 0}, Case{false, 0, 300}, Case{true, 500, 300}, Case{false, 500, 0}}) {
+    for (const Case c : {Case{true, 0, 0}, Case{false, 0, 300}, Case{true, 500, 300},
+                         Case{false, 500, 0}}) {
         SCOPED_TRACE(std::string(c.marked ? "marked" : "unmarked") + ", destroyed after " +
                      std::to_string(c.destroyAfterMs) + " ms, typed after " +
                      std::to_string(c.typeAfterMs) + " ms");
@@ -487,8 +490,8 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
         plant = folder / (c.marked ? "Marked.dsgn" : "Unmarked.dsgn");
         fs::copy_file(folder / (c.marked ? "marked.kept" : "unmarked.kept"), plant,
                       fs::copy_options::overwrite_existing);
-        const QString title =
-            c.marked ? QStringLiteral("Orvane - [Marked]") : QStringLiteral("Orvane - [Unmarked]");
+        const QString title = c.marked ? QStringLiteral("Orvane - [Marked]")
+                                       : QStringLiteral("Orvane - [Unmarked]");
         launch({QString::fromStdString(plant.string())});
         const QString main = windowNamed(title);
         ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
@@ -520,9 +523,8 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
             held += " \"" + code + "\"";
         EXPECT_EQ(std::count(codes.begin(), codes.end(), "77.7"), 1)
             << "the typed code was not saved; the design holds" << held;
-        for (const auto& [dialogName, opens] : {std::pair{"Bookmarks", "ctrl+k"},
-                                                {"Preferences", "ctrl+e"},
-                                                {"Save As", "alt+f a"}}) {
+        for (const auto& [dialogName, opens] :
+             {std::pair{"Bookmarks", "ctrl+k"}, {"Preferences", "ctrl+e"}, {"Save As", "alt+f a"}}) {
             keys(main, QString::fromLatin1(opens));
             const QString up = windowNamed(QString::fromLatin1(dialogName));
             EXPECT_FALSE(up.isEmpty()) << dialogName << " did not come up from " << opens;
@@ -701,9 +703,9 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
             QStringLiteral("Orvdesk.Application"), QStringLiteral("/Application"),
             QStringLiteral("Orvdesk.Application"), QStringLiteral("Create"));
         const QString app = path(result(other.call(create, QDBus::Block, 60000)));
-        QDBusMessage quit = QDBusMessage::createMethodCall(
-            QStringLiteral("Orvdesk.Application"), app, QStringLiteral("Orvdesk.Application"),
-            QStringLiteral("Quit"));
+        QDBusMessage quit = QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
+                                                           app, QStringLiteral("Orvdesk.Application"),
+                                                           QStringLiteral("Quit"));
         result(other.call(quit, QDBus::Block, 60000));
         other = QDBusConnection(QStringLiteral("gone"));
         QDBusConnection::disconnectFromBus(QStringLiteral("other"));
@@ -755,9 +757,8 @@ TEST_F(ProgramEndBusTest, AltF4OnTheMainWindowAScriptShowedTakesThePrintPreviewW
     keys(main, QStringLiteral("alt+f w"));
     ASSERT_FALSE(windowNamed(QStringLiteral("Print")).isEmpty()) << "no print preview";
     keys(main, QStringLiteral("alt+F4"));
-    ASSERT_TRUE(waitFor([] {
-        return shownWindow(QStringLiteral("Orvane - [Untitled]")).isEmpty();
-    })) << "the main window did not close";
+    ASSERT_TRUE(waitFor([] { return shownWindow(QStringLiteral("Orvane - [Untitled]")).isEmpty(); }))
+        << "the main window did not close";
     EXPECT_TRUE(
         waitFor([] { return shownWindow(QStringLiteral("Print")).isEmpty(); }, kEndsWithinMs))
         << "the print preview was left on the screen";
@@ -849,11 +850,12 @@ TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(user)) {
         const std::string name = entry.path().filename().string();
-        kept = kept || (name.rfind("AutoSave-" + std::to_string(pid), 0) == 0 && name.size() > 6 &&
-                        name.substr(name.size() - 6) == ".dsgn$");
+        kept = kept || (name.rfind("AutoSave-" + std::to_string(pid), 0) == 0 &&
+                        name.size() > 6 && name.substr(name.size() - 6) == ".dsgn$");
     }
     EXPECT_TRUE(kept) << "the changed design was not kept as the recovery copy";
 }
+
 
 // A script loaded a design and showed it; the designer is typing a name into Save As when the
 // script quits. Save As goes and the save question comes up, over keys the designer types on at
@@ -875,8 +877,9 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
         ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
         set(project, QStringLiteral("AutoPower"), false);
-        const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
-                                                "Item", {QVariant::fromValue(QDBusVariant(1))})));
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
         result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
         ASSERT_TRUE(get(project, "Dirty").toBool());
         const auto onDisk = fs::last_write_time(plant);
@@ -889,10 +892,9 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         xdotool({"type", "--delay", delay, QString::fromStdString((folder / "pla").string())});
         // The rest of the name and its Return are typed while the script's Quit comes.
         QProcess typing;
-        typing.start(
-            QStringLiteral("sh"),
-            {"-c",
-             QStringLiteral("xdotool type --delay %1 n.dsgn && xdotool key Return").arg(delay)});
+        typing.start(QStringLiteral("sh"),
+                     {"-c", QStringLiteral("xdotool type --delay %1 n.dsgn && xdotool key Return")
+                                .arg(delay)});
         ASSERT_TRUE(typing.waitForStarted());
         result(call(app, "Orvdesk.Application", "Quit"));
         ASSERT_TRUE(typing.waitForFinished(60000));
@@ -1079,8 +1081,8 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
     };
     const auto asynchronously = [](const QString& object, const QString& interface,
                                    const QString& member, const QVariantList& arguments) {
-        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
-                                                              object, interface, member);
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("Orvdesk.Application"), object, interface, member);
         message.setArguments(arguments);
         return QDBusConnection::sessionBus().asyncCall(message, 120000);
     };
@@ -1093,7 +1095,8 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsTheProgramBehindABoxOfNoWindowOrOfItsO
          }},
         {"its own macro", "Macro running",
          [&](const QString& app) {
-             const QString engine = path(result(call(app, "Orvdesk.Application", "Macros", {1})));
+             const QString engine =
+                 path(result(call(app, "Orvdesk.Application", "Macros", {1})));
              return asynchronously(engine, "ORVMacro.Macros", "Run",
                                    {0, QStringLiteral("Forever"), QStringList()});
          }},
@@ -1148,8 +1151,9 @@ TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
         const QString project = plantLoadedInto(app);
-        const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
-                                                "Item", {QVariant::fromValue(QDBusVariant(1))})));
+        const QString branch =
+            path(result(call(path(get(project, "Branches")), "Brannoc.Branches", "Item",
+                             {QVariant::fromValue(QDBusVariant(1))})));
         const auto showSheet = [&] {
             result(call(path(get(app, "BranchWindows")), "Orvdesk.BranchWindows", "SetVisible",
                         {QVariant::fromValue(QDBusObjectPath(branch)), true}));
@@ -1174,8 +1178,7 @@ TEST_F(ProgramEndBusTest, ANameTypedIntoOpenBesideAScriptsSheetOpensTheDesign) {
         if (!opened)
             keepPicture(QStringLiteral("open-beside-a-scripts-sheet"));
         EXPECT_TRUE(opened) << "the typed name did not open the design";
-        EXPECT_TRUE(shownWindow(QStringLiteral("Open")).isEmpty())
-            << "a box or the dialog was left";
+        EXPECT_TRUE(shownWindow(QStringLiteral("Open")).isEmpty()) << "a box or the dialog was left";
         keepPicture(QStringLiteral("opened-beside-a-scripts-sheet"));
         program.kill();
         program.waitForFinished();
@@ -1225,8 +1228,8 @@ TEST_F(ProgramEndBusTest, ANameTypedAheadIntoOpenNeverAnswersTheQuestionToSaveAS
     // Read, and answered: no save, as the name typed ahead is the design to open.
     QTest::qWait(kTypingPauseMs);
     xdotool({"key", "n"});
-    const bool opened =
-        waitFor([] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
+    const bool opened = waitFor(
+        [] { return !shownWindow(QStringLiteral("Orvane - [plan]")).isEmpty(); }, 20000);
     if (!opened)
         keepPicture(QStringLiteral("typed-after-the-save-question"));
     EXPECT_TRUE(opened) << "the typed name did not open the design";
@@ -1311,7 +1314,8 @@ TEST_F(ProgramEndBusTest, AScriptsQuitEndsItsOwnBoxesAndNoneOfAnotherClients) {
     const Case cases[] = {
         {"a hidden script's macro", "Macro running", 1,
          [&](const QString& app) {
-             const QString engine = path(result(call(app, "Orvdesk.Application", "Macros", {1})));
+             const QString engine =
+                 path(result(call(app, "Orvdesk.Application", "Macros", {1})));
              QDBusMessage run = QDBusMessage::createMethodCall(
                  QStringLiteral("Orvdesk.Application"), engine, QStringLiteral("ORVMacro.Macros"),
                  QStringLiteral("Run"));

@@ -102,7 +102,8 @@ QMessageBox::StandardButton buttonAt(MessageButtons buttons, MessageDefault plac
         QMessageBox::StandardButton order[3];
     } sets[] = {
         {MessageButtons::Ok, {QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton}},
-        {MessageButtons::OkCancel, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton}},
+        {MessageButtons::OkCancel,
+         {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton}},
         {MessageButtons::YesNo, {QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton}},
         {MessageButtons::YesNoCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}},
         {MessageButtons::RetryCancel,
@@ -278,9 +279,9 @@ void keepTitleWhole(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         const int titleWidth =
             QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) * 5 / 4;
-        grid->addItem(
-            new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-            grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
 }
 
@@ -320,9 +321,9 @@ namespace {
 
 // A box or file dialog outlives its answer for a while: keys typed just after the Enter that
 // closed it were sent to its windows by the window system before the focus moved on, and arrive
-// only once the work the answer started (a design's load) is done. Qt drops keys for a window it no
-// longer knows; a hidden one still takes them, and the program hands them to where the keyboard is
-// now. The deletion waits for the event loop to have run a while after that work.
+// only once the work the answer started (a design's load) is done. Qt drops keys for a window it no longer
+// knows; a hidden one still takes them, and the program hands them to where the keyboard is now.
+// The deletion waits for the event loop to have run a while after that work.
 struct KeepUntilItsKeysAreIn {
     QPointer<QWidget> dialog;
     explicit KeepUntilItsKeysAreIn(QWidget* kept) : dialog(kept) {}
@@ -333,8 +334,9 @@ struct KeepUntilItsKeysAreIn {
             return;
         dialog->hide();
         QWidget* kept = dialog.data();
-        QTimer::singleShot(
-            1000, kept, [kept] { QTimer::singleShot(250, kept, [kept] { kept->deleteLater(); }); });
+        QTimer::singleShot(1000, kept, [kept] {
+            QTimer::singleShot(250, kept, [kept] { kept->deleteLater(); });
+        });
     }
 };
 
@@ -471,11 +473,11 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
         // Qt's own question, in its words; No is the default, as a question that destroys work
         // has it.
         replace = [this](QFileDialog& dialog, const QString& name) {
-            return Message(
-                       &dialog, dialog.windowTitle(),
-                       QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),
-                       MessageButtons::YesNo, MessageIcon::Warning,
-                       MessageDefault::Second) == MessageAnswer::Yes;
+            return Message(&dialog, dialog.windowTitle(),
+                           QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                               .arg(name),
+                           MessageButtons::YesNo, MessageIcon::Warning,
+                           MessageDefault::Second) == MessageAnswer::Yes;
         };
     }
     SaveFileDialog::Refuse missingFolder;
