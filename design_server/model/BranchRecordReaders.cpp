@@ -170,15 +170,10 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
     ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
     if (!device_) {
-        // Found again through its code when its name is not in the catalogue; a code that
-        // names no device leaves the item without one rather than with the type's default.
-        ReadLogged(kSource, [&] {
-            const std::string code = record.Text("KeyInCode");
-            if (!project->Devices()->NamedByKeyinCode(code, project->TapCutoff())) {
-                ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
-            }
-            SetKeyinCode(code);
-        });
+        // A device whose name this catalogue does not hold (another file's equipment, a design
+        // inserted into an imported one) is found again as the designer would type it: by its
+        // code, else the type's default device or the tap family for its drops.
+        ReadLogged(kSource, [&] { SetKeyinCode(record.Text("KeyInCode")); });
     }
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
     if (record.HasValue("Comment")) {

@@ -160,6 +160,48 @@ TEST_F(DAImportTest, AnAppendOfAnotherVendorsProjectIsRefusedAndKeepsTheDesign) 
     EXPECT_FALSE(project->Dirty());
 }
 
+// A design inserted into an imported one brings device names the imported catalogue does not
+// hold; each of its items is found again by its key-in code as the designer would type it (the
+// type's default, the tap family for its drops), never left without a device.
+TEST_F(DAImportTest, ADesignInsertedIntoAnImportedOneFindsEachItemADeviceByItsCode) {
+    const auto add = [&](const char* name, orvdDeviceTypeEnum type, std::int16_t code) {
+        const auto device = project->Devices()->Add(name, type);
+        device->SetKeyinCode(code);
+        return device;
+    };
+    add("Amp 10", orvdDeviceTypeActive, 10);
+    add("Cable 7", orvdDeviceTypeCable, 7);
+    const auto tap = add("Tap 8-26", orvdDeviceTypeTap, 826);
+    tap->SetNumberOfPorts(8);
+    tap->SetAutoPick(true);
+    project->Devices()->SortTaps();
+    const auto sample = project->Branches()->Add();
+    sample->SetName("Main Street");
+    for (const char* code : {"*10.1", "150.7", "-8.826"}) {
+        sample->AddItem(code);
+    }
+    const std::string design = folder.File("Sample.dsgn");
+    project->Save(design);
+
+    DASpecSet specs;
+    specs.TapID(1, 20).Tap(3, 1, "TA8-20", {20, 20, 20, 20}, {1, 1, 1, 1});
+    specs.Cable(1, "QR-540", 1, {1.5, 1, 0.5, 0.4})
+        .Active(1, "LE-A", "R", {}, {46, 42, 30, 29}, 60, 0.5);
+    project->Load(binaryProject(specs));
+    project->Load(design, true);
+
+    const auto inserted = project->Branches()->Item(project->Branches()->Count());
+    ASSERT_EQ(inserted->Name(), "Main Street");
+    ASSERT_EQ(inserted->ItemCount(), 3);
+    Texts devices;
+    for (const auto& item : *inserted) {
+        devices.push_back(item->Device() ? item->Device()->Name() : "(none)");
+    }
+    EXPECT_EQ(devices, (Texts{"LE-A", "QR-540", "TA8-20"}));
+    EXPECT_EQ(inserted->Item(2)->CableLength(), 150);
+    EXPECT_EQ(inserted->Item(3)->DropCount(), 8);
+}
+
 TEST_F(DAImportTest, ParametersBecomeTheTapSettings) {
     DASpecSet specs;
     for (int n = 1; n <= 32; ++n) {

@@ -393,21 +393,35 @@ TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
     EXPECT_FALSE(project->Dirty());
 }
 
-// A lost device is found again only through a code that names one; any other device would be a
-// silent change of the plant.
-TEST_F(DesignDBBranchesTest, AnItemWhoseLostDeviceNoCodeNamesStaysWithoutOneLogged) {
+// A device whose name the catalogue lacks is found as its stored key-in code would find it when
+// typed: the device of that code, else the type's default device or the tap family's first.
+TEST_F(DesignDBBranchesTest, AnItemWhoseDeviceNameIsNotInTheCatalogueTakesWhatItsCodeFinds) {
     const std::string file = path("plant.dsgn");
     project->Save(file);
-    build(file,
-          "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
-          "KeyInCode = '*99' WHERE ItemKey = '" +
-              main->Item(1)->Key() + "'");
-    const testing::LogTail log;
-    project->Load(file);
-    EXPECT_EQ(branchNamed("Main")->Item(1)->Device(), nullptr);
-    const auto entries = log.NewEntries();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].source, "Brannoc.BranchItem.LoadFromDB");
+    const struct {
+        std::int32_t item;
+        const char* code;
+        const char* device;
+    } cases[] = {
+        {1, "*12.1", "Amp"},  // its own code
+        {1, "*99.1", "Amp"},  // no active of code 99: the default active
+        {3, "250.99", "Cable 500"},
+        {3, "-4.99", "Tap4"},  // the family for four drops
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        build(file,
+              "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+              "KeyInCode = '" +
+                  std::string(c.code) + "' WHERE ItemKey = '" + main->Item(c.item)->Key() + "'");
+        const testing::LogTail log;
+        project->Load(file);
+        const auto& device = branchNamed("Main")->Item(c.item)->Device();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->Name(), c.device);
+        EXPECT_EQ(log.NewEntries().size(), 0u);
+        main = branchNamed("Main");
+    }
 }
 
 TEST_F(DesignDBBranchesTest, StoredValuesOutsideTheModelsStoresAreSkipped) {

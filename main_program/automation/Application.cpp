@@ -1,17 +1,29 @@
 #include "Application.h"
 
+#include <QDialog>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 #include "AlertStyle.h"
 #include "ArgumentLimits.h"
+#include "CallerBoxes.h"
 #include "ModelAdaptors.h"
 #include "ShellAdaptors.h"
 #include "SingleValue.h"
 #include "shell/AppClass.h"
+#include "shell/MainProgram.h"
 
 namespace orvdesk {
+namespace {
+
+// How often a Quit asked for below other event loops looks whether they have returned.
+constexpr int kQuitRetryMs = 50;
+
+}  // namespace
 
 ApplicationObject::ApplicationObject(AdaptorSet& set, AppClass& app) : Adaptor(set), app_(app) {
     set.SetApplication(this);
@@ -158,7 +170,44 @@ void ApplicationObject::PromptSpec(bool Settings, int LoadEquipFlags) {
     guarded([&] { app_.PromptSpec(Settings, LoadEquipFlags); });
 }
 void ApplicationObject::Quit() {
-    guarded([&] { app_.Quit(); });
+    guarded([&] {
+        if (QThread::currentThread()->loopLevel() <= 1) {
+            app_.Quit();
+            return;
+        }
+        // Asked below the event loop of a dialog (a macro a script runs while the designer has
+        // Save As up), the window's unload would return into the frames of a window that has
+        // gone, and the dialog's loop would hold the program with no window. The boxes this Quit
+        // ends are answered as cancelled, and the window unloads once their loops have returned.
+        // A macro's own window is left to end with the macro.
+        QWidget* main = dynamic_cast<QWidget*>(app_.MainForm());
+        bool ended = false;
+        for (const QPointer<QDialog>& box : CallerBoxes::EndedByQuitOf(this, main, false)) {
+            if (box.isNull() || box->objectName() == QLatin1String("frmMacroRunning"))
+                continue;
+            box->reject();
+            ended = true;
+        }
+        // What the designer types on for the boxes that went is theirs, not the window's.
+        if (ended && app_.MainForm())
+            app_.MainForm()->QuitComing();
+        quitOnceLoopsEnd();
+    });
+}
+
+void ApplicationObject::quitOnceLoopsEnd() {
+    QTimer::singleShot(kQuitRetryMs, this, [this] {
+        if (QThread::currentThread()->loopLevel() > 1) {
+            quitOnceLoopsEnd();
+            return;
+        }
+        // The caller had its answer long ago: a failure of the unload goes to the log.
+        try {
+            app_.Quit();
+        } catch (...) {
+            MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.Application.Quit");
+        }
+    });
 }
 void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
     guarded([&] {

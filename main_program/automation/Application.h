@@ -96,6 +96,8 @@ class ApplicationObject : public Adaptor, private AppClassEvents {
     void ActivateItem(const ItemPtr& item) override;
     void StatusUpdate(const std::string& statusText) override;
     void UnloadBranch(const BranchPtr& branch) override;
+    // The Quit itself, once every event loop under the call that asked for it has returned.
+    void quitOnceLoopsEnd();
 
     AppClass& app_;
 };

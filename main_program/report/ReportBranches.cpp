@@ -95,11 +95,12 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         step([&] {
             ReportTable& table = doc.Table();
             const auto from = parent->Branch();
+            const auto& feeding = parent->Device();
             ++row_;
             table.Cell(row_, 1).text = "Starting point";
             table.Cell(row_, 2).text = (from ? from->Name() : std::string()) + ", #" +
                                        std::to_string(parent->ItemIndex()) + "(" +
-                                       parent->Device()->Name() + "), Leg #" +
+                                       (feeding ? feeding->Name() : std::string()) + "), Leg #" +
                                        std::to_string(branch.LegNumberOfParent());
             ++row_;
             table.Cell(row_, 1).text = "Path";
@@ -208,10 +209,13 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
     bool noCableSinceBranching = true;
     for (std::int32_t i = 1; i <= branch.ItemCount(); ++i) {
         const auto item = branch.Item(i);
+        // An item whose device was lost (found neither by name nor by code when its design was
+        // read) is listed with its own values and no device, as one leg that feeds nothing.
         const auto& device = item->Device();
-        const auto type = device->DeviceType();
+        const auto type = device ? device->DeviceType() : brannoc::orvdDeviceTypeEnum{};
+        const std::int32_t outputs = device ? device->NumberOfOutputs() : 1;
         const bool isActive = type == brannoc::orvdDeviceTypeActive;
-        const bool splits = isActive || device->NumberOfOutputs() > 1;
+        const bool splits = isActive || outputs > 1;
         const bool itemComment = checked("Item Comment") && !blank(item->Comment());
         const bool distances = splits && !noCableSinceBranching && checked("Split Distances");
         const bool plugIns = isActive && checked("Plug-ins");
@@ -223,9 +227,8 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         }
 
         step([&] {
-            ReportTable& table =
-                doc.StartTable(col.count, device->NumberOfOutputs() + (itemComment ? 1 : 0) +
-                                              (distances || plugIns ? 1 : 0));
+            ReportTable& table = doc.StartTable(
+                col.count, outputs + (itemComment ? 1 : 0) + (distances || plugIns ? 1 : 0));
             widths(table);
             row_ = 1;
         });
@@ -235,7 +238,7 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
                 table.Cell(1, col.index).text = std::to_string(i);
                 table.Cell(1, col.index).align = ReportAlign::Value;
             }
-            if (col.icon && device->CadItem())
+            if (col.icon && device && device->CadItem())
                 table.Cell(1, col.icon).picture = device->CadItem()->Name();
             if (col.code) {
                 ReportCell& cell = table.Cell(1, col.code);
@@ -247,7 +250,7 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
             }
             if (col.name)
                 table.Cell(1, col.name).text = item->Name();
-            if (col.deviceName)
+            if (col.deviceName && device)
                 table.Cell(1, col.deviceName).text = device->Name();
             if (levels) {
                 const bool tap = type == brannoc::orvdDeviceTypeTap;
@@ -300,8 +303,8 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
                 textRow(text);
             });
         }
-        if (levels && device->NumberOfOutputs() > 1) {
-            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg) {
+        if (levels && outputs > 1) {
+            for (std::int32_t leg = 1; leg <= outputs; ++leg) {
                 if (leg == item->ThruLeg())
                     continue;
                 step([&] {
@@ -326,8 +329,8 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
     }
 
     // The closing row with the branch output levels, unless a self-terminating tap ends it.
-    const auto last = branch.Item(branch.ItemCount());
-    if (last->Device()->SelfTermTap())
+    const auto& ending = branch.Item(branch.ItemCount())->Device();
+    if (ending && ending->SelfTermTap())
         return;
     step([&] {
         ReportTable& table = doc.StartTable(col.count, 1);

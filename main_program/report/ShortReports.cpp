@@ -47,6 +47,13 @@ const char* typeName(orvdDeviceTypeEnum type) {
     }
 }
 
+// An item whose device was lost when its design was read is of no type: it counts in the
+// totals but in no list of one kind of device.
+orvdDeviceTypeEnum typeOf(const brannoc::BranchItem& item) {
+    const auto& device = item.Device();
+    return device ? device->DeviceType() : orvdDeviceTypeEnum{};
+}
+
 template <typename Visit>
 void forEachItem(const brannoc::Project& project, Visit&& visit) {
     for (const auto& branch : *project.Branches()) {
@@ -97,9 +104,8 @@ class Composer {
         return format_.currency ? format_.currency(value) : value.ToString();
     }
     std::string cableLength(const brannoc::BranchItem& item) const {
-        return item.Device()->DeviceType() == brannoc::orvdDeviceTypeCable
-                   ? std::to_string(item.CableLength())
-                   : std::string();
+        return typeOf(item) == brannoc::orvdDeviceTypeCable ? std::to_string(item.CableLength())
+                                                            : std::string();
     }
     void levelHeadings(Listing& listing) const {
         for (const std::int16_t f : shown_) {
@@ -118,7 +124,7 @@ class Composer {
         for (const auto& branch : *project_.Branches()) {
             long length = 0;
             for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
-                if (branch->Item(i)->Device()->DeviceType() == brannoc::orvdDeviceTypeCable)
+                if (typeOf(*branch->Item(i)) == brannoc::orvdDeviceTypeCable)
                     length += branch->Item(i)->CableLength();
             }
             listing.rows.push_back({branch->Name(), std::to_string(branch->ItemCount()),
@@ -139,15 +145,13 @@ class Composer {
             Currency cost;
         };
         std::map<const brannoc::Device*, Use> used;
-        forEachItem(project_,
-                    [&](const brannoc::Branch&, std::int32_t, const brannoc::BranchItem& item) {
-                        Use& use = used[item.Device().get()];
-                        ++use.count;
-                        use.length += item.Device()->DeviceType() == brannoc::orvdDeviceTypeCable
-                                          ? item.CableLength()
-                                          : 0;
-                        use.cost += item.Cost();
-                    });
+        forEachItem(
+            project_, [&](const brannoc::Branch&, std::int32_t, const brannoc::BranchItem& item) {
+                Use& use = used[item.Device().get()];
+                ++use.count;
+                use.length += typeOf(item) == brannoc::orvdDeviceTypeCable ? item.CableLength() : 0;
+                use.cost += item.Cost();
+            });
         Listing listing{{"Device", "Stock Code", "Type", "Quantity", "Unit Cost", "Cost"},
                         {},
                         {false, false, false, true, true, true}};
@@ -169,7 +173,7 @@ class Composer {
         std::map<int, std::pair<long, Currency>> byType;
         forEachItem(project_,
                     [&](const brannoc::Branch&, std::int32_t, const brannoc::BranchItem& item) {
-                        auto& entry = byType[static_cast<int>(item.Device()->DeviceType())];
+                        auto& entry = byType[static_cast<int>(typeOf(item))];
                         ++entry.first;
                         entry.second += item.Cost();
                     });
@@ -189,7 +193,7 @@ class Composer {
         levelHeadings(listing);
         forEachItem(project_, [&](const brannoc::Branch& branch, std::int32_t i,
                                   const brannoc::BranchItem& item) {
-            if (item.Device()->DeviceType() != type)
+            if (typeOf(item) != type)
                 return;
             Row row{branch.Name(), std::to_string(i), item.Device()->Name()};
             for (const std::int16_t f : shown_)
@@ -204,7 +208,7 @@ class Composer {
             {"Branch", "#", "Device", "Voltage", "Current"}, {}, {false, true, false, true, true}};
         forEachItem(project_, [&](const brannoc::Branch& branch, std::int32_t i,
                                   const brannoc::BranchItem& item) {
-            if (item.Device()->DeviceType() == brannoc::orvdDeviceTypePowerSupply)
+            if (typeOf(item) == brannoc::orvdDeviceTypePowerSupply)
                 listing.rows.push_back({branch.Name(), std::to_string(i), item.Device()->Name(),
                                         level(item.Voltage()), level(item.Current())});
         });
@@ -228,7 +232,7 @@ class Composer {
         std::map<const brannoc::Device*, long> spans;
         forEachItem(project_,
                     [&](const brannoc::Branch&, std::int32_t, const brannoc::BranchItem& item) {
-                        if (item.Device()->DeviceType() == brannoc::orvdDeviceTypeCable)
+                        if (typeOf(item) == brannoc::orvdDeviceTypeCable)
                             ++spans[item.Device().get()];
                     });
         Listing listing{{"Cable", "Spans", "Connectors"}, {}, {false, true, true}};

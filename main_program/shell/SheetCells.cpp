@@ -112,9 +112,13 @@ void FormatKeyInRow(SheetRowCells& row) {
         cell.locked = true;
 }
 
+std::string CodeText(const BranchItem& item) {
+    return item.Device() ? item.KeyinCode() : std::string();
+}
+
 void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,
              const std::string& equipList) {
-    row[sheetcol::Code].text = item.KeyinCode();
+    row[sheetcol::Code].text = CodeText(item);
     const auto device = item.Device();
     row[sheetcol::Name].list = equipList;
     row[sheetcol::Name].text = device ? device->Name() : std::string();

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <storage/SqliteDatabase.h>
+
 #include "BridgerPlant.h"
 #include "WindowFixture.h"
 #include "commands/CommandTable.h"
@@ -35,7 +37,7 @@
 namespace orvdesk {
 namespace {
 
-enum class Where { NoDesign, NoSheet, KeyInRow, SupplyRow, ActiveRow, CableRow };
+enum class Where { NoDesign, NoSheet, KeyInRow, SupplyRow, ActiveRow, CableRow, LostDeviceRow };
 
 const char* name(Where where) {
     switch (where) {
@@ -51,6 +53,8 @@ const char* name(Where where) {
             return "sheet on a bridger that feeds a branch";
         case Where::CableRow:
             return "sheet on a cable";
+        case Where::LostDeviceRow:
+            return "sheet on an item whose device was lost";
     }
     return "";
 }
@@ -145,20 +149,45 @@ class CommandSweepTest : public testing::WindowFixture,
             extender = street->AddItem("*12");
             project->Recalc();
         }
+        if (where == Where::LostDeviceRow)
+            appendWithoutDevices();
         project->SetDirty(false);
         if (where != Where::NoDesign && where != Where::NoSheet) {
             if (where == Where::CableRow)
                 trunk->AddItem("150.7");
-            app().BranchWindows().SetVisible(trunk, true);
+            const BranchPtr shown = where == Where::LostDeviceRow
+                                        ? project->Branches()->Item(project->Branches()->Count())
+                                        : trunk;
+            app().BranchWindows().SetVisible(shown, true);
             QApplication::processEvents();
-            const std::int32_t row = where == Where::KeyInRow    ? trunk->ItemCount() + 1
-                                     : where == Where::SupplyRow ? 1
-                                     : where == Where::ActiveRow ? 2
-                                                                 : trunk->ItemCount();
-            app().BranchWindows().Item(trunk)->GotoItem(row);
+            const std::int32_t row = where == Where::KeyInRow        ? trunk->ItemCount() + 1
+                                     : where == Where::LostDeviceRow ? 2
+                                     : where == Where::SupplyRow     ? 1
+                                     : where == Where::ActiveRow     ? 2
+                                                                     : trunk->ItemCount();
+            app().BranchWindows().Item(shown)->GotoItem(row);
         }
         window.StatusText("");
         QApplication::processEvents();
+    }
+
+    // A branch read from a design whose catalogue held neither the names nor the codes of its
+    // devices: a cable, then the items that lost their devices, an amplifier and a tap.
+    void appendWithoutDevices() {
+        const std::string file = (folder_ / "lost.dsgn").string();
+        const BranchPtr lost = project->Branches()->Add();
+        lost->SetName("Lost");
+        for (const char* code : {"150.7", "*12", "-4"})
+            lost->AddItem(code);
+        project->Save(file, lost);
+        project->Branches()->Remove(lost);
+        {
+            brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadWrite);
+            db.Execute(
+                "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+                "KeyInCode = '?' WHERE ItemNum > 1");
+        }
+        project->Load(file, true);
     }
 
     // What a user could see of the program, as text.
@@ -174,8 +203,8 @@ class CommandSweepTest : public testing::WindowFixture,
             out << branch->Name() << ":";
             for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
                 const ItemPtr item = branch->Item(i);
-                out << " " << item->KeyinCode() << "/" << item->Locked() << item->Mark()
-                    << item->PowerMode() << item->ThruLevel(0).Raw();
+                out << " " << (item->Device() ? item->KeyinCode() : "-") << "/" << item->Locked()
+                    << item->Mark() << item->PowerMode() << item->ThruLevel(0).Raw();
                 for (std::int32_t leg = 1; leg <= 8; ++leg)
                     out << item->PowerBlockLeg(leg);
             }
@@ -270,7 +299,8 @@ TEST_P(CommandSweepTest, EveryCommandIsDisabledActsOrSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(States, CommandSweepTest,
                          ::testing::Values(Where::NoDesign, Where::NoSheet, Where::KeyInRow,
-                                           Where::SupplyRow, Where::ActiveRow, Where::CableRow),
+                                           Where::SupplyRow, Where::ActiveRow, Where::CableRow,
+                                           Where::LostDeviceRow),
                          [](const auto& info) {
                              std::string text = name(info.param);
                              for (char& c : text)

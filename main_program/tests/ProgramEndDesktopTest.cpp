@@ -1015,6 +1015,57 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
     }
 }
 
+// A macro a script runs calls Application.Quit while the designer has Save As up: Save As goes
+// as cancelled, Yes at the save question saves, every window closes, and once the script lets go
+// of its Application the program, with no window left, ends by returning.
+TEST_F(ProgramEndBusTest, AMacrosQuitWithTheDesignersSaveAsUpEndsTheProgramOnceTheScriptLetsGo) {
+    MacroSet macros;
+    macros.functions = {{"QuitNow", "function QuitNow() { Application.Quit(); }"}};
+    WriteMacroSet((user / "Macros1.mdb").string(), macros);
+    const QString app = shownApplication();
+    ASSERT_FALSE(app.isEmpty());
+    const QString project = plantLoadedInto(app);
+    set(project, QStringLiteral("AutoPower"), false);
+    const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                            "Item", {QVariant::fromValue(QDBusVariant(1))})));
+    result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+    const auto saved = fs::last_write_time(plant);
+
+    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(main.isEmpty());
+    keys(main, QStringLiteral("alt+f a"));
+    const QString dialog = windowNamed(QStringLiteral("Save As"));
+    ASSERT_FALSE(dialog.isEmpty()) << "the dialog did not come up";
+    ASSERT_TRUE(handledSoFar(dialog));
+
+    const QString engine = path(result(call(app, "Orvdesk.Application", "Macros", {1})));
+    QDBusMessage run =
+        QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"), engine,
+                                       QStringLiteral("ORVMacro.Macros"), QStringLiteral("Run"));
+    run.setArguments({0, QStringLiteral("QuitNow"), QStringList()});
+    QDBusPendingCall running = QDBusConnection::sessionBus().asyncCall(run, 120000);
+    const QString question = quitQuestion();
+    ASSERT_FALSE(question.isEmpty()) << "no save question";
+    ASSERT_TRUE(handledSoFar(question));
+    QTest::qWait(kTypingPauseMs);
+    keys(question, QStringLiteral("alt+y"));
+    running.waitForFinished();
+    EXPECT_TRUE(waitFor([&] {
+        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())})
+            .isEmpty();
+    })) << "a window of the program was left";
+    EXPECT_NE(fs::last_write_time(plant), saved) << "Yes did not save";
+    EXPECT_EQ(program.state(), QProcess::Running) << "ended while the script holds it";
+
+    result(call(app, "Orvdesk.Application", "Release"));
+    const ::testing::AssertionResult ended = endsSoon();
+    EXPECT_TRUE(ended);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
 // A script's Quit ends the program behind a box that stands over no window of the program, or
 // that the script's own call put up: the warning about a setting at the start, the script's own
 // Alert, and the window of a macro the script runs. Each is answered as cancelled, and the

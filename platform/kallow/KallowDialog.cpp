@@ -16,8 +16,9 @@
 namespace kallow {
 namespace {
 
-// The overwrite-prompt bit of the callers' dialog flags.
+// The overwrite-prompt and path-must-exist bits of the callers' dialog flags.
 constexpr std::int32_t kOverwritePrompt = 0x2;
+constexpr std::int32_t kPathMustExist = 0x800;
 
 }  // namespace
 
@@ -106,6 +107,7 @@ void KallowDialog::OpenDialog() {
 void KallowDialog::SaveDialog() {
     FileRequest request{DialogTitle, InitialDir,          FileName,
                         DefaultExt,  NameFilters(Filter), (Flags & kOverwritePrompt) != 0};
+    request.pathMustExist = (Flags & kPathMustExist) != 0;
     if (const auto chosen = PromptService::Current().SaveFile(OwnerWindow, request)) {
         FileName = *chosen;
         return;

@@ -31,6 +31,8 @@ struct FileRequest {
     QString defaultSuffix;    // without the point
     QStringList nameFilters;  // Qt form: "Text Files (*.txt)"
     bool confirmOverwrite = true;
+    // A save whose folder does not exist is refused in the dialog, which stays up for another.
+    bool pathMustExist = false;
 };
 
 // A font as the font dialog shows and returns it, with the colour of its text.

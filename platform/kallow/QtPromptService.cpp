@@ -478,8 +478,11 @@ namespace {
 class SaveFileDialog : public QFileDialog {
   public:
     using Replace = std::function<bool(QFileDialog& dialog, const QString& name)>;
-    SaveFileDialog(QWidget* owner, const QString& title, Replace replace)
-        : QFileDialog(owner, title), replace_(std::move(replace)) {
+    using Refuse = std::function<void(QFileDialog& dialog, const QString& folder)>;
+    SaveFileDialog(QWidget* owner, const QString& title, Replace replace, Refuse missingFolder)
+        : QFileDialog(owner, title),
+          replace_(std::move(replace)),
+          missingFolder_(std::move(missingFolder)) {
         setAcceptMode(QFileDialog::AcceptSave);
         setOption(QFileDialog::DontConfirmOverwrite, true);
     }
@@ -504,6 +507,12 @@ class SaveFileDialog : public QFileDialog {
             QFileDialog::accept();
             return;
         }
+        // A folder typed wrong would otherwise be found only by the save, once the dialog and
+        // the name typed into it have gone.
+        if (missingFolder_ && !file.absoluteDir().exists()) {
+            missingFolder_(*this, QDir::toNativeSeparators(file.absolutePath()));
+            return;
+        }
         if (replace_ && file.exists() && !replace_(*this, file.fileName()))
             return;
         chosen_ = name;
@@ -514,6 +523,7 @@ class SaveFileDialog : public QFileDialog {
 
   private:
     Replace replace_;
+    Refuse missingFolder_;
     QString chosen_;
 };
 
@@ -532,7 +542,18 @@ std::optional<QString> QtPromptService::SaveFile(QWidget* owner, const FileReque
                            MessageDefault::Second) == MessageAnswer::Yes;
         };
     }
-    auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace);
+    SaveFileDialog::Refuse missingFolder;
+    if (request.pathMustExist) {
+        // Qt's own words, as its dialogs say it of a folder they cannot find.
+        missingFolder = [this](QFileDialog& dialog, const QString& folder) {
+            Message(&dialog, dialog.windowTitle(),
+                    QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct "
+                                    "directory name was given.")
+                        .arg(folder),
+                    MessageButtons::Ok, MessageIcon::Warning, MessageDefault::First);
+        };
+    }
+    auto& dialog = *new SaveFileDialog(FrontOwner(owner), request.title, replace, missingFolder);
     MarkShown(dialog);
     const KeepUntilItsKeysAreIn keep(&dialog);
     const AnswerToCaller answer(dialog);

@@ -603,7 +603,7 @@ void QtBranchWindow::Recalc(std::int32_t startIndex) {
             auto& entry = rows_.At(row);
             entry.item = branch_->Item(i);
             const auto device = entry.item->Device();
-            entry.cells[sheetcol::Code].text = entry.item->KeyinCode();
+            entry.cells[sheetcol::Code].text = SheetCells::CodeText(*entry.item);
             entry.cells[sheetcol::Name].text = device ? device->Name() : std::string();
             for (std::int16_t f = 0; f < kFrequencies; ++f) {
                 SheetCells::SetThruLevel(entry.cells, *entry.item, f, sheetLook);

@@ -1,4 +1,5 @@
 // Where the real file dialogs open: read from the dialog while it is up, then cancelled.
+#include <kallow/KallowDialog.h>
 #include <kallow/QtPromptService.h>
 
 #include <gtest/gtest.h>
@@ -7,12 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -159,6 +161,55 @@ TEST(QtFileDialogTest, ANameTypedWithoutItsExtensionGetsItWhereverTheProgramWasS
                   QDir(designs.path()).filePath("o.dsgn").toStdString());
     }
     QDir::setCurrent(before);
+}
+
+// Save As asks for a folder that exists, as its flags say: a name in a folder that does not
+// exist is refused with Qt's own words while the dialog stays up for another name. Without the
+// flag the dialog hands the name on, and the save finds out.
+TEST(QtFileDialogTest, SaveAsRefusesANameInAFolderThatDoesNotExistAndStaysUp) {
+    QTemporaryDir folder;
+    const QString gone = QDir(folder.path()).filePath("gone/Plant");
+    PromptService::Install(std::make_unique<QtPromptService>());
+    for (const std::int32_t flags : {526342, 0x2}) {
+        const bool mustExist = flags == 526342;
+        SCOPED_TRACE(mustExist ? "path must exist" : "any path");
+        QStringList said;
+        int names = 0;
+        QTimer designer;
+        QObject::connect(&designer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                said << box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+                       dialog != nullptr && names == said.size()) {
+                // The first name is in the folder that is not there; the next one is not.
+                dialog->findChild<QLineEdit*>("fileNameEdit")
+                    ->setText(names++ == 0 ? gone : QStringLiteral("Plant"));
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        designer.start(10);
+        KallowDialog dialog;
+        dialog.InitialDir = folder.path();
+        dialog.DefaultExt = "dsgn";
+        dialog.Flags = flags;
+        dialog.CancelRaisesError = true;
+        dialog.SaveDialog();
+        designer.stop();
+        if (mustExist) {
+            EXPECT_EQ(said.join('|').toStdString(),
+                      QDir::toNativeSeparators(QFileInfo(gone).path()).toStdString() +
+                          "\nDirectory not found.\nPlease verify the correct directory name "
+                          "was given.");
+            EXPECT_EQ(dialog.FileName.toStdString(),
+                      QDir(folder.path()).filePath("Plant.dsgn").toStdString());
+        } else {
+            EXPECT_TRUE(said.isEmpty());
+            EXPECT_EQ(dialog.FileName.toStdString(), (gone + ".dsgn").toStdString());
+        }
+    }
+    PromptService::Install(nullptr);
 }
 
 }  // namespace

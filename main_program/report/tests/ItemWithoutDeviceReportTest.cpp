@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <brannoc/Brannoc.h>
+#include <storage/SqliteDatabase.h>
+
+#include "PlantBuilder.h"
+#include "report/ReportComposer.h"
+#include "report/ShortReports.h"
+
+namespace orvdesk {
+namespace {
+
+using namespace brannoc;
+
+class FixedMeasure : public ReportMeasure {
+  public:
+    double TextWidth(std::string_view text, bool) const override {
+        return static_cast<double>(text.size()) * 100;
+    }
+    double LineHeight() const override { return 240; }
+};
+
+std::string rowText(const ReportTable& table, int row) {
+    std::string text;
+    for (int c = 1; c <= table.Columns(); ++c)
+        text += (c > 1 ? "|" : "") + table.Cell(row, c).text;
+    return text;
+}
+
+// A design read back with items whose device was found neither by name nor by key-in code: the
+// bridger in the middle of the trunk and the tap that ends it. Such items stay in their branch
+// without a device, and every report of the design must still be made.
+class ItemWithoutDeviceReportTest : public ::testing::Test {
+  protected:
+    ItemWithoutDeviceReportTest() {
+        project = workspace.ActiveProject();
+        project->SetAutoCalc(false);
+        project->SetAutoPower(false);
+        plant::Equip(*project);
+        for (std::int16_t f = 1; f < 5; ++f)
+            project->Settings()->SetDisplayFrequency(f, false);
+        const auto trunk = project->Branches()->Add();
+        trunk->SetName("Trunk");
+        trunk->SetBranchInput(0, automation::Currency::FromInteger(40));
+        for (const char* code : {"150.7", "*12", "90.5", "-4"})
+            trunk->AddItem(code);
+        project->Recalc();
+
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("orvdesk-lost-devices-" + std::to_string(::getpid()) + ".dsgn");
+        project->Save(file.string());
+        {
+            sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
+            db.Execute(
+                "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
+                "KeyInCode = '?' WHERE ItemNum IN (2, 4)");
+        }
+        project->Load(file.string());
+        std::filesystem::remove(file);
+        lost = project->Branches()->Item(1);
+    }
+
+    Workspace workspace;
+    std::shared_ptr<Project> project;
+    std::shared_ptr<Branch> lost;
+    FixedMeasure measure;
+    ReportDocument doc{measure};
+};
+
+TEST_F(ItemWithoutDeviceReportTest, TheProjectReportListsTheItemWithItsValuesAndNoDevice) {
+    ASSERT_EQ(lost->ItemCount(), 4);
+    ASSERT_EQ(lost->Item(2)->Device(), nullptr);
+    ASSERT_EQ(lost->Item(4)->Device(), nullptr);
+    std::vector<std::string> failures;
+    ReportChoices choices;
+    choices.isChecked = [](std::string_view) { return true; };
+    choices.included = [](const Branch&) { return true; };
+    choices.prompt = [&](const automation::Error& error, const std::string& source) {
+        failures.push_back(source + ": " + error.Description());
+        return 2;
+    };
+    choices.numberFormat = "#0.0";
+    ReportComposer composer(project, std::move(choices));
+    ASSERT_TRUE(composer.UpdateDocument(doc));
+    EXPECT_EQ(failures, std::vector<std::string>{});
+
+    // Each item has a table of its own whose first row starts with its index; with every
+    // column ticked the device's name is in the fifth.
+    std::vector<std::string> deviceNames;
+    for (const auto& block : doc.Blocks()) {
+        const auto* table = std::get_if<ReportTable>(&block);
+        if (table && table->Columns() >= 5 &&
+            table->Cell(1, 1).text == std::to_string(deviceNames.size() + 1))
+            deviceNames.push_back(table->Cell(1, 5).text);
+    }
+    EXPECT_EQ(deviceNames, (std::vector<std::string>{"Trunk 750", "", "Feeder 500", ""}));
+}
+
+TEST_F(ItemWithoutDeviceReportTest, EveryShortReportCountsTheItemButListsItUnderNoDevice) {
+    ShortReports::Format format;
+    for (int report = 1; report <= ShortReports::Count; ++report) {
+        SCOPED_TRACE(ShortReports::Title(report));
+        ReportDocument made{measure};
+        ShortReports::Compose(report, *project, format, made);
+        const auto& table = std::get<ReportTable>(made.Blocks().front());
+        EXPECT_EQ(table.Cell(1, 1).text, ShortReports::Title(report));
+        if (report == 1) {
+            EXPECT_EQ(rowText(table, 3), "Trunk|4|240|" + lost->Cost().ToString());
+        } else if (report == 4 || report == 5) {
+            EXPECT_EQ(table.Rows(), 2) << "the lost bridger and tap are neither active nor tap";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvdesk
