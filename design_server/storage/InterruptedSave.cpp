@@ -423,6 +423,19 @@ std::string SetAsideWords(const std::filesystem::path& file,
     return words;
 }
 
+void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
+                            const char* source, const std::string& unread) {
+    std::vector<SetAsideJournal> dealt;
+    try {
+        dealt = RestoreInterruptedSave(file);
+    } catch (const automation::Error&) {
+        return;
+    }
+    if (!dealt.empty()) {
+        throw automation::Error(number, source, SetAsideWords(file, dealt, false) + " " + unread);
+    }
+}
+
 bool LeftInPlace(const std::vector<SetAsideJournal>& setAside) {
     return std::any_of(setAside.begin(), setAside.end(),
                        [](const SetAsideJournal& each) { return each.Left(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +49,15 @@ bool LeftInPlace(const std::vector<SetAsideJournal>& setAside);
 // own words for that.
 std::string SetAsideWords(const std::filesystem::path& file,
                           const std::vector<SetAsideJournal>& setAside, bool opened);
+
+// For a caller with no designer to tell (a script's call) that is about to read `file`: deals with
+// the journals beside it as RestoreInterruptedSave does and, where any was put aside, left where
+// it lies or played, raises `number` from `source` with what became of it and `unread` (what the
+// call therefore did not do), so that no call reads a file the program changed on its own, or
+// reads it beside a journal it did not play, as if nothing had happened. A failure to deal with a
+// journal is left for the read itself to meet and report.
+void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
+                            const char* source, const std::string& unread);
 
 // The names of `file` in its folder: the file a symbolic link leads to, and every other name
 // (hard link) of it there.
