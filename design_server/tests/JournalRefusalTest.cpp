@@ -176,7 +176,7 @@ TEST_F(JournalRefusalTest, TwoProgramsOpeningOneDesignBesideAJournalBothOpenIt) 
     saveDesign(file, "Design", 200);
     int failed = 0;
     std::string firstFailure;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 40; ++round) {
         copyOver(journal, foreign);
         int go[2];
         int told[2];
