@@ -346,6 +346,9 @@ TEST_F(CatalogueAutomationTest, ACallReadingADesignFileHearsOfTheJournalPlayedBe
         made->Save(file);
         saved = brannoc::testing::bytesOf(file);
     }
+    const QVariantList listed = devices()->ListDevices(qs(file));
+    ASSERT_FALSE(listed.isEmpty());
+    const QString inFile = listed[0].toStringList()[0];
     auto* load = qobject_cast<ProjectAdaptor*>(projectAdaptor);
     const struct {
         const char* source;
@@ -364,7 +367,7 @@ TEST_F(CatalogueAutomationTest, ACallReadingADesignFileHearsOfTheJournalPlayedBe
          [&] { devices()->ListDevices(qs(file)); }},
         {"Brannoc.Devices.AddFromFile", kReadingDatabase,
          "No device was added from it; add it again to read it as it now lies.",
-         [&] { devices()->AddFromFile(qs(file), "LE-1"); }},
+         [&] { devices()->AddFromFile(qs(file), inFile); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
