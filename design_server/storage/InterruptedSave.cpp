@@ -186,120 +186,6 @@ std::filesystem::path keepAsItLay(const std::filesystem::path& name, std::string
     return kept;
 }
 
-enum class Verdict {
-    Settled,    // none left to deal with: played back, or one SQLite removes or leaves alone
-    Mended,     // no record proves it, but it alone makes the damaged file whole: played back
-    Foreign,    // put aside
-    Busy,       // another program holds the file past the wait: left as it is for now
-    Unchecked,  // one that could not be checked: neither played nor put aside
-};
-
-struct Judged {
-    Verdict verdict;
-    std::filesystem::path kept;  // the file as it lay, for a journal that mended it
-    bool mendsNothing = false;   // a foreign one beside a damaged file that it does not mend
-};
-
-// Whether the record of an interrupted save of this file, by the journal's owner, proves the
-// journal the file's own: by what the file and the journal hold, not by where they lie, so that
-// the proof stands after the disk is mounted again under another number or the folder copied.
-bool provenOwn(const std::filesystem::path& name, uid_t journalOwner, std::string_view now,
-               std::string_view played) {
-    for (const auto& record : SaveRecord::Beside(name)) {
-        if (record.owner == journalOwner && record.contents.Proves(now, played)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Deals with the journal beside `name`, holding the file's lock throughout so that nobody writes,
-// plays or reads the file meanwhile. Only this process writes the file: SQLite plays the journal
-// on a private copy (PlayedOnCopy), never on the file, where a journal could name another file
-// for it to delete.
-//
-// The file's own journal, proven by its record, is played. A journal no record proves is played
-// only where the file as it lies is damaged and the journal makes it whole: any program of
-// SQLite's would play it, and the file is no design without it (another program's write cut
-// short, or a save of this program whose record was lost). SQLite's integrity check judges that,
-// not its quick check: a write cut short can leave every tree whole and an index that no longer
-// matches its table. Where the file as it lies is whole, the journal may have come from anywhere
-// (a backup copied over the file, a colleague's save through another of its names, a journal
-// made by hand): the file is left as it is.
-Judged judge(const std::filesystem::path& name) {
-    int rc = SQLITE_OK;
-    const auto db = openForWriting(name, rc);
-    // A lock held past the wait is another program's to let go, and a file that is no database
-    // has no design to put back: the reader that comes next meets either and says so.
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_NOTADB) {
-        return {Verdict::Settled, {}};
-    }
-    if (rc != SQLITE_OK) {
-        refuseRollback(name, db.get(), rc);
-    }
-    sqlite3_file* handle = SqliteFileLock::FileOf(db.get());
-    if (handle == nullptr) {
-        return {Verdict::Settled, {}};
-    }
-    SqliteFileLock lock(handle);
-    if (!lock.Take(SQLITE_LOCK_SHARED)) {
-        return {Verdict::Busy, {}};
-    }
-    const std::filesystem::path journal = name.string() + kJournalEnding;
-    // A program that holds the reserved lock is writing the file, and its journal is its own.
-    if (lock.Written() || !journalHoldsPages(journal) || !journalIsHot(journal)) {
-        return {Verdict::Settled, {}};
-    }
-    if (sqlite3_db_readonly(db.get(), "main") != 0) {
-        refuseRollback(name, db.get(), SQLITE_READONLY);
-    }
-    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
-        return {Verdict::Busy, {}};
-    }
-    struct stat journalInfo {};
-    if (::stat(journal.c_str(), &journalInfo) != 0) {
-        return {Verdict::Settled, {}};
-    }
-    const std::optional<std::string> now = lock.Whole();
-    if (!now) {
-        return {Verdict::Unchecked, {}};
-    }
-    const Playback playback = PlayedOnCopy(*now, journal);
-    if (!playback.tried) {
-        return {Verdict::Unchecked, {}};
-    }
-    const std::optional<std::string>& played = playback.played;
-    if (!played) {
-        return {Verdict::Foreign, {}};
-    }
-    if (*played == *now) {
-        // It puts back nothing; SQLite would remove it.
-        removeJournal(name);
-        return {Verdict::Settled, {}};
-    }
-    if (provenOwn(name, journalInfo.st_uid, *now, *played)) {
-        putBack(name, handle, *now, *played);
-        return {Verdict::Settled, {}};
-    }
-    const std::optional<std::string> asItLies = IntegrityOf(*now);
-    if (!asItLies) {
-        return {Verdict::Unchecked, {}};
-    }
-    if (asItLies->empty()) {
-        return {Verdict::Foreign, {}};
-    }
-    const std::optional<std::string> mended = IntegrityOf(*played);
-    if (!mended) {
-        return {Verdict::Unchecked, {}};
-    }
-    if (!mended->empty()) {
-        return {Verdict::Foreign, {}, true};
-    }
-    const std::filesystem::path kept = keepAsItLay(name, *now);
-    putBack(name, handle, *now, *played);
-    return {Verdict::Mended, kept};
-}
-
 // Renames the journal beside the file where SQLite never looks for one, taking no name that is
 // already there. The new name, or the system's reason why it may not be moved.
 struct Moved {
@@ -333,6 +219,153 @@ Moved setAside(const std::filesystem::path& journal) {
     return {{}, EEXIST};
 }
 
+enum class Verdict {
+    Settled,    // none left to deal with: played back, or one SQLite removes or leaves alone
+    Told,       // not proven the file's own: put aside, left, or played as SQLite plays it
+    Busy,       // another program holds the file past the wait: left as it is for now
+    Unchecked,  // one that could not be checked: neither played nor put aside
+};
+
+struct Judged {
+    Verdict verdict;
+    SetAsideJournal told;
+};
+
+// Puts the journal aside while the caller holds the file's lock, so that another program opening
+// the file meanwhile finds either the journal or nothing, never a journal going as it reads it.
+Judged putAside(const std::filesystem::path& journal, SetAsideJournal::Found found) {
+    const Moved moved = setAside(journal);
+    SetAsideJournal told;
+    told.journal = journal;
+    told.aside = moved.aside;
+    told.why = moved.error != 0 ? zemtra::SystemReason(moved.error) : "";
+    told.found = found;
+    return {Verdict::Told, told};
+}
+
+// Whether the record of an interrupted save of this file, by the journal's owner, proves the
+// journal the file's own: by what the file and the journal hold, not by where they lie, so that
+// the proof stands after the disk is mounted again under another number or the folder copied.
+bool provenOwn(const std::vector<FoundSaveRecord>& records, uid_t journalOwner,
+               std::string_view now, std::string_view played) {
+    return std::any_of(records.begin(), records.end(), [&](const FoundSaveRecord& record) {
+        return record.owner == journalOwner && record.contents.Proves(now, played);
+    });
+}
+
+// Deals with the journal beside `name`, holding the file's lock throughout so that nobody writes,
+// plays or reads the file meanwhile, and nobody meets the journal half dealt with. Only this
+// process writes the file: SQLite plays the journal on a private copy (PlayedOnCopy), never on the
+// file, where a journal could name another file for it to delete.
+//
+// The file's own journal, proven by its record, is played. Where a record of a save lies beside
+// the file, it tells what the file held before that save: a journal that would give anything else
+// is not that save's (or no longer what it wrote), and playing it would put a design nobody saved
+// in the file's place, so it is put aside. Only a journal found with no record at all is played
+// as any program of SQLite's would play it, where the file as it lies is damaged and the journal
+// makes it whole: the file is no design without it (another program's write cut short, or a save
+// of this program whose record was lost). SQLite's integrity check judges that, not its quick
+// check: a write cut short can leave every tree whole and an index that no longer matches its
+// table. Where the file as it lies is whole, the journal may have come from anywhere (a backup
+// copied over the file, a colleague's save through another of its names, a journal made by hand):
+// the file is left as it is.
+Judged judge(const std::filesystem::path& name) {
+    int rc = SQLITE_OK;
+    const auto db = openForWriting(name, rc);
+    // A lock held past the wait is another program's to let go, and a file that is no database
+    // has no design to put back: the reader that comes next meets either and says so.
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_NOTADB) {
+        return {Verdict::Settled, {}};
+    }
+    if (rc != SQLITE_OK) {
+        refuseRollback(name, db.get(), rc);
+    }
+    sqlite3_file* handle = SqliteFileLock::FileOf(db.get());
+    if (handle == nullptr) {
+        return {Verdict::Settled, {}};
+    }
+    SqliteFileLock lock(handle);
+    if (!lock.Take(SQLITE_LOCK_SHARED)) {
+        return {Verdict::Busy, {}};
+    }
+    const std::filesystem::path journal = name.string() + kJournalEnding;
+    // A program that holds the reserved lock is writing the file, and its journal is its own.
+    if (lock.Written() || !journalHoldsPages(journal)) {
+        return {Verdict::Settled, {}};
+    }
+    if (!journalIsHot(journal)) {
+        // A write killed before its journal was on the disk whole changed no page of the file, and
+        // SQLite never plays what it left; left there, it would keep that save's record, and the
+        // new design the record names, beside the file through every later open. Whoever holds
+        // the file's exclusive lock knows no one else is writing it.
+        if (sqlite3_db_readonly(db.get(), "main") == 0 && lock.Take(SQLITE_LOCK_EXCLUSIVE) &&
+            !journalIsHot(journal) && ::unlink(journal.c_str()) == 0) {
+            syncFolderOf(name);
+        }
+        return {Verdict::Settled, {}};
+    }
+    if (sqlite3_db_readonly(db.get(), "main") != 0) {
+        refuseRollback(name, db.get(), SQLITE_READONLY);
+    }
+    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
+        return {Verdict::Busy, {}};
+    }
+    struct stat journalInfo {};
+    if (::stat(journal.c_str(), &journalInfo) != 0) {
+        return {Verdict::Settled, {}};
+    }
+    const std::optional<std::string> now = lock.Whole();
+    if (!now) {
+        return {Verdict::Unchecked, {}};
+    }
+    const Playback playback = PlayedOnCopy(*now, journal);
+    if (!playback.tried) {
+        return {Verdict::Unchecked, {}};
+    }
+    if (playback.oversized) {
+        return putAside(journal, SetAsideJournal::Found::ClaimsMoreThanItHolds);
+    }
+    const std::vector<FoundSaveRecord> records = SaveRecord::Beside(name);
+    const auto notOwn = records.empty() ? SetAsideJournal::Found::NotItsOwn
+                                        : SetAsideJournal::Found::NotWhatTheSaveBeganFrom;
+    const std::optional<std::string>& played = playback.played;
+    if (!played) {
+        return putAside(journal, notOwn);
+    }
+    if (*played == *now) {
+        // It puts back nothing; SQLite would remove it.
+        removeJournal(name);
+        return {Verdict::Settled, {}};
+    }
+    if (provenOwn(records, journalInfo.st_uid, *now, *played)) {
+        putBack(name, handle, *now, *played);
+        return {Verdict::Settled, {}};
+    }
+    if (!records.empty()) {
+        return putAside(journal, notOwn);
+    }
+    const std::optional<std::string> asItLies = IntegrityOf(*now);
+    if (!asItLies) {
+        return {Verdict::Unchecked, {}};
+    }
+    if (asItLies->empty()) {
+        return putAside(journal, notOwn);
+    }
+    const std::optional<std::string> mended = IntegrityOf(*played);
+    if (!mended) {
+        return {Verdict::Unchecked, {}};
+    }
+    if (!mended->empty()) {
+        return putAside(journal, SetAsideJournal::Found::MendsNothing);
+    }
+    SetAsideJournal told;
+    told.journal = journal;
+    told.kept = keepAsItLay(name, *now);
+    told.found = SetAsideJournal::Found::Played;
+    putBack(name, handle, *now, *played);
+    return {Verdict::Told, told};
+}
+
 // One thread at a time: a reader of the file in one thread would otherwise meet the lock of a
 // rollback in another and be refused ("database is locked").
 std::mutex restoring;
@@ -344,25 +377,40 @@ std::string SetAsideWords(const std::filesystem::path& file,
     std::string words;
     for (const auto& each : setAside) {
         words += words.empty() ? "" : "\n\n";
-        if (!each.kept.empty()) {
-            words += "The design file " + file.string() +
-                     " was damaged: a write to it that was cut short had left its journal " +
-                     each.journal.string() +
-                     " beside it, which makes it whole, so the journal was played back over it "
-                     "as SQLite plays it. The file as it lay is kept as " +
-                     each.kept.string() + ".";
-            continue;
-        }
-        if (each.mendsNothing) {
-            words += "The design file " + file.string() + " is damaged, and the journal " +
-                     each.journal.string() +
-                     " beside it, of a write that was cut short, does not make it whole, so it was "
-                     "not played back over the design. ";
-        } else {
-            words += "The design file " + file.string() + " had beside it the journal " +
-                     each.journal.string() +
-                     " of a save that was not its own (of another file, or of this one before it "
-                     "was saved or copied over again), so it was not played back over the design. ";
+        const std::string named = "The design file " + file.string();
+        switch (each.found) {
+            case SetAsideJournal::Found::Played:
+                words += named + " was damaged, and beside it lay the journal " +
+                         each.journal.string() +
+                         " of a write to it that was cut short, which no save of this program "
+                         "proves its own (another program's write, or a save whose record is "
+                         "lost). The journal was played back over the file as SQLite plays it, "
+                         "so the file may now hold another design, or an earlier one, than was "
+                         "last saved there: check it. The file as it lay is kept as " +
+                         each.kept.string() + ".";
+                continue;
+            case SetAsideJournal::Found::NotWhatTheSaveBeganFrom:
+                words += named + " had beside it the journal " + each.journal.string() +
+                         ", which does not give back the design that the save cut short there "
+                         "began from (the record of that save beside the file says what it was), "
+                         "so it was not played back over the design. ";
+                break;
+            case SetAsideJournal::Found::ClaimsMoreThanItHolds:
+                words += named + " had beside it the journal " + each.journal.string() +
+                         ", whose header claims a larger design than the journal and the file "
+                         "hold, so it was not played back over the design. ";
+                break;
+            case SetAsideJournal::Found::MendsNothing:
+                words += named + " is damaged, and the journal " + each.journal.string() +
+                         " beside it, of a write that was cut short, does not make it whole, so "
+                         "it was not played back over the design. ";
+                break;
+            case SetAsideJournal::Found::NotItsOwn:
+                words += named + " had beside it the journal " + each.journal.string() +
+                         " of a save that was not its own (of another file, or of this one before "
+                         "it was saved or copied over again), so it was not played back over the "
+                         "design. ";
+                break;
         }
         if (each.aside.empty()) {
             words += "The journal cannot be put aside (" + each.why + "), so it stays where it is" +
@@ -373,6 +421,19 @@ std::string SetAsideWords(const std::filesystem::path& file,
         }
     }
     return words;
+}
+
+void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
+                            const char* source, const std::string& unread) {
+    std::vector<SetAsideJournal> dealt;
+    try {
+        dealt = RestoreInterruptedSave(file);
+    } catch (const automation::Error&) {
+        return;
+    }
+    if (!dealt.empty()) {
+        throw automation::Error(number, source, SetAsideWords(file, dealt, false) + " " + unread);
+    }
 }
 
 bool LeftInPlace(const std::vector<SetAsideJournal>& setAside) {
@@ -410,7 +471,7 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
     std::vector<SetAsideJournal> setAsideJournals;
     for (const auto& name : namesWithJournal(file)) {
         const std::filesystem::path journal = name.string() + kJournalEnding;
-        const Judged judged = judge(name);
+        Judged judged = judge(name);
         if (judged.verdict == Verdict::Unchecked) {
             // Unproven, it may not be played; and it may be the design's own, the only way back
             // to a whole design, so it is not put aside either.
@@ -420,18 +481,12 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
                     " is its own cannot be checked: the two cannot be read, or no private copy "
                     "of them can be made in the system's temporary folder");
         }
-        if (judged.verdict == Verdict::Busy || judged.verdict == Verdict::Settled) {
+        if (judged.verdict != Verdict::Told) {
             // A busy one is played by nobody meanwhile: a reader that comes next meets the lock,
             // and says so.
             continue;
         }
-        if (judged.verdict == Verdict::Mended) {
-            setAsideJournals.push_back({journal, {}, {}, judged.kept});
-        } else {
-            const Moved moved = setAside(journal);
-            const std::string why = moved.error != 0 ? zemtra::SystemReason(moved.error) : "";
-            setAsideJournals.push_back({journal, moved.aside, why, {}, judged.mendsNothing});
-        }
+        setAsideJournals.push_back(std::move(judged.told));
         ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
                                  "Brannoc.DesignDB.RestoreInterruptedSave",
                                  SetAsideWords(file, {setAsideJournals.back()}, false));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,16 +8,32 @@
 namespace brannoc {
 
 // A journal found beside a design file that no save of this program proves its own. Most are put
-// aside, renamed so that SQLite never plays them over the file; one that alone makes a damaged
-// file whole is played back, as any program of SQLite's would play it, with the file as it lay
-// kept beside it.
+// aside, renamed so that SQLite never plays them over the file; one found with no record of a save
+// beside a damaged file that it alone makes whole is played back, as any program of SQLite's would
+// play it, with the file as it lay kept beside it.
 struct SetAsideJournal {
+    // What was found of it.
+    enum class Found {
+        // No save of this program left it, and the file is whole as it lies.
+        NotItsOwn,
+        // A record of a save of this program lies beside the file, and playing the journal would
+        // not give back the design that save began from.
+        NotWhatTheSaveBeganFrom,
+        // Its header claims a larger file than the journal and the file hold together.
+        ClaimsMoreThanItHolds,
+        // No save of this program left it, the file is damaged, and the journal does not make it
+        // whole either.
+        MendsNothing,
+        // No save of this program left it, the file was damaged, and it was played back as SQLite
+        // plays it: the file as it lay is in `kept`.
+        Played,
+    };
+
     std::filesystem::path journal;  // where it lay
     std::filesystem::path aside;    // where it lies now; empty when it was played or left
     std::string why;                // the system's reason it could not be moved
     std::filesystem::path kept;     // where the file as it lay is kept, for one that was played
-    // The file as it lay was damaged, and the journal does not make it whole either.
-    bool mendsNothing = false;
+    Found found = Found::NotItsOwn;
 
     // Left where it is, the file then read only as it is on disk.
     bool Left() const { return aside.empty() && kept.empty(); }
@@ -32,6 +49,15 @@ bool LeftInPlace(const std::vector<SetAsideJournal>& setAside);
 // own words for that.
 std::string SetAsideWords(const std::filesystem::path& file,
                           const std::vector<SetAsideJournal>& setAside, bool opened);
+
+// For a caller with no designer to tell (a script's call) that is about to read `file`: deals with
+// the journals beside it as RestoreInterruptedSave does and, where any was put aside, left where
+// it lies or played, raises `number` from `source` with what became of it and `unread` (what the
+// call therefore did not do), so that no call reads a file the program changed on its own, or
+// reads it beside a journal it did not play, as if nothing had happened. A failure to deal with a
+// journal is left for the read itself to meet and report.
+void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
+                            const char* source, const std::string& unread);
 
 // The names of `file` in its folder: the file a symbolic link leads to, and every other name
 // (hard link) of it there.
@@ -49,16 +75,22 @@ std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path&
 //
 // The file's own journal is played: one that a save of this program left, proven by what the file
 // and the journal hold against the record that save wrote beside the file before it changed a
-// page (SaveRecord), with the file written by no one since. What they hold proves it wherever the
-// file lies, after its disk is mounted again or its folder copied. A journal no record proves
-// (another file's, one from before the file was written again or replaced by a copy, one another
-// program left or a person made) is played only where the file as it lies is damaged and the
-// journal makes it whole, as any program of SQLite's would play it: the file as it lay is kept
-// as "<file>.damaged" (or "…damaged-2" and on). Any other is renamed to "<journal>.set-aside"
-// (or "…set-aside-2" and on, never over a file that is there), the file is left as it is, and the
-// journals played so or put aside are returned and logged. One that may not be renamed stays
-// where it is and is returned with an empty `aside`: readers then read the file as it is on disk
-// (LeftInPlace). The records of saves that are settled are removed.
+// page (SaveRecord), with the file written by no one since: played back, the file holds exactly
+// what that save began from. What they hold proves it wherever the file lies, after its disk is
+// mounted again or its folder copied. Where such a record lies beside the file, no other journal
+// is played: one that would give anything else (another file's, one of an older save, one that
+// changed on the disk) is put aside and the file left as it lies. Only where no record lies
+// beside the file at all (another program's write cut short, or a save whose record was lost) is
+// a journal played as any program of SQLite's would play it, and then only where the file as it
+// lies is damaged and the journal makes it whole: the file as it lay is kept as "<file>.damaged"
+// (or "…damaged-2" and on), and the caller tells whoever opened it. A journal whose header
+// claims a larger file than it and the file hold is never played. Any other is renamed to
+// "<journal>.set-aside" (or "…set-aside-2" and on, never over a file that is there) while the
+// file's lock is held, the file is left as it is, and the journals played so or put aside are
+// returned and logged. One that may not be renamed stays where it is and is returned with an
+// empty `aside`: readers then read the file as it is on disk (LeftInPlace). A journal SQLite
+// would never play (its header cleared, or never finished by a write killed before it changed a
+// page) is removed, and the records of saves that are settled with it.
 //
 // Nothing else is touched: SQLite plays the journal on a private copy alone, where no file the
 // journal names can be reached, and the design is put back from that copy.

@@ -73,15 +73,49 @@ void forgetSuperJournal(std::string& journal) {
     }
 }
 
+std::uint32_t bigEndianAt(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
+
+bool powerOfTwoWithin(std::uint32_t value, std::uint32_t least, std::uint32_t most) {
+    return value >= least && value <= most && (value & (value - 1)) == 0;
+}
+
 }  // namespace
+
+bool ClaimsOnlyWhatItHolds(std::string_view journal, std::uint64_t fileSize) {
+    // The header: the magic, the page count, the checksum's start, the pages before the write,
+    // the sector size and the page size, each a big-endian 32-bit number after the magic.
+    constexpr std::size_t kHeader = 28;
+    if (journal.size() < kHeader || std::memcmp(journal.data(), kJournalMagic, 8) != 0) {
+        return true;
+    }
+    const std::uint64_t pagesBefore = bigEndianAt(journal, 16);
+    const std::uint32_t sector = bigEndianAt(journal, 20);
+    const std::uint32_t page = bigEndianAt(journal, 24);
+    if (!powerOfTwoWithin(page, 512, 65536) || !powerOfTwoWithin(sector, 32, 65536)) {
+        return true;
+    }
+    // Each page it holds takes its number and its checksum besides: at most this many.
+    const std::uint64_t held =
+        journal.size() > sector ? (journal.size() - sector) / (std::uint64_t{page} + 8) : 0;
+    return pagesBefore * page <= fileSize + held * page;
+}
 
 Playback PlayedOnCopy(std::string_view now, const std::filesystem::path& journal) {
     zemtra::WholeFile pages = zemtra::WholeFile::Read(journal);
-    forgetSuperJournal(pages.bytes);
     const PrivateFolder folder;
     if (!pages.Ok() || folder.Path().empty()) {
         return {};
     }
+    if (!ClaimsOnlyWhatItHolds(pages.bytes, now.size())) {
+        return {true, std::nullopt, true};
+    }
+    forgetSuperJournal(pages.bytes);
     const std::filesystem::path copy = folder.Path() / "design";
     if (!writeFile(copy, now) || !writeFile(copy.string() + "-journal", pages.bytes)) {
         return {};

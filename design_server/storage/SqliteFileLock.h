@@ -36,16 +36,33 @@ class SqliteFileLock {
     }
 
     // False when another program holds the file past the wait.
+    //
+    // Two programs that both hold the shared lock and both want the exclusive one would each wait
+    // for the other to let its shared lock go, the first holding SQLite's pending lock meanwhile,
+    // until both gave up. So one that is refused the exclusive lock lets the file go altogether
+    // and takes it again from the start: the other then gets it, and the caller finds what that
+    // one did once it holds the file itself.
     bool Take(int level) {
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
-        for (;;) {
-            const int rc = file_->pMethods->xLock(file_, level);
+        for (int round = 0;; ++round) {
+            int rc = file_->pMethods->xLock(file_, level);
             if (rc == SQLITE_OK) {
                 return true;
             }
             if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) {
                 return false;
+            }
+            if (level == SQLITE_LOCK_EXCLUSIVE) {
+                file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1 + round % 7));
+                while ((rc = file_->pMethods->xLock(file_, SQLITE_LOCK_SHARED)) != SQLITE_OK) {
+                    if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) {
+                        return false;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                continue;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -265,11 +265,12 @@ TEST_F(JournalEvidenceTest, AKilledSavesOwnJournalIsPlayedWhereverTheFolderLies)
             EXPECT_EQ(opened.items, oldItems);
             EXPECT_TRUE(opened.journals.empty());
         } else if (damaged) {
-            // Without its record the journal proves nothing of itself: it is played for only it
-            // makes the damaged file whole, and the file as it lay is kept.
+            // Without its record the journal proves nothing of itself: it is played as SQLite
+            // plays it, for only it makes the damaged file whole, and the file as it lay is kept.
             EXPECT_EQ(opened.name, "Before");
             EXPECT_EQ(opened.items, oldItems);
             ASSERT_EQ(opened.journals.size(), 1u);
+            EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::Played);
             EXPECT_EQ(opened.journals[0].kept, design + ".damaged");
             EXPECT_TRUE(bytesOf(design + ".damaged") == asItLay);
         } else {
@@ -320,13 +321,48 @@ TEST_F(JournalEvidenceTest, AnotherProgramsWriteCutShortIsPlayedWhereOnlyItsJour
         EXPECT_EQ(opened.journals[0].kept, file + ".damaged");
         EXPECT_TRUE(bytesOf(file + ".damaged") == asItLay) << "the file as it lay is not kept";
         EXPECT_EQ(SetAsideWords(file, opened.journals, true),
-                  "The design file " + file +
-                      " was damaged: a write to it that was cut short had left its journal " +
+                  "The design file " + file + " was damaged, and beside it lay the journal " +
                       journal +
-                      " beside it, which makes it whole, so the journal was played back over it "
-                      "as SQLite plays it. The file as it lay is kept as " +
+                      " of a write to it that was cut short, which no save of this program "
+                      "proves its own (another program's write, or a save whose record is lost). "
+                      "The journal was played back over the file as SQLite plays it, so the file "
+                      "may now hold another design, or an earlier one, than was last saved there: "
+                      "check it. The file as it lay is kept as " +
                       file + ".damaged.");
     }
+}
+
+// A save killed in its first moments, before SQLite had its journal on the disk whole and so
+// before it changed a page of the file, leaves a journal SQLite never plays (its header still
+// cleared), the save's record and its hidden copy of the new design: the first open removes them
+// all, and the design opens as it was.
+TEST_F(JournalEvidenceTest, ASaveKilledBeforeItsJournalCountedLeavesNothingOnceTheDesignOpens) {
+    const std::string before = bytesOf(file);
+    leaveJournalOfKilledSave(file);
+    if (HasFatalFailure()) {
+        return;
+    }
+    copyOver(file, before);
+    std::string cleared = bytesOf(journal);
+    cleared.replace(0, 12, std::string(12, '\0'));
+    copyOver(journal, cleared);
+    const auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& name : folderEntries()) {
+            if (name == "plan.dsgn-journal" || name.rfind(".plan.dsgn.orvane-", 0) == 0) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    ASSERT_GE(leftovers().size(), 3u) << "no record, hidden copy and journal";
+    const Opened opened = open(file);
+    EXPECT_EQ(opened.told, "done");
+    EXPECT_EQ(opened.name, "Before");
+    EXPECT_EQ(opened.items, oldItems);
+    EXPECT_TRUE(opened.journals.empty());
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(bytesOf(file) == before);
 }
 
 // A save killed half way through the design's other name leaves its hidden copy of the new

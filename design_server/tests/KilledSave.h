@@ -49,10 +49,12 @@ inline bool holdsPagesOfTheDesign(const std::string& journal) {
 }
 
 // A program saves `design` over `file`, a file with other names so that the save writes it in
-// place, and is killed together with its writing process once that has begun to change the file:
-// nobody is left to roll the write back, and its journal stays beside the file. Tried again (the
-// design first saved whole by `before`) where the save ended before the kill could reach it;
-// false when ten saves did.
+// place, and is killed together with its writing process once that has changed the file: nobody
+// is left to roll the write back, and its journal stays beside the file. Tried again (the design
+// first saved whole by `before`) where the save ended before the kill could reach it, or where
+// the kill came while the writer had put only pages the file already held (a busy machine can
+// stop it right after the first of them): such a journal puts back nothing. False when ten saves
+// left no journal of a change.
 inline bool KillSaveInPlace(Project& design, const std::string& file,
                             const std::function<void()>& before) {
     const std::string journal = file + "-journal";
@@ -64,6 +66,7 @@ inline bool KillSaveInPlace(Project& design, const std::string& file,
         }
         struct stat start {};
         ::stat(file.c_str(), &start);
+        const std::string held = bytesOf(file);
         const pid_t program = ::fork();
         if (program == 0) {
             try {
@@ -83,7 +86,7 @@ inline bool KillSaveInPlace(Project& design, const std::string& file,
                 }
                 continue;
             }
-            for (struct stat now {}; ::kill(writer, 0) == 0;) {
+            for (struct stat now{}; ::kill(writer, 0) == 0;) {
                 if (::stat(file.c_str(), &now) == 0 &&
                     (now.st_size != start.st_size || now.st_mtim.tv_sec != start.st_mtim.tv_sec ||
                      now.st_mtim.tv_nsec != start.st_mtim.tv_nsec)) {
@@ -98,7 +101,8 @@ inline bool KillSaveInPlace(Project& design, const std::string& file,
         // The writer outlives its program; as the subreaper the test waits for it too.
         while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
         }
-        left = std::filesystem::exists(journal) && holdsPagesOfTheDesign(bytesOf(journal));
+        left = std::filesystem::exists(journal) && holdsPagesOfTheDesign(bytesOf(journal)) &&
+               bytesOf(file) != held;
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     return left;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <storage/InterruptedSave.h>
+
 #include "CatalogueAdaptors.h"
 #include "CatalogueArguments.h"
 #include "ModelAdaptors.h"
@@ -90,7 +92,12 @@ QObject* DevicesAdaptor::Add(const QString& Name, int TypeOfDevice, const QStrin
     });
 }
 void DevicesAdaptor::AddFromFile(const QString& File, const QString& Name) {
-    guarded([&] { devices().AddFromFile(ss(File), ss(Name)); });
+    guarded([&] {
+        brannoc::RaiseForJournalsBeside(
+            ss(File), brannoc::orvdErrorReadingDatabase, "Brannoc.Devices.AddFromFile",
+            "No device was added from it; add it again to read it as it now lies.");
+        devices().AddFromFile(ss(File), ss(Name));
+    });
 }
 int DevicesAdaptor::FreeKeyIn(int DeviceType) const {
     return guarded([&] { return static_cast<int>(devices().FreeKeyIn(deviceType(DeviceType))); });
@@ -98,6 +105,9 @@ int DevicesAdaptor::FreeKeyIn(int DeviceType) const {
 QVariantList DevicesAdaptor::ListDevices(const QString& File) const {
     return guarded([&] {
         QVariantList listing;
+        brannoc::RaiseForJournalsBeside(
+            ss(File), brannoc::orvdErrorReadingDatabase, "Brannoc.Devices.ListDevices",
+            "No device was listed from it; list them again to read it as it now lies.");
         for (const auto& [name, symbol] : devices().ListDevices(ss(File)))
             listing.append(QStringList{qs(name), qs(symbol)});
         return listing;

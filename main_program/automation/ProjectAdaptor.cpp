@@ -136,6 +136,12 @@ void ProjectAdaptor::Load(const QString& File, bool Append) {
         constexpr const char* kSource = "Orvdesk.Project.Load";
         CheckPathArgument(File, kSource);
         const std::string file = ss(File);
+        // A script has no designer to tell what became of a journal beside the file: it hears it
+        // as the call's failure, never as a bare success, and loads the file as it now lies with
+        // its next call.
+        brannoc::RaiseForJournalsBeside(
+            file, brannoc::orvdErrorLoadProject, kSource,
+            "The design was not loaded; load it again to read it as it now lies.");
         // A script has no designer to tell that only part of a damaged design could be read, and
         // would work on that part and save it over the rest: a damaged file is not loaded.
         if (brannoc::IsDesignDatabase(file))
@@ -155,7 +161,11 @@ void ProjectAdaptor::Save(const QString& File, QObject* Branch) {
 }
 void ProjectAdaptor::LoadEquipment(const QString& File, int Flags) {
     guarded([&] {
-        CheckPathArgument(File, "Orvdesk.Project.LoadEquipment");
+        constexpr const char* kSource = "Orvdesk.Project.LoadEquipment";
+        CheckPathArgument(File, kSource);
+        brannoc::RaiseForJournalsBeside(
+            ss(File), brannoc::orvdErrorReadingDatabase, kSource,
+            "No equipment was loaded from it; load it again to read it as it now lies.");
         project().LoadEquipment(ss(File), static_cast<brannoc::orvdLoadEquipmentEnum>(Flags));
     });
 }

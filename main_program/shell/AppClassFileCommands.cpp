@@ -255,10 +255,9 @@ bool AppClass::askSave(int titleText) {
     const std::string title = StringTable::Text(titleText);
     const std::string text = StringTable::Text(250);
     const ShellUi::Answer answer =
-        servesScript_ ? Ui().AskUnasked(title, text, ShellUi::Buttons::YesNoCancel,
-                                        ShellUi::Icon::Question)
-                      : Ui().Message(title, text, ShellUi::Buttons::YesNoCancel,
-                                     ShellUi::Icon::Question);
+        servesScript_
+            ? Ui().AskUnasked(title, text, ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question)
+            : Ui().Message(title, text, ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Question);
     switch (answer) {
         case ShellUi::Answer::Yes:
             return PromptSave(nullptr);
@@ -546,6 +545,25 @@ static ShellUi::Answer askOverwrite(ShellUi& ui, const brannoc::Project& project
                       ShellUi::Buttons::YesNoCancel, ShellUi::Icon::Exclamation, true);
 }
 
+// A journal beside a design file about to be saved over is dealt with first, as an open would deal
+// with it: what became of it, and of the file as it lay (kept beside it where the journal was
+// played), is what the designer hears once the design is saved. Nothing when there was none; a
+// journal that cannot be dealt with is met by the save itself, which says why.
+static std::string journalsBeforeSaving(const std::string& path) {
+    std::error_code ignored;
+    if (!fs::is_regular_file(path, ignored) || !brannoc::IsDesignDatabase(path))
+        return {};
+    try {
+        const auto dealt = brannoc::RestoreInterruptedSave(path);
+        if (dealt.empty())
+            return {};
+        return brannoc::SetAsideWords(path, dealt, false) + "\n\nThe design is saved over " + path +
+               ".";
+    } catch (const automation::Error&) {
+        return {};
+    }
+}
+
 bool AppClass::PromptSave(const BranchPtr& branch) {
     return MainProgram::OrPassUp("Orvdesk.AppClass.PromptSave", [&] {
         ShellUi::FileDialog dialog;
@@ -572,13 +590,17 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
             default:
                 return false;
         }
+        std::string journals;
         try {
+            journals = journalsBeforeSaving(name);
             project_->Save(name, branch);
         } catch (...) {
             tellSaveFailed(name, std::current_exception());
             return false;
         }
         noteSavedAs(name, branch);
+        if (!journals.empty())
+            Ui().TellUnasked("Orvane", journals, ShellUi::Icon::Exclamation);
         return true;
     });
 }
@@ -652,6 +674,7 @@ void AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
                                     "to, such as " +
                                     designFileName());
     const std::string path = designPath(given);
+    std::string journals;
     // A client has no one to ask: it hears why, and may save under another name.
     if (const Overwrite overwrite =
             overwriteAnswered ? Overwrite::Free : overwriteOf(*project_, path);
@@ -669,6 +692,7 @@ void AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
                                                  "the file " + name + " " + target.refused->what,
                                                  target.refused->error);
         }
+        journals = journalsBeforeSaving(path);
         if (options_->RetainBackup())
             keepBackup(path);
         project_->Save(path, branch);
@@ -678,6 +702,8 @@ void AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
             error.Number(), kSource, saveFailureSentence(path, std::current_exception())));
     }
     noteSavedAs(path, branch);
+    if (!journals.empty())
+        Ui().TellUnasked("Orvane", journals, ShellUi::Icon::Exclamation);
 }
 
 // A recovery copy or a branch saved elsewhere leaves the design where it was read from.

@@ -611,9 +611,9 @@ TEST_F(AutomationBusTest, QuitOnAnIdleProgramEndsIt) {
 }
 
 // A script's load of a design another program's write left half written: its journal makes it
-// whole and it loads whole, the file as it lay kept, and the file the journal names as its
-// super-journal stays; without the journal the damaged file is not loaded, where a part of it
-// once loaded as if it were the design.
+// whole, the file as it lay kept, the script told so, and the design then loads whole; the file
+// the journal names as its super-journal stays. Without the journal the damaged file is not
+// loaded, where a part of it once loaded as if it were the design.
 TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWhole) {
     const std::filesystem::path file = folder / "plan.dsgn";
     const std::string journal = file.string() + "-journal";
@@ -645,8 +645,20 @@ TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWh
             call(client, project, "Load", {QString::fromStdString(file.string()), false},
                  "Brannoc.Project");
         if (withJournal) {
-            EXPECT_EQ(loaded.type(), QDBusMessage::ReplyMessage)
-                << loaded.errorMessage().toStdString();
+            // The program played the journal on its own: the script hears so, and where the file
+            // as it lay is kept, before it loads the design as it now lies.
+            ASSERT_EQ(loaded.type(), QDBusMessage::ErrorMessage);
+            const std::string told = loaded.errorMessage().toStdString();
+            const std::string closing = "The file as it lay is kept as " + file.string() +
+                                        ".damaged. The design was not loaded; load it again to "
+                                        "read it as it now lies.";
+            EXPECT_EQ(told.substr(told.size() - std::min(told.size(), closing.size())), closing)
+                << told;
+            const QDBusMessage again =
+                call(client, project, "Load", {QString::fromStdString(file.string()), false},
+                     "Brannoc.Project");
+            EXPECT_EQ(again.type(), QDBusMessage::ReplyMessage)
+                << again.errorMessage().toStdString();
             EXPECT_EQ(get(client, path(get(client, project, "BranchItems")), "Count").toInt(),
                       items);
             EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
@@ -1006,8 +1018,7 @@ TEST_F(AutomationDesktopTest, AnotherScriptsQuitLeavesTheDesignersSaveAsAndQuest
     otherScriptQuits();
     xdotool({"type", "--delay", "30", QString::fromStdString(file.substr(half))});
     xdotool({"key", "Return"});
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !get(client, project, "Dirty").toBool(); }, 20'000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !get(client, project, "Dirty").toBool(); }, 20'000))
         << "the designer's Save As did not save";
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(get(client, branch, "ItemCount").toInt(), items) << "typed keys went into the sheet";

@@ -15,9 +15,12 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "../../design_server/tests/KilledSave.h"
+#include "PlantBuilder.h"
 #include "ShellFixture.h"
 #include "automation/CatalogueAdaptors.h"
 #include "automation/ModelAdaptors.h"
+#include "automation/ProjectAdaptor.h"
 #include "macros/JsMacroEngine.h"
 #include "macros/MacroStore.h"
 
@@ -35,6 +38,7 @@ constexpr std::uint32_t kFileDoesNotExist = 0x80041C0A;
 constexpr std::uint32_t kInvalidUseOfProperty = 0x80041C0C;
 constexpr std::uint32_t kBadPropertyValue = 0x80041C0D;
 constexpr std::uint32_t kReadingDatabase = 0x80041C16;
+constexpr std::uint32_t kLoadProject = 0x80041C17;
 constexpr std::uint32_t kNameNumeric = 0x80041C20;
 constexpr std::uint32_t kKeyInNotUnique = 0x80041C22;
 
@@ -325,6 +329,71 @@ TEST_F(CatalogueAutomationTest, ListDevicesAndAddFromFileReadAnotherDesignFile) 
     EXPECT_EQ(takeError(),
               std::pair(kFileDoesNotExist, std::string("Brannoc.Devices.ListDevices")));
     EXPECT_EQ(devices()->Count(), 6);
+}
+
+// Another program's write into a design file cut short, whose journal the program plays before a
+// script's call reads the file, the file as it lay kept beside it: the call that reads it hears
+// what became of the file as its failure, never as a bare success, and the next call reads it.
+TEST_F(CatalogueAutomationTest, ACallReadingADesignFileHearsOfTheJournalPlayedBeforeIt) {
+    const std::string file = path("plant.dsgn");
+    const std::string journal = file + "-journal";
+    std::string saved;
+    {
+        brannoc::Workspace making;
+        const auto made = making.ActiveProject();
+        plant::Equip(*made);
+        plant::Build(*made, 2'000);
+        made->Save(file);
+        saved = brannoc::testing::bytesOf(file);
+    }
+    const QVariantList listed = devices()->ListDevices(qs(file));
+    ASSERT_FALSE(listed.isEmpty());
+    const QString inFile = listed[0].toStringList()[0];
+    auto* load = qobject_cast<ProjectAdaptor*>(projectAdaptor);
+    const struct {
+        const char* source;
+        std::uint32_t number;
+        const char* unread;
+        std::function<void()> call;
+    } cases[] = {
+        {"Orvdesk.Project.Load", kLoadProject,
+         "The design was not loaded; load it again to read it as it now lies.",
+         [&] { load->Load(qs(file), false); }},
+        {"Orvdesk.Project.LoadEquipment", kReadingDatabase,
+         "No equipment was loaded from it; load it again to read it as it now lies.",
+         [&] { load->LoadEquipment(qs(file), brannoc::orvdLoadEquipmentNoMatch); }},
+        {"Brannoc.Devices.ListDevices", kReadingDatabase,
+         "No device was listed from it; list them again to read it as it now lies.",
+         [&] { devices()->ListDevices(qs(file)); }},
+        {"Brannoc.Devices.AddFromFile", kReadingDatabase,
+         "No device was added from it; add it again to read it as it now lies.",
+         [&] { devices()->AddFromFile(qs(file), inFile); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        brannoc::testing::copyOver(file, saved);
+        brannoc::testing::KillSqliteWriteOf(file, "UPDATE BranchItem SET ItemName = 'half saved'");
+        ASSERT_TRUE(std::filesystem::exists(journal));
+        const std::string asItLay = brannoc::testing::bytesOf(file);
+        c.call();
+        const auto error = Adaptor::TakeError();
+        ASSERT_TRUE(error) << "a bare success";
+        EXPECT_EQ(error->Number(), c.number);
+        EXPECT_EQ(error->Source(), c.source);
+        const std::string opening =
+            "The design file " + file + " was damaged, and beside it lay the journal " + journal;
+        EXPECT_EQ(error->Description().rfind(opening, 0), 0u) << error->Description();
+        const std::string closing =
+            "The file as it lay is kept as " + file + ".damaged. " + c.unread;
+        EXPECT_EQ(
+            error->Description().substr(error->Description().size() -
+                                        std::min(error->Description().size(), closing.size())),
+            closing);
+        EXPECT_TRUE(brannoc::testing::bytesOf(file + ".damaged") == asItLay);
+        c.call();
+        EXPECT_EQ(takeError().first, 0u) << "the call made again does not read the file";
+        std::filesystem::remove(file + ".damaged");
+    }
 }
 
 TEST_F(CatalogueAutomationTest, CadSymbolsAreListedAddedResetAndDrawnAsPng) {

@@ -96,6 +96,18 @@ class SharedDesignSaveTest : public ShellFixture {
         return Path(name);
     }
 
+    // What the designer hears of another program's write cut short beside `file`, whose journal
+    // was played as SQLite plays it, the file as it lay kept.
+    static std::string mendedWords(const std::string& file) {
+        return "The design file " + file + " was damaged, and beside it lay the journal " + file +
+               "-journal of a write to it that was cut short, which no save of this program "
+               "proves its own (another program's write, or a save whose record is lost). The "
+               "journal was played back over the file as SQLite plays it, so the file may now "
+               "hold another design, or an earlier one, than was last saved there: check it. The "
+               "file as it lay is kept as " +
+               file + ".damaged.";
+    }
+
     static constexpr const char* kKept =
         "\n\nThe files on disk are as they were, and your changes are still open: ";
 };
@@ -475,8 +487,8 @@ TEST_F(SharedDesignSaveTest, AnotherDesignsJournalBesideADesignIsPutAsideAndTheD
               "The design file " + file + " had beside it the journal " + journal +
                   " of a save that was not its own (of another file, or of this one before it "
                   "was saved or copied over again), so it was not played back over the design. "
-                  "The journal is put aside as " + journal +
-                  ".set-aside, and the file is open as it is on disk.");
+                  "The journal is put aside as " +
+                  journal + ".set-aside, and the file is open as it is on disk.");
     EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Exclamation);
     EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
     EXPECT_TRUE(contentOf(file) == onDisk) << "the file is not left as it was on disk";
@@ -531,13 +543,7 @@ TEST_F(SharedDesignSaveTest, TheBoxOfAJournalBesideTheDesignSaysOneTrueThing) {
         ASSERT_EQ(ui.prompts.size(), 1u);
         const std::string& told = ui.prompts[0].text;
         if (c.mends) {
-            EXPECT_EQ(told, "The design file " + file +
-                                " was damaged: a write to it that was cut short had left its "
-                                "journal " +
-                                journal +
-                                " beside it, which makes it whole, so the journal was played "
-                                "back over it as SQLite plays it. The file as it lay is kept as " +
-                                file + ".damaged.");
+            EXPECT_EQ(told, mendedWords(file));
             EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
             EXPECT_TRUE(contentOf(file + ".damaged") == asItLay);
         } else {
@@ -558,6 +564,28 @@ TEST_F(SharedDesignSaveTest, TheBoxOfAJournalBesideTheDesignSaysOneTrueThing) {
         for (const auto& left : {file, file + ".damaged", journal + ".set-aside"})
             fs::remove(left);
     }
+}
+
+// The designer saves a new design over a file that another program's write left half written:
+// its journal is played first, the file as it lay kept beside it, and the designer hears where,
+// once the design is saved over the file.
+TEST_F(SharedDesignSaveTest, ASaveOverAHalfWrittenDesignSaysWhereTheFileAsItLayIsKept) {
+    const std::string file = savedDesign("Plant.dsgn", 3);
+    leaveHalfWrittenFile(file);
+    if (HasFatalFailure())
+        return;
+    const std::string asItLay = contentOf(file);
+    auto& a = Start();
+    a.CreateNewBranch();
+    ui.prompts.clear();
+    ui.answers = {Answer::Yes};
+    EXPECT_TRUE(a.Save(file, nullptr));
+    ASSERT_FALSE(ui.prompts.empty());
+    EXPECT_EQ(ui.prompts.back().text,
+              mendedWords(file) + "\n\nThe design is saved over " + file + ".");
+    EXPECT_EQ(ui.prompts.back().icon, ShellUi::Icon::Exclamation);
+    EXPECT_TRUE(contentOf(file + ".damaged") == asItLay);
+    EXPECT_EQ(branchesIn(file), 1);
 }
 
 }  // namespace
