@@ -26,7 +26,7 @@ namespace orvdesk {
 // at its bottom edge), and the window guessed from may have been framed only half way yet on a
 // busy desktop. Once the window manager says how it framed the dialog, the frame is centred
 // again on the same point, unless the dialog has been moved meanwhile; it stops as the dialog
-// closes. A child of the dialog.
+// closes or once it has been moved. A child of the dialog.
 class CentreOnceFramed : public QObject, public QAbstractNativeEventFilter {
   public:
     static constexpr const char* kName = "orvdeskCentreOnceFramed";
@@ -78,11 +78,14 @@ class CentreOnceFramed : public QObject, public QAbstractNativeEventFilter {
 
   private:
     void centre() {
-        const std::optional<QMargins> edges = WindowManagerFrame(dialog_);
-        // Moved since it was centred last (by the designer): it stays where it was put.
-        if (!edges || (framed_ && dialog_.geometry().topLeft() != placed_))
+        // Moved since it was put in the middle (by a script, or by the designer): it stays.
+        if (dialog_.geometry().topLeft() != placed_) {
+            deleteLater();
             return;
-        framed_ = true;
+        }
+        const std::optional<QMargins> edges = WindowManagerFrame(dialog_);
+        if (!edges)
+            return;
         const QSize frame = dialog_.size().grownBy(*edges);
         placed_ = centre_ - QPoint(frame.width() / 2, frame.height() / 2) +
                   QPoint(edges->left(), edges->top());
@@ -94,7 +97,6 @@ class CentreOnceFramed : public QObject, public QAbstractNativeEventFilter {
     QPoint centre_;
     QPoint placed_;
     xcb_atom_t edgesAtom_ = XCB_ATOM_NONE;
-    bool framed_ = false;
 };
 
 // A dialog as the placement service sees it: its frame in twips under the name its place is
