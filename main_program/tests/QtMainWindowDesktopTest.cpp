@@ -1064,12 +1064,25 @@ TEST_F(QtMainWindowDesktopTest, TileAndCascadeLayTheSheetOutBesideTheToolWindows
 }
 
 // The start dialog's first opening in a run, at a start and from New, stands in the middle of
-// the screen, its frame as the window manager draws it included.
+// the screen, its frame as the window manager draws it included: also where no window of the
+// program's was framed yet to tell the frame the dialog would get (the main window still hidden,
+// or shown a moment before on a busy desktop, its frame's edges not told yet or half way).
 TEST_F(QtMainWindowDesktopTest, TheStartDialogsFirstOpeningIsInTheMiddleOfTheScreen) {
-    for (const bool fromNew : {false, true}) {
-        SCOPED_TRACE(fromNew ? "from New" : "at a start");
+    const struct {
+        const char* name;
+        bool mainShown;
+        bool fromNew;
+        const char* picture;
+    } cases[] = {
+        {"at a start", true, false, "start-dialog-xvfb"},
+        {"from New", true, true, "start-dialog-new-xvfb"},
+        {"before the main window is framed", false, false, "start-dialog-unframed-xvfb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         app_.reset();  // a run of its own: no place is remembered yet
-        showMain();
+        if (c.mainShown)
+            showMain();
         QPoint off(1000, 1000);
         prompts_->AnswerDialog([&](QDialog& dialog) {
             dialog.show();
@@ -1078,23 +1091,25 @@ TEST_F(QtMainWindowDesktopTest, TheStartDialogsFirstOpeningIsInTheMiddleOfTheScr
                 << "never framed";
             // On a busy desktop the window manager may frame it where it maps it before it has
             // taken the place asked for: it stands in the middle once it has.
-            waitFor([&] {
-                off = dialog.frameGeometry().center() - dialog.screen()->geometry().center();
-                return std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3;
-            }, 20000);
-            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
-                picture(fromNew ? "start-dialog-new-xvfb" : "start-dialog-xvfb").string()));
+            waitFor(
+                [&] {
+                    off = dialog.frameGeometry().center() - dialog.screen()->geometry().center();
+                    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+                },
+                20000);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromStdString(picture(c.picture).string()));
             dialog.reject();
         });
         StartupOptionsDialog dialog;
         dialog.SetAppObject(&app());
-        if (fromNew)
+        if (c.fromNew)
             dialog.NonStartupMode();
         dialog.ShowModal();
-        // Its frame is known only once drawn: the main window's stands in, whose bottom edge a
-        // window manager may draw a few pixels thicker than a dialog's.
-        EXPECT_LE(std::abs(off.x()), 3) << off.x();
-        EXPECT_LE(std::abs(off.y()), 3) << off.y();
+        // Centred by its own frame, the frame's middle is the screen's to the pixel a frame of
+        // an odd size can be.
+        EXPECT_LE(std::abs(off.x()), 1) << off.x();
+        EXPECT_LE(std::abs(off.y()), 1) << off.y();
     }
 }
 

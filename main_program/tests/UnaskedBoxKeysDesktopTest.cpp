@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <kallow/XKeyboard.h>
+
 #include <brannoc/Brannoc.h>
 #include <storage/SqliteDatabase.h>
 
@@ -83,6 +85,35 @@ class KeysIn : public QAbstractNativeEventFilter {
     xcb_atom_t atom_ = XCB_NONE;
     bool seen_ = false;
     bool looped_ = false;
+};
+
+// Keeps from the toolkit, while `on`, the window system's word that the keyboard has come to
+// `window`: as the toolkit itself drops that word when it comes while a modal box is still up.
+class FocusUnheard : public QAbstractNativeEventFilter {
+  public:
+    explicit FocusUnheard(QWidget* window) : window_(window) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~FocusUnheard() override { qApp->removeNativeEventFilter(this); }
+    FocusUnheard(const FocusUnheard&) = delete;
+    FocusUnheard& operator=(const FocusUnheard&) = delete;
+
+    bool on = false;
+    bool kept = false;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (!on || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_focus_in_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_FOCUS_IN ||
+            event->event != static_cast<xcb_window_t>(window_->winId()))
+            return false;
+        kept = true;
+        return true;
+    }
+
+  private:
+    QWidget* window_;
 };
 
 class UnaskedBoxKeysDesktopTest : public testing::SheetInFrontFixture {
@@ -174,6 +205,62 @@ TEST_F(UnaskedBoxKeysDesktopTest, AnEnterTypedAheadDoesNotAnswerTheJournalPutAsi
             .Run(30000);
     EXPECT_EQ(failed, "");
     EXPECT_EQ(app().ActiveProject()->File(), plan.string());
+}
+
+// A box's end hands the keyboard to the window behind it before the box's window has gone, and
+// the toolkit, hearing of it while the box is still up, drops the word. Once the box has gone,
+// the window behind has the keyboard for the program too, not only for the window system: the
+// shortcut typed next (Ctrl+O) opens File > Open.
+TEST_F(UnaskedBoxKeysDesktopTest, TheKeyboardHandedOnAsABoxEndsIsTheWindowsOnceTheBoxHasGone) {
+    FocusUnheard unheard(window_);
+    QPointer<QMessageBox> box;
+    const auto message = [] {
+        return qobject_cast<QMessageBox*>(shown([](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            return box != nullptr && box->text().contains("handed on");
+        }));
+    };
+    const std::string failed =
+        Designer()
+            .Do("the box",
+                [&] {
+                    QMetaObject::invokeMethod(
+                        window_,
+                        [this] {
+                            kallow::PromptService::Current().Message(
+                                window_, "Orvane", "The keyboard is handed on.",
+                                kallow::MessageButtons::Ok, kallow::MessageIcon::Information);
+                        },
+                        Qt::QueuedConnection);
+                })
+            .Then(
+                "the box in front",
+                [&] {
+                    box = message();
+                    return box != nullptr && hasKeyboard(box);
+                },
+                [&] {
+                    unheard.on = true;
+                    kallow::XKeyboardTo(window_);
+                })
+            .Then(
+                "the window system's word on it, unheard", [&] { return unheard.kept; },
+                [&] {
+                    unheard.on = false;
+                    box->reject();
+                })
+            .Then(
+                "the box gone", [&] { return message() == nullptr; }, [] { type("ctrl+o"); })
+            .Then(
+                "File > Open in front",
+                [] {
+                    QWidget* dialog =
+                        shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+                    return dialog != nullptr && hasKeyboard(dialog);
+                },
+                [] { testing::RejectShownDialogs(); })
+            .Run(30000);
+    EXPECT_EQ(failed, "");
 }
 
 // A code as the designer types it in the running locale, key by key.

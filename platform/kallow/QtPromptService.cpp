@@ -35,6 +35,7 @@
 #include "PrintTarget.h"
 #include "WindowFamily.h"
 #include "X11Calls.h"
+#include "XKeyboard.h"
 
 namespace kallow {
 namespace {
@@ -359,6 +360,34 @@ QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
     return box;
 }
 
+// A box or dialog ends: the keyboard goes on to a window behind it. The program may hand it
+// there itself before the box's window has gone, and the toolkit, reading the window system's
+// word while the box is still modal, then passes it on to the box and drops it: the window
+// system has the keyboard in the window behind, the toolkit has no window active, and every
+// shortcut there is dead until a click. Once the box has gone, the toolkit hears again where
+// the keyboard is, as the window system would have told it.
+void keyboardFollowsX() {
+    QTimer::singleShot(0, qApp, [] {
+        const QWidget* active = QApplication::activeWindow();
+        xcb_connection_t* x = x11::connection();
+        if (x == nullptr || (active != nullptr && active->isVisible()))
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || !TakesInput(top) || !XKeyboardIn(top))
+                continue;
+            xcb_focus_in_event_t told{};
+            told.response_type = XCB_FOCUS_IN;
+            told.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+            told.event = static_cast<xcb_window_t>(top->internalWinId());
+            told.mode = XCB_NOTIFY_MODE_NORMAL;
+            xcb_send_event(x, 0, told.event, XCB_EVENT_MASK_FOCUS_CHANGE,
+                           reinterpret_cast<const char*>(&told));
+            xcb_flush(x);
+            return;
+        }
+    });
+}
+
 }  // namespace
 
 MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, const QString& text,
@@ -371,6 +400,7 @@ MessageAnswer QtPromptService::Message(QWidget* owner, const QString& title, con
     OwnerWatch watch(box, owner != nullptr ? owner->window() : nullptr);
     const AnswerToCaller answer(*box);
     const int pressed = box->exec();
+    keyboardFollowsX();
     if (box.isNull() || watch.ownerClosed) {
         delete box.data();
         return MessageAnswer::Cancel;
@@ -629,7 +659,9 @@ int QtPromptService::RunDialog(QDialog& dialog) {
         dialog.setProperty(kShownOver, QVariant::fromValue(QPointer<QWidget>(WindowInFront())));
     MarkShown(dialog);
     const AnswerToCaller answer(dialog);
-    return dialog.exec();
+    const int result = dialog.exec();
+    keyboardFollowsX();
+    return result;
 }
 
 std::optional<QColor> QtPromptService::ChooseColor(QWidget* owner, const QColor& initial) {

@@ -25,6 +25,7 @@
 #include "windows/frame/FrameEdgesWatch.h"
 #include "windows/shared/OwnWindow.h"
 #include "windows/shared/PopupMenuHolder.h"
+#include "windows/shared/WindowManagerFrame.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/SheetWindow.h"
 
@@ -170,6 +171,12 @@ QMargins ToolWindowFrame::floatEdges() const {
                                                                     : nullptr;
     if (!owner || !owner->isWindow())
         return {};
+    // In the window manager's own word: what Qt has for the main window's frame can be a guess
+    // of its own for a while after the window is shown on a busy desktop (a frame one pixel
+    // wide, edges past the window itself), and a window restored at that moment would take
+    // the whole screen as room to float in. None before the main window is framed.
+    if (kallow::x11::connection() != nullptr)
+        return WindowManagerFrame(*owner).value_or(QMargins());
     const QRect frame = owner->frameGeometry();
     const QRect client = owner->geometry();
     return {client.left() - frame.left(), client.top() - frame.top(),
