@@ -9,6 +9,7 @@
 #include <storage/SqliteDatabase.h>
 
 #include "PlantBuilder.h"
+#include "ReportTables.h"
 #include "report/ReportComposer.h"
 #include "report/ShortReports.h"
 
@@ -16,21 +17,6 @@ namespace orvdesk {
 namespace {
 
 using namespace brannoc;
-
-class FixedMeasure : public ReportMeasure {
-  public:
-    double TextWidth(std::string_view text, bool) const override {
-        return static_cast<double>(text.size()) * 100;
-    }
-    double LineHeight() const override { return 240; }
-};
-
-std::string rowText(const ReportTable& table, int row) {
-    std::string text;
-    for (int c = 1; c <= table.Columns(); ++c)
-        text += (c > 1 ? "|" : "") + table.Cell(row, c).text;
-    return text;
-}
 
 // A design read back with items whose device was found neither by name nor by key-in code: the
 // bridger in the middle of the trunk and the tap that ends it. Such items stay in their branch
@@ -68,7 +54,7 @@ class ItemWithoutDeviceReportTest : public ::testing::Test {
     Workspace workspace;
     std::shared_ptr<Project> project;
     std::shared_ptr<Branch> lost;
-    FixedMeasure measure;
+    testing::LengthMeasure measure;
     ReportDocument doc{measure};
 };
 
@@ -110,7 +96,7 @@ TEST_F(ItemWithoutDeviceReportTest, EveryShortReportCountsTheItemButListsItUnder
         const auto& table = std::get<ReportTable>(made.Blocks().front());
         EXPECT_EQ(table.Cell(1, 1).text, ShortReports::Title(report));
         if (report == 1) {
-            EXPECT_EQ(rowText(table, 3), "Trunk|4|240|" + lost->Cost().ToString());
+            EXPECT_EQ(testing::RowText(table, 3), "Trunk|4|240|" + lost->Cost().ToString());
         } else if (report == 4 || report == 5) {
             EXPECT_EQ(table.Rows(), 2) << "the lost bridger and tap are neither active nor tap";
         }

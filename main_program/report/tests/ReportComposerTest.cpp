@@ -8,6 +8,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "PlantBuilder.h"
+#include "ReportTables.h"
 #include "report/ReportComposer.h"
 #include "report/ReportHtml.h"
 
@@ -36,13 +37,6 @@ std::vector<const ReportTable*> tablesOf(const ReportDocument& doc) {
 }
 
 // A row's texts, "|" between cells.
-std::string rowText(const ReportTable& table, int row) {
-    std::string text;
-    for (int c = 1; c <= table.Columns(); ++c)
-        text += (c > 1 ? "|" : "") + table.Cell(row, c).text;
-    return text;
-}
-
 class ReportComposerTest : public ::testing::Test {
   protected:
     ReportComposerTest() {
@@ -114,10 +108,10 @@ TEST_F(ReportComposerTest, ProjectInformationSkipsBlankTextsAndFillsTotalsFromTh
         compose({"Project Information", "Author", "Company", "Total Items", "Project Comment"});
     ASSERT_EQ(tables.size(), 2u);
     ASSERT_EQ(tables[0]->Rows(), 2) << "no row for an author of blanks";
-    EXPECT_EQ(rowText(*tables[0], 1), "Project Information|");
+    EXPECT_EQ(testing::RowText(*tables[0], 1), "Project Information|");
     EXPECT_EQ(tables[0]->Cell(1, 1).span, 2);
-    EXPECT_EQ(rowText(*tables[0], 2), "Company|Orvane Cable");
-    EXPECT_EQ(rowText(*tables[1], 1),
+    EXPECT_EQ(testing::RowText(*tables[0], 2), "Company|Orvane Cable");
+    EXPECT_EQ(testing::RowText(*tables[1], 1),
               "Total Items:  " + std::to_string(project->BranchItems()->Count()) + "||");
     ASSERT_TRUE(std::holds_alternative<ReportParagraph>(doc.Blocks().back()))
         << "a comment of blanks is printed";
@@ -133,23 +127,23 @@ TEST_F(ReportComposerTest, SettingsFollowTheDisplayedFrequencies) {
     project->Frequencies()->SetOptimize(1);
     auto tables = compose(ticked);
     ASSERT_EQ(tables.size(), 2u);
-    EXPECT_EQ(rowText(*tables[0], 1), "Project Settings|");
+    EXPECT_EQ(testing::RowText(*tables[0], 1), "Project Settings|");
     const ReportTable& settings = *tables[1];
     EXPECT_EQ(settings.Columns(), 3);
     EXPECT_EQ(settings.Rows(), 5);
-    EXPECT_EQ(rowText(settings, 1), "Measure Units:|Feet|");
+    EXPECT_EQ(testing::RowText(settings, 1), "Measure Units:|Feet|");
     EXPECT_EQ(settings.Cell(1, 2).span, 2);
-    EXPECT_EQ(rowText(settings, 2), "Frequency|550|5");
+    EXPECT_EQ(testing::RowText(settings, 2), "Frequency|550|5");
     EXPECT_TRUE(settings.Cell(2, 2).bold);
     EXPECT_FALSE(settings.Cell(2, 3).bold);
     EXPECT_EQ(settings.Cell(2, 3).align, ReportAlign::Value);
-    EXPECT_EQ(rowText(settings, 4), "EQ Device:|none|");
-    EXPECT_EQ(rowText(settings, 5), "Auto EQ High/Low|550 / 55|");
+    EXPECT_EQ(testing::RowText(settings, 4), "EQ Device:|none|");
+    EXPECT_EQ(testing::RowText(settings, 5), "Auto EQ High/Low|550 / 55|");
 
     displayOnly({});
     tables = compose(ticked);
     EXPECT_EQ(tables[1]->Columns(), 2) << "two columns without a displayed frequency";
-    EXPECT_EQ(rowText(*tables[1], 2), "Frequency|");
+    EXPECT_EQ(testing::RowText(*tables[1], 2), "Frequency|");
 }
 
 TEST_F(ReportComposerTest, EquipmentTablesCountTheirRowsByType) {
@@ -163,7 +157,7 @@ TEST_F(ReportComposerTest, EquipmentTablesCountTheirRowsByType) {
     amp->SetPadFwdFormula("6");
     displayOnly({0, 1});
     auto tables = compose({"Equipment", "Couplers", "Actives", "Cables"});
-    EXPECT_EQ(rowText(*tables[0], 1), "Equipment|" + std::to_string(devices.Count()) + " total");
+    EXPECT_EQ(testing::RowText(*tables[0], 1), "Equipment|" + std::to_string(devices.Count()) + " total");
 
     const auto find = [&](const std::string& name) -> const ReportTable* {
         for (const ReportTable* table : tables) {
@@ -185,12 +179,12 @@ TEST_F(ReportComposerTest, EquipmentTablesCountTheirRowsByType) {
     for (int r = 1; r <= extender->Rows(); ++r)
         minInput = extender->Cell(r, 1).text == "Min. Input (fwd)" ? r : minInput;
     ASSERT_GT(minInput, 0);
-    EXPECT_EQ(rowText(*extender, minInput), "Min. Input (fwd)|Passive|-89.9");
+    EXPECT_EQ(testing::RowText(*extender, minInput), "Min. Input (fwd)|Passive|-89.9");
     EXPECT_EQ(extender->Cell(minInput + 3, 1).text, "Fwd. Pad Formula");
 
     const ReportTable* cable = find("Feeder 500");
     ASSERT_TRUE(cable);
-    EXPECT_EQ(rowText(*cable, 11), "Loss/100 units|0.5|1.5");
+    EXPECT_EQ(testing::RowText(*cable, 11), "Loss/100 units|0.5|1.5");
     EXPECT_TRUE(failures.size() == 0 ||
                 failures.front().find("PrintEquipment") != std::string::npos)
         << "only a device without a CAD symbol fails";
@@ -272,19 +266,19 @@ TEST_F(ReportComposerTest, BranchesPrintTheMarkedOnesWithTheirLegsAndClosingRow)
     // Main: heading, column headings, cable, splitter, closing row; West: heading and headings.
     ASSERT_EQ(tables.size(), 7u);
     EXPECT_EQ(tables[0]->Rows(), 1) << "a root has no starting point";
-    EXPECT_EQ(rowText(*tables[1], 2), "|||40.0");
-    EXPECT_EQ(rowText(*tables[2], 1).substr(0, 18), "1|150m|Feeder 500|");
+    EXPECT_EQ(testing::RowText(*tables[1], 2), "|||40.0");
+    EXPECT_EQ(testing::RowText(*tables[2], 1).substr(0, 18), "1|150m|Feeder 500|");
     const ReportTable& legs = *tables[3];
     ASSERT_EQ(legs.Rows(), 4);
-    EXPECT_EQ(rowText(legs, 2), "|| - Leg 2|>> East");
+    EXPECT_EQ(testing::RowText(legs, 2), "|| - Leg 2|>> East");
     EXPECT_EQ(legs.Cell(3, 3).text, " - Leg 3");
     const std::string open =
         "[" + composer({}).Level(splitter->InputLevel(0) - Currency::FromInteger(7)) + "]";
     EXPECT_EQ(legs.Cell(3, 4).text, open);
-    EXPECT_EQ(rowText(legs, 4), "|| - Leg 4|>> West");
+    EXPECT_EQ(testing::RowText(legs, 4), "|| - Leg 4|>> West");
     EXPECT_EQ(tables[4]->Cell(1, 4).text, composer({}).Level(main->BranchOutput(0)));
-    EXPECT_EQ(rowText(*tables[5], 1), "West|");
-    EXPECT_EQ(rowText(*tables[5], 2), "Starting point|Main, #2(SP-4), Leg #4");
+    EXPECT_EQ(testing::RowText(*tables[5], 1), "West|");
+    EXPECT_EQ(testing::RowText(*tables[5], 2), "Starting point|Main, #2(SP-4), Leg #4");
     EXPECT_EQ(tables[5]->Rows(), 3);
     EXPECT_EQ(tables[6]->Rows(), 2) << "no items: headings only, no closing row";
 }

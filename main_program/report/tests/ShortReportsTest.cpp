@@ -3,27 +3,13 @@
 #include <brannoc/Brannoc.h>
 
 #include "PlantBuilder.h"
+#include "ReportTables.h"
 #include "report/ShortReports.h"
 
 namespace orvdesk {
 namespace {
 
 using namespace brannoc;
-
-class FixedMeasure : public ReportMeasure {
-  public:
-    double TextWidth(std::string_view text, bool) const override {
-        return static_cast<double>(text.size()) * 100;
-    }
-    double LineHeight() const override { return 240; }
-};
-
-std::string rowText(const ReportTable& table, int row) {
-    std::string text;
-    for (int c = 1; c <= table.Columns(); ++c)
-        text += (c > 1 ? "|" : "") + table.Cell(row, c).text;
-    return text;
-}
 
 class ShortReportsTest : public ::testing::Test {
   protected:
@@ -51,7 +37,7 @@ class ShortReportsTest : public ::testing::Test {
     std::shared_ptr<Project> project;
     std::shared_ptr<Branch> trunk;
     ShortReports::Format format;
-    FixedMeasure measure;
+    testing::LengthMeasure measure;
     ReportDocument doc{measure};
 };
 
@@ -62,15 +48,15 @@ TEST_F(ShortReportsTest, EachReportIsOneTitledTableFromTheModel) {
         EXPECT_EQ(table.Cell(1, 1).span, table.Columns());
         EXPECT_GE(table.Rows(), 2) << ShortReports::Title(report);
     }
-    EXPECT_EQ(rowText(compose(1), 3), "Trunk|4|240|" + trunk->Cost().ToString());
-    EXPECT_EQ(rowText(compose(2), 2), "Device|Stock Code|Type|Quantity|Unit Cost|Cost");
+    EXPECT_EQ(testing::RowText(compose(1), 3), "Trunk|4|240|" + trunk->Cost().ToString());
+    EXPECT_EQ(testing::RowText(compose(2), 2), "Device|Stock Code|Type|Quantity|Unit Cost|Cost");
     const ReportTable& actives = compose(4);
     ASSERT_EQ(actives.Rows(), 3);
-    EXPECT_EQ(rowText(actives, 3), "Trunk|4|Line extender|" + actives.Cell(3, 4).text);
+    EXPECT_EQ(testing::RowText(actives, 3), "Trunk|4|Line extender|" + actives.Cell(3, 4).text);
     EXPECT_FALSE(actives.Cell(3, 4).text.empty());
     EXPECT_EQ(actives.Columns(), 4) << "one level column per displayed frequency";
-    EXPECT_EQ(rowText(compose(8), 3), "Trunk 750|1|2");
-    EXPECT_EQ(rowText(compose(8), 5), "Total||4");
+    EXPECT_EQ(testing::RowText(compose(8), 3), "Trunk 750|1|2");
+    EXPECT_EQ(testing::RowText(compose(8), 5), "Total||4");
     EXPECT_THROW(compose(9), automation::Error);
 }
 
