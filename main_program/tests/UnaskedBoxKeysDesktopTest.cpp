@@ -475,9 +475,10 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
                     .Then("the rest of the code handled", [&] { return keysIn.Done(); });
             }
             const std::string failed = script.Run(40000);
-            if (c.landsInBox != nullptr)
+            if (c.landsInBox != nullptr) {
                 EXPECT_EQ(boxSaying(c.landsInBox)(), nullptr)
                     << "the rest of the code asked the question again";
+            }
             designer.waitForFinished(10000);
             if (reader) {
                 reader->Execute("COMMIT");

@@ -236,15 +236,21 @@ DesignerInput::Moment::~Moment() {
     }
 }
 
-DesignerInput::Handling::Handling() : before_(Answering()) {
-    if (watch() != nullptr)
-        watch()->answering = true;
+DesignerInput::Handling::Handling(bool unseen)
+    : before_(Answering()), unseenBefore_(watch() != nullptr && watch()->unseen) {
+    if (watch() == nullptr)
+        return;
+    watch()->answering = true;
+    if (unseen)
+        watch()->unseen = true;
 }
 
 DesignerInput::Handling::~Handling() {
     // The answer the key came in, unless an event loop has run meanwhile.
-    if (watch() != nullptr)
+    if (watch() != nullptr) {
         watch()->answering = watch()->answering && before_;
+        watch()->unseen = unseenBefore_;
+    }
 }
 
 }  // namespace kallow

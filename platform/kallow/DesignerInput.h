@@ -29,16 +29,18 @@ class DesignerInput {
 
     // The designer's input that reaches the program other than from the window system: keys
     // typed ahead under a box that the program hands on itself, late, or a test's stand-in for a
-    // click. What it brings is as asked as if it had come at once.
+    // click. What it brings is as asked as if it had come at once; unless the keys were typed
+    // before a box not asked for was read (`unseen`, as HandedOnUnseen below).
     class Handling {
       public:
-        Handling();
+        explicit Handling(bool unseen = false);
         ~Handling();
         Handling(const Handling&) = delete;
         Handling& operator=(const Handling&) = delete;
 
       private:
         bool before_;
+        bool unseenBefore_;
     };
 
     // Keys the designer typed before a box not asked for was read, held behind it and handed on
