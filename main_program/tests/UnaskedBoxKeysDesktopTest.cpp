@@ -413,6 +413,8 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
             QProcess designer;
             QPointer<QMessageBox> box;
             QPointer<QMessageBox> question;
+            bool askedAgain = false;
+            bool keysAsked = false;
             Designer script;
             script.Do("the keys", [&] { c.start(designer, pace); })
                 .Then("the box in front with every key typed",
@@ -464,21 +466,30 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
                             QTest::qWait(kReadingPauseMs);
                             type("Escape");
                         })
-                    .Then("the question answered, the sheet with the keyboard",
-                          [&] {
-                              if ((!question.isNull() && question->isVisible()) ||
-                                  !sheetHasKeyboard())
-                                  return false;
-                              keysIn.Ask();
-                              return true;
-                          })
-                    .Then("the rest of the code handled", [&] { return keysIn.Done(); });
+                    // Once the question is answered the rest of the code goes on to the sheet.
+                    // A question it asks again is told and answered here, inside its own loop,
+                    // until every key has been read.
+                    .Then("the question answered once, the rest of the code handled", [&] {
+                        if (!question.isNull() && question->isVisible())
+                            return false;
+                        if (QMessageBox* again = boxSaying(c.landsInBox)()) {
+                            askedAgain = true;
+                            keysAsked = false;
+                            again->reject();
+                            return false;
+                        }
+                        if (!keysAsked) {
+                            if (!sheetHasKeyboard())
+                                return false;
+                            keysIn.Ask();
+                            keysAsked = true;
+                            return false;
+                        }
+                        return keysIn.Done();
+                    });
             }
             const std::string failed = script.Run(40000);
-            if (c.landsInBox != nullptr) {
-                EXPECT_EQ(boxSaying(c.landsInBox)(), nullptr)
-                    << "the rest of the code asked the question again";
-            }
+            EXPECT_FALSE(askedAgain) << "the rest of the code asked the question again";
             designer.waitForFinished(10000);
             if (reader) {
                 reader->Execute("COMMIT");
