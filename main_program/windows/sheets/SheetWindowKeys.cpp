@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <kallow/DesignerInput.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -240,8 +242,12 @@ bool SheetWindow::sheetKeyPress(QKeyEvent* key) {
             consumed = true;
             // The rest of a code whose first key asked, typed before the designer answered (held
             // behind the question and handed on after it): the question was its answer already.
+            // A key the program hands on itself carries no time; one typed before a box the
+            // designer had not read is such a rest.
+            const std::uint64_t typed = key->timestamp();
             if (noDevicesAnswered_ &&
-                static_cast<std::int32_t>(key->timestamp() - *noDevicesAnswered_) < 0)
+                (typed != 0 ? static_cast<std::int32_t>(typed - *noDevicesAnswered_) < 0
+                            : kallow::DesignerInput::Unseen()))
                 return;
             LatestInput answer(key->timestamp());
             const bool edit =
