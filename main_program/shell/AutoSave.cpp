@@ -228,8 +228,12 @@ std::vector<fs::path> AutoSave::OrphanedCopies() const {
             controller.size() > 9)
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        // A copy whose program still runs is that program's own; this process has written none.
+        // A copy whose program still runs is that program's own; this process owns only the one
+        // it has written or taken over (a copy under its number otherwise was left by an earlier
+        // process that had the number).
         if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM))
+            continue;
+        if (recoveryWritten_ && entry->path() == RecoveryFile())
             continue;
         std::error_code ignored;
         found.emplace_back(fs::last_write_time(entry->path(), ignored), entry->path());
@@ -271,8 +275,26 @@ bool AutoSave::OfferRecovery() {
     // The copy is not the designer's file: the design becomes the one it was made of again,
     // changed and unsaved, so that closing asks where to keep it.
     app_.AdoptRecoveredDesign(origin);
-    removeCopy(copy);
+    adoptCopy(copy);
     return true;
+}
+
+void AutoSave::adoptCopy(const fs::path& copy) noexcept {
+    // Until the designer saves the recovered design, the copy is the only place it lies on a
+    // disk: it becomes this program's own recovery copy, which an ordinary end removes and
+    // another crash leaves to be offered again. One that cannot be taken over stays as it lies.
+    const fs::path own = RecoveryFile();
+    std::error_code failed;
+    fs::rename(copy, own, failed);
+    if (failed)
+        return;
+    std::error_code ignored;
+    fs::remove(fs::path(copy).replace_extension(".bak"), ignored);
+    if (fs::exists(OriginNote(copy), ignored))
+        fs::rename(OriginNote(copy), OriginNote(own), ignored);
+    else
+        fs::remove(OriginNote(own), ignored);
+    recoveryWritten_ = true;
 }
 
 void AutoSave::Tick() {

@@ -65,7 +65,8 @@ class AutoSave {
 
     // After a crash or a log-out: the newest recovery copy that no running program owns is
     // offered to the designer, naming the file its design came from. Yes opens it as that
-    // design, changed and not yet saved; No deletes it; Cancel keeps it for the next start.
+    // design, changed and not yet saved, and keeps it as this program's own recovery copy; No
+    // deletes it; Cancel keeps it for the next start.
     // True when it was opened.
     bool OfferRecovery();
     // The recovery copies in the folder whose program has ended, newest first.
@@ -76,6 +77,7 @@ class AutoSave {
 
   private:
     void save();
+    void adoptCopy(const std::filesystem::path& copy) noexcept;
     // False when a save the designer was told about failed; `tellFailure` false raises instead.
     bool writeRecoveryCopy(bool tellFailure);
 

@@ -304,6 +304,13 @@ TEST_F(AutoSaveTest, TheRecoveryOfferNamesTheFileTheDesignCameFrom) {
             << ui.prompts[0].text;
         EXPECT_FALSE(fs::exists(copy));
         EXPECT_FALSE(fs::exists(AutoSave::OriginNote(copy)));
+        // Until it is saved the recovered design lies on the disk as this program's own copy,
+        // still naming its file, which an ordinary end removes.
+        const fs::path own = autoSave->RecoveryFile();
+        EXPECT_TRUE(fs::exists(own));
+        std::string note;
+        std::getline(std::ifstream(AutoSave::OriginNote(own)), note);
+        EXPECT_EQ(note, from);
         EXPECT_EQ(app->ActiveProject()->Branches()->Count(), branches);
         EXPECT_EQ(app->ActiveProject()->File(), from);
         EXPECT_TRUE(app->ActiveProject()->Dirty());
@@ -321,6 +328,8 @@ TEST_F(AutoSaveTest, TheRecoveryOfferNamesTheFileTheDesignCameFrom) {
             EXPECT_EQ(ui.dialogs[0].fileName, c.nameAsked);
         }
         autoSave.reset();
+        EXPECT_FALSE(fs::exists(own));
+        EXPECT_FALSE(fs::exists(AutoSave::OriginNote(own)));
         app.reset();
     }
 }

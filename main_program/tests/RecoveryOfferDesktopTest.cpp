@@ -171,5 +171,91 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedAsTheProgramComesUpNeverAnswerTheRecov
     }
 }
 
+// The recovery copy is the only place the crashed work lies. A shortcut typed before the question
+// came, handed on once Yes has opened the copy, brings a question of its own: File > Open's
+// (Ctrl+O) or File > New Project's (Alt+F N) about saving the changes. Nothing the designer saw
+// asked for it, and the keys typed behind the shortcut ("n" of "north") must not answer it before
+// it is read: No would throw the recovered work away. It waits, the work still on the disk
+// meanwhile, and once read its Yes saves the recovered design.
+TEST_F(RecoveryOfferDesktopTest, KeysTypedBeforeTheQuestionNeverDiscardTheRecoveredWork) {
+    const struct {
+        const char* name;
+        QStringList keys;
+        // The title of the question the shortcut brings.
+        const char* asks;
+    } cases[] = {
+        {"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "Open"},
+        {"File > New Project and No's key", {"alt+f", "n", "n"}, "New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FirstStartSettings(user);
+        const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+        fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+        fs::create_directories(folder / "HOME");
+        fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", folder / "HOME" / "north",
+                      fs::copy_options::overwrite_existing);
+        const fs::path saved = folder / "HOME" / "kept.dsgn";
+        fs::remove(saved);
+        testing::StartAsTheDesktopDoes(program, folder, user, {});
+
+        const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+        ASSERT_TRUE(waitFor([&] {
+            return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
+        })) << "the main window never came in front";
+        xdotool(QStringList{"key", "--delay", "0"} + c.keys);
+
+        const QString question = windowNamed(QStringLiteral("Orvane"));
+        ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+        ASSERT_TRUE(testing::handledSoFar(question))
+            << "the program did not answer the window manager";
+        // Read once in front, and answered: Yes opens the copy.
+        ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+            << "the question never came in front";
+        QTest::qWait(1500);
+        xdotool({"key", "y"});
+        ASSERT_TRUE(waitFor([&] { return !shown("Orvane").contains(question); }))
+            << "the question was not answered";
+
+        // The shortcut's question (or, were it answered unseen, Open's file dialog, which has the
+        // same title) comes, and waits with every key typed before it handled.
+        const QString asks = windowNamed(QString::fromLatin1(c.asks));
+        ASSERT_FALSE(asks.isEmpty()) << "the shortcut typed before the question did nothing";
+        ASSERT_TRUE(testing::handledSoFar(asks)) << "the program did not answer the window manager";
+        EXPECT_EQ(shown(QString::fromLatin1(c.asks)), QStringList{asks});
+        // The recovered work is on the disk while the question waits.
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(user)) {
+            const std::string name = entry.path().filename().string();
+            kept = kept || (name.rfind("AutoSave-", 0) == 0 && name.ends_with(".dsgn$") &&
+                            fs::file_size(entry.path()) ==
+                                fs::file_size(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn"));
+        }
+        EXPECT_TRUE(kept) << "the recovered design is in no copy on the disk";
+
+        // Read, and answered: Yes saves the recovered design, under a name it asks for. The
+        // designer reads it once the window manager has put it in front.
+        ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == asks; }))
+            << "the save question never came in front";
+        QTest::qWait(1500);
+        xdotool({"key", "y"});
+        const QString saveAs = windowNamed(QStringLiteral("Save As"));
+        ASSERT_FALSE(saveAs.isEmpty()) << "the save question was answered before it was read";
+        ASSERT_TRUE(testing::handledSoFar(saveAs))
+            << "the program did not answer the window manager";
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "0", QString::fromStdString(saved.string())});
+        xdotool({"key", "Return"});
+        EXPECT_TRUE(waitFor([&] {
+            std::error_code none;
+            return fs::file_size(saved, none) > 0 && shownWindow("Save As").isEmpty();
+        })) << "the recovered design was not saved";
+        endProgram();
+        if (HasFailure())
+            return;
+    }
+}
+
 }  // namespace
 }  // namespace orvdesk

@@ -278,8 +278,9 @@ struct UnaskedCase {
     // The code typed on for the sheet, which lands there once the box is answered; none when
     // the sheet it was typed for is gone with the design.
     std::string lands;
-    // Else the words of the box the code brings in the sheet of a design with no devices: its
-    // first key asks whether to open the equipment editor, and its Enter says Yes.
+    // Else the words of the question the code brings in the sheet of a design with no devices:
+    // its first key asks whether to open the equipment editor. The code was typed before the box
+    // was read, so the question waits to be read too, and is asked once for the whole code.
     const char* landsInBox = nullptr;
 };
 
@@ -402,7 +403,7 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
                      });
              });
          },
-         boxSaying("None of the spec files"), "", "The equipment editor is not installed."},
+         boxSaying("None of the spec files"), "", "There are no devices available to input."},
     };
     KeysIn keysIn(window_);
     for (const UnaskedCase& c : cases) {
@@ -411,45 +412,84 @@ TEST_F(UnaskedBoxKeysDesktopTest, ABoxNotAskedForTakesNoneOfTheKeysTypedOnForThe
             const std::vector<std::string> before = codes();
             QProcess designer;
             QPointer<QMessageBox> box;
-            const std::string failed =
-                Designer()
-                    .Do("the keys", [&] { c.start(designer, pace); })
-                    .Then("the box in front with every key typed",
-                          [&] {
-                              box = c.box();
-                              if (box == nullptr || !hasKeyboard(box) ||
-                                  designer.state() != QProcess::NotRunning)
-                                  return false;
-                              keysIn.Ask();
-                              return true;
-                          })
+            QPointer<QMessageBox> question;
+            bool askedAgain = false;
+            bool keysAsked = false;
+            Designer script;
+            script.Do("the keys", [&] { c.start(designer, pace); })
+                .Then("the box in front with every key typed",
+                      [&] {
+                          box = c.box();
+                          if (box == nullptr || !hasKeyboard(box) ||
+                              designer.state() != QProcess::NotRunning)
+                              return false;
+                          keysIn.Ask();
+                          return true;
+                      })
+                .Then(
+                    "the keys handled", [&] { return keysIn.Done() || box.isNull(); },
+                    [&] {
+                        EXPECT_FALSE(box.isNull() || !box->isVisible())
+                            << "a key typed on answered the box";
+                        // The designer reads it, then answers.
+                        QTest::qWait(kReadingPauseMs);
+                        type("Escape");
+                    });
+            if (c.landsInBox == nullptr) {
+                script.Then("the box answered, the code typed on in the sheet", [&] {
+                    if (c.box() != nullptr)
+                        return false;
+                    if (c.lands.empty())
+                        return true;
+                    const std::vector<std::string> now = codes();
+                    return now.size() == before.size() + 1 && now.back() == c.lands;
+                });
+            } else {
+                // The keys handed on to the sheet once the box has gone are read, the question
+                // their first key asked in front.
+                script
                     .Then(
-                        "the keys handled", [&] { return keysIn.Done() || box.isNull(); },
+                        "the box answered, the sheet's question in front",
                         [&] {
-                            EXPECT_FALSE(box.isNull() || !box->isVisible())
-                                << "a key typed on answered the box";
-                            // The designer reads it, then answers.
+                            question = boxSaying(c.landsInBox)();
+                            if (c.box() != nullptr || question == nullptr || !hasKeyboard(question))
+                                return false;
+                            keysIn.Ask();
+                            return true;
+                        })
+                    .Then(
+                        "the keys handed on handled",
+                        [&] { return keysIn.Done() || question.isNull(); },
+                        [&] {
+                            EXPECT_FALSE(question.isNull() || !question->isVisible())
+                                << "a key handed on answered the sheet's question";
                             QTest::qWait(kReadingPauseMs);
                             type("Escape");
                         })
-                    .Then(
-                        "the box answered, the code typed on in the sheet",
-                        [&] {
-                            if (c.box() != nullptr)
+                    // Once the question is answered the rest of the code goes on to the sheet.
+                    // A question it asks again is told and answered here, inside its own loop,
+                    // until every key has been read.
+                    .Then("the question answered once, the rest of the code handled", [&] {
+                        if (!question.isNull() && question->isVisible())
+                            return false;
+                        if (QMessageBox* again = boxSaying(c.landsInBox)()) {
+                            askedAgain = true;
+                            keysAsked = false;
+                            again->reject();
+                            return false;
+                        }
+                        if (!keysAsked) {
+                            if (!sheetHasKeyboard())
                                 return false;
-                            if (c.landsInBox != nullptr)
-                                return boxSaying(c.landsInBox)() != nullptr;
-                            if (c.lands.empty())
-                                return true;
-                            const std::vector<std::string> now = codes();
-                            return now.size() == before.size() + 1 && now.back() == c.lands;
-                        },
-                        // The sheet's box ends here, inside its own loop.
-                        [&] {
-                            if (c.landsInBox != nullptr)
-                                testing::RejectShownDialogs();
-                        })
-                    .Run(40000);
+                            keysIn.Ask();
+                            keysAsked = true;
+                            return false;
+                        }
+                        return keysIn.Done();
+                    });
+            }
+            const std::string failed = script.Run(40000);
+            EXPECT_FALSE(askedAgain) << "the rest of the code asked the question again";
             designer.waitForFinished(10000);
             if (reader) {
                 reader->Execute("COMMIT");

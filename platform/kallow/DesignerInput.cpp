@@ -3,13 +3,25 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
+#include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <utility>
 
 namespace kallow {
 namespace {
+
+bool isPopup(const QObject* watched) {
+    if (watched->isWidgetType())
+        return static_cast<const QWidget*>(watched)->windowType() == Qt::Popup;
+    const auto* window = qobject_cast<const QWindow*>(watched);
+    return window != nullptr && window->type() == Qt::Popup;
+}
 
 // Watches every event the program's thread handles. An event filter is told when an event
 // begins, never when it ends: the answer is known to have ended once the event loop hands on
@@ -33,9 +45,25 @@ class Watch : public QObject {
     bool otherWorkMarked = false;
     // A call of the answer's was handed on since its last mark was posted.
     bool callsSinceDone = false;
+    // The answer runs for keys typed before a box not asked for was read, and the keys handed
+    // on so (a bounded few: a burst typed ahead of a box, never the whole day's typing).
+    bool unseen = false;
+    struct Typed {
+        std::uint64_t time;
+        std::uint32_t code;
+    };
+    std::deque<Typed> handedOnUnseen;
+    static constexpr std::size_t kUnseenKept = 512;
+
+    bool typedUnseen(const QKeyEvent& key) const {
+        return std::any_of(handedOnUnseen.begin(), handedOnUnseen.end(), [&](const Typed& typed) {
+            return typed.time == key.timestamp() && typed.code == key.nativeScanCode();
+        });
+    }
 
     void Begin() {
         answering = true;
+        unseen = false;
         ownCalls = false;
         otherWorkMarked = false;
         callsSinceDone = false;
@@ -65,10 +93,20 @@ class Watch : public QObject {
         switch (event->type()) {
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
+                if (event->spontaneous()) {
+                    Begin();
+                    unseen = typedUnseen(*static_cast<const QKeyEvent*>(event));
+                }
+                break;
+            case QEvent::Close:
+                // A menu closes by the key or click that chose from it, which began the answer
+                // already: the close of the program's own popup is none of the designer's.
+                if (isPopup(watched))
+                    break;
+                [[fallthrough]];
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::Close:
                 // From the window system (or a test's stand-in for it), not sent by the program.
                 if (event->spontaneous())
                     Begin();
@@ -171,27 +209,48 @@ void DesignerInput::Work() {
         watch()->End();
 }
 
+void DesignerInput::HandedOnUnseen(std::uint64_t timestamp, std::uint32_t scanCode) {
+    if (watch() == nullptr)
+        return;
+    auto& kept = watch()->handedOnUnseen;
+    kept.push_back({timestamp, scanCode});
+    if (kept.size() > Watch::kUnseenKept)
+        kept.pop_front();
+}
+
+bool DesignerInput::Unseen() {
+    return Answering() && watch()->unseen;
+}
+
 void DesignerInput::Answered() {
     if (watch() != nullptr)
         watch()->Begin();
 }
 
-DesignerInput::Moment::Moment() : answering_(Answering()) {}
+DesignerInput::Moment::Moment() : answering_(Answering()), unseen_(Unseen()) {}
 
 DesignerInput::Moment::~Moment() {
-    if (answering_ && watch() != nullptr)
+    if (answering_ && watch() != nullptr) {
         watch()->Begin();
+        watch()->unseen = unseen_;
+    }
 }
 
-DesignerInput::Handling::Handling() : before_(Answering()) {
-    if (watch() != nullptr)
-        watch()->answering = true;
+DesignerInput::Handling::Handling(bool unseen)
+    : before_(Answering()), unseenBefore_(watch() != nullptr && watch()->unseen) {
+    if (watch() == nullptr)
+        return;
+    watch()->answering = true;
+    if (unseen)
+        watch()->unseen = true;
 }
 
 DesignerInput::Handling::~Handling() {
     // The answer the key came in, unless an event loop has run meanwhile.
-    if (watch() != nullptr)
+    if (watch() != nullptr) {
         watch()->answering = watch()->answering && before_;
+        watch()->unseen = unseenBefore_;
+    }
 }
 
 }  // namespace kallow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kallow {
 
 // Whether what the program does now is its direct answer to the designer's last key or click: a
@@ -27,17 +29,30 @@ class DesignerInput {
 
     // The designer's input that reaches the program other than from the window system: keys
     // typed ahead under a box that the program hands on itself, late, or a test's stand-in for a
-    // click. What it brings is as asked as if it had come at once.
+    // click. What it brings is as asked as if it had come at once; unless the keys were typed
+    // before a box not asked for was read (`unseen`, as HandedOnUnseen below).
     class Handling {
       public:
-        Handling();
+        explicit Handling(bool unseen = false);
         ~Handling();
         Handling(const Handling&) = delete;
         Handling& operator=(const Handling&) = delete;
 
       private:
         bool before_;
+        bool unseenBefore_;
     };
+
+    // Keys the designer typed before a box not asked for was read, held behind it and handed on
+    // to the window behind once it has gone: the window they were typed for takes them as typed,
+    // and what they open (the file dialog of a Ctrl+O) takes the rest of them. But a box they
+    // bring asks something the designer typed them without seeing, which would have them throw
+    // work away (the "n" of a name answering No to saving): such a box is read before it is
+    // answered, as any box not asked for. Each key is told by the window system's time and its
+    // scan code, as it comes again.
+    static void HandedOnUnseen(std::uint64_t timestamp, std::uint32_t scanCode);
+    // Whether the answer now running is to keys HandedOnUnseen.
+    static bool Unseen();
 
     // The designer's key or click answered a box or dialog, whose caller goes on now: what it
     // shows next is the answer to that key.
@@ -55,6 +70,7 @@ class DesignerInput {
 
       private:
         bool answering_;
+        bool unseen_;
     };
 };
 

@@ -349,6 +349,9 @@ QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
         new ClosedByButtonsOnly(box);
     if (title.isEmpty())
         new EmptyCaption(box);
+    // Brought by keys typed before a box the designer had not read: they were not typed for it.
+    if (DesignerInput::Unseen())
+        box->setProperty(PromptService::kUnasked, true);
     keepTitleWhole(*box);
     // Always named: left alone, Qt gives Enter to the first accepting button, which for a
     // question that deletes is the one that deletes.

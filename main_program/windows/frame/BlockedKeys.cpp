@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
 
@@ -62,6 +63,17 @@ bool reachesDialog(const QWidget* window) {
         return false;
     const QWidget* completes = window->focusProxy();
     return completes != nullptr && kallow::TakesInput(completes->window());
+}
+
+// A window of the program whose close by the window manager sends the keyboard to another of
+// its windows: a dialog or tool window, modal or not, or any window opened from another one. Keys
+// typed right behind the close were typed for that other window. The main window's close ends
+// the program, or asks first.
+bool closesToAnotherWindow(const QWidget* window) {
+    return window->isWindow() && window->isVisible() &&
+           (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool ||
+            window->isModal() || kallow::OpenerOf(window) != nullptr ||
+            window->property(kallow::kShownOver).isValid());
 }
 
 bool isKey(const xcb_generic_event_t& event) {
@@ -295,8 +307,7 @@ void BlockedKeys::grabbed(const xcb_focus_in_event_t& focus) {
         QApplication::activePopupWidget() != nullptr)
         return;
     const QWidget* box = QWidget::find(focus.event);
-    if (box == nullptr || qobject_cast<const QMessageBox*>(box) == nullptr || !box->isModal() ||
-        !box->isVisible())
+    if (box == nullptr || !closesToAnotherWindow(box))
         return;
     managerKeys_->Grabbed(focus.event, focus.mode == XCB_NOTIFY_MODE_UNGRAB);
 }
@@ -509,8 +520,11 @@ void BlockedKeys::KeyboardIn(QWidget* window) {
     // keyboard once no such box is up, before those typed after them.
     const bool boxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
     if (!boxUp && !window->property(kallow::PromptService::kUnasked).toBool()) {
-        for (const xcb_key_press_event_t& key : std::exchange(behind_, {}))
+        // Typed before the designer had read the box: a question they bring waits to be read.
+        for (const xcb_key_press_event_t& key : std::exchange(behind_, {})) {
+            kallow::DesignerInput::HandedOnUnseen(key.time, key.detail);
             send(key, window);
+        }
     }
     for (const xcb_key_press_event_t& key : std::exchange(held_, {}))
         send(key, window);

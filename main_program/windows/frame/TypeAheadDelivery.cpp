@@ -70,8 +70,9 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
         Own(const Own&) = delete;
         Own& operator=(const Own&) = delete;
     };
-    // Typed by the designer, late: what it opens is asked for as if it had come at once.
-    const kallow::DesignerInput::Handling typed;
+    // Typed by the designer, late: what it opens is asked for as if it had come at once, unless
+    // a box the designer had not read came up while it waited.
+    const kallow::DesignerInput::Handling typed(key.unseen);
     // A key the widget does not claim for itself and a menu command of the main window has is
     // that command's, as it would have been had the key reached the window.
     QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers, key.text);
@@ -113,7 +114,8 @@ void TypeAheadKeys::handOnQueued() {
     // A command lets the window repaint before its work: what was typed behind its dialog goes
     // on after that work, once the program is back in its event loop.
     if (!queued_.empty() && QtShellUi::InputWaits()) {
-        QMetaObject::invokeMethod(this, [this] { handOnQueued(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { handOnQueued(); }, Qt::QueuedConnection);
         return;
     }
     // A key handed on moves the focus (the first key of a code opens the cell's editor), which
@@ -155,8 +157,20 @@ void TypeAheadKeys::queue(const QKeyEvent* key) {
 }
 
 void TypeAheadKeys::windowShown(QWidget* window) {
+    const bool unasked = kallow::PromptService::ShownUnasked(*window);
     if (blocked_ && window->windowModality() != Qt::NonModal)
-        blocked_->ModalComingUp(window, kallow::PromptService::ShownUnasked(*window));
+        blocked_->ModalComingUp(window, unasked);
+    // The keys still waiting were typed before this box was read: a question they bring once
+    // it has gone waits to be read as well (the window behind keeps the keys themselves).
+    if (unasked) {
+        const auto unseen = [](auto& keys) {
+            for (Key& key : keys)
+                key.unseen = true;
+        };
+        unseen(queued_);
+        unseen(early_);
+        unseen(held_);
+    }
     // Only a window the window manager gives the keyboard as it comes up: a dialog or a window
     // of its own, not a menu, tooltip, tool window or splash.
     const Qt::WindowType kind = window->windowType();

@@ -96,6 +96,8 @@ class TypeAheadKeys : public QObject {
         // goes where the keyboard is.
         bool forSheet = false;
         QPointer<QWidget> sheet;
+        // Waited behind a box not asked for: typed before the designer had read it.
+        bool unseen = false;
     };
 
     // Where `key`, about to reach `watched`, goes now.

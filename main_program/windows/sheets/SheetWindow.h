@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QPixmap>
@@ -137,6 +139,10 @@ class SheetWindow : public QMdiSubWindow {
     QPixmap dragIcon_;
     // Whether this sheet is the client area's active window, the one with the keyboard.
     bool hasKeyboard() const;
+
+    // When the designer answered the question that a key typed on a design with no devices
+    // asked, by the window system's clock.
+    std::optional<std::uint64_t> noDevicesAnswered_;
 
     bool commentFill_ = false;
     bool unloaded_ = false;

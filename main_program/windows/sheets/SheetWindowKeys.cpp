@@ -20,6 +20,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <kallow/DesignerInput.h>
+
+#include <cstdint>
 #include <utility>
 
 #include "presenters/SheetEdits.h"
@@ -40,6 +43,42 @@
 #include "windows/sheets/SheetWindowSteps.h"
 
 namespace orvdesk {
+
+namespace {
+
+// The window system's time of the latest key or click the program is handed while this lives:
+// the designer's answer to a question asked meanwhile. Window system times are 32-bit
+// milliseconds that wrap.
+class LatestInput : public QObject {
+  public:
+    explicit LatestInput(std::uint64_t since) : time_(since) { qApp->installEventFilter(this); }
+    ~LatestInput() override { qApp->removeEventFilter(this); }
+    LatestInput(const LatestInput&) = delete;
+    LatestInput& operator=(const LatestInput&) = delete;
+
+    std::uint64_t Time() const { return time_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+                if (const std::uint64_t at = static_cast<QInputEvent*>(event)->timestamp();
+                    event->spontaneous() && static_cast<std::int32_t>(at - time_) > 0)
+                    time_ = at;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    std::uint64_t time_;
+};
+
+}  // namespace
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!window_)
@@ -201,8 +240,21 @@ bool SheetWindow::sheetKeyPress(QKeyEvent* key) {
         const auto project = window_->Branch()->Project();
         if (project->Devices()->Count() == 0) {
             consumed = true;
-            if (app_->Ui().Message("Orvane", StringTable::Text(251), ShellUi::Buttons::YesNo,
-                                   ShellUi::Icon::None) == ShellUi::Answer::Yes)
+            // The rest of a code whose first key asked, typed before the designer answered (held
+            // behind the question and handed on after it): the question was its answer already.
+            // A key the program hands on itself carries no time; one typed before a box the
+            // designer had not read is such a rest.
+            const std::uint64_t typed = key->timestamp();
+            if (noDevicesAnswered_ &&
+                (typed != 0 ? static_cast<std::int32_t>(typed - *noDevicesAnswered_) < 0
+                            : kallow::DesignerInput::Unseen()))
+                return;
+            LatestInput answer(key->timestamp());
+            const bool edit =
+                app_->Ui().Message("Orvane", StringTable::Text(251), ShellUi::Buttons::YesNo,
+                                   ShellUi::Icon::None) == ShellUi::Answer::Yes;
+            noDevicesAnswered_ = answer.Time();
+            if (edit)
                 app_->ShowEquipEditor();
             return;
         }
