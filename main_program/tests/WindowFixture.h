@@ -56,7 +56,7 @@ class WindowFixture : public ::testing::Test {
     AppClass& app() {
         if (!app_)
             app_ = std::make_unique<AppClass>(
-                AppClass::Services{&forms_, &ui_, settings_.get(), nullptr});
+                AppClass::Services{&forms_, &ui_, settings_.get(), nullptr, outsideTools_});
         return *app_;
     }
 
@@ -68,6 +68,8 @@ class WindowFixture : public ::testing::Test {
     std::unique_ptr<zemtra::ZemtraSettings> settings_;
     QtShellUi ui_;
     QtFormRegistry forms_;
+    // The reports, mail and other outside programs the program finds; none when null.
+    OutsideTools* outsideTools_ = nullptr;
     std::unique_ptr<AppClass> app_;
 };
 

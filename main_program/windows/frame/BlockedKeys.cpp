@@ -66,14 +66,30 @@ bool reachesDialog(const QWidget* window) {
 }
 
 // A window of the program whose close by the window manager sends the keyboard to another of
-// its windows: a dialog or tool window, modal or not, or any window opened from another one. Keys
+// its windows: a dialog or tool window, modal or not, any window opened from another one, or a
+// window of its own whose close leaves the program running (a report, the print preview). Keys
 // typed right behind the close were typed for that other window. The main window's close ends
 // the program, or asks first.
 bool closesToAnotherWindow(const QWidget* window) {
     return window->isWindow() && window->isVisible() &&
            (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool ||
             window->isModal() || kallow::OpenerOf(window) != nullptr ||
-            window->property(kallow::kShownOver).isValid());
+            window->property(kallow::kShownOver).isValid() ||
+            !window->testAttribute(Qt::WA_QuitOnClose));
+}
+
+// The window the keyboard goes back to once `window`, a window of its own that the program
+// outlives, has closed: the one that opened it, else the main window.
+QWidget* windowBehind(const QWidget* window) {
+    QWidget* opener = kallow::OpenerOf(window);
+    if (opener != nullptr && opener->window()->isVisible())
+        return opener->window();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->windowType() == Qt::Window &&
+            top->testAttribute(Qt::WA_QuitOnClose) && kallow::TakesInput(top))
+            return top;
+    }
+    return nullptr;
 }
 
 bool isKey(const xcb_generic_event_t& event) {
@@ -120,8 +136,35 @@ BlockedKeys::~BlockedKeys() = default;
 
 QWidget* BlockedKeys::receiver(const xcb_key_press_event_t& key) const {
     // Qt gives a key to the window that got the keyboard last, whichever window the window
-    // system sent it to.
-    return QWidget::find(focus_ != XCB_NONE ? focus_ : key.event);
+    // system sent it to; a window hidden since takes no key, nor does one hidden once the window
+    // system sent it the key.
+    if (focus_ != XCB_NONE) {
+        QWidget* focus = QWidget::find(focus_);
+        if (focus != nullptr && focus->window()->isVisible())
+            return focus;
+    }
+    return QWidget::find(key.event);
+}
+
+void BlockedKeys::keyboardBehind(xcb_window_t closing, xcb_timestamp_t time) {
+    // A window with the keyboard that is taken off the screen leaves the window system's focus on
+    // the window manager's frame around it, or on no window, until the window manager gives the
+    // keyboard to another window; the window system throws away what is typed meanwhile. Qt
+    // gives the keyboard to the window a dialog stands over (the dialog is transient for it)
+    // before it takes the dialog off the screen; a window of its own (a report) says here, before
+    // it goes, where the keyboard goes back to.
+    const QWidget* window = QWidget::find(closing);
+    if (window == nullptr || !window->isWindow() || !window->isVisible() || window->isModal() ||
+        focus_ != closing || window->testAttribute(Qt::WA_QuitOnClose) ||
+        (window->windowHandle() != nullptr && window->windowHandle()->transientParent() != nullptr))
+        return;
+    const QWidget* behind = windowBehind(window);
+    if (behind == nullptr || behind->internalWinId() == 0)
+        return;
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(behind->internalWinId()),
+                        time != 0 ? time : XCB_CURRENT_TIME);
+    xcb_flush(connection_);
 }
 
 bool BlockedKeys::forBlockedWindow(const xcb_key_press_event_t& key) const {
@@ -148,8 +191,10 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
         const auto* client = static_cast<const xcb_client_message_event_t*>(message);
         if (client->format == 32 && client->type == protocolsAtom_ && protocolsAtom_ != XCB_NONE &&
-            client->data.data32[0] == deleteAtom_)
+            client->data.data32[0] == deleteAtom_) {
             closedByWindowManager(client->window, client->data.data32[1]);
+            keyboardBehind(client->window, client->data.data32[1]);
+        }
         return false;
     }
     if ((event->response_type & 0x7f) == XCB_FOCUS_OUT) {
@@ -331,10 +376,13 @@ void BlockedKeys::managerAnswered(xcb_window_t box, WindowManagerKeys::Keys keys
 void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) {
     // The keys typed after the key the window manager took from the box waited for it: it asked
     // for this close, and they were typed for the window the box goes back to.
+    // So were those read for the box after this message, while it has the keyboard still: the
+    // window system sent the close before them. Qt closes the box only once it has read them.
     const WindowManagerKeys::Keys waited = managerKeys_->Closed(box);
     for (const xcb_key_press_event_t& key : waited)
         hold(key);
-    if (!waited.empty())
+    const QWidget* window = QWidget::find(box);
+    if (!waited.empty() || (box == focus_ && window != nullptr && closesToAnotherWindow(window)))
         closing_ = box;
     // The window manager's close (Alt+F4) comes after the keys the designer typed behind it,
     // which the box took and had no use for, or which answered it first: typed after the close,
@@ -357,17 +405,25 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
     }
     // A key typed after the close answered the box first: the window it went back to may have
     // the keyboard already.
-    const QWidget* closing = QWidget::find(box);
     QWidget* now = QApplication::activeWindow();
-    if ((!after.empty() || !waited.empty()) && (closing == nullptr || !closing->isVisible()) &&
+    if ((!after.empty() || !waited.empty()) && (window == nullptr || !window->isVisible()) &&
         now != nullptr && now->isVisible() && kallow::TakesInput(now))
         KeyboardIn(now);
 }
 
+void BlockedKeys::CloseDealtWith(QWidget* window) {
+    if (closing_ == XCB_NONE || window->internalWinId() != closing_ || !window->isVisible())
+        return;
+    closing_ = XCB_NONE;
+    if (window->isActiveWindow() && kallow::TakesInput(window))
+        KeyboardIn(window);
+}
+
 bool BlockedKeys::forGoneWindow(const xcb_key_press_event_t& key) {
-    // A dialog closed by a key destroys its window at once, and Qt drops the keys the window
-    // system sent there meanwhile: they were typed for the window that has the keyboard next.
-    if (QWidget::find(key.event) != nullptr)
+    // A dialog closed by a key destroys its window at once, and a window kept for later (a
+    // report) is hidden; the window system sends keys there until it has heard of it, and Qt
+    // drops them: they were typed for the window that has the keyboard next.
+    if (const QWidget* to = QWidget::find(key.event); to != nullptr && to->window()->isVisible())
         return false;
     QWidget* now = QApplication::activeWindow();
     if (held_.empty() && now != nullptr && now->isVisible() && kallow::TakesInput(now))

@@ -66,6 +66,9 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // window it came up over.
     void DropUntilNextBoxIsShown();
     void StopDropping();
+    // Qt has dealt with the window manager's close of `window`: one that stays (it asks first, or
+    // a box in front of it keeps it) takes the keys typed behind the close, as typed.
+    void CloseDealtWith(QWidget* window);
     // `key`, read by Qt for `window`, a box not asked for, was typed for the window behind it:
     // it goes there once the box has gone, after the keys typed before it.
     void Behind(const QKeyEvent& key, const QWidget* window);
@@ -130,6 +133,7 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // Keys a modal box took, by the box's window, and the window manager's close message.
     void noteBoxKey(const xcb_key_press_event_t& key);
     void closedByWindowManager(xcb_window_t box, xcb_timestamp_t time);
+    void keyboardBehind(xcb_window_t closing, xcb_timestamp_t time);
     std::deque<xcb_key_press_event_t> boxKeys_;
     // Keys typed after a key the window manager took from a box, until it has acted on it; and
     // the box it is closing, whose keys from then on are the window's behind it.

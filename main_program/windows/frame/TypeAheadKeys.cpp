@@ -114,6 +114,17 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type == QEvent::Close) {
+        // What became of the window manager's close is known once Qt has delivered it.
+        if (auto* window = qobject_cast<QWindow*>(watched);
+            blocked_ && window != nullptr && event->spontaneous()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, widget = QPointer<QWidget>(QWidget::find(window->winId()))] {
+                    if (!widget.isNull())
+                        blocked_->CloseDealtWith(widget);
+                },
+                Qt::QueuedConnection);
+        }
         // The window manager's close of a window behind the box waits for the box, as it would
         // behind a modal one; the program's own closes (a Quit) go ahead. Its close of the box
         // itself comes to the box's native window first, and answers the box as Escape does:
