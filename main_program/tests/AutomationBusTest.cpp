@@ -1382,7 +1382,8 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
 // part of it before the call and part right after the window is up: the window takes no key of
 // it, and the code lands whole in the sheet. A window that blocks no other (the print preview,
 // the mail's compose window) stays up behind the keys; a modal dialog (Page Setup, the file
-// dialog) holds them until the designer has read it and closed it. At 0 and 120 ms a key.
+// dialogs, the print dialog) holds them until the designer has read it and closed it. At 0 and
+// 120 ms a key.
 TEST_F(AutomationDesktopTest, AWindowAScriptsCallBringsUpTakesNoKeyTypedForTheSheet) {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
     const QString app = createApplication(client);
@@ -1444,6 +1445,9 @@ TEST_F(AutomationDesktopTest, AWindowAScriptsCallBringsUpTakesNoKeyTypedForTheSh
         {"the print preview", "Printout", {0, 0}, "^Print$"},
         {"Page Setup", "Printout", {2, 0}, nullptr},
         {"the file dialog", "PromptOpen", {false}, nullptr},
+        {"Save As", "PromptSave", {}, nullptr},
+        // The printer chosen; with no printer installed, the file a PDF is printed to.
+        {"the print dialog", "Printout", {3, 0}, nullptr},
         {"the mail's compose window", "EmailSend", {}, "^New Message$"},
     };
     const QStringList code = orvane::testing::NumberKeys("122.7");
