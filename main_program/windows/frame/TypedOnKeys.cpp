@@ -64,11 +64,11 @@ bool usedBy(const QMessageBox& box, const QKeyEvent& key) {
 
 }  // namespace
 
-bool TypedOnKeys::KeepsCode(const QObject* watched, const QFocusEvent& focus) {
+bool TypedOnKeys::KeepsCode(QObject* watched, const QFocusEvent& focus) {
     if (focus.type() != QEvent::FocusOut || focus.reason() != Qt::ActiveWindowFocusReason ||
         !watched->isWidgetType())
         return false;
-    auto* editor = const_cast<QWidget*>(static_cast<const QWidget*>(watched));
+    auto* editor = static_cast<QWidget*>(watched);
     QAbstractItemView* sheet = typeahead::sheetOf(editor);
     if (sheet == nullptr || sheet == editor)
         return false;

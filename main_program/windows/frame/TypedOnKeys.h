@@ -26,7 +26,7 @@ class TypedOnKeys {
     // for a modal dialog the designer did not ask for: the editor keeps the code typed so far
     // rather than enter it, and the rest of it, typed on and held behind the dialog, reaches
     // the editor once the dialog has gone. Entered now, one code would become two.
-    static bool KeepsCode(const QObject* watched, const QFocusEvent& focus);
+    static bool KeepsCode(QObject* watched, const QFocusEvent& focus);
 
   private:
     QPointer<const QWidget> box_;
