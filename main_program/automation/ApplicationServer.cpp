@@ -444,6 +444,9 @@ bool BusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& 
 }
 
 void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& connection) {
+    // The call reaches the program queued from the bus's thread, which may be just behind a key
+    // the designer typed: what it shows is the script's, not that key's answer.
+    const kallow::PromptService::ScriptCall scripts;
     QDBusMessage reply;
     QObject* called = objectAt(message.path());
     ApplicationServer::ClientObject* caller = server_.clientOf(called);

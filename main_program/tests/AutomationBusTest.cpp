@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <brannoc/Brannoc.h>
@@ -1377,16 +1378,27 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
     EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
-// A script's print preview (Printout 0) comes up while the designer types a code into the sheet,
+// A window a script's call brings up comes up while the designer types a code into the sheet,
 // part of it before the call and part right after the window is up: the window takes no key of
-// it, the code lands whole in the sheet, and the preview stays up. At 20 and 120 ms a key.
-TEST_F(AutomationDesktopTest, AScriptsPrintPreviewTakesNoKeyTypedForTheSheet) {
+// it, and the code lands whole in the sheet. A window that blocks no other (the print preview,
+// the mail's compose window) stays up behind the keys; a modal dialog (Page Setup, the file
+// dialogs, the print dialog) holds them until the designer has read it and closed it. At 0 and
+// 120 ms a key.
+TEST_F(AutomationDesktopTest, AWindowAScriptsCallBringsUpTakesNoKeyTypedForTheSheet) {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
     const QString app = createApplication(client);
     ASSERT_FALSE(app.isEmpty());
     ASSERT_NE(pid, 0);
     const QString project = path(get(client, path(get(client, app, "Workspace")), "ActiveProject"));
     ASSERT_EQ(set(client, project, "AutoPower", false).type(), QDBusMessage::ReplyMessage);
+    // The mail goes with the design's file, from an account.
+    const QString options = path(get(client, app, "Options"));
+    for (const auto& [name, value] : {std::pair{"EmailUserName", "pat"},
+                                      {"EmailSMTPServer", "127.0.0.1"},
+                                      {"EmailAddress", "pat@example.net"}})
+        ASSERT_EQ(set(client, options, name, QString(value)).type(), QDBusMessage::ReplyMessage);
+    result(call(client, app, "Save",
+                {QString::fromStdString((folder / "typed.dsgn").string()), objectArgument("/")}));
     const QString branch =
         path(result(call(client, path(get(client, project, "Branches")), "Item",
                          {QVariant::fromValue(QDBusVariant(1))}, "Brannoc.Branches")));
@@ -1405,45 +1417,92 @@ TEST_F(AutomationDesktopTest, AScriptsPrintPreviewTakesNoKeyTypedForTheSheet) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return drawnIn(get(client, sheet, "hwnd").toInt(), main); }, 20'000))
         << "the sheet is not in the main window";
-    const auto lastCode = [&] {
+    // The branch's codes in order; a code is entered where the sheet's active row is.
+    const auto codes = [&] {
+        QStringList all;
         const int count = get(client, branch, "ItemCount").toInt();
-        if (count == 0)
-            return QString();
-        const QString item = path(result(call(
-            client, branch, "Item", {QVariant::fromValue(QDBusVariant(count))}, "Brannoc.Branch")));
-        return get(client, item, "KeyinCode").toString().replace(',', '.');
+        for (int i = 1; i <= count; ++i) {
+            const QString item = path(result(call(
+                client, branch, "Item", {QVariant::fromValue(QDBusVariant(i))}, "Brannoc.Branch")));
+            all << get(client, item, "KeyinCode").toString().replace(',', '.');
+        }
+        return all;
+    };
+    const auto inFront = [&] {
+        const QString active = xdotool({"getactivewindow"});
+        return !active.isEmpty() && active != QString::number(main);
     };
 
+    struct Case {
+        const char* window;
+        const char* call;
+        QVariantList arguments;
+        // A window that blocks none: up when a window of this title is; a modal dialog is up
+        // once it is in front.
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the print preview", "Printout", {0, 0}, "^Print$"},
+        {"Page Setup", "Printout", {2, 0}, nullptr},
+        {"the file dialog", "PromptOpen", {false}, nullptr},
+        {"Save As", "PromptSave", {}, nullptr},
+        // The printer chosen; with no printer installed, the file a PDF is printed to.
+        {"the print dialog", "Printout", {3, 0}, nullptr},
+        {"the mail's compose window", "EmailSend", {}, "^New Message$"},
+    };
     const QStringList code = orvane::testing::NumberKeys("122.7");
-    for (const int pace : {20, 120}) {
-        SCOPED_TRACE("at " + std::to_string(pace) + " ms a key");
-        sheetInFront();
-        ASSERT_EQ(call(client, app, "SetFocus").type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
-            << "the main window is not active";
-        const int before = get(client, branch, "ItemCount").toInt();
-        const QString keys = QString::number(pace);
-        xdotool(QStringList{"key", "--delay", keys} + code.mid(0, 2));
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(kService, app, kInterface, "Printout");
-        message.setArguments({0, 0});
-        QDBusPendingCall shown = client.asyncCall(message, kCallTimeoutMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windowsTitled("^Print$") == 1; }, 20'000))
-            << "the print preview did not come up";
-        xdotool(QStringList{"key", "--delay", keys} + code.mid(2) + QStringList{"Return"});
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return get(client, branch, "ItemCount").toInt() == before + 1 &&
-                       lastCode() == "122.7";
-            },
-            20'000))
-            << "the code in the sheet: " << lastCode().toStdString() << ", items "
-            << get(client, branch, "ItemCount").toInt() << " (were " << before << ")";
-        shown.waitForFinished();
-        EXPECT_EQ(shown.reply().type(), QDBusMessage::ReplyMessage)
-            << shown.reply().errorMessage().toStdString();
-        EXPECT_EQ(windowsTitled("^Print$"), 1) << "the print preview is not up";
+    for (const Case& c : cases) {
+        for (const int pace : {0, 120}) {
+            SCOPED_TRACE(std::string(c.window) + " at " + std::to_string(pace) + " ms a key");
+            sheetInFront();
+            // Nothing to save first: the call brings up its window at once.
+            ASSERT_EQ(set(client, project, "Dirty", false).type(), QDBusMessage::ReplyMessage);
+            ASSERT_EQ(call(client, app, "SetFocus").type(), QDBusMessage::ReplyMessage);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000))
+                << "the main window is not active";
+            QStringList expected = codes();
+            expected << "122.7";
+            expected.sort();
+            const QString keys = QString::number(pace);
+            xdotool(QStringList{"key", "--delay", keys} + code.mid(0, 2));
+            QDBusMessage message =
+                QDBusMessage::createMethodCall(kService, app, kInterface, c.call);
+            message.setArguments(c.arguments);
+            QDBusPendingCall shown = client.asyncCall(message, kCallTimeoutMs);
+            const bool modal = c.title == nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return modal ? inFront() : windowsTitled(c.title) >= 1; }, 20'000))
+                << "the window did not come up";
+            const QString dialog = modal ? xdotool({"getactivewindow"}) : QString();
+            xdotool(QStringList{"key", "--delay", keys} + code.mid(2) + QStringList{"Return"});
+            if (modal) {
+                // The designer reads the dialog, then closes it; the sheet's keys follow.
+                QTest::qWait(1500);
+                EXPECT_EQ(xdotool({"getactivewindow"}), dialog) << "the dialog went by itself";
+                xdotool({"key", "Escape"});
+            }
+            QStringList entered;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    entered = codes();
+                    entered.sort();
+                    return entered == expected;
+                },
+                20'000))
+                << "the codes in the sheet: " << entered.join(' ').toStdString();
+            shown.waitForFinished();
+            EXPECT_EQ(shown.reply().type(), QDBusMessage::ReplyMessage)
+                << shown.reply().errorMessage().toStdString();
+            if (modal)
+                continue;
+            EXPECT_EQ(windowsTitled(c.title), 1) << "the window is not up";
+            // Closed, so that the next round sees it come up again.
+            xdotool({"search", "--onlyvisible", "--name", c.title, "windowactivate", "--sync"});
+            xdotool({"key", "alt+F4"});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return windowsTitled(c.title) == 0; }, 20'000))
+                << "the window did not close";
+        }
     }
     ASSERT_EQ(set(client, project, "Dirty", false).type(), QDBusMessage::ReplyMessage);
     result(call(client, app, "Quit"));

@@ -157,6 +157,11 @@ int& unaskedScopes() {
     return scopes;
 }
 
+int& scriptCalls() {
+    static int calls = 0;
+    return calls;
+}
+
 }  // namespace
 
 PromptService::Unasked::Unasked() {
@@ -165,6 +170,17 @@ PromptService::Unasked::Unasked() {
 
 PromptService::Unasked::~Unasked() {
     --unaskedScopes();
+}
+
+PromptService::ScriptCall::ScriptCall() {
+    // The call is the script's work, never the answer to a key the designer typed just before
+    // it reached the program.
+    DesignerInput::Work();
+    ++scriptCalls();
+}
+
+PromptService::ScriptCall::~ScriptCall() {
+    --scriptCalls();
 }
 
 bool PromptService::AskedUnasked() {
@@ -179,9 +195,14 @@ bool PromptService::ShownUnasked(const QWidget& window) {
 
 void PromptService::ShowDialog(QWidget& dialog) {
     MarkShown(dialog);
+    const bool quiet = scriptCalls() > 0 && dialog.property(kUnasked).toBool();
+    // Read as the window is mapped; set anew each time, as a window kept and shown again may be
+    // asked for.
+    dialog.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     dialog.show();
     dialog.raise();
-    dialog.activateWindow();
+    if (!quiet)
+        dialog.activateWindow();
 }
 
 void PromptService::ShowWindow(QWidget& window) {

@@ -74,7 +74,9 @@ class PromptService {
     // Shows a program's own modal dialog and returns its result code once it is closed.
     virtual int RunDialog(QDialog& dialog) = 0;
     // Shows a program's own modeless dialog or window (Find and Replace, Project Settings, System
-    // Information, a mail's compose window) in front, with the keyboard, and returns at once.
+    // Information, a mail's compose window) in front, with the keyboard, and returns at once. One
+    // a script's call brings up (ScriptCall) unasked comes up without the keyboard, as ShowWindow
+    // shows it: the designer may be typing into another window meanwhile.
     virtual void ShowDialog(QWidget& dialog);
     // Shows a window of the program's that is no box (a print preview, a report) in front. The
     // keyboard goes with it only when it is the answer to the designer's key or click: one a
@@ -137,6 +139,16 @@ class PromptService {
         Unasked& operator=(const Unasked&) = delete;
     };
     static constexpr const char* kUnasked = "kallowUnasked";
+    // A ScriptCall scope holds while the program answers a script's call: what the call shows
+    // was not asked for by the designer, whose last key may have come just before the call.
+    // Counted, so that nested scopes each end their own.
+    class ScriptCall {
+      public:
+        ScriptCall();
+        ~ScriptCall();
+        ScriptCall(const ScriptCall&) = delete;
+        ScriptCall& operator=(const ScriptCall&) = delete;
+    };
     // A ButtonsOnly scope makes the message box shown in it close by its buttons alone: Escape
     // and the window manager's close (Alt+F4, the title bar's button) do nothing, as with a
     // question whose every answer is a choice (Yes or No). Counted, so that nested scopes each

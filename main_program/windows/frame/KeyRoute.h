@@ -48,7 +48,9 @@ namespace orvdesk {
 // before it is answered: the keys the window system sends until it is on the screen go nowhere,
 // keys already on their way to another window wait for the window with the keyboard after it,
 // and it takes a key only after a pause in the typing, counted from when it got the keyboard
-// rather than from a key typed before it existed.
+// rather than from a key typed before it existed. A code half typed into a sheet stays in its
+// cell's editor while such a box or dialog has the keyboard, and the keys typed on for it join
+// it once the box has gone.
 // A click on the main window's empty background keeps the keyboard in the sheet in front.
 //
 // Each rule is scoped to the owner's windows: a window of the program that the owner did not

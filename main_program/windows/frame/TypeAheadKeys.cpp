@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,6 +61,9 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         if (widget != nullptr && widget->isWindow() && widget->isModal() && widget->isVisible())
             dropping_ = false;
     }
+    if (type == QEvent::FocusOut &&
+        TypedOnKeys::KeepsCode(watched, *static_cast<QFocusEvent*>(event)))
+        return true;
     const bool isKey =
         type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
     // A key typed for the boxes a Quit ended goes nowhere, before anything else looks at it.

@@ -1,6 +1,8 @@
 #include "windows/frame/TypedOnKeys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -61,6 +63,19 @@ bool usedBy(const QMessageBox& box, const QKeyEvent& key) {
 }
 
 }  // namespace
+
+bool TypedOnKeys::KeepsCode(QObject* watched, const QFocusEvent& focus) {
+    if (focus.type() != QEvent::FocusOut || focus.reason() != Qt::ActiveWindowFocusReason ||
+        !watched->isWidgetType())
+        return false;
+    auto* editor = static_cast<QWidget*>(watched);
+    QAbstractItemView* sheet = typeahead::sheetOf(editor);
+    if (sheet == nullptr || sheet == editor)
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != editor->window() &&
+           kallow::PromptService::ShownUnasked(*modal);
+}
 
 bool TypedOnKeys::Dropped(const QObject* watched, const QKeyEvent& key) {
     if (key.type() == QEvent::KeyRelease || typeahead::isModifier(key.key()))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+class QFocusEvent;
 class QKeyEvent;
 class QObject;
 
@@ -21,6 +22,11 @@ class TypedOnKeys {
     // True when `key`, a press or its shortcut check that Qt is about to hand to `watched`, goes
     // nowhere.
     bool Dropped(const QObject* watched, const QKeyEvent& key);
+    // True when `focus`, about to reach `watched`, takes the keyboard from a sheet's cell editor
+    // for a modal dialog the designer did not ask for: the editor keeps the code typed so far
+    // rather than enter it, and the rest of it, typed on and held behind the dialog, reaches
+    // the editor once the dialog has gone. Entered now, one code would become two.
+    static bool KeepsCode(QObject* watched, const QFocusEvent& focus);
 
   private:
     QPointer<const QWidget> box_;
