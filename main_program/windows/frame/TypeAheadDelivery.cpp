@@ -114,8 +114,7 @@ void TypeAheadKeys::handOnQueued() {
     // A command lets the window repaint before its work: what was typed behind its dialog goes
     // on after that work, once the program is back in its event loop.
     if (!queued_.empty() && QtShellUi::InputWaits()) {
-        QMetaObject::invokeMethod(
-            this, [this] { handOnQueued(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { handOnQueued(); }, Qt::QueuedConnection);
         return;
     }
     // A key handed on moves the focus (the first key of a code opens the cell's editor), which
