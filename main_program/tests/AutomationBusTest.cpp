@@ -1299,7 +1299,8 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
     const QString sheet = path(
         result(call(client, windows, "Item", {objectArgument(branch)}, "Orvdesk.BranchWindows")));
     ASSERT_FALSE(sheet.isEmpty());
-    // The codes in the exported sheet, in order, one per item row.
+    // The codes in the exported sheet, in order, one per item row, the decimal mark as in C
+    // whatever the sheet shows under the locale.
     const auto exportedCodes = [&](const std::string& name) {
         const QString file = QString::fromStdString((folder / name).string());
         result(call(client, sheet, "SaveHTML", {file, false}, "Orvdesk.BranchWindow"));
@@ -1307,8 +1308,8 @@ TEST_F(AutomationDesktopTest, ASheetAScriptOpensWhileHiddenListsEveryItemAndCome
         EXPECT_TRUE(html.open(QIODevice::ReadOnly));
         QStringList codes;
         const QString text = QString::fromUtf8(html.readAll());
-        for (const auto& match : QRegularExpression("\\*12|150\\.7").globalMatch(text))
-            codes << match.captured();
+        for (const auto& match : QRegularExpression("\\*12|150[.,]7").globalMatch(text))
+            codes << match.captured().replace(',', '.');
         return codes;
     };
     EXPECT_EQ(exportedCodes("hidden.html"), QStringList({"*12", "150.7"}));
