@@ -83,6 +83,15 @@ QString windowNamed(const QString& name) {
     return id;
 }
 
+// Waits until the X server gives the keyboard to `window`. When another program destroys the
+// window that has the focus, X moves the focus to the destroyed window's parent (the window
+// manager's frame) and then to the root, and throws away every key typed until the window
+// manager focuses another window: no program ever sees them. A designer typing on in that gap
+// loses those keys whatever the program does, so the tests type once the keyboard is back.
+bool keyboardIn(const QString& window) {
+    return waitFor([&] { return xdotool({"getwindowfocus"}) == window; }, 20000);
+}
+
 void keys(const QString& window, const QString& keys) {
     xdotool({"windowactivate", "--sync", window});
     xdotool(QStringList{"key", "--clearmodifiers", "--delay", "100"} + keys.split(' '));
@@ -439,6 +448,7 @@ TEST_F(ProgramEndDesktopTest, ADialogDestroyedFromOutsideLeavesEveryCommandWorki
         ASSERT_FALSE(dialog.isEmpty()) << "the dialog did not come up";
         // Typed where the keyboard goes once the dialog has gone, as the designer typed on.
         xdotool({"windowclose", dialog});
+        ASSERT_TRUE(keyboardIn(main)) << "the main window never got the keyboard back";
         xdotool({"key", "--clearmodifiers", "--delay", "100", "7", "7", "Return"});
         ASSERT_TRUE(
             waitFor([&] { return shownWindow(QString::fromLatin1(c.dialog)).isEmpty(); }));
@@ -463,9 +473,9 @@ TEST_F(ProgramEndDesktopTest, ADialogDestroyedFromOutsideLeavesEveryCommandWorki
 }
 
 // The Bookmarks window destroyed from outside (`xdotool windowclose`), in a design with marked
-// items and in one without, as it maps or a moment later, the code typed at once or a moment
-// later: it has gone as its Cancel goes, the code reaches the sheet, Ctrl+S saves it, and
-// Ctrl+K, Ctrl+E and File > Save As answer again.
+// items and in one without, as it maps or a moment later, the code typed as soon as the keyboard
+// is back or a moment later: it has gone as its Cancel goes, the code reaches the sheet, Ctrl+S
+// saves it, and Ctrl+K, Ctrl+E and File > Save As answer again.
 TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryCommandWorking) {
     struct Case {
         bool marked;
@@ -503,6 +513,7 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedFromOutsideLeavesEveryC
         if (c.destroyAfterMs > 0)
             QTest::qWait(c.destroyAfterMs);
         xdotool({"windowclose", dialog});
+        ASSERT_TRUE(keyboardIn(main)) << "the main window never got the keyboard back";
         if (c.typeAfterMs > 0)
             QTest::qWait(c.typeAfterMs);
         xdotool({"key", "--clearmodifiers", "--delay", "100", "7", "7", "Return"});
@@ -579,6 +590,7 @@ TEST_F(ProgramEndDesktopTest, TheBookmarksWindowDestroyedAWhileAfterItCameUpLeav
         ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+K brought no Bookmarks";
         QTest::qWait(destroyAfterMs);
         xdotool({"windowclose", dialog});
+        ASSERT_TRUE(keyboardIn(main)) << "the main window never got the keyboard back";
         QTest::qWait(kTypingPauseMs);
         xdotool({"type", "--delay", "80", "77"});
         xdotool({"key", "Return"});

@@ -3,6 +3,7 @@
 // the window it was typed for once, in order, and Enter does there what it says. ctest runs
 // this file once in English and once under a comma-decimal locale.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "DesignerScript.h"
 #include "shell/AppWindows.h"
 #include "shell/Options.h"
+#include "windows/shared/LostWindows.h"
 #include "windows/sheets/SheetWindow.h"
 
 namespace orvdesk {
@@ -666,6 +668,58 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAfterTheCurrentSheetGoesLandsInTheSheetCu
             }
             toKeyInRow();
         }
+    }
+}
+
+// Bookmarks destroyed by another program (`xdotool windowclose`) while a busy program is not
+// reading: the window manager gives the keyboard back to the main window and a code is typed
+// there, all before the program reads the news of the destroy. It reads them together, the
+// destroy first: the code is typed for the sheet, and goes into it whole.
+TEST_F(TypeAheadDesktopTest, ACodeTypedAsBookmarksIsDestroyedFromOutsideGoesIntoTheSheetWhole) {
+    const LostWindows lost;
+    const QString main = QString::number(window_->winId());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<std::string> before = codes();
+        QPointer<QWidget> bookmarks;
+        std::string typed;
+        const std::string failed =
+            Designer()
+                .Then(
+                    "the sheet in front", [&] { return hasKeyboard(window_); },
+                    [] { type("ctrl+k"); })
+                .Then(
+                    "Bookmarks in front",
+                    [&] {
+                        bookmarks = named("frmBookmarks");
+                        return bookmarks != nullptr && hasKeyboard(bookmarks);
+                    },
+                    [&] {
+                        // Nothing here returns to the event loop: the program reads none of it
+                        // until every key is typed.
+                        xdotool({"windowclose", QString::number(bookmarks->winId())});
+                        QElapsedTimer waited;
+                        waited.start();
+                        while (orvane::testing::XdotoolAnswer({"getwindowfocus"}) != main &&
+                               waited.elapsed() < 10000) {
+                        }
+                        typed = waited.elapsed() < 10000 ? "typed" : "no keyboard";
+                        xdotool({"key", "7", "7", "Return"});
+                    })
+                .Then("Bookmarks gone and the code in the sheet",
+                      [&] {
+                          return !typed.empty() && named("frmBookmarks") == nullptr &&
+                                 codes().size() == before.size() + 1;
+                      })
+                .Run(20000);
+        EXPECT_EQ(failed, "");
+        EXPECT_EQ(typed, "typed") << "the window manager never gave the main window the keyboard";
+        std::vector<std::string> expected = before;
+        expected.push_back("77.7");
+        EXPECT_EQ(codes(), expected);
+        toKeyInRow();
+        if (HasFailure())
+            return;
     }
 }
 
