@@ -73,6 +73,8 @@ start_desktop() {
     openbox --sm-disable --startup "sh -c 'echo ready >\"$work/wm-ready\"'" \
         >"$work/wm.log" 2>&1 &
     wm_pid=$!
+    # A test may hold the window manager up, as a busy desktop does.
+    export ORVANE_WM_PID=$wm_pid
     if ! read_ready "$work/wm-ready" "$wm_pid" >/dev/null; then
         echo "The window manager (openbox) did not take the screen of $DISPLAY:" >&2
         cat "$work/wm.log" >&2

@@ -1,9 +1,10 @@
 // Where keys go around every kind of box the program can show, as one table on a real X server
 // with a window manager (scripts/with-xvfb.sh): each box answered by Enter, Escape or a click on
 // its default button, with keys typed under it or right after the answer, at 0, 20 and 120 ms a
-// key. Keys typed under a box over the sheet are held for the sheet; under a modal question they
-// are the question's. Keys typed after the answer reach the window the answer leaves in front,
-// and in the main window the sheet in front, never another control of it. Every box the
+// key, and once clicked while the window manager, held up, holds the click back. Keys typed under
+// a box over the sheet are held for the sheet; under a modal question they are the question's.
+// Keys typed after the answer reach the window the answer leaves in front, and in the main window
+// the sheet in front, never another control of it. Every box the
 // program's sources show is of a kind some row raises. ctest runs this file in English and under
 // a comma-decimal locale, its boxes dealt out to shards.
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <kallow/WindowFamily.h>
 
 #include <algorithm>
+#include <signal.h>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -82,9 +84,11 @@ struct Box {
 class KeyTableDesktopTest : public testing::SheetInFrontFixture {
   protected:
     // Keys typed `pace` ms apart by one xdotool run while the program reads on, with the click on
-    // `button` before or after them when one answers the box.
+    // `button` before or after them when one answers the box. A window manager that looks at
+    // every click before it passes it on, held up (`managerLate`), passes the click on only once
+    // every key has been typed, which the window system sends on at once.
     static void typeAround(QProcess& run, const QStringList& before, QAbstractButton* button,
-                           const QStringList& after, int pace) {
+                           const QStringList& after, int pace, bool managerLate) {
         QStringList args;
         const auto keys = [&](const QStringList& k) {
             if (!k.isEmpty())
@@ -97,7 +101,16 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                                 "click", "1"};
         }
         keys(after);
+        if (!managerLate) {
+            run.start("xdotool", args);
+            return;
+        }
+        const pid_t manager = qEnvironmentVariableIntValue("ORVANE_WM_PID");
+        ASSERT_GT(manager, 0) << "no window manager to hold up";
+        ASSERT_EQ(kill(manager, SIGSTOP), 0);
         run.start("xdotool", args);
+        run.waitForFinished(10000);
+        kill(manager, SIGCONT);
     }
 
     // Runs every answer, moment and pace of `box`.
@@ -121,9 +134,12 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                 }
             }
         }
+        SCOPED_TRACE(box.name + ", answered by a click the window manager passes on late, keys " +
+                     "typed after it");
+        runCase(box, Answer::Click, false, 0, true);
     }
 
-    void runCase(const Box& box, Answer answer, bool under, int pace) {
+    void runCase(const Box& box, Answer answer, bool under, int pace, bool managerLate = false) {
         const std::vector<std::string> before = codes();
         QPointer<QMessageBox> up;
         // The box's window as typed into: a question is deleted as soon as it is answered, and
@@ -160,9 +176,9 @@ class KeyTableDesktopTest : public testing::SheetInFrontFixture {
                         const QStringList answerKeys =
                             click != nullptr ? QStringList{} : QStringList{key};
                         if (under)
-                            typeAround(designer, code, click, answerKeys, pace);
+                            typeAround(designer, code, click, answerKeys, pace, managerLate);
                         else
-                            typeAround(designer, answerKeys, click, code, pace);
+                            typeAround(designer, answerKeys, click, code, pace, managerLate);
                     })
                 .Then(
                     "the keys in where they go",

@@ -387,6 +387,24 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
     // The window manager's close (Alt+F4) comes after the keys the designer typed behind it,
     // which the box took and had no use for, or which answered it first: typed after the close,
     // they were for the window the box goes back to, which gets them once it has the keyboard.
+    const bool after = holdBoxKeysAfter(box, time);
+    // A key typed after the close answered the box first: the window it went back to may have
+    // the keyboard already.
+    QWidget* now = QApplication::activeWindow();
+    if ((after || !waited.empty()) && (window == nullptr || !window->isVisible()) &&
+        now != nullptr && now->isVisible() && kallow::TakesInput(now))
+        KeyboardIn(now);
+}
+
+void BlockedKeys::AnsweredByClick(const QWidget* box, std::uint32_t pressed) {
+    // A window manager that grabs the button to raise the window it is pressed on holds the
+    // click until it has looked at it, while the keys typed after it go straight on to the box.
+    // On a busy desktop the box has them before the click that answers it.
+    if (box->internalWinId() != 0)
+        holdBoxKeysAfter(static_cast<xcb_window_t>(box->internalWinId()), pressed);
+}
+
+bool BlockedKeys::holdBoxKeysAfter(xcb_window_t box, xcb_timestamp_t time) {
     std::vector<xcb_key_press_event_t> after;
     for (auto at = boxKeys_.begin(); at != boxKeys_.end();) {
         if (at->event == box && std::int32_t(at->time - time) > 0) {
@@ -396,6 +414,7 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
             ++at;
         }
     }
+    // A release goes along only with its press.
     for (const xcb_key_press_event_t& key : after) {
         if ((key.response_type & 0x7f) == XCB_KEY_PRESS ||
             std::any_of(after.begin(), after.end(), [&](const auto& press) {
@@ -403,12 +422,7 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
             }))
             hold(key);
     }
-    // A key typed after the close answered the box first: the window it went back to may have
-    // the keyboard already.
-    QWidget* now = QApplication::activeWindow();
-    if ((!after.empty() || !waited.empty()) && (window == nullptr || !window->isVisible()) &&
-        now != nullptr && now->isVisible() && kallow::TakesInput(now))
-        KeyboardIn(now);
+    return !after.empty();
 }
 
 void BlockedKeys::CloseDealtWith(QWidget* window) {

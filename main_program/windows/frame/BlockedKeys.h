@@ -72,6 +72,10 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // `key`, read by Qt for `window`, a box not asked for, was typed for the window behind it:
     // it goes there once the box has gone, after the keys typed before it.
     void Behind(const QKeyEvent& key, const QWidget* window);
+    // `box`, a modal question, was answered by a click whose press came at `pressed` (the window
+    // system's time): the keys it took that were typed after the press were typed for the window
+    // the answer leaves in front, which gets them once it has the keyboard.
+    void AnsweredByClick(const QWidget* box, std::uint32_t pressed);
 
   private:
     QWidget* receiver(const xcb_key_press_event_t& key) const;
@@ -133,6 +137,7 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // Keys a modal box took, by the box's window, and the window manager's close message.
     void noteBoxKey(const xcb_key_press_event_t& key);
     void closedByWindowManager(xcb_window_t box, xcb_timestamp_t time);
+    bool holdBoxKeysAfter(xcb_window_t box, xcb_timestamp_t time);
     void keyboardBehind(xcb_window_t closing, xcb_timestamp_t time);
     std::deque<xcb_key_press_event_t> boxKeys_;
     // Keys typed after a key the window manager took from a box, until it has acted on it; and

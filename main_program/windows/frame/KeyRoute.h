@@ -29,6 +29,9 @@ namespace orvdesk {
 // window.
 // Typed after a box, sent to it by the window system before the keyboard moved: as if typed
 // under it.
+// Typed after the click that answers a modal question, and taken by the question before the
+// click reached it (a window manager looks at each click before passing it on, while keys go
+// straight on): for the window the answer leaves in front, as if typed after it.
 // A dialog or window comes up (a command opened it): it has the keyboard from that moment, and
 // keys the window system still sends to the window behind it wait for it. A modal one blocks the
 // window behind it in Qt, which would drop them: BlockedKeys sends them to the dialog again.

@@ -11,11 +11,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
+
+#include <cstdint>
 
 namespace orvdesk {
 
@@ -109,6 +112,7 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (isMouse(type)) {
+        noteClick(watched, event);
         if (behindTheBox() && !box_.isNull() && watched->isWidgetType() && !inBox(watched))
             return true;
         // A click in another window: the designer has stopped waiting for the one coming up.
@@ -148,6 +152,11 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type == QEvent::Hide) {
+        // Answered by the click being dealt with.
+        if (releasing_ && watched == clicked_.data() && blocked_) {
+            releasing_ = false;
+            blocked_->AnsweredByClick(clicked_, static_cast<std::uint32_t>(pressedAt_));
+        }
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog != nullptr && dialog->isWindow() && !event->spontaneous() && !inBox(dialog) &&
             dialog != owner_->window()) {
@@ -253,6 +262,27 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
                 handOnQueued();
             return false;
     }
+}
+
+void TypeAheadKeys::noteClick(QObject* watched, const QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!blocked_ || !event->spontaneous() || !watched->isWidgetType() ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease))
+        return;
+    auto* box = qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window());
+    if (box == nullptr || !box->isModal() || inBox(box))
+        return;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+        clicked_ = box;
+        pressedAt_ = mouse->timestamp();
+        return;
+    }
+    if (box != clicked_.data())
+        return;
+    // The box hides, if the click answers it, while Qt delivers the release.
+    releasing_ = true;
+    QMetaObject::invokeMethod(this, [this] { releasing_ = false; }, Qt::QueuedConnection);
 }
 
 KeyGoes TypeAheadKeys::route(QObject* watched, const QKeyEvent* key) const {

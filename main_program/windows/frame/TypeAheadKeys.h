@@ -49,7 +49,8 @@ class BlockedKeys;
 // When a dialog or box of the owner's closes, the keyboard goes back to the window that opened
 // it, at once rather than when the window manager gets to it, and keys the window system sent to
 // the closed window meanwhile follow it there: they never reach a window that a modal dialog
-// blocks.
+// blocks. A question answered by a click that the window manager held back took the keys typed
+// after the click before the click itself: they go on to the window its answer leaves in front.
 class TypeAheadKeys : public QObject {
   public:
     explicit TypeAheadKeys(QWidget* owner);
@@ -115,6 +116,7 @@ class TypeAheadKeys : public QObject {
     void dialogClosed(QWidget* dialog);
     void modalGoing(QWidget* unblocked);
     void windowShown(QWidget* window);
+    void noteClick(QObject* watched, const QEvent* event);
     void stopWaitingForWindow();
     void queue(const QKeyEvent* key);
     void handOnQueued();
@@ -165,6 +167,11 @@ class TypeAheadKeys : public QObject {
     // Keys typed are dropped until a modal box of the program is on the screen; the window
     // system's keys then until it has the keyboard.
     bool dropping_ = false;
+    // A modal question the designer is clicking, from the press on it until the release has
+    // been dealt with, and when the press came by the window system's clock.
+    QPointer<QWidget> clicked_;
+    unsigned long pressedAt_ = 0;
+    bool releasing_ = false;
     // Keys that answered the box, whose release is the box's too.
     std::set<int> answerReleases_;
     // The keys of a word typed on into a box the designer did not ask for.
