@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QMessageBox>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -187,13 +188,16 @@ inline bool hasKeyboard(const QWidget* window) {
 }
 
 // Where the keyboard is, for a failure message: the window Qt has as active and the one of the
-// program's windows the X server has the focus in, each by class and name, so that a window that
-// never got the keyboard back tells which of the two did not follow.
+// program's windows the X server has the focus in, each by class and name (a message box by the
+// start of its text), so that a window that never got the keyboard back tells which of the two
+// did not follow.
 inline std::string keyboardWhere() {
     const auto name = [](const QWidget* window) {
-        return window == nullptr ? std::string("none")
-                                 : std::string(window->metaObject()->className()) + " \"" +
-                                       window->objectName().toStdString() + "\"";
+        if (window == nullptr)
+            return std::string("none");
+        const auto* box = qobject_cast<const QMessageBox*>(window);
+        return std::string(window->metaObject()->className()) + " \"" +
+               (box != nullptr ? box->text().left(40) : window->objectName()).toStdString() + "\"";
     };
     std::string x = "unknown";
     if (xcb_connection_t* c = wm::connection()) {

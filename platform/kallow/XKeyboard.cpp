@@ -45,6 +45,20 @@ void XKeyboardTo(QWidget* window) {
     xcb_flush(c);
 }
 
+void XKeyboardToldToQt(QWidget* window) {
+    xcb_connection_t* c = x11::connection();
+    if (c == nullptr || window == nullptr || window->internalWinId() == 0)
+        return;
+    xcb_focus_in_event_t in{};
+    in.response_type = XCB_FOCUS_IN;
+    in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    in.event = static_cast<xcb_window_t>(window->internalWinId());
+    in.mode = XCB_NOTIFY_MODE_NORMAL;
+    // With no event mask the X server sends it to the program that made the window.
+    xcb_send_event(c, 0, in.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&in));
+    xcb_flush(c);
+}
+
 QWidget* DialogHandingKeyboardTo(const QWidget* unblocked, const QWidget* openerOfOrphans) {
     // The dialog going is hidden and still shown: Qt unblocks the windows behind it between the
     // two.

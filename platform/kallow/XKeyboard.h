@@ -15,6 +15,12 @@ bool XKeyboardIn(const QWidget* window);
 // gets to it; nothing for a window not on the screen.
 void XKeyboardTo(QWidget* window);
 
+// Tells Qt that the X server has the keyboard in `window`, as the server would on a move: it says
+// nothing where the focus is already there, and Qt, which may have taken a window that never had
+// the keyboard for active (a dialog the window manager was too slow to give it), would be left
+// with no active window and every shortcut dead. Nothing off X.
+void XKeyboardToldToQt(QWidget* window);
+
 // The modal dialog that is going with the keyboard, and whose keyboard goes to `unblocked`: the
 // window that opened it, or `openerOfOrphans` for a dialog opened from no window. Asked when Qt
 // tells `unblocked` that it takes input again (QEvent::WindowUnblocked), which Qt does before

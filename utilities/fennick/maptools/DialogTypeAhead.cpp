@@ -219,7 +219,15 @@ void DialogTypeAhead::dialogClosed(QWidget* dialog) {
     if (opener == nullptr) {
         opener = window_.data();
     }
-    kallow::XKeyboardTo(kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget());
+    QWidget* next = kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
+    // A dialog the window manager was slow to give the keyboard, or whose list of completions gave
+    // it back to the window behind, never had it: the X server has it there already, and Qt,
+    // which took the dialog for active, is left with no active window.
+    const bool untold = active == nullptr && kallow::XKeyboardIn(next);
+    kallow::XKeyboardTo(next);
+    if (untold) {
+        kallow::XKeyboardToldToQt(next);
+    }
 }
 
 void DialogTypeAhead::modalGoing(QWidget* unblocked) {

@@ -5,6 +5,7 @@
 #include <engines/tests/MapStatFixtures.h>
 #include <maptools/MapStatsWindow.h>
 #include <maptools/StatsWindow.h>
+#include <kallow/XKeyboard.h>
 #include <windows/CellCopyGrid.h>
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <signal.h>
 #include <string>
+#include <utility>
 
 #include "PromptTestSupport.h"
 #include "ToolWindowDesktop.h"
@@ -113,7 +116,9 @@ TEST_F(MapStatsKeysDesktopTest, OpenAndTwoExportsTypedInOneGoLandWhereTheyWereTy
             EXPECT_EQ(stats->windowTitle(), "map1");
             EXPECT_EQ(frame_->Record(stats->Slot()).view, 5) << "a key reached the list";
             QFile saved(userFile(text + ".TXT"));
-            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "Save As never came";
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly))
+                << "Save As never came; the folder holds: "
+                << QDir(userFile({})).entryList(QDir::Files).join(", ").toStdString();
             EXPECT_EQ(QString::fromLatin1(saved.readAll()), "Aerial homes\t7\r\n");
             if (round == 1) {
                 testing::GrabWindow(frame_, "frmBOMAfterTypedExports");
@@ -121,6 +126,73 @@ TEST_F(MapStatsKeysDesktopTest, OpenAndTwoExportsTypedInOneGoLandWhereTheyWereTy
             closeLists();
         }
     }
+}
+
+// A window manager held up while Save As is in front: the X server's keyboard goes back to the
+// frame under the dialog (as a list of completions gives it back), while Qt still takes the
+// dialog for active. The name and Enter typed then still reach the dialog, and once it has gone
+// the frame is in front with its shortcuts: Ctrl+D brings the delimited export.
+TEST_F(MapStatsKeysDesktopTest, ADialogThatLostTheKeyboardToTheFrameLeavesItsShortcutsAlive) {
+    writeMap("map1.bom");
+    const pid_t manager = qEnvironmentVariableIntValue("ORVANE_WM_PID");
+    if (manager <= 0) {
+        GTEST_SKIP() << "needs the window manager of scripts/with-xvfb.sh";
+    }
+    ASSERT_TRUE(waitFor([this] { return frameInFront(); }));
+    typeAtOnce(QStringList{"ctrl+o"} + keysOf("map1") + QStringList{"Return"});
+    ASSERT_TRUE(waitFor([this] { return frame_->ActiveStats() != nullptr && frameInFront(); }));
+    struct HeldUp {
+        pid_t manager;
+        bool held = false;
+        void Hold() { held = kill(manager, SIGSTOP) == 0; }
+        void Release() {
+            if (std::exchange(held, false)) {
+                kill(manager, SIGCONT);
+            }
+        }
+        ~HeldUp() { Release(); }
+    } heldUp{manager};
+    bool focusMoved = false;
+    const QWidget* activeThen = nullptr;
+    // Looked for from a timer: Save As runs its own event loop.
+    QTimer inDialog;
+    QObject::connect(&inDialog, &QTimer::timeout, [&] {
+        if (fileDialogInFront(QFileDialog::AcceptSave) == nullptr) {
+            return;
+        }
+        inDialog.stop();
+        heldUp.Hold();
+        kallow::XKeyboardTo(frame_);
+        focusMoved = waitFor([&] { return orvdesk::testing::xFocusIn(frame_); }, 10000);
+        activeThen = QApplication::activeWindow();
+        typeAtOnce(QStringList{"ctrl+a"} + keysOf("view1") + QStringList{"Return"});
+    });
+    inDialog.start(20);
+    {
+        const Deadline deadline(30000);
+        typeAtOnce({"ctrl+s"});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return deadline.Passed() || (QFile::exists(userFile("view1.TXT")) &&
+                                             QApplication::activeModalWidget() == nullptr);
+            },
+            35000));
+        EXPECT_FALSE(deadline.Passed()) << "the name typed never reached Save As: "
+                                        << deadline.Waiting();
+    }
+    heldUp.Release();
+    ASSERT_TRUE(heldUp.manager > 0 && focusMoved) << "the keyboard never went back to the frame";
+    ASSERT_TRUE(activeThen != nullptr && qobject_cast<const QFileDialog*>(activeThen) != nullptr)
+        << "Qt no longer took the dialog for active";
+    EXPECT_TRUE(waitFor([this] { return frameInFront(); }, 20000))
+        << "the frame never came back in front once Save As had gone";
+    const Deadline deadline(30000);
+    typeAtOnce(QStringList{"ctrl+d", "ctrl+a"} + keysOf("all1") + QStringList{"Return"});
+    EXPECT_TRUE(waitFor(
+        [&] { return deadline.Passed() || QFile::exists(userFile("all1.DEL")); }, 35000));
+    EXPECT_FALSE(deadline.Passed()) << "Ctrl+D brought no delimited export: "
+                                    << deadline.Waiting();
+    closeLists();
 }
 
 // A map named without its extension opens whatever the case of the extension on disk. The name
