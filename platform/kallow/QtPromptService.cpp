@@ -369,20 +369,12 @@ QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
 void keyboardFollowsX() {
     QTimer::singleShot(0, qApp, [] {
         const QWidget* active = QApplication::activeWindow();
-        xcb_connection_t* x = x11::connection();
-        if (x == nullptr || (active != nullptr && active->isVisible()))
+        if (active != nullptr && active->isVisible())
             return;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || !TakesInput(top) || !XKeyboardIn(top))
                 continue;
-            xcb_focus_in_event_t told{};
-            told.response_type = XCB_FOCUS_IN;
-            told.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-            told.event = static_cast<xcb_window_t>(top->internalWinId());
-            told.mode = XCB_NOTIFY_MODE_NORMAL;
-            xcb_send_event(x, 0, told.event, XCB_EVENT_MASK_FOCUS_CHANGE,
-                           reinterpret_cast<const char*>(&told));
-            xcb_flush(x);
+            XKeyboardToldToQt(top);
             return;
         }
     });
