@@ -157,10 +157,20 @@ class LinkedDesignSaveTest : public testing::DesignFileFixture {
         }
         const std::string children =
             "/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children";
+        auto start = std::chrono::steady_clock::now();
+        bool ended = false;
         for (pid_t writer = 0; !(std::ifstream(children) >> writer) || writer <= 0;) {
+            // A busy machine may leave this loop unscheduled until the program has ended, writer
+            // and all: its whole life is the measure then, near enough.
+            if (::waitpid(program, nullptr, WNOHANG) != 0) {
+                ended = true;
+                break;
+            }
         }
-        const auto start = std::chrono::steady_clock::now();
-        ::waitpid(program, nullptr, 0);
+        if (!ended) {
+            start = std::chrono::steady_clock::now();
+            ::waitpid(program, nullptr, 0);
+        }
         const auto lifetime = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
         older->Save(file);
