@@ -22,14 +22,16 @@ namespace {
 // dialog's X window has gone, which may be before the dialog has closed: Qt, still taking the
 // dialog for modal, passes the keyboard on to it and drops the news. The X server has the keyboard
 // in that window from then on and says nothing more, so every shortcut there is dead until a click
-// tells Qt again. Asking the window manager to activate it again makes the server say so.
+// tells Qt again. The program tells Qt itself: asking the window manager to activate the window
+// again makes the server say so only where the window manager moves the focus at all.
 void keyboardFollowsX() {
-    if (QGuiApplication::focusWindow() != nullptr)
+    // Qt may still have the lost dialog's own window as its focus, hidden as it is.
+    if (const QWindow* focus = QGuiApplication::focusWindow(); focus != nullptr && focus->isVisible())
         return;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || !kallow::TakesInput(top) || !kallow::XKeyboardIn(top))
             continue;
-        top->activateWindow();
+        kallow::XKeyboardToldToQt(top);
         return;
     }
 }
