@@ -68,6 +68,8 @@ start_desktop() {
     fi
     export DISPLAY=":$display"
     export QT_QPA_PLATFORM=xcb
+    # Only the window manager of this desktop may be held up, never one a calling shell named.
+    unset ORVANE_WM_PID
     command -v openbox >/dev/null 2>&1 || return 0
     # Openbox runs its startup command once it manages the screen.
     openbox --sm-disable --startup "sh -c 'echo ready >\"$work/wm-ready\"'" \

@@ -26,7 +26,8 @@ namespace {
 // again makes the server say so only where the window manager moves the focus at all.
 void keyboardFollowsX() {
     // Qt may still have the lost dialog's own window as its focus, hidden as it is.
-    if (const QWindow* focus = QGuiApplication::focusWindow(); focus != nullptr && focus->isVisible())
+    if (const QWindow* focus = QGuiApplication::focusWindow();
+        focus != nullptr && focus->isVisible())
         return;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || !kallow::TakesInput(top) || !kallow::XKeyboardIn(top))
