@@ -1,11 +1,14 @@
 // The keys held for a modal dialog, on a real X server (scripts/with-xvfb.sh): the window system's
 // key events are given to the filter as Qt reads them, and the keys it sends on come back
 // through the X server as a keyboard's would.
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -129,6 +132,44 @@ class BlockedKeysDesktopTest : public ::testing::Test {
         return active && xcb_get_property_value_length(active.get()) == 4 &&
                *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())) ==
                    static_cast<xcb_window_t>(window.winId());
+    }
+
+    // Whether the window system has the keyboard in `window`.
+    bool keyboardIn(const QWidget& window) {
+        const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
+            &std::free);
+        return focus && focus->focus == static_cast<xcb_window_t>(window.winId());
+    }
+
+    // Every event the window system sent the program before now has been read and dealt with:
+    // the window system sends a change of a property of the window after them, and Qt reads
+    // events in the order sent.
+    void readSoFar() {
+        struct Sentinel : QAbstractNativeEventFilter {
+            xcb_window_t window = XCB_NONE;
+            xcb_atom_t atom = XCB_NONE;
+            bool seen = false;
+            bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+                const auto* event = static_cast<const xcb_property_notify_event_t*>(message);
+                seen = seen || ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                event->window == window && event->atom == atom);
+                return false;
+            }
+        } sentinel;
+        static const char name[] = "_ORVANE_TEST_READ";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection_,
+                                  xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr),
+            &std::free);
+        sentinel.window = static_cast<xcb_window_t>(window_.winId());
+        sentinel.atom = atom->atom;
+        QCoreApplication::instance()->installNativeEventFilter(&sentinel);
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, sentinel.window, sentinel.atom,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection_);
+        EXPECT_TRUE(testing::waitFor([&] { return sentinel.seen; }));
+        QCoreApplication::instance()->removeNativeEventFilter(&sentinel);
     }
 
     QString fieldHolds(const QString& text) {
@@ -262,6 +303,48 @@ TEST_F(BlockedKeysDesktopTest, AnUnaskedBoxTakesNoKeyTypedBeforeTheWindowManager
             EXPECT_FALSE(read(XCB_KEY_PRESS, n, shown + 3700, box)) << "typed after a pause";
         }
     }
+}
+
+// A script's Quit ends the dialog the designer is typing into and asks whether to save. The keys
+// the window system sent to the dialog before it went are read once it has gone and sent on to
+// the window behind, and the question comes up while they are on their way back. They were typed
+// for the dialog that went: none answers the question, neither on its way to the window behind
+// nor once the question has the keyboard.
+TEST_F(BlockedKeysDesktopTest, KeysOnTheirWayWhenAQuitsQuestionComesUpNeverAnswerIt) {
+    const xcb_keycode_t n = keyOf('n');
+    ASSERT_NE(n, 0);
+    QCoreApplication::instance()->installNativeEventFilter(keys_.get());
+    struct Uninstalled {
+        BlockedKeys* keys;
+        ~Uninstalled() { QCoreApplication::instance()->removeNativeEventFilter(keys); }
+    } uninstalled{keys_.get()};
+    QDialog saveAs(&window_);
+    saveAs.setModal(true);
+    saveAs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&saveAs));
+    keys_->DropUntilNextBoxIsShown();
+    saveAs.hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+
+    const xcb_timestamp_t typed = 70000;
+    EXPECT_TRUE(readKey(n, typed, saveAs)) << "read for the dialog that went";
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Exit"), QStringLiteral("Save?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window_);
+    question.setModal(true);
+    question.show();
+    keys_->ModalComingUp(&question);
+    readSoFar();
+    // The window manager gives the question the keyboard; the program has heard of it.
+    ASSERT_TRUE(testing::waitFor([&] { return keyboardIn(question); }));
+    readSoFar();
+    keys_->KeyboardIn(&question);
+    readSoFar();
+    // A button's letter presses it at once and clicks it a moment later.
+    for (const QAbstractButton* button : question.buttons())
+        EXPECT_FALSE(button->isDown())
+            << "a key typed for the dialog answered the question: " << button->text().toStdString();
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_TRUE(field_->text().isEmpty()) << field_->text().toStdString();
 }
 
 }  // namespace

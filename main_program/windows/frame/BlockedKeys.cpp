@@ -241,16 +241,21 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (!isKey(*event))
         return false;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
-    if ((event->response_type & 0x80) == 0) {
+    // A key this filter sent on is one the designer typed, at the time it carries: one on its way
+    // when a box not asked for came up was typed before it, and is judged as the keys read then.
+    const bool sentOn = (event->response_type & 0x80) != 0;
+    const bool boxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
+    if (!sentOn || (boxUp && (dropping_ || untilPause_))) {
         const bool afterPause = !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPause;
-        lastTyped_ = key.time;
+        if (!sentOn || !lastTyped_ || std::int32_t(key.time - *lastTyped_) > 0)
+            lastTyped_ = key.time;
         // Typed before the box had the keyboard, for the boxes that went before it; a box that
         // went without ever having it (closed by a script) leaves the keys to the windows again.
         if (dropping_ && QApplication::activeModalWidget() == nullptr)
             dropping_ = false;
         if (dropping_) {
             keepBehind(key);
-            return true;
+            return sentOn ? sentOnTaken(key) : true;
         }
         // Typed on for the window the box came up over, before the designer looked at it. Once
         // the box has gone (answered with the mouse) keys go where they are typed again.
@@ -270,7 +275,7 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
                 !inFront || !afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS;
             if (typedOn) {
                 keepBehind(key);
-                return true;
+                return sentOn ? sentOnTaken(key) : true;
             }
             untilPause_ = false;
         }
@@ -329,6 +334,18 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     remember(key);
     noteBoxKey(key);
     return false;
+}
+
+bool BlockedKeys::sentOnTaken(const xcb_key_press_event_t& key) {
+    // Back from the window system and going no further: Qt never delivers it.
+    sent_ = std::max(0, sent_ - 1);
+    const auto at = std::find_if(resent_.begin(), resent_.end(), [&](const auto& sent) {
+        return sent.detail == key.detail && sent.time == key.time &&
+               (sent.response_type & 0x7f) == (key.response_type & 0x7f);
+    });
+    if (at != resent_.end())
+        resent_.erase(at);
+    return true;
 }
 
 void BlockedKeys::noteBoxKey(const xcb_key_press_event_t& key) {
