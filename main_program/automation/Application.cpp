@@ -14,6 +14,7 @@
 #include "ModelAdaptors.h"
 #include "ShellAdaptors.h"
 #include "SingleValue.h"
+#include "WorkBelow.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
 
@@ -171,7 +172,7 @@ void ApplicationObject::PromptSpec(bool Settings, int LoadEquipFlags) {
 }
 void ApplicationObject::Quit() {
     guarded([&] {
-        if (QThread::currentThread()->loopLevel() <= 1) {
+        if (!WorkBelow()) {
             app_.Quit();
             return;
         }
@@ -179,7 +180,9 @@ void ApplicationObject::Quit() {
         // Save As up), the window's unload would return into the frames of a window that has
         // gone, and the dialog's loop would hold the program with no window. The boxes this Quit
         // ends are answered as cancelled, and the window unloads once their loops have returned.
-        // A macro's own window is left to end with the macro.
+        // A macro's own window is left to end with the macro. Asked while a command lets the
+        // window repaint before its work (the save of a Save As just answered), it waits for
+        // that work, which the designer asked for first.
         QWidget* main = dynamic_cast<QWidget*>(app_.MainForm());
         bool ended = false;
         for (const QPointer<QDialog>& box : CallerBoxes::EndedByQuitOf(this, main, false)) {
@@ -197,7 +200,7 @@ void ApplicationObject::Quit() {
 
 void ApplicationObject::quitOnceLoopsEnd() {
     QTimer::singleShot(kQuitRetryMs, this, [this] {
-        if (QThread::currentThread()->loopLevel() > 1) {
+        if (WorkBelow()) {
             quitOnceLoopsEnd();
             return;
         }

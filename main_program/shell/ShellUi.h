@@ -52,11 +52,26 @@ class ShellUi {
     // Lets pending window messages run once; what the designer types meanwhile waits for the work
     // that follows (a save, a load), which it was typed after.
     virtual void DoEvents() = 0;
+    // True while DoEvents runs: the command that called it goes on once the messages have run,
+    // so a message handled meanwhile must leave its window and its work in place.
+    static bool LettingMessagesRun() { return lettingMessagesRun_ > 0; }
     virtual float TwipsPerPixelX() const = 0;
     virtual float TwipsPerPixelY() const = 0;
     // The primary screen in twips.
     virtual float ScreenWidth() const = 0;
     virtual float ScreenHeight() const = 0;
+
+  protected:
+    // Held by DoEvents while the messages run.
+    struct MessagesRunning {
+        MessagesRunning() { ++lettingMessagesRun_; }
+        ~MessagesRunning() { --lettingMessagesRun_; }
+        MessagesRunning(const MessagesRunning&) = delete;
+        MessagesRunning& operator=(const MessagesRunning&) = delete;
+    };
+
+  private:
+    static inline int lettingMessagesRun_ = 0;
 };
 
 }  // namespace orvdesk

@@ -874,13 +874,15 @@ TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
 // a human pace or in a fast burst: none of them answers it, neither the "n" of the name (No, the
 // change lost) nor the Return (Yes, saved over the design's file unseen). Once the designer has
 // stopped typing for a moment the question takes keys, and Escape keeps the window.
+//
+// A busy desktop may let the whole name and its Return reach Save As before the program hears
+// the Quit: the save the designer asked for comes first, and the Quit, with nothing left to ask,
+// ends the program. Nothing is lost, but such a round tells nothing of the question, and another
+// is tried.
 TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQuit) {
-    struct Case {
-        const char* what;
-        int delayMs;
-    };
-    for (const Case& c : {Case{"human speed", 150}, Case{"fast", 20}}) {
-        SCOPED_TRACE(c.what);
+    // One round: `asked` when the Quit came while the name was still being typed.
+    const auto round = [&](int delayMs, bool& asked) {
+        asked = false;
         freshSettings();
         const QString app = startedForAScript();
         ASSERT_FALSE(app.isEmpty());
@@ -900,7 +902,7 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         keys(main, QStringLiteral("alt+f a"));
         const QString saveAs = windowNamed(QStringLiteral("Save As"));
         ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
-        const QString delay = QString::number(c.delayMs);
+        const QString delay = QString::number(delayMs);
         xdotool({"type", "--delay", delay, QString::fromStdString((folder / "pla").string())});
         // The rest of the name and its Return are typed while the script's Quit comes.
         QProcess typing;
@@ -913,9 +915,19 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
 
         const QString exit = QStringLiteral("Exit Orvane");
         const QString question = quitQuestion();
-        ASSERT_FALSE(question.isEmpty()) << "no save question waits for the designer";
+        if (question.isEmpty()) {
+            ASSERT_EQ(program.state(), QProcess::NotRunning) << "no save question came";
+            EXPECT_TRUE(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
+                << "the program did not end by returning";
+            ASSERT_TRUE(fs::exists(folder / "plan.dsgn"))
+                << "the program ended, and the changes were saved nowhere";
+            EXPECT_EQ(fs::last_write_time(plant), onDisk) << "the design was saved over unseen";
+            fs::remove(folder / "plan.dsgn");
+            return;
+        }
+        asked = true;
         ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
-        keepPicture(QStringLiteral("quit-question-typed-at-") + QString::number(c.delayMs));
+        keepPicture(QStringLiteral("quit-question-typed-at-") + QString::number(delayMs));
         EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
         EXPECT_TRUE(get(project, "Dirty").toBool());
         EXPECT_EQ(fs::last_write_time(plant), onDisk) << "the design was saved over unseen";
@@ -930,6 +942,20 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
             << "the question took no key after the pause";
         EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty());
         EXPECT_TRUE(get(project, "Dirty").toBool());
+    };
+    struct Case {
+        const char* what;
+        int delayMs;
+    };
+    for (const Case& c : {Case{"human speed", 150}, Case{"fast", 20}}) {
+        SCOPED_TRACE(c.what);
+        bool asked = false;
+        for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+            round(c.delayMs, asked);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_TRUE(asked) << "Save As had the whole name before the Quit came, every time";
     }
 }
 

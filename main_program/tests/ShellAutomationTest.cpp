@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QMetaProperty>
+#include <QTest>
+#include <QTimer>
 #include <QVariant>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -336,6 +339,30 @@ TEST_F(ShellAutomationTest, VisibleOfABranchThatLeftTheDesignIsFalseAndCannotBeO
     QMetaObject::invokeMethod(windows(), "Visible", Q_RETURN_ARG(bool, visible),
                               Q_ARG(QObject*, application));
     EXPECT_EQ(takeError().number, 13u);
+}
+
+// The designer gives Save As a name and Return; a script's Quit comes while the command lets the
+// window repaint before it saves. The Quit waits for the save the designer asked for, then ends
+// the program with nothing left to ask. Handled at once, it asked to save the changes being
+// saved, and unloaded the window under the command: a No, the answer of a designer who has just
+// saved, threw them away.
+TEST_F(ShellAutomationTest, AScriptsQuitWhileSaveAsLetsTheWindowRepaintWaitsForTheSave) {
+    branch("Trunk", {"150.7"});
+    project->SetDirty(true);
+    const auto saved = std::filesystem::temp_directory_path() /
+                       ("orvdesk-quit-under-save-" + std::to_string(::getpid()) + ".dsgn");
+    std::filesystem::remove(saved);
+    prompts_->AnswerFile(QString::fromStdString(saved.string()));
+    prompts_->AnswerMessage(kallow::MessageAnswer::No);
+    QTimer::singleShot(0, application, [this] { application->Quit(); });
+
+    EXPECT_TRUE(app().PromptSave(nullptr));
+    EXPECT_NE(app().MainForm(), nullptr) << "the window unloaded under Save As";
+    EXPECT_TRUE(std::filesystem::exists(saved)) << "the save the designer asked for was lost";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app().MainForm() == nullptr; }, 10000))
+        << "the Quit never came";
+    EXPECT_FALSE(prompts_->ScriptUsedUp()) << "the Quit asked to save a design just saved";
+    std::filesystem::remove(saved);
 }
 
 }  // namespace

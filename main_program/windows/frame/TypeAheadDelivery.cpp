@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/ShellUi.h"
 #include "windows/frame/BlockedKeys.h"
 #include "windows/frame/TypeAheadKeyKinds.h"
-#include "windows/shared/QtShellUi.h"
 
 namespace orvdesk {
 
@@ -113,7 +113,7 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
 void TypeAheadKeys::handOnQueued() {
     // A command lets the window repaint before its work: what was typed behind its dialog goes
     // on after that work, once the program is back in its event loop.
-    if (!queued_.empty() && QtShellUi::InputWaits()) {
+    if (!queued_.empty() && ShellUi::LettingMessagesRun()) {
         QMetaObject::invokeMethod(this, [this] { handOnQueued(); }, Qt::QueuedConnection);
         return;
     }

@@ -146,26 +146,15 @@ void QtShellUi::SetPointer(Pointer pointer) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-namespace {
-int lettingMessagesRun = 0;
-}  // namespace
-
 // A command lets the window repaint where its dialog was before it does its work. Keys and clicks
 // the designer made behind the dialog were made for after that work: handed to the sheet now, a
 // code typed after Save As's answer would be in the file saved, and one typed after Open's would
 // go into the design being closed. They stay queued, as they would while the work holds the
 // program.
 void QtShellUi::DoEvents() {
-    ++lettingMessagesRun;
-    const struct Done {
-        ~Done() { --lettingMessagesRun; }
-    } done;
+    const MessagesRunning running;
     const kallow::DesignerInput::Moment moment;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool QtShellUi::InputWaits() {
-    return lettingMessagesRun > 0;
 }
 
 float QtShellUi::TwipsPerPixelX() const {

@@ -23,8 +23,6 @@ class QtShellUi : public ShellUi {
     std::optional<std::string> ChooseFile(const FileDialog& dialog) override;
     void SetPointer(Pointer pointer) override;
     void DoEvents() override;
-    // True while DoEvents runs: keys the program holds for a window hand on after it.
-    static bool InputWaits();
     float TwipsPerPixelX() const override;
     float TwipsPerPixelY() const override;
     float ScreenWidth() const override;
