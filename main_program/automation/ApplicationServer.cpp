@@ -490,17 +490,17 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
                     : message.createErrorReply(QDBusError::AccessDenied,
                                                "only the client that created it can release it");
     } else if (message.member() == "Quit" && message.arguments().isEmpty() &&
-               qobject_cast<ApplicationObject*>(target) != nullptr && WorkBelow()) {
+               qobject_cast<ApplicationObject*>(target) != nullptr &&
+               QThread::currentThread()->loopLevel() > 1) {
         // A box that the client's main window has up (a Powering notice) runs an event loop of
         // its own, and the frames of the window that opened it wait below this call: unloading
         // the window now would leave the box alone on the screen, keeping the program alive,
-        // and return into a window that has gone. So do those of a command that lets the window
-        // repaint before its work (the save of a Save As just answered), which goes first. The
-        // client's boxes are answered as cancelled, and the object quits once their loops have
-        // ended: those of its window, those its own calls put up (its Alert, a macro it runs),
-        // whatever window they stand over, and the designer's that stand over no window (a
-        // setting's warning at the start) once no other client's window is shown. The boxes of
-        // other clients' calls and windows are theirs: the loops they run only make this Quit wait.
+        // and return into a window that has gone. The client's boxes are answered as cancelled,
+        // and the object quits once their loops have ended: those of its window, those its own
+        // calls put up (its Alert, a macro it runs), whatever window they stand over, and the
+        // designer's that stand over no window (a setting's warning at the start) once no other
+        // client's window is shown. The boxes of other clients' calls and windows are theirs:
+        // the loops they run only make this Quit wait.
         auto* app = static_cast<ApplicationObject*>(target);
         QWidget* main = dynamic_cast<QWidget*>(app->Controller().MainForm());
         bool anotherWindowShown = false;
