@@ -715,9 +715,9 @@ class ProgramEndBusTest : public ProgramEndDesktopTest {
             QStringLiteral("Orvdesk.Application"), QStringLiteral("/Application"),
             QStringLiteral("Orvdesk.Application"), QStringLiteral("Create"));
         const QString app = path(result(other.call(create, QDBus::Block, 60000)));
-        QDBusMessage quit = QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
-                                                           app, QStringLiteral("Orvdesk.Application"),
-                                                           QStringLiteral("Quit"));
+        QDBusMessage quit = QDBusMessage::createMethodCall(
+            QStringLiteral("Orvdesk.Application"), app, QStringLiteral("Orvdesk.Application"),
+            QStringLiteral("Quit"));
         result(other.call(quit, QDBus::Block, 60000));
         other = QDBusConnection(QStringLiteral("gone"));
         QDBusConnection::disconnectFromBus(QStringLiteral("other"));
@@ -878,10 +878,10 @@ TEST_F(ProgramEndBusTest, AScriptsQuitWhileANameIsTypedInSaveAsLosesNothing) {
 // A busy desktop may let the whole name and its Return reach Save As before the program hears
 // the Quit: the save the designer asked for comes first, and the Quit, with nothing left to ask,
 // ends the program. Nothing is lost, but such a round tells nothing of the question, and another
-// is tried.
+// is tried, the later ones with the Quit sent just before the rest of the name is typed.
 TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQuit) {
     // One round: `asked` when the Quit came while the name was still being typed.
-    const auto round = [&](int delayMs, bool& asked) {
+    const auto round = [&](int delayMs, bool quitFirst, bool& asked) {
         asked = false;
         freshSettings();
         const QString app = startedForAScript();
@@ -904,13 +904,23 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
         const QString delay = QString::number(delayMs);
         xdotool({"type", "--delay", delay, QString::fromStdString((folder / "pla").string())});
-        // The rest of the name and its Return are typed while the script's Quit comes.
+        // The rest of the name and its Return are typed while the script's Quit comes; where
+        // Save As had them all first, the Quit goes out before the typing starts.
+        QDBusMessage quit = QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
+                                                           app, QStringLiteral("Orvdesk.Application"),
+                                                           QStringLiteral("Quit"));
+        std::optional<QDBusPendingCall> quitting;
+        if (quitFirst)
+            quitting = QDBusConnection::sessionBus().asyncCall(quit, 60000);
         QProcess typing;
         typing.start(QStringLiteral("sh"),
                      {"-c", QStringLiteral("xdotool type --delay %1 n.dsgn && xdotool key Return")
                                 .arg(delay)});
         ASSERT_TRUE(typing.waitForStarted());
-        result(call(app, "Orvdesk.Application", "Quit"));
+        if (!quitting)
+            quitting = QDBusConnection::sessionBus().asyncCall(quit, 60000);
+        quitting->waitForFinished();
+        result(quitting->reply());
         ASSERT_TRUE(typing.waitForFinished(60000));
 
         const QString exit = QStringLiteral("Exit Orvane");
@@ -951,7 +961,7 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
         SCOPED_TRACE(c.what);
         bool asked = false;
         for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
-            round(c.delayMs, asked);
+            round(c.delayMs, attempt >= 2, asked);
             if (HasFatalFailure())
                 return;
         }
