@@ -242,10 +242,11 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         return false;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
     // A key this filter sent on is one the designer typed, at the time it carries: one on its way
-    // when a box not asked for came up was typed before it, and is judged as the keys read then.
+    // when the question of a script's Quit came up was typed for the boxes the Quit ended, and is
+    // judged as the keys read then.
     const bool sentOn = (event->response_type & 0x80) != 0;
-    const bool boxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
-    if (!sentOn || (boxUp && (dropping_ || untilPause_))) {
+    const bool quitsBoxUp = behindGoesNowhere_ && !unaskedBox_.isNull() && unaskedBox_->isVisible();
+    if (!sentOn || (quitsBoxUp && (dropping_ || untilPause_))) {
         const bool afterPause = !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPause;
         if (!sentOn || !lastTyped_ || std::int32_t(key.time - *lastTyped_) > 0)
             lastTyped_ = key.time;
