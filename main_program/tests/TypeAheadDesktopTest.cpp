@@ -15,15 +15,20 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTableView>
+#include <QThread>
+#include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <brannoc/Brannoc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -486,6 +491,204 @@ TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterT
         EXPECT_EQ(comment->text(), commentBefore);
         toKeyInRow();
     }
+}
+
+// A window manager's side of the keyboard, on an X connection of its own: it gives a window the
+// keyboard as a window manager does (left to the pointer should that window go), and hears where
+// the X server puts the keyboard.
+class WindowManagersKeyboard {
+  public:
+    WindowManagersKeyboard() : x_(xcb_connect(nullptr, nullptr), &xcb_disconnect) {}
+    bool Connected() const { return xcb_connection_has_error(x_.get()) == 0; }
+
+    // From now on, hears of every move of the keyboard to no window.
+    void Listen() {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_.get())).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_change_window_attributes(x_.get(), screen->root, XCB_CW_EVENT_MASK, &mask);
+        roundTrip();
+    }
+    void GiveKeyboardTo(xcb_window_t window) {
+        xcb_set_input_focus(x_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        roundTrip();
+    }
+    // As GiveKeyboardTo, asked from inside the program's own handling of a window: the program
+    // may hold the X server for it, and the request then waits until the program lets go, which
+    // it cannot while this waits. Whether the X server carried it out within `milliseconds`.
+    bool GiveKeyboardUnlessHeldOff(xcb_window_t window, int milliseconds) {
+        xcb_set_input_focus(x_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        const xcb_get_input_focus_cookie_t done = xcb_get_input_focus(x_.get());
+        xcb_flush(x_.get());
+        QElapsedTimer waited;
+        waited.start();
+        void* reply = nullptr;
+        while (xcb_poll_for_reply(x_.get(), done.sequence, &reply, nullptr) == 0 &&
+               waited.elapsed() < milliseconds)
+            QThread::msleep(1);
+        if (reply == nullptr) {
+            xcb_discard_reply(x_.get(), done.sequence);
+            return false;
+        }
+        std::free(reply);
+        return true;
+    }
+    // Whether the X server has, since Listen, left the keyboard on no window: to the pointer or
+    // to none, where the window manager then moves it on by way of a window of its own.
+    bool LeftOnNoWindow() {
+        roundTrip();
+        bool left = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_.get())) {
+            if ((event->response_type & 0x7f) == XCB_FOCUS_IN) {
+                const auto* in = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+                left = left || in->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
+                       in->detail == XCB_NOTIFY_DETAIL_NONE;
+            }
+            std::free(event);
+        }
+        return left;
+    }
+
+  private:
+    // Every event of the requests carried out so far is in before the reply.
+    void roundTrip() {
+        std::free(xcb_get_input_focus_reply(x_.get(), xcb_get_input_focus(x_.get()), nullptr));
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x_;
+};
+
+// Calls `then` as Qt tells a window it takes input again, after the program's own handling of it,
+// while the modal dialog that blocked it is still on the screen.
+class AsUnblocked : public QObject {
+  public:
+    AsUnblocked(QWidget* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowUnblocked) {
+            then_();
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
+// Calls `then` as the window system's close of a window is dealt with, after the program's own
+// handling of it and before the window leaves the screen.
+class AsItCloses : public QObject {
+  public:
+    AsItCloses(QWindow* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            then_();
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
+// A refused code's box answered, and the window manager, late on a busy desktop, gives the box the
+// keyboard again after the answer sent it back to the sheet (a request of its from when the box
+// came up), before the box has left the screen. The box goes without the X server ever leaving
+// the keyboard on no window, and the code typed next goes into the sheet.
+TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainLeavesItToTheSheet) {
+    WindowManagersKeyboard windowManager;
+    ASSERT_TRUE(windowManager.Connected());
+    const std::vector<std::string> before = codes();
+    QProcess designer;
+    QPointer<QMessageBox> box;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); },
+                [&] { typeAhead(designer, 0, "n Return"); })
+            .Then(
+                "the refusal in front",
+                [&] {
+                    box = refusal();
+                    return designer.state() == QProcess::NotRunning && box != nullptr &&
+                           hasKeyboard(box);
+                },
+                [&] {
+                    // After every hand-on of the keyboard the answer makes.
+                    const auto window = static_cast<xcb_window_t>(box->winId());
+                    new AsItCloses(box->windowHandle(), [&windowManager, window] {
+                        windowManager.GiveKeyboardTo(window);
+                    });
+                    windowManager.Listen();
+                    type("Return");
+                })
+            .Then(
+                "the box gone and the sheet in front",
+                [&] { return refusal() == nullptr && hasKeyboard(window_); },
+                [] { type("1 2 2 period 7 Return"); })
+            .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
+            .Run(20000);
+    designer.waitForFinished(10000);
+    EXPECT_EQ(failed, "");
+    EXPECT_FALSE(windowManager.LeftOnNoWindow())
+        << "the box left the screen with the keyboard, which the X server then left on no window";
+    std::vector<std::string> expected = before;
+    expected.push_back("122.7");
+    EXPECT_EQ(codes(), expected);
+    toKeyInRow();
+}
+
+// Bookmarks closed by Escape, and the window manager, late on a busy desktop, asks to give it the
+// keyboard again after the program has handed the keyboard back to the sheet, before the dialog
+// has left the screen. The X server carries that out only once the dialog is off the screen,
+// never leaves the keyboard on no window, and the code typed next goes into the sheet.
+TEST_F(TypeAheadDesktopTest,
+       AClosingDialogTheWindowManagerGivesTheKeyboardAgainLeavesItToTheSheet) {
+    WindowManagersKeyboard windowManager;
+    ASSERT_TRUE(windowManager.Connected());
+    const std::vector<std::string> before = codes();
+    QPointer<QWidget> bookmarks;
+    bool carriedOut = false;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); }, [] { type("ctrl+k"); })
+            .Then(
+                "Bookmarks in front",
+                [&] {
+                    bookmarks = named("frmBookmarks");
+                    return bookmarks != nullptr && hasKeyboard(bookmarks);
+                },
+                [&] {
+                    // Once the program has handed the keyboard back to the main window, which it
+                    // does as Qt tells that window it takes input again.
+                    const auto window = static_cast<xcb_window_t>(bookmarks->winId());
+                    new AsUnblocked(window_, [&windowManager, &carriedOut, window] {
+                        // Far longer than a request takes on a busy desktop.
+                        carriedOut = windowManager.GiveKeyboardUnlessHeldOff(window, 2000);
+                    });
+                    windowManager.Listen();
+                    type("Escape");
+                })
+            .Then(
+                "Bookmarks gone and the sheet in front",
+                [&] { return named("frmBookmarks") == nullptr && hasKeyboard(window_); },
+                [] { type("1 2 2 period 7 Return"); })
+            .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
+            .Run(20000);
+    EXPECT_EQ(failed, "");
+    EXPECT_FALSE(carriedOut) << "the window manager gave the dialog going the keyboard";
+    EXPECT_FALSE(windowManager.LeftOnNoWindow())
+        << "the dialog left the screen with the keyboard, which the X server then left on no "
+           "window";
+    std::vector<std::string> expected = before;
+    expected.push_back("122.7");
+    EXPECT_EQ(codes(), expected);
+    toKeyInRow();
 }
 
 // A refused code's box in front, closed by the window manager (Alt+F4) with a code typed at once

@@ -2,6 +2,7 @@
 
 #include "WindowFamily.h"
 #include "X11Calls.h"
+#include "XServerHold.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,6 +44,17 @@ void XKeyboardTo(QWidget* window) {
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT,
                         static_cast<xcb_window_t>(window->internalWinId()), XCB_CURRENT_TIME);
     xcb_flush(c);
+}
+
+void XKeyboardOnAsItGoes(QWidget* going, QWidget* next) {
+    if (going == nullptr || next == nullptr || next == going || !next->isVisible() ||
+        next->isMinimized() || next->internalWinId() == 0)
+        return;
+    XServerHold held;
+    if (!XKeyboardIn(going))
+        return;
+    XKeyboardTo(next);
+    held.UntilOffScreen(going);
 }
 
 void XKeyboardToldToQt(QWidget* window) {

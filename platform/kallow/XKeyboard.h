@@ -15,6 +15,12 @@ bool XKeyboardIn(const QWidget* window);
 // gets to it; nothing for a window not on the screen.
 void XKeyboardTo(QWidget* window);
 
+// Hands the X server's keyboard focus on from `going`, a window Qt is about to take off the
+// screen, to `next`, with the window manager held off until it is off (XServerHold): asked as the
+// window's QWindow says it is no longer visible, which Qt says just before it unmaps it. Nothing
+// where `going` does not have the keyboard, and off X.
+void XKeyboardOnAsItGoes(QWidget* going, QWidget* next);
+
 // Tells Qt that the X server has the keyboard in `window`, as the server would on a move: it says
 // nothing where the focus is already there, and Qt, which may have taken a window that never had
 // the keyboard for active (a dialog the window manager was too slow to give it), would be left

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 
 #include <kallow/WindowFamily.h>
 #include <kallow/XKeyboard.h>
@@ -146,9 +147,22 @@ void TypeAheadKeys::boxAnswered() {
     // right behind the answer would be lost there.
     if (box_.isNull() || (!box_->isActiveWindow() && !kallow::XKeyboardIn(box_)))
         return;
-    QWidget* next = takesHeldKeys(forDialog_) ? forDialog_.data() : owner_->window();
-    if (kallow::TakesInput(next))
+    if (QWidget* next = keyboardAfterBox())
         kallow::XKeyboardTo(next);
+}
+
+void TypeAheadKeys::boxWindowVisible(bool visible) {
+    // The window manager may give the box the keyboard back after it was answered, from a
+    // request it had as the box came up: moved on again as the box leaves the screen.
+    if (visible || box_.isNull() || box_->windowHandle() != sender())
+        return;
+    if (QWidget* next = keyboardAfterBox())
+        kallow::XKeyboardOnAsItGoes(box_, next);
+}
+
+QWidget* TypeAheadKeys::keyboardAfterBox() const {
+    QWidget* next = takesHeldKeys(forDialog_) ? forDialog_.data() : owner_->window();
+    return kallow::TakesInput(next) ? next : nullptr;
 }
 
 void TypeAheadKeys::holdKey(const QKeyEvent* key) {

@@ -14,6 +14,7 @@
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
 #include <kallow/XKeyboard.h>
+#include <kallow/XServerHold.h>
 
 #include <algorithm>
 #include <utility>
@@ -242,12 +243,15 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
 }
 
 void TypeAheadKeys::modalGoing(QWidget* unblocked) {
-    // The dialog with the keyboard hands it on before its window goes, not once it has gone.
+    // The dialog with the keyboard hands it on before its window goes, not once it has gone, and
+    // no window manager gives it the keyboard back in between.
+    kallow::XServerHold held;
     QWidget* going = kallow::DialogHandingKeyboardTo(unblocked, owner_->window());
     if (going == nullptr || going == owner_->window() || inBox(going))
         return;
     dialogClosed(going);
     handedOnEarly_ = going;
+    held.UntilOffScreen(going);
 }
 
 bool TypeAheadKeys::landsInClosedWindow(QObject* watched) const {

@@ -102,6 +102,9 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
                 box_ = widget;
                 if (auto* box = qobject_cast<QMessageBox*>(widget))
                     connect(box, &QMessageBox::buttonClicked, this, [this] { boxAnswered(); });
+                if (QWindow* window = widget->windowHandle())
+                    connect(window, &QWindow::visibleChanged, this,
+                            &TypeAheadKeys::boxWindowVisible, Qt::UniqueConnection);
                 if (!early_.empty())
                     QMetaObject::invokeMethod(
                         this, [this] { holdEarlyKeys(); }, Qt::QueuedConnection);

@@ -107,6 +107,8 @@ class TypeAheadKeys : public QObject {
     void holdEarlyKeys();
     void answerBox();
     void boxAnswered();
+    void boxWindowVisible(bool visible);
+    QWidget* keyboardAfterBox() const;
     bool inBox(QObject* watched) const;
     bool behindTheBox() const;
     bool landsInClosedWindow(QObject* watched) const;
