@@ -508,14 +508,10 @@ class WindowManagersKeyboard {
         xcb_change_window_attributes(x_.get(), screen->root, XCB_CW_EVENT_MASK, &mask);
         roundTrip();
     }
-    void GiveKeyboardTo(xcb_window_t window) {
-        xcb_set_input_focus(x_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        roundTrip();
-    }
-    // As GiveKeyboardTo, asked from inside the program's own handling of a window: the program
-    // may hold the X server for it, and the request then waits until the program lets go, which
-    // it cannot while this waits. Whether the X server carried it out within `milliseconds`.
-    bool GiveKeyboardUnlessHeldOff(xcb_window_t window, int milliseconds) {
+    // Gives `window` the keyboard. Asked from inside the program's own handling of a window, the
+    // request may wait for the program to let go of the X server, which it cannot while this
+    // waits: whether the X server carried it out within `milliseconds`.
+    bool GiveKeyboardTo(xcb_window_t window, int milliseconds) {
         xcb_set_input_focus(x_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         const xcb_get_input_focus_cookie_t done = xcb_get_input_focus(x_.get());
         xcb_flush(x_.get());
@@ -557,41 +553,23 @@ class WindowManagersKeyboard {
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x_;
 };
 
-// Calls `then` as Qt tells a window it takes input again, after the program's own handling of it,
-// while the modal dialog that blocked it is still on the screen.
-class AsUnblocked : public QObject {
+// Calls `then` once, as `watched` gets an event of `type`, after the program's own handling of it.
+class OnEvent : public QObject {
   public:
-    AsUnblocked(QWidget* window, std::function<void()> then)
-        : QObject(window), then_(std::move(then)) {
-        window->installEventFilter(this);
+    OnEvent(QObject* watched, QEvent::Type type, std::function<void()> then)
+        : QObject(watched), type_(type), then_(std::move(then)) {
+        watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowUnblocked) {
-            then_();
+        if (event->type() == type_ && then_) {
+            std::exchange(then_, nullptr)();
             deleteLater();
         }
         return false;
     }
 
   private:
-    std::function<void()> then_;
-};
-
-// Calls `then` as the window system's close of a window is dealt with, after the program's own
-// handling of it and before the window leaves the screen.
-class AsItCloses : public QObject {
-  public:
-    AsItCloses(QWindow* window, std::function<void()> then)
-        : QObject(window), then_(std::move(then)) {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close)
-            then_();
-        return false;
-    }
-
-  private:
+    QEvent::Type type_;
     std::function<void()> then_;
 };
 
@@ -605,6 +583,7 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
     const std::vector<std::string> before = codes();
     QProcess designer;
     QPointer<QMessageBox> box;
+    bool carriedOut = false;
     const std::string failed =
         Designer()
             .Then(
@@ -618,11 +597,13 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
                            hasKeyboard(box);
                 },
                 [&] {
-                    // After every hand-on of the keyboard the answer makes.
+                    // After every hand-on of the keyboard the answer makes, as Qt closes the
+                    // box's window.
                     const auto window = static_cast<xcb_window_t>(box->winId());
-                    new AsItCloses(box->windowHandle(), [&windowManager, window] {
-                        windowManager.GiveKeyboardTo(window);
-                    });
+                    new OnEvent(box->windowHandle(), QEvent::Close,
+                                [&windowManager, &carriedOut, window] {
+                                    carriedOut = windowManager.GiveKeyboardTo(window, 2000);
+                                });
                     windowManager.Listen();
                     type("Return");
                 })
@@ -634,6 +615,7 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
             .Run(20000);
     designer.waitForFinished(10000);
     EXPECT_EQ(failed, "");
+    EXPECT_TRUE(carriedOut) << "the window manager's request came too late to test anything";
     EXPECT_FALSE(windowManager.LeftOnNoWindow())
         << "the box left the screen with the keyboard, which the X server then left on no window";
     std::vector<std::string> expected = before;
@@ -667,10 +649,11 @@ TEST_F(TypeAheadDesktopTest,
                     // Once the program has handed the keyboard back to the main window, which it
                     // does as Qt tells that window it takes input again.
                     const auto window = static_cast<xcb_window_t>(bookmarks->winId());
-                    new AsUnblocked(window_, [&windowManager, &carriedOut, window] {
-                        // Far longer than a request takes on a busy desktop.
-                        carriedOut = windowManager.GiveKeyboardUnlessHeldOff(window, 2000);
-                    });
+                    new OnEvent(window_, QEvent::WindowUnblocked,
+                                [&windowManager, &carriedOut, window] {
+                                    // Far longer than a request takes on a busy desktop.
+                                    carriedOut = windowManager.GiveKeyboardTo(window, 2000);
+                                });
                     windowManager.Listen();
                     type("Escape");
                 })
