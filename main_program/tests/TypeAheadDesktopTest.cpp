@@ -674,6 +674,45 @@ TEST_F(TypeAheadDesktopTest,
     toKeyInRow();
 }
 
+// Find closed by Escape with a code typed at once behind it: Find hands the keyboard back to the
+// sheet before its window leaves the screen, so that the X server never leaves it on no window,
+// and the code goes into the sheet.
+TEST_F(TypeAheadDesktopTest, FindClosedByEscapeLeavesTheKeyboardToTheSheetAsItGoes) {
+    WindowManagersKeyboard windowManager;
+    ASSERT_TRUE(windowManager.Connected());
+    const std::vector<std::string> before = codes();
+    QProcess designer;
+    QPointer<QWidget> find;
+    const std::string failed =
+        Designer()
+            .Then(
+                "the sheet in front", [&] { return hasKeyboard(window_); }, [] { type("ctrl+f"); })
+            .Then(
+                "Find in front",
+                [&] {
+                    find = named("frmFindReplace");
+                    return find != nullptr && hasKeyboard(find);
+                },
+                [&] {
+                    windowManager.Listen();
+                    typeAhead(designer, 0, "Escape 1 2 2 period 7 Return");
+                })
+            .Then("the code in the sheet",
+                  [&] {
+                      return designer.state() == QProcess::NotRunning && !find->isVisible() &&
+                             codes().size() == before.size() + 1;
+                  })
+            .Run(20000);
+    designer.waitForFinished(10000);
+    EXPECT_EQ(failed, "");
+    EXPECT_FALSE(windowManager.LeftOnNoWindow())
+        << "Find left the screen with the keyboard, which the X server then left on no window";
+    std::vector<std::string> expected = before;
+    expected.push_back("122.7");
+    EXPECT_EQ(codes(), expected);
+    toKeyInRow();
+}
+
 // A refused code's box in front, closed by the window manager (Alt+F4) with a code typed at once
 // behind the close on a busy machine: the code goes into the sheet, typed for it.
 TEST_F(TypeAheadDesktopTest, ACodeTypedAtOnceAfterTheWindowManagerClosesARefusalsBoxGoesIn) {

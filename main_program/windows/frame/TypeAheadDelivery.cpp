@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <kallow/DesignerInput.h>
 #include <kallow/MenuShortcuts.h>
@@ -174,6 +175,11 @@ void TypeAheadKeys::windowShown(QWidget* window) {
     // Only a window the window manager gives the keyboard as it comes up: a dialog or a window
     // of its own, not a menu, tooltip, tool window or splash.
     const Qt::WindowType kind = window->windowType();
+    if (kind == Qt::Dialog && window->windowModality() == Qt::NonModal && ownWindow(window)) {
+        if (QWindow* handle = window->windowHandle())
+            connect(handle, &QWindow::visibleChanged, this, &TypeAheadKeys::dialogWindowVisible,
+                    Qt::UniqueConnection);
+    }
     if ((kind != Qt::Dialog && kind != Qt::Window) || window == owner_->window() ||
         window->testAttribute(Qt::WA_ShowWithoutActivating))
         return;
@@ -240,6 +246,27 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     if (closed_.size() == 4)
         closed_.erase(closed_.begin());
     closed_.emplace_back(dialog);
+}
+
+QWidget* TypeAheadKeys::keyboardAfterDialog(const QWidget* dialog) const {
+    QWidget* opener = kallow::OpenerOf(dialog);
+    if (opener == nullptr)
+        return owner_->window();
+    if (!ownWindow(opener))
+        return nullptr;
+    return kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
+}
+
+void TypeAheadKeys::dialogWindowVisible(bool visible) {
+    // A modeless dialog with the keyboard (Find) hands it on before its window goes, as a modal
+    // one does: unmapped with it, the X server would leave the keyboard on no window until the
+    // window manager moves it on, and keys typed right behind the close would be lost.
+    const auto* window = qobject_cast<const QWindow*>(sender());
+    QWidget* dialog = window != nullptr ? QWidget::find(window->winId()) : nullptr;
+    if (visible || dialog == nullptr || dialog->windowModality() != Qt::NonModal)
+        return;
+    if (QWidget* next = keyboardAfterDialog(dialog); next != nullptr && next != dialog)
+        kallow::XKeyboardOnAsItGoes(dialog, next);
 }
 
 void TypeAheadKeys::modalGoing(QWidget* unblocked) {

@@ -116,6 +116,8 @@ class TypeAheadKeys : public QObject {
     bool takesHeldKeys(const QWidget* dialog) const;
     void keepBoxInFront(QWidget* window);
     void dialogClosed(QWidget* dialog);
+    void dialogWindowVisible(bool visible);
+    QWidget* keyboardAfterDialog(const QWidget* dialog) const;
     void modalGoing(QWidget* unblocked);
     void windowShown(QWidget* window);
     void noteClick(QObject* watched, const QEvent* event);
