@@ -58,6 +58,14 @@ class TypeAheadDesktopTest : public testing::SheetInFrontFixture {
         QMessageBox* box = boxTitled("Orvane");
         return box != nullptr && box->text().startsWith("The key-in code") ? box : nullptr;
     }
+    // The refusal up with the keyboard once `designer` has typed every key; kept in `box`.
+    static std::function<bool()> refusalInFront(const QProcess& designer,
+                                                QPointer<QMessageBox>& box) {
+        return [&designer, &box] {
+            box = refusal();
+            return designer.state() == QProcess::NotRunning && box != nullptr && hasKeyboard(box);
+        };
+    }
     // The codes of the design saved in `file`.
     static std::vector<std::string> codesIn(const std::filesystem::path& file) {
         brannoc::Workspace workspace;
@@ -415,22 +423,16 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
                 .Then(
                     "the sheet in front", [&] { return hasKeyboard(window_); },
                     [&] { typeAhead(designer, delay, "n Return 1 1 1 period 7 Return"); })
-                .Then(
-                    "the refusal up once every key is typed",
-                    [&] {
-                        box = refusal();
-                        return designer.state() == QProcess::NotRunning && box != nullptr &&
-                               hasKeyboard(box);
-                    },
-                    [&] {
-                        EXPECT_EQ(box->text().toStdString().substr(0, 39),
-                                  "The key-in code \"n\" was not understood.");
-                        if (delay == 20)
-                            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                                QString::fromStdString(
-                                    picture("refusal-over-sheet-xvfb").string()));
-                        type("Return");
-                    })
+                .Then("the refusal up once every key is typed", refusalInFront(designer, box),
+                      [&] {
+                          EXPECT_EQ(box->text().toStdString().substr(0, 39),
+                                    "The key-in code \"n\" was not understood.");
+                          if (delay == 20)
+                              QGuiApplication::primaryScreen()->grabWindow(0).save(
+                                  QString::fromStdString(
+                                      picture("refusal-over-sheet-xvfb").string()));
+                          type("Return");
+                      })
                 .Then("the code in the sheet",
                       [&] { return refusal() == nullptr && codes().size() == before.size() + 1; })
                 .Then("the sheet's window with the keyboard", [&] { return hasKeyboard(window_); })
@@ -462,19 +464,13 @@ TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterT
                 .Then(
                     "the sheet in front", [&] { return hasKeyboard(window_); },
                     [&] { typeAhead(designer, 0, "n Return 1 1 1 period 7 Return"); })
-                .Then(
-                    "the refusal up once every key is typed",
-                    [&] {
-                        box = refusal();
-                        return designer.state() == QProcess::NotRunning && box != nullptr &&
-                               hasKeyboard(box);
-                    },
-                    [&] {
-                        if (std::string_view(answer) == "click")
-                            clickAt(box->defaultButton());
-                        else
-                            type(answer);
-                    })
+                .Then("the refusal up once every key is typed", refusalInFront(designer, box),
+                      [&] {
+                          if (std::string_view(answer) == "click")
+                              clickAt(box->defaultButton());
+                          else
+                              type(answer);
+                      })
                 .Then(
                     "the held code in the sheet",
                     [&] { return refusal() == nullptr && codes().size() == before.size() + 1; },
@@ -589,24 +585,18 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
             .Then(
                 "the sheet in front", [&] { return hasKeyboard(window_); },
                 [&] { typeAhead(designer, 0, "n Return"); })
-            .Then(
-                "the refusal in front",
-                [&] {
-                    box = refusal();
-                    return designer.state() == QProcess::NotRunning && box != nullptr &&
-                           hasKeyboard(box);
-                },
-                [&] {
-                    // After every hand-on of the keyboard the answer makes, as Qt closes the
-                    // box's window.
-                    const auto window = static_cast<xcb_window_t>(box->winId());
-                    new OnEvent(box->windowHandle(), QEvent::Close,
-                                [&windowManager, &carriedOut, window] {
-                                    carriedOut = windowManager.GiveKeyboardTo(window, 2000);
-                                });
-                    windowManager.Listen();
-                    type("Return");
-                })
+            .Then("the refusal in front", refusalInFront(designer, box),
+                  [&] {
+                      // After every hand-on of the keyboard the answer makes, as Qt closes the
+                      // box's window.
+                      const auto window = static_cast<xcb_window_t>(box->winId());
+                      new OnEvent(box->windowHandle(), QEvent::Close,
+                                  [&windowManager, &carriedOut, window] {
+                                      carriedOut = windowManager.GiveKeyboardTo(window, 2000);
+                                  });
+                      windowManager.Listen();
+                      type("Return");
+                  })
             .Then(
                 "the box gone and the sheet in front",
                 [&] { return refusal() == nullptr && hasKeyboard(window_); },
@@ -721,19 +711,14 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAtOnceAfterTheWindowManagerClosesARefusal
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<std::string> before = codes();
         QProcess designer;
+        QPointer<QMessageBox> box;
         const std::string failed =
             Designer()
                 .Then(
                     "the sheet in front", [&] { return hasKeyboard(window_); },
                     [&] { typeAhead(designer, 0, "n Return"); })
-                .Then(
-                    "the refusal in front",
-                    [&] {
-                        QMessageBox* box = refusal();
-                        return designer.state() == QProcess::NotRunning && box != nullptr &&
-                               hasKeyboard(box);
-                    },
-                    [&] { typeAhead(designer, 0, "alt+F4 1 2 2 period 7 Return"); })
+                .Then("the refusal in front", refusalInFront(designer, box),
+                      [&] { typeAhead(designer, 0, "alt+F4 1 2 2 period 7 Return"); })
                 .Then("the code in the sheet",
                       [&] {
                           return designer.state() == QProcess::NotRunning && refusal() == nullptr &&
