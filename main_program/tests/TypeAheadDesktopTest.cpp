@@ -53,6 +53,13 @@ class TypeAheadDesktopTest : public testing::SheetInFrontFixture {
     static QWidget* named(const char* name) {
         return shown([&](QWidget* w) { return w->objectName() == QLatin1String(name); });
     }
+    // The dialog called `name` up with the keyboard; kept in `dialog`.
+    static std::function<bool()> inFront(const char* name, QPointer<QWidget>& dialog) {
+        return [name, &dialog] {
+            dialog = named(name);
+            return dialog != nullptr && hasKeyboard(dialog);
+        };
+    }
     // The box of a code the sheet refused, when one is up.
     static QMessageBox* refusal() {
         QMessageBox* box = boxTitled("Orvane");
@@ -102,13 +109,8 @@ TEST_F(TypeAheadDesktopTest, EnterInBookmarksJumpsAndTheCodeTypedNextLandsInTheS
             "the sheet in front", [&] { return hasKeyboard(window_); },
             [&] { type(atOnce ? "ctrl+m ctrl+k Return 7 7 Return" : "ctrl+m ctrl+k"); });
         if (!atOnce)
-            designer.Then(
-                "Bookmarks in front",
-                [&] {
-                    bookmarks = named("frmBookmarks");
-                    return bookmarks != nullptr && hasKeyboard(bookmarks);
-                },
-                [] { type("Return"); });
+            designer.Then("Bookmarks in front", inFront("frmBookmarks", bookmarks),
+                          [] { type("Return"); });
         const std::string failed =
             designer
                 .Then(
@@ -629,24 +631,19 @@ TEST_F(TypeAheadDesktopTest,
         Designer()
             .Then(
                 "the sheet in front", [&] { return hasKeyboard(window_); }, [] { type("ctrl+k"); })
-            .Then(
-                "Bookmarks in front",
-                [&] {
-                    bookmarks = named("frmBookmarks");
-                    return bookmarks != nullptr && hasKeyboard(bookmarks);
-                },
-                [&] {
-                    // Once the program has handed the keyboard back to the main window, which it
-                    // does as Qt tells that window it takes input again.
-                    const auto window = static_cast<xcb_window_t>(bookmarks->winId());
-                    new OnEvent(window_, QEvent::WindowUnblocked,
-                                [&windowManager, &carriedOut, window] {
-                                    // Far longer than a request takes on a busy desktop.
-                                    carriedOut = windowManager.GiveKeyboardTo(window, 2000);
-                                });
-                    windowManager.Listen();
-                    type("Escape");
-                })
+            .Then("Bookmarks in front", inFront("frmBookmarks", bookmarks),
+                  [&] {
+                      // Once the program has handed the keyboard back to the main window, which it
+                      // does as Qt tells that window it takes input again.
+                      const auto window = static_cast<xcb_window_t>(bookmarks->winId());
+                      new OnEvent(window_, QEvent::WindowUnblocked,
+                                  [&windowManager, &carriedOut, window] {
+                                      // Far longer than a request takes on a busy desktop.
+                                      carriedOut = windowManager.GiveKeyboardTo(window, 2000);
+                                  });
+                      windowManager.Listen();
+                      type("Escape");
+                  })
             .Then(
                 "Bookmarks gone and the sheet in front",
                 [&] { return named("frmBookmarks") == nullptr && hasKeyboard(window_); },
@@ -677,16 +674,11 @@ TEST_F(TypeAheadDesktopTest, FindClosedByEscapeLeavesTheKeyboardToTheSheetAsItGo
         Designer()
             .Then(
                 "the sheet in front", [&] { return hasKeyboard(window_); }, [] { type("ctrl+f"); })
-            .Then(
-                "Find in front",
-                [&] {
-                    find = named("frmFindReplace");
-                    return find != nullptr && hasKeyboard(find);
-                },
-                [&] {
-                    windowManager.Listen();
-                    typeAhead(designer, 0, "Escape 1 2 2 period 7 Return");
-                })
+            .Then("Find in front", inFront("frmFindReplace", find),
+                  [&] {
+                      windowManager.Listen();
+                      typeAhead(designer, 0, "Escape 1 2 2 period 7 Return");
+                  })
             .Then("the code in the sheet",
                   [&] {
                       return designer.state() == QProcess::NotRunning && !find->isVisible() &&
@@ -898,24 +890,19 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAsBookmarksIsDestroyedFromOutsideGoesInto
                 .Then(
                     "the sheet in front", [&] { return hasKeyboard(window_); },
                     [] { type("ctrl+k"); })
-                .Then(
-                    "Bookmarks in front",
-                    [&] {
-                        bookmarks = named("frmBookmarks");
-                        return bookmarks != nullptr && hasKeyboard(bookmarks);
-                    },
-                    [&] {
-                        // Nothing here returns to the event loop: the program reads none of it
-                        // until every key is typed.
-                        xdotool({"windowclose", QString::number(bookmarks->winId())});
-                        QElapsedTimer waited;
-                        waited.start();
-                        while (orvane::testing::XdotoolAnswer({"getwindowfocus"}) != main &&
-                               waited.elapsed() < 10000) {
-                        }
-                        typed = waited.elapsed() < 10000 ? "typed" : "no keyboard";
-                        xdotool({"key", "7", "7", "Return"});
-                    })
+                .Then("Bookmarks in front", inFront("frmBookmarks", bookmarks),
+                      [&] {
+                          // Nothing here returns to the event loop: the program reads none of it
+                          // until every key is typed.
+                          xdotool({"windowclose", QString::number(bookmarks->winId())});
+                          QElapsedTimer waited;
+                          waited.start();
+                          while (orvane::testing::XdotoolAnswer({"getwindowfocus"}) != main &&
+                                 waited.elapsed() < 10000) {
+                          }
+                          typed = waited.elapsed() < 10000 ? "typed" : "no keyboard";
+                          xdotool({"key", "7", "7", "Return"});
+                      })
                 .Then("Bookmarks gone and the code in the sheet",
                       [&] {
                           return !typed.empty() && named("frmBookmarks") == nullptr &&
