@@ -491,6 +491,26 @@ TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterT
     }
 }
 
+// Calls `then` once, as `watched` gets an event of `type`, after the program's own handling of it.
+class OnEvent : public QObject {
+  public:
+    OnEvent(QObject* watched, QEvent::Type type, std::function<void()> then)
+        : QObject(watched), type_(type), then_(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_ && then_) {
+            std::exchange(then_, nullptr)();
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void()> then_;
+};
+
 // A window manager's side of the keyboard, on an X connection of its own: it gives a window the
 // keyboard as a window manager does (left to the pointer should that window go), and hears where
 // the X server puts the keyboard.
@@ -526,6 +546,14 @@ class WindowManagersKeyboard {
         std::free(reply);
         return true;
     }
+    // Gives `window` the keyboard as `watched` gets an event of `type`, within the program's own
+    // handling of it; CarriedOut says whether the X server carried the request out then.
+    void GiveKeyboardOn(QObject* watched, QEvent::Type type, const QWidget& window) {
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        // Far longer than a request takes on a busy desktop.
+        new OnEvent(watched, type, [this, id] { carriedOut_ = GiveKeyboardTo(id, 2000); });
+    }
+    bool CarriedOut() const { return carriedOut_; }
     // Whether the X server has, since Listen, left the keyboard on no window: to the pointer or
     // to none, where the window manager then moves it on by way of a window of its own.
     bool LeftOnNoWindow() {
@@ -549,26 +577,7 @@ class WindowManagersKeyboard {
     }
 
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x_;
-};
-
-// Calls `then` once, as `watched` gets an event of `type`, after the program's own handling of it.
-class OnEvent : public QObject {
-  public:
-    OnEvent(QObject* watched, QEvent::Type type, std::function<void()> then)
-        : QObject(watched), type_(type), then_(std::move(then)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == type_ && then_) {
-            std::exchange(then_, nullptr)();
-            deleteLater();
-        }
-        return false;
-    }
-
-  private:
-    QEvent::Type type_;
-    std::function<void()> then_;
+    bool carriedOut_ = false;
 };
 
 // A refused code's box answered, and the window manager, late on a busy desktop, gives the box the
@@ -581,7 +590,6 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
     const std::vector<std::string> before = codes();
     QProcess designer;
     QPointer<QMessageBox> box;
-    bool carriedOut = false;
     const std::string failed =
         Designer()
             .Then(
@@ -591,11 +599,7 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
                   [&] {
                       // After every hand-on of the keyboard the answer makes, as Qt closes the
                       // box's window.
-                      const auto window = static_cast<xcb_window_t>(box->winId());
-                      new OnEvent(box->windowHandle(), QEvent::Close,
-                                  [&windowManager, &carriedOut, window] {
-                                      carriedOut = windowManager.GiveKeyboardTo(window, 2000);
-                                  });
+                      windowManager.GiveKeyboardOn(box->windowHandle(), QEvent::Close, *box);
                       windowManager.Listen();
                       type("Return");
                   })
@@ -607,7 +611,8 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
             .Run(20000);
     designer.waitForFinished(10000);
     EXPECT_EQ(failed, "");
-    EXPECT_TRUE(carriedOut) << "the window manager's request came too late to test anything";
+    EXPECT_TRUE(windowManager.CarriedOut())
+        << "the window manager's request came too late to test anything";
     EXPECT_FALSE(windowManager.LeftOnNoWindow())
         << "the box left the screen with the keyboard, which the X server then left on no window";
     std::vector<std::string> expected = before;
@@ -626,7 +631,6 @@ TEST_F(TypeAheadDesktopTest,
     ASSERT_TRUE(windowManager.Connected());
     const std::vector<std::string> before = codes();
     QPointer<QWidget> bookmarks;
-    bool carriedOut = false;
     const std::string failed =
         Designer()
             .Then(
@@ -635,12 +639,7 @@ TEST_F(TypeAheadDesktopTest,
                   [&] {
                       // Once the program has handed the keyboard back to the main window, which it
                       // does as Qt tells that window it takes input again.
-                      const auto window = static_cast<xcb_window_t>(bookmarks->winId());
-                      new OnEvent(window_, QEvent::WindowUnblocked,
-                                  [&windowManager, &carriedOut, window] {
-                                      // Far longer than a request takes on a busy desktop.
-                                      carriedOut = windowManager.GiveKeyboardTo(window, 2000);
-                                  });
+                      windowManager.GiveKeyboardOn(window_, QEvent::WindowUnblocked, *bookmarks);
                       windowManager.Listen();
                       type("Escape");
                   })
@@ -651,7 +650,8 @@ TEST_F(TypeAheadDesktopTest,
             .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
             .Run(20000);
     EXPECT_EQ(failed, "");
-    EXPECT_FALSE(carriedOut) << "the window manager gave the dialog going the keyboard";
+    EXPECT_FALSE(windowManager.CarriedOut())
+        << "the window manager gave the dialog going the keyboard";
     EXPECT_FALSE(windowManager.LeftOnNoWindow())
         << "the dialog left the screen with the keyboard, which the X server then left on no "
            "window";
