@@ -214,13 +214,24 @@ bool TypeAheadKeys::ownWindow(const QWidget* window) const {
     return kallow::ShownFrom(window, owner_->window());
 }
 
-void TypeAheadKeys::dialogClosed(QWidget* dialog) {
+QWidget* TypeAheadKeys::ownOpenerOf(const QWidget* dialog) const {
     // A dialog made for no window (a file dialog asked for while no window of the program was
     // active) was opened from the program's main window as far as the keyboard goes.
     QWidget* opener = kallow::OpenerOf(dialog);
     if (opener == nullptr)
-        opener = owner_->window();
-    else if (!ownWindow(opener))
+        return owner_->window();
+    return ownWindow(opener) ? opener : nullptr;
+}
+
+QWidget* TypeAheadKeys::keyboardAfter(QWidget* opener) {
+    // The window that opened it may be blocked by a modal dialog still up: that one has the
+    // keyboard then.
+    return kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
+}
+
+void TypeAheadKeys::dialogClosed(QWidget* dialog) {
+    QWidget* opener = ownOpenerOf(dialog);
+    if (opener == nullptr)
         return;
     // A file name's completions would go on taking keys, typed after the Enter that closed
     // the dialog, into the closed dialog.
@@ -234,9 +245,7 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active->isVisible() && !kallow::OpenedFrom(active, dialog))
         return;
-    // The window that opened it may be blocked by a modal dialog still up: that one has the
-    // keyboard then.
-    QWidget* next = kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
+    QWidget* next = keyboardAfter(opener);
     // At once: the window system would leave the keyboard nowhere until the window manager gives
     // it to a window behind, and keys typed in between would be lost.
     kallow::XKeyboardTo(next);
@@ -248,15 +257,6 @@ void TypeAheadKeys::dialogClosed(QWidget* dialog) {
     closed_.emplace_back(dialog);
 }
 
-QWidget* TypeAheadKeys::keyboardAfterDialog(const QWidget* dialog) const {
-    QWidget* opener = kallow::OpenerOf(dialog);
-    if (opener == nullptr)
-        return owner_->window();
-    if (!ownWindow(opener))
-        return nullptr;
-    return kallow::TakesInput(opener) ? opener : QApplication::activeModalWidget();
-}
-
 void TypeAheadKeys::dialogWindowVisible(bool visible) {
     // A modeless dialog with the keyboard (Find) hands it on before its window goes, as a modal
     // one does: unmapped with it, the X server would leave the keyboard on no window until the
@@ -265,8 +265,8 @@ void TypeAheadKeys::dialogWindowVisible(bool visible) {
     QWidget* dialog = window != nullptr ? QWidget::find(window->winId()) : nullptr;
     if (visible || dialog == nullptr || dialog->windowModality() != Qt::NonModal)
         return;
-    if (QWidget* next = keyboardAfterDialog(dialog); next != nullptr && next != dialog)
-        kallow::XKeyboardOnAsItGoes(dialog, next);
+    if (QWidget* opener = ownOpenerOf(dialog))
+        kallow::XKeyboardOnAsItGoes(dialog, keyboardAfter(opener));
 }
 
 void TypeAheadKeys::modalGoing(QWidget* unblocked) {

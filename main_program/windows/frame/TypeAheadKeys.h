@@ -117,7 +117,8 @@ class TypeAheadKeys : public QObject {
     void keepBoxInFront(QWidget* window);
     void dialogClosed(QWidget* dialog);
     void dialogWindowVisible(bool visible);
-    QWidget* keyboardAfterDialog(const QWidget* dialog) const;
+    QWidget* ownOpenerOf(const QWidget* dialog) const;
+    static QWidget* keyboardAfter(QWidget* opener);
     void modalGoing(QWidget* unblocked);
     void windowShown(QWidget* window);
     void noteClick(QObject* watched, const QEvent* event);
