@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <kallow/PromptService.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -345,6 +347,52 @@ TEST_F(BlockedKeysDesktopTest, KeysOnTheirWayWhenAQuitsQuestionComesUpNeverAnswe
             << "a key typed for the dialog answered the question: " << button->text().toStdString();
     EXPECT_TRUE(question.isVisible());
     EXPECT_TRUE(field_->text().isEmpty()) << field_->text().toStdString();
+}
+
+// Keys typed before a box the designer had not read go on to the window behind it once it has
+// gone, and the first of them (a shortcut) brings a question of its own, which comes up while the
+// keys after it are still on their way back from the window system. They were typed for the window
+// before the question came: none answers it, neither on its way back nor once the question has the
+// keyboard, and the window gets them once the question has been answered.
+TEST_F(BlockedKeysDesktopTest, KeysHandedOnFromAnUnreadBoxNeverAnswerAQuestionComingUpAsTheyGo) {
+    const xcb_keycode_t n = keyOf('n');
+    ASSERT_NE(n, 0);
+    QCoreApplication::instance()->installNativeEventFilter(keys_.get());
+    struct Uninstalled {
+        BlockedKeys* keys;
+        ~Uninstalled() { QCoreApplication::instance()->removeNativeEventFilter(keys); }
+    } uninstalled{keys_.get()};
+    QDialog box(&window_);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(testing::waitFor([&] { return QApplication::activeModalWidget() == &box; }));
+    keys_->ModalComingUp(&box, true);
+    EXPECT_TRUE(readKey(n, 90000, window_)) << "typed for the window before the box was read";
+    box.hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+
+    // Handed on, and the question comes up before the window system has sent them back.
+    keys_->KeyboardIn(&window_);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Open"), QStringLiteral("Save?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window_);
+    question.setProperty(kallow::PromptService::kUnasked, true);
+    question.setModal(true);
+    question.show();
+    keys_->ModalComingUp(&question, true);
+    readSoFar();
+    ASSERT_TRUE(testing::waitFor([&] { return keyboardIn(question); }));
+    readSoFar();
+    keys_->KeyboardIn(&question);
+    readSoFar();
+    for (const QAbstractButton* button : question.buttons())
+        EXPECT_FALSE(button->isDown())
+            << "a key typed before the question answered it: " << button->text().toStdString();
+    EXPECT_TRUE(question.isVisible());
+
+    question.hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    keys_->KeyboardIn(&window_);
+    EXPECT_EQ(fieldHolds("n").toStdString(), "n");
 }
 
 }  // namespace

@@ -242,11 +242,13 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         return false;
     const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
     // A key this filter sent on is one the designer typed, at the time it carries: one on its way
-    // when the question of a script's Quit came up was typed for the boxes the Quit ended, and is
-    // judged as the keys read then.
+    // when the question of a script's Quit came up was typed for the boxes the Quit ended, and one
+    // on its way to a window that a box not asked for came up over was typed for that window
+    // before the box; either is judged as the keys read then.
     const bool sentOn = (event->response_type & 0x80) != 0;
-    const bool quitsBoxUp = behindGoesNowhere_ && !unaskedBox_.isNull() && unaskedBox_->isVisible();
-    if (!sentOn || (quitsBoxUp && (dropping_ || untilPause_))) {
+    const bool unaskedBoxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
+    const bool judgedAsRead = unaskedBoxUp && (behindGoesNowhere_ || sentBehindBox(key));
+    if (!sentOn || (judgedAsRead && (dropping_ || untilPause_))) {
         const bool afterPause = !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPause;
         if (!sentOn || !lastTyped_ || std::int32_t(key.time - *lastTyped_) > 0)
             lastTyped_ = key.time;
@@ -335,6 +337,11 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     remember(key);
     noteBoxKey(key);
     return false;
+}
+
+bool BlockedKeys::sentBehindBox(const xcb_key_press_event_t& key) const {
+    const QWidget* to = QWidget::find(key.event);
+    return to != nullptr && !kallow::TakesInput(to->window());
 }
 
 bool BlockedKeys::sentOnTaken(const xcb_key_press_event_t& key) {

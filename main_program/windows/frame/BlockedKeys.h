@@ -87,6 +87,7 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void stampShown(xcb_window_t box);
     void keepBehind(const xcb_key_press_event_t& key);
     bool sentOnTaken(const xcb_key_press_event_t& key);
+    bool sentBehindBox(const xcb_key_press_event_t& key) const;
 
     xcb_connection_t* connection_;
     // Keys read from the window system, or sent again and back, that Qt has not been seen to
