@@ -174,6 +174,36 @@ class BlockedKeysDesktopTest : public ::testing::Test {
         QCoreApplication::instance()->removeNativeEventFilter(&sentinel);
     }
 
+    // From now until it goes, the filter reads what Qt reads from the window system.
+    struct Reading {
+        BlockedKeys* keys;
+        ~Reading() { QCoreApplication::instance()->removeNativeEventFilter(keys); }
+    };
+    [[nodiscard]] Reading readFromTheWindowSystem() {
+        QCoreApplication::instance()->installNativeEventFilter(keys_.get());
+        return Reading{keys_.get()};
+    }
+
+    // Shows `question` as the program shows a modal box, with what the window system has sent
+    // still to be read, and gives it the keyboard once the window manager has: the button a key
+    // pressed, empty when none did. A button's letter presses it at once and clicks it later.
+    std::string pressedOn(QMessageBox& question, bool unasked) {
+        question.setModal(true);
+        question.show();
+        keys_->ModalComingUp(&question, unasked);
+        readSoFar();
+        EXPECT_TRUE(testing::waitFor([&] { return keyboardIn(question); }))
+            << "the window manager did not give the question the keyboard";
+        readSoFar();
+        keys_->KeyboardIn(&question);
+        readSoFar();
+        for (const QAbstractButton* button : question.buttons()) {
+            if (button->isDown())
+                return button->text().toStdString();
+        }
+        return "";
+    }
+
     QString fieldHolds(const QString& text) {
         testing::waitFor([&] { return field_->text() == text; }, 10000);
         return field_->text();
@@ -315,11 +345,7 @@ TEST_F(BlockedKeysDesktopTest, AnUnaskedBoxTakesNoKeyTypedBeforeTheWindowManager
 TEST_F(BlockedKeysDesktopTest, KeysOnTheirWayWhenAQuitsQuestionComesUpNeverAnswerIt) {
     const xcb_keycode_t n = keyOf('n');
     ASSERT_NE(n, 0);
-    QCoreApplication::instance()->installNativeEventFilter(keys_.get());
-    struct Uninstalled {
-        BlockedKeys* keys;
-        ~Uninstalled() { QCoreApplication::instance()->removeNativeEventFilter(keys); }
-    } uninstalled{keys_.get()};
+    const Reading reading = readFromTheWindowSystem();
     QDialog saveAs(&window_);
     saveAs.setModal(true);
     saveAs.show();
@@ -332,19 +358,7 @@ TEST_F(BlockedKeysDesktopTest, KeysOnTheirWayWhenAQuitsQuestionComesUpNeverAnswe
     EXPECT_TRUE(readKey(n, typed, saveAs)) << "read for the dialog that went";
     QMessageBox question(QMessageBox::Question, QStringLiteral("Exit"), QStringLiteral("Save?"),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window_);
-    question.setModal(true);
-    question.show();
-    keys_->ModalComingUp(&question);
-    readSoFar();
-    // The window manager gives the question the keyboard; the program has heard of it.
-    ASSERT_TRUE(testing::waitFor([&] { return keyboardIn(question); }));
-    readSoFar();
-    keys_->KeyboardIn(&question);
-    readSoFar();
-    // A button's letter presses it at once and clicks it a moment later.
-    for (const QAbstractButton* button : question.buttons())
-        EXPECT_FALSE(button->isDown())
-            << "a key typed for the dialog answered the question: " << button->text().toStdString();
+    EXPECT_EQ(pressedOn(question, false), "") << "a key typed for the dialog answered the question";
     EXPECT_TRUE(question.isVisible());
     EXPECT_TRUE(field_->text().isEmpty()) << field_->text().toStdString();
 }
@@ -357,11 +371,7 @@ TEST_F(BlockedKeysDesktopTest, KeysOnTheirWayWhenAQuitsQuestionComesUpNeverAnswe
 TEST_F(BlockedKeysDesktopTest, KeysHandedOnFromAnUnreadBoxNeverAnswerAQuestionComingUpAsTheyGo) {
     const xcb_keycode_t n = keyOf('n');
     ASSERT_NE(n, 0);
-    QCoreApplication::instance()->installNativeEventFilter(keys_.get());
-    struct Uninstalled {
-        BlockedKeys* keys;
-        ~Uninstalled() { QCoreApplication::instance()->removeNativeEventFilter(keys); }
-    } uninstalled{keys_.get()};
+    const Reading reading = readFromTheWindowSystem();
     QDialog box(&window_);
     box.setModal(true);
     box.show();
@@ -376,17 +386,7 @@ TEST_F(BlockedKeysDesktopTest, KeysHandedOnFromAnUnreadBoxNeverAnswerAQuestionCo
     QMessageBox question(QMessageBox::Question, QStringLiteral("Open"), QStringLiteral("Save?"),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window_);
     question.setProperty(kallow::PromptService::kUnasked, true);
-    question.setModal(true);
-    question.show();
-    keys_->ModalComingUp(&question, true);
-    readSoFar();
-    ASSERT_TRUE(testing::waitFor([&] { return keyboardIn(question); }));
-    readSoFar();
-    keys_->KeyboardIn(&question);
-    readSoFar();
-    for (const QAbstractButton* button : question.buttons())
-        EXPECT_FALSE(button->isDown())
-            << "a key typed before the question answered it: " << button->text().toStdString();
+    EXPECT_EQ(pressedOn(question, true), "") << "a key typed before the question answered it";
     EXPECT_TRUE(question.isVisible());
 
     question.hide();
