@@ -92,13 +92,22 @@ class BlockedKeysDesktopTest : public ::testing::Test {
         return keys_->Delivered(key, to.windowHandle());
     }
 
-    void focusIn(const QWidget& to) {
+    // The window system's word that the keyboard went to (`kind` XCB_FOCUS_IN) or left `to`, for
+    // a grab of the keyboard or its end (`mode`) or for good, `to` being where it went or the
+    // window under the pointer (`detail`).
+    void focusChange(std::uint8_t kind, xcb_window_t to, std::uint8_t mode = XCB_NOTIFY_MODE_NORMAL,
+                     std::uint8_t detail = XCB_NOTIFY_DETAIL_NONLINEAR) {
         xcb_focus_in_event_t focus{};
-        focus.response_type = XCB_FOCUS_IN;
-        focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-        focus.event = static_cast<xcb_window_t>(to.winId());
+        focus.response_type = kind;
+        focus.detail = detail;
+        focus.event = to;
+        focus.mode = mode;
         keys_->nativeEventFilter("xcb_generic_event_t", &focus, nullptr);
     }
+    static xcb_window_t windowOf(const QWidget& widget) {
+        return static_cast<xcb_window_t>(widget.winId());
+    }
+    void focusIn(const QWidget& to) { focusChange(XCB_FOCUS_IN, windowOf(to)); }
     void focusIn() { focusIn(window_); }
 
     // The window system's word on a property of `window`, changed at `time`.
@@ -393,6 +402,42 @@ TEST_F(BlockedKeysDesktopTest, KeysHandedOnFromAnUnreadBoxNeverAnswerAQuestionCo
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     keys_->KeyboardIn(&window_);
     EXPECT_EQ(fieldHolds("n").toStdString(), "n");
+}
+
+// A file name's completions pop up over the dialog and close again at once, as a name is typed
+// and Enter pressed; the program reads of their grab of the keyboard only once they have gone.
+// The grab was the program's own, not the window manager's taking a key (its close): the key
+// typed next goes to the dialog as typed. The window manager's grab, which the window under the
+// pointer hears of too, still holds it until the window manager has acted.
+TEST_F(BlockedKeysDesktopTest, OnlyTheWindowManagersGrabOfTheKeyboardHoldsTheKeysTypedBehindIt) {
+    const xcb_keycode_t y = keyOf('y');
+    ASSERT_NE(y, 0);
+    QDialog dialog(&window_);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // The completions' window, made by the program and gone by now.
+    const xcb_window_t completions = xcb_generate_id(connection_);
+    const struct {
+        const char* grab;
+        xcb_window_t hears;  // the window of the program's that hears the keyboard went to it
+        std::uint8_t detail;
+        bool holds;
+    } cases[] = {
+        {"the completions'", completions, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {"the window manager's, the pointer over the main window", windowOf(window_),
+         XCB_NOTIFY_DETAIL_POINTER, true},
+    };
+    xcb_timestamp_t typed = 60000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grab);
+        keys_ = std::make_unique<BlockedKeys>(connection_);
+        focusIn(dialog);
+        focusChange(XCB_FOCUS_OUT, windowOf(dialog), XCB_NOTIFY_MODE_GRAB);
+        focusChange(XCB_FOCUS_IN, c.hears, XCB_NOTIFY_MODE_GRAB, c.detail);
+        focusChange(XCB_FOCUS_OUT, c.hears, XCB_NOTIFY_MODE_UNGRAB, c.detail);
+        focusChange(XCB_FOCUS_IN, windowOf(dialog), XCB_NOTIFY_MODE_UNGRAB);
+        EXPECT_EQ(read(XCB_KEY_PRESS, y, typed += 100, dialog), c.holds);
+    }
 }
 
 }  // namespace

@@ -373,6 +373,17 @@ void BlockedKeys::grabbed(const xcb_focus_in_event_t& focus) {
     // popup, is not its), or the key was let go.
     if (focus.mode != XCB_NOTIFY_MODE_GRAB && focus.mode != XCB_NOTIFY_MODE_UNGRAB)
         return;
+    // The keyboard went to a window the program made: the grab was its own popup's (a file
+    // name's completions), whose window may be gone before the program reads of it. Keys typed
+    // meanwhile wait for nothing the window manager does. A window that hears of the grab only
+    // for the pointer being over it (the window manager grabs on the root) did not get the
+    // keyboard.
+    if ((focus.response_type & 0x7f) == XCB_FOCUS_IN && focus.mode == XCB_NOTIFY_MODE_GRAB &&
+        focus.detail < XCB_NOTIFY_DETAIL_POINTER && focus.event != focus_ &&
+        madeHere(focus.event)) {
+        managerKeys_->OwnGrab();
+        return;
+    }
     if (focus.detail == XCB_NOTIFY_DETAIL_POINTER || focus.event != focus_ ||
         QApplication::activePopupWidget() != nullptr)
         return;
@@ -380,6 +391,12 @@ void BlockedKeys::grabbed(const xcb_focus_in_event_t& focus) {
     if (box == nullptr || !closesToAnotherWindow(box))
         return;
     managerKeys_->Grabbed(focus.event, focus.mode == XCB_NOTIFY_MODE_UNGRAB);
+}
+
+bool BlockedKeys::madeHere(xcb_window_t window) const {
+    // The window system gives each program's windows numbers from a range of its own.
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
 void BlockedKeys::managerAnswered(xcb_window_t box, WindowManagerKeys::Keys keys) {

@@ -147,6 +147,7 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     std::unique_ptr<WindowManagerKeys> managerKeys_;
     void managerAnswered(xcb_window_t box, WindowManagerKeys::Keys keys);
     void grabbed(const xcb_focus_in_event_t& focus);
+    bool madeHere(xcb_window_t window) const;
     xcb_window_t closing_ = XCB_NONE;
     xcb_atom_t protocolsAtom_ = XCB_NONE;
     xcb_atom_t deleteAtom_ = XCB_NONE;

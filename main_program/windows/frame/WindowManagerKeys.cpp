@@ -46,6 +46,11 @@ void WindowManagerKeys::Grabbed(xcb_window_t box, bool ended) {
     unanswered_.start();
 }
 
+void WindowManagerKeys::OwnGrab() {
+    // The answers asked for still come, and are counted as before.
+    giveBack();
+}
+
 bool WindowManagerKeys::Waits(const xcb_key_press_event_t& key, xcb_window_t box) {
     if (box_ == XCB_NONE || box != box_)
         return false;

@@ -34,6 +34,8 @@ class WindowManagerKeys {
     // The keyboard left `box`, a box with the keyboard, for the window manager's grab of a key
     // (`ended` false), or came back to it once the key was let go (`ended` true).
     void Grabbed(xcb_window_t box, bool ended);
+    // The grab the keyboard left the box for was the program's own: the keys that waited go on.
+    void OwnGrab();
     // True when `key`, read for `box`, waits for the window manager.
     bool Waits(const xcb_key_press_event_t& key, xcb_window_t box);
     // The window manager closes `box`: the keys that waited, which were typed after the close.
