@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@
 
 namespace orvdesk {
 namespace {
+
+// `codes` with `added` after them: what a sheet holds once the codes typed have gone in.
+std::vector<std::string> followedBy(std::vector<std::string> codes,
+                                    std::initializer_list<const char*> added) {
+    codes.insert(codes.end(), added.begin(), added.end());
+    return codes;
+}
 
 using testing::boxTitled;
 using testing::Designer;
@@ -441,9 +449,7 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedRightAfterARefusedOneGoesIntoTheSheet) {
                 .Run(20000);
         designer.waitForFinished(10000);
         EXPECT_EQ(failed, "");
-        std::vector<std::string> expected = before;
-        expected.push_back("111.7");
-        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(codes(), followedBy(before, {"111.7"}));
         toKeyInRow();
     }
 }
@@ -482,10 +488,7 @@ TEST_F(TypeAheadDesktopTest, TheCodeTypedAfterARefusalsBoxIsAnsweredGoesInAfterT
                 .Run(20000);
         designer.waitForFinished(10000);
         EXPECT_EQ(failed, "");
-        std::vector<std::string> expected = before;
-        expected.push_back("111.7");
-        expected.push_back("122.7");
-        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(codes(), followedBy(before, {"111.7", "122.7"}));
         EXPECT_EQ(comment->text(), commentBefore);
         toKeyInRow();
     }
@@ -615,9 +618,7 @@ TEST_F(TypeAheadDesktopTest, AnAnsweredBoxTheWindowManagerGivesTheKeyboardAgainL
         << "the window manager's request came too late to test anything";
     EXPECT_FALSE(windowManager.LeftOnNoWindow())
         << "the box left the screen with the keyboard, which the X server then left on no window";
-    std::vector<std::string> expected = before;
-    expected.push_back("122.7");
-    EXPECT_EQ(codes(), expected);
+    EXPECT_EQ(codes(), followedBy(before, {"122.7"}));
     toKeyInRow();
 }
 
@@ -655,9 +656,7 @@ TEST_F(TypeAheadDesktopTest,
     EXPECT_FALSE(windowManager.LeftOnNoWindow())
         << "the dialog left the screen with the keyboard, which the X server then left on no "
            "window";
-    std::vector<std::string> expected = before;
-    expected.push_back("122.7");
-    EXPECT_EQ(codes(), expected);
+    EXPECT_EQ(codes(), followedBy(before, {"122.7"}));
     toKeyInRow();
 }
 
@@ -689,9 +688,7 @@ TEST_F(TypeAheadDesktopTest, FindClosedByEscapeLeavesTheKeyboardToTheSheetAsItGo
     EXPECT_EQ(failed, "");
     EXPECT_FALSE(windowManager.LeftOnNoWindow())
         << "Find left the screen with the keyboard, which the X server then left on no window";
-    std::vector<std::string> expected = before;
-    expected.push_back("122.7");
-    EXPECT_EQ(codes(), expected);
+    EXPECT_EQ(codes(), followedBy(before, {"122.7"}));
     toKeyInRow();
 }
 
@@ -719,9 +716,7 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAtOnceAfterTheWindowManagerClosesARefusal
                 .Run(20000);
         designer.waitForFinished(10000);
         EXPECT_EQ(failed, "");
-        std::vector<std::string> expected = before;
-        expected.push_back("122.7");
-        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(codes(), followedBy(before, {"122.7"}));
         toKeyInRow();
         if (HasFailure())
             return;
@@ -777,9 +772,7 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAfterAClickOnTheEmptyBackgroundLandsInThe
                 .Then("the code in the sheet", [&] { return codes().size() == before.size() + 1; })
                 .Run(20000);
         EXPECT_EQ(failed, "");
-        std::vector<std::string> expected = before;
-        expected.push_back("150.7");
-        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(codes(), followedBy(before, {"150.7"}));
         EXPECT_EQ(comment->text(), "");
         toKeyInRow();
     }
@@ -861,9 +854,7 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAfterTheCurrentSheetGoesLandsInTheSheetCu
                           [&] { return codes().size() == before.size() + 1; })
                     .Run(20000);
             EXPECT_EQ(failed, "");
-            std::vector<std::string> expected = before;
-            expected.push_back("120.5");
-            EXPECT_EQ(codes(), expected);
+            EXPECT_EQ(codes(), followedBy(before, {"120.5"}));
             if (!deleted) {
                 EXPECT_EQ(trunk->ItemCount(), 1);
                 project_->Branches()->Remove(trunk);
@@ -911,9 +902,7 @@ TEST_F(TypeAheadDesktopTest, ACodeTypedAsBookmarksIsDestroyedFromOutsideGoesInto
                 .Run(20000);
         EXPECT_EQ(failed, "");
         EXPECT_EQ(typed, "typed") << "the window manager never gave the main window the keyboard";
-        std::vector<std::string> expected = before;
-        expected.push_back("77.7");
-        EXPECT_EQ(codes(), expected);
+        EXPECT_EQ(codes(), followedBy(before, {"77.7"}));
         toKeyInRow();
         if (HasFailure())
             return;
