@@ -293,21 +293,19 @@ Judged judge(const std::filesystem::path& name) {
     if (lock.Written() || !journalHoldsPages(journal)) {
         return {Verdict::Settled, {}};
     }
-    if (!journalIsHot(journal)) {
-        // A write killed before its journal was on the disk whole changed no page of the file, and
-        // SQLite never plays what it left; left there, it would keep that save's record, and the
-        // new design the record names, beside the file through every later open. Whoever holds
-        // the file's exclusive lock knows no one else is writing it.
-        if (sqlite3_db_readonly(db.get(), "main") == 0 && lock.Take(SQLITE_LOCK_EXCLUSIVE) &&
-            !journalIsHot(journal) && ::unlink(journal.c_str()) == 0) {
-            syncFolderOf(name);
-        }
+    // On a read-only disk (or a file only its owner may write) nothing can be put back, but a
+    // journal that is not the design's own can still be left out of the read: the file is then
+    // read as it lies. Only where the journal may be the one way back to the design is the read
+    // refused, and why said.
+    const bool writable = sqlite3_db_readonly(db.get(), "main") == 0;
+    const bool hot = journalIsHot(journal);
+    if (!hot && !writable) {
+        // SQLite reads the file past a journal it would never play.
         return {Verdict::Settled, {}};
     }
-    if (sqlite3_db_readonly(db.get(), "main") != 0) {
-        refuseRollback(name, db.get(), SQLITE_READONLY);
-    }
-    if (!lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
+    // The exclusive lock tells that no one else is writing the file; a connection that may not
+    // write it cannot take it, and its shared lock keeps writers out as well.
+    if (writable && !lock.Take(SQLITE_LOCK_EXCLUSIVE)) {
         return {Verdict::Busy, {}};
     }
     struct stat journalInfo {};
@@ -318,6 +316,25 @@ Judged judge(const std::filesystem::path& name) {
     if (!now) {
         return {Verdict::Unchecked, {}};
     }
+    const std::vector<FoundSaveRecord> records = SaveRecord::Beside(name);
+    // A save of this program that changed pages of the file and did not finish: its journal is
+    // the only way back to the design it began from, so one that cannot be played is kept.
+    const bool saveUnfinished =
+        std::any_of(records.begin(), records.end(), [&](const FoundSaveRecord& record) {
+            return record.contents.LeftUnfinished(*now);
+        });
+    if (!hot) {
+        if (saveUnfinished) {
+            return putAside(journal, SetAsideJournal::Found::SaveDidNotFinish);
+        }
+        // A write killed before its journal was on the disk whole changed no page of the file, and
+        // SQLite never plays what it left; left there, it would keep that save's record, and the
+        // new design the record names, beside the file through every later open.
+        if (!journalIsHot(journal) && ::unlink(journal.c_str()) == 0) {
+            syncFolderOf(name);
+        }
+        return {Verdict::Settled, {}};
+    }
     const Playback playback = PlayedOnCopy(*now, journal);
     if (!playback.tried) {
         return {Verdict::Unchecked, {}};
@@ -325,19 +342,29 @@ Judged judge(const std::filesystem::path& name) {
     if (playback.oversized) {
         return putAside(journal, SetAsideJournal::Found::ClaimsMoreThanItHolds);
     }
-    const std::vector<FoundSaveRecord> records = SaveRecord::Beside(name);
     const auto notOwn = records.empty() ? SetAsideJournal::Found::NotItsOwn
                                         : SetAsideJournal::Found::NotWhatTheSaveBeganFrom;
     const std::optional<std::string>& played = playback.played;
+    // A journal SQLite refuses, or one that puts back nothing (its header's checksum start or
+    // counts changed, so that SQLite reads no page of it), beside a save left half way.
+    if ((!played || *played == *now) && saveUnfinished) {
+        return putAside(journal, SetAsideJournal::Found::SaveDidNotFinish);
+    }
     if (!played) {
         return putAside(journal, notOwn);
     }
     if (*played == *now) {
+        if (!writable) {
+            return putAside(journal, notOwn);
+        }
         // It puts back nothing; SQLite would remove it.
         removeJournal(name);
         return {Verdict::Settled, {}};
     }
     if (provenOwn(records, journalInfo.st_uid, *now, *played)) {
+        if (!writable) {
+            refuseRollback(name, db.get(), SQLITE_READONLY);
+        }
         putBack(name, handle, *now, *played);
         return {Verdict::Settled, {}};
     }
@@ -357,6 +384,9 @@ Judged judge(const std::filesystem::path& name) {
     }
     if (!mended->empty()) {
         return putAside(journal, SetAsideJournal::Found::MendsNothing);
+    }
+    if (!writable) {
+        refuseRollback(name, db.get(), SQLITE_READONLY);
     }
     SetAsideJournal told;
     told.journal = journal;
@@ -405,11 +435,19 @@ std::string SetAsideWords(const std::filesystem::path& file,
                          " beside it, of a write that was cut short, does not make it whole, so "
                          "it was not played back over the design. ";
                 break;
+            case SetAsideJournal::Found::SaveDidNotFinish:
+                words += named + " was being saved when the save was cut short: the save did not "
+                                 "finish, and the file holds part of the new design among the "
+                                 "old. Its journal " +
+                         each.journal.string() +
+                         ", which holds the design as it was before that save, is damaged and "
+                         "cannot be played back over the file. ";
+                break;
             case SetAsideJournal::Found::NotItsOwn:
                 words += named + " had beside it the journal " + each.journal.string() +
-                         " of a save that was not its own (of another file, or of this one before "
-                         "it was saved or copied over again), so it was not played back over the "
-                         "design. ";
+                         ", and no record of a save lies beside the file to show whose journal "
+                         "it is, so it was not played back over the design. The design as it "
+                         "lies on disk may hold a save that did not finish. ";
                 break;
         }
         if (each.aside.empty()) {

@@ -27,6 +27,11 @@ struct SetAsideJournal {
         // No save of this program left it, the file was damaged, and it was played back as SQLite
         // plays it: the file as it lay is in `kept`.
         Played,
+        // A record of a save of this program lies beside the file, which that save left half
+        // written, and the journal cannot be played back (its header damaged): the save did not
+        // finish, and the journal is kept aside, never deleted, as the only trace of the design
+        // the save began from.
+        SaveDidNotFinish,
     };
 
     std::filesystem::path journal;  // where it lay
@@ -90,7 +95,10 @@ std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path&
 // returned and logged. One that may not be renamed stays where it is and is returned with an
 // empty `aside`: readers then read the file as it is on disk (LeftInPlace). A journal SQLite
 // would never play (its header cleared, or never finished by a write killed before it changed a
-// page) is removed, and the records of saves that are settled with it.
+// page) is removed, and the records of saves that are settled with it; but beside a file that a
+// recorded save left half written, a journal that cannot be played is put aside, never removed,
+// and told as a save that did not finish. On a disk that may not be written, a journal that is
+// not the design's own is left where it lies and the file read as it lies.
 //
 // Nothing else is touched: SQLite plays the journal on a private copy alone, where no file the
 // journal names can be reached, and the design is put back from that copy.

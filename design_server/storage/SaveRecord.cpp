@@ -164,6 +164,30 @@ bool SaveRecordContents::Proves(std::string_view now, std::string_view played) c
         now.size() > std::max(startSize, madeSize)) {
         return false;
     }
+    return holdsOnlyStartOrMade(now);
+}
+
+bool SaveRecordContents::LeftUnfinished(std::string_view now) const {
+    const std::vector<std::uint64_t> pieces = recordPieceHashes(now, piece);
+    // The leading bytes that the write changes beyond the new design's own tell nothing of it.
+    const auto sameBeyondHeader = [&](std::uint64_t size, const std::vector<std::uint64_t>& of) {
+        if (now.size() != size || pieces.size() != of.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (std::uint64_t{i} * piece >= header && pieces[i] != of[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (sameBeyondHeader(startSize, start) || sameBeyondHeader(madeSize, made)) {
+        return false;
+    }
+    return now.size() <= std::max(startSize, madeSize) && holdsOnlyStartOrMade(now);
+}
+
+bool SaveRecordContents::holdsOnlyStartOrMade(std::string_view now) const {
     const std::vector<std::uint64_t> pieces = recordPieceHashes(now, piece);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (std::uint64_t{i} * piece < header) {

@@ -39,6 +39,14 @@ struct SaveRecordContents {
     // piece, only what the write began from or what it was writing: so the journal is this
     // write's, and the file was not written by anyone else since.
     bool Proves(std::string_view now, std::string_view played) const;
+
+    // True when `now` (the file as it lies) is not what the write began from but holds, piece by
+    // piece, only what it began from or what it was writing: the write changed pages of the file
+    // and did not finish, so the file is neither design whole.
+    bool LeftUnfinished(std::string_view now) const;
+
+  private:
+    bool holdsOnlyStartOrMade(std::string_view now) const;
 };
 
 // A record found beside a design file.

@@ -1,7 +1,9 @@
 // A journal that is not proven the design's own is not played where a save's record says what the
 // design was, nor where its header claims more than it holds, and two programs opening one design
 // beside such a journal both open it.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <storage/InterruptedSave.h>
+#include <storage/SaveRecord.h>
 #include <storage/SqliteDesignDB.h>
 
 #include "../../bench/PlantBuilder.h"
@@ -125,6 +128,74 @@ TEST_F(JournalRefusalTest, AJournalNotGivingBackWhatTheRecordedSaveBeganFromIsPu
                   journal + ".set-aside, and the file is open as it is on disk.");
 }
 
+// A save of the designer's design killed half way leaves its record and its journal; a bit of the
+// journal's header then changes, so that SQLite would read no page of it (its checksum start,
+// its page count) or never play it at all (its first byte, its page size). The journal is the
+// only trace of the design the save began from: it is put aside, never deleted, and the words say
+// that the save did not finish.
+TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASaveNotFinished) {
+    saveDesign(file, "Before", 2'000);
+    fs::create_hard_link(file, path("linked.dsgn"));
+    const std::string before = bytesOf(file);
+    plant::Equip(*project);
+    plant::Build(*project, testing::kItemsOfASaveToCatch);
+    project->SetName("After");
+    ASSERT_TRUE(testing::KillSaveInPlace(*project, file, [&] { copyOver(file, before); }))
+        << "ten saves ended before the kill could reach them";
+    const std::string halfSaved = bytesOf(file);
+    const std::string ownJournal = bytesOf(journal);
+    ASSERT_FALSE(halfSaved == before) << "the save was killed before it wrote a page";
+    std::vector<std::pair<std::string, std::string>> records;
+    for (const auto& name : folderEntries()) {
+        if (name.rfind(SaveRecord::NamePrefix(file), 0) == 0) {
+            records.emplace_back(path(name), bytesOf(path(name)));
+        }
+    }
+    ASSERT_FALSE(records.empty()) << "the killed save left no record";
+
+    const struct {
+        const char* bits;
+        std::size_t at;
+        std::uint32_t mask;  // the bits flipped; none: the field cleared
+    } cases[] = {
+        {"its checksum start", 12, 0x00000100u},
+        {"its page count", 8, 0},
+        {"its first byte", 0, 0xD9000000u},
+        {"its page size", 24, 0x00000001u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        copyOver(file, halfSaved);
+        for (const auto& [at, bytes] : records) {
+            copyOver(at, bytes);
+        }
+        std::string damaged = ownJournal;
+        for (int i = 0; i < 4; ++i) {
+            damaged[c.at + i] = c.mask == 0 ? '\0'
+                                            : static_cast<char>(damaged[c.at + i] ^
+                                                                (c.mask >> (24 - 8 * i)));
+        }
+        copyOver(journal, damaged);
+
+        const Opened opened = open(file);
+        EXPECT_FALSE(fs::exists(journal));
+        ASSERT_TRUE(fs::exists(journal + ".set-aside")) << "the journal was deleted";
+        EXPECT_TRUE(bytesOf(journal + ".set-aside") == damaged);
+        EXPECT_TRUE(bytesOf(file) == halfSaved) << "the file is not left as it lay";
+        ASSERT_EQ(opened.journals.size(), 1u);
+        EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveDidNotFinish);
+        EXPECT_EQ(SetAsideWords(file, opened.journals, true),
+                  "The design file " + file +
+                      " was being saved when the save was cut short: the save did not finish, "
+                      "and the file holds part of the new design among the old. Its journal " +
+                      journal +
+                      ", which holds the design as it was before that save, is damaged and "
+                      "cannot be played back over the file. The journal is put aside as " +
+                      journal + ".set-aside, and the file is open as it is on disk.");
+        fs::remove(journal + ".set-aside");
+    }
+}
+
 // Another program's write cut short, whose journal alone makes the design whole, with the
 // journal's header then claiming that the design was far larger before the write: SQLite would
 // first grow the file to that size. The journal is refused as it lies, the file left as it was.
@@ -163,6 +234,66 @@ TEST_F(JournalRefusalTest, AJournalWhoseHeaderClaimsMoreThanItHoldsIsNeverPlayed
             fs::remove(left);
         }
     }
+}
+
+// On a disk mounted read-only, a whole design beside another program's journal opens as it lies,
+// read-only, and the words say why the journal stays. The open runs in a process of its own that
+// sees the test's folder through a read-only mount; where the system lets no process mount, there
+// is nothing to try.
+TEST_F(JournalRefusalTest, AWholeDesignOnAReadOnlyDiskBesideAJournalNotItsOwnOpensAsItLies) {
+    const std::string other = path("other.dsgn");
+    saveDesign(other, "Other", 300);
+    testing::KillSqliteWriteOf(other, "UPDATE BranchItem SET ItemName = 'half saved'");
+    saveDesign(file, "Design", 200);
+    fs::rename(other + "-journal", journal);
+    const std::string asItLay = bytesOf(file);
+    const std::string folder = fs::path(file).parent_path().string();
+
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::close(told[0]);
+        const auto say = [&](const std::string& words, int code) {
+            [[maybe_unused]] const ssize_t wrote = ::write(told[1], words.data(), words.size());
+            ::_exit(code);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
+            say(std::string("no read-only mount: ") + std::strerror(errno), 2);
+        }
+        const Opened opened = open(file);
+        std::string words = opened.told + "\n" + opened.name + "\n";
+        if (opened.journals.size() == 1) {
+            words += SetAsideWords(file, opened.journals, true);
+        }
+        say(words, 0);
+    }
+    ::close(told[1]);
+    std::string words;
+    char part[512];
+    for (ssize_t got; (got = ::read(told[0], part, sizeof part)) > 0;) {
+        words.append(part, static_cast<std::size_t>(got));
+    }
+    ::close(told[0]);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) {
+        GTEST_SKIP() << words;
+    }
+    EXPECT_EQ(words, "done\nDesign\nThe design file " + file + " had beside it the journal " +
+                         journal +
+                         ", and no record of a save lies beside the file to show whose journal "
+                         "it is, so it was not played back over the design. The design as it "
+                         "lies on disk may hold a save that did not finish. The journal cannot be "
+                         "put aside (Read-only file system), so it stays where it is, and the file is open as it is on disk, "
+                         "read-only.");
+    EXPECT_TRUE(bytesOf(file) == asItLay);
+    EXPECT_TRUE(fs::exists(journal));
 }
 
 // Two programs open one design at the same moment, beside another design's journal that one of

@@ -485,9 +485,9 @@ TEST_F(SharedDesignSaveTest, AnotherDesignsJournalBesideADesignIsPutAsideAndTheD
     ASSERT_EQ(ui.prompts.size(), 1u);
     EXPECT_EQ(ui.prompts[0].text,
               "The design file " + file + " had beside it the journal " + journal +
-                  " of a save that was not its own (of another file, or of this one before it "
-                  "was saved or copied over again), so it was not played back over the design. "
-                  "The journal is put aside as " +
+                  ", and no record of a save lies beside the file to show whose journal it is, "
+                  "so it was not played back over the design. The design as it lies on disk may "
+                  "hold a save that did not finish. The journal is put aside as " +
                   journal + ".set-aside, and the file is open as it is on disk.");
     EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Exclamation);
     EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
