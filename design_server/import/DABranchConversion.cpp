@@ -238,6 +238,11 @@ void DABranchConversion::attachToParent(const std::shared_ptr<Branch>& branch,
     }
     const std::shared_ptr<BranchItem>& coupler = found->second;
     const std::int32_t leg = coupler->BranchTo(2) ? 3 : 2;
+    if (!coupler->Device()) {
+        logDrop("The splitting point " + parentKey + " has no coupler in the catalogue, so branch " +
+                branch->Key() + " stays a root branch.");
+        return;
+    }
     if (leg > coupler->Device()->NumberOfOutputs()) {
         logDrop("The splitting point " + parentKey + " has no free leg for branch " +
                 branch->Key() + ", so it stays a root branch.");
@@ -326,7 +331,11 @@ std::shared_ptr<BranchItem> DABranchConversion::addItem(const std::string& keyin
         raiseConversionError("A point record came before the first branch record; its item \"" +
                              keyinCode + "\" was not imported.");
     }
-    const auto item = currentBranch_->AddItem(keyinCode, device, 0, nullptr, false);
+    // A code whose device the catalogue lacks (a spec set without its taps file) keeps the
+    // item with its code, without a device.
+    const auto item = device || keyinCode.empty()
+                          ? currentBranch_->AddItem(keyinCode, device, 0, nullptr, false)
+                          : currentBranch_->AddNamedItem({}, keyinCode, true);
     item->SetComment(comment);
     return item;
 }

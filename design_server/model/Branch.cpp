@@ -241,8 +241,8 @@ void Branch::appendDownstream(BranchList& list) const {
     }
 }
 
-Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_ptr<Device>& device,
-                                std::int32_t beforeItem, const ItemPtr& copyOf, bool locked) {
+template <typename Give>
+Branch::ItemPtr Branch::addItem(Give&& give, std::int32_t beforeItem, bool locked) {
     constexpr const char* kSource = "Brannoc.Branch.AddItem";
     std::shared_ptr<brannoc::Project> project;
     ItemPtr item;
@@ -257,19 +257,9 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
     // An item that is refused before it is listed gives its key back: the design's next key
     // (which a save stores) then only ever counts items that were made.
     const auto refuse = [&] { project->BranchItems()->ReturnItemKey(item->Key()); };
-    if (keyinCode.empty() && !copyOf && !device) {
-        refuse();
-        ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, kSource);
-    }
     bool listed = false;
     try {
-        if (!keyinCode.empty()) {
-            item->SetKeyinCode(keyinCode);
-        } else if (copyOf) {
-            item->CopyFrom(*copyOf);
-        } else {
-            item->SetDevice(device);
-        }
+        give(*item);
         if (locked) {
             item->SetLockedI(true);
         }
@@ -299,6 +289,33 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
         }
         ErrorHandler::PassUpError(kSource);
     }
+}
+
+Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_ptr<Device>& device,
+                                std::int32_t beforeItem, const ItemPtr& copyOf, bool locked) {
+    if (keyinCode.empty() && !copyOf && !device) {
+        ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, "Brannoc.Branch.AddItem");
+    }
+    return addItem(
+        [&](BranchItem& item) {
+            if (!keyinCode.empty()) {
+                item.SetKeyinCode(keyinCode);
+            } else if (copyOf) {
+                item.CopyFrom(*copyOf);
+            } else {
+                item.SetDevice(device);
+            }
+        },
+        beforeItem, locked);
+}
+
+Branch::ItemPtr Branch::AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
+                                     bool typeDefault) {
+    return addItem(
+        [&](BranchItem& item) {
+            item.TakeNamedDevice({deviceName, keyinCode, false, typeDefault});
+        },
+        0, false);
 }
 
 void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {

@@ -81,6 +81,12 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // before `beforeItem`, or appends it when that is not a position of the list.
     ItemPtr AddItem(const std::string& keyinCode = {}, const std::shared_ptr<Device>& device = {},
                     std::int32_t beforeItem = 0, const ItemPtr& copyOf = {}, bool locked = false);
+    // Library-internal, for the readers of other programs' files: appends an item as a file
+    // names it (BranchItem::TakeNamedDevice), also where the catalogue lacks its device: the item
+    // then keeps the name and code without a device. `typeDefault`: a code naming no device of
+    // its type takes the type's default device, as typed.
+    ItemPtr AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
+                         bool typeDefault);
     // The cable lengths and losses that feed item `index` back to the previous amplifying active,
     // with the values of an active's pad and equalizer formulas.
     brannoc::CableTotals CableTotals(std::int32_t index) const;
@@ -120,7 +126,8 @@ class Branch : public std::enable_shared_from_this<Branch> {
     std::int32_t IndexOfItem(const BranchItem& item) const;
     // A new item from a row of a design file's BranchItem table, appended at the end under the
     // stored key or, when that key is in use, under a new one that the load's key map records.
-    void AddByLoad(const DesignRecord& record);
+    // None when the row gave no item.
+    ItemPtr AddByLoad(const DesignRecord& record);
     // Fills the branch from a row of the Branch table, without events.
     void LoadFromDB(const DesignRecord& record);
     void ReleaseLinks();
@@ -135,6 +142,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     void RecalcPowerFrom(brannoc::Project& project, const ItemPtr& anchor, std::int32_t before);
 
   private:
+    // AddItem's work once `give` has given the new item its device.
+    template <typename Give>
+    ItemPtr addItem(Give&& give, std::int32_t beforeItem, bool locked);
     struct Walk;
 
     Branch();

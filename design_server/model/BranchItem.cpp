@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
-#include <zemtra/ZemtraUtil.h>
 
 #include "../catalogue/Device.h"
 #include "../catalogue/Devices.h"
@@ -14,7 +11,6 @@
 #include "Frequencies.h"
 #include "Frequency.h"
 #include "Globals.h"
-#include "KeyinCode.h"
 #include "ModelIndex.h"
 #include "Project.h"
 #include "Settings.h"
@@ -24,16 +20,6 @@ namespace brannoc {
 namespace {
 
 using automation::Currency;
-
-// A per-unit device value times a cable length: exact, as the stored values are.
-Currency times(Currency value, std::int32_t factor) {
-    std::int64_t raw = 0;
-    if (__builtin_mul_overflow(value.Raw(), static_cast<std::int64_t>(factor), &raw)) {
-        automation::platform_error::Raise(automation::platform_error::Overflow,
-                                          "Brannoc.BranchItem.DeviceSet");
-    }
-    return Currency::FromRaw(raw);
-}
 
 // A map place that the design file could not give back (NaN is stored as no value) is refused
 // rather than kept until the next save quietly loses it.
@@ -46,9 +32,6 @@ void requirePlace(double place, const char* source) {
 orvdDeviceTypeEnum typeOf(const Device& device) {
     return device.DeviceType();
 }
-
-// The active's amplifying threshold: at or below it the device only passes the signal.
-const Currency kNotAmplifying = Currency::FromInteger(-90);
 
 }  // namespace
 
@@ -221,141 +204,6 @@ automation::Currency BranchItem::PortLevel(std::int16_t f) const {
     return forward(f) ? InputLevel(f) - loss : InputLevel(f) + loss;
 }
 
-void BranchItem::DeviceSet(const DevicePtr& newDevice) {
-    constexpr const char* kSource = "Brannoc.BranchItem.DeviceSet";
-    try {
-        if (!newDevice) {
-            ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource);
-        }
-        const auto branch = requireBranch(kSource);
-        const auto project = requireProject(kSource);
-        const std::int32_t newOutputs = newDevice->NumberOfOutputs();
-        if (device_) {
-            if (device_->NumberOfOutputs() > 1 && thruLeg_ > newOutputs) {
-                SetThruLeg(newOutputs);
-            }
-            if (newOutputs < device_->NumberOfOutputs()) {
-                for (std::int32_t leg = std::max(newOutputs + 1, 1); leg <= 8; ++leg) {
-                    if (BranchTo(leg)) {
-                        SetBranchTo(leg, nullptr);
-                    }
-                }
-            }
-        }
-        const Currency oldCost = cost_;
-        device_ = newDevice;
-        const auto settings = project->Settings();
-        const auto frequencies = project->Frequencies();
-        const std::int32_t count = std::min<std::int32_t>(frequencies->Count(), 5);
-        // Read once: the level calculation gives every tap of a plant its device through here.
-        std::array<bool, 5> forward{};
-        std::size_t slot = 0;
-        for (const auto& frequency : *frequencies) {
-            if (slot == forward.size()) {
-                break;
-            }
-            forward[slot++] = frequency->Forward();
-        }
-        const auto signed_ = [&](std::int16_t f, Currency value) {
-            return forward[static_cast<std::size_t>(f)] ? -value : value;
-        };
-        const brannoc::Device& device = *newDevice;
-        switch (typeOf(device)) {
-            case orvdDeviceTypeActive:
-                for (std::int16_t f = 0; f < count; ++f) {
-                    active_[f] = device.MinInputLevel(f) > kNotAmplifying;
-                    const Currency leg = device.LegData(thruLeg_, f);
-                    thruLoss_[f] = active_[f] ? leg : signed_(f, leg);
-                }
-                cost_ = device.Cost();
-                break;
-            case orvdDeviceTypeCable:
-                for (std::int16_t f = 0; f < count; ++f) {
-                    active_[f] = false;
-                    thruLoss_[f] = signed_(f, times(device.ThruLoss(f), cableLength_));
-                }
-                resistance_ = times(device.LoopResistance(), cableLength_);
-                cost_ = times(device.Cost(), cableLength_);
-                break;
-            case orvdDeviceTypeCoupler:
-                for (std::int16_t f = 0; f < count; ++f) {
-                    active_[f] = false;
-                    thruLoss_[f] = signed_(f, device.LegData(thruLeg_, f));
-                }
-                cost_ = device.Cost();
-                break;
-            case orvdDeviceTypeTap: {
-                const bool selfTerminating = device.SelfTermTap();
-                for (std::int16_t f = 0; f < count; ++f) {
-                    active_[f] = false;
-                    thruLoss_[f] = selfTerminating ? Currency() : signed_(f, device.ThruLoss(f));
-                }
-                cost_ = device.Cost();
-                break;
-            }
-            case orvdDeviceTypePowerSupply: {
-                const auto inserter = settings->PowerInserterDevice();
-                for (std::int16_t f = 0; f < count; ++f) {
-                    active_[f] = false;
-                    thruLoss_[f] = inserter ? signed_(f, inserter->ThruLoss(f)) : Currency();
-                }
-                voltage_ = device.PSVoltageOut();
-                cost_ = device.Cost();
-                break;
-            }
-            default:
-                break;
-        }
-        branch->AddCost(cost_ - oldCost);
-        branch->SetDirty(true);
-    } catch (...) {
-        ErrorHandler::PassUpError(kSource);
-    }
-}
-
-bool BranchItem::HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
-                          std::int16_t frequencyCount, std::int16_t optimizeFrequency) const {
-    if (device_.get() != &tap || cost_ != tap.Cost()) {
-        return false;
-    }
-    // A catalogue edit of the tap since it was given leaves the item's copies stale; giving it
-    // again brings them up to date.
-    const bool selfTerminating = tap.SelfTermTapAt(optimizeFrequency);
-    for (std::int16_t f = 0; f < frequencyCount; ++f) {
-        const auto i = static_cast<std::size_t>(f);
-        const Currency loss = selfTerminating ? Currency() : tap.ThruLoss(f);
-        if (active_[i] || thruLoss_[i] != (forward[i] ? -loss : loss)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void BranchItem::SetDevice(const DevicePtr& device) {
-    constexpr const char* kSource = "Brannoc.BranchItem.Device.Set";
-    try {
-        if (!device_) {
-            DeviceSet(device);
-            return;
-        }
-        const auto branch = requireBranch(kSource);
-        if (!device) {
-            branch->RemoveItem(ItemIndex(), false);
-            return;
-        }
-        const auto project = requireProject(kSource);
-        DeviceSet(device);
-        const std::int32_t index = ItemIndex();
-        project->RaiseItemChange(branch, index);
-        if (project->AutoCalc()) {
-            branch->Recalc(index);
-        }
-        branch->RecalcPowerFrom(*project, shared_from_this(), index);
-    } catch (...) {
-        ErrorHandler::PassUpError(kSource);
-    }
-}
-
 bool BranchItem::feedsOwnLineage(const brannoc::Branch& candidate) const {
     for (auto branch = branch_.lock(); branch;) {
         if (branch.get() == &candidate) {
@@ -522,114 +370,6 @@ void BranchItem::BumpUp() {
         }
     } catch (...) {
         ErrorHandler::PassUpError("Brannoc.BranchItem.BumpUp");
-    }
-}
-
-void BranchItem::CopyFrom(const BranchItem& source) {
-    if (source.rare_) {
-        SetComment(source.rare_->comment);
-        if (!source.rare_->name.empty()) {
-            rare().name = source.rare_->name;
-        }
-        for (std::size_t leg = 1; leg < kLegCount; ++leg) {
-            SetPowerBlockLeg(static_cast<std::int32_t>(leg), source.rare_->powerBlockLeg[leg]);
-        }
-    }
-    locked_ = source.locked_;
-    cableLength_ = source.cableLength_;
-    dropCount_ = source.dropCount_;
-    powerMode_ = source.powerMode_;
-    thruLeg_ = source.thruLeg_;
-    SetMarkI(source.Mark());
-    SetDevice(source.device_);
-}
-
-std::string BranchItem::KeyinCode() const {
-    if (!device_) {
-        ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, "Brannoc.BranchItem.KeyinCode", false);
-    }
-    const auto project = project_.lock();
-    return KeyinCode::Format(typeOf(*device_), device_->KeyinCode(), thruLeg_, cableLength_,
-                             dropCount_, Globals::DecimalSeparator(),
-                             project ? project->TapCutoff() : 0);
-}
-
-void BranchItem::SetKeyinCode(const std::string& text) {
-    try {
-        const auto project = requireProject(KeyinCode::kLetSource);
-        const KeyinCode::Parsed code = KeyinCode::Parse(text, project->TapCutoff());
-        const auto devices = project->Devices();
-        const orvdDeviceTypeEnum type = code.deviceType;
-        const auto firstTap = [&]() -> DevicePtr {
-            try {
-                const auto family = devices->TapFamily(code.dropCount);
-                return family && family->Count() > 0 ? family->Item(1) : nullptr;
-            } catch (...) {
-                return nullptr;  // no taps at all: no device
-            }
-        };
-
-        DevicePtr chosen;
-        bool named = false;  // chosen by its code rather than by default
-        if (code.code > 0) {
-            // Device codes are 16-bit: a larger one names no device rather than another one.
-            try {
-                if (code.code <= std::numeric_limits<std::int16_t>::max()) {
-                    chosen = devices->ItemType(type, static_cast<std::int16_t>(code.code));
-                }
-                named = chosen != nullptr;
-            } catch (...) {
-                chosen = nullptr;
-            }
-            if (!chosen) {
-                chosen = type == orvdDeviceTypeTap ? firstTap() : devices->DefaultDevice(type);
-            }
-            // The cable typed last becomes the one a plain length uses next.
-            if (type == orvdDeviceTypeCable) {
-                if (chosen) {
-                    devices->SetDefaultDevice(type, chosen);
-                }
-                named = true;
-            }
-        } else if (type == orvdDeviceTypeTap) {
-            chosen = firstTap();
-        } else if (type == orvdDeviceTypeCable) {
-            chosen = device_ && typeOf(*device_) == orvdDeviceTypeCable
-                         ? device_
-                         : devices->DefaultDevice(type);
-            named = true;
-        } else {
-            chosen = devices->DefaultDevice(type);
-        }
-
-        locked_ = named;
-        if (!chosen) {
-            ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
-        }
-        if (type == orvdDeviceTypeTap) {
-            dropCount_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code.dropCount));
-        } else if (type == orvdDeviceTypeCable) {
-            cableLength_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code.cableLength));
-        }
-
-        std::int32_t leg = 1;
-        const std::int32_t outputs = chosen->NumberOfOutputs();
-        if (outputs > 1) {
-            if (code.leg >= 1 && code.leg <= outputs) {
-                leg = code.leg;
-            } else if (thruLeg_ >= 1 && thruLeg_ <= outputs) {
-                leg = thruLeg_;
-            }
-        }
-        // The thru leg never feeds a branch; one hanging on the new thru leg is let go, as the
-        // thru leg setter does.
-        if (BranchTo(leg)) {
-            SetBranchTo(leg, nullptr);
-        }
-        thruLeg_ = leg;
-        SetDevice(chosen);
-    } catch (...) {
-        ErrorHandler::PassUpError(KeyinCode::kLetSource);
     }
 }
 

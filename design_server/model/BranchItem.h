@@ -9,6 +9,7 @@
 #include <automation/Currency.h>
 #include <automation/Variant.h>
 
+#include "KeyinCode.h"
 #include "ModelIndex.h"
 #include "orvdLegEnum.h"
 #include "orvdMarkEnum.h"
@@ -28,6 +29,13 @@ class Project;
 //
 // Where a library-internal operation and a public property setter would share a name, the
 // internal one carries the suffix I (`SetLockedI` stores without an event).
+//
+// An item gets its device, and the values that come with it, in one place: every road (a code
+// typed or pasted, a script's AddItem, KeyinCode or Device, a copy, the design file's open and
+// insert, the older programs' files, the other vendor's import, automatic tap choice, equipment
+// applied from another project) ends in `takeDevice`, the only writer of the item's device. A
+// file that names a device the catalogue lacks leaves the item without one, keeping what the file
+// named (KeptDeviceName, KeptKeyinCode) so that nothing of it is lost at the next save.
 class BranchItem : public std::enable_shared_from_this<BranchItem> {
   public:
     using Currency = automation::Currency;
@@ -64,13 +72,28 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     Currency Cost() const { return cost_; }
     Currency Current() const { return current_; }
     const DevicePtr& Device() const { return device_; }
-    // The first device is given silently; later ones raise ItemChange and recalculate; none
-    // removes the item from its branch.
+    // An item not yet in its branch takes its device silently (the branch announces the item);
+    // otherwise the device raises ItemChange and recalculates; none removes the item from its
+    // branch.
     void SetDevice(const DevicePtr& device);
+    // The device's name; for an item that keeps what its file named, that name.
+    const std::string& DeviceName() const;
+    // What a file named for an item whose device the catalogue lacks, as read: the device's name
+    // and the item as a key-in code. Such an item has no device and the calculation passes over
+    // it; its row shows both, KeyinCode gives the code, a save writes both back, and the item
+    // takes the device once the catalogue has it (TakeDeviceAgain). Empty for every other item.
+    const std::string& KeptDeviceName() const { return rare_ ? rare_->keptDeviceName : noText(); }
+    const std::string& KeptKeyinCode() const { return rare_ ? rare_->keptKeyinCode : noText(); }
+    bool KeepsMissingDevice() const {
+        return !device_ && rare_ &&
+               !(rare_->keptDeviceName.empty() && rare_->keptKeyinCode.empty());
+    }
     std::int16_t DropCount() const { return dropCount_; }
     Currency InputLevel(std::int16_t f) const;
     std::int32_t ItemIndex() const;
     const std::string& Key() const { return key_; }
+    // The item written as a key-in code; an item without a device gives the code it keeps, and
+    // one that keeps none fails.
     std::string KeyinCode() const;
     void SetKeyinCode(const std::string& text);
     bool Locked() const { return locked_; }
@@ -118,7 +141,31 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     Currency Resistance() const { return resistance_; }
     // The device change itself: thru values, cost and branch cost, without event or
     // recalculation.
-    void DeviceSet(const DevicePtr& device);
+    void DeviceSet(const DevicePtr& device) { takeDevice(device, Values::FromDevice); }
+
+    // What a file names for the item, and how the item takes it.
+    struct NamedDevice {
+        std::string deviceName;  // empty: the file names none (an older program's file)
+        std::string keyinCode;
+        // The item already holds the values the file stored with the device it names: found by
+        // that name, the device keeps them. A device found otherwise is not the one those values
+        // belong to; the item takes that device's own, as when its code is typed.
+        bool valuesStored = false;
+        // A code that names no device of its type takes the type's default device, as typed;
+        // without this the item keeps the code instead.
+        bool typeDefault = true;
+    };
+    enum class DeviceFound : std::uint8_t { ByName, ByCode, None };
+    // Takes the device by name, else as the code finds one when typed (its thru leg, length and
+    // drop count with it); else the item keeps the name and code as read, without a device. The
+    // file's lock is the caller's to apply. No event, no recalculation; never raises for a device
+    // the catalogue lacks.
+    DeviceFound TakeNamedDevice(const NamedDevice& named);
+    // After the catalogue changed: an item that keeps a device it lacked takes it as a file's
+    // names are taken, announced and recalculated as any new device; any other takes the device
+    // its own key-in code now names (which fails where the catalogue has none for it). An item
+    // that still finds nothing keeps what it kept.
+    void TakeDeviceAgain();
     // Whether the item already holds `tap` with the thru losses and cost DeviceSet would give it
     // under these frequency directions: choosing it again then changes nothing.
     bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
@@ -143,6 +190,21 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void ReleaseLinks();
 
   private:
+    enum class Values : bool { FromDevice, AsStored };
+    // The only writer of the item's device. `FromDevice` gives the item the device's thru
+    // losses, active flags, cost, loop resistance and supply voltage and moves the branch cost.
+    void takeDevice(const DevicePtr& device, Values values);
+    // The device a key-in code finds, as typed; none where the catalogue has none for it. `named`:
+    // chosen by its code rather than by default, which locks the item.
+    struct CodeChoice {
+        DevicePtr device;
+        bool named = false;
+    };
+    CodeChoice chooseByCode(const KeyinCode::Parsed& code, bool typeDefault) const;
+    // What a code sets beside the device: lock, drop count or cable length, thru leg.
+    void applyCode(const KeyinCode::Parsed& code, const CodeChoice& choice);
+    // ItemChange, the recalculation and the powering a device change starts.
+    void announceDevice();
     BranchPtr requireBranch(const char* source) const;
     std::shared_ptr<brannoc::Project> requireProject(const char* source) const;
     bool feedsOwnLineage(const brannoc::Branch& branch) const;
@@ -187,6 +249,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
         std::string name;
         std::string comment;
         automation::Variant tag;
+        std::string keptDeviceName;
+        std::string keptKeyinCode;
     };
     static const BranchPtr& noBranch();
     static const std::string& noText();

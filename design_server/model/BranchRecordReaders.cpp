@@ -133,7 +133,7 @@ void Branch::LoadFromDB(const DesignRecord& record) {
     }
 }
 
-void Branch::AddByLoad(const DesignRecord& record) {
+Branch::ItemPtr Branch::AddByLoad(const DesignRecord& record) {
     constexpr const char* kSource = "Brannoc.Branch.AddByLoad";
     try {
         const auto project = requireProject(kSource);
@@ -158,9 +158,11 @@ void Branch::AddByLoad(const DesignRecord& record) {
         items_.Add(item);
         item->SetBranch(shared_from_this());
         item->LoadFromDB(record);
+        return item;
     } catch (...) {
         ErrorHandler::LogError(kSource);
     }
+    return nullptr;
 }
 
 void BranchItem::LoadFromDB(const DesignRecord& record) {
@@ -168,14 +170,10 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     const auto project = project_.lock();
     ReadLogged(kSource, [&] { SetTag(record.AsStored("Tag")); });
     ReadLogged(kSource, [&] { cost_ = record.FixedPoint("Cost"); });
-    ReadSilent([&] { device_ = project->Devices()->Item(record.Text("DeviceName")); });
-    if (!device_) {
-        // A device whose name this catalogue does not hold (another file's equipment, a design
-        // inserted into an imported one) is found again as the designer would type it: by its
-        // code, else the type's default device or the tap family for its drops.
-        ReadLogged(kSource, [&] { SetKeyinCode(record.Text("KeyInCode")); });
-    }
-    ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
+    NamedDevice named;
+    named.valuesStored = true;
+    ReadSilent([&] { named.deviceName = record.Text("DeviceName"); });
+    ReadSilent([&] { named.keyinCode = record.Text("KeyInCode"); });
     if (record.HasValue("Comment")) {
         ReadSilent([&] { SetComment(record.Text("Comment")); });
     }
@@ -207,6 +205,20 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
         ReadLogged(kSource, [&] { thruLevel_[slot] = record.FixedPoint(names.thruLevel[slot]); });
         ReadLogged(kSource, [&] { active_[slot] = record.Boolean(names.active[slot]); });
     }
+    // The device last, so that one found by its code rather than by the name the file gives
+    // replaces the values stored for the named one: they are another device's.
+    ReadLogged(kSource, [&] {
+        if (TakeNamedDevice(named) == DeviceFound::None && KeepsMissingDevice()) {
+            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+                                     "An item names a device the catalogue lacks; it keeps the "
+                                     "device's name and its key-in code, without a device");
+        } else if (!device_) {
+            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+                                     "An item names no device; it has none");
+        }
+    });
+    // The lock is the designer's, whatever found the device.
+    ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
     if (!device_) {
         return;
     }

@@ -341,11 +341,23 @@ void Project::Load(const std::string& file, bool append) {
 
     const ErrorHandler::SummaryScope summary;
     std::optional<Globals::LoadKeyMapScope> keyMap;
+    // Counted over the whole design, whichever reader filled it: an insert adds to what the
+    // design held before.
+    const auto withoutDevice = [this] {
+        std::int32_t count = 0;
+        for (const auto& item : *branchItems_) {
+            count += item->KeepsMissingDevice() ? 1 : 0;
+        }
+        return count;
+    };
+    itemsWithoutDevice_ = 0;
     try {
         keyMap.emplace();
         std::string loaded = file;
+        const std::int32_t before = append ? withoutDevice() : 0;
         const bool imported = loadFile(file, append, std::move(importer), loaded);
         LoadedTree::Settle(*this);
+        itemsWithoutDevice_ = withoutDevice() - before;
         keyMap.reset();
         // An imported design exists in no design file yet: until the designer saves it, closing
         // must ask first, or the imported work would be lost.

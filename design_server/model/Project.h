@@ -138,6 +138,10 @@ class Project : public std::enable_shared_from_this<Project> {
     // Reads a file into the project, chosen by its extension: an older project file ("des"),
     // another vendor's project or clip file (extension beginning "9" or "@"), or a design file.
     void Load(const std::string& file, bool append = false);
+    // How many items the last Load (open, insert or import) brought that name a device the
+    // catalogue lacks: they keep the name and their key-in codes, without a device
+    // (BranchItem::KeptDeviceName). Known from the load's ProjectLoad or ProjectAppend on.
+    std::int32_t ItemsWithoutDevice() const { return itemsWithoutDevice_; }
     void LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags);
     // Reads the settings of an older equipment file ("spe", any letter case) or a design file.
     void LoadSettings(const std::string& file);
@@ -264,6 +268,7 @@ class Project : public std::enable_shared_from_this<Project> {
     std::string branchDefaultName_;
     bool dirty_ = false;
     std::string file_;
+    std::int32_t itemsWithoutDevice_ = 0;
     std::string fileVersion_;
     orvdStatusEnum status_ = orvdStatusIdle;
     std::int16_t tapCutoff_ = 8;

@@ -174,15 +174,18 @@ void BranchLoader::readItems(sqlite::Statement& items, BranchRowOf&& branchRowOf
                 branch = project_.Branches()->Item(Globals::MappedLoadKey(row.Text("BranchKey")));
             });
         }
-        ReadLogged(kSource, [&] { cost += row.FixedPoint("Cost"); });
         // Positions count from 1; an item without one keeps its place after those with one.
         ReadLogged(kSource, [&] {
             if (row.Long("ItemNum") < 1) {
                 ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource, false);
             }
         });
+        // The cost the item holds: the stored one, or its device's where the item found another
+        // device than the one the file names.
         if (branch) {
-            branch->AddByLoad(row);
+            if (const auto item = branch->AddByLoad(row)) {
+                cost += item->Cost();
+            }
         }
         project_.StatusProgressIncrement();
     }

@@ -203,10 +203,13 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
         w.SetText(c.tag, tagText(item.Tag()));
         w.SetText(c.comment, item.Comment());
         w.SetFixedPoint(c.cost, item.Cost());
-        w.SetText(c.deviceName, device ? device->Name() : std::string());
-        // An item left without a device has no key-in code to store.
         if (device) {
+            w.SetText(c.deviceName, device->Name());
             w.SetText(c.keyInCode, item.KeyinCode());
+        } else {
+            // An item whose device the catalogue lacks gives back what its file named.
+            w.SetUnresolvedText(c.deviceName, item.KeptDeviceName());
+            w.SetText(c.keyInCode, item.KeptKeyinCode());
         }
         w.SetBoolean(c.locked, item.Locked());
         w.SetDouble(c.mapX, item.MapX());

@@ -225,31 +225,23 @@ void OldProjectReader::attach(const References& references, const OldBranchRecor
 void OldProjectReader::addItems(const OldBranchRecord& record,
                                 const std::shared_ptr<Branch>& branch,
                                 DesignOldFileReference& reference) const {
-    const auto devices = project_->Devices();
     for (const OldItemField& field : record.items) {
         std::shared_ptr<BranchItem> item;
-        // A code that names no device of the catalogue leaves the item out rather than giving
-        // it the type's default device; a text without a code takes the default as typed.
-        bool namesNone = false;
         try {
-            namesNone = KeyinCode::Parse(field.keyinCode, project_->TapCutoff()).code > 0 &&
-                        !devices->NamedByKeyinCode(field.keyinCode, project_->TapCutoff());
+            // A text that is no key-in code is no item.
+            KeyinCode::Parse(field.keyinCode, project_->TapCutoff());
+            // A code that names no device of the catalogue keeps the item with its code, without
+            // a device, rather than giving it the type's default device; a text without a code
+            // takes the default as typed.
+            item = branch->AddNamedItem({}, field.keyinCode, false);
         } catch (...) {
-            // A text that does not read fails in AddItem below, logged there.
-        }
-        if (namesNone) {
-            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kLoadOldFormatSource,
-                                     "The item \"" + field.keyinCode +
-                                         "\" names no device of the catalogue; it was left out");
-            continue;
-        }
-        try {
-            item = branch->AddItem(field.keyinCode);
-        } catch (...) {
-            // A code that names no device of the catalogue: the item is left out, and the log
-            // says which.
             ErrorHandler::LogError(kLoadOldFormatSource);
             continue;
+        }
+        if (item->KeepsMissingDevice()) {
+            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kLoadOldFormatSource,
+                                     "An item names a device the catalogue lacks; it keeps its "
+                                     "key-in code, without a device");
         }
         item->SetLocked(field.locked);
         if (field.parentNumber) {

@@ -80,6 +80,7 @@ void RecordWriter::SetFixedPoint(std::string_view column, automation::Currency v
 
 void RecordWriter::setText(const Slot& target, std::string_view text) {
     target.boundText = !text.empty();
+    target.unresolved = false;
     if (text.empty()) {
         insert_.BindNull(target.parameter);
     } else {
@@ -131,7 +132,8 @@ void RecordWriter::Store() {
     }
     for (const Reference& reference : references_) {
         const Slot& column = *reference.column;
-        if (column.boundText && !reference.primary->keys_.contains(column.text)) {
+        if (column.boundText && !column.unresolved &&
+            !reference.primary->keys_.contains(column.text)) {
             // As the engine words it, so that a save fails the same way with or without the
             // engine's checks.
             throw automation::Error(sqlite::kErrorBase + 19, "SQLite",

@@ -40,6 +40,12 @@ class RecordWriter {
     void SetFixedPoint(std::string_view column, automation::Currency value);
 
     void SetText(Column column, std::string_view text) { setText(at(column), text); }
+    // A reference written back as a file held it, though no record answers it (an item naming a
+    // device its catalogue lacks): exempt from RequireKnown.
+    void SetUnresolvedText(Column column, std::string_view text) {
+        setText(at(column), text);
+        at(column).unresolved = true;
+    }
     void SetBoolean(Column column, bool value) { setBoolean(at(column), value); }
     void SetNumber(Column column, std::int64_t value) { setNumber(at(column), value); }
     void SetDouble(Column column, double value) { setDouble(at(column), value); }
@@ -72,6 +78,8 @@ class RecordWriter {
         mutable std::string text;
         // Whether the value bound last is that text (rather than Null or a number).
         mutable bool boundText = false;
+        // Whether that text is a reference to be written though nothing answers it.
+        mutable bool unresolved = false;
     };
     struct Reference {
         const Slot* column;

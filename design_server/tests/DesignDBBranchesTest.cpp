@@ -373,7 +373,7 @@ TEST_F(DesignDBBranchesTest, LinksThatWouldFormALoopAreRefused) {
 }
 
 // An item whose device is found neither by name nor by key-in code stays, without a device, and
-// the project can still be saved.
+// the project can still be saved with what the file named for it.
 TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
     const std::string file = path("plant.dsgn");
     project->Save(file);
@@ -389,7 +389,7 @@ TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
                    "SELECT quote(DeviceName) || quote(KeyInCode) FROM BranchItem WHERE "
                    "ItemKey = '" +
                        item->Key() + "'"),
-              "NULLNULL");
+              "'Gone''?'");
     EXPECT_FALSE(project->Dirty());
 }
 

@@ -117,11 +117,10 @@ TEST_F(OldProjectBranchesTest, ABranchOnTheThruLegMovesTheThruLegOneUp) {
     EXPECT_EQ(splitter->BranchTo(2), branch(2));
 }
 
-TEST_F(OldProjectBranchesTest, EmptyAndOneCharacterFieldsAndUnknownCodesAreSkipped) {
+TEST_F(OldProjectBranchesTest, EmptyOneCharacterAndUnreadableFieldsAreSkipped) {
     testing::LogTail log;
-    // No power supply in the catalogue: "+5" names nothing, and its lock flag touches no item.
     load(projectFile(7, R"(1
-"Main",0,"",0,0,0,0,0,0,0,6,"1","","1+5","0*1","1150.1"
+"Main",0,"",0,0,0,0,0,0,0,6,"1","","1?5","0*1","1150.1"
 )"));
     const auto main = branch(1);
     ASSERT_EQ(main->ItemCount(), 2);
@@ -134,26 +133,28 @@ TEST_F(OldProjectBranchesTest, EmptyAndOneCharacterFieldsAndUnknownCodesAreSkipp
     EXPECT_EQ(entries.back().source, "Brannoc.DesignDB.LoadOldFormat");
 }
 
-// A code that names no device leaves its item out, logged, instead of handing it the type's
-// default.
-TEST_F(OldProjectBranchesTest, AnItemWhoseCodeNamesNoDeviceIsLeftOut) {
+// A code that names no device keeps its item, with its code and lock and without a device,
+// rather than handing it the type's default; the log says so.
+TEST_F(OldProjectBranchesTest, AnItemWhoseCodeNamesNoDeviceKeepsItsCode) {
     testing::LogTail log;
+    // No power supply in the catalogue at all, no active of code 9, no cable of code 7.
     load(projectFile(7, R"(1
-"Main",0,"",0,0,0,0,0,0,0,5,"0*9","1150.7","0*1","1150.1"
+"Main",0,"",0,0,0,0,0,0,0,5,"0*9","1150.7","1+5","0*1"
 )"));
     const auto main = branch(1);
-    ASSERT_EQ(main->ItemCount(), 2);
-    EXPECT_EQ(main->Item(1)->Device()->Name(), "A");
-    EXPECT_EQ(main->Item(2)->Device()->Name(), "C");
+    ASSERT_EQ(main->ItemCount(), 4);
+    Texts codes;
+    for (const auto& item : *main) {
+        codes.push_back(item->KeyinCode() + (item->Device() ? " " + item->Device()->Name() : "") +
+                        (item->Locked() ? " locked" : ""));
+    }
+    EXPECT_EQ(codes, (Texts{"*9", "150.7 locked", "+5 locked", "*1.1 A"}));
     Texts logged;
     for (const auto& entry : log.NewEntries()) {
         logged.push_back(entry.source + ": " + entry.description);
     }
-    EXPECT_EQ(logged,
-              (Texts{"Brannoc.DesignDB.LoadOldFormat: The item \"*9\" names no device of the "
-                     "catalogue; it was left out",
-                     "Brannoc.DesignDB.LoadOldFormat: The item \"150.7\" names no device of the "
-                     "catalogue; it was left out"}));
+    EXPECT_EQ(logged, Texts(3, "Brannoc.DesignDB.LoadOldFormat: An item names a device the "
+                               "catalogue lacks; it keeps its key-in code, without a device"));
 }
 
 TEST_F(OldProjectBranchesTest, ParentsThatCannotBeFoundLeaveRootBranches) {

@@ -1,0 +1,379 @@
+// Where an item gets its device and the values that come with it: by the device the designer or
+// a client gives, by the key-in code typed, by what a file names. Every road ends in takeDevice,
+// the only writer of the item's device.
+
+#include <algorithm>
+#include <limits>
+
+#include <zemtra/ZemtraUtil.h>
+
+#include "../catalogue/Device.h"
+#include "../catalogue/Devices.h"
+#include "Branch.h"
+#include "BranchItem.h"
+#include "ErrorHandler.h"
+#include "Frequencies.h"
+#include "Frequency.h"
+#include "Globals.h"
+#include "KeyinCode.h"
+#include "Project.h"
+#include "Settings.h"
+#include "orvdErrorEnum.h"
+
+namespace brannoc {
+namespace {
+
+using automation::Currency;
+
+// A per-unit device value times a cable length: exact, as the stored values are.
+Currency times(Currency value, std::int32_t factor) {
+    std::int64_t raw = 0;
+    if (__builtin_mul_overflow(value.Raw(), static_cast<std::int64_t>(factor), &raw)) {
+        automation::platform_error::Raise(automation::platform_error::Overflow,
+                                          "Brannoc.BranchItem.DeviceSet");
+    }
+    return Currency::FromRaw(raw);
+}
+
+// The active's amplifying threshold: at or below it the device only passes the signal.
+const Currency kNotAmplifying = Currency::FromInteger(-90);
+
+}  // namespace
+
+void BranchItem::takeDevice(const DevicePtr& newDevice, Values values) {
+    constexpr const char* kSource = "Brannoc.BranchItem.DeviceSet";
+    try {
+        if (!newDevice) {
+            ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource);
+        }
+        const auto branch = requireBranch(kSource);
+        const auto project = requireProject(kSource);
+        const std::int32_t newOutputs = newDevice->NumberOfOutputs();
+        if (device_) {
+            if (device_->NumberOfOutputs() > 1 && thruLeg_ > newOutputs) {
+                SetThruLeg(newOutputs);
+            }
+            if (newOutputs < device_->NumberOfOutputs()) {
+                for (std::int32_t leg = std::max(newOutputs + 1, 1); leg <= 8; ++leg) {
+                    if (BranchTo(leg)) {
+                        SetBranchTo(leg, nullptr);
+                    }
+                }
+            }
+        }
+        // What the file named is now this device.
+        if (rare_) {
+            rare_->keptDeviceName.clear();
+            rare_->keptKeyinCode.clear();
+        }
+        device_ = newDevice;
+        if (values == Values::AsStored) {
+            return;
+        }
+        const Currency oldCost = cost_;
+        const auto settings = project->Settings();
+        const auto frequencies = project->Frequencies();
+        const std::int32_t count = std::min<std::int32_t>(frequencies->Count(), 5);
+        // Read once: the level calculation gives every tap of a plant its device through here.
+        std::array<bool, 5> forward{};
+        std::size_t slot = 0;
+        for (const auto& frequency : *frequencies) {
+            if (slot == forward.size()) {
+                break;
+            }
+            forward[slot++] = frequency->Forward();
+        }
+        const auto signed_ = [&](std::int16_t f, Currency value) {
+            return forward[static_cast<std::size_t>(f)] ? -value : value;
+        };
+        const brannoc::Device& device = *newDevice;
+        switch (device.DeviceType()) {
+            case orvdDeviceTypeActive:
+                for (std::int16_t f = 0; f < count; ++f) {
+                    active_[f] = device.MinInputLevel(f) > kNotAmplifying;
+                    const Currency leg = device.LegData(thruLeg_, f);
+                    thruLoss_[f] = active_[f] ? leg : signed_(f, leg);
+                }
+                cost_ = device.Cost();
+                break;
+            case orvdDeviceTypeCable:
+                for (std::int16_t f = 0; f < count; ++f) {
+                    active_[f] = false;
+                    thruLoss_[f] = signed_(f, times(device.ThruLoss(f), cableLength_));
+                }
+                resistance_ = times(device.LoopResistance(), cableLength_);
+                cost_ = times(device.Cost(), cableLength_);
+                break;
+            case orvdDeviceTypeCoupler:
+                for (std::int16_t f = 0; f < count; ++f) {
+                    active_[f] = false;
+                    thruLoss_[f] = signed_(f, device.LegData(thruLeg_, f));
+                }
+                cost_ = device.Cost();
+                break;
+            case orvdDeviceTypeTap: {
+                const bool selfTerminating = device.SelfTermTap();
+                for (std::int16_t f = 0; f < count; ++f) {
+                    active_[f] = false;
+                    thruLoss_[f] = selfTerminating ? Currency() : signed_(f, device.ThruLoss(f));
+                }
+                cost_ = device.Cost();
+                break;
+            }
+            case orvdDeviceTypePowerSupply: {
+                const auto inserter = settings->PowerInserterDevice();
+                for (std::int16_t f = 0; f < count; ++f) {
+                    active_[f] = false;
+                    thruLoss_[f] = inserter ? signed_(f, inserter->ThruLoss(f)) : Currency();
+                }
+                voltage_ = device.PSVoltageOut();
+                cost_ = device.Cost();
+                break;
+            }
+            default:
+                break;
+        }
+        branch->AddCost(cost_ - oldCost);
+        branch->SetDirty(true);
+    } catch (...) {
+        ErrorHandler::PassUpError(kSource);
+    }
+}
+
+bool BranchItem::HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
+                          std::int16_t frequencyCount, std::int16_t optimizeFrequency) const {
+    if (device_.get() != &tap || cost_ != tap.Cost()) {
+        return false;
+    }
+    // A catalogue edit of the tap since it was given leaves the item's copies stale; giving it
+    // again brings them up to date.
+    const bool selfTerminating = tap.SelfTermTapAt(optimizeFrequency);
+    for (std::int16_t f = 0; f < frequencyCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        const Currency loss = selfTerminating ? Currency() : tap.ThruLoss(f);
+        if (active_[i] || thruLoss_[i] != (forward[i] ? -loss : loss)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BranchItem::announceDevice() {
+    constexpr const char* kSource = "Brannoc.BranchItem.Device.Set";
+    const auto branch = requireBranch(kSource);
+    const auto project = requireProject(kSource);
+    const std::int32_t index = ItemIndex();
+    project->RaiseItemChange(branch, index);
+    if (project->AutoCalc()) {
+        branch->Recalc(index);
+    }
+    branch->RecalcPowerFrom(*project, shared_from_this(), index);
+}
+
+void BranchItem::SetDevice(const DevicePtr& device) {
+    constexpr const char* kSource = "Brannoc.BranchItem.Device.Set";
+    try {
+        if (!device_ && ItemIndex() == 0) {
+            DeviceSet(device);
+            return;
+        }
+        const auto branch = requireBranch(kSource);
+        if (!device) {
+            branch->RemoveItem(ItemIndex(), false);
+            return;
+        }
+        DeviceSet(device);
+        announceDevice();
+    } catch (...) {
+        ErrorHandler::PassUpError(kSource);
+    }
+}
+
+const std::string& BranchItem::DeviceName() const {
+    return device_ ? device_->Name() : KeptDeviceName();
+}
+
+std::string BranchItem::KeyinCode() const {
+    if (!device_) {
+        if (KeepsMissingDevice() && !KeptKeyinCode().empty()) {
+            return KeptKeyinCode();
+        }
+        ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, "Brannoc.BranchItem.KeyinCode", false);
+    }
+    const auto project = project_.lock();
+    return KeyinCode::Format(device_->DeviceType(), device_->KeyinCode(), thruLeg_, cableLength_,
+                             dropCount_, Globals::DecimalSeparator(),
+                             project ? project->TapCutoff() : 0);
+}
+
+BranchItem::CodeChoice BranchItem::chooseByCode(const KeyinCode::Parsed& code,
+                                                bool typeDefault) const {
+    const auto devices = requireProject(KeyinCode::kLetSource)->Devices();
+    const orvdDeviceTypeEnum type = code.deviceType;
+    const auto firstTap = [&]() -> DevicePtr {
+        try {
+            const auto family = devices->TapFamily(code.dropCount);
+            return family && family->Count() > 0 ? family->Item(1) : nullptr;
+        } catch (...) {
+            return nullptr;  // no taps at all: no device
+        }
+    };
+
+    CodeChoice choice;
+    if (code.code > 0) {
+        // Device codes are 16-bit: a larger one names no device rather than another one.
+        try {
+            if (code.code <= std::numeric_limits<std::int16_t>::max()) {
+                choice.device = devices->ItemType(type, static_cast<std::int16_t>(code.code));
+            }
+        } catch (...) {
+            choice.device = nullptr;
+        }
+        choice.named = choice.device != nullptr;
+        if (!choice.device && typeDefault) {
+            choice.device = type == orvdDeviceTypeTap ? firstTap() : devices->DefaultDevice(type);
+        }
+        // A cable is locked whatever gave it.
+        choice.named = choice.named || type == orvdDeviceTypeCable;
+    } else if (type == orvdDeviceTypeTap) {
+        choice.device = firstTap();
+    } else if (type == orvdDeviceTypeCable) {
+        choice.device = device_ && device_->DeviceType() == orvdDeviceTypeCable
+                            ? device_
+                            : devices->DefaultDevice(type);
+        choice.named = true;
+    } else {
+        choice.device = devices->DefaultDevice(type);
+    }
+    return choice;
+}
+
+void BranchItem::applyCode(const KeyinCode::Parsed& code, const CodeChoice& choice) {
+    const orvdDeviceTypeEnum type = code.deviceType;
+    // The cable typed last becomes the one a plain length uses next.
+    if (type == orvdDeviceTypeCable && code.code > 0) {
+        requireProject(KeyinCode::kLetSource)->Devices()->SetDefaultDevice(type, choice.device);
+    }
+    locked_ = choice.named;
+    if (type == orvdDeviceTypeTap) {
+        dropCount_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code.dropCount));
+    } else if (type == orvdDeviceTypeCable) {
+        cableLength_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code.cableLength));
+    }
+
+    std::int32_t leg = 1;
+    const std::int32_t outputs = choice.device->NumberOfOutputs();
+    if (outputs > 1) {
+        if (code.leg >= 1 && code.leg <= outputs) {
+            leg = code.leg;
+        } else if (thruLeg_ >= 1 && thruLeg_ <= outputs) {
+            leg = thruLeg_;
+        }
+    }
+    // The thru leg never feeds a branch; one hanging on the new thru leg is let go, as the
+    // thru leg setter does.
+    if (BranchTo(leg)) {
+        SetBranchTo(leg, nullptr);
+    }
+    thruLeg_ = leg;
+}
+
+void BranchItem::SetKeyinCode(const std::string& text) {
+    try {
+        const auto project = requireProject(KeyinCode::kLetSource);
+        const KeyinCode::Parsed code = KeyinCode::Parse(text, project->TapCutoff());
+        const CodeChoice choice = chooseByCode(code, true);
+        if (!choice.device) {
+            ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
+        }
+        applyCode(code, choice);
+        SetDevice(choice.device);
+    } catch (...) {
+        ErrorHandler::PassUpError(KeyinCode::kLetSource);
+    }
+}
+
+BranchItem::DeviceFound BranchItem::TakeNamedDevice(const NamedDevice& named) {
+    const auto project = requireProject("Brannoc.BranchItem.LoadFromDB");
+    if (!named.deviceName.empty()) {
+        DevicePtr byName;
+        try {
+            byName = project->Devices()->Item(named.deviceName);
+        } catch (...) {
+        }
+        if (byName) {
+            takeDevice(byName, named.valuesStored ? Values::AsStored : Values::FromDevice);
+            return DeviceFound::ByName;
+        }
+    }
+    CodeChoice choice;
+    KeyinCode::Parsed code;
+    try {
+        code = KeyinCode::Parse(named.keyinCode, project->TapCutoff());
+        choice = chooseByCode(code, named.typeDefault);
+    } catch (...) {
+        // A text that is no key-in code finds nothing; it is still kept as read.
+        choice = {};
+    }
+    if (choice.device) {
+        applyCode(code, choice);
+        takeDevice(choice.device, Values::FromDevice);
+        return DeviceFound::ByCode;
+    }
+    if (!named.deviceName.empty() || !named.keyinCode.empty()) {
+        auto& kept = rare();
+        kept.keptDeviceName = named.deviceName;
+        kept.keptKeyinCode = named.keyinCode;
+    }
+    return DeviceFound::None;
+}
+
+void BranchItem::TakeDeviceAgain() {
+    constexpr const char* kSource = "Brannoc.BranchItem.TakeDeviceAgain";
+    try {
+        if (device_) {
+            SetKeyinCode(KeyinCode());
+            return;
+        }
+        if (!KeepsMissingDevice()) {
+            ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, kSource);
+        }
+        // The lock is the designer's, whatever finds the device now.
+        const bool locked = locked_;
+        const NamedDevice named{KeptDeviceName(), KeptKeyinCode(), false, true};
+        if (TakeNamedDevice(named) == DeviceFound::None) {
+            return;
+        }
+        locked_ = locked;
+        announceDevice();
+    } catch (...) {
+        ErrorHandler::PassUpError(kSource);
+    }
+}
+
+void BranchItem::CopyFrom(const BranchItem& source) {
+    if (source.rare_) {
+        SetComment(source.rare_->comment);
+        if (!source.rare_->name.empty()) {
+            rare().name = source.rare_->name;
+        }
+        for (std::size_t leg = 1; leg < kLegCount; ++leg) {
+            SetPowerBlockLeg(static_cast<std::int32_t>(leg), source.rare_->powerBlockLeg[leg]);
+        }
+    }
+    locked_ = source.locked_;
+    cableLength_ = source.cableLength_;
+    dropCount_ = source.dropCount_;
+    powerMode_ = source.powerMode_;
+    thruLeg_ = source.thruLeg_;
+    SetMarkI(source.Mark());
+    // A copy of an item that keeps a device it lacks keeps the same.
+    if (!source.device_ && source.KeepsMissingDevice()) {
+        rare().keptDeviceName = source.KeptDeviceName();
+        rare().keptKeyinCode = source.KeptKeyinCode();
+        return;
+    }
+    SetDevice(source.device_);
+}
+
+}  // namespace brannoc

@@ -1,0 +1,283 @@
+// Where an item gets its device from what a file names: the device of that name, else the one
+// its key-in code finds as typed, with that device's own values; else none, and the item keeps
+// the name and code as read through every open, insert and save.
+#include <algorithm>
+
+#include <catalogue/Device.h>
+#include <catalogue/Devices.h>
+#include <model/Branch.h>
+#include <model/BranchItem.h>
+#include <model/Branches.h>
+#include <model/Frequencies.h>
+
+#include "DesignFileFixture.h"
+#include "EventRecorder.h"
+
+namespace brannoc {
+namespace item_device_test {
+
+using automation::Currency;
+using BranchPtr = std::shared_ptr<Branch>;
+using DevicePtr = std::shared_ptr<Device>;
+using Texts = std::vector<std::string>;
+
+Currency dB(double value) {
+    return Currency::FromDouble(value);
+}
+
+// Values at frequencies 0 to 3, the rest as the last.
+void legData(Device& device, std::int32_t leg, std::initializer_list<double> values) {
+    std::int16_t f = 0;
+    for (const double value : values) {
+        device.SetLegData(leg, f++, dB(value));
+    }
+}
+
+DevicePtr amplifier(Project& project, const std::string& name, std::int16_t code,
+                    std::initializer_list<double> gains) {
+    auto amp = project.Devices()->Add(name, orvdDeviceTypeActive);
+    amp->SetKeyinCode(code);
+    for (std::int16_t f = 0; f < 5; ++f) {
+        amp->SetMinInputLevel(f, dB(10));
+    }
+    legData(*amp, 1, gains);
+    amp->SetCost(Currency::FromInteger(850));
+    return amp;
+}
+
+DevicePtr cable(Project& project, const std::string& name, std::int16_t code, double lossPerUnit,
+                double cost) {
+    auto made = project.Devices()->Add(name, orvdDeviceTypeCable);
+    made->SetKeyinCode(code);
+    for (std::int16_t f = 0; f < 5; ++f) {
+        made->SetThruLoss(f, dB(lossPerUnit));
+    }
+    made->SetCost(dB(cost));
+    return made;
+}
+
+DevicePtr tap(Project& project, const std::string& name, std::int16_t code, double thruLoss) {
+    auto made = project.Devices()->Add(name, orvdDeviceTypeTap);
+    made->SetKeyinCode(code);
+    made->SetNumberOfPorts(8);
+    made->SetAutoPick(true);
+    for (std::int16_t f = 0; f < 5; ++f) {
+        made->SetThruLoss(f, dB(thruLoss));
+        made->SetPortLoss(f, dB(26));
+    }
+    made->SetCost(Currency::FromInteger(26));
+    project.Devices()->SortTaps();
+    return made;
+}
+
+const Texts kCodes{"*10.1", "150.7", "-8.826"};
+
+class ItemDeviceTest : public testing::DesignFileFixture {
+  protected:
+    // A design of another catalogue: its Bridger amplifier, Trunk cable and 8-drop tap, on
+    // "Main Street" fed at 38 dB.
+    std::string savedPlan() {
+        Workspace other;
+        const auto plan = other.ActiveProject();
+        amplifier(*plan, "Bridger", 10, {46, 38, 18, 18});
+        cable(*plan, "Trunk .750", 7, 0.0135, 0.45);
+        tap(*plan, "Tap 8-26", 826, 0.9);
+        const auto street = plan->Branches()->Add();
+        street->SetNameI("Main Street");
+        for (std::int16_t f = 0; f < 5; ++f) {
+            street->SetBranchInput(f, dB(38));
+        }
+        for (const auto& code : kCodes) {
+            street->AddItem(code);
+        }
+        const std::string file = path("plan.dsgn");
+        plan->Save(file);
+        return file;
+    }
+
+    // The catalogue the plan is inserted into: an LE-A amplifier and a QR-540 cable of the
+    // plan's code 7, with or without taps.
+    void equipReceiver(bool withTaps) {
+        amplifier(*project, "LE-A", 12, {44.125, 40, 35.5, 33});
+        cable(*project, "QR-540", 7, 1.525, 2.5);
+        if (withTaps) {
+            tap(*project, "T8-20", 820, 1.4);
+        }
+    }
+
+    BranchPtr branchNamed(const std::string& name) const {
+        for (const auto& branch : *project->Branches()) {
+            if (branch->Name() == name) {
+                return branch;
+            }
+        }
+        return nullptr;
+    }
+
+    // "DeviceName|KeyInCode" of each stored item, in branch order.
+    static Texts storedItems(const std::string& file) {
+        Texts rows;
+        for (int n = 1; n <= 3; ++n) {
+            rows.push_back(cell(file,
+                                "SELECT ifnull(DeviceName, 'NULL') || '|' || "
+                                "ifnull(KeyInCode, 'NULL') FROM BranchItem WHERE ItemNum = " +
+                                    std::to_string(n)));
+        }
+        return rows;
+    }
+};
+
+// The plan inserted into a catalogue that holds other devices under the plan's codes: every item
+// computes, and is priced, with the device it now has, exactly as the same codes typed there.
+TEST_F(ItemDeviceTest, AnInsertedItemFoundByItsCodeComputesAsTheSameCodeTyped) {
+    const std::string file = savedPlan();
+    equipReceiver(true);
+    project->Load(file, true);
+    const auto inserted = branchNamed("Main Street");
+    ASSERT_TRUE(inserted);
+    const auto typed = project->Branches()->Add();
+    for (std::int16_t f = 0; f < 5; ++f) {
+        typed->SetBranchInput(f, dB(38));
+    }
+    for (const auto& code : kCodes) {
+        typed->AddItem(code);
+    }
+
+    const auto compare = [&](const char* when, bool levels) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(inserted->ItemCount(), typed->ItemCount());
+        for (std::int32_t i = 1; i <= typed->ItemCount(); ++i) {
+            SCOPED_TRACE(kCodes[static_cast<std::size_t>(i - 1)]);
+            const auto got = inserted->Item(i);
+            const auto want = typed->Item(i);
+            ASSERT_TRUE(got->Device());
+            EXPECT_EQ(got->Device()->Name(), want->Device()->Name());
+            EXPECT_EQ(got->KeyinCode(), want->KeyinCode());
+            EXPECT_EQ(got->Cost(), want->Cost());
+            for (std::int16_t f = 0; f < 4; ++f) {
+                EXPECT_EQ(got->ThruLoss(f), want->ThruLoss(f)) << "f" << f;
+                EXPECT_EQ(got->Active(f), want->Active(f)) << "f" << f;
+                if (levels) {
+                    EXPECT_EQ(got->ThruLevel(f), want->ThruLevel(f)) << "f" << f;
+                }
+            }
+        }
+        EXPECT_EQ(inserted->Cost(), typed->Cost());
+    };
+    compare("inserted", false);
+    EXPECT_EQ(inserted->Item(2)->ThruLoss(0), dB(-228.75));
+    EXPECT_EQ(inserted->Item(1)->ThruLoss(1), dB(40));
+
+    project->Recalc();
+    compare("after the design ran", true);
+
+    project->Save(path("joined.dsgn"));
+    project->Load(path("joined.dsgn"));
+    EXPECT_EQ(branchNamed("Main Street")->Item(2)->ThruLoss(0), dB(-228.75));
+    EXPECT_EQ(branchNamed("Main Street")->Item(1)->Device()->Name(), "LE-A");
+}
+
+// The plan with its catalogue deleted from the file: nothing finds a device, and each item keeps
+// what the file named through every open and save.
+TEST_F(ItemDeviceTest, ItemsOfAFileWithoutItsCatalogueKeepNamesAndCodesThroughEverySave) {
+    const std::string file = savedPlan();
+    const Texts stored = storedItems(file);
+    ASSERT_EQ(stored, (Texts{"Bridger|*10.1", "Trunk .750|150.7", "Tap 8-26|-8.826"}));
+    build(file, "PRAGMA foreign_keys = OFF; DELETE FROM Device");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        project->Load(file);
+        project->Save(file);
+        EXPECT_EQ(storedItems(file), stored);
+    }
+}
+
+// A catalogue without taps (an import whose spec set lacked its taps file): the inserted plan's
+// tap keeps its name and code where the others find devices by their codes.
+TEST_F(ItemDeviceTest, AnInsertIntoACatalogueWithoutTapsKeepsTheTapsNameAndCode) {
+    const std::string file = savedPlan();
+    equipReceiver(false);
+    project->Load(file, true);
+    const std::string joined = path("joined.dsgn");
+    project->Save(joined);
+    EXPECT_EQ(storedItems(joined), (Texts{"LE-A|*12.1", "QR-540|150.7", "Tap 8-26|-8.826"}));
+}
+
+// What the designer is told after each open or insert: how many items it brought that keep a
+// device the catalogue lacks; such an item shows what it keeps and has no device.
+TEST_F(ItemDeviceTest, EachLoadCountsTheItemsItBroughtWithoutTheirDevice) {
+    const std::string file = savedPlan();
+    const std::string bare = path("bare.dsgn");
+    std::filesystem::copy_file(file, bare);
+    build(bare, "PRAGMA foreign_keys = OFF; DELETE FROM Device");
+
+    project->Load(bare);
+    EXPECT_EQ(project->ItemsWithoutDevice(), 3);
+    const auto kept = branchNamed("Main Street")->Item(3);
+    EXPECT_EQ(kept->Device(), nullptr);
+    EXPECT_EQ(kept->KeptDeviceName(), "Tap 8-26");
+    EXPECT_EQ(kept->DeviceName(), "Tap 8-26");
+    EXPECT_EQ(kept->KeyinCode(), "-8.826");
+    EXPECT_FALSE(project->Dirty());
+
+    project->Clear();
+    equipReceiver(false);
+    project->Load(file, true);
+    EXPECT_EQ(project->ItemsWithoutDevice(), 1);
+    project->Load(file, true);
+    EXPECT_EQ(project->ItemsWithoutDevice(), 1);  // this insert's, not the design's two
+    project->Load(file);
+    EXPECT_EQ(project->ItemsWithoutDevice(), 0);
+}
+
+// Once the catalogue has the device (equipment applied from another project), a kept item takes
+// it by its name, else by its code, and is announced and calculated as a new device is; one
+// that still finds none keeps what it kept.
+TEST_F(ItemDeviceTest, AKeptItemTakesItsDeviceOnceTheCatalogueHasIt) {
+    const std::string file = savedPlan();
+    equipReceiver(false);
+    const struct {
+        const char* added;  // the tap the catalogue gains; "" none
+        std::int16_t code;
+        const char* device;
+    } cases[] = {{"Tap 8-26", 900, "Tap 8-26"}, {"Other 8", 826, "Other 8"}, {"", 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        project->Load(file, true);
+        const auto item = project->Branches()->Item(project->Branches()->Count())->Item(3);
+        ASSERT_EQ(item->Device(), nullptr);
+        if (*c.added) {
+            tap(*project, c.added, c.code, 1.1);
+        }
+        testing::EventRecorder recorder(project);
+        item->TakeDeviceAgain();
+        const Texts events = recorder.Texts();
+        if (!*c.added) {
+            EXPECT_EQ(item->Device(), nullptr);
+            EXPECT_EQ(item->KeyinCode(), "-8.826");
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        ASSERT_NE(item->Device(), nullptr);
+        EXPECT_EQ(item->Device()->Name(), c.device);
+        EXPECT_EQ(item->KeptDeviceName(), "");
+        EXPECT_EQ(item->ThruLoss(0), dB(-1.1));
+        EXPECT_EQ(item->Locked(), true);  // as the file held it
+        EXPECT_NE(std::find(events.begin(), events.end(), "ItemChange(branch,3)"), events.end());
+        project->Devices()->Remove(c.added);
+    }
+}
+
+// A copy of a kept item keeps the same, and so does the copy's save.
+TEST_F(ItemDeviceTest, ACopyOfAKeptItemKeepsWhatItKept) {
+    const std::string file = savedPlan();
+    equipReceiver(false);
+    project->Load(file, true);
+    const auto copy = branchNamed("Main Street")->Clone(false);
+    EXPECT_EQ(copy->Item(3)->Device(), nullptr);
+    EXPECT_EQ(copy->Item(3)->KeptDeviceName(), "Tap 8-26");
+    EXPECT_EQ(copy->Item(3)->KeyinCode(), "-8.826");
+}
+
+}  // namespace item_device_test
+}  // namespace brannoc
