@@ -20,6 +20,7 @@
 #include <zemtra/WholeFile.h>
 
 #include "../model/ErrorHandler.h"
+#include "DesignFileKind.h"
 #include "JournalPlayback.h"
 #include "SaveRecord.h"
 #include "SqliteDatabase.h"
@@ -461,16 +462,42 @@ std::string SetAsideWords(const std::filesystem::path& file,
     return words;
 }
 
+void JournalsMet::Add(const std::vector<SetAsideJournal>& found) {
+    for (const auto& each : found) {
+        if (std::none_of(journals.begin(), journals.end(), [&](const SetAsideJournal& told) {
+                return told.journal == each.journal;
+            })) {
+            journals.push_back(each);
+        }
+    }
+}
+
+JournalsMet MeetJournals(const std::filesystem::path& file) {
+    JournalsMet met;
+    met.file = file;
+    if (!IsDesignDatabase(file)) {
+        return met;
+    }
+    try {
+        met.journals = RestoreInterruptedSave(file);
+    } catch (const automation::Error&) {
+        // The read meets it again, and says why.
+    }
+    return met;
+}
+
+bool JournalBeside(const std::filesystem::path& file) {
+    const auto names = namesWithJournal(file);
+    return std::any_of(names.begin(), names.end(), [](const std::filesystem::path& name) {
+        return journalIsHot(name.string() + kJournalEnding);
+    });
+}
+
 void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
                             const char* source, const std::string& unread) {
-    std::vector<SetAsideJournal> dealt;
-    try {
-        dealt = RestoreInterruptedSave(file);
-    } catch (const automation::Error&) {
-        return;
-    }
-    if (!dealt.empty()) {
-        throw automation::Error(number, source, SetAsideWords(file, dealt, false) + " " + unread);
+    const JournalsMet met = MeetJournals(file);
+    if (!met.Empty()) {
+        throw automation::Error(number, source, met.Words(false) + " " + unread);
     }
 }
 

@@ -55,12 +55,36 @@ bool LeftInPlace(const std::vector<SetAsideJournal>& setAside);
 std::string SetAsideWords(const std::filesystem::path& file,
                           const std::vector<SetAsideJournal>& setAside, bool opened);
 
-// For a caller with no designer to tell (a script's call) that is about to read `file`: deals with
-// the journals beside it as RestoreInterruptedSave does and, where any was put aside, left where
-// it lies or played, raises `number` from `source` with what became of it and `unread` (what the
-// call therefore did not do), so that no call reads a file the program changed on its own, or
-// reads it beside a journal it did not play, as if nothing had happened. A failure to deal with a
-// journal is left for the read itself to meet and report.
+// What became of the journals beside a design file that a command or a script's call is about to
+// read. Every path that reads a design file meets its journals first, through MeetJournals, and
+// hands what it met to whoever it answers: the designer (a box) or a script (its call's failure).
+// A reader of the storage that finds a journal dealt with unmet refuses the read with the same
+// words (OpenOutsideDatabase), so a path that skips the meeting is never silent either.
+struct JournalsMet {
+    std::filesystem::path file;
+    std::vector<SetAsideJournal> journals;
+
+    bool Empty() const { return journals.empty(); }
+    // Journals a read found on its own (one it could not move is found again), told once.
+    void Add(const std::vector<SetAsideJournal>& found);
+    // What the designer and a script are told; empty for none. `opened` as for SetAsideWords.
+    std::string Words(bool opened) const { return SetAsideWords(file, journals, opened); }
+};
+
+// Deals with the journals beside `file` as RestoreInterruptedSave does and says what became of
+// them. A file that is no design database has none; a journal that cannot be dealt with is left
+// for the read itself to meet, which says why.
+[[nodiscard]] JournalsMet MeetJournals(const std::filesystem::path& file);
+
+// Whether a journal SQLite would play lies beside `file` or another of its names: one that
+// nobody has dealt with yet, or one that could not be moved.
+bool JournalBeside(const std::filesystem::path& file);
+
+// For a caller with no designer to tell (a script's call) that is about to read `file`: meets the
+// journals beside it (MeetJournals) and, where any was put aside, left where it lies or played,
+// raises `number` from `source` with what became of it and `unread` (what the call therefore did
+// not do), so that no call reads a file the program changed on its own, or reads it beside a
+// journal it did not play, as if nothing had happened.
 void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
                             const char* source, const std::string& unread);
 

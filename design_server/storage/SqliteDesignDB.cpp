@@ -55,11 +55,10 @@ std::optional<std::int64_t> recordCount(sqlite::Database& db, const char* table,
 }  // namespace
 
 std::string CheckDesignFile(const std::filesystem::path& file) {
-    try {
-        RestoreInterruptedSave(file);
-    } catch (const automation::Error&) {
-        // Nothing of a file SQLite cannot first make whole is read, by the check or by the load,
-        // and the load says why: that is no finding of damage.
+    // A journal beside the file is for the read that meets it to deal with and tell of: the check
+    // neither moves it nor reads the file past it. The file is checked once the journal is dealt
+    // with, at the next read or save.
+    if (JournalBeside(file)) {
         return {};
     }
     try {

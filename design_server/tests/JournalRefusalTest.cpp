@@ -236,6 +236,49 @@ TEST_F(JournalRefusalTest, AJournalWhoseHeaderClaimsMoreThanItHoldsIsNeverPlayed
     }
 }
 
+// A reader of the library that met no journal first (its caller skipped MeetJournals) never reads
+// a file the program changed on its own as if nothing had happened: another program's write cut
+// short, played back as the file is read, fails that read with what became of the journal, and
+// the next read takes the file as it now lies.
+TEST_F(JournalRefusalTest, AReadThatMetNoJournalFirstFailsWithWhatBecameOfIt) {
+    saveDesign(file, "Design", 1'000);
+    const std::string saved = bytesOf(file);
+    const struct {
+        const char* read;
+        std::function<void(Project&)> call;
+        bool keepsTheWords;  // the equipment load passes up its own error, without the cause
+    } cases[] = {
+        {"settings", [&](Project& into) { into.LoadSettings(file); }, true},
+        {"equipment", [&](Project& into) { into.LoadEquipment(file, orvdLoadEquipmentNoMatch); },
+         false},
+        {"device listing", [&](Project& into) { into.Devices()->ListDevices(file); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        copyOver(file, saved);
+        testing::KillSqliteWriteOf(file, "UPDATE BranchItem SET ItemName = 'half saved'");
+        ASSERT_TRUE(fs::exists(journal));
+        Workspace reading;
+        Project& into = *reading.ActiveProject();
+        const std::string told = testing::innermostFailureOf([&] { c.call(into); }, "read unheard");
+        EXPECT_NE(told, "read unheard");
+        EXPECT_TRUE(fs::exists(file + ".damaged")) << "the journal was not met";
+        if (c.keepsTheWords) {
+            EXPECT_EQ(told.rfind("The design file " + file +
+                                     " was damaged, and beside it lay the journal " + journal,
+                                 0),
+                      0u)
+                << told;
+            const std::string closing = "The file as it lay is kept as " + file +
+                                        ".damaged. Nothing was read from it; read it again to "
+                                        "read it as it now lies.";
+            EXPECT_EQ(told.substr(told.size() - std::min(told.size(), closing.size())), closing);
+        }
+        EXPECT_EQ(testing::innermostFailureOf([&] { c.call(into); }, "read"), "read");
+        fs::remove(file + ".damaged");
+    }
+}
+
 // On a disk mounted read-only, a whole design beside another program's journal opens as it lies,
 // read-only, and the words say why the journal stays. The open runs in a process of its own that
 // sees the test's folder through a read-only mount; where the system lets no process mount, there

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+#include <brannoc/Brannoc.h>
+#include <storage/InterruptedSave.h>
+
 #include "AlertStyle.h"
 #include "ArgumentLimits.h"
 #include "CallerBoxes.h"
@@ -17,6 +20,7 @@
 #include "WorkBelow.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
+#include "shell/ShellUi.h"
 
 namespace orvdesk {
 namespace {
@@ -148,7 +152,13 @@ void ApplicationObject::ModifyBranches(QObject* Item) {
 }
 void ApplicationObject::NewProject(const QString& TemplateFile) {
     guarded([&] {
-        CheckPathArgument(TemplateFile, "Orvdesk.Application.NewProject");
+        constexpr const char* kSource = "Orvdesk.Application.NewProject";
+        CheckPathArgument(TemplateFile, kSource);
+        // The script hears what became of a journal beside the template as its call's failure,
+        // before the design it has is cleared.
+        brannoc::RaiseForJournalsBeside(
+            ss(TemplateFile), brannoc::orvdErrorReadingDatabase, kSource,
+            "No new design was started from it; start it again to read it as it now lies.");
         app_.NewProject(ss(TemplateFile));
     });
 }
@@ -217,10 +227,19 @@ void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
         CheckPathArgument(Filename, "Orvdesk.Application.Save");
         const BranchPtr branch = BranchArgument(Branch, "Orvdesk.Application.Save");
         // Only an untitled project asks where; any failure goes back to the client that asked.
-        if (Filename.isEmpty() && app_.ActiveProject()->File().empty())
+        if (Filename.isEmpty() && app_.ActiveProject()->File().empty()) {
             app_.PromptSave(branch);
-        else
-            app_.SaveDesign(ss(Filename), branch);
+            return;
+        }
+        // What became of a journal beside the file saved over: the designer's box comes once
+        // the call has returned, and the script hears the same words as the call's failure,
+        // never a bare success.
+        if (const std::string journals = app_.SaveDesign(ss(Filename), branch);
+            !journals.empty()) {
+            app_.Ui().TellUnaskedAfterCall("Orvane", journals, ShellUi::Icon::Exclamation);
+            throw automation::Error(brannoc::orvdErrorSaveProject, "Orvdesk.Application.Save",
+                                    journals);
+        }
     });
 }
 void ApplicationObject::SetFocus() {

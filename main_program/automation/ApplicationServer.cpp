@@ -25,7 +25,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <brannoc/Brannoc.h>
 #include <kallow/PromptService.h>
+#include <storage/InterruptedSave.h>
 #include <kallow/WindowFamily.h>
 
 #include "Adaptor.h"
@@ -703,6 +705,11 @@ std::unique_ptr<AppClass> ApplicationServer::makeApplication(
     // client is told why instead of getting an object that cannot build a plant.
     const std::string templateFile = app->DefaultTemplate();
     try {
+        // The client hears what became of a journal beside the template, as any call that reads
+        // a design file tells it; its next Create reads the template as it now lies.
+        brannoc::RaiseForJournalsBeside(
+            templateFile, brannoc::orvdErrorReadingDatabase, "Orvdesk.Application.Create",
+            "No application was made from it; create one again to read it as it now lies.");
         app->NewProject(templateFile);
     } catch (...) {
         const automation::Error error = MainProgram::CurrentError();

@@ -155,8 +155,16 @@ void ProjectAdaptor::Load(const QString& File, bool Append) {
 }
 void ProjectAdaptor::Save(const QString& File, QObject* Branch) {
     guarded([&] {
-        CheckPathArgument(File, "Orvdesk.Project.Save");
+        constexpr const char* kSource = "Orvdesk.Project.Save";
+        CheckPathArgument(File, kSource);
+        // A journal beside the file saved over is met before the save writes it, and the script
+        // hears what became of it as the call's failure once the design is saved.
+        const brannoc::JournalsMet journals = brannoc::MeetJournals(ss(File));
         project().Save(ss(File), BranchOf(Branch));
+        if (!journals.Empty())
+            throw automation::Error(brannoc::orvdErrorSaveProject, kSource,
+                                    journals.Words(false) + " The design is saved over " +
+                                        ss(File) + ".");
     });
 }
 void ProjectAdaptor::LoadEquipment(const QString& File, int Flags) {
@@ -171,7 +179,11 @@ void ProjectAdaptor::LoadEquipment(const QString& File, int Flags) {
 }
 void ProjectAdaptor::LoadSettings(const QString& File) {
     guarded([&] {
-        CheckPathArgument(File, "Orvdesk.Project.LoadSettings");
+        constexpr const char* kSource = "Orvdesk.Project.LoadSettings";
+        CheckPathArgument(File, kSource);
+        brannoc::RaiseForJournalsBeside(
+            ss(File), brannoc::orvdErrorReadingDatabase, kSource,
+            "No settings were loaded from it; load them again to read them as it now lies.");
         project().LoadSettings(ss(File));
     });
 }

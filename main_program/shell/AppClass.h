@@ -110,7 +110,9 @@ class AppClass {
     // what stood in the way in its description. A save over the project's own design file that
     // another program or designer has written since it was read or saved here, or that was
     // damaged when read, is refused so: only the designer can be asked to save over it.
-    void SaveDesign(const std::string& fileName, const BranchPtr& branch);
+    // What became of a journal beside the file saved over comes back (empty for none), for the
+    // caller to tell whomever it answers.
+    std::string SaveDesign(const std::string& fileName, const BranchPtr& branch);
     // Untitled, or read from a file that is no design database: a save asks for a name.
     bool NeedsDesignFileName() const { return project_->File().empty() || readFromOtherFormat_; }
     // A recovery copy just opened becomes the design it was made of: `origin` is the file that
@@ -213,7 +215,17 @@ class AppClass {
     bool askSave(int titleText);
     void tellSaveFailed(const std::string& file, std::exception_ptr failure);
     // SaveDesign, once the designer has answered any question about saving over the file.
-    void saveDesign(const std::string& fileName, const BranchPtr& branch, bool overwriteAnswered);
+    std::string saveDesign(const std::string& fileName, const BranchPtr& branch,
+                           bool overwriteAnswered);
+    // The designer's way to read a design file: meets the journals beside `file` before `read`
+    // reads it, and tells what became of them once it has, with `afterwards` (what the read
+    // took) when it was made. fProjectLoad meets them the same way, merged with what its load
+    // found.
+    void readDesignFile(const std::string& file, const std::string& afterwards,
+                        const std::function<void()>& read);
+    // Tells the designer what became of the journals beside a file read or saved over: in a box
+    // that holds no script's call.
+    void tellJournals(const std::string& words);
     void tellSecretNotKept(const std::string& why);
     // The main window and the tool forms the relay and the commands call: error 91 while the
     // window or the form does not exist, as for any unset object.

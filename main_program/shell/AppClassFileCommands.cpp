@@ -268,16 +268,45 @@ bool AppClass::askSave(int titleText) {
     }
 }
 
+void AppClass::tellJournals(const std::string& words) {
+    // The controller of a script's Create answers the script's calls: its box holds none of them.
+    if (servesScript_)
+        Ui().TellUnaskedAfterCall("Orvane", words, ShellUi::Icon::Exclamation);
+    else
+        Ui().TellUnasked("Orvane", words, ShellUi::Icon::Exclamation);
+}
+
+void AppClass::readDesignFile(const std::string& file, const std::string& afterwards,
+                              const std::function<void()>& read) {
+    const brannoc::JournalsMet met = brannoc::MeetJournals(file);
+    try {
+        read();
+    } catch (...) {
+        // A read that failed says why itself; what became of the journals is told all the same,
+        // without the words of a read that was made.
+        if (!met.Empty())
+            tellJournals(met.Words(false));
+        throw;
+    }
+    if (!met.Empty())
+        tellJournals(met.Words(false) + "\n\n" + afterwards);
+}
+
 void AppClass::NewProject(const std::string& templateFile) {
     MainProgram::OrPassUp("Orvdesk.NewProject", [&] {
         branchWindows_->CloseAllBranches();
         if (toolShown(orvdAppWindowResults))
             resultsForm().Clear();
         project_->Clear();
-        if (!templateFile.empty()) {
-            project_->LoadSettings(templateFile);
-            project_->LoadEquipment(templateFile, brannoc::orvdLoadEquipmentNoMatch);
-        }
+        if (!templateFile.empty())
+            readDesignFile(templateFile,
+                           "The new design takes its settings and equipment from " +
+                               templateFile + " as it now lies.",
+                           [&] {
+                               project_->LoadSettings(templateFile);
+                               project_->LoadEquipment(templateFile,
+                                                       brannoc::orvdLoadEquipmentNoMatch);
+                           });
         CreateNewBranch();
         project_->SetName(StringTable::Text(139));
         project_->SetDirty(false);
@@ -409,24 +438,16 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
     std::future<std::string> check;
     // A journal beside the file that is not its own is put aside before the check starts, so that
     // the designer hears of it from here whichever of the check and the load would meet it first.
-    std::vector<brannoc::SetAsideJournal> setAside;
-    if (!import && brannoc::IsDesignDatabase(file)) {
-        try {
-            setAside = brannoc::RestoreInterruptedSave(file);
-        } catch (const automation::Error&) {
-            // The load meets it again and says why.
-        }
-    }
+    brannoc::JournalsMet setAside;
+    if (!import)
+        setAside = brannoc::MeetJournals(file);
     // Said with the load's outcome, so that a failed open is never called open as it is on disk.
     const auto setAsideWords = [&](bool opened) {
         if (const auto storage =
                 std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(project_->DesignDB()))
-            for (const auto& journal : storage->JournalsSetAside())
-                // One that could not be moved is met again by the load.
-                if (std::none_of(setAside.begin(), setAside.end(),
-                                 [&](const auto& told) { return told.journal == journal.journal; }))
-                    setAside.push_back(journal);
-        return brannoc::SetAsideWords(file, setAside, opened);
+            // One that could not be moved is met again by the load.
+            setAside.Add(storage->JournalsSetAside());
+        return setAside.Words(opened);
     };
     if (!append && !import && brannoc::IsDesignDatabase(file)) {
         try {
@@ -454,7 +475,7 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         return;
     }
     if (const std::string aside = setAsideWords(true); !aside.empty())
-        Ui().TellUnasked("Orvane", aside, ShellUi::Icon::Exclamation);
+        tellJournals(aside);
     if (check.valid()) {
         const std::string damage = check.get();
         if (const auto storage =
@@ -551,17 +572,12 @@ static ShellUi::Answer askOverwrite(ShellUi& ui, const brannoc::Project& project
 // journal that cannot be dealt with is met by the save itself, which says why.
 static std::string journalsBeforeSaving(const std::string& path) {
     std::error_code ignored;
-    if (!fs::is_regular_file(path, ignored) || !brannoc::IsDesignDatabase(path))
+    if (!fs::is_regular_file(path, ignored))
         return {};
-    try {
-        const auto dealt = brannoc::RestoreInterruptedSave(path);
-        if (dealt.empty())
-            return {};
-        return brannoc::SetAsideWords(path, dealt, false) + "\n\nThe design is saved over " + path +
-               ".";
-    } catch (const automation::Error&) {
+    const brannoc::JournalsMet met = brannoc::MeetJournals(path);
+    if (met.Empty())
         return {};
-    }
+    return met.Words(false) + "\n\nThe design is saved over " + path + ".";
 }
 
 bool AppClass::PromptSave(const BranchPtr& branch) {
@@ -600,7 +616,7 @@ bool AppClass::PromptSave(const BranchPtr& branch) {
         }
         noteSavedAs(name, branch);
         if (!journals.empty())
-            Ui().TellUnasked("Orvane", journals, ShellUi::Icon::Exclamation);
+            tellJournals(journals);
         return true;
     });
 }
@@ -618,12 +634,15 @@ bool AppClass::Save(const std::string& fileName, const BranchPtr& branch) {
             default:
                 return false;
         }
+        std::string journals;
         try {
-            saveDesign(fileName, branch, true);
+            journals = saveDesign(fileName, branch, true);
         } catch (...) {
             tellSaveFailed(path, std::current_exception());
             return false;
         }
+        if (!journals.empty())
+            tellJournals(journals);
         return true;
     });
 }
@@ -656,12 +675,12 @@ static void keepBackup(const std::string& path) {
     }
 }
 
-void AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) {
-    saveDesign(fileName, branch, false);
+std::string AppClass::SaveDesign(const std::string& fileName, const BranchPtr& branch) {
+    return saveDesign(fileName, branch, false);
 }
 
-void AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
-                          bool overwriteAnswered) {
+std::string AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
+                                 bool overwriteAnswered) {
     constexpr const char* kSource = "Orvdesk.AppClass.Save";
     const std::string given = fileName.empty() ? project_->File() : fileName;
     if (given.empty())
@@ -702,8 +721,7 @@ void AppClass::saveDesign(const std::string& fileName, const BranchPtr& branch,
             error.Number(), kSource, saveFailureSentence(path, std::current_exception())));
     }
     noteSavedAs(path, branch);
-    if (!journals.empty())
-        Ui().TellUnasked("Orvane", journals, ShellUi::Icon::Exclamation);
+    return journals;
 }
 
 // A recovery copy or a branch saved elsewhere leaves the design where it was read from.
@@ -743,11 +761,18 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
         const auto file = chooseFile(Ui(), dialog, "Orvdesk.AppClass.PromptSpec");
         if (!file)
             return;
-        if (settings)
-            project_->LoadSettings(*file);
-        if (loadEquipFlags != 0)
-            project_->LoadEquipment(*file,
-                                    static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags));
+        const char* applied = settings && loadEquipFlags != 0 ? "The settings and equipment are"
+                              : settings                      ? "The settings are"
+                                                              : "The equipment is";
+        readDesignFile(*file, std::string(applied) + " applied from " + *file + " as it now lies.",
+                       [&] {
+                           if (settings)
+                               project_->LoadSettings(*file);
+                           if (loadEquipFlags != 0)
+                               project_->LoadEquipment(
+                                   *file,
+                                   static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags));
+                       });
         // Every item binds again to the device that now carries its code. An item that cannot
         // (its code is gone from the catalogue) keeps its device; the others still follow.
         Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);

@@ -176,8 +176,9 @@ bool AutoSave::writeRecoveryCopy(bool tellFailure) {
     if (tellFailure) {
         if (!app_.Save(copy.string(), nullptr))
             return false;
-    } else {
-        app_.SaveDesign(copy.string(), nullptr);
+    } else if (const std::string journals = app_.SaveDesign(copy.string(), nullptr);
+               !journals.empty()) {
+        app_.Ui().TellUnasked("Orvane", journals, ShellUi::Icon::Exclamation);
     }
     unwritten.remove = false;
     recoveryWritten_ = true;

@@ -38,6 +38,13 @@ class ShellUi {
     virtual void TellUnasked(const std::string& title, const std::string& text, Icon icon) {
         Message(title, text, Buttons::Ok, icon);
     }
+    // As TellUnasked, for what a script's call found on its own (a journal beside a design file it
+    // read): the box comes once the call has returned, so that no script waits for an answer
+    // only the designer can give. The script hears the same words from its call.
+    virtual void TellUnaskedAfterCall(const std::string& title, const std::string& text,
+                                      Icon icon) {
+        TellUnasked(title, text, icon);
+    }
     // A question that comes between a command and the dialog the designer expects from it (save
     // the changes first?): the designer may be typing ahead for that dialog, so it too is read
     // before it is answered.

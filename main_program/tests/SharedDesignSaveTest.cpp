@@ -588,5 +588,53 @@ TEST_F(SharedDesignSaveTest, ASaveOverAHalfWrittenDesignSaysWhereTheFileAsItLayI
     EXPECT_EQ(branchesIn(file), 1);
 }
 
+// Every command of the designer's that reads a design file tells what became of the journal
+// beside it, as Open does: another program's write cut short there, which its journal makes
+// whole, is played, the file as it lay kept, and the box says so once the file is read, with
+// what the command took from it.
+TEST_F(SharedDesignSaveTest, EveryCommandReadingADesignFileTellsWhatBecameOfItsJournal) {
+    const struct {
+        const char* command;
+        std::function<void(AppClass&, const std::string&)> read;
+        std::string afterwards;  // after the file's name
+    } cases[] = {
+        {"Apply Settings from Project",
+         [&](AppClass& a, const std::string& file) {
+             ui.files = {file};
+             a.PromptSpec(true, 0);
+         },
+         "The settings are applied from "},
+        {"Apply Equipment from Project",
+         [&](AppClass& a, const std::string& file) {
+             ui.files = {file};
+             a.PromptSpec(false, brannoc::orvdLoadEquipmentNoMatch);
+         },
+         "The equipment is applied from "},
+        {"a new design from a template",
+         [](AppClass& a, const std::string& file) { a.NewProject(file); },
+         "The new design takes its settings and equipment from "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string file = savedDesign("Template.dsgn", 3);
+        leaveHalfWrittenFile(file);
+        if (HasFatalFailure())
+            return;
+        const std::string asItLay = contentOf(file);
+        auto& a = Start();
+        ui.prompts.clear();
+        c.read(a, file);
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_EQ(ui.prompts[0].text,
+                  mendedWords(file) + "\n\n" + c.afterwards + file + " as it now lies.");
+        EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Exclamation);
+        EXPECT_TRUE(contentOf(file + ".damaged") == asItLay);
+        EXPECT_FALSE(fs::exists(file + "-journal"));
+        app.reset();
+        for (const auto& left : {file, file + ".damaged"})
+            fs::remove(left);
+    }
+}
+
 }  // namespace
 }  // namespace orvdesk::doubles

@@ -16,6 +16,8 @@
 
 #include <kallow/PrintTarget.h>
 
+#include "../../design_server/tests/KilledSave.h"
+#include "PlantBuilder.h"
 #include "SheetFixture.h"
 #include "automation/Application.h"
 #include "automation/BranchWindowAdaptor.h"
@@ -207,6 +209,66 @@ TEST_F(ShellAutomationTest, SaveToADeviceIsRefusedAsTheSheetExportsRefuseIt) {
         EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     }
     EXPECT_EQ(prompts_->Prompts().size(), asked) << "no box";
+}
+
+// A script's call that reads a design file, or saves over one, beside another program's write cut
+// short there hears what became of the journal as its call's failure, never a bare success; no
+// box holds the call, and the designer's box of a save comes once the call has returned.
+TEST_F(ShellAutomationTest, AScriptsCallHearsWhatBecameOfAJournalAndNoBoxHoldsIt) {
+    const std::string file = (folder_ / "plant.dsgn").string();
+    std::string saved;
+    {
+        brannoc::Workspace making;
+        const auto made = making.ActiveProject();
+        plant::Equip(*made);
+        plant::Build(*made, 500);
+        made->Save(file);
+        saved = brannoc::testing::bytesOf(file);
+    }
+    const struct {
+        const char* call;
+        std::uint32_t number;
+        const char* source;
+        std::string closing;
+        bool boxAfterwards;  // the call did its work, and the designer is told too
+        std::function<void()> make;
+    } cases[] = {
+        {"NewProject", 0x80041C16u, "Orvdesk.Application.NewProject",
+         "No new design was started from it; start it again to read it as it now lies.", false,
+         [&] { application->NewProject(qs(file)); }},
+        {"Save", 0x80041C18u, "Orvdesk.Application.Save",
+         "\n\nThe design is saved over " + file + ".", true,
+         [&] { application->Save(qs(file), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        brannoc::testing::copyOver(file, saved);
+        brannoc::testing::KillSqliteWriteOf(file, "UPDATE BranchItem SET ItemName = 'half saved'");
+        ASSERT_TRUE(std::filesystem::exists(file + "-journal"));
+        const std::size_t asked = prompts_->Prompts().size();
+        c.make();
+        const Failure failed = takeError();
+        EXPECT_EQ(prompts_->Prompts().size(), asked) << "a box held the call";
+        EXPECT_EQ(failed.number, c.number) << failed.description;
+        EXPECT_EQ(failed.source, c.source);
+        const std::string opening =
+            "The design file " + file + " was damaged, and beside it lay the journal " + file +
+            "-journal";
+        EXPECT_EQ(failed.description.rfind(opening, 0), 0u) << failed.description;
+        const std::string kept = "The file as it lay is kept as " + file + ".damaged.";
+        EXPECT_NE(failed.description.find(kept), std::string::npos) << failed.description;
+        EXPECT_EQ(failed.description.substr(failed.description.size() -
+                                            std::min(failed.description.size(), c.closing.size())),
+                  c.closing);
+        QApplication::processEvents();
+        if (c.boxAfterwards) {
+            ASSERT_EQ(prompts_->Prompts().size(), asked + 1) << "the designer was not told";
+            EXPECT_EQ(prompts_->Prompts().back().text.toStdString(), failed.description);
+        } else {
+            EXPECT_EQ(prompts_->Prompts().size(), asked);
+        }
+        std::filesystem::remove(file + ".damaged");
+    }
 }
 
 // PrintSheet asks nothing: without a printer it prints to the PDF file a sheet was last printed

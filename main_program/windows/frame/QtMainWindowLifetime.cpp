@@ -266,10 +266,9 @@ void QtMainWindow::Activate() {
             }
             switch (startOp) {
                 case 2:
-                    app_->ActiveProject()->LoadEquipment(startFile,
-                                                         brannoc::orvdLoadEquipmentNoMatch);
-                    app_->ActiveProject()->LoadSettings(startFile);
-                    app_->CreateNewBranch();
+                    // A new design from a template, as File > New makes it: the designer hears
+                    // what became of a journal beside the template.
+                    app_->NewProject(startFile);
                     break;
                 case 3:
                     loadOrNew(startFile);

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <automation/Error.h>
 #include <kallow/DesignerInput.h>
@@ -103,6 +104,19 @@ ShellUi::Answer QtShellUi::Message(const std::string& title, const std::string& 
 void QtShellUi::TellUnasked(const std::string& title, const std::string& text, Icon icon) {
     const kallow::PromptService::Unasked unasked;
     Message(title, text, Buttons::Ok, icon, false);
+}
+
+void QtShellUi::TellUnaskedAfterCall(const std::string& title, const std::string& text,
+                                     Icon icon) {
+    // Queued behind the call's own answer: the box is up once the script has its words, and the
+    // designer answers it in their own time.
+    QPointer<QWidget> owner = owner_;
+    QTimer::singleShot(0, QCoreApplication::instance(), [owner, title, text, icon] {
+        const kallow::PromptService::Unasked unasked;
+        kallow::PromptService::Current().Message(owner, QString::fromStdString(title),
+                                                 QString::fromStdString(text),
+                                                 kallow::MessageButtons::Ok, toKallow(icon));
+    });
 }
 
 ShellUi::Answer QtShellUi::AskUnasked(const std::string& title, const std::string& text,

@@ -18,6 +18,8 @@ class QtShellUi : public ShellUi {
     Answer Message(const std::string& title, const std::string& text, Buttons buttons, Icon icon,
                    bool defaultCancel) override;
     void TellUnasked(const std::string& title, const std::string& text, Icon icon) override;
+    void TellUnaskedAfterCall(const std::string& title, const std::string& text,
+                              Icon icon) override;
     Answer AskUnasked(const std::string& title, const std::string& text, Buttons buttons,
                       Icon icon) override;
     std::optional<std::string> ChooseFile(const FileDialog& dialog) override;
