@@ -196,7 +196,12 @@ const std::string& BranchItem::DeviceName() const {
 std::string BranchItem::KeyinCode() const {
     if (!device_) {
         if (KeepsMissingDevice() && !KeptKeyinCode().empty()) {
-            return KeptKeyinCode();
+            // Written with the decimal mark codes are shown with here, as the other items'.
+            std::string code = KeptKeyinCode();
+            if (const auto mark = code.find_first_of(".,"); mark != std::string::npos) {
+                code.replace(mark, 1, Globals::DecimalSeparator());
+            }
+            return code;
         }
         ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, "Brannoc.BranchItem.KeyinCode", false);
     }

@@ -9,6 +9,7 @@
 #include <model/BranchItem.h>
 #include <model/Branches.h>
 #include <model/Frequencies.h>
+#include <model/Globals.h>
 
 #include "DesignFileFixture.h"
 #include "EventRecorder.h"
@@ -228,6 +229,20 @@ TEST_F(ItemDeviceTest, EachLoadCountsTheItemsItBroughtWithoutTheirDevice) {
     EXPECT_EQ(project->ItemsWithoutDevice(), 1);  // this insert's, not the design's two
     project->Load(file);
     EXPECT_EQ(project->ItemsWithoutDevice(), 0);
+}
+
+// A kept code shows the decimal mark of the running locale, as every other code does, and is
+// written back as the file held it.
+TEST_F(ItemDeviceTest, AKeptCodeShowsTheRunningDecimalMarkAndIsWrittenAsRead) {
+    const std::string file = savedPlan();
+    project->Load(file, true);
+    const std::string saved = Globals::DecimalSeparator();
+    Globals::SetDecimalSeparator(",");
+    const std::string shown = branchNamed("Main Street")->Item(3)->KeyinCode();
+    project->Save(path("joined.dsgn"));
+    Globals::SetDecimalSeparator(saved);
+    EXPECT_EQ(shown, "-8,826");
+    EXPECT_EQ(storedItems(path("joined.dsgn"))[2], "Tap 8-26|-8.826");
 }
 
 // Once the catalogue has the device (equipment applied from another project), a kept item takes
