@@ -113,15 +113,18 @@ void FormatKeyInRow(SheetRowCells& row) {
 }
 
 std::string CodeText(const BranchItem& item) {
-    return item.Device() ? item.KeyinCode() : std::string();
+    return item.Device() || !item.KeptKeyinCode().empty() ? item.KeyinCode() : std::string();
+}
+
+std::string NameText(const BranchItem& item) {
+    return item.DeviceName();
 }
 
 void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,
              const std::string& equipList) {
     row[sheetcol::Code].text = CodeText(item);
-    const auto device = item.Device();
     row[sheetcol::Name].list = equipList;
-    row[sheetcol::Name].text = device ? device->Name() : std::string();
+    row[sheetcol::Name].text = NameText(item);
     SetLocked(row, item);
     SetMark(row, item);
     SetPowerMode(row, item);

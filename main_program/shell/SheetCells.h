@@ -87,9 +87,10 @@ std::string FormatLevelInFull(automation::Currency value, const std::string& num
 void FormatRow(SheetRowCells& row, const SheetLook& look);
 // The key-in row: every cell locked, its picture, its colours and the top line of the levels.
 void FormatKeyInRow(SheetRowCells& row);
-// The item's key-in code as its row shows it; empty for an item that lost its device when its
-// design was read, which has no code to show.
+// The item's key-in code and device name as its row shows them. An item whose device the
+// catalogue lacks shows the code and name its file gave it; one that names nothing shows none.
 std::string CodeText(const brannoc::BranchItem& item);
+std::string NameText(const brannoc::BranchItem& item);
 // Code, name and list, lock colour, mark, power borders, levels, power cells and picture.
 void FillRow(SheetRowCells& row, const brannoc::BranchItem& item, const SheetLook& look,
              const std::string& equipList);

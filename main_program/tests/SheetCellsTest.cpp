@@ -250,5 +250,23 @@ TEST_F(SheetCellsTest, TextsLongerThanAWindowShowsAreCutBeforeACharacter) {
     }
 }
 
+// An item whose device the equipment lacks shows the code and device name its file gave it.
+TEST_F(SheetCellsTest, AnItemWithoutItsDeviceShowsTheCodeAndNameItsFileGave) {
+    const auto amp = branch->AddItem("*12");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("orvdesk-cells-" + std::to_string(::getpid()) + ".dsgn");
+    project->Save(file.string());
+    brannoc::Workspace bare;  // with no equipment at all
+    bare.ActiveProject()->Load(file.string(), true);
+    std::filesystem::remove(file);
+    const auto kept = bare.ActiveProject()->Branches()->Item(1)->Item(1);
+    ASSERT_EQ(kept->Device(), nullptr);
+    SheetRowCells row;
+    SheetCells::FormatRow(row, look);
+    SheetCells::FillRow(row, *kept, look, "");
+    EXPECT_EQ(row[sheetcol::Code].text, amp->KeyinCode());
+    EXPECT_EQ(row[sheetcol::Name].text, amp->Device()->Name());
+}
+
 }  // namespace
 }  // namespace orvdesk

@@ -602,9 +602,8 @@ void QtBranchWindow::Recalc(std::int32_t startIndex) {
                 break;
             auto& entry = rows_.At(row);
             entry.item = branch_->Item(i);
-            const auto device = entry.item->Device();
             entry.cells[sheetcol::Code].text = SheetCells::CodeText(*entry.item);
-            entry.cells[sheetcol::Name].text = device ? device->Name() : std::string();
+            entry.cells[sheetcol::Name].text = SheetCells::NameText(*entry.item);
             for (std::int16_t f = 0; f < kFrequencies; ++f) {
                 SheetCells::SetThruLevel(entry.cells, *entry.item, f, sheetLook);
                 SheetCells::SetState(entry.cells, *entry.item, f, *sheetLook.options);
