@@ -3,6 +3,8 @@
 #include <automation/Error.h>
 #include <automation/TextCompare.h>
 #include <brannoc/Brannoc.h>
+#include <storage/InterruptedSave.h>
+#include <storage/SqliteDesignDB.h>
 
 #include "BrannocItemValues.h"
 #include "BrannocProjectSource.h"
@@ -452,16 +454,27 @@ void CadController::PromptProject() {
     // The shown project stays until the new file has loaded: a file that fails leaves the
     // designer where they were, and says why.
     auto workspace = std::make_unique<brannoc::Workspace>();
+    // The journals beside the file are met before it is read, and the designer hears what became
+    // of them with the load's outcome, as the main program's Open tells it.
+    brannoc::JournalsMet journals = brannoc::MeetJournals(file);
     try {
         workspace->ActiveProject()->Load(file, false);
     } catch (...) {
         const automation::Error error = CadBridge::CurrentError();
         CadBridge::LogError(error, "WelmarclsCAD.PromptProject");
-        ui_.Tell(kTitle, error.Description(), CadUi::Icon::Exclamation);
+        ui_.Tell(kTitle,
+                 error.Description() +
+                     (journals.Empty() ? std::string() : "\n\n" + journals.Words(false)),
+                 CadUi::Icon::Exclamation);
         return;
     }
+    if (const auto storage = std::dynamic_pointer_cast<brannoc::SqliteDesignDB>(
+            workspace->ActiveProject()->DesignDB()))
+        journals.Add(storage->JournalsSetAside());
     SetProject(std::make_shared<BrannocProjectSource>(workspace->ActiveProject()));
     ownWorkspace_ = std::move(workspace);
+    if (!journals.Empty())
+        ui_.Tell(kTitle, journals.Words(true), CadUi::Icon::Exclamation);
 }
 
 }  // namespace welmar

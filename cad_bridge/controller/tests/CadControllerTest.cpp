@@ -6,6 +6,9 @@
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "../../../bench/PlantBuilder.h"
+#include "../../../design_server/tests/KilledSave.h"
+
 #include "ControllerFixture.h"
 #include "controller/BrannocProjectSource.h"
 #include "controller/CadVersion.h"
@@ -331,6 +334,36 @@ TEST_F(ClsCadTest, PromptProjectLoadsIntoANewWorkspaceAndKeepsTheShownOneOnFailu
     EXPECT_NE(shown(), opened);
     EXPECT_EQ(shown()->Name(), "North");
     EXPECT_EQ(lender.ActiveProject()->Name(), "");
+}
+
+// A design another program's write left half written, picked in the bridge: its journal is played
+// as the file is read, the file as it lay kept, and the designer hears so, as Open tells it.
+TEST_F(ClsCadTest, PromptProjectTellsWhatBecameOfTheJournalBesideTheDesign) {
+    StartAttached();
+    CadController& cad = *tools->Cad();
+    const std::string design = Data("North.dsgn");
+    {
+        brannoc::Workspace maker;
+        plant::Equip(*maker.ActiveProject());
+        plant::Build(*maker.ActiveProject(), 2'000);
+        maker.ActiveProject()->SetName("North");
+        maker.ActiveProject()->Save(design);
+    }
+    brannoc::testing::KillSqliteWriteOf(design, "UPDATE BranchItem SET ItemName = 'half saved'");
+    ASSERT_TRUE(std::filesystem::exists(design + "-journal"));
+    events.clear();
+    ui.files = {design};
+    cad.PromptProject();
+    ASSERT_NE(cad.Project(), nullptr);
+    EXPECT_EQ(ModelOf(cad.Project())->Name(), "North");
+    ASSERT_FALSE(events.empty());
+    const std::string told = "Tell Orvane CAD: The design file " + design +
+                             " was damaged, and beside it lay the journal " + design + "-journal";
+    EXPECT_EQ(events.back().rfind(told, 0), 0u) << events.back();
+    EXPECT_NE(events.back().find("The file as it lay is kept as " + design + ".damaged."),
+              std::string::npos)
+        << events.back();
+    EXPECT_TRUE(std::filesystem::exists(design + ".damaged"));
 }
 
 TEST(CadVersionTest, RevisionSplitsIntoHundredsAndTheRest) {
