@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <kallow/WindowFamily.h>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace orvdesk {
@@ -75,6 +77,12 @@ bool standsOverNoWindow(const QWidget& box) {
            root->property(kallow::kShownOver).value<QPointer<QWidget>>().isNull();
 }
 
+// A message box that asks something, as against a notice with only its OK.
+bool asks(const QDialog& box) {
+    const auto* message = qobject_cast<const QMessageBox*>(&box);
+    return message != nullptr && message->buttons().size() > 1;
+}
+
 }  // namespace
 
 std::vector<QPointer<QDialog>> CallerBoxes::EndedByQuitOf(const QObject* client,
@@ -82,6 +90,10 @@ std::vector<QPointer<QDialog>> CallerBoxes::EndedByQuitOf(const QObject* client,
                                                           bool anotherWindowShown) {
     // All that are up now, before any goes.
     std::vector<std::pair<int, QPointer<QDialog>>> ending;
+    // A question the designer has up is theirs to answer, as a command's own questions are: the
+    // Quit waits for it, and for the windows it was opened from, whose work goes on with its
+    // answer (a save the designer asked for).
+    std::set<const QWidget*> waitedFor;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QDialog*>(window);
         if (box == nullptr || !box->isVisible() ||
@@ -92,9 +104,17 @@ std::vector<QPointer<QDialog>> CallerBoxes::EndedByQuitOf(const QObject* client,
                              ? shownFor == client
                              : kallow::ShownFrom(box, main) ||
                                    (!anotherWindowShown && standsOverNoWindow(*box));
-        if (its)
-            ending.emplace_back(openedThrough(*box), box);
+        if (!its)
+            continue;
+        if (shownFor == nullptr && asks(*box)) {
+            int steps = 0;
+            for (const QWidget* w = box; w != nullptr && steps < 64; w = kallow::OpenerOf(w), ++steps)
+                waitedFor.insert(w);
+            continue;
+        }
+        ending.emplace_back(openedThrough(*box), box);
     }
+    std::erase_if(ending, [&](const auto& entry) { return waitedFor.count(entry.second.data()); });
     // A box opened from another runs its loop inside that one's: the innermost ends first, or
     // it would stay on the screen with its loop running when the one below has gone.
     std::stable_sort(ending.begin(), ending.end(),

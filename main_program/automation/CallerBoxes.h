@@ -42,7 +42,9 @@ class CallerBoxes : public QObject {
     // it, whatever window it stands over. One no call showed is the designer's: it goes with the
     // window it was opened from or came up over, and one that stands over no window (a setting's
     // warning at the start) with the Quit of the last client whose window is shown, so that
-    // another client's Quit leaves the designer's work alone (`anotherWindowShown`).
+    // another client's Quit leaves the designer's work alone (`anotherWindowShown`). A question
+    // of the designer's (a message box with more than its OK) is not ended, nor any window it
+    // was opened from: the Quit waits for the designer's answer.
     static std::vector<QPointer<QDialog>> EndedByQuitOf(const QObject* client, const QWidget* main,
                                                         bool anotherWindowShown);
 

@@ -1,15 +1,17 @@
 // Which boxes a script's Quit ends: its own, those of the window it showed, and none of another
-// client's or of the designer's work in another client's window; a box opened from a dialog
-// ends before that dialog.
+// client's or of the designer's work in another client's window, nor a question the designer has
+// up; a box opened from a dialog ends before that dialog.
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "automation/CallerBoxes.h"
@@ -87,6 +89,36 @@ TEST_F(CallerBoxesTest, ABoxOverADialogOfAScriptsCallIsThatScripts) {
     EXPECT_EQ(CallerBoxes::ClientOf(over), &scriptA_);
     EXPECT_EQ(ended(&scriptB_, &mainOfB_, false), std::vector<const QDialog*>{});
     EXPECT_EQ(ended(&scriptA_, nullptr, true), (std::vector<const QDialog*>{over, asked}));
+}
+
+// The designer's question in the quitting window (saving over a file changed on disk), asked
+// straight from the window or from a dialog of it, is the designer's to answer: the Quit ends
+// neither it nor the dialog it came from, where it ends a notice with only its OK. A script's own
+// question is the script's, and goes with its Quit.
+TEST_F(CallerBoxesTest, AQuitLeavesTheDesignersQuestionsAndTheDialogsTheyCameFrom) {
+    mainOfB_.show();
+    const auto message = [&](QWidget* parent, QMessageBox::StandardButtons buttons,
+                             QObject* client = nullptr) {
+        auto* shown = new QMessageBox(QMessageBox::Question, "Orvane", "?", buttons, parent);
+        shown->setModal(true);
+        shown_.emplace_back(shown);
+        if (client != nullptr) {
+            const CallerBoxes::Call call(boxes_, client);
+            shown->show();
+        } else {
+            shown->show();
+        }
+        return shown;
+    };
+    message(&mainOfB_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QDialog* saveAs = box(&mainOfB_);
+    message(saveAs, QMessageBox::Yes | QMessageBox::No);
+    QDialog* notice = message(&mainOfB_, QMessageBox::Ok);
+    QDialog* alert = message(&mainOfB_, QMessageBox::Ok | QMessageBox::Cancel, &scriptB_);
+
+    const std::vector<const QDialog*> boxes = ended(&scriptB_, &mainOfB_);
+    EXPECT_EQ(std::set<const QDialog*>(boxes.begin(), boxes.end()),
+              (std::set<const QDialog*>{notice, alert}));
 }
 
 }  // namespace
