@@ -88,6 +88,12 @@ struct ApplicationServer::ClientObject : ServedTree {
     QString owner;
     bool released = false;
     bool ownerGone = false;
+    // The client called its object on the connection that made it: it holds a connection of its
+    // own, and its going lets the object go. A connection that made the object and nothing else
+    // is one call of a shell session (gdbus), whose next calls come on connections of their own.
+    bool ownerCalled = false;
+    // A main window of its controller has been seen.
+    bool windowSeen = false;
     QElapsedTimer sinceLastCall;
     std::unique_ptr<AppClass> app;
     std::unique_ptr<brannoc::Workspace> workspace;
@@ -100,8 +106,16 @@ struct ApplicationServer::ClientObject : ServedTree {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
     }
+    // An Application whose window Quit or Exit ended (a macro's Quit, the designer's Exit) is
+    // of no use to a client that has gone, which will call it no more.
+    bool endedAfterItsClient() const { return ownerGone && windowSeen && !app->MainForm(); }
+    void noteWindow() {
+        if (app && app->MainForm())
+            windowSeen = true;
+    }
     bool expired(qint64 graceMs) const {
-        return released || (ownerGone && sinceLastCall.hasExpired(graceMs));
+        return released || endedAfterItsClient() ||
+               (ownerGone && sinceLastCall.hasExpired(graceMs));
     }
     bool windowShown() const {
         const auto* window = app ? dynamic_cast<const QWidget*>(app->MainForm()) : nullptr;
@@ -453,8 +467,11 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
     QDBusMessage reply;
     QObject* called = objectAt(message.path());
     ApplicationServer::ClientObject* caller = server_.clientOf(called);
-    if (caller != nullptr)
+    if (caller != nullptr) {
         caller->sinceLastCall.restart();
+        if (message.service() == caller->owner)
+            caller->ownerCalled = true;
+    }
     const CallerBoxes::Call during(callers_, caller != nullptr ? caller->root : nullptr);
     const ApplicationServer::ClassObject* kind = ApplicationServer::classAt(message.path());
     if (message.interface() == kIntrospectableInterface && message.member() == "Introspect" &&
@@ -537,6 +554,15 @@ void BusTree::dispatch(const QDBusMessage& message, const QDBusConnection& conne
         }
     }
     connection.send(reply);
+    // A call shows a window (Visible), or closes one without the toolkit's last-window signal
+    // (a macro's Quit while another client's window is shown).
+    bool ended = false;
+    for (const auto& object : server_.objects_) {
+        object->noteWindow();
+        ended = ended || object->endedAfterItsClient();
+    }
+    if (ended)
+        QTimer::singleShot(0, &server_, &ApplicationServer::sweep);
 }
 
 // The whole introspection document of a path, as `gdbus introspect` and other tools ask for it:
@@ -790,6 +816,10 @@ void ApplicationServer::clientGone(const QString& owner) {
         if (object->owner == owner && !object->ownerGone) {
             object->ownerGone = true;
             object->sinceLastCall.restart();
+            // A script that ends lets go of what it held, Release or not; only a shell session's
+            // objects wait for its next call.
+            if (object->ownerCalled)
+                object->released = true;
         }
     }
     sweep();

@@ -29,11 +29,13 @@ class BusTree;
 // paths below it. The library's own creatable classes are made the same way, with no controller
 // and no window: `Create` on /Workspace gives /Workspace/<n>, a workspace with an empty project
 // of its own, and on /CadItems gives /CadItems/<n>, a symbol catalogue of no project.
-// A client's objects go when it calls `Release` (or, for an Application, `Quit`) on them. When its
-// bus connection ends they stay for a grace period after their last call, so that a shell script
-// whose every call is a connection of its own (gdbus) can go on using them; meanwhile any caller
-// may release them. When no client holds one and no main window of theirs is shown, the server is
-// idle. Every object answers Introspect.
+// A client's objects go when it calls `Release` (or, for an Application, `Quit`) on them, and when
+// its bus connection ends: a script that ends lets go of what it held. Only a connection that made
+// an object and called nothing else, one call of a shell script whose every call is a connection
+// of its own (gdbus), leaves its objects for a grace period after their last call, so that the
+// script's next calls find them; meanwhile any caller may release them, and an Application whose
+// window Quit or Exit closed goes at once. When no client holds one and no main window of theirs
+// is shown, the server is idle. Every object answers Introspect.
 // A member that fails answers the D-Bus error "Orvdesk.Error.E" followed by the error number in
 // eight hex digits, with the text "<source>: <description>".
 //
