@@ -2,6 +2,7 @@
 #include <QDBusConnection>
 #include <QSessionManager>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdio>
 #include <functional>
@@ -201,7 +202,18 @@ int main(int argc, char** argv) {
         result.controller.reset();
         orvdesk::UnhandledFaults::RemoveExceptionFilter();
     };
-    const int status = sessionEnd.Requested() ? 0 : app.exec();
+    // The designer's program ends with its main window, wherever the window's end comes. The
+    // toolkit's own end at the last window's close is there only once its loop runs, and is
+    // called off by any window shown meanwhile (a box that keys typed on behind File > Exit
+    // bring up as the window goes, which the window's going closes at once): keys typed during
+    // the start and handed on after a question of it (the recovery offer) may close the window
+    // before the loop runs, or just as it does.
+    auto* mainWindow = dynamic_cast<QWidget*>(result.controller->MainForm());
+    if (mainWindow != nullptr)
+        QObject::connect(mainWindow, &QObject::destroyed, &app, [] { QCoreApplication::quit(); },
+                         Qt::QueuedConnection);
+    const bool closedDuringStart = mainWindow == nullptr;
+    const int status = sessionEnd.Requested() || closedDuringStart ? 0 : app.exec();
     std::exchange(endRun, nullptr)();
     return status;
 }

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraSettings.h>
@@ -671,6 +675,47 @@ TEST_F(ProgramEndDesktopTest, ALogOutWhileTheStartSaysAFileCouldNotBeOpenedEndsT
     }
 }
 
+// After a crash the designer starts the program and types File > Exit and an "n" as the main
+// window appears; the question about the crashed design's copy waits for them, and is answered
+// No. Exit, handed on after the question, closes every window before the program's own loop
+// has begun: the program still ends, as it does whenever its last window has closed.
+TEST_F(ProgramEndDesktopTest, ExitTypedBeforeTheRecoveryQuestionAnsweredNoEndsTheProgram) {
+    // A process that has ended: a copy named for it is one no running program owns.
+    const pid_t crashed = ::fork();
+    if (crashed == 0)
+        ::_exit(0);
+    ::waitpid(crashed, nullptr, 0);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(crashed) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    launch({});
+    // Named for its design once the start has done.
+    QString main;
+    waitFor([&] {
+        return !(main = xdotool({"search", "--onlyvisible", "--name",
+                                 R"(^(Orvane Design|Orvane - \[Untitled\])$)"})
+                            .section('\n', 0, 0))
+                    .isEmpty();
+    });
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(waitFor([&] {
+        return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
+    })) << "the main window never came in front";
+    xdotool({"key", "--delay", "0", "alt+f", "x", "n"});
+
+    const QString question = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+    ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+        << "the question never came in front";
+    QTest::qWait(kTypingPauseMs);
+    xdotool({"key", "n"});
+    const ::testing::AssertionResult ended = endsSoon();
+    EXPECT_TRUE(ended);
+    if (!ended)
+        keepPicture(QStringLiteral("left-running-after-recovery-no"));
+    EXPECT_FALSE(fs::exists(copy)) << "No kept the copy";
+}
+
 // A script's Quit while a box of the designer's is up: the box is answered as cancelled, and so
 // is every box that the work below it brings up as it ends, and the program ends.
 class ProgramEndBusTest : public ProgramEndDesktopTest {
@@ -1064,54 +1109,149 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
 }
 
 // A macro a script runs calls Application.Quit while the designer has Save As up: Save As goes
-// as cancelled, Yes at the save question saves, every window closes, and once the script lets go
-// of its Application the program, with no window left, ends by returning.
-TEST_F(ProgramEndBusTest, AMacrosQuitWithTheDesignersSaveAsUpEndsTheProgramOnceTheScriptLetsGo) {
+// as cancelled, Yes at the save question saves, and every window closes. The program lives on
+// while a script with a connection of its own holds its Application, and ends, with no window
+// left, once the script lets go of it or goes without a word. A shell session, whose every call
+// is a connection of its own that has gone once the call is answered, holds nothing the Quit
+// left: the program ends as the windows close.
+TEST_F(ProgramEndBusTest, AMacrosQuitWithTheDesignersSaveAsUpEndsTheProgramOnceTheScriptLetsGoOrGoes) {
     MacroSet macros;
     macros.functions = {{"QuitNow", "function QuitNow() { Application.Quit(); }"}};
-    WriteMacroSet((user / "Macros1.mdb").string(), macros);
-    const QString app = shownApplication();
+    enum class Script { LetsGo, Goes, ShellSession };
+    for (const Script script : {Script::LetsGo, Script::Goes, Script::ShellSession}) {
+        SCOPED_TRACE(script == Script::LetsGo ? "the script lets go"
+                     : script == Script::Goes ? "the script goes"
+                                              : "a shell session");
+        freshSettings();
+        WriteMacroSet((user / "Macros1.mdb").string(), macros);
+        fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", plant,
+                      fs::copy_options::overwrite_existing);
+        launch({QStringLiteral("--automation")});
+        ASSERT_TRUE(waitFor([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("Orvdesk.Application"));
+        })) << "the program did not serve Orvdesk.Application";
+        // The script's own connection to the bus, which ends when the script does; a shell
+        // session's Create is a connection that ends with its answer, and its other calls come on
+        // others.
+        QDBusConnection own =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("script"));
+        const auto ownCall = [&](const QString& object, const QString& interface,
+                                 const QString& member, const QVariantList& arguments = {}) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                QStringLiteral("Orvdesk.Application"), object, interface, member);
+            message.setArguments(arguments);
+            return (script == Script::ShellSession ? QDBusConnection::sessionBus() : own)
+                .call(message, QDBus::Block, 60000);
+        };
+        const QString app = path(result(
+            own.call(QDBusMessage::createMethodCall(
+                         QStringLiteral("Orvdesk.Application"), QStringLiteral("/Application"),
+                         QStringLiteral("Orvdesk.Application"), QStringLiteral("Create")),
+                     QDBus::Block, 60000)));
+        ASSERT_FALSE(app.isEmpty());
+        const auto endScript = [&] {
+            own = QDBusConnection(QStringLiteral("gone"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("script"));
+        };
+        if (script == Script::ShellSession)
+            endScript();
+        result(ownCall(app, "org.freedesktop.DBus.Properties", "Set",
+                       {QString(), QStringLiteral("Visible"), QVariant::fromValue(QDBusVariant(true))}));
+        const QString project = plantLoadedInto(app);
+        set(project, QStringLiteral("AutoPower"), false);
+        const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
+                                                "Item", {QVariant::fromValue(QDBusVariant(1))})));
+        result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
+        const auto saved = fs::last_write_time(plant);
+
+        const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+        ASSERT_FALSE(main.isEmpty());
+        keys(main, QStringLiteral("alt+f a"));
+        const QString dialog = windowNamed(QStringLiteral("Save As"));
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog did not come up";
+        ASSERT_TRUE(handledSoFar(dialog));
+
+        const QString engine = path(result(ownCall(app, "Orvdesk.Application", "Macros", {1})));
+        QDBusMessage run =
+            QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"), engine,
+                                           QStringLiteral("ORVMacro.Macros"), QStringLiteral("Run"));
+        run.setArguments({0, QStringLiteral("QuitNow"), QStringList()});
+        QDBusPendingCall running =
+            (script == Script::ShellSession ? QDBusConnection::sessionBus() : own)
+                .asyncCall(run, 120000);
+        const QString question = quitQuestion();
+        ASSERT_FALSE(question.isEmpty()) << "no save question";
+        ASSERT_TRUE(handledSoFar(question));
+        QTest::qWait(kTypingPauseMs);
+        keys(question, QStringLiteral("alt+y"));
+        running.waitForFinished();
+        EXPECT_TRUE(waitFor([&] {
+            return program.state() == QProcess::NotRunning ||
+                   xdotool({"search", "--onlyvisible", "--pid",
+                            QString::number(program.processId())})
+                       .isEmpty();
+        })) << "a window of the program was left";
+        EXPECT_NE(fs::last_write_time(plant), saved) << "Yes did not save";
+        if (script != Script::ShellSession) {
+            EXPECT_EQ(program.state(), QProcess::Running) << "ended while the script holds it";
+            if (script == Script::LetsGo)
+                result(ownCall(app, "Orvdesk.Application", "Release"));
+            else
+                endScript();
+        }
+        const ::testing::AssertionResult ended = endsSoon();
+        EXPECT_TRUE(ended);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        endScript();
+    }
+}
+
+// The designer saves a script's design whose file another program wrote meanwhile, and the
+// program asks whether to save over it; the script quits while that question is up. The question
+// is the designer's: it stays up unanswered, with no question of the Quit's in its place, and
+// once the designer's Yes has saved the design the Quit ends the program with nothing left to ask.
+TEST_F(ProgramEndBusTest, AScriptsQuitWaitsForTheDesignersQuestionToSaveOverAChangedFile) {
+    const QString app = startedForAScript();
     ASSERT_FALSE(app.isEmpty());
     const QString project = plantLoadedInto(app);
+    set(app, QStringLiteral("Visible"), true);
+    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show the design";
     set(project, QStringLiteral("AutoPower"), false);
     const QString branch = path(result(call(path(get(project, "Branches")), "Brannoc.Branches",
                                             "Item", {QVariant::fromValue(QDBusVariant(1))})));
     result(call(branch, "Brannoc.Branch", "AddItem", {QStringLiteral("150.7")}));
-    const auto saved = fs::last_write_time(plant);
+    const int items = get(branch, "ItemCount").toInt();
+    // Another program writes the file.
+    fs::last_write_time(plant, fs::last_write_time(plant) - std::chrono::hours(1));
+    const auto written = fs::last_write_time(plant);
 
-    const QString main = windowNamed(QStringLiteral("Orvane - [Plant]"));
-    ASSERT_FALSE(main.isEmpty());
-    keys(main, QStringLiteral("alt+f a"));
-    const QString dialog = windowNamed(QStringLiteral("Save As"));
-    ASSERT_FALSE(dialog.isEmpty()) << "the dialog did not come up";
-    ASSERT_TRUE(handledSoFar(dialog));
+    keys(main, QStringLiteral("ctrl+s"));
+    const QString question = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "Ctrl+S asked nothing about the changed file";
+    ASSERT_TRUE(handledSoFar(question)) << "the program did not answer the window manager";
 
-    const QString engine = path(result(call(app, "Orvdesk.Application", "Macros", {1})));
-    QDBusMessage run =
-        QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"), engine,
-                                       QStringLiteral("ORVMacro.Macros"), QStringLiteral("Run"));
-    run.setArguments({0, QStringLiteral("QuitNow"), QStringList()});
-    QDBusPendingCall running = QDBusConnection::sessionBus().asyncCall(run, 120000);
-    const QString question = quitQuestion();
-    ASSERT_FALSE(question.isEmpty()) << "no save question";
-    ASSERT_TRUE(handledSoFar(question));
+    result(call(app, "Orvdesk.Application", "Quit"));
+    // Every call and event that came before is handled once the question answers again.
+    ASSERT_TRUE(handledSoFar(question)) << "the designer's question went with the Quit";
+    keepPicture(QStringLiteral("quit-under-save-over-question"));
+    EXPECT_FALSE(shownWindow(QStringLiteral("Orvane")).isEmpty())
+        << "the designer's question went with the Quit";
+    EXPECT_TRUE(shownWindow(QStringLiteral("Exit Orvane")).isEmpty())
+        << "the Quit's question took the place of the designer's";
+    EXPECT_EQ(fs::last_write_time(plant), written) << "saved over without an answer";
+
     QTest::qWait(kTypingPauseMs);
     keys(question, QStringLiteral("alt+y"));
-    running.waitForFinished();
-    EXPECT_TRUE(waitFor([&] {
-        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())})
-            .isEmpty();
-    })) << "a window of the program was left";
-    EXPECT_NE(fs::last_write_time(plant), saved) << "Yes did not save";
-    EXPECT_EQ(program.state(), QProcess::Running) << "ended while the script holds it";
-
-    result(call(app, "Orvdesk.Application", "Release"));
-    const ::testing::AssertionResult ended = endsSoon();
-    EXPECT_TRUE(ended);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
+    EXPECT_TRUE(endsSoon());
+    EXPECT_NE(fs::last_write_time(plant), written) << "Yes did not save";
+    auto workspace = std::make_unique<brannoc::Workspace>();
+    workspace->ActiveProject()->Load(plant.string());
+    EXPECT_EQ(workspace->ActiveProject()->Branches()->Item(1)->ItemCount(), items);
 }
 
 // A script's Quit ends the program behind a box that stands over no window of the program, or
