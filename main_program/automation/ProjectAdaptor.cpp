@@ -7,6 +7,7 @@
 #include "ModelAdaptors.h"
 #include "SingleValue.h"
 #include "VariantConversion.h"
+#include "shell/MissingDevices.h"
 
 namespace orvdesk {
 
@@ -151,6 +152,11 @@ void ProjectAdaptor::Load(const QString& File, bool Append) {
                                             " is damaged (SQLite finds: " + damage +
                                             "), so it was not loaded. The file is left as it is.");
         project().Load(file, Append);
+        // Nor to tell of items that name devices the equipment lacks: the script hears it as the
+        // call's failure once the design is loaded, never as a bare success.
+        if (const std::string missing = MissingDevicesWords(project(), file); !missing.empty())
+            throw automation::Error(brannoc::orvdErrorLoadProject, kSource,
+                                    "The design is loaded. " + missing);
     });
 }
 void ProjectAdaptor::Save(const QString& File, QObject* Branch) {

@@ -21,6 +21,7 @@
 #include "AppWindows.h"
 #include "ErrorPrompt.h"
 #include "MainProgram.h"
+#include "MissingDevices.h"
 #include "Options.h"
 #include "ProjectRelay.h"
 #include "StepRunner.h"
@@ -485,6 +486,13 @@ void AppClass::fProjectLoad(const std::string& file, bool append) {
         if (!damage.empty())
             tellDamaged(Ui(), *project_, file, damage);
     }
+    // Told as what the open found on its own; in a script's window the box holds no call.
+    if (const std::string missing = MissingDevicesWords(*project_, file); !missing.empty()) {
+        if (servesScript_)
+            Ui().TellUnaskedAfterCall("Orvane", missing, ShellUi::Icon::Exclamation);
+        else
+            Ui().TellUnasked("Orvane", missing, ShellUi::Icon::Exclamation);
+    }
     if (!import)
         return;
     for (int i = 0; i < 4; ++i)
@@ -773,15 +781,15 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
                                    *file,
                                    static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags));
                        });
-        // Every item binds again to the device that now carries its code. An item that cannot
-        // (its code is gone from the catalogue) keeps its device; the others still follow.
+        // Every item binds again to the device that now carries its code, and one that lacked
+        // its device takes it where the equipment now has it. An item that cannot (its code is
+        // gone from the catalogue) keeps its device; the others still follow.
         Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);
         int failed = 0;
         for (const auto& branch : *project_->Branches()) {
             for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
                 try {
-                    const auto item = branch->Item(i);
-                    item->SetKeyinCode(item->KeyinCode());
+                    branch->Item(i)->TakeDeviceAgain();
                 } catch (...) {
                     ++failed;
                     MainProgram::LogError(MainProgram::CurrentError(),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <brannoc/Brannoc.h>
+#include <storage/SqliteDatabase.h>
 #include <zemtra/tests/FileSizeLimit.h>
 
 #include "DAImportFixture.h"
@@ -846,6 +847,75 @@ TEST_F(AppClassTest, StringTableHoldsEveryCitedTextAndRefusesOthers) {
     EXPECT_EQ(StringTable::Text(259), "Orvane Zezozi zovject");
     EXPECT_EQ(StringTable::Text(312), "Power Supply overloaded, calculations terminated.");
     EXPECT_THROW(StringTable::Text(999), automation::Error);
+}
+
+// --- Items whose devices the equipment lacks
+// ----------------------------------------------------------------
+
+// The designer hears how many once per open or insert; applying equipment that has the devices
+// gives the items their devices.
+class MissingDevicesTest : public doubles::ShellFixture {
+  protected:
+    // "Plan.dsgn", a small plant with its equipment, and "Bare.dsgn", the same plant with its
+    // equipment deleted from the file.
+    MissingDevicesTest() {
+        brannoc::Workspace workspace;
+        const auto project = workspace.ActiveProject();
+        plant::Equip(*project);
+        plant::Build(*project, 12);
+        items = project->BranchItems()->Count();
+        project->Save(Path("Plan.dsgn"));
+        std::filesystem::copy_file(Path("Plan.dsgn"), Path("Bare.dsgn"));
+        brannoc::sqlite::Database db(Path("Bare.dsgn"), brannoc::sqlite::Database::Mode::ReadWrite);
+        db.Execute("PRAGMA foreign_keys = OFF; DELETE FROM Device");
+    }
+
+    std::int32_t items = 0;
+};
+
+TEST_F(MissingDevicesTest, EachOpenOrInsertTellsOnceHowManyItemsLackTheirDevices) {
+    auto& a = Start();
+    a.fProjectLoad(Path("Bare.dsgn"), false);
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].text,
+              std::to_string(items) +
+                  " items of Bare.dsgn name devices that the design's equipment lacks. They keep "
+                  "their key-in codes and device names, which a save writes back, and the "
+                  "calculation passes over them until the equipment has those devices.");
+    EXPECT_EQ(ui.prompts[0].buttons, ShellUi::Buttons::Ok);
+    EXPECT_EQ(ui.prompts[0].icon, ShellUi::Icon::Exclamation);
+
+    // A design whose items all find their devices says nothing; each insert into a design
+    // without equipment tells of its own items.
+    ui.prompts.clear();
+    a.fProjectLoad(Path("Plan.dsgn"), false);
+    EXPECT_TRUE(ui.prompts.empty());
+    a.NewProject("");
+    for (int insert = 1; insert <= 2; ++insert) {
+        SCOPED_TRACE(insert);
+        ui.prompts.clear();
+        a.fProjectLoad(Path("Plan.dsgn"), true);
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_EQ(ui.prompts[0].text.substr(0, ui.prompts[0].text.find(" name ")),
+                  std::to_string(items) + " items of Plan.dsgn");
+    }
+}
+
+// Applying the equipment of a design that has the devices gives every kept item its device,
+// without a failure to report.
+TEST_F(MissingDevicesTest, ApplyingEquipmentThatHasTheDevicesGivesTheItemsTheirDevices) {
+    auto& a = Start();
+    a.fProjectLoad(Path("Bare.dsgn"), false);
+    ui.prompts.clear();
+    ui.files.push_back(Path("Plan.dsgn"));
+    a.PromptSpec(false, brannoc::orvdLoadEquipmentNoMatch);
+    EXPECT_TRUE(ui.prompts.empty());
+    const auto project = a.ActiveProject();
+    std::int32_t without = 0;
+    for (const auto& item : *project->BranchItems())
+        without += item->Device() ? 0 : 1;
+    EXPECT_GE(project->BranchItems()->Count(), items);
+    EXPECT_EQ(without, 0);
 }
 
 }  // namespace

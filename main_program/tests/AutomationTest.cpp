@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include <kallow/ScriptedPromptService.h>
+#include <storage/SqliteDatabase.h>
 
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
@@ -13,6 +14,7 @@
 #include "automation/ApplicationServer.h"
 #include "automation/CatalogueAdaptors.h"
 #include "automation/ModelAdaptors.h"
+#include "automation/ProjectAdaptor.h"
 
 namespace orvdesk {
 namespace {
@@ -238,6 +240,44 @@ TEST_F(AutomationTest, AnItemServesWhatTheCadBridgeReads) {
     EXPECT_EQ(symbol->Name(), "Tap4");
     EXPECT_EQ(tap->PowerSupply(), nullptr);
     EXPECT_EQ(takeError().first, 0u);
+}
+
+// A script's Load of a design whose items name devices the equipment lacks loads it and hears how
+// many as the call's failure, never as a bare success; its Save then writes every code back.
+TEST_F(AutomationTest, AScriptsLoadHearsOfItemsWithoutTheirDevicesAndItsSaveKeepsThem) {
+    const std::string file = Path("Bare.dsgn");
+    std::int32_t items = 0;
+    {
+        brannoc::Workspace making;
+        const auto made = making.ActiveProject();
+        plant::Equip(*made);
+        plant::Build(*made, 40);
+        items = made->BranchItems()->Count();
+        made->Save(file);
+        brannoc::sqlite::Database db(file, brannoc::sqlite::Database::Mode::ReadWrite);
+        db.Execute("PRAGMA foreign_keys = OFF; DELETE FROM Device");
+    }
+    const auto codes = [](const std::string& design) {
+        brannoc::sqlite::Database db(design, brannoc::sqlite::Database::Mode::ReadOnly);
+        auto query = db.Prepare(
+            "SELECT group_concat(DeviceName || ' ' || KeyInCode) FROM "
+            "(SELECT * FROM BranchItem ORDER BY ItemKey)");
+        query.Step();
+        return query.Text(0);
+    };
+    auto* project = qobject_cast<ProjectAdaptor*>(WrapProject(set, app->ActiveProject()));
+    project->Load(QString::fromStdString(file), false);
+    const auto error = Adaptor::TakeError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), 0x80041C17u);
+    EXPECT_EQ(error->Source(), "Orvdesk.Project.Load");
+    EXPECT_EQ(error->Description().substr(0, error->Description().find(" name ")),
+              "The design is loaded. " + std::to_string(items) + " items of Bare.dsgn");
+    EXPECT_EQ(app->ActiveProject()->BranchItems()->Count(), items);
+
+    project->Save(QString::fromStdString(Path("Saved.dsgn")), nullptr);
+    EXPECT_EQ(takeError().first, 0u);
+    EXPECT_EQ(codes(Path("Saved.dsgn")), codes(file));
 }
 
 }  // namespace
