@@ -239,8 +239,9 @@ void DABranchConversion::attachToParent(const std::shared_ptr<Branch>& branch,
     const std::shared_ptr<BranchItem>& coupler = found->second;
     const std::int32_t leg = coupler->BranchTo(2) ? 3 : 2;
     if (!coupler->Device()) {
-        logDrop("The splitting point " + parentKey + " has no coupler in the catalogue, so branch " +
-                branch->Key() + " stays a root branch.");
+        logDrop("The splitting point " + parentKey +
+                " has no coupler in the catalogue, so branch " + branch->Key() +
+                " stays a root branch.");
         return;
     }
     if (leg > coupler->Device()->NumberOfOutputs()) {

@@ -153,8 +153,9 @@ TEST_F(OldProjectBranchesTest, AnItemWhoseCodeNamesNoDeviceKeepsItsCode) {
     for (const auto& entry : log.NewEntries()) {
         logged.push_back(entry.source + ": " + entry.description);
     }
-    EXPECT_EQ(logged, Texts(3, "Brannoc.DesignDB.LoadOldFormat: An item names a device the "
-                               "catalogue lacks; it keeps its key-in code, without a device"));
+    EXPECT_EQ(logged, Texts(3,
+                            "Brannoc.DesignDB.LoadOldFormat: An item names a device the "
+                            "catalogue lacks; it keeps its key-in code, without a device"));
 }
 
 TEST_F(OldProjectBranchesTest, ParentsThatCannotBeFoundLeaveRootBranches) {
