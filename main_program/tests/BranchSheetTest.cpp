@@ -220,6 +220,33 @@ TEST_F(BranchSheetTest, ItemAddedByAutomationGetsItsOwnRow) {
     EXPECT_EQ(w.Rows().ItemAt(3), trunk->Item(3)) << "the item that stood there keeps its row";
 }
 
+// An item whose device the equipment lacks (a design inserted into one without taps) shows the
+// code and device name its file gave it, also once a recalculation refills its row.
+TEST_F(BranchSheetTest, AnItemWithoutItsDeviceShowsItsCodeAndNameThroughARecalculation) {
+    auto trunk = branch("Trunk", {"*10.1", "150.7", "-4"});
+    const std::string tapCode = trunk->Item(3)->KeyinCode();
+    const std::string tapName = trunk->Item(3)->Device()->Name();
+    const std::string file = (folder / "trunk.dsgn").string();
+    project->Save(file);
+    std::vector<std::string> taps;
+    for (const auto& device : *project->Devices())
+        if (device->DeviceType() == orvdDeviceTypeTap)
+            taps.push_back(device->Name());
+    for (const auto& name : taps)
+        project->Devices()->Remove(name);
+    project->Load(file, true);
+    const auto inserted = project->Branches()->Item(project->Branches()->Count());
+    ASSERT_EQ(inserted->Item(3)->Device(), nullptr);
+    QtBranchWindow& w = open(inserted);
+    for (const char* when : {"opened", "recalculated"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(cell(w, 3, sheetcol::Code), tapCode);
+        EXPECT_EQ(cell(w, 3, sheetcol::Name), tapName);
+        inserted->Recalc();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(BranchSheetTest, KeyInThroughThePendingRowFillsIt) {
     auto trunk = branch("Trunk", {"*10.1", "150.7"});
     QtBranchWindow& w = open(trunk);
