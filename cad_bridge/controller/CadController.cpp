@@ -157,7 +157,9 @@ void CadController::quit() {
 bool CadController::retry(const std::string& message) {
     CadBridge::LogError(kStartupSource);
     ui_.SetBusy(false);
-    if (!ui_.AskRetry(kTitle, message))
+    // At a log-out (one that came while a box of the start was up) nobody is there to answer:
+    // the start ends with the session.
+    if (platform_.SessionEnding() || !ui_.AskRetry(kTitle, message))
         return false;
     ShowSelectInterface();
     ui_.SetBusy(true);
@@ -168,7 +170,9 @@ void CadController::Startup() {
     if (options_->CadInterface() == 0) {
         ui_.SetBusy(false);
         ShowSelectInterface();
-        if (options_->CadInterface() == 0) {
+        // A log-out while the choice or its note was up leaves them with their cancel: the
+        // session ends, and no CAD program is started into it.
+        if (options_->CadInterface() == 0 || platform_.SessionEnding()) {
             Shutdown();
             return;
         }
@@ -186,6 +190,11 @@ void CadController::Startup() {
         }
     }
     for (;;) {
+        // Nor after a log-out that came while the menu was read or a box was up.
+        if (platform_.SessionEnding()) {
+            Shutdown();
+            return;
+        }
         try {
             getCADProgram();
             break;

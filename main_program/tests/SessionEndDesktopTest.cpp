@@ -37,6 +37,7 @@
 #include "DesktopStart.h"
 #include "OldTextProject.h"
 #include "ShellFixture.h"
+#include "XsmSession.h"
 #include "macros/MacroStore.h"
 #include "shell/AppWindows.h"
 #include "shell/AutoSave.h"
@@ -515,115 +516,7 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySettin
     }
 }
 
-// A session manager (xsm) with a home of its own, and the program started in its session. Its
-// log-out is driven through its own windows, at places in xsm's own fixed layout.
-class XsmSession {
-  public:
-    enum class Questions { None, Errors, Any };
-
-    explicit XsmSession(const fs::path& folder) : home_(folder / "xsm") {
-        // Its one start command tells the test where it listens.
-        const fs::path address = home_ / "address";
-        // Fresh each time: xsm offers the sessions an earlier one saved instead of starting.
-        fs::remove_all(home_);
-        fs::create_directories(home_);
-        std::ofstream(home_ / ".xsmstartup")
-            << "sh -c 'echo \"$SESSION_MANAGER\" > " << address.string() << "'\n";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.string()));
-        env.insert(QStringLiteral("ICEAUTHORITY"), QString::fromStdString(iceKeys().string()));
-        manager_.setProcessEnvironment(env);
-        manager_.start(QStringLiteral("xsm"), {});
-        if (!waitFor([&] { return fs::exists(address) && fs::file_size(address) > 1; }))
-            return;
-        controls_ = windowNamed(QStringLiteral("xsm: Default"));
-        std::getline(std::ifstream(address), listens_);
-    }
-    ~XsmSession() {
-        manager_.kill();
-        manager_.waitForFinished();
-    }
-    XsmSession(const XsmSession&) = delete;
-    XsmSession& operator=(const XsmSession&) = delete;
-
-    static bool Installed() {
-        return !QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty() &&
-               !QStandardPaths::findExecutable(QStringLiteral("iceauth")).isEmpty();
-    }
-    // Empty when the manager did not come up.
-    const QString& Controls() const { return controls_; }
-
-    // Starts `start` as a client of this session.
-    void Join(const std::function<void()>& start) const {
-        const ScopedVariable managed("SESSION_MANAGER", QByteArray::fromStdString(listens_));
-        const ScopedVariable keysAt("ICEAUTHORITY", QByteArray::fromStdString(iceKeys().string()));
-        start();
-    }
-
-    // Shutdown, With Checkpoint; then, in its dialog, a session name (it shuts down no session
-    // without one), the interact style and Shutdown.
-    ::testing::AssertionResult ShutDown(Questions questions) const {
-        chooseFromShutdownMenu(80);
-        const QString shutdown = windowNamed(QStringLiteral("Shutdown"));
-        if (shutdown.isEmpty())
-            return ::testing::AssertionFailure() << "xsm did not ask how to shut down";
-        xdotool({"windowactivate", "--sync", shutdown});
-        xdotool({"mousemove", "--window", shutdown, "175", "18", "click", "1"});
-        xdotool({"type", "--delay", "50", "Test"});
-        // Any is the one set at first; a click on the one that is set unsets it, and xsm then
-        // crashes.
-        if (questions != Questions::Any)
-            xdotool({"mousemove", "--window", shutdown,
-                     questions == Questions::None ? "150" : "205", "92", "click", "1"});
-        xdotool({"mousemove", "--window", shutdown, "49", "137", "click", "1"});
-        return ::testing::AssertionSuccess();
-    }
-    // Shutdown, Immediately: the manager tells its clients to die, asking them for nothing
-    // first.
-    void ShutDownAtOnce() const {
-        chooseFromShutdownMenu(106);
-    }
-    // A client that cancelled the shutdown did not save: xsm says so, and its OK gives the
-    // session back.
-    ::testing::AssertionResult AcknowledgeSaveFailure() const {
-        const QString failure = windowNamed(QStringLiteral("Save Failure"));
-        if (failure.isEmpty())
-            return ::testing::AssertionFailure() << "xsm did not say the shutdown was cancelled";
-        xdotool({"windowactivate", "--sync", failure});
-        xdotool({"mousemove", "--window", failure, "16", "101", "click", "1"});
-        if (!waitFor([] { return shown(QStringLiteral("Save Failure")).isEmpty(); }))
-            return ::testing::AssertionFailure() << "xsm's Save Failure stayed up";
-        return ::testing::AssertionSuccess();
-    }
-
-  private:
-    fs::path iceKeys() const { return home_ / ".ICEauthority"; }
-
-    // The windows on the screen, the menus that pop up over it among them.
-    static int topWindows() {
-        return static_cast<int>(
-            xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--name", ""})
-                .split('\n', Qt::SkipEmptyParts)
-                .size());
-    }
-
-    // Presses the Shutdown button and releases on the item at `itemY`. The menu pops up once xsm
-    // has read the press: a release sent before that goes to the button and leaves the menu up
-    // with nothing chosen, so on a busy machine the release waits for the menu.
-    void chooseFromShutdownMenu(int itemY) const {
-        xdotool({"windowactivate", "--sync", controls_});
-        const int before = topWindows();
-        xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
-        waitFor([&] { return topWindows() > before; }, 10000);
-        xdotool({"mousemove", "--window", controls_, "150", QString::number(itemY), "mouseup",
-                 "1"});
-    }
-
-    fs::path home_;
-    QProcess manager_;
-    QString controls_;
-    std::string listens_;
-};
+using orvane::testing::XsmSession;
 
 // The program in a session of xsm's, on a saved plant changed and not saved, for the session's
 // end to keep.

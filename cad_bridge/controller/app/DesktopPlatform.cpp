@@ -10,6 +10,7 @@
 
 #include <kallow/SessionEndSignals.h>
 
+#include "WelmarApplication.h"
 #include "platform/DBusPlatform.h"
 #endif
 
@@ -37,7 +38,9 @@ std::optional<qulonglong> startTime(qint64 pid) {
 // LT) or as an automation server (AutoCAD, IntelliCAD), from the moment each process starts.
 class StartingPlatform : public DBusPlatform {
   public:
-    bool SessionEnding() override { return kallow::SessionEndSignals::Arrived(); }
+    bool SessionEnding() override {
+        return kallow::SessionEndSignals::Arrived() || WelmarApplication::SessionManagerSaidDie();
+    }
 
     void EndStarted() {
         // A program may still be starting, with no window and no name on the bus yet, when the

@@ -15,6 +15,7 @@
 
 #include "DesktopPlatform.h"
 #include "QtCadUi.h"
+#include "WelmarApplication.h"
 #include "automation/CadToolsServer.h"
 #include "automation/LentProject.h"
 #include "controller/CADTools.h"
@@ -47,7 +48,9 @@ int serveClients(welmar::Platform& platform) {
                      Qt::QueuedConnection);
     QTimer::singleShot(30000, &server, &welmar::CadToolsServer::CheckUnused);
     // A signal that came while the start ran has no loop to end: none is started.
-    return kallow::SessionEndSignals::Arrived() ? 0 : QApplication::exec();
+    return kallow::SessionEndSignals::Arrived() || welmar::WelmarApplication::SessionManagerSaidDie()
+               ? 0
+               : QApplication::exec();
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
     // A log-out can come at any moment, the first one included: the signal waits for the event
     // loop instead of killing the program while it starts.
     kallow::SessionEndSignals::CatchFromNowOn();
-    QApplication app(argc, argv);
+    welmar::WelmarApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Welmar"));
     // The bridge's boxes at its start come up while the designer may be typing elsewhere.
     const kallow::UnaskedBoxGuard unaskedBoxes;
@@ -70,7 +73,11 @@ int main(int argc, char** argv) {
     // settings, and the CAD programs the bridge started end with it. A controller's start that
     // makes many calls to the CAD program stops at its next step.
     const kallow::SessionEndSignals sessionEnd([](int) { QCoreApplication::exit(0); });
-    const auto sessionEnded = [] { return kallow::SessionEndSignals::Arrived(); };
+    // So does a session manager's die, which the application object hears.
+    const auto sessionEnded = [] {
+        return kallow::SessionEndSignals::Arrived() ||
+               welmar::WelmarApplication::SessionManagerSaidDie();
+    };
 
     const bool automation = QApplication::arguments().contains(QStringLiteral("--automation"));
     std::unique_ptr<welmar::Platform> platform = welmar::MakeDesktopPlatform();

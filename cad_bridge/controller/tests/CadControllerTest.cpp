@@ -230,7 +230,7 @@ TEST_F(ClsCadTest, ASessionEndWhileTheMenuGoesInStopsTheStartAndEndsTheControlle
 // start instead of being asked for again.
 TEST_F(ClsCadTest, ASessionEndBeforeTheCadWindowCameKeepsTheChoiceAndTellsNothing) {
     cadWindow = 0;  // the started program's window never comes
-    desktop.sessionEnding = [] { return true; };
+    desktop.sessionEnding = [this] { return !calls.empty(); };
     tools = std::make_unique<CADTools>(Services());
     tools->OnTerminate = [this] { events.push_back("Terminate"); };
     desktop.Advance(400);
@@ -241,6 +241,48 @@ TEST_F(ClsCadTest, ASessionEndBeforeTheCadWindowCameKeepsTheChoiceAndTellsNothin
               0);
     tools.reset();
     EXPECT_EQ(StoredInterface(), 2);
+}
+
+// A log-out that comes while a box of the start is up (the choice of CAD program or the AutoCAD
+// LT note after it, the menu file's "File not found") leaves the box with its cancel: the start
+// asks nothing more, starts no CAD program into the ending session, and the controller ends. A
+// choice made before the log-out stays for the next start.
+TEST_F(ClsCadTest, ALogOutWithABoxOfTheStartUpStartsNoCadProgramAndEndsTheController) {
+    struct Case {
+        const char* box;
+        int storedBefore;
+        bool menuMissing;
+        int storedAfter;
+    };
+    for (const Case& c : {Case{"the choice and its note", 0, false, 2},
+                          Case{"File not found", 2, true, 2}}) {
+        SCOPED_TRACE(c.box);
+        const std::string menu = Data("CADMenu.txt");
+        const std::string moved = Data("Menu.keep");
+        if (c.menuMissing)
+            std::filesystem::rename(menu, moved);
+        StoreInterface(c.storedBefore);
+        events.clear();
+        calls.clear();
+        bool ending = false;
+        desktop.sessionEnding = [&ending] { return ending; };
+        ui.selectInterface = [&](CadOptions& options) {
+            options.SetCadInterface(2);
+            ending = true;
+        };
+        tools = std::make_unique<CADTools>(Services());
+        tools->OnTerminate = [this] { events.push_back("Terminate"); };
+        if (c.menuMissing)
+            ending = true;  // the log-out comes while the menu's box is up
+        desktop.Advance(400);
+        EXPECT_TRUE(calls.empty()) << "a CAD program was started into the ending session";
+        EXPECT_FALSE(HasEvent("AskRetry Orvane CAD: Error reading menu file."));
+        EXPECT_TRUE(HasEvent("Terminate"));
+        tools.reset();
+        EXPECT_EQ(StoredInterface(), c.storedAfter);
+        if (c.menuMissing)
+            std::filesystem::rename(moved, menu);
+    }
 }
 
 TEST_F(ClsCadTest, ShowInterfaceShowsTheToolbarAgainAndAfterTheEndStartsWithTheLentProject) {

@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include <brannoc/Brannoc.h>
 #include <kallow/ScriptedPromptService.h>
@@ -41,6 +42,7 @@
 #include "DesktopPlatform.h"
 #include "DxfFile.h"
 #include "MainProgramActivation.h"
+#include "XsmSession.h"
 #include "QtCadUi.h"
 #include "automation/CadToolsServer.h"
 #include "automation/LentProject.h"
@@ -580,6 +582,87 @@ TEST_P(WelmarEndToEndTest, ALogOutWhileTheBridgeStartsTheCadProgramEndsThatProgr
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         EXPECT_TRUE(noHost) << left.size() << " CAD host(s) left running, named "
                             << HostNames().join(", ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 30000));
+    }
+}
+
+// A log-out with the AutoCAD LT note up, which OK in the choice of CAD program brought, by a
+// signal or by a session manager's die: the note is left with its cancel and the bridge ends at
+// once, with its choice written. The CAD program the choice was made for is not started into the
+// ending session, where nothing would end it.
+TEST_P(WelmarEndToEndTest, ALogOutWithTheAutoCadLtNoteUpEndsTheBridgeAndStartsNothing) {
+    if (!GetParam().ltNote)
+        GTEST_SKIP() << "only the choice of AutoCAD LT brings a note";
+    host_.reset();
+    EndOtherHosts();
+    const auto shownWindow = [](const QString& name) {
+        return orvane::testing::XdotoolAnswer(
+                   {"search", "--onlyvisible", "--name", "^" + name + "$"})
+            .section('\n', 0, 0);
+    };
+    const auto windowNamed = [&](const QString& name) {
+        QString id;
+        (void)QTest::qWaitFor([&] { return !(id = shownWindow(name)).isEmpty(); }, 30000);
+        return id;
+    };
+    for (const bool manager : {false, true}) {
+        SCOPED_TRACE(manager ? "the session manager's die" : "SIGTERM");
+        if (manager && !orvane::testing::XsmSession::Installed())
+            GTEST_SKIP() << "needs xsm and iceauth (scripts/install-deps.sh installs them)";
+        zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", 0);
+        std::optional<orvane::testing::XsmSession> session;
+        if (manager) {
+            session.emplace(folder_.path().toStdString());
+            ASSERT_FALSE(session->Controls().isEmpty()) << "xsm did not start";
+        }
+        QProcess welmar;
+        welmar.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto start = [&] {
+            welmar.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+            welmar.start(WELMAR_PROGRAM, QStringList{});
+        };
+        if (session)
+            session->Join(start);
+        else
+            start();
+        ASSERT_TRUE(welmar.waitForStarted(30000));
+
+        // OK, the default button, with AutoCAD LT chosen as the one installed; the box is read
+        // before it takes a key.
+        const QString choice = windowNamed(QStringLiteral("CAD Interface Selection"));
+        ASSERT_FALSE(choice.isEmpty()) << "the choice of CAD program did not come up";
+        orvane::testing::Xdotool({"windowactivate", "--sync", choice});
+        QTest::qWait(1500);
+        orvane::testing::Xdotool({"key", "Return"});
+        ASSERT_FALSE(windowNamed(QStringLiteral("AutoCAD LT Note \\(IMPORTANT\\)")).isEmpty())
+            << "no note after OK";
+
+        if (session)
+            session->ShutDownAtOnce();
+        else
+            ASSERT_EQ(::kill(static_cast<pid_t>(welmar.processId()), SIGTERM), 0);
+        bool started = false;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                started = started || !HostProcessesWith(folder_.path()).isEmpty();
+                return welmar.state() == QProcess::NotRunning;
+            },
+            10000);
+        if (!ended) {
+            welmar.kill();
+            welmar.waitForFinished(5000);
+        }
+        const QList<qint64> left = HostProcessesWith(folder_.path());
+        for (const qint64 pid : left)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        EXPECT_TRUE(ended) << "the bridge did not end at once";
+        EXPECT_EQ(welmar.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(welmar.exitCode(), 0);
+        EXPECT_FALSE(started) << "a CAD program was started into the ending session";
+        EXPECT_TRUE(left.isEmpty()) << "a CAD program was left running";
+        EXPECT_EQ(
+            zemtra::ZemtraSettings().ReadNumber(CadOptions::kSection, "CAD Interface", 0, false), 2)
+            << "the choice was not written";
         ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 30000));
     }
 }
