@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <vector>
 #include <string>
 
 #include "DesktopStart.h"
@@ -256,6 +258,116 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedBeforeTheQuestionNeverDiscardTheRecove
             return;
     }
 }
+
+// Keys typed before the question, handed on after Yes, bring a question of their own: Exit's or
+// Open's about saving the changes. The keys typed behind that shortcut ("n" for No, a name, an
+// Enter) answer neither question, even the one they brought, and do not go into the Save As that
+// the designer's own Yes then brings: the designer never saw the window they were typed for
+// again. Once both questions are read and answered Yes, the recovered work is saved under the
+// name the designer gives it, and nothing else is written.
+struct HeldKeysCase {
+    const char* name;
+    QStringList keys;
+    // The title of the question the shortcut brings.
+    const char* asks;
+    int pace;
+};
+
+void PrintTo(const HeldKeysCase& c, std::ostream* out) {
+    *out << c.name << " at " << c.pace << " ms a key";
+}
+
+class RecoveryHeldKeysDesktopTest : public RecoveryOfferDesktopTest,
+                                    public ::testing::WithParamInterface<HeldKeysCase> {};
+
+TEST_P(RecoveryHeldKeysDesktopTest, NeverAnswerAQuestionNorFillTheSaveAsTheDesignersYesBrings) {
+    const HeldKeysCase& c = GetParam();
+    testing::FirstStartSettings(user);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    const fs::path home = folder / "HOME";
+    fs::create_directories(home);
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", home / "north",
+                  fs::copy_options::overwrite_existing);
+    const auto northWritten = fs::last_write_time(home / "north");
+    const fs::path saved = home / "kept.dsgn";
+    testing::StartAsTheDesktopDoes(program, folder, user, {});
+
+    const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(waitFor([&] {
+        return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
+    })) << "the main window never came in front";
+    xdotool(QStringList{"key", "--delay", QString::number(c.pace)} + c.keys);
+
+    const QString question = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+        << "the question never came in front";
+    QTest::qWait(1500);
+    xdotool({"key", "y"});
+    ASSERT_TRUE(waitFor([&] { return !shown("Orvane").contains(question); }))
+        << "the question was not answered";
+
+    // The shortcut's question comes and waits to be read, with every key typed before it handed
+    // on: the program reads the keys it sends on itself after a second round.
+    const QString asks = windowNamed(QString::fromLatin1(c.asks));
+    ASSERT_FALSE(asks.isEmpty()) << "the shortcut's question never showed; the program "
+                                 << (program.state() == QProcess::NotRunning ? "ended" : "runs");
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == asks; }))
+        << "the shortcut's question never came in front";
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(testing::handledSoFar(asks)) << "the program did not answer";
+    EXPECT_EQ(shown(QString::fromLatin1(c.asks)), QStringList{asks})
+        << "a key typed before the recovery question answered the shortcut's question";
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended";
+
+    // Read, and answered Yes: Save As asks for a name, holding none of the keys typed before.
+    QTest::qWait(1500);
+    xdotool({"key", "y"});
+    const QString saveAs = windowNamed(QStringLiteral("Save As"));
+    ASSERT_FALSE(saveAs.isEmpty()) << "Save As never showed: a held Enter may have answered it";
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == saveAs; }))
+        << "Save As never came in front";
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(testing::handledSoFar(saveAs)) << "the program did not answer";
+    ASSERT_EQ(shown(QStringLiteral("Save As")), QStringList{saveAs})
+        << "Save As went: a held Enter answered it";
+    // The name box proposes no name for a design that never had one: a mark typed at its end,
+    // copied out, is all it holds.
+    xdotool({"key", "End", "Z", "ctrl+a", "ctrl+c"});
+    QString name;
+    EXPECT_TRUE(waitFor([&] {
+        name = testing::AnswerOf(QStringLiteral("xclip"), {QStringLiteral("-o"),
+                                                           QStringLiteral("-selection"),
+                                                           QStringLiteral("clipboard")});
+        return name.endsWith('Z');
+    })) << "the name box could not be read";
+    EXPECT_EQ(name, QStringLiteral("Z")) << "Save As took keys typed for another window";
+
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "0", QString::fromStdString(saved.string())});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitFor([&] {
+        std::error_code none;
+        return fs::file_size(saved, none) > 0 && shownWindow("Save As").isEmpty();
+    })) << "the recovered design was not saved";
+    EXPECT_EQ(fs::last_write_time(home / "north"), northWritten) << "north was written over";
+    EXPECT_FALSE(fs::exists(home / "n.dsgn")) << "the held name was saved";
+}
+
+// Alt+F X "n": File > Exit, then No's key; Ctrl+O "n" Enter and Ctrl+O "north": Open, then a name.
+INSTANTIATE_TEST_SUITE_P(
+    TypedAhead, RecoveryHeldKeysDesktopTest,
+    ::testing::ValuesIn([] {
+        std::vector<HeldKeysCase> cases;
+        for (const int pace : {0, 20, 120}) {
+            cases.push_back({"File > Exit and No's key", {"alt+f", "x", "n"}, "Exit Orvane", pace});
+            cases.push_back({"Ctrl+O, No's key and Enter", {"ctrl+o", "n", "Return"}, "Open", pace});
+            cases.push_back({"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "Open", pace});
+        }
+        return cases;
+    }()));
 
 }  // namespace
 }  // namespace orvdesk

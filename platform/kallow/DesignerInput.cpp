@@ -55,10 +55,13 @@ class Watch : public QObject {
     std::deque<Typed> handedOnUnseen;
     static constexpr std::size_t kUnseenKept = 512;
 
-    bool typedUnseen(const QKeyEvent& key) const {
+    bool typedUnseen(std::uint64_t time, std::uint32_t code) const {
         return std::any_of(handedOnUnseen.begin(), handedOnUnseen.end(), [&](const Typed& typed) {
-            return typed.time == key.timestamp() && typed.code == key.nativeScanCode();
+            return typed.time == time && typed.code == code;
         });
+    }
+    bool typedUnseen(const QKeyEvent& key) const {
+        return typedUnseen(key.timestamp(), key.nativeScanCode());
     }
 
     void Begin() {
@@ -103,7 +106,12 @@ class Watch : public QObject {
                 // already: the close of the program's own popup is none of the designer's.
                 if (isPopup(watched))
                     break;
-                [[fallthrough]];
+                // The toolkit hands the program's own close of a window (File > Exit's) on as if
+                // the window system sent it: inside a running answer it is that answer's, and
+                // keeps what the answer is to (keys typed before a box was read).
+                if (event->spontaneous() && !answering)
+                    Begin();
+                break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
@@ -216,6 +224,10 @@ void DesignerInput::HandedOnUnseen(std::uint64_t timestamp, std::uint32_t scanCo
     kept.push_back({timestamp, scanCode});
     if (kept.size() > Watch::kUnseenKept)
         kept.pop_front();
+}
+
+bool DesignerInput::TypedUnseen(std::uint64_t timestamp, std::uint32_t scanCode) {
+    return watch() != nullptr && watch()->typedUnseen(timestamp, scanCode);
 }
 
 bool DesignerInput::Unseen() {

@@ -51,6 +51,8 @@ class DesignerInput {
     // answered, as any box not asked for. Each key is told by the window system's time and its
     // scan code, as it comes again.
     static void HandedOnUnseen(std::uint64_t timestamp, std::uint32_t scanCode);
+    // Whether the key typed at `timestamp` with `scanCode` is one of those.
+    static bool TypedUnseen(std::uint64_t timestamp, std::uint32_t scanCode);
     // Whether the answer now running is to keys HandedOnUnseen.
     static bool Unseen();
 

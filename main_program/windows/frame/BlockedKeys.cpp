@@ -1,5 +1,7 @@
 #include "windows/frame/BlockedKeys.h"
 
+#include "windows/frame/KeyHandOn.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
@@ -299,6 +301,10 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     // question over the file dialog) that now blocks the window it was sent to, or that does so
     // before Qt delivers it: either way it is held for that dialog as a key read.
     if ((event->response_type & 0x80) != 0) {
+        // A window has come up since it was sent on, and Qt would give the key to that one.
+        if (!KeyHandOn::Passes(kallow::DesignerInput::TypedUnseen(key.time, key.detail),
+                               receiver(key)))
+            return sentOnTaken(key);
         sent_ = std::max(0, sent_ - 1);
         if (forGoneWindow(key))
             return true;
@@ -672,6 +678,8 @@ void BlockedKeys::Behind(const QKeyEvent& key, const QWidget* window) {
 }
 
 void BlockedKeys::send(xcb_key_press_event_t key, QWidget* window) {
+    if (!KeyHandOn::Passes(kallow::DesignerInput::TypedUnseen(key.time, key.detail), window))
+        return;
     key.event = static_cast<xcb_window_t>(window->internalWinId());
     key.child = XCB_NONE;
     // With no event mask the window system sends it to the program that made the window.

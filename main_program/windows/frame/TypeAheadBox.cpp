@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "windows/frame/BlockedKeys.h"
+#include "windows/frame/KeyHandOn.h"
 #include "windows/frame/KeyRoute.h"
 #include "windows/frame/TypeAheadKeyKinds.h"
 
@@ -187,7 +188,7 @@ void TypeAheadKeys::holdEarlyKeys() {
         moment.boxShown = !box_.isNull();
         moment.codeHeld = codeHeld_;
         moment.answerKey = answersABox(key.key, key.modifiers);
-        if (RouteKey(moment) == KeyGoes::AnswersBox) {
+        if (RouteKey(moment) == KeyGoes::AnswersBox && KeyHandOn::Passes(key.unseen, box_)) {
             answerBox();
             answerReleases_.insert(key.key);
         } else {

@@ -22,6 +22,7 @@
 
 #include "shell/ShellUi.h"
 #include "windows/frame/BlockedKeys.h"
+#include "windows/frame/KeyHandOn.h"
 #include "windows/frame/TypeAheadKeyKinds.h"
 
 namespace orvdesk {
@@ -72,6 +73,8 @@ void TypeAheadKeys::deliver(const Key& key, QWidget* target) {
         Own(const Own&) = delete;
         Own& operator=(const Own&) = delete;
     };
+    if (!KeyHandOn::Passes(key.unseen, target))
+        return;
     // Typed by the designer, late: what it opens is asked for as if it had come at once, unless
     // a box the designer had not read came up while it waited.
     const kallow::DesignerInput::Handling typed(key.unseen);
@@ -157,8 +160,14 @@ void TypeAheadKeys::queue(const QKeyEvent* key) {
         queued_.push_back({key->key(), key->modifiers(), key->text(), false, {}});
 }
 
-void TypeAheadKeys::windowShown(QWidget* window) {
+void TypeAheadKeys::windowShown(QWidget* window, bool spontaneous) {
     const bool unasked = kallow::PromptService::ShownUnasked(*window);
+    // The window system's own show (a window restored) brings up nothing new.
+    if (!spontaneous) {
+        KeyHandOn::Shown(*window, kallow::DesignerInput::Unseen());
+        if (unasked && window->windowModality() != Qt::NonModal)
+            KeyHandOn::UnreadBoxComingUp();
+    }
     if (blocked_ && window->windowModality() != Qt::NonModal)
         blocked_->ModalComingUp(window, unasked);
     // The keys still waiting were typed before this box was read: a question they bring once

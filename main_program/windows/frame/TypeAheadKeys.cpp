@@ -1,6 +1,7 @@
 #include "windows/frame/TypeAheadKeys.h"
 
 #include "windows/frame/BlockedKeys.h"
+#include "windows/frame/KeyHandOn.h"
 #include "windows/frame/KeyRoute.h"
 #include "windows/frame/TypeAheadKeyKinds.h"
 
@@ -15,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
 #include <kallow/WindowFamily.h>
 
@@ -110,7 +112,7 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
                         this, [this] { holdEarlyKeys(); }, Qt::QueuedConnection);
             }
         } else {
-            windowShown(widget);
+            windowShown(widget, event->spontaneous());
         }
         return false;
     }
@@ -219,7 +221,10 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             }
             if (type == QEvent::KeyRelease || isModifier(key->key()))
                 return true;
-            if (goes == KeyGoes::AnswersBox) {
+            if (goes == KeyGoes::AnswersBox &&
+                KeyHandOn::Passes(kallow::DesignerInput::TypedUnseen(key->timestamp(),
+                                                                     key->nativeScanCode()),
+                                  box_)) {
                 // Whether the box or the window behind it has the keyboard yet, the key
                 // answers it.
                 answerBox();

@@ -120,7 +120,7 @@ class TypeAheadKeys : public QObject {
     QWidget* ownOpenerOf(const QWidget* dialog) const;
     static QWidget* keyboardAfter(QWidget* opener);
     void modalGoing(QWidget* unblocked);
-    void windowShown(QWidget* window);
+    void windowShown(QWidget* window, bool spontaneous);
     void noteClick(QObject* watched, const QEvent* event);
     void stopWaitingForWindow();
     void queue(const QKeyEvent* key);

@@ -1,0 +1,30 @@
+#pragma once
+
+class QWidget;
+
+namespace orvdesk {
+
+// The one door every key the program holds and hands on itself passes on its way to a window:
+// BlockedKeys asks it before it sends a key on through the window system and again as the key
+// comes back to be read, TypeAheadKeys before it gives a held key to a widget or lets it answer
+// a box. A path that hands keys on does so through those two, and so through here.
+//
+// Keys typed before a box the designer had not read are for the window they were typed for:
+// they go there, and on into a window they open themselves (the file dialog of a Ctrl+O typed
+// ahead takes the name typed behind it). None of them answers a question, asked or not, and none
+// goes into a window that came up after that box without them: the one the designer's own answer
+// brings (Save As after Yes at the question it raised) was never what they were typed for. Such
+// keys go nowhere. Every other key passes.
+class KeyHandOn {
+  public:
+    // A box the designer had not read is coming up: what is typed until it is read was typed for
+    // the windows on the screen before it.
+    static void UnreadBoxComingUp();
+    // `window` comes up; `byUnseenKeys` when keys typed before an unread box brought it.
+    static void Shown(QWidget& window, bool byUnseenKeys);
+    // Whether a key handed on may go to `to`; `unseen` when it was typed before a box the
+    // designer had not read.
+    static bool Passes(bool unseen, const QWidget* to);
+};
+
+}  // namespace orvdesk
