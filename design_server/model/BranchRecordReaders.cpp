@@ -1,6 +1,7 @@
 // The record readers of the branch tree: rows of a design file's Branch and BranchItem tables
-// into branches and items. They store the values as the file holds them, without events or
-// recalculation, and never raise: what cannot be read is logged and skipped.
+// into branches and items. They store the values as the file holds them (but for an item that
+// found another device than the one the file names, which takes that device's values), without
+// events or recalculation, and never raise: what cannot be read is logged and skipped.
 
 #include <algorithm>
 #include <array>
