@@ -254,6 +254,14 @@ bool provenOwn(const std::vector<FoundSaveRecord>& records, uid_t journalOwner,
     });
 }
 
+// Whether `played` is `now` with no page of a journal put back: the same bytes as far as both go,
+// the file at most cut short or grown with zeros to the size a journal's header gives.
+bool putsBackNoPage(std::string_view now, std::string_view played) {
+    const std::size_t common = std::min(now.size(), played.size());
+    return now.substr(0, common) == played.substr(0, common) &&
+           played.find_first_not_of('\0', common) == std::string_view::npos;
+}
+
 // Deals with the journal beside `name`, holding the file's lock throughout so that nobody writes,
 // plays or reads the file meanwhile, and nobody meets the journal half dealt with. Only this
 // process writes the file: SQLite plays the journal on a private copy (PlayedOnCopy), never on the
@@ -346,9 +354,10 @@ Judged judge(const std::filesystem::path& name) {
     const auto notOwn = records.empty() ? SetAsideJournal::Found::NotItsOwn
                                         : SetAsideJournal::Found::NotWhatTheSaveBeganFrom;
     const std::optional<std::string>& played = playback.played;
-    // A journal SQLite refuses, or one that puts back nothing (its header's checksum start or
-    // counts changed, so that SQLite reads no page of it), beside a save left half way.
-    if ((!played || *played == *now) && saveUnfinished) {
+    // A journal SQLite refuses, or one that puts back no page (its header's checksum start or
+    // counts changed, so that SQLite reads no page of it, and at most sets the file to the size
+    // the header claims), beside a save left half way.
+    if ((!played || putsBackNoPage(*now, *played)) && saveUnfinished) {
         return putAside(journal, SetAsideJournal::Found::SaveDidNotFinish);
     }
     if (!played) {

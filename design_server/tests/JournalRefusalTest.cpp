@@ -140,11 +140,28 @@ TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASa
     plant::Equip(*project);
     plant::Build(*project, testing::kItemsOfASaveToCatch);
     project->SetName("After");
-    ASSERT_TRUE(testing::KillSaveInPlace(*project, file, [&] { copyOver(file, before); }))
-        << "ten saves ended before the kill could reach them";
+    // A kill after the last page was written leaves the whole new design, which is no save half
+    // way: such a round is made again.
+    const auto removeRecords = [&] {
+        for (const auto& name : folderEntries()) {
+            if (name.rfind(SaveRecord::NamePrefix(file), 0) == 0) {
+                fs::remove(path(name));
+            }
+        }
+    };
+    bool halfWay = false;
+    for (int round = 0; round < 10 && !halfWay; ++round) {
+        copyOver(file, before);
+        fs::remove(journal);
+        removeRecords();
+        ASSERT_TRUE(testing::KillSaveInPlace(*project, file, [&] { copyOver(file, before); }))
+            << "ten saves ended before the kill could reach them";
+        const auto found = SaveRecord::Beside(file);
+        halfWay = found.size() == 1 && found[0].contents.LeftUnfinished(bytesOf(file));
+    }
+    ASSERT_TRUE(halfWay) << "ten kills left no save half way";
     const std::string halfSaved = bytesOf(file);
     const std::string ownJournal = bytesOf(journal);
-    ASSERT_FALSE(halfSaved == before) << "the save was killed before it wrote a page";
     std::vector<std::pair<std::string, std::string>> records;
     for (const auto& name : folderEntries()) {
         if (name.rfind(SaveRecord::NamePrefix(file), 0) == 0) {
