@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "PromptService.h"
+#include "X11Calls.h"
 
 namespace kallow {
 
@@ -23,15 +24,88 @@ bool unaskedBox(const QWidget* window) {
            window->property(PromptService::kUnasked).toBool();
 }
 
+// Whether the window system's time `later` is at least `milliseconds` after `earlier`; its clock
+// wraps after 49 days.
+bool atLeastAfter(std::uint64_t later, std::uint32_t earlier, int milliseconds) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) - earlier) >= milliseconds;
+}
+
 }  // namespace
 
 UnaskedBoxGuard::UnaskedBoxGuard() {
     QCoreApplication::instance()->installEventFilter(this);
+    xcb_connection_t* x = x11::connection();
+    if (x == nullptr)
+        return;
+    activeAtom_ = x11::atomNamed(x, "_NET_ACTIVE_WINDOW");
+    stampAtom_ = x11::atomNamed(x, "_ORVANE_BOX_IN_FRONT");
+    root_ = x11::rootWindow(x);
+    // The window manager names the active window on the root: the program hears of its changes
+    // along with whatever else of the root it listens to.
+    const x11::Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, root_), nullptr),
+        &std::free);
+    if (attributes) {
+        const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(x);
+    }
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 UnaskedBoxGuard::~UnaskedBoxGuard() {
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->removeNativeEventFilter(this);
         application->removeEventFilter(this);
+    }
+}
+
+std::optional<std::uint32_t> UnaskedBoxGuard::InFrontSince(const QWidget* box) const {
+    if (box == nullptr || box != box_.data())
+        return std::nullopt;
+    return inFront_;
+}
+
+void UnaskedBoxGuard::cameInFront(std::uint32_t time) {
+    // The earliest word counts: the box was in front from then on.
+    if (!inFront_ || static_cast<std::int32_t>(time - *inFront_) < 0)
+        inFront_ = time;
+}
+
+void UnaskedBoxGuard::askTime(const QWidget& box) {
+    // The window system stamps a change of a window's property with the clock the keys are
+    // stamped with: an empty append to a property of the program's own asks it for the time the
+    // box has the keyboard by, in case no window manager says when it made the box active.
+    xcb_connection_t* x = x11::connection();
+    if (x == nullptr || stampAtom_ == XCB_ATOM_NONE || box.internalWinId() == 0)
+        return;
+    xcb_change_property(x, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(box.internalWinId()),
+                        stampAtom_, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(x);
+}
+
+bool UnaskedBoxGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    const auto box = box_.isNull() ? xcb_window_t{XCB_NONE}
+                                   : static_cast<xcb_window_t>(box_->internalWinId());
+    if (change->atom == stampAtom_ && stampAtom_ != XCB_ATOM_NONE) {
+        if (box != XCB_NONE && change->window == box)
+            cameInFront(change->time);
+        return true;
+    }
+    if (change->atom != activeAtom_ || activeAtom_ == XCB_ATOM_NONE || change->window != root_)
+        return false;
+    const auto active = x11::valuesOf(x11::connection(), root_, activeAtom_, XCB_ATOM_WINDOW, 1);
+    activeWindow_ = active.empty() ? XCB_NONE : active.front();
+    activeSince_ = change->time;
+    if (box != XCB_NONE && activeWindow_ == box)
+        cameInFront(change->time);
+    return false;
 }
 
 bool UnaskedBoxGuard::eventFilter(QObject* watched, QEvent* event) {
@@ -40,8 +114,12 @@ bool UnaskedBoxGuard::eventFilter(QObject* watched, QEvent* event) {
         auto* window = static_cast<QWidget*>(watched);
         if (window->isWindow() && unaskedBox(window) && window != box_.data()) {
             box_ = window;
-            inFront_.start();
+            inFront_.reset();
+            inFrontHere_.start();
             read_ = false;
+            if (activeWindow_ != XCB_NONE && activeWindow_ == window->internalWinId())
+                cameInFront(activeSince_);
+            askTime(*window);
         }
         return false;
     }
@@ -58,8 +136,13 @@ bool UnaskedBoxGuard::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = windowOf(watched);
     if (!unaskedBox(window) || read_)
         return false;
-    // Typed before the box was in front of the designer, or on without a pause after it came.
-    const bool inFrontAWhile = window == box_.data() && inFront_.elapsed() >= kPause;
+    // Typed before the box was in front of the designer, within the pause after it came, or on
+    // without a pause: whenever the program reads it.
+    const bool inFrontAWhile =
+        window == box_.data() &&
+        (x11::connection() != nullptr
+             ? inFront_ && atLeastAfter(key->timestamp(), *inFront_, kPause)
+             : inFrontHere_.elapsed() >= kPause);
     const bool afterPause =
         !typedBefore_ || typed_.value_or(0) - *typedBefore_ >= std::uint64_t(kPause);
     if (type != QEvent::KeyRelease && inFrontAWhile && afterPause) {
