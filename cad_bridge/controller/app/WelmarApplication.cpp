@@ -1,6 +1,6 @@
 #include "WelmarApplication.h"
 
-#include <QSessionManager>
+#include <QCoreApplication>
 
 namespace welmar {
 namespace {
@@ -9,13 +9,7 @@ bool dieArrived = false;
 
 }  // namespace
 
-WelmarApplication::WelmarApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // Asked to keep its data before a log-out, the bridge has nothing to keep. Heard here, the
-    // request no longer makes the toolkit close the windows first: a box closed so would let the
-    // work it held (the start of the CAD program after the AutoCAD LT note) go on while the
-    // session ends.
-    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
-}
+WelmarApplication::WelmarApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool WelmarApplication::SessionManagerSaidDie() {
     return dieArrived;
