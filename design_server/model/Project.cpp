@@ -421,6 +421,21 @@ void Project::LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags
     } catch (...) {
         ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Project.LoadEquipment");
     }
+    takeKeptDevices();
+}
+
+void Project::takeKeptDevices() {
+    // Here rather than in each caller, so that a script's load of equipment gives an item that
+    // kept a device the catalogue lacked that device just as the designer's Apply Equipment does.
+    // One that still finds none, or cannot take it, keeps what it kept.
+    for (const auto& item : *branchItems_) {
+        if (!item->KeepsMissingDevice())
+            continue;
+        try {
+            item->TakeDeviceAgain();
+        } catch (const automation::Error&) {
+        }
+    }
 }
 
 void Project::LoadSettings(const std::string& file) {

@@ -242,6 +242,7 @@ class Project : public std::enable_shared_from_this<Project> {
     void loadCatalogue(const std::string& file, std::int32_t flags);
     void resetResults();
     void recalcRootBranches();
+    void takeKeptDevices();
     void recalcPowerArea(const std::shared_ptr<BranchItem>& item);
 
     // Calls one event on every client connected when the event starts.

@@ -283,6 +283,20 @@ TEST_F(ItemDeviceTest, AKeptItemTakesItsDeviceOnceTheCatalogueHasIt) {
     }
 }
 
+// Loading equipment, as a script does, gives a kept item the device the loaded catalogue brings,
+// as the designer's Apply Equipment does.
+TEST_F(ItemDeviceTest, LoadingEquipmentGivesAKeptItemItsDevice) {
+    const std::string file = savedPlan();
+    equipReceiver(false);
+    project->Load(file, true);
+    const auto item = project->Branches()->Item(project->Branches()->Count())->Item(3);
+    ASSERT_EQ(item->Device(), nullptr);
+    project->LoadEquipment(file, orvdLoadEquipmentNoMatch);
+    ASSERT_NE(item->Device(), nullptr);
+    EXPECT_EQ(item->Device()->Name(), "Tap 8-26");
+    EXPECT_EQ(item->KeptDeviceName(), "");
+}
+
 // A copy of a kept item keeps the same, and so does the copy's save.
 TEST_F(ItemDeviceTest, ACopyOfAKeptItemKeepsWhatItKept) {
     const std::string file = savedPlan();
