@@ -4,9 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -28,8 +30,10 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "DesignerInput.h"
 #include "PrintTarget.h"
@@ -96,12 +100,13 @@ QMessageBox::Icon standardIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The buttons of a set in the order the box shows them, which is the order the default's place
-// counts in.
-QMessageBox::StandardButton buttonAt(MessageButtons buttons, MessageDefault place) {
+// The buttons of a set in the order the box shows them, left to right, which is the order the
+// default's place counts in.
+using SetOrder = std::array<QMessageBox::StandardButton, 3>;
+SetOrder orderOf(MessageButtons buttons) {
     static const struct {
         MessageButtons buttons;
-        QMessageBox::StandardButton order[3];
+        SetOrder order;
     } sets[] = {
         {MessageButtons::Ok, {QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton}},
         {MessageButtons::OkCancel,
@@ -113,14 +118,102 @@ QMessageBox::StandardButton buttonAt(MessageButtons buttons, MessageDefault plac
         {MessageButtons::AbortRetryIgnore,
          {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}},
     };
-    for (const auto& set : sets) {
-        if (set.buttons != buttons)
-            continue;
-        const QMessageBox::StandardButton chosen = set.order[static_cast<int>(place)];
-        return chosen != QMessageBox::NoButton ? chosen : set.order[0];
-    }
-    return QMessageBox::Ok;
+    for (const auto& set : sets)
+        if (set.buttons == buttons)
+            return set.order;
+    return sets[0].order;
 }
+
+QMessageBox::StandardButton buttonAt(MessageButtons buttons, MessageDefault place) {
+    const SetOrder order = orderOf(buttons);
+    const QMessageBox::StandardButton chosen = order[static_cast<std::size_t>(place)];
+    return chosen != QMessageBox::NoButton ? chosen : order[0];
+}
+
+// A button's text as the platform's standard message box writes it, whatever the desktop's
+// theme would give: each button has its access key but OK and Cancel, which Enter and Escape
+// answer.
+QString buttonText(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return QStringLiteral("OK");
+        case QMessageBox::Cancel:
+            return QStringLiteral("Cancel");
+        case QMessageBox::Yes:
+            return QStringLiteral("&Yes");
+        case QMessageBox::No:
+            return QStringLiteral("&No");
+        case QMessageBox::Abort:
+            return QStringLiteral("&Abort");
+        case QMessageBox::Retry:
+            return QStringLiteral("&Retry");
+        case QMessageBox::Ignore:
+            return QStringLiteral("&Ignore");
+        default:
+            return {};
+    }
+}
+
+// Shows a set's buttons in the order its name gives. The toolkit lays them out by their roles,
+// as the desktop's own dialogs order them: Retry and Ignore accept and Abort rejects, which put
+// "Retry Ignore Abort" on the screen, and a GNOME desktop puts Cancel first. The buttons keep
+// their places in the row (the stretch before them) and take them in the set's order, the
+// keyboard's Tab order too; laid out anew (a change of style), they are ordered again as the box
+// shows.
+class ButtonsInSetOrder : public QObject {
+  public:
+    ButtonsInSetOrder(QMessageBox* box, MessageButtons buttons)
+        : QObject(box), box_(box), order_(orderOf(buttons)) {
+        for (const QMessageBox::StandardButton button : order_)
+            if (QAbstractButton* shown = box->button(button))
+                shown->setText(buttonText(button));
+        apply();
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::Show)
+            apply();
+        return false;
+    }
+
+  private:
+    void apply() {
+        auto* row = box_->findChild<QDialogButtonBox*>();
+        auto* layout = row != nullptr ? qobject_cast<QBoxLayout*>(row->layout()) : nullptr;
+        if (layout == nullptr)
+            return;
+        std::vector<QWidget*> wanted;
+        std::vector<int> places;
+        for (const QMessageBox::StandardButton button : order_) {
+            QWidget* shown = box_->button(button);
+            if (shown == nullptr)
+                continue;
+            const int place = layout->indexOf(shown);
+            if (place < 0)
+                return;
+            wanted.push_back(shown);
+            places.push_back(place);
+        }
+        std::sort(places.begin(), places.end());
+        bool inOrder = true;
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            inOrder = inOrder && layout->indexOf(wanted[i]) == places[i];
+        if (!inOrder) {
+            for (QWidget* shown : wanted)
+                layout->removeWidget(shown);
+            // Put back in rising places, each lands where the set's next button is to be.
+            for (std::size_t i = 0; i < wanted.size(); ++i)
+                layout->insertWidget(places[i], wanted[i]);
+        }
+        for (std::size_t i = 1; i < wanted.size(); ++i)
+            QWidget::setTabOrder(wanted[i - 1], wanted[i]);
+    }
+
+    QMessageBox* box_;
+    SetOrder order_;
+};
 
 MessageAnswer answerOf(int button) {
     switch (button) {
@@ -353,6 +446,7 @@ QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
     if (DesignerInput::Unseen())
         box->setProperty(PromptService::kUnasked, true);
     keepTitleWhole(*box);
+    new ButtonsInSetOrder(box, buttons);
     // Always named: left alone, Qt gives Enter to the first accepting button, which for a
     // question that deletes is the one that deletes.
     box->setDefaultButton(buttonAt(buttons, defaultButton));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
@@ -21,11 +23,15 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kallow {
 namespace {
@@ -178,8 +184,10 @@ TEST(QtPromptServiceDesktopTest, TheSaveDialogShowsWholeSizesTypesAndDatesAtItsO
 }
 
 // A box the program shows by itself (the CAD bridge's note at its start), in a program whose only
-// key handling is the guard: a Return typed as it comes up does not pass it unseen; once the
-// designer has had it in front for a moment, Return answers it.
+// key handling is the guard: a Return typed as it comes up does not pass it unseen, however late a
+// busy program reads it; once the designer has had it in front for a moment, Return answers it.
+// The program is held up on purpose after the first Return is typed, so that it reads the key
+// only after the pause: the key is judged by when it was typed, by the window system's clock.
 TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPassIt) {
     if (!onDesktop())
         GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
@@ -189,34 +197,115 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
     // long handled.
     ASSERT_TRUE(waitFor([] { return !DesignerInput::Answering(); }));
     const UnaskedBoxGuard guard;
+    // When each Return was typed, by the window system's clock, seen before the guard sees it.
+    struct TypedReturns : QObject {
+        std::optional<std::uint64_t> last;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && event->spontaneous() &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+                last = static_cast<QKeyEvent*>(event)->timestamp();
+            return false;
+        }
+    } typed;
+    qApp->installEventFilter(&typed);
     QtPromptService prompts;
     const auto typeReturn = [] {
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("key"), QStringLiteral("Return")});
     };
-    bool upAfterTheReturn = false;
-    // The Return comes as the window manager puts the box in front.
-    QTimer comes;
-    QObject::connect(&comes, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr || !box->isActiveWindow())
-            return;
-        comes.stop();
-        typeReturn();
-        QTest::qWait(300);
-        upAfterTheReturn = box->isVisible();
-        QTest::qWait(UnaskedBoxGuard::kPause + 500);
-        typeReturn();
-        if (!waitFor([&] { return !box->isVisible(); }, 5000)) {
-            ADD_FAILURE() << "the Return after the pause did not answer the box";
-            static_cast<QDialog*>(box)->reject();
-        }
-    });
-    comes.start(5);
-    prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
-                    QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
-                    MessageIcon::Information);
-    EXPECT_TRUE(upAfterTheReturn) << "the Return typed as the box came up answered it";
+    // A machine so busy that the first Return is typed only a pause after the box came proves
+    // nothing of it: such a round is shown again.
+    bool proved = false;
+    for (int round = 0; round < 5 && !proved && !HasFailure(); ++round) {
+        // The Return comes as the window manager puts the box in front.
+        QTimer comes;
+        QObject::connect(&comes, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr || !box->isActiveWindow())
+                return;
+            comes.stop();
+            typed.last.reset();
+            typeReturn();
+            QThread::msleep(UnaskedBoxGuard::kPause + 500);
+            if (!waitFor([&] { return typed.last.has_value(); }, 60000)) {
+                ADD_FAILURE() << "the Return never reached the program";
+                static_cast<QDialog*>(box)->reject();
+                return;
+            }
+            const std::optional<std::uint32_t> inFront = guard.InFrontSince(box);
+            if (!inFront || static_cast<std::int32_t>(static_cast<std::uint32_t>(*typed.last) -
+                                                      *inFront) >= UnaskedBoxGuard::kPause)
+                return;
+            proved = true;
+            EXPECT_TRUE(box->isVisible()) << "the Return typed as the box came up answered it";
+            QTest::qWait(UnaskedBoxGuard::kPause + 500);
+            typeReturn();
+            if (!waitFor([&] { return !box->isVisible(); }, 60000)) {
+                ADD_FAILURE() << "the Return after the pause did not answer the box";
+                static_cast<QDialog*>(box)->reject();
+            }
+        });
+        comes.start(5);
+        prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
+                        QStringLiteral("A note the bridge shows at its start."),
+                        MessageButtons::Ok, MessageIcon::Information);
+    }
+    qApp->removeEventFilter(&typed);
+    EXPECT_TRUE(proved) << "in five rounds no Return was typed within a pause of the box coming";
+}
+
+// Each set of a box's buttons shows in the order its name gives, left to right, and every button
+// but OK and Cancel, which Enter and Escape answer, has its access key: typed alone or with Alt it
+// answers the box at once.
+TEST(QtPromptServiceDesktopTest, ABoxShowsItsButtonsInTheirSetsOrderEachWithItsAccessKey) {
+    if (!onDesktop())
+        GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+    const struct {
+        MessageButtons buttons;
+        const char* shown;  // the buttons' texts from left to right
+        const char* key;    // typed with xdotool
+        MessageAnswer answer;
+    } cases[] = {
+        {MessageButtons::AbortRetryIgnore, "&Abort &Retry &Ignore", "i", MessageAnswer::Ignore},
+        {MessageButtons::AbortRetryIgnore, "&Abort &Retry &Ignore", "alt+i", MessageAnswer::Ignore},
+        {MessageButtons::AbortRetryIgnore, "&Abort &Retry &Ignore", "a", MessageAnswer::Abort},
+        {MessageButtons::AbortRetryIgnore, "&Abort &Retry &Ignore", "alt+r", MessageAnswer::Retry},
+        {MessageButtons::RetryCancel, "&Retry Cancel", "r", MessageAnswer::Retry},
+        {MessageButtons::RetryCancel, "&Retry Cancel", "Escape", MessageAnswer::Cancel},
+        {MessageButtons::YesNoCancel, "&Yes &No Cancel", "alt+n", MessageAnswer::No},
+        {MessageButtons::YesNo, "&Yes &No", "y", MessageAnswer::Yes},
+        {MessageButtons::OkCancel, "OK Cancel", "Escape", MessageAnswer::Cancel},
+        {MessageButtons::Ok, "OK", "Return", MessageAnswer::Ok},
+    };
+    QtPromptService prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + ", " + c.key);
+        QString shown;
+        whenShown([&](QWidget& box) {
+            QList<QAbstractButton*> buttons = static_cast<QMessageBox&>(box).buttons();
+            std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            QStringList texts;
+            for (const QAbstractButton* button : buttons)
+                texts << button->text();
+            shown = texts.join(' ');
+            // Typed once the box has the keyboard, which the window manager gives it.
+            if (!waitFor([&] { return box.isActiveWindow(); }))
+                ADD_FAILURE() << "the box did not get the keyboard";
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), c.key});
+            if (!waitFor([&] { return !box.isVisible(); })) {
+                ADD_FAILURE() << "the key did not answer the box";
+                static_cast<QDialog&>(box).done(-1);
+            }
+        });
+        EXPECT_EQ(prompts.Message(nullptr, QStringLiteral("Macro"), QStringLiteral("Go on?"),
+                                  c.buttons, MessageIcon::Question, MessageDefault::Second),
+                  c.answer);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+    }
 }
 
 }  // namespace
