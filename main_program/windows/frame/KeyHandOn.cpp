@@ -1,5 +1,6 @@
 #include "windows/frame/KeyHandOn.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QVariant>
 #include <QWidget>
@@ -39,10 +40,13 @@ bool KeyHandOn::Passes(bool unseen, const QWidget* to) {
         return false;
     if (window->property(kByUnseenKeys).toBool())
         return true;
-    // On the screen before the last unread box came up (or before this program counted any):
-    // one of the windows the keys were typed for.
+    // A window that came up since the last unread box without them: the one the command they
+    // began shows once the designer has answered (Open's file dialog after No) takes them, but
+    // a name to save under was never among them. Save As came instead (after Yes).
     const QVariant under = window->property(kShownUnder);
-    return !under.isValid() || under.toInt() < unreadBoxes();
+    const auto* files = qobject_cast<const QFileDialog*>(window);
+    return !under.isValid() || under.toInt() < unreadBoxes() || files == nullptr ||
+           files->acceptMode() != QFileDialog::AcceptSave;
 }
 
 }  // namespace orvdesk

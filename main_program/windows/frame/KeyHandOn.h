@@ -10,11 +10,12 @@ namespace orvdesk {
 // a box. A path that hands keys on does so through those two, and so through here.
 //
 // Keys typed before a box the designer had not read are for the window they were typed for:
-// they go there, and on into a window they open themselves (the file dialog of a Ctrl+O typed
-// ahead takes the name typed behind it). None of them answers a question, asked or not, and none
-// goes into a window that came up after that box without them: the one the designer's own answer
-// brings (Save As after Yes at the question it raised) was never what they were typed for. Such
-// keys go nowhere. Every other key passes.
+// they go there, and on into a window they open themselves or the command they began shows (the
+// file dialog of a Ctrl+O typed ahead takes the name typed behind it, also once the designer has
+// answered No to the save question it raised). None of them answers a question, asked or not,
+// and none goes into the Save As that the designer's answer brings instead (Yes at that
+// question): a name to save under was never among them. Such keys go nowhere. Every other key
+// passes.
 class KeyHandOn {
   public:
     // A box the designer had not read is coming up: what is typed until it is read was typed for

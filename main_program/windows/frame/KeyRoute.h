@@ -54,8 +54,8 @@ namespace orvdesk {
 // rather than from a key typed before it existed. A code half typed into a sheet stays in its
 // cell's editor while such a box or dialog has the keyboard, and the keys typed on for it join
 // it once the box has gone. The keys typed before such a box was read answer no question, and go
-// only into the windows they were typed for or opened themselves, never into one the designer's
-// answer brought instead: KeyHandOn judges every key handed on.
+// only into the windows they were typed for or their command shows, never into the Save As the
+// designer's answer brought instead: KeyHandOn judges every key handed on.
 // A click on the main window's empty background keeps the keyboard in the sheet in front.
 //
 // Each rule is scoped to the owner's windows: a window of the program that the owner did not
