@@ -148,7 +148,7 @@ class AutomationBusTest : public ::testing::Test {
 };
 
 TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTheyLeave) {
-    // The objects of a client that has left stay one second after their last call.
+    // Each client holds a connection of its own, and its objects go when it leaves.
     QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first");
     QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second");
 
@@ -223,8 +223,8 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
     EXPECT_EQ(mismatch.errorName(), "Orvdesk.Error.E0000000D");
     EXPECT_EQ(mismatch.errorMessage(), "Orvdesk.Application.EditComment: Type mismatch");
 
-    // A client that disconnects is let go after the grace period; the others keep theirs. The
-    // class object's introspection lists the objects without calling them.
+    // A client that disconnects is let go; the others keep theirs. The class object's
+    // introspection lists the objects without calling them.
     second = QDBusConnection(QStringLiteral("gone"));  // the last reference closes it
     QDBusConnection::disconnectFromBus("second");
     const QString twoNode = QString("<node name=\"%1\"/>").arg(two.section('/', -1));
@@ -248,6 +248,31 @@ TEST_F(AutomationBusTest, ClientsDriveTheirOwnControllersAndTheProgramEndsWhenTh
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid.value()), 0) != 0; }, 20'000));
     EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+}
+
+// A script with a connection of its own that ends without a Release lets go of what it held: an
+// Application it never showed and a workspace of its own go with it, and the program, holding
+// nothing, ends, well before the grace a shell session's objects have.
+TEST_F(AutomationBusTest, AScriptThatEndsWithoutReleaseLetsGoOfItsObjects) {
+    ASSERT_TRUE(PrepareMainProgramActivation(QDBusConnection::sessionBus(),
+                                             QString::fromStdString(folder.string()),
+                                             {{"ORVANE_AUTOMATION_GRACE_SECONDS", "600"}}));
+    QDBusConnection script = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "script");
+    const QString app = path(result(call(script, "/Application", "Create")));
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    ASSERT_TRUE(pid.isValid());
+    const EndOnExit ender{static_cast<pid_t>(pid.value())};
+    const QString workspace =
+        path(result(call(script, "/Workspace", "Create", {}, "Brannoc.Workspace")));
+    ASSERT_FALSE(workspace.isEmpty());
+    EXPECT_EQ(get(script, app, "Version").toString(), "2.5.2.7");
+    EXPECT_FALSE(path(get(script, workspace, "ActiveProject")).isEmpty());
+
+    script = QDBusConnection(QStringLiteral("gone"));
+    QDBusConnection::disconnectFromBus("script");
+    // Generous: the program ends in a fraction of a second, or lives on for the grace.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid.value()); }, 20'000))
+        << "the program lives on for the objects of a script that has ended";
 }
 
 // A shell script drives the program with gdbus: every call is a bus connection of its own that
