@@ -825,6 +825,106 @@ TEST_F(QtMainWindowDesktopTest, ALeftSetOnTheMaximisedFirstStartKeepsTheWindowOn
     }
 }
 
+// Asks the window manager to take `window` back from maximised, as its window menu or a pager
+// does.
+void askWindowManagerToRestore(const QWidget& window) {
+    xcb_connection_t* c = testing::wm::connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = testing::wm::atom("_NET_WM_STATE");
+    message.data.data32[0] = 0;  // remove
+    message.data.data32[1] = testing::wm::atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = testing::wm::atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2;  // asked for by the user
+    xcb_send_event(c, 0, testing::wm::root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+// Run at both screens, in English and German. The main window taken back from maximised, by a
+// double click on its title bar or the window manager's own restore, comes back whole on the
+// screen with its title bar there to grab: at the window's design-time place at a first start,
+// and at the last normal place after it. A place stored by an earlier build with the title bar
+// above the screen is not repeated, maximised or not.
+TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
+    // None: the window shows normal at its stored place.
+    enum class Restore { DoubleClick, WindowManager, None };
+    const struct {
+        const char* name;
+        std::optional<zemtra::ZemtraSettings::Placement> stored;
+        Restore restore;
+    } cases[] = {
+        {"a first start, by a double click on the title bar", {}, Restore::DoubleClick},
+        {"a first start, by the window manager", {}, Restore::WindowManager},
+        // The window as a first start of the earlier build left it: the whole screen, its frame
+        // at -1,-20.
+        {"the whole screen stored, maximised", zemtra::ZemtraSettings::Placement{0, 0, 0, 0, true},
+         Restore::WindowManager},
+        {"the whole screen stored", zemtra::ZemtraSettings::Placement{0, 0, 0, 0, false},
+         Restore::None},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(describe(screen));
+    const float tppX = app().Ui().TwipsPerPixelX();
+    const float tppY = app().Ui().TwipsPerPixelY();
+    // The design-time place, left 1440, top 1590, 16200 by 7650 twips, within the screen.
+    QRect designed(qRound(1440 / tppX), qRound(1590 / tppY), qRound(16200 / tppX),
+                   qRound(7650 / tppY));
+    designed.setSize(designed.size().boundedTo(screen.size()));
+    designed.moveTo(std::clamp(designed.left(), screen.left(), screen.right() + 1 - designed.width()),
+                    std::clamp(designed.top(), screen.top(), screen.bottom() + 1 - designed.height()));
+    // Restores `window` and waits until the window manager has its frame at `expected`, with the
+    // title bar on the screen, and the program has heard that it is no longer maximised.
+    const auto restore = [&](QtMainWindow& window, Restore how, const QRect& expected) {
+        if (how != Restore::None) {
+            EXPECT_TRUE(waitForWindowManager(window, maximised, "maximise the window"));
+        }
+        if (how == Restore::DoubleClick) {
+            const WindowManagerView view = windowManagerView(window);
+            const QPoint title(view.Frame().center().x(),
+                               view.Frame().top() + (view.client.top() - view.Frame().top()) / 2);
+            xdotool({"mousemove", "--sync", QString::number(title.x()), QString::number(title.y()),
+                     "click", "--repeat", "2", "--delay", "40", "1"});
+        } else if (how == Restore::WindowManager) {
+            askWindowManagerToRestore(window);
+        }
+        EXPECT_TRUE(waitForWindowManager(
+            window,
+            [&](const WindowManagerView& view) {
+                return !view.maximised && !window.isMaximized() && view.Frame() == expected &&
+                       view.client.top() > view.Frame().top();
+            },
+            "restore the window to " + describe(expected)));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->DeleteKey(1, "Placement");
+        if (c.stored) {
+            auto stored = *c.stored;
+            stored.width = screen.width();
+            stored.height = screen.height();
+            settings_->SavePlacement(1, "", stored);
+        }
+        // The whole screen stored is kept to it, its title bar on the screen.
+        const QRect restored = c.stored ? screen : designed;
+        restore(showMain(), c.restore, restored);
+        // The place stored as the program ends is where the next start's restore brings it.
+        window_->showMaximized();
+        EXPECT_TRUE(waitForWindowManager(*window_, maximised, "maximise the window again"));
+        app().Quit();
+        ASSERT_EQ(app().MainForm(), nullptr);
+        SplashWindow::UnloadSplash();
+        app_.reset();
+        SCOPED_TRACE("the next start");
+        restore(showMain(), Restore::WindowManager, restored);
+        SplashWindow::UnloadSplash();
+        app_.reset();
+    }
+}
+
 // Run at both screens too. Places a script sets while the program is hidden that would put the
 // main window off the screen or past its size: the window first shows whole on the screen, its
 // title bar there to grab.

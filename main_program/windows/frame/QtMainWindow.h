@@ -152,6 +152,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // The Window menu's entries for the open sheets are numbered on from here.
@@ -175,6 +176,15 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     QRect frameNow() const;
     // The frame's place in pixels while neither maximised nor minimised.
     QRect normalFrame() const;
+    // The frame the window had, or was given, when last neither maximised nor minimised: where
+    // the designer last had it, else the place stored or the design-time place it loaded with.
+    QRect lastNormalFrame() const;
+    // The frame's edges while normal, also while maximised: the window manager's last word on
+    // them, else the best known.
+    QMargins normalEdges() const;
+    // The window manager took the window back from maximised (a double click on its title bar,
+    // its window menu): the frame comes back at its last normal place, whole on the screen.
+    void restoredByWindowManager();
     QRect frameFor(const WindowPlace& place) const;
     // Puts the frame at `frame`, so that a place read back is the place set.
     void placeFrame(const QRect& frame);
@@ -223,6 +233,11 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     // frames the window only as it shows, so the frame's edges are known only then.
     WindowPlace firstPlace_;
     std::optional<QRect> firstFrame_;
+    // A stored place whose frame may reach past the screen, kept to it once the window manager
+    // has told the frame's edges.
+    std::optional<QRect> firstClient_;
+    // The window inside its frame at the stored place it loaded with.
+    std::optional<QRect> storedNormal_;
     std::optional<QRect> refitFrame_;
     // The frame's edges `refitFrame_` was placed with.
     QMargins refitMargins_;

@@ -18,7 +18,6 @@
 #include <utility>
 
 #include <zemtra/ZemtraSettings.h>
-#include <zemtra/qt/ZemtraWidgets.h>
 
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
@@ -41,6 +40,17 @@ QMargins marginsOf(const QRect& frame, const QRect& client) {
 // The least frame of the main window, which its load sets as its minimum size only after the
 // place a client set while it was hidden is taken.
 constexpr QSize kLeastFrame(350, 170);
+
+// The frame's design-time place in twips: where a first start, which opens maximised, comes back
+// to when the window is restored.
+constexpr float kDesignLeft = 1440;
+constexpr float kDesignTop = 1590;
+constexpr float kDesignWidth = 16200;
+constexpr float kDesignHeight = 7650;
+
+// Room for the frame's edges around a window placed before the window manager has framed it:
+// a stored place that leaves less may put its title bar past the screen once it is framed.
+constexpr QMargins kLikelyEdges(8, 40, 8, 8);
 
 // The smallest frame of `window` with the frame's `edges`.
 QSize leastFrame(const QWidget& window, const QMargins& edges) {
@@ -121,9 +131,35 @@ void QtMainWindow::Move(float left, float top, float width, float height) {
 QRect QtMainWindow::normalFrame() const {
     if (!(windowState() & kNotNormal))
         return frameNow();
+    if (normalKnown_ || storedNormal_)
+        return lastNormalFrame();
+    // A first start's window, never normal yet, fills the screen: a place a script gives it
+    // keeps the measures it does not give from there, so that it stays large enough for the
+    // tool windows docked in it.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : lastNormalFrame();
+}
+
+QRect QtMainWindow::lastNormalFrame() const {
     if (normalKnown_)
         return normalFrame_;
-    return normalGeometry().marginsAdded(marginsOf(frameNow(), geometry()));
+    if (storedNormal_)
+        return storedNormal_->marginsAdded(normalEdges());
+    // Never normal since a first start opened it maximised.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect designed(pixelsOf(kDesignLeft, MainProgram::TwipsPerPixelX),
+                         pixelsOf(kDesignTop, MainProgram::TwipsPerPixelY),
+                         pixelsOf(kDesignWidth, MainProgram::TwipsPerPixelX),
+                         pixelsOf(kDesignHeight, MainProgram::TwipsPerPixelY));
+    return keptOnScreen(designed, shown, leastFrame(*this, normalEdges()));
+}
+
+QMargins QtMainWindow::normalEdges() const {
+    if (frameEdges_ && frameEdges_->Edges())
+        return *frameEdges_->Edges();
+    if (normalKnown_ && !normalMargins_.isNull())
+        return normalMargins_;
+    return marginsOf(frameNow(), geometry());
 }
 
 QRect QtMainWindow::frameFor(const WindowPlace& place) const {
@@ -136,8 +172,8 @@ QRect QtMainWindow::frameFor(const WindowPlace& place) const {
                 pixels(place.width, MainProgram::TwipsPerPixelX, normal.width()),
                 pixels(place.height, MainProgram::TwipsPerPixelY, normal.height()));
     // Measures not given give way to keep the window on the screen: the normal place of a window
-    // that first opened maximised is the whole screen (its caption above it), and moved right or
-    // down it would reach past the screen's edge with the tool windows along it.
+    // that opened maximised may be as large as the screen, and moved right or down it would
+    // reach past the screen's edge with the tool windows along it.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (shown) {
         const QRect room = shown->availableGeometry();
@@ -211,9 +247,10 @@ void QtMainWindow::watchFrameEdges() {
         // Edges told before the window is active may be the window manager's on the way to
         // framing it; the first place waits for the activation, and is taken once more only
         // when the edges were not known then.
-        if (activated_ && firstFrame_) {
+        if (activated_ && (firstFrame_ || firstClient_)) {
             placeFirstFrame();
             firstFrame_.reset();
+            firstClient_.reset();
         }
         refitTo(edges);
     });
@@ -231,6 +268,34 @@ void QtMainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     refit();
     rememberNormal();
+}
+
+void QtMainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Only the window manager's own: the program's restores place the window themselves.
+    if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
+        return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if ((before & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        !(windowState() & kNotNormal))
+        restoredByWindowManager();
+}
+
+void QtMainWindow::restoredByWindowManager() {
+    if (placing_ || !loaded_)
+        return;
+    // The window manager brings back the frame around the place the window was mapped with or
+    // last had, which after a first start or a place stored by an earlier build may be the whole
+    // screen with the title bar above it. A place a script set, still on its way, wins.
+    const QMargins edges = normalEdges();
+    const QRect wanted = refitFrame_ ? *refitFrame_ : lastNormalFrame();
+    const QRect frame = keptOnScreen(wanted, screen(), leastFrame(*this, edges));
+    const bool wasPlacing = std::exchange(placing_, true);
+    setGeometry(frame.marginsRemoved(edges));
+    placing_ = wasPlacing;
+    // Placed again once the window manager gives the restored frame its edges, should they
+    // differ from those known now.
+    refitOnNewEdges(frame, edges);
 }
 
 void QtMainWindow::refit() {
@@ -277,46 +342,77 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void QtMainWindow::placeAtLoad() {
-    if (app_->Settings().RestorePlacement(kProgramSection, "")) {
-        zemtra::ZemtraWidgets::RestoreFormPosition(app_->Settings(), kProgramSection, this);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (const auto stored = app_->Settings().RestorePlacement(kProgramSection, "")) {
+        // Kept to the screen as far as it can be before the frame's edges are known: a place
+        // stored where the screen was larger, or by an earlier build with the title bar above
+        // the screen, is not repeated.
+        const QRect client =
+            keptOnScreen(QRect(stored->left, stored->top, stored->width, stored->height), primary,
+                         kLeastFrame);
+        storedNormal_ = client;
+        setGeometry(client);
+        if (stored->maximized) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+        } else if (primary && !primary->availableGeometry().contains(
+                                  client.marginsAdded(kLikelyEdges))) {
+            firstClient_ = client;
+        }
     } else {
-        // Filling the screen first makes the window look maximized also where no window
-        // manager honours the state.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
+        // Filling the screen first makes the window look maximized also where no window manager
+        // honours the state, and lays the first start's tool windows out in the area they will
+        // have. A restore brings the design-time place (restoredByWindowManager).
+        if (primary)
+            setGeometry(primary->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
     }
+    // The edges the window manager gives the frame tell where a restored window's frame lies.
+    watchFrameEdges();
     // A place a client set before the first show wins over both.
     if (!firstPlace_.Empty()) {
         const QRect frame = frameFor(std::exchange(firstPlace_, {}));
         setWindowState(windowState() & ~kNotNormal);
         setGeometry(frame);
         firstFrame_ = frame;
+        firstClient_.reset();
         watchFrameEdges();
     }
 }
 
 void QtMainWindow::placeFirstFrame() {
     // Now that the window manager has framed the window, the frame takes the place the client
-    // set, not the window inside it.
-    if (!firstFrame_ || (windowState() & kNotNormal)) {
+    // set, not the window inside it; a stored place keeps the window inside the frame where it
+    // was, with the frame on the screen.
+    if ((!firstFrame_ && !firstClient_) || (windowState() & kNotNormal)) {
         firstFrame_.reset();
+        firstClient_.reset();
         return;
     }
     // Its edges are known only now: the place is kept to the screen again with them.
     const QMargins edges = frameEdges();
-    const QRect frame = keptOnScreen(*firstFrame_, screen(), leastFrame(*this, edges));
+    const QRect wanted = firstFrame_ ? *firstFrame_ : firstClient_->marginsAdded(edges);
+    const QRect frame = keptOnScreen(wanted, screen(), leastFrame(*this, edges));
     if (geometry() != frame.marginsRemoved(edges))
         placeFrame(frame);
     // A busy machine can activate the window before the window manager has told its frame's
     // edges; the window manager then fits the unframed place to the screen its own way, so the
     // place is taken again once the edges come.
-    if (!edges.isNull())
+    if (!edges.isNull()) {
         firstFrame_.reset();
+        firstClient_.reset();
+    }
 }
 
 void QtMainWindow::savePlacement() {
-    zemtra::ZemtraWidgets::SaveFormPosition(app_->Settings(), kProgramSection, this);
+    // The normal place as a restore gives it back, whole on the screen: a place off the screen
+    // is not stored to be repeated at every later start.
+    const QMargins edges = (windowState() & kNotNormal) ? normalEdges() : frameEdges();
+    const QRect normal = (windowState() & kNotNormal) ? lastNormalFrame() : frameNow();
+    const QRect frame = keptOnScreen(normal, screen(), leastFrame(*this, edges));
+    const QRect client = frame.marginsRemoved(edges);
+    app_->Settings().SavePlacement(
+        kProgramSection, "",
+        {client.x(), client.y(), client.width(), client.height(), isMaximized()});
 }
 
 }  // namespace orvdesk
