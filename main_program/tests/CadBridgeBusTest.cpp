@@ -21,6 +21,7 @@
 #include <memory>
 
 #include <brannoc/Brannoc.h>
+#include <quorva/QuorvaManager.h>
 
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
@@ -192,19 +193,23 @@ class CadBridgeBusTest : public doubles::ShellFixture {
     }
 
     // The controller of a normal run, which serves its project for lending only.
-    AppClass& LendingController(CadToolsClient::Starter starter = {}) {
+    AppClass& LendingController(CadToolsClient::Starter starter = {},
+                                CadToolsClient::Waits waits = kStandInWaits) {
         server_ = std::make_unique<ApplicationServer>(QDBusConnection::sessionBus(), nullptr);
         QString why;
         EXPECT_TRUE(server_->RegisterForLending(&why)) << why.toStdString();
-        tools_ = Tools(std::move(starter));
+        tools_ = Tools(std::move(starter), waits);
         app = std::make_unique<AppClass>(
             AppClass::Services{&forms, &ui, settings.get(), nullptr, tools_.get()});
         Fill(*app->ActiveProject());
         return *app;
     }
-    std::unique_ptr<OutsideTools> Tools(CadToolsClient::Starter starter) {
+    // The stand-in owns its name before it is reached, or never: a short wait for it.
+    static constexpr CadToolsClient::Waits kStandInWaits{std::chrono::seconds(2)};
+    std::unique_ptr<OutsideTools> Tools(CadToolsClient::Starter starter,
+                                        CadToolsClient::Waits waits = kStandInWaits) {
         return NewQtOutsideTools(
-            {[this] { return server_.get(); }, std::move(starter), {std::chrono::seconds(2)}});
+            {[this] { return server_.get(); }, std::move(starter), waits});
     }
     static void Fill(brannoc::Project& project) {
         plant::Equip(project);
@@ -300,13 +305,20 @@ TEST_F(CadBridgeBusTest, ABridgeThatFailsShowInterfaceIsDroppedWithItsLendAndMad
 
 #ifdef WELMAR_PROGRAM
 // The real bridge program, started as the CAD command starts it, takes the lent project: it
-// reads it back across the bus before it answers, or the command would show its message.
+// reads it back across the bus before it answers, or the command would show its message. The
+// command waits for it as it waits for the bridge it starts itself, on its name or its end,
+// however long a busy machine takes to start it.
 TEST_F(CadBridgeBusTest, TheBridgeProgramTakesTheLentProject) {
     QProcess welmar;
-    AppClass& a = LendingController([&welmar] {
-        welmar.start(WELMAR_PROGRAM, {"--automation"});
-        return welmar.waitForStarted(5000);
-    });
+    AppClass& a = LendingController(
+        [&welmar](qint64& pid) {
+            welmar.start(WELMAR_PROGRAM, {"--automation"});
+            if (!welmar.waitForStarted(-1))
+                return false;
+            pid = welmar.processId();
+            return true;
+        },
+        CadToolsClient::Waits{});
     RunFromEventLoop([&] { a.ShowCAD(); });
     EXPECT_TRUE(ui.prompts.empty()) << MessageTexts().front();
     const QDBusMessage lent = ask(QDBusConnection::sessionBus(), CadToolsClient::kService,
@@ -318,7 +330,35 @@ TEST_F(CadBridgeBusTest, TheBridgeProgramTakesTheLentProject) {
         << lent.errorMessage().toStdString();
     // Its controller runs on, waiting for a CAD program to be chosen: it goes with the test.
     welmar.kill();
-    welmar.waitForFinished(5000);
+    welmar.waitForFinished(-1);
+}
+
+// A bridge program that ends before it claims its name is not waited for to the bound: the
+// command says that the bridge could not be reached, and the log says why.
+TEST_F(CadBridgeBusTest, ABridgeProgramThatEndsAtItsStartIsNotWaitedFor) {
+    const auto logged = [] {
+        std::string all;
+        for (const auto& entry : quorva::ReadLog(quorva::QuorvaManager::DefaultPath()))
+            all += entry.description + "\n";
+        return all;
+    };
+    const std::size_t before = logged().size();
+    QProcess ending;
+    AppClass& a = LendingController(
+        [&ending](qint64& pid) {
+            ending.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+            if (!ending.waitForStarted(-1))
+                return false;
+            pid = ending.processId();
+            return true;
+        },
+        CadToolsClient::Waits{std::chrono::seconds(60)});
+    RunFromEventLoop([&] { a.ShowCAD(); });
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kCadError});
+    EXPECT_NE(logged().find("the program welmar ended before it answered", before),
+              std::string::npos)
+        << logged().substr(before);
+    ending.waitForFinished(-1);
 }
 #endif
 
@@ -330,9 +370,11 @@ TEST_F(CadBridgeBusTest, ABridgeThatCannotBeReachedShowsTheMessageAndLosesNothin
         const char* logged;
     };
     const Case cases[] = {
-        {"starter fails", [] { return false; }, true, "the program welmar could not be started"},
-        {"started, never answers", [] { return true; }, true, "started but did not answer"},
-        {"no lender", [] { return true; }, false, "no session bus"},
+        {"starter fails", [](qint64&) { return false; }, true,
+         "the program welmar could not be started"},
+        {"started, never answers", [](qint64&) { return true; }, true,
+         "started but did not answer"},
+        {"no lender", [](qint64&) { return true; }, false, "no session bus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +392,7 @@ TEST_F(CadBridgeBusTest, ABridgeThatCannotBeReachedShowsTheMessageAndLosesNothin
     EXPECT_TRUE(bridge_.TakeCalls().isEmpty());
 
     // The bridge started by the next use is reached and lent the project.
-    AppClass& a = LendingController([this] { return bridge_.Start(); });
+    AppClass& a = LendingController([this](qint64&) { return bridge_.Start(); });
     ui.prompts.clear();
     RunFromEventLoop([&] { a.ShowCAD(); });
     EXPECT_TRUE(ui.prompts.empty());

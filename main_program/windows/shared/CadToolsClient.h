@@ -15,8 +15,10 @@
 namespace orvdesk {
 
 struct CadBridgeWaits {
-    // For the bridge's name once it was started.
-    std::chrono::milliseconds start = std::chrono::seconds(10);
+    // For the bridge's name once it was started. The wait ends as the name comes or the program
+    // ends; the bound is only for a program that does neither, as a busy machine may take many
+    // seconds to start it.
+    std::chrono::milliseconds start = std::chrono::seconds(60);
     // For the answer to each call.
     std::chrono::milliseconds call = std::chrono::seconds(30);
 };
@@ -34,9 +36,10 @@ class CadToolsClient : public CADTools {
     static constexpr const char* kServerInterface = "Welmar.CADToolsServer";
     static constexpr const char* kInterface = "Welmar.CADTools";
 
-    // Starts the bridge program; false when it could not be started.
-    using Starter = std::function<bool()>;
-    static bool StartBridgeProgram();
+    // Starts the bridge program and tells its process id (0 where it is not known), whose end
+    // ends the wait for its name; false when it could not be started.
+    using Starter = std::function<bool(qint64& pid)>;
+    static bool StartBridgeProgram(qint64& pid);
 
     using Waits = CadBridgeWaits;
 
