@@ -20,7 +20,6 @@
 #include "WorkBelow.h"
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
-#include "shell/ShellUi.h"
 
 namespace orvdesk {
 namespace {
@@ -236,7 +235,7 @@ void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
         // never a bare success.
         if (const std::string journals = app_.SaveDesign(ss(Filename), branch);
             !journals.empty()) {
-            app_.Ui().TellUnaskedAfterCall("Orvane", journals, ShellUi::Icon::Exclamation);
+            app_.TellJournalsAfterCall(journals);
             throw automation::Error(brannoc::orvdErrorSaveProject, "Orvdesk.Application.Save",
                                     journals);
         }

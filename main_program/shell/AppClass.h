@@ -113,6 +113,11 @@ class AppClass {
     // What became of a journal beside the file saved over comes back (empty for none), for the
     // caller to tell whomever it answers.
     std::string SaveDesign(const std::string& fileName, const BranchPtr& branch);
+    // Tells the designer what a script's call found of the journals beside a file it read or
+    // saved over, the words the script hears from the call: in a box that comes once the call
+    // has returned. A controller of a script's Create whose window is not shown has no designer
+    // to tell.
+    void TellJournalsAfterCall(const std::string& words);
     // Untitled, or read from a file that is no design database: a save asks for a name.
     bool NeedsDesignFileName() const { return project_->File().empty() || readFromOtherFormat_; }
     // A recovery copy just opened becomes the design it was made of: `origin` is the file that

@@ -272,9 +272,17 @@ bool AppClass::askSave(int titleText) {
 void AppClass::tellJournals(const std::string& words) {
     // The controller of a script's Create answers the script's calls: its box holds none of them.
     if (servesScript_)
-        Ui().TellUnaskedAfterCall("Orvane", words, ShellUi::Icon::Exclamation);
+        TellJournalsAfterCall(words);
     else
         Ui().TellUnasked("Orvane", words, ShellUi::Icon::Exclamation);
+}
+
+void AppClass::TellJournalsAfterCall(const std::string& words) {
+    // A box of a window nobody sees would be answered by nobody, and hold the program after its
+    // script has gone.
+    if (servesScript_ && !visible_)
+        return;
+    Ui().TellUnaskedAfterCall("Orvane", words, ShellUi::Icon::Exclamation);
 }
 
 void AppClass::readDesignFile(const std::string& file, const std::string& afterwards,

@@ -706,6 +706,42 @@ TEST_F(AutomationBusTest, AScriptLoadsADamagedDesignOnlyWhereItsJournalMakesItWh
     QDBusConnection::disconnectFromBus("client");
 }
 
+// A script saves over a design another program's write left half written: the journal is played
+// first, the file as it lay kept. The call answers at once with what became of the journal, the
+// words of the designer's box that comes after it: it never waits for that box to be answered.
+TEST_F(AutomationBusTest, AScriptsSaveOverAPlayedJournalAnswersWithoutWaitingForTheBox) {
+    const std::filesystem::path file = folder / "plan.dsgn";
+    const std::string name = file.string();
+    {
+        brannoc::Workspace workspace;
+        const auto made = workspace.ActiveProject();
+        plant::Equip(*made);
+        plant::Build(*made, 2'000);
+        made->Save(name);
+    }
+    brannoc::testing::KillSqliteWriteOf(name, "UPDATE BranchItem SET ItemName = 'half saved'");
+    ASSERT_TRUE(std::filesystem::exists(name + "-journal"));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = path(result(call(client, "/Application", "Create")));
+    const QDBusMessage saved =
+        call(client, app, "Save", {QString::fromStdString(name), objectArgument("/")});
+    ASSERT_EQ(saved.type(), QDBusMessage::ErrorMessage);
+    const std::string told = saved.errorMessage().toStdString();
+    EXPECT_NE(told.find("The design file " + name + " was damaged, and beside it lay the journal " +
+                        name + "-journal"),
+              std::string::npos)
+        << told;
+    const std::string closing = "The file as it lay is kept as " + name +
+                                ".damaged.\n\nThe design is saved over " + name + ".";
+    EXPECT_EQ(told.substr(told.size() - std::min(told.size(), closing.size())), closing) << told;
+    EXPECT_TRUE(std::filesystem::exists(name + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(name + "-journal"));
+    // The script's design, one empty branch, is what the file now holds.
+    EXPECT_EQ(itemsIn(file), 0);
+    client = QDBusConnection(QStringLiteral("gone"));
+    QDBusConnection::disconnectFromBus("client");
+}
+
 // A design shared through its group, open to the group alone: saved by another of its
 // designers, it keeps its mode and its group.
 TEST_F(AutomationBusTest, ASavedDesignKeepsItsModeAndTheGroupItIsSharedThrough) {
