@@ -1641,6 +1641,53 @@ TEST_F(AutomationDesktopTest, AScriptsAlertClosesWithoutAnAnswerOnlyWhereItHasAW
     EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
 }
 
+// A script's Alert answers to the access key of each of its buttons, typed alone or with Alt, as
+// the designer reads them on the box: with Escape rightly dead, Abort/Retry/Ignore is answered
+// by more than Tab and Enter.
+TEST_F(AutomationDesktopTest, AScriptsAlertAnswersTheAccessKeysOfItsButtons) {
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    const QString app = createApplication(client);
+    ASSERT_FALSE(app.isEmpty());
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(set(client, app, "Visible", true).type(), QDBusMessage::ReplyMessage);
+    const int main = get(client, app, "hwnd").toInt();
+    ASSERT_NE(main, 0);
+    const struct {
+        int style;
+        const char* key;
+        int answered;
+    } cases[] = {
+        {2, "i", 5}, {2, "alt+i", 5}, {2 + 256, "a", 3}, {2 + 512, "alt+r", 4},
+        {5, "r", 4}, {3 + 32, "alt+n", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.style) + ", " + c.key);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return xdotool({"getactivewindow"}) == QString::number(main); }, 20'000));
+        QDBusMessage alert = QDBusMessage::createMethodCall(kService, app, kInterface, "Alert");
+        alert.setArguments({QString("Go on?"), c.style, QString("Macro")});
+        QDBusPendingCall asked = client.asyncCall(alert, kCallTimeoutMs);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QString box = xdotool({"getactivewindow"});
+                return !box.isEmpty() && box != QString::number(main);
+            },
+            20'000))
+            << "the Alert did not come up";
+        // A script's box takes no key until the designer has had it in front for a second, by
+        // the window system's clock: that second has passed once as long has passed since it
+        // was seen in front. A key typed sooner would be held for the main window.
+        QTest::qWait(1250);
+        xdotool({"key", c.key});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isFinished(); }, kCallTimeoutMs))
+            << "the key answered nothing";
+        ASSERT_EQ(asked.reply().type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(asked.reply().arguments().value(0).toInt(), c.answered);
+    }
+    result(call(client, app, "Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 30'000));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
