@@ -108,7 +108,7 @@ class CommandSweepTest : public testing::WindowFixture,
         app().SetVisible(true);
         QApplication::processEvents();
         auto& window = *dynamic_cast<QtMainWindow*>(app().MainForm());
-        window.SetUtilities(std::make_unique<UtilitiesClient>([] { return false; },
+        window.SetUtilities(std::make_unique<UtilitiesClient>([](qint64&) { return false; },
                                                               std::chrono::milliseconds(0)));
         project = app().ActiveProject();
         plant::Equip(*project);

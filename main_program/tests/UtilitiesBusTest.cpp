@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDialog>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ class UtilitiesBusTest : public testing::WindowFixture {
 TEST_F(UtilitiesBusTest, CalculatorReachesTheRunningProgramWhichQuitsWithTheWindow) {
     ASSERT_TRUE(standIn_.Start());
     int started = 0;
-    QtMainWindow& window = shown([&] { return ++started, true; });
+    QtMainWindow& window = shown([&](qint64&) { return ++started, true; });
     window.Menu(163);
     window.Menu(147);
     EXPECT_EQ(started, 0) << "the name was owned: nothing is started";
@@ -103,32 +104,56 @@ TEST_F(UtilitiesBusTest, CalculatorReachesTheRunningProgramWhichQuitsWithTheWind
 
 TEST_F(UtilitiesBusTest, AnUnusedProgramIsNotToldToQuit) {
     ASSERT_TRUE(standIn_.Start());
-    shown([] { return true; });
+    shown([](qint64&) { return true; });
     app().Quit();
     EXPECT_TRUE(standIn_.Calls().isEmpty());
 }
 
 TEST_F(UtilitiesBusTest, TheProgramIsStartedWhenNoOneOwnsItsName) {
-    QtMainWindow& window = shown([this] { return standIn_.Start(); });
+    QtMainWindow& window = shown([this](qint64&) { return standIn_.Start(); });
     window.Menu(166);
     EXPECT_EQ(standIn_.Calls(), QStringList{"Show(3)"});
 }
 
+// A program that cannot start, or ends at its start without taking its name, is told at once,
+// not waited for.
 TEST_F(UtilitiesBusTest, AProgramThatCannotStartIsReportedAndNotToldToQuit) {
-    QtMainWindow& window = shown([] { return false; });
-    prompts_->AnswerDialog([](QDialog& dialog) { dialog.reject(); });  // the error dialog
-    window.Menu(164);
-    ASSERT_FALSE(log().empty());
-    EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=164");
-    EXPECT_NE(log().back().description.find("could not be started"), std::string::npos);
-    EXPECT_FALSE(window.Utilities()->Used());
+    QProcess ending;
+    const struct {
+        const char* name;
+        UtilitiesClient::Starter starter;
+        const char* logged;
+    } cases[] = {
+        {"not started", [](qint64&) { return false; }, "could not be started"},
+        {"ends at its start",
+         [&ending](qint64& pid) {
+             ending.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+             if (!ending.waitForStarted(-1))
+                 return false;
+             pid = ending.processId();
+             return true;
+         },
+         "ended before it answered"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtMainWindow& window = shown(c.starter);
+        prompts_->AnswerDialog([](QDialog& dialog) { dialog.reject(); });  // the error dialog
+        window.Menu(164);
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ(log().back().source, "Orvdesk.frmDesign.Menu.Tool=164");
+        EXPECT_NE(log().back().description.find(c.logged), std::string::npos)
+            << log().back().description;
+        EXPECT_FALSE(window.Utilities()->Used());
+        ending.waitForFinished(-1);
+    }
 }
 
 // With the error dialog switched off (as it is by default) every command of the utilities
 // program still tells the user that it could not run, and why.
 TEST_F(UtilitiesBusTest, WithoutTheProgramEveryUtilityCommandSaysWhyOnScreen) {
     app().Options().SetWarnTrafficLights(false);
-    QtMainWindow& window = shown([] { return false; });
+    QtMainWindow& window = shown([](qint64&) { return false; });
     for (const std::int32_t id : {146, 147, 163, 164, 165, 166}) {
         const std::size_t before = prompts_->Prompts().size();
         window.Menu(id);

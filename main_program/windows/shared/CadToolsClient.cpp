@@ -4,15 +4,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QDBusServiceWatcher>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 
 #include <automation/Error.h>
@@ -40,46 +34,6 @@ bool bridgeGone(const QDBusMessage& reply) {
            name == QDBusError::errorString(QDBusError::Disconnected) ||
            name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
-
-// Tells when a started program ends, through a descriptor of the process that becomes readable
-// then (also for a child not yet reaped), so that a bridge that fails at its start is not
-// waited for.
-class ProgramEnd {
-  public:
-    explicit ProgramEnd(qint64 pid) {
-        if (pid <= 0)
-            return;
-        fd_ = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-        if (fd_ < 0) {
-            // Gone before it could be watched; with no such call (an old kernel), not known.
-            ended_ = errno == ESRCH;
-            return;
-        }
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                         [this] { ended_ = true; });
-    }
-    ~ProgramEnd() {
-        notifier_.reset();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ProgramEnd(const ProgramEnd&) = delete;
-    ProgramEnd& operator=(const ProgramEnd&) = delete;
-
-    bool Ended() const { return ended_; }
-    // Quits `loop` once the program has ended.
-    void Ends(QEventLoop& loop) {
-        if (notifier_)
-            QObject::connect(notifier_.get(), &QSocketNotifier::activated, &loop,
-                             &QEventLoop::quit);
-    }
-
-  private:
-    int fd_ = -1;
-    bool ended_ = false;
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 }  // namespace
 
@@ -123,23 +77,14 @@ void CadToolsClient::reach() {
     qint64 pid = 0;
     if (!starter_ || !starter_(pid))
         cannotCreate(QStringLiteral("the program welmar could not be started."));
-    // Waited for until its name comes or it ends, however long a busy machine takes to start it.
-    QEventLoop loop;
-    QDBusServiceWatcher watcher(service, bus_, QDBusServiceWatcher::WatchForRegistration);
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
-    ProgramEnd end(pid);
-    end.Ends(loop);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(waits_.start);
-    // The name may have come between the first look and the watcher.
-    if (!names->isServiceRegistered(service) && !end.Ended())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (names->isServiceRegistered(service))
-        return;
-    if (end.Ended())
-        cannotCreate(QStringLiteral("the program welmar ended before it answered."));
+    switch (WaitForCompanion(bus_, service, pid, waits_.start)) {
+        case CompanionStart::Answered:
+            return;
+        case CompanionStart::Ended:
+            cannotCreate(QStringLiteral("the program welmar ended before it answered."));
+        case CompanionStart::NoAnswer:
+            break;
+    }
     cannotCreate(QStringLiteral("the program welmar started but did not answer."));
 }
 

@@ -3,8 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <automation/Error.h>
 
@@ -21,8 +19,8 @@ namespace {
 
 }  // namespace
 
-bool UtilitiesClient::StartUtilitiesProgram() {
-    return StartCompanionProgram(QStringLiteral("fennick"));
+bool UtilitiesClient::StartUtilitiesProgram(qint64& pid) {
+    return StartCompanionProgram(QStringLiteral("fennick"), &pid);
 }
 
 UtilitiesClient::UtilitiesClient(Starter starter, std::chrono::milliseconds startWait)
@@ -35,15 +33,18 @@ void UtilitiesClient::reach(const char* service, const char* source) {
     QDBusConnectionInterface* names = bus.interface();
     if (names->isServiceRegistered(QString::fromLatin1(service)))
         return;
-    if (!starter_ || !starter_())
+    qint64 pid = 0;
+    if (!starter_ || !starter_(pid))
         fail(source, QStringLiteral("the program could not be started."));
-    QElapsedTimer waited;
-    waited.start();
-    while (!names->isServiceRegistered(QString::fromLatin1(service))) {
-        if (waited.elapsed() > startWait_.count())
-            fail(source, QStringLiteral("the program started but did not answer."));
-        QThread::msleep(50);
+    switch (WaitForCompanion(bus, QString::fromLatin1(service), pid, startWait_)) {
+        case CompanionStart::Answered:
+            return;
+        case CompanionStart::Ended:
+            fail(source, QStringLiteral("the program ended before it answered."));
+        case CompanionStart::NoAnswer:
+            break;
     }
+    fail(source, QStringLiteral("the program started but did not answer."));
 }
 
 void UtilitiesClient::call(const char* service, const char* path, const char* method,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <chrono>
 #include <cstdint>
@@ -18,12 +19,15 @@ class UtilitiesClient {
     static constexpr const char* kGISService = "Fennick.GISTools";
     static constexpr const char* kGISPath = "/GISTools";
 
-    // Starts the utilities program; false when it could not be started.
-    using Starter = std::function<bool()>;
-    static bool StartUtilitiesProgram();
+    // Starts the utilities program and tells its process id (0 where it is not known), whose end
+    // ends the wait for its name; false when it could not be started.
+    using Starter = std::function<bool(qint64& pid)>;
+    static bool StartUtilitiesProgram(qint64& pid);
 
+    // `startWait` bounds only a started program that neither takes its name nor ends: a busy
+    // machine may take many seconds to start it.
     explicit UtilitiesClient(Starter starter = StartUtilitiesProgram,
-                             std::chrono::milliseconds startWait = std::chrono::seconds(10));
+                             std::chrono::milliseconds startWait = std::chrono::seconds(60));
 
     // Shows one of the five utilities by number; raises the failure when the program cannot
     // be reached.
