@@ -210,8 +210,9 @@ int main(int argc, char** argv) {
     // before the loop runs, or just as it does.
     auto* mainWindow = dynamic_cast<QWidget*>(result.controller->MainForm());
     if (mainWindow != nullptr)
-        QObject::connect(mainWindow, &QObject::destroyed, &app, [] { QCoreApplication::quit(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            mainWindow, &QObject::destroyed, &app, [] { QCoreApplication::quit(); },
+            Qt::QueuedConnection);
     const bool closedDuringStart = mainWindow == nullptr;
     const int status = sessionEnd.Requested() || closedDuringStart ? 0 : app.exec();
     std::exchange(endRun, nullptr)();

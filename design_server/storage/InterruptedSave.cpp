@@ -328,10 +328,9 @@ Judged judge(const std::filesystem::path& name) {
     const std::vector<FoundSaveRecord> records = SaveRecord::Beside(name);
     // A save of this program that changed pages of the file and did not finish: its journal is
     // the only way back to the design it began from, so one that cannot be played is kept.
-    const bool saveUnfinished =
-        std::any_of(records.begin(), records.end(), [&](const FoundSaveRecord& record) {
-            return record.contents.LeftUnfinished(*now);
-        });
+    const bool saveUnfinished = std::any_of(
+        records.begin(), records.end(),
+        [&](const FoundSaveRecord& record) { return record.contents.LeftUnfinished(*now); });
     if (!hot) {
         if (saveUnfinished) {
             return putAside(journal, SetAsideJournal::Found::SaveDidNotFinish);
@@ -446,9 +445,10 @@ std::string SetAsideWords(const std::filesystem::path& file,
                          "it was not played back over the design. ";
                 break;
             case SetAsideJournal::Found::SaveDidNotFinish:
-                words += named + " was being saved when the save was cut short: the save did not "
-                                 "finish, and the file holds part of the new design among the "
-                                 "old. Its journal " +
+                words += named +
+                         " was being saved when the save was cut short: the save did not "
+                         "finish, and the file holds part of the new design among the "
+                         "old. Its journal " +
                          each.journal.string() +
                          ", which holds the design as it was before that save, is damaged and "
                          "cannot be played back over the file. ";

@@ -188,9 +188,9 @@ TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASa
         }
         std::string damaged = ownJournal;
         for (int i = 0; i < 4; ++i) {
-            damaged[c.at + i] = c.mask == 0 ? '\0'
-                                            : static_cast<char>(damaged[c.at + i] ^
-                                                                (c.mask >> (24 - 8 * i)));
+            damaged[c.at + i] =
+                c.mask == 0 ? '\0'
+                            : static_cast<char>(damaged[c.at + i] ^ (c.mask >> (24 - 8 * i)));
         }
         copyOver(journal, damaged);
 
@@ -321,8 +321,8 @@ TEST_F(JournalRefusalTest, AWholeDesignOnAReadOnlyDiskBesideAJournalNotItsOwnOpe
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                    nullptr) != 0) {
+            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+                0) {
             say(std::string("no read-only mount: ") + std::strerror(errno), 2);
         }
         const Opened opened = open(file);
@@ -350,7 +350,8 @@ TEST_F(JournalRefusalTest, AWholeDesignOnAReadOnlyDiskBesideAJournalNotItsOwnOpe
                          ", and no record of a save lies beside the file to show whose journal "
                          "it is, so it was not played back over the design. The design as it "
                          "lies on disk may hold a save that did not finish. The journal cannot be "
-                         "put aside (Read-only file system), so it stays where it is, and the file is open as it is on disk, "
+                         "put aside (Read-only file system), so it stays where it is, and the file "
+                         "is open as it is on disk, "
                          "read-only.");
     EXPECT_TRUE(bytesOf(file) == asItLay);
     EXPECT_TRUE(fs::exists(journal));

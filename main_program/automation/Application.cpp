@@ -233,8 +233,7 @@ void ApplicationObject::Save(const QString& Filename, QObject* Branch) {
         // What became of a journal beside the file saved over: the designer's box comes once
         // the call has returned, and the script hears the same words as the call's failure,
         // never a bare success.
-        if (const std::string journals = app_.SaveDesign(ss(Filename), branch);
-            !journals.empty()) {
+        if (const std::string journals = app_.SaveDesign(ss(Filename), branch); !journals.empty()) {
             app_.TellJournalsAfterCall(journals);
             throw automation::Error(brannoc::orvdErrorSaveProject, "Orvdesk.Application.Save",
                                     journals);

@@ -27,8 +27,8 @@
 
 #include <brannoc/Brannoc.h>
 #include <kallow/PromptService.h>
-#include <storage/InterruptedSave.h>
 #include <kallow/WindowFamily.h>
+#include <storage/InterruptedSave.h>
 
 #include "Adaptor.h"
 #include "Application.h"

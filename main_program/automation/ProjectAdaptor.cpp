@@ -168,9 +168,9 @@ void ProjectAdaptor::Save(const QString& File, QObject* Branch) {
         const brannoc::JournalsMet journals = brannoc::MeetJournals(ss(File));
         project().Save(ss(File), BranchOf(Branch));
         if (!journals.Empty())
-            throw automation::Error(brannoc::orvdErrorSaveProject, kSource,
-                                    journals.Words(false) + " The design is saved over " +
-                                        ss(File) + ".");
+            throw automation::Error(
+                brannoc::orvdErrorSaveProject, kSource,
+                journals.Words(false) + " The design is saved over " + ss(File) + ".");
     });
 }
 void ProjectAdaptor::LoadEquipment(const QString& File, int Flags) {

@@ -309,8 +309,8 @@ void AppClass::NewProject(const std::string& templateFile) {
         project_->Clear();
         if (!templateFile.empty())
             readDesignFile(templateFile,
-                           "The new design takes its settings and equipment from " +
-                               templateFile + " as it now lies.",
+                           "The new design takes its settings and equipment from " + templateFile +
+                               " as it now lies.",
                            [&] {
                                project_->LoadSettings(templateFile);
                                project_->LoadEquipment(templateFile,
@@ -780,15 +780,14 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
         const char* applied = settings && loadEquipFlags != 0 ? "The settings and equipment are"
                               : settings                      ? "The settings are"
                                                               : "The equipment is";
-        readDesignFile(*file, std::string(applied) + " applied from " + *file + " as it now lies.",
-                       [&] {
-                           if (settings)
-                               project_->LoadSettings(*file);
-                           if (loadEquipFlags != 0)
-                               project_->LoadEquipment(
-                                   *file,
-                                   static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags));
-                       });
+        readDesignFile(
+            *file, std::string(applied) + " applied from " + *file + " as it now lies.", [&] {
+                if (settings)
+                    project_->LoadSettings(*file);
+                if (loadEquipFlags != 0)
+                    project_->LoadEquipment(
+                        *file, static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags));
+            });
         // Every item binds again to the device that now carries its code, and one that lacked
         // its device takes it where the equipment now has it. An item that cannot (its code is
         // gone from the catalogue) keeps its device; the others still follow.

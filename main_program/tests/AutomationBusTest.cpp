@@ -1657,8 +1657,8 @@ TEST_F(AutomationDesktopTest, AScriptsAlertAnswersTheAccessKeysOfItsButtons) {
         const char* key;
         int answered;
     } cases[] = {
-        {2, "i", 5}, {2, "alt+i", 5}, {2 + 256, "a", 3}, {2 + 512, "alt+r", 4},
-        {5, "r", 4}, {3 + 32, "alt+n", 7},
+        {2, "i", 5},           {2, "alt+i", 5}, {2 + 256, "a", 3},
+        {2 + 512, "alt+r", 4}, {5, "r", 4},     {3 + 32, "alt+n", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style) + ", " + c.key);

@@ -208,8 +208,7 @@ class CadBridgeBusTest : public doubles::ShellFixture {
     static constexpr CadToolsClient::Waits kStandInWaits{std::chrono::seconds(2)};
     std::unique_ptr<OutsideTools> Tools(CadToolsClient::Starter starter,
                                         CadToolsClient::Waits waits = kStandInWaits) {
-        return NewQtOutsideTools(
-            {[this] { return server_.get(); }, std::move(starter), waits});
+        return NewQtOutsideTools({[this] { return server_.get(); }, std::move(starter), waits});
     }
     static void Fill(brannoc::Project& project) {
         plant::Equip(project);

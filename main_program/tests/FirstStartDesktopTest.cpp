@@ -12,12 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
+#include "ScopedVariable.h"
 #include "ShellFixture.h"
 #include "windows/frame/StartupOptionsDialog.h"
 
@@ -25,28 +24,6 @@ namespace orvdesk {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets a variable for the test's length and puts back what was there.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class FirstStartDesktopTest : public doubles::ShellFixture {
   protected:
@@ -62,9 +39,11 @@ TEST_F(FirstStartDesktopTest, TheExistingPageShowsTheDocumentsFolderWithItsDesig
     fs::create_directories(documents / "Archive");
     for (const char* name : {"North trunk.dsgn", "Old plant.des", "notes.txt"})
         std::ofstream(documents / name) << "x";
-    const ScopedEnv homeVariable("HOME", home.string());
+    const orvane::testing::ScopedVariable homeVariable("HOME",
+                                                       QByteArray::fromStdString(home.string()));
     // No user-dirs.dirs here: the documents folder is the home's "Documents".
-    const ScopedEnv config("XDG_CONFIG_HOME", (folder / "config").string());
+    const orvane::testing::ScopedVariable config(
+        "XDG_CONFIG_HOME", QByteArray::fromStdString((folder / "config").string()));
     // A desktop starts programs in the root folder.
     const QString before = QDir::currentPath();
     QDir::setCurrent(QStringLiteral("/"));

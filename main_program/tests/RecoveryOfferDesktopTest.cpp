@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "DesktopStart.h"
 #include "WindowManagerPing.h"
@@ -338,9 +338,9 @@ TEST_P(RecoveryHeldKeysDesktopTest, NeverAnswerAQuestionNorFillTheSaveAsTheDesig
     xdotool({"key", "End", "Z", "ctrl+a", "ctrl+c"});
     QString name;
     EXPECT_TRUE(waitFor([&] {
-        name = testing::AnswerOf(QStringLiteral("xclip"), {QStringLiteral("-o"),
-                                                           QStringLiteral("-selection"),
-                                                           QStringLiteral("clipboard")});
+        name = testing::AnswerOf(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         return name.endsWith('Z');
     })) << "the name box could not be read";
     EXPECT_EQ(name, QStringLiteral("Z")) << "Save As took keys typed for another window";
@@ -358,13 +358,14 @@ TEST_P(RecoveryHeldKeysDesktopTest, NeverAnswerAQuestionNorFillTheSaveAsTheDesig
 
 // Alt+F X "n": File > Exit, then No's key; Ctrl+O "n" Enter and Ctrl+O "north": Open, then a name.
 INSTANTIATE_TEST_SUITE_P(
-    TypedAhead, RecoveryHeldKeysDesktopTest,
-    ::testing::ValuesIn([] {
+    TypedAhead, RecoveryHeldKeysDesktopTest, ::testing::ValuesIn([] {
         std::vector<HeldKeysCase> cases;
         for (const int pace : {0, 20, 120}) {
             cases.push_back({"File > Exit and No's key", {"alt+f", "x", "n"}, "Exit Orvane", pace});
-            cases.push_back({"Ctrl+O, No's key and Enter", {"ctrl+o", "n", "Return"}, "Open", pace});
-            cases.push_back({"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "Open", pace});
+            cases.push_back(
+                {"Ctrl+O, No's key and Enter", {"ctrl+o", "n", "Return"}, "Open", pace});
+            cases.push_back(
+                {"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "Open", pace});
         }
         return cases;
     }()));

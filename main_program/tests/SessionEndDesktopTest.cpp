@@ -36,6 +36,7 @@
 
 #include "DesktopStart.h"
 #include "OldTextProject.h"
+#include "ScopedVariable.h"
 #include "ShellFixture.h"
 #include "XsmSession.h"
 #include "macros/MacroStore.h"
@@ -46,6 +47,7 @@ namespace orvdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using orvane::testing::ScopedVariable;
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 30000) {
     return QTest::qWaitFor(done, milliseconds);
@@ -100,9 +102,7 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         freshSettings();
     }
     // As at a first start, with no tip and no start dialog in the way.
-    void freshSettings() {
-        testing::FirstStartSettings(user);
-    }
+    void freshSettings() { testing::FirstStartSettings(user); }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
@@ -311,35 +311,13 @@ TEST_F(SessionEndDesktopTest, ALogOutAfterASaveKeepsTheRecentFileSettingsAndUnsa
     }
 }
 
-// The environment variable `name` set to `value` for the programs started while it lives.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name_, value);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // An X server of the test's own with a window manager: the test ends it as a crash or a
 // session that closes the display first ends it, while its own display lives on.
 class OwnDisplay {
   public:
     explicit OwnDisplay(const fs::path& folder) {
-        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
-                                               "1280x1024x24", "-nolisten", "tcp"});
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         // -displayfd writes the display's number once the server takes clients.
         QByteArray said;
         while (!said.contains('\n') && server_.waitForReadyRead(60000))
@@ -459,8 +437,7 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstWithAWindowUpWritesEverySettin
         {"the calculator", "alt+t c", "Calculator", "[8] Compact"},
     };
     // The companion programs are found on the search path.
-    const ScopedVariable companions(
-        "PATH", QByteArray(FENNICK_DIR ":") + qgetenv("PATH"));
+    const ScopedVariable companions("PATH", QByteArray(FENNICK_DIR ":") + qgetenv("PATH"));
     const std::string plant = poweredPlant();
     // A new branch, whose sheet takes the codes, keeps the design changed.
     const auto changed = [&] {
@@ -862,7 +839,8 @@ TEST_F(SessionEndDesktopTest, ALogOutOfAnAutomationStartKeepsTheChangedDesign) {
 // A log-out of a program a script started and showed, with the designer's design opened by
 // Ctrl+O and changed, the item detail floated, the design results floated and docked again, and
 // a refused code's box up or not, after an Alt+F4: it ends as Exit ends it, with the copy.
-TEST_F(SessionEndDesktopTest, ALogOutWithToolWindowsFloatedAndDockedByAScriptsDesignerKeepsTheWork) {
+TEST_F(SessionEndDesktopTest,
+       ALogOutWithToolWindowsFloatedAndDockedByAScriptsDesignerKeepsTheWork) {
     // With equipment, so that the sheet takes codes: without any, a letter is not a code at all
     // and the Enter behind it asks for the equipment editor instead.
     const std::string plant = poweredPlant();

@@ -251,9 +251,9 @@ TEST_F(ShellAutomationTest, AScriptsCallHearsWhatBecameOfAJournalAndNoBoxHoldsIt
         EXPECT_EQ(prompts_->Prompts().size(), asked) << "a box held the call";
         EXPECT_EQ(failed.number, c.number) << failed.description;
         EXPECT_EQ(failed.source, c.source);
-        const std::string opening =
-            "The design file " + file + " was damaged, and beside it lay the journal " + file +
-            "-journal";
+        const std::string opening = "The design file " + file +
+                                    " was damaged, and beside it lay the journal " + file +
+                                    "-journal";
         EXPECT_EQ(failed.description.rfind(opening, 0), 0u) << failed.description;
         const std::string kept = "The file as it lay is kept as " + file + ".damaged.";
         EXPECT_NE(failed.description.find(kept), std::string::npos) << failed.description;

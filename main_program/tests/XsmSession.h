@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "ScopedVariable.h"
 #include "XdotoolKeys.h"
 
 namespace orvane::testing {
@@ -46,28 +47,6 @@ inline QString windowNamed(const QString& name) {
     waitFor([&] { return !(id = shown(name)).isEmpty(); });
     return id.section('\n', 0, 0);
 }
-
-// An environment variable set for as long as the object lives.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name_, value);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace xsm_detail
 
@@ -115,7 +94,6 @@ class XsmSession {
 
     // Starts `start` as a client of this session.
     void Join(const std::function<void()>& start) const {
-        using xsm_detail::ScopedVariable;
         const ScopedVariable managed("SESSION_MANAGER", QByteArray::fromStdString(listens_));
         const ScopedVariable keysAt("ICEAUTHORITY", QByteArray::fromStdString(iceKeys().string()));
         start();
@@ -135,15 +113,13 @@ class XsmSession {
         // crashes.
         if (questions != Questions::Any)
             xsm_detail::xdotool({"mousemove", "--window", shutdown,
-                     questions == Questions::None ? "150" : "205", "92", "click", "1"});
+                                 questions == Questions::None ? "150" : "205", "92", "click", "1"});
         xsm_detail::xdotool({"mousemove", "--window", shutdown, "49", "137", "click", "1"});
         return ::testing::AssertionSuccess();
     }
     // Shutdown, Immediately: the manager tells its clients to die, asking them for nothing
     // first.
-    void ShutDownAtOnce() const {
-        chooseFromShutdownMenu(106);
-    }
+    void ShutDownAtOnce() const { chooseFromShutdownMenu(106); }
     // A client that cancelled the shutdown did not save: xsm says so, and its OK gives the
     // session back.
     ::testing::AssertionResult AcknowledgeSaveFailure() const {
@@ -177,8 +153,8 @@ class XsmSession {
         const int before = topWindows();
         xsm_detail::xdotool({"mousemove", "--window", controls_, "143", "50", "mousedown", "1"});
         xsm_detail::waitFor([&] { return topWindows() > before; }, 10000);
-        xsm_detail::xdotool({"mousemove", "--window", controls_, "150", QString::number(itemY),
-                             "mouseup", "1"});
+        xsm_detail::xdotool(
+            {"mousemove", "--window", controls_, "150", QString::number(itemY), "mouseup", "1"});
     }
 
     path home_;

@@ -91,8 +91,8 @@ bool UnaskedBoxGuard::nativeEventFilter(const QByteArray& eventType, void* messa
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    const auto box = box_.isNull() ? xcb_window_t{XCB_NONE}
-                                   : static_cast<xcb_window_t>(box_->internalWinId());
+    const auto box =
+        box_.isNull() ? xcb_window_t{XCB_NONE} : static_cast<xcb_window_t>(box_->internalWinId());
     if (change->atom == stampAtom_ && stampAtom_ != XCB_ATOM_NONE) {
         if (box != XCB_NONE && change->window == box)
             cameInFront(change->time);
@@ -138,11 +138,10 @@ bool UnaskedBoxGuard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // Typed before the box was in front of the designer, within the pause after it came, or on
     // without a pause: whenever the program reads it.
-    const bool inFrontAWhile =
-        window == box_.data() &&
-        (x11::connection() != nullptr
-             ? inFront_ && atLeastAfter(key->timestamp(), *inFront_, kPause)
-             : inFrontHere_.elapsed() >= kPause);
+    const bool inFrontAWhile = window == box_.data() &&
+                               (x11::connection() != nullptr
+                                    ? inFront_ && atLeastAfter(key->timestamp(), *inFront_, kPause)
+                                    : inFrontHere_.elapsed() >= kPause);
     const bool afterPause =
         !typedBefore_ || typed_.value_or(0) - *typedBefore_ >= std::uint64_t(kPause);
     if (type != QEvent::KeyRelease && inFrontAWhile && afterPause) {

@@ -254,8 +254,8 @@ TEST_F(ClsCadTest, ALogOutWithABoxOfTheStartUpStartsNoCadProgramAndEndsTheContro
         bool menuMissing;
         int storedAfter;
     };
-    for (const Case& c : {Case{"the choice and its note", 0, false, 2},
-                          Case{"File not found", 2, true, 2}}) {
+    for (const Case& c :
+         {Case{"the choice and its note", 0, false, 2}, Case{"File not found", 2, true, 2}}) {
         SCOPED_TRACE(c.box);
         const std::string menu = Data("CADMenu.txt");
         const std::string moved = Data("Menu.keep");

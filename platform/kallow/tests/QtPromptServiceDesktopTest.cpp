@@ -247,8 +247,8 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
         });
         comes.start(5);
         prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
-                        QStringLiteral("A note the bridge shows at its start."),
-                        MessageButtons::Ok, MessageIcon::Information);
+                        QStringLiteral("A note the bridge shows at its start."), MessageButtons::Ok,
+                        MessageIcon::Information);
     }
     qApp->removeEventFilter(&typed);
     EXPECT_TRUE(proved) << "in five rounds no Return was typed within a pause of the box coming";
