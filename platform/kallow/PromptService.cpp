@@ -8,6 +8,7 @@
 
 #include "DesignerInput.h"
 #include "QtPromptService.h"
+#include "WindowBoxes.h"
 #include "WindowFamily.h"
 
 namespace kallow {
@@ -195,6 +196,8 @@ bool PromptService::ShownUnasked(const QWidget& window) {
 
 void PromptService::ShowDialog(QWidget& dialog) {
     MarkShown(dialog);
+    // It runs no loop of its own: nothing waits under it, and it goes with its window.
+    ForgetBoxLoop(dialog);
     const bool quiet = scriptCalls() > 0 && dialog.property(kUnasked).toBool();
     // Read as the window is mapped; set anew each time, as a window kept and shown again may be
     // asked for.
@@ -241,6 +244,7 @@ void PromptService::MarkShown(QWidget& box) {
     box.setProperty(kThroughPrompts, true);
     // Judged anew each time: a dialog kept and shown again may be asked for this time.
     box.setProperty(kUnasked, AskedUnasked());
+    NoteBoxLoop(box);
 }
 
 void PromptService::Install(std::unique_ptr<PromptService> service) {

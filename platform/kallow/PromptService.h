@@ -170,8 +170,8 @@ class PromptService {
     // that none is shown past it, so that the key handling above meets every one.
     static constexpr const char* kThroughPrompts = "kallowThroughPrompts";
     // Marks `box`, about to be shown, as shown through the service, and as unasked unless it is
-    // the answer to the designer's key or click. A service of its own (a test's) calls it for
-    // what it shows.
+    // the answer to the designer's key or click, and notes the event loop it runs (WindowBoxes).
+    // A service of its own (a test's) calls it for what it shows.
     static void MarkShown(QWidget& box);
 
     // True while the whole program ends: every prompt is answered.

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <automation/Error.h>
+#include <kallow/WindowBoxes.h>
 #include <quorva/QuorvaManager.h>
 #include <zemtra/ZemtraSettings.h>
 #include <cmath>
@@ -64,6 +65,11 @@ void UtilitiesServer::ShowTool(int tool) {
         return;
     }
     const auto index = static_cast<std::size_t>(tool);
+    if (unloading_[index]) {
+        // The window closes first, as the Hide before asked: a fresh one comes up after it.
+        showWhenUnloaded_[index] = true;
+        return;
+    }
     if (loading_[index]) {
         // A call served while the window is still loading (a prompt of its load lets the bus in):
         // the load that is running shows it, and there is never a second instance.
@@ -105,13 +111,37 @@ void UtilitiesServer::HideTool(int tool) {
     if (!validTool(tool)) {
         return;
     }
-    if (loading_[static_cast<std::size_t>(tool)]) {
-        hideWhenLoaded_[static_cast<std::size_t>(tool)] = true;
+    const auto index = static_cast<std::size_t>(tool);
+    if (loading_[index]) {
+        hideWhenLoaded_[index] = true;
         return;
     }
-    if (QWidget* window = windows_[static_cast<std::size_t>(tool)]) {
-        window->close();
+    showWhenUnloaded_[index] = false;
+    QWidget* window = windows_[index];
+    if (window == nullptr || unloading_[index]) {
+        return;
     }
+    // A call served while one of the window's boxes is up runs inside that box's event loop,
+    // above the command that opened it: closed now, the window would be deleted under that
+    // command.
+    unloading_[index] = true;
+    unloading_[index] = kallow::UnloadClearOfBoxes(window, [this, tool, index] {
+        unloading_[index] = false;
+        if (QWidget* closing = windows_[index]) {
+            closing->close();
+        }
+        if (showWhenUnloaded_[index]) {
+            showWhenUnloaded_[index] = false;
+            // The closed window goes from the event loop; the Show builds a fresh one meanwhile.
+            windows_[index] = nullptr;
+            try {
+                ShowTool(tool);
+            } catch (...) {
+                // The client that asked had its answer when the Show was put off.
+                LogError("Fennicks.basORVUtils.ShowTool");
+            }
+        }
+    });
 }
 
 QWidget* UtilitiesServer::Window(int tool) const {

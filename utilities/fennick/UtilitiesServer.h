@@ -41,7 +41,9 @@ class UtilitiesServer : public QObject {
 
     // Shows the tool's window, creating it first when it is not open; an open one comes forward.
     void ShowTool(int tool);
-    // Closes the tool's window, which stores its settings and releases it.
+    // Closes the tool's window, which stores its settings and releases it. A box the window has
+    // up goes first, answered as cancelled; the window closes once the command that opened the
+    // box has returned.
     void HideTool(int tool);
     QWidget* Window(int tool) const;
 
@@ -79,6 +81,10 @@ class UtilitiesServer : public QObject {
     // A tool whose window is being built, and whether a Hide came meanwhile.
     std::array<bool, kToolCount> loading_{};
     std::array<bool, kToolCount> hideWhenLoaded_{};
+    // A tool whose window waits to close until its boxes have ended, and whether a Show came
+    // meanwhile.
+    std::array<bool, kToolCount> unloading_{};
+    std::array<bool, kToolCount> showWhenUnloaded_{};
     QSet<QString> holders_;
     int twipsX_ = 15;
     int twipsY_ = 15;
