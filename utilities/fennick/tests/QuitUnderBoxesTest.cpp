@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,24 +48,29 @@ const BoxCase kBoxes[] = {
 
 enum class End { Quit, Hide };
 
-// Runs `then` from within the event loop of the next file box shown, as a client's call served
-// while the box is up runs.
-class WhenAFileBoxIsUp : public QObject {
+// Runs `then` from within the event loop of the next box shown, as a client's call served while
+// the box is up runs.
+class WhenABoxIsUp : public QObject {
   public:
-    explicit WhenAFileBoxIsUp(std::function<void(QDialog&)> then) : then_(std::move(then)) {
+    explicit WhenABoxIsUp(std::function<void(QDialog&)> then) : then_(std::move(then)) {
         qApp->installEventFilter(this);
     }
     QPointer<QDialog> box;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QFileDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && box.isNull()) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() &&
+            box.isNull()) {
             box = dialog;
-            QTimer::singleShot(0, this, [this] {
-                if (!box.isNull())
-                    then_(*box);
-            });
+            // Posted, as the bus hands the program a client's call.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!box.isNull())
+                        then_(*box);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -132,7 +136,7 @@ TEST_P(QuitUnderBoxesTest, TheWindowsBoxEndsFirstAndTheWindowClosesOnceItsComman
     // The real boxes from here, ended by the client's call.
     kallow::PromptService::Install(nullptr);
     bool boxEnded = false;
-    WhenAFileBoxIsUp call([&](QDialog& up) {
+    WhenABoxIsUp call([&](QDialog& up) {
         if (end == End::Quit)
             ORVUtilities().Quit();
         else
@@ -143,20 +147,20 @@ TEST_P(QuitUnderBoxesTest, TheWindowsBoxEndsFirstAndTheWindowClosesOnceItsComman
     });
     command->trigger();
 
-    ASSERT_FALSE(call.box.isNull()) << "the command brought up no file box";
+    ASSERT_FALSE(call.box.isNull()) << "the command brought up no box";
     EXPECT_TRUE(boxEnded) << "the call left the window's box up";
     ASSERT_FALSE(window.isNull()) << "the window was deleted under its own command";
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_EQ(UtilitiesServer::Instance().Window(box.tool), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFileBox, QuitUnderBoxesTest,
-    ::testing::Combine(::testing::ValuesIn(kBoxes), ::testing::Values(End::Quit, End::Hide)),
-    [](const ::testing::TestParamInfo<QuitUnderBoxesTest::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == End::Quit ? "Quit" : "Hide");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryFileBox, QuitUnderBoxesTest,
+                         ::testing::Combine(::testing::ValuesIn(kBoxes),
+                                            ::testing::Values(End::Quit, End::Hide)),
+                         [](const ::testing::TestParamInfo<QuitUnderBoxesTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == End::Quit ? "Quit" : "Hide");
+                         });
 
 }  // namespace
 }  // namespace fennick
