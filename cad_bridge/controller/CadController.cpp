@@ -88,16 +88,29 @@ CadController::~CadController() {
 }
 
 void CadController::PostAction(const std::string& action) {
-    pendingAction_ = action;
+    pendingAction_ = quitWaits_ ? std::string("Quit") : action;
     timer_ = std::make_unique<OneShotTimer>(platform_, [this] { timerFired(); });
     timer_->SetInterval(200);
 }
 
 void CadController::timerFired() {
-    firedTimer_ = std::move(timer_);
     const auto is = [&](const char* name) {
         return automation::EqualsNoCase(pendingAction_, name);
     };
+    if (is("Quit") && atWork_ > 0) {
+        // The timer fired inside the event loop of a box that work of this controller has up,
+        // the work waiting below it: ended now, the controller and its toolbar would be gone
+        // when that work goes on. Its boxes are answered as cancelled, and the Quit comes again
+        // once the work has returned, from the timer firing now: it is not released inside its
+        // own event.
+        quitWaits_ = true;
+        ui_.EndBoxes();
+        timer_->SetInterval(200);
+        return;
+    }
+    quitWaits_ = false;
+    firedTimer_ = std::move(timer_);
+    const AtWork work(*this);
     if (is("SendCommand")) {
         sendPickedCommand();
     } else if (is("Startup")) {
@@ -374,6 +387,7 @@ void CadController::WndMessageX(WindowHandle window, std::uint32_t message, std:
 }
 
 void CadController::SendCommand(const std::string& code, const ItemValues* item) {
+    const AtWork work(*this);
     welmar::SendCommand(*this, code, item);
 }
 
@@ -406,6 +420,7 @@ void CadController::DoConfigSubclass(WindowHandle window) {
 }
 
 void CadController::ShowConfigSubclass() {
+    const AtWork work(*this);
     if (toolbar_)
         ui_.Tell("Welmar", TargetWindows::ListText(toolbar_->SubClassControl()), CadUi::Icon::None);
 }
@@ -457,6 +472,7 @@ std::shared_ptr<const ItemValues> CadController::SelectedItem() const {
 }
 
 void CadController::PromptProject() {
+    const AtWork work(*this);
     const std::string file = ui_.OpenDesignFile(CADhWnd());
     if (file.empty())
         return;

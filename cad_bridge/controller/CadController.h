@@ -101,6 +101,20 @@ class CadController : public DriverHost,
     const std::deque<std::string>& PickedCommands() const { return pickedCommands_; }
 
   private:
+    // Counts the controller's work that runs now, each piece entered from the event loop (a
+    // timer, a toolbar click, the window picker); a box it shows runs an event loop of its own
+    // above it, in which the controller's other timers fire.
+    class AtWork {
+      public:
+        explicit AtWork(CadController& cad) : cad_(cad) { ++cad_.atWork_; }
+        ~AtWork() { --cad_.atWork_; }
+        AtWork(const AtWork&) = delete;
+        AtWork& operator=(const AtWork&) = delete;
+
+      private:
+        CadController& cad_;
+    };
+
     void timerFired();
     void sendPickedCommand();
     void quit();
@@ -131,6 +145,9 @@ class CadController : public DriverHost,
     // The timer whose event is running: released at the next post, never inside its own event.
     std::unique_ptr<OneShotTimer> firedTimer_;
     TimerId closeTimer_ = 0;
+    int atWork_ = 0;
+    // A Quit that waits for the work below it to return: no later action takes its place.
+    bool quitWaits_ = false;
     std::int64_t clickButton_ = 0;
     std::int64_t clickPosition_ = 0;
 };

@@ -44,6 +44,10 @@ class CadUi {
     virtual void CloseWindowSpy(WindowSpyHost&) {}
 
     virtual std::unique_ptr<ToolbarWindow> NewToolbar() = 0;
+
+    // The controller ends while boxes it showed are up, its work waiting below them: each is
+    // answered as cancelled, and their event loops return.
+    virtual void EndBoxes() {}
 };
 
 // What the "Add Target Window" picker calls back.

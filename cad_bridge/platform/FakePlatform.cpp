@@ -204,7 +204,8 @@ void FakePlatform::Advance(std::int32_t milliseconds) {
         timers_.erase(next);
         callback();
     }
-    now_ = until;
+    // A callback that advanced the time itself (a box's loop) may have gone past `until`.
+    now_ = std::max(now_, until);
 }
 
 WindowHandle FakePlatform::FirstChild(WindowHandle parent) {

@@ -68,7 +68,7 @@ std::vector<QPointer<QDialog>> BoxesOf(const QWidget* window) {
         if (box == nullptr || !box->isVisible())
             continue;
         const QVariant level = box->property(kLoopLevel);
-        if (level.isValid() && ShownFrom(box, window))
+        if (level.isValid() && (window == nullptr || ShownFrom(box, window)))
             found.emplace_back(level.toInt(), box);
     }
     std::sort(found.begin(), found.end(),

@@ -22,7 +22,7 @@ void NoteBoxLoop(QWidget& box);
 void ForgetBoxLoop(QWidget& box);
 
 // The boxes up now, each with a loop of its own, that belong to `window` (opened from it or
-// shown over it), the one shown last first.
+// shown over it), the one shown last first; for no window, every box up in the program.
 std::vector<QPointer<QDialog>> BoxesOf(const QWidget* window);
 
 // Unloads `window` through `unload` once nothing of it runs on the stack: at once when none of

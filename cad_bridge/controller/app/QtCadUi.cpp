@@ -1,9 +1,11 @@
 #include "QtCadUi.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <kallow/KallowDialog.h>
 #include <kallow/PromptService.h>
+#include <kallow/WindowBoxes.h>
 
 #include "controller/qt/AddTargetWindowDialog.h"
 #include "controller/qt/MapOptionsDialog.h"
@@ -110,6 +112,16 @@ void QtCadUi::CloseWindowSpy(WindowSpyHost& cad) {
     if (spyHost_ == &cad) {
         delete spy_.data();
         spyHost_ = nullptr;
+    }
+}
+
+void QtCadUi::EndBoxes() {
+    // The controller's boxes stand over no window of the program (the CAD window is another
+    // program's), and a box is modal to the whole program: every box up is the work of a
+    // controller, and the one that ends waits on every loop above its own.
+    for (const QPointer<QDialog>& box : kallow::BoxesOf(nullptr)) {
+        if (!box.isNull())
+            box->reject();
     }
 }
 

@@ -27,6 +27,7 @@ class QtCadUi : public CadUi {
     void ShowWindowSpy(WindowSpyHost& cad) override;
     void CloseWindowSpy(WindowSpyHost& cad) override;
     std::unique_ptr<ToolbarWindow> NewToolbar() override;
+    void EndBoxes() override;
 
   private:
     Platform& platform_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraSettings.h>
@@ -192,6 +195,48 @@ TEST_F(ClsCadTest, ClosingTheCadWindowRemovesThePopupAndEndsBothObjects200MsLate
     EXPECT_EQ(desktop.WatcherCount(cadWindow), 0);
     // The About entry stays in the CAD program's last menu.
     EXPECT_EQ(desktop.MenuEntries(desktop.GetSubMenu(menuBar, 2)).back().text, "About Orvane CAD");
+}
+
+// The CAD program closes while a box of the bridge is up: the Quit's timer fires inside the
+// box's event loop, above the work that opened the box.
+TEST_F(ClsCadTest, TheCadWindowClosingUnderABoxEndsTheBoxFirstAndTheControllerAfterTheWork) {
+    const struct {
+        const char* box;
+        std::function<void(CadController&)> open;
+    } cases[] = {
+        {"Map Options, from the toolbar",
+         [](CadController& cad) { cad.SendCommand("#MapOptions", nullptr); }},
+        {"Set Project, from the toolbar", [](CadController& cad) { cad.PromptProject(); }},
+        {"About, from the menu's timer",
+         [this](CadController& cad) {
+             cad.PostAction("About");
+             desktop.Advance(200);
+         }},
+    };
+    // Freed memory is overwritten: a controller used after it was deleted fails here, at once.
+    mallopt(M_PERTURB, 0x5a);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        StartAttached();
+        events.clear();
+        bool aliveWhenTheBoxEnded = false;
+        ui.whileUp = [&] {
+            desktop.Deliver(cadWindow, WM_CLOSE);
+            // Nobody answers: the loop runs until the box is ended.
+            for (int waited = 0; waited < 2000 && !ui.BoxEnded(); waited += 50)
+                desktop.Advance(50);
+            aliveWhenTheBoxEnded = tools->Cad() != nullptr;
+        };
+        c.open(*tools->Cad());
+        EXPECT_TRUE(ui.BoxEnded());
+        EXPECT_TRUE(aliveWhenTheBoxEnded) << "the controller ended under its own box";
+        desktop.Advance(1000);
+        EXPECT_TRUE(HasEvent("Terminate"));
+        EXPECT_EQ(tools->Cad(), nullptr);
+        EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "Help"}));
+        tools.reset();
+    }
+    mallopt(M_PERTURB, 0);
 }
 
 TEST_F(ClsCadTest, ACadWindowClosedWhileItWasBeingWatchedEndsTheController) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <brannoc/Brannoc.h>
@@ -126,6 +127,7 @@ class RecordingUi : public CadUi {
     void SetBusy(bool value) override { busy = value; }
     void Tell(const std::string& title, const std::string& text, Icon icon) override {
         events_.push_back("Tell " + title + ": " + text + " (" + iconName(icon) + ")");
+        up();
     }
     bool AskRetry(const std::string& title, const std::string& text) override {
         events_.push_back("AskRetry " + title + ": " + text);
@@ -140,20 +142,28 @@ class RecordingUi : public CadUi {
         if (selectInterface)
             selectInterface(options);
     }
-    void ShowSetOptions(CadOptions&) override { events_.push_back("MapOptions"); }
+    void ShowSetOptions(CadOptions&) override {
+        events_.push_back("MapOptions");
+        up();
+    }
     void ShowAbout(const std::string& title, int major, int minor, int revision) override {
         events_.push_back("About " + title + " " + std::to_string(major) + "." +
                           std::to_string(minor) + " " + std::to_string(revision));
+        up();
     }
     std::string OpenDesignFile(WindowHandle owner) override {
         events_.push_back("OpenDesignFile owner " + std::to_string(owner != 0));
-        if (files.empty())
+        if (up() || files.empty())
             return {};
         std::string file = files.front();
         files.pop_front();
         return file;
     }
     void ShowWindowSpy(WindowSpyHost&) override { events_.push_back("WindowSpy"); }
+    void EndBoxes() override {
+        events_.push_back("EndBoxes");
+        ended_ = true;
+    }
     std::unique_ptr<ToolbarWindow> NewToolbar() override {
         auto made = std::make_unique<RecordingToolbar>(desktop_, events_);
         toolbar = made.get();
@@ -178,10 +188,23 @@ class RecordingUi : public CadUi {
     std::deque<std::string> files;
     std::function<void(CadOptions&)> selectInterface;
     RecordingToolbar* toolbar = nullptr;
+    // Runs while the next box is up, as the events its loop handles would: the box stays up
+    // until `whileUp` returns or EndBoxes ends it.
+    std::function<void()> whileUp;
+    bool BoxEnded() const { return ended_; }
 
   private:
+    // True when the box was ended rather than answered.
+    bool up() {
+        ended_ = false;
+        if (const std::function<void()> loop = std::exchange(whileUp, nullptr))
+            loop();
+        return ended_;
+    }
+
     FakePlatform& desktop_;
     std::vector<std::string>& events_;
+    bool ended_ = false;
 };
 
 }  // namespace welmar::testing_support
