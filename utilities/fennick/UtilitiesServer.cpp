@@ -65,11 +65,12 @@ void UtilitiesServer::ShowTool(int tool) {
         return;
     }
     const auto index = static_cast<std::size_t>(tool);
-    if (unloading_[index]) {
+    if (unloading_[index] && !windows_[index].isNull()) {
         // The window closes first, as the Hide before asked: a fresh one comes up after it.
         showWhenUnloaded_[index] = true;
         return;
     }
+    unloading_[index] = false;
     if (loading_[index]) {
         // A call served while the window is still loading (a prompt of its load lets the bus in):
         // the load that is running shows it, and there is never a second instance.

@@ -79,7 +79,7 @@ class WhenABoxIsUp : public QObject {
     std::function<void(QDialog&)> then_;
 };
 
-class QuitUnderBoxesTest : public ::testing::TestWithParam<std::tuple<BoxCase, End>> {
+class QuitUnderBoxesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("ORVANE_DATA_DIR", (data_.path() + "/").toLocal8Bit().constData(), 1);
@@ -125,7 +125,10 @@ class QuitUnderBoxesTest : public ::testing::TestWithParam<std::tuple<BoxCase, E
     kallow::ScriptedPromptService* prompts_ = nullptr;
 };
 
-TEST_P(QuitUnderBoxesTest, TheWindowsBoxEndsFirstAndTheWindowClosesOnceItsCommandHasReturned) {
+class EveryBoxTest : public QuitUnderBoxesTest,
+                     public ::testing::WithParamInterface<std::tuple<BoxCase, End>> {};
+
+TEST_P(EveryBoxTest, TheWindowsBoxEndsFirstAndTheWindowClosesOnceItsCommandHasReturned) {
     const auto& [box, end] = GetParam();
     QPointer<QWidget> window = show(box.tool);
     ASSERT_NE(window, nullptr);
@@ -154,10 +157,26 @@ TEST_P(QuitUnderBoxesTest, TheWindowsBoxEndsFirstAndTheWindowClosesOnceItsComman
     EXPECT_EQ(UtilitiesServer::Instance().Window(box.tool), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFileBox, QuitUnderBoxesTest,
+TEST_F(QuitUnderBoxesTest, AShowWhileTheWindowWaitsToCloseBringsUpAFreshWindowAfterIt) {
+    QPointer<QWidget> first = show(orvUtilityNoiseDistortionCalc);
+    kallow::PromptService::Install(nullptr);
+    WhenABoxIsUp call([&](QDialog& up) {
+        ORVUtilities().Hide(orvUtilityNoiseDistortionCalc);
+        ORVUtilities().Show(orvUtilityNoiseDistortionCalc);
+        QTimer::singleShot(5000, &up, [&up] { up.reject(); });
+    });
+    first->findChild<QAction*>("mnuFile1")->trigger();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+    QWidget* fresh = UtilitiesServer::Instance().Window(orvUtilityNoiseDistortionCalc);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitUnderBoxes, EveryBoxTest,
                          ::testing::Combine(::testing::ValuesIn(kBoxes),
                                             ::testing::Values(End::Quit, End::Hide)),
-                         [](const ::testing::TestParamInfo<QuitUnderBoxesTest::ParamType>& info) {
+                         [](const ::testing::TestParamInfo<EveryBoxTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == End::Quit ? "Quit" : "Hide");
                          });
