@@ -105,7 +105,10 @@ void CadController::timerFired() {
         // own event.
         quitWaits_ = true;
         ui_.EndBoxes();
-        timer_->SetInterval(200);
+        if (timer_)
+            timer_->SetInterval(200);
+        else
+            PostAction("Quit");
         return;
     }
     quitWaits_ = false;
