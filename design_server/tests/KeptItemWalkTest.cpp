@@ -1,0 +1,357 @@
+// An item whose device the equipment lacks, in the level walk and when equipment is applied: the
+// walk passes it the level entering it and names it among the findings; applied equipment gives
+// it the device its name, else its code, names, locked, and never the type's default.
+#include <algorithm>
+#include <fstream>
+
+#include <catalogue/Device.h>
+#include <catalogue/Devices.h>
+#include <model/Branch.h>
+#include <model/BranchItem.h>
+#include <model/Branches.h>
+#include <model/Results.h>
+
+#include "DesignFileFixture.h"
+#include "EventRecorder.h"
+
+namespace brannoc {
+namespace kept_item_walk_test {
+
+using automation::Currency;
+using Texts = std::vector<std::string>;
+
+// An older project whose Main branch names the amplifier "*77" and the coupler "/55", which its
+// equipment lacks: "*12" AMP5 (41 dB out), "*77", 100 ft of CAB5 (0.015 dB/ft), "/55", "/7" DC5
+// (1 dB thru, 8 dB to its leg 2, which feeds Sub B).
+constexpr const char* kProject = R"("Orvane Zezozi Zovject 7.0","kept items","equip.spe"
+40.5,1,1,-2,16
+41.5,1,1,-2,16
+42.5,1,1,-2,16
+43.5,1,1,-2,16
+44.5,1,1,-2,16
+#FALSE#,2,0.75,1.25,#FALSE#,#FALSE#,2.5,9,8
+4
+"Main",0,"R-Main",0,0,0,0,0,0,0,7,"0*12","1*77~-3","0100.3","0/55~-5","0/7~-7","x"
+"Sub A",1,"R-A",-5,2,0,0,0,0,0,2,"050.3"
+"Sub B",1,"R-B",-7,2,0,0,0,0,0,2,"060.3"
+"Sub C",1,"R-C",-3,1,0,0,0,0,0,2,"070.3"
+)";
+
+constexpr const char* kAmplifier77 =
+    "1,77,\"AMP77\",A-77,500,30,30,30,30,30,-5,-5,-5,-5,-5,6,6,6,6,6,"
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,30,50,4,0\n";
+constexpr const char* kCoupler55 =
+    "1,55,\"DC55\",D-55,25,3.5,3.5,3.5,3.5,3.5,7,7,7,7,7,"
+    "0,0,0,0,0,0,0,0,0,0,0,40,0\n";
+constexpr const char* kCoupler5 =
+    "1,7,\"DC5\",D-5,20,1,1,1,1,1,8,8,8,8,8,"
+    "0,0,0,0,0,0,0,0,0,0,0,40,22\n";
+
+// The project's equipment, with the amplifier and coupler it lacks where asked, its DC5 dropped
+// or its cable's code changed.
+struct Equipment {
+    bool withMissing = false;
+    bool withDC5 = true;
+    int cableCode = 3;
+};
+
+std::string equipmentText(const Equipment& e) {
+    std::string text = R"("Orvane Design Spec 5.0",""
+54.5,#TRUE#,-2.5,15.75
+450,-1,-2.5,15.75
+55.25,#TRUE#,-2.5,15.75
+42,#FALSE#,-2.5,15.75
+5,0,-2.5,15.75
+8,9,1.75
+#TRUE#,30.5,#TRUE#
+#TRUE#,31.5,#TRUE#
+#TRUE#,32.5,#TRUE#
+#TRUE#,33.5,#TRUE#
+#TRUE#,34.5,#TRUE#
+2,#FALSE#,0.25,0.75,0,#FALSE#
+#FALSE#,1,3
+)";
+    text += e.withMissing ? "2\n" : "1\n";
+    text +=
+        "1,12,\"AMP5\",A-5,400,41,41,41,41,41,-5,-5,-5,-5,-5,8,8,8,8,8,"
+        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,30,50,4,19\n";
+    if (e.withMissing) {
+        text += kAmplifier77;
+    }
+    text += "1\n0," + std::to_string(e.cableCode) +
+            ",\"CAB5\",C-5,0.2,0.015,0.015,0.015,0.015,0.015,1.25,2.7,7\n";
+    text += std::to_string((e.withDC5 ? 3 : 2) + (e.withMissing ? 1 : 0)) + "\n";
+    if (e.withDC5) {
+        text += kCoupler5;
+    }
+    if (e.withMissing) {
+        text += kCoupler55;
+    }
+    text += R"(1,8,"PI5",P-5,10,0.4,0.4,0.4,0.4,0.4,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,40,8
+1,9,"LE5",L-5,10,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,40,4
+1
+1,21,"T5",T-5,9,1.5,1.5,1.5,1.5,1.5,17,17,17,17,17,1,0,0,1
+1
+0,1,"Type5",X5,1
+0
+1
+0,4,"PS5",S-5,250,110,0.85,60,12,90,12
+)";
+    return text;
+}
+
+double level(const std::shared_ptr<BranchItem>& item) {
+    return item->ThruLevel(0).ToDouble();
+}
+
+class KeptItemWalkTest : public testing::DesignFileFixture {
+  protected:
+    // The project opened with its own equipment: items 2 and 4 keep their devices' codes.
+    std::shared_ptr<Branch> openProject() {
+        write("equip.spe", equipmentText({}));
+        write("kept.des", kProject);
+        project->Load(path("kept.des"));
+        const auto main = project->Branches()->Item(1);
+        EXPECT_TRUE(main->Item(2)->KeepsMissingDevice());
+        EXPECT_TRUE(main->Item(4)->KeepsMissingDevice());
+        return main;
+    }
+
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name)) << text;
+    }
+
+    // Each item as "code device L" ("-" for none, L when locked).
+    static Texts items(const Branch& branch) {
+        Texts out;
+        for (const auto& item : branch) {
+            out.push_back(item->KeyinCode() + " " +
+                          (item->Device() ? item->Device()->Name() : std::string("-")) +
+                          (item->Locked() ? " L" : ""));
+        }
+        return out;
+    }
+};
+
+// A walk that starts after a kept item starts from the level entering it, as one from the top
+// of the branch does: the cable typed over with AutoCalc on, and a walk from every item.
+TEST_F(KeptItemWalkTest, AWalkPassesAKeptItemTheLevelEnteringIt) {
+    const auto main = openProject();
+    project->SetAutoCalc(true);
+    project->Recalc();
+    EXPECT_EQ(level(main->Item(3)), 39.5);
+    EXPECT_EQ(level(main->Item(5)), 38.5);
+
+    main->Item(3)->SetKeyinCode("200.3");
+    EXPECT_EQ(level(main->Item(3)), 38);
+    EXPECT_EQ(level(main->Item(5)), 37);
+    // It passes on what enters it, judged at no frequency.
+    EXPECT_EQ(main->Item(3)->InputLevel(0), Currency::FromInteger(41));
+    EXPECT_EQ(level(main->Item(4)), 38);
+    EXPECT_EQ(main->Item(4)->InputLevel(0), Currency::FromInteger(38));
+    EXPECT_EQ(main->Item(4)->State(0), orvdStateUndetermined);
+
+    project->SetAutoCalc(false);
+    for (std::int32_t start = 1; start <= 5; ++start) {
+        SCOPED_TRACE(start);
+        // What an earlier walk left in the items is not where a walk starts.
+        for (const auto& item : *main) {
+            if (item->KeepsMissingDevice()) {
+                item->SetThruLevel(0, Currency());
+            }
+        }
+        main->Recalc(start);
+        EXPECT_EQ(level(main->Item(5)), 37);
+    }
+}
+
+// The branches a kept coupler feeds are walked from their inputs as they stand, never from a
+// level worked out through the device the program does not have.
+TEST_F(KeptItemWalkTest, TheBranchesAKeptItemFeedsAreWalkedFromTheirOwnInputs) {
+    const auto main = openProject();
+    project->Recalc();
+    const auto coupler = main->Item(5);
+    const auto fed = coupler->BranchTo(2);
+    ASSERT_TRUE(fed);
+    ASSERT_EQ(fed->BranchInput(0), Currency::FromDouble(31.5));
+
+    // The equipment loses DC5: the coupler keeps its name, code and leg.
+    write("less.spe", equipmentText({.withDC5 = false}));
+    project->ApplyEquipment(path("less.spe"), orvdLoadEquipmentNoMatch);
+    ASSERT_TRUE(coupler->KeepsMissingDevice());
+    EXPECT_EQ(coupler->KeptDeviceName(), "DC5");
+    EXPECT_EQ(coupler->KeyinCode(), "/7.1");
+    EXPECT_EQ(coupler->BranchTo(2), fed);
+
+    fed->Item(1)->SetThruLevel(0, Currency());
+    main->Item(3)->SetKeyinCode("200.3");
+    main->Recalc(3);
+    EXPECT_EQ(fed->BranchInput(0), Currency::FromDouble(31.5));
+    EXPECT_EQ(level(fed->Item(1)), 30.6);
+}
+
+// Design Results names each kept item the walk passed, at no frequency.
+TEST_F(KeptItemWalkTest, DesignResultsNameEachKeptItemTheWalkPassed) {
+    const auto main = openProject();
+    project->Recalc();
+    std::vector<std::shared_ptr<BranchItem>> named;
+    for (const auto& result : *project->Results()) {
+        if (result->ResultID() == orvdResultDeviceMissing) {
+            EXPECT_EQ(result->Frequency(), -1);
+            EXPECT_EQ(result->Branch(), main);
+            named.push_back(result->BranchItem());
+        }
+    }
+    EXPECT_EQ(named, (std::vector<std::shared_ptr<BranchItem>>{main->Item(2), main->Item(4)}));
+}
+
+// Automatic design puts no amplifier right after a kept item, which may itself be one.
+TEST_F(KeptItemWalkTest, AutomaticDesignInsertsNothingAfterAKeptItem) {
+    const auto main = openProject();
+    project->SetAutoCalc(true);
+    project->SetAutoDesign(true);
+    project->SetAutoTap(true);
+    main->Item(1)->SetKeyinCode("2500.3");  // far too low for any tap
+    main->AddItem("-1.21", nullptr, 3)->SetLocked(false);
+    main->Recalc();
+    EXPECT_EQ(items(*main),
+              (Texts{"2500.3 CAB5 L", "*77 - L", "-1.21 T5", "100.3 CAB5 L", "/55 -", "/7.1 DC5"}));
+}
+
+// Applied equipment gives kept items the devices it has for them, locked, in one walk from the
+// first item that changed; equipment that still lacks them, or lacks an item's device, never
+// gives the type's default.
+TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTypesDefault) {
+    const struct {
+        const char* name;
+        Equipment equipment;
+        bool everyItem;
+        Texts items;
+        std::int32_t without;
+        Texts walks;
+    } cases[] = {
+        {"with them, a script's load",
+         {.withMissing = true},
+         false,
+         {"*12.1 AMP5", "*77.1 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5"},
+         0,
+         {"BranchRecalc(Main,2)"}},
+        // The older equipment file replaces the catalogue: every item takes a new device, and
+        // each code that names one locks its item.
+        {"with them, every code again",
+         {.withMissing = true},
+         true,
+         {"*12.1 AMP5 L", "*77.1 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5 L"},
+         0,
+         {"BranchRecalc(Main,1)"}},
+        {"still without them",
+         {},
+         true,
+         {"*12.1 AMP5 L", "*77 - L", "100.3 CAB5 L", "/55 -", "/7.1 DC5 L"},
+         2,
+         {"BranchRecalc(Main,1)"}},
+        {"the cable under another code",
+         {.cableCode = 4},
+         true,
+         {"*12.1 AMP5 L", "*77 - L", "100.4 CAB5 L", "/55 -", "/7.1 DC5 L"},
+         2,
+         {"BranchRecalc(Main,1)"}},
+        {"without DC5",
+         {.withDC5 = false},
+         true,
+         {"*12.1 AMP5 L", "*77 - L", "100.3 CAB5 L", "/55 -", "/7.1 -"},
+         3,
+         {"BranchRecalc(Main,1)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto main = openProject();
+        project->SetAutoCalc(true);
+        project->SetAutoDesign(true);
+        project->Recalc();
+        write("applied.spe", equipmentText(c.equipment));
+        testing::EventRecorder recorder(project);
+        recorder.DescribeBranch = [](const auto& branch) { return branch->Name(); };
+        if (c.everyItem) {
+            EXPECT_EQ(project->ApplyEquipment(path("applied.spe"), orvdLoadEquipmentNoMatch), 0);
+        } else {
+            project->LoadEquipment(path("applied.spe"), orvdLoadEquipmentNoMatch);
+        }
+        EXPECT_EQ(items(*main), c.items);
+        EXPECT_EQ(project->ItemsWithoutDevice(), c.without);
+        Texts walks;
+        for (const auto& text : recorder.Texts()) {
+            if (text.rfind("BranchRecalc(Main", 0) == 0) {
+                walks.push_back(text);
+            }
+        }
+        EXPECT_EQ(walks, c.walks);
+        if (c.equipment.withMissing) {
+            // From the level entering AMP77: 30 out, 1.5 dB of cable, DC55's 3.5, DC5's 1.
+            EXPECT_EQ(level(main->Item(3)), 28.5);
+            EXPECT_EQ(level(main->Item(5)), 24);
+        }
+    }
+}
+
+// A design whose taps the equipment lacked, saved before any calculation as a sample is: the
+// equipment that has them gives each tap its own device, locked; no other tap is chosen, and
+// nothing is put in, whatever the levels it was saved with.
+TEST_F(KeptItemWalkTest, AppliedEquipmentChoosesNoTapAndInsertsNothing) {
+    const auto add = [&](const char* name, orvdDeviceTypeEnum type, std::int16_t code, double thru,
+                         double port) {
+        const auto device = project->Devices()->Add(name, type);
+        device->SetKeyinCode(code);
+        for (std::int16_t f = 0; f < 5; ++f) {
+            if (type == orvdDeviceTypeActive) {
+                device->SetLegData(1, f, Currency::FromDouble(thru));
+            } else {
+                device->SetThruLoss(f, Currency::FromDouble(thru));
+            }
+            if (type == orvdDeviceTypeTap) {
+                device->SetPortLoss(f, Currency::FromDouble(port));
+            }
+        }
+        if (type == orvdDeviceTypeTap) {
+            device->SetNumberOfPorts(8);
+            device->SetAutoPick(true);
+        }
+    };
+    project->SetAutoCalc(false);
+    add("Bridger", orvdDeviceTypeActive, 10, 46, 0);
+    add("Trunk", orvdDeviceTypeCable, 7, 0.015, 0);
+    add("Tap 8-26", orvdDeviceTypeTap, 826, 1, 26);
+    add("Tap 8-11", orvdDeviceTypeTap, 811, 3, 11);
+    project->Devices()->SortTaps();
+    const auto plan = project->Branches()->Add();
+    for (const char* code : {"*10.1", "150.7", "-8.826", "120.7", "-8.826"}) {
+        plan->AddItem(code);
+    }
+    plan->Item(3)->SetLocked(false);
+    plan->Item(5)->SetLocked(false);
+    project->Save(path("plan.dsgn"));
+    std::filesystem::copy_file(path("plan.dsgn"), path("bare.dsgn"));
+    build(path("bare.dsgn"), "PRAGMA foreign_keys = OFF; DELETE FROM Device WHERE DeviceType = 4");
+
+    for (const bool everyItem : {false, true}) {
+        for (const bool autoDesign : {false, true}) {
+            SCOPED_TRACE(std::string(everyItem ? "every item" : "kept items") +
+                         (autoDesign ? ", automatic design" : ""));
+            project->Load(path("bare.dsgn"));
+            project->SetAutoCalc(true);
+            project->SetAutoDesign(autoDesign);
+            const auto main = project->Branches()->Item(1);
+            ASSERT_TRUE(main->Item(3)->KeepsMissingDevice());
+            if (everyItem) {
+                project->ApplyEquipment(path("plan.dsgn"), orvdLoadEquipmentNoMatch);
+            } else {
+                project->LoadEquipment(path("plan.dsgn"), orvdLoadEquipmentNoMatch);
+            }
+            EXPECT_EQ(items(*main), (Texts{"*10.1 Bridger L", "150.7 Trunk L", "-8.826 Tap 8-26 L",
+                                           "120.7 Trunk L", "-8.826 Tap 8-26 L"}));
+        }
+    }
+}
+
+}  // namespace kept_item_walk_test
+}  // namespace brannoc
