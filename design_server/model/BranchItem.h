@@ -83,6 +83,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // and the item as a key-in code. Such an item has no device and the calculation passes over
     // it; its row shows both, KeyinCode gives the code, a save writes both back, and the item
     // takes the device once the catalogue has it (TakeDeviceAgain). Empty for every other item.
+    // A walk passes such an item the level entering it: InputLevel is that level, ThruLevel the
+    // same level passed on, State orvdStateUndetermined (judged at no design frequency), and the
+    // findings name it (orvdResultDeviceMissing). Until a walk reaches it, its levels and states
+    // are as read.
     const std::string& KeptDeviceName() const { return rare_ ? rare_->keptDeviceName : noText(); }
     const std::string& KeptKeyinCode() const { return rare_ ? rare_->keptKeyinCode : noText(); }
     bool KeepsMissingDevice() const {
