@@ -204,12 +204,17 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
         EXPECT_EQ(items(*main), c.items);
         EXPECT_EQ(project->ItemsWithoutDevice(), c.without);
         Texts walks;
+        Texts fedWalks;
         for (const auto& text : recorder.Texts()) {
             if (text.rfind("BranchRecalc(Main", 0) == 0) {
                 walks.push_back(text);
+            } else if (text.rfind("BranchRecalc(Sub B", 0) == 0) {
+                fedWalks.push_back(text);
             }
         }
         EXPECT_EQ(walks, c.walks);
+        // Sub B, whose cable changed too, is walked once, on the way of Main's walk.
+        EXPECT_EQ(fedWalks, (c.walks.empty() ? Texts{} : Texts{"BranchRecalc(Sub B,0)"}));
         if (c.equipment.withMissing) {
             // From the level entering AMP77: 30 out, 1.5 dB of cable, DC55's 3.5, DC5's 1.
             EXPECT_EQ(level(main->Item(3)), 28.5);
