@@ -154,6 +154,7 @@ class Branch : public std::enable_shared_from_this<Branch> {
     void recalcWith(std::int32_t startIndex, const WalkSettings& settings);
     void walk(std::int32_t startIndex, const WalkSettings& settings);
     void walkThrough(BranchItem& item, const WalkSettings& settings);
+    void walkPast(const Walk& walk, const ItemPtr& item, const WalkSettings& settings);
     void walkTap(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
     void walkActiveOrCoupler(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
     // Tap selection (BranchSelectTap.cpp).

@@ -33,9 +33,10 @@ class Project;
 // An item gets its device, and the values that come with it, in one place: every road (a code
 // typed or pasted, a script's AddItem, KeyinCode or Device, a copy, the design file's open and
 // insert, the older programs' files, the other vendor's import, automatic tap choice, equipment
-// applied from another project) ends in `takeDevice`, the only writer of the item's device. A
-// file that names a device the catalogue lacks leaves the item without one, keeping what the file
-// named (KeptDeviceName, KeptKeyinCode) so that nothing of it is lost at the next save.
+// applied from another project) ends in `takeDevice`, the only writer of the item's device
+// besides `keepWithoutDevice`. A file that names a device the catalogue lacks leaves the item
+// without one, keeping what the file named (KeptDeviceName, KeptKeyinCode) so that nothing of it
+// is lost at the next save; equipment applied without the device does the same.
 class BranchItem : public std::enable_shared_from_this<BranchItem> {
   public:
     using Currency = automation::Currency;
@@ -82,6 +83,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // and the item as a key-in code. Such an item has no device and the calculation passes over
     // it; its row shows both, KeyinCode gives the code, a save writes both back, and the item
     // takes the device once the catalogue has it (TakeDeviceAgain). Empty for every other item.
+    // A walk passes such an item the level entering it: InputLevel is that level, ThruLevel the
+    // same level passed on, State orvdStateUndetermined (judged at no design frequency), and the
+    // findings name it (orvdResultDeviceMissing). Until a walk reaches it, its levels and states
+    // are as read.
     const std::string& KeptDeviceName() const { return rare_ ? rare_->keptDeviceName : noText(); }
     const std::string& KeptKeyinCode() const { return rare_ ? rare_->keptKeyinCode : noText(); }
     bool KeepsMissingDevice() const {
@@ -161,11 +166,15 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // file's lock is the caller's to apply. No event, no recalculation; never raises for a device
     // the catalogue lacks.
     DeviceFound TakeNamedDevice(const NamedDevice& named);
-    // After the catalogue changed: an item that keeps a device it lacked takes it as a file's
-    // names are taken, announced and recalculated as any new device; any other takes the device
-    // its own key-in code now names (which fails where the catalogue has none for it). An item
-    // that still finds nothing keeps what it kept.
+    // After the catalogue changed: an item that keeps a device it lacked takes it by its name,
+    // else by its code, locked; any other takes the device its own key-in code now names. A code
+    // that names no device never gives the type's default: the item keeps its device while the
+    // catalogue has it by name, else keeps its name and code without a device. A change is
+    // announced and recalculated as any new device.
     void TakeDeviceAgain();
+    // TakeDeviceAgain without event or recalculation: true when the item's device, lock, thru
+    // leg or the values that come with the device changed.
+    bool TakeDeviceAgainI();
     // Whether the item already holds `tap` with the thru losses and cost DeviceSet would give it
     // under these frequency directions: choosing it again then changes nothing.
     bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
@@ -203,6 +212,9 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     CodeChoice chooseByCode(const KeyinCode::Parsed& code, bool typeDefault) const;
     // What a code sets beside the device: lock, drop count or cable length, thru leg.
     void applyCode(const KeyinCode::Parsed& code, const CodeChoice& choice);
+    // The item lets its device go and keeps the device's name and its code, as a file's item
+    // whose device the catalogue lacks.
+    void keepWithoutDevice();
     // ItemChange, the recalculation and the powering a device change starts.
     void announceDevice();
     BranchPtr requireBranch(const char* source) const;

@@ -336,24 +336,77 @@ BranchItem::DeviceFound BranchItem::TakeNamedDevice(const NamedDevice& named) {
 void BranchItem::TakeDeviceAgain() {
     constexpr const char* kSource = "Brannoc.BranchItem.TakeDeviceAgain";
     try {
-        if (device_) {
-            SetKeyinCode(KeyinCode());
-            return;
-        }
-        if (!KeepsMissingDevice()) {
+        if (!device_ && !KeepsMissingDevice()) {
             ErrorHandler::Raise(orvdErrorInvalidUseOfProperty, kSource);
         }
-        // The lock is the designer's, whatever finds the device now.
-        const bool locked = locked_;
-        const NamedDevice named{KeptDeviceName(), KeptKeyinCode(), false, true};
-        if (TakeNamedDevice(named) == DeviceFound::None) {
-            return;
+        if (TakeDeviceAgainI()) {
+            announceDevice();
         }
-        locked_ = locked;
-        announceDevice();
     } catch (...) {
         ErrorHandler::PassUpError(kSource);
     }
+}
+
+bool BranchItem::TakeDeviceAgainI() {
+    const auto project = requireProject("Brannoc.BranchItem.TakeDeviceAgain");
+    if (!device_) {
+        if (!KeepsMissingDevice()) {
+            return false;
+        }
+        // Never the type's default for a code that names nothing: that is not the device the
+        // item named.
+        const DeviceFound found =
+            TakeNamedDevice({KeptDeviceName(), KeptKeyinCode(), false, false});
+        if (found == DeviceFound::ByName) {
+            // Found by its name, it is the very device the designer placed; a code that names a
+            // device has locked the item already.
+            locked_ = true;
+        }
+        return found != DeviceFound::None;
+    }
+    const DevicePtr before = device_;
+    const auto thruLoss = thruLoss_;
+    const Currency cost = cost_;
+    const bool locked = locked_;
+    const std::int32_t thruLeg = thruLeg_;
+    const KeyinCode::Parsed code = KeyinCode::Parse(KeyinCode(), project->TapCutoff());
+    const CodeChoice choice = chooseByCode(code, false);
+    if (choice.device) {
+        applyCode(code, choice);
+        takeDevice(choice.device, Values::FromDevice);
+    } else {
+        // The code names no device of the catalogue now: the item keeps its own while the
+        // catalogue still has it by name, else it keeps what it names, without a device.
+        DevicePtr byName;
+        try {
+            byName = project->Devices()->Item(device_->Name());
+        } catch (...) {
+        }
+        if (byName == device_) {
+            return false;
+        }
+        if (byName) {
+            takeDevice(byName, Values::FromDevice);
+        } else {
+            keepWithoutDevice();
+            return true;
+        }
+    }
+    return device_ != before || thruLoss_ != thruLoss || cost_ != cost || locked_ != locked ||
+           thruLeg_ != thruLeg;
+}
+
+void BranchItem::keepWithoutDevice() {
+    const auto project = project_.lock();
+    // Written as a file holds a code, with the point, whatever the locale's mark.
+    std::string code =
+        KeyinCode::Format(device_->DeviceType(), device_->KeyinCode(), thruLeg_, cableLength_,
+                          dropCount_, ".", project ? project->TapCutoff() : 0);
+    auto& kept = rare();
+    kept.keptDeviceName = device_->Name();
+    kept.keptKeyinCode = std::move(code);
+    // Its cost, legs and lock stay as they were, as a read keeps them for such an item.
+    device_.reset();
 }
 
 void BranchItem::CopyFrom(const BranchItem& source) {

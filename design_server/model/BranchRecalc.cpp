@@ -123,10 +123,17 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
     w.self = shared_from_this();
     w.startIndex = startIndex;
     w.k = std::max(startIndex, 1);
+    // The level entering the start: an item without its device passes on what enters it, so
+    // the last item before it that has one says it, else the branch input. Whatever a kept
+    // item's own fields hold (as read from a file, or left by an earlier walk) is not used.
+    std::int32_t before = w.k - 1;
+    while (before >= 1 && !items_.Item(before)->Device()) {
+        --before;
+    }
     for (std::int16_t f = 0; f < n; ++f) {
-        runningLevel_[static_cast<std::size_t>(f)] = w.k == 1
+        runningLevel_[static_cast<std::size_t>(f)] = before < 1
                                                          ? branchInput_[static_cast<std::size_t>(f)]
-                                                         : items_.Item(w.k - 1)->ThruLevel(f);
+                                                         : items_.Item(before)->ThruLevel(f);
     }
     for (;;) {
         if (w.terminated) {
@@ -171,6 +178,10 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
                 break;
             }
             default:
+                if (!device) {
+                    const ItemPtr item = listed;
+                    walkPast(w, item, settings);
+                }
                 break;
         }
         ++w.k;
@@ -189,6 +200,26 @@ void Branch::walkThrough(BranchItem& item, const WalkSettings& settings) {
         Currency& level = runningLevel_[static_cast<std::size_t>(f)];
         level += item.ThruLoss(f);
         item.SetThruLevel(f, level);
+    }
+}
+
+void Branch::walkPast(const Walk& w, const ItemPtr& item, const WalkSettings& settings) {
+    // No level is computed through a device the program does not have: the item passes on the
+    // level entering it, is judged at no frequency, and is named among the findings.
+    for (std::int16_t d = 0; d < settings.designCount; ++d) {
+        const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
+        item->SetState(f, orvdStateUndetermined);
+        item->SetThruLevel(f, runningLevel_[static_cast<std::size_t>(f)]);
+    }
+    if (item->KeepsMissingDevice()) {
+        settings.results->AddResults(w.self, item, orvdStateUndetermined, orvdResultDeviceMissing);
+    }
+    // The sub-branches it feeds are walked from their own inputs as they stand: the levels on
+    // its legs would come from the missing device.
+    for (std::int32_t leg = 1; leg <= 8; ++leg) {
+        if (const BranchPtr child = item->BranchTo(leg)) {
+            child->recalcWith(0, settings);
+        }
     }
 }
 

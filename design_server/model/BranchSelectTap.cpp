@@ -139,12 +139,14 @@ void Branch::selectTap(std::int32_t index, const WalkSettings& settings, bool af
 
 bool Branch::insertAmplifier(std::int32_t index, const WalkSettings& settings,
                              bool afterEqualizer) {
-    // Right after an active no amplifier is added. Behind an equalizer just put in for this
-    // tap the item that counts is the one before the equalizer: an amplifier there already
-    // feeds the tap, and another one would only be followed by another equalizer and another
-    // amplifier, without end.
+    // Right after an active no amplifier is added, nor right after an item whose device the
+    // equipment lacks, which may well be one. Behind an equalizer just put in for this tap the
+    // item that counts is the one before the equalizer: an amplifier there already feeds the
+    // tap, and another one would only be followed by another equalizer and another amplifier,
+    // without end.
     const std::int32_t before = afterEqualizer ? index - 2 : index - 1;
-    if (!settings.autoDesign || before < 1 || typeAt(*this, before) == orvdDeviceTypeActive) {
+    if (!settings.autoDesign || before < 1 || typeAt(*this, before) == orvdDeviceTypeActive ||
+        !items_.Item(before)->Device()) {
         return false;
     }
     std::shared_ptr<Device> cable;

@@ -6,6 +6,9 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <automation/TextCompare.h>
 
@@ -414,28 +417,109 @@ bool Project::loadFile(const std::string& file, bool append, std::unique_ptr<DAI
 }
 
 void Project::LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags) {
+    loadEquipment(file, flags, "Brannoc.Project.LoadEquipment");
+    // Here rather than in each caller, so that a script's load of equipment gives an item that
+    // kept a device the catalogue lacked that device just as the designer's Apply Equipment does.
+    TakeDevicesAgain(false);
+}
+
+std::int32_t Project::ApplyEquipment(const std::string& file, orvdLoadEquipmentEnum flags) {
+    loadEquipment(file, flags, "Brannoc.Project.ApplyEquipment");
+    // Every item at once, kept or not: one walk per changed branch, not one for the kept items
+    // and another for the rest.
+    return TakeDevicesAgain(true);
+}
+
+void Project::loadEquipment(const std::string& file, orvdLoadEquipmentEnum flags,
+                            const char* source) {
     const ErrorHandler::SummaryScope summary;
     try {
         loadCatalogue(file, flags);
         SetProgressTotal(0);
     } catch (...) {
-        ErrorHandler::Raise(orvdErrorReadingDatabase, "Brannoc.Project.LoadEquipment");
+        ErrorHandler::Raise(orvdErrorReadingDatabase, source);
     }
-    takeKeptDevices();
 }
 
-void Project::takeKeptDevices() {
-    // Here rather than in each caller, so that a script's load of equipment gives an item that
-    // kept a device the catalogue lacked that device just as the designer's Apply Equipment does.
-    // One that still finds none, or cannot take it, keeps what it kept.
-    for (const auto& item : *branchItems_) {
-        if (!item->KeepsMissingDevice())
-            continue;
-        try {
-            item->TakeDeviceAgain();
-        } catch (const automation::Error&) {
+std::int32_t Project::TakeDevicesAgain(bool everyItem) {
+    constexpr const char* kSource = "Brannoc.Project.TakeDevicesAgain";
+    std::int32_t failed = 0;
+    // Each branch's first changed item: its walk carries every later change of the branch and
+    // of the branches below, so one walk per branch at most, from the level entering that item.
+    std::vector<std::pair<std::shared_ptr<Branch>, std::int32_t>> firstChanged;
+    std::vector<std::shared_ptr<BranchItem>> changed;
+    for (const auto& branch : *branches_) {
+        std::int32_t first = 0;
+        for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
+            const auto item = branch->Item(i);
+            if (!everyItem && !item->KeepsMissingDevice()) {
+                continue;
+            }
+            try {
+                if (!item->TakeDeviceAgainI()) {
+                    continue;
+                }
+            } catch (...) {
+                // One item that cannot take its code again keeps what it has; the others go on.
+                ErrorHandler::LogError(kSource);
+                ++failed;
+                continue;
+            }
+            RaiseItemChange(branch, i);
+            changed.push_back(item);
+            if (first == 0) {
+                first = i;
+            }
+        }
+        if (first != 0) {
+            firstChanged.emplace_back(branch, first);
         }
     }
+    itemsWithoutDevice_ = 0;
+    for (const auto& item : *branchItems_) {
+        itemsWithoutDevice_ += item->KeepsMissingDevice() ? 1 : 0;
+    }
+    if (firstChanged.empty()) {
+        return failed;
+    }
+    if (AutoCalc()) {
+        // A branch that a walk listed here passes through, from an item before the one feeding
+        // it, is walked whole on the way.
+        std::unordered_map<const Branch*, std::int32_t> walkedFrom;
+        for (const auto& [branch, first] : firstChanged) {
+            walkedFrom.emplace(branch.get(), first);
+        }
+        const auto walkedOnTheWay = [&](const Branch& branch) {
+            for (auto feeder = branch.ParentItem(); feeder;) {
+                const auto above = feeder->Branch();
+                if (!above) {
+                    return false;
+                }
+                const auto found = walkedFrom.find(above.get());
+                if (found != walkedFrom.end() && found->second <= feeder->ItemIndex()) {
+                    return true;
+                }
+                feeder = above->ParentItem();
+            }
+            return false;
+        };
+        try {
+            resetResults();
+            for (const auto& [branch, first] : firstChanged) {
+                if (!walkedOnTheWay(*branch)) {
+                    branch->Recalc_I(first);
+                }
+            }
+        } catch (...) {
+            ErrorHandler::PassUpError(kSource);
+        }
+    }
+    for (const auto& item : changed) {
+        if (const auto branch = item->Branch()) {
+            branch->RecalcPowerFrom(*this, item, item->ItemIndex());
+        }
+    }
+    return failed;
 }
 
 void Project::LoadSettings(const std::string& file) {

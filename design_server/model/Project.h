@@ -140,9 +140,21 @@ class Project : public std::enable_shared_from_this<Project> {
     void Load(const std::string& file, bool append = false);
     // How many items the last Load (open, insert or import) brought that name a device the
     // catalogue lacks: they keep the name and their key-in codes, without a device
-    // (BranchItem::KeptDeviceName). Known from the load's ProjectLoad or ProjectAppend on.
+    // (BranchItem::KeptDeviceName). Known from the load's ProjectLoad or ProjectAppend on. After
+    // equipment is applied (TakeDevicesAgain), how many items of the design are still without.
     std::int32_t ItemsWithoutDevice() const { return itemsWithoutDevice_; }
+    // Loads the devices of a file into the catalogue; the items that kept a device it lacked
+    // then take theirs (TakeDevicesAgain).
     void LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags);
+    // After the catalogue changed: every item (`everyItem`), else every item that keeps a device
+    // the catalogue lacked, takes its device again (BranchItem::TakeDeviceAgainI). Each item that
+    // changed raises ItemChange; with AutoCalc each branch is then walked once, from its first
+    // changed item, and the powering follows. ItemsWithoutDevice counts the items left without
+    // a device. Answers how many items failed (each logged); they keep what they had.
+    std::int32_t TakeDevicesAgain(bool everyItem);
+    // The designer's Apply Equipment: LoadEquipment, after which every item takes its device
+    // again (TakeDevicesAgain(true)); answers how many items failed to.
+    std::int32_t ApplyEquipment(const std::string& file, orvdLoadEquipmentEnum flags);
     // Reads the settings of an older equipment file ("spe", any letter case) or a design file.
     void LoadSettings(const std::string& file);
     // Recalculates the levels of every root branch and its sub-branches; not the powering.
@@ -240,9 +252,9 @@ class Project : public std::enable_shared_from_this<Project> {
     bool loadFile(const std::string& file, bool append, std::unique_ptr<DAImport> importer,
                   std::string& loadedFile);
     void loadCatalogue(const std::string& file, std::int32_t flags);
+    void loadEquipment(const std::string& file, orvdLoadEquipmentEnum flags, const char* source);
     void resetResults();
     void recalcRootBranches();
-    void takeKeptDevices();
     void recalcPowerArea(const std::shared_ptr<BranchItem>& item);
 
     // Calls one event on every client connected when the event starts.

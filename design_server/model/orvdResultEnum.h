@@ -4,7 +4,7 @@
 
 namespace brannoc {
 
-// The kind of a design finding: the level calculation makes 1 to 6, the powering 10 to 15.
+// The kind of a design finding: the level calculation makes 1 to 7, the powering 10 to 15.
 enum orvdResultEnum : std::int32_t {
     orvdResultOutOfSignal = 1,
     orvdResultTapLow = 2,
@@ -12,6 +12,8 @@ enum orvdResultEnum : std::int32_t {
     orvdResultTapHigh = 4,
     orvdResultTapMarginalHigh = 5,
     orvdResultActiveTooLow = 6,
+    // An item whose device the equipment lacks: the walk passed over it (no frequency).
+    orvdResultDeviceMissing = 7,
     orvdResultPowerNoPowerSupply = 10,
     orvdResultPowerMultipleSupplies = 11,
     orvdResultPowerOverload = 12,

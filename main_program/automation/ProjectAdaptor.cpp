@@ -181,6 +181,12 @@ void ProjectAdaptor::LoadEquipment(const QString& File, int Flags) {
             ss(File), brannoc::orvdErrorReadingDatabase, kSource,
             "No equipment was loaded from it; load it again to read it as it now lies.");
         project().LoadEquipment(ss(File), static_cast<brannoc::orvdLoadEquipmentEnum>(Flags));
+        // Items whose devices the loaded equipment still lacks are told as a load tells them:
+        // as the call's failure once the equipment is loaded, never as a bare success.
+        const std::string design = project().File().empty() ? project().Name() : project().File();
+        if (const std::string missing = MissingDevicesWords(project(), design); !missing.empty())
+            throw automation::Error(brannoc::orvdErrorReadingDatabase, kSource,
+                                    "The equipment is loaded. " + missing);
     });
 }
 void ProjectAdaptor::LoadSettings(const QString& File) {

@@ -780,31 +780,26 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
         const char* applied = settings && loadEquipFlags != 0 ? "The settings and equipment are"
                               : settings                      ? "The settings are"
                                                               : "The equipment is";
+        // Every item binds again to the device that now carries its code, and one that lacked
+        // its device takes it where the equipment now has it: all of them before one walk per
+        // changed branch, so that no item is judged from levels the others have not had yet. An
+        // item that cannot (the error log names it) keeps its device; the others still follow.
+        int failed = 0;
         readDesignFile(
             *file, std::string(applied) + " applied from " + *file + " as it now lies.", [&] {
                 if (settings)
                     project_->LoadSettings(*file);
-                if (loadEquipFlags != 0)
-                    project_->LoadEquipment(
-                        *file, static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags));
+                Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);
+                struct PointerBack {
+                    ShellUi& ui;
+                    ~PointerBack() { ui.SetPointer(ShellUi::Pointer::Default); }
+                } pointerBack{Ui()};
+                failed =
+                    loadEquipFlags != 0
+                        ? project_->ApplyEquipment(
+                              *file, static_cast<brannoc::orvdLoadEquipmentEnum>(loadEquipFlags))
+                        : project_->TakeDevicesAgain(true);
             });
-        // Every item binds again to the device that now carries its code, and one that lacked
-        // its device takes it where the equipment now has it. An item that cannot (its code is
-        // gone from the catalogue) keeps its device; the others still follow.
-        Ui().SetPointer(ShellUi::Pointer::ArrowHourglass);
-        int failed = 0;
-        for (const auto& branch : *project_->Branches()) {
-            for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
-                try {
-                    branch->Item(i)->TakeDeviceAgain();
-                } catch (...) {
-                    ++failed;
-                    MainProgram::LogError(MainProgram::CurrentError(),
-                                          "Orvdesk.AppClass.PromptSpec");
-                }
-            }
-        }
-        Ui().SetPointer(ShellUi::Pointer::Default);
         if (failed > 0)
             Ui().Message("Orvane",
                          std::to_string(failed) +
@@ -812,6 +807,10 @@ void AppClass::PromptSpec(bool settings, std::int32_t loadEquipFlags) {
                                           : " items keep their devices: their key-in codes") +
                              " could not be applied again. The error log names each one.",
                          ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
+        // Told as after an open: the items the equipment still lacks keep what they name.
+        const std::string design = project_->File().empty() ? project_->Name() : project_->File();
+        if (const std::string missing = MissingDevicesWords(*project_, design); !missing.empty())
+            Ui().TellUnasked("Orvane", missing, ShellUi::Icon::Exclamation);
     });
 }
 

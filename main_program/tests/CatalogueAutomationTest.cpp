@@ -10,11 +10,13 @@
 #include <unistd.h>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include <brannoc/Brannoc.h>
 
+#include "../../design_server/tests/KeptProjectFiles.h"
 #include "../../design_server/tests/KilledSave.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
@@ -397,6 +399,35 @@ TEST_F(CatalogueAutomationTest, ACallReadingADesignFileHearsOfTheJournalPlayedBe
         EXPECT_EQ(takeError().first, 0u) << "the call made again does not read the file";
         std::filesystem::remove(file + ".damaged");
     }
+}
+
+// A script's load of equipment gives the items that name devices the design lacked those
+// devices; where the equipment lacks them too, the call says so rather than a bare success.
+TEST_F(CatalogueAutomationTest, LoadingEquipmentTellsOfTheItemsItStillLacks) {
+    using brannoc::testing::KeptEquipmentText;
+    std::ofstream(path("equip.spe")) << KeptEquipmentText({});
+    std::ofstream(path("equip6.spe")) << KeptEquipmentText({.withMissing = true});
+    std::ofstream(path("kept.des")) << brannoc::testing::kKeptProject;
+    auto* load = qobject_cast<ProjectAdaptor*>(projectAdaptor);
+    project->Load(path("kept.des"));
+    const auto main = project->Branches()->Item(1);
+
+    load->LoadEquipment(qs(path("equip.spe")), brannoc::orvdLoadEquipmentNoMatch);
+    const auto error = Adaptor::TakeError();
+    ASSERT_TRUE(error) << "a bare success";
+    EXPECT_EQ(error->Number(), kReadingDatabase);
+    EXPECT_EQ(error->Source(), "Orvdesk.Project.LoadEquipment");
+    EXPECT_EQ(error->Description(),
+              "The equipment is loaded. 2 items of kept.des name devices that the design's "
+              "equipment lacks. They keep their key-in codes and device names, which a save writes "
+              "back, and the calculation passes over them until the equipment has those devices.");
+    EXPECT_EQ(main->Item(2)->Device(), nullptr);
+
+    load->LoadEquipment(qs(path("equip6.spe")), brannoc::orvdLoadEquipmentNoMatch);
+    EXPECT_EQ(takeError().first, 0u);
+    ASSERT_NE(main->Item(2)->Device(), nullptr);
+    EXPECT_EQ(main->Item(2)->Device()->Name(), "AMP77");
+    EXPECT_TRUE(main->Item(4)->Locked());
 }
 
 TEST_F(CatalogueAutomationTest, CadSymbolsAreListedAddedResetAndDrawnAsPng) {
