@@ -410,10 +410,7 @@ Judged judge(const std::filesystem::path& name) {
 // rollback in another and be refused ("database is locked").
 std::mutex restoring;
 
-}  // namespace
-
-namespace {
-
+// Where the new designs of the unfinished save lie whole, for the words of its journal.
 std::string unsavedWords(const SetAsideJournal& journal) {
     std::string names;
     for (std::size_t i = 0; i < journal.unsaved.size(); ++i) {
@@ -581,7 +578,7 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
             continue;
         }
         // The journal is not played as the file's own: the save it tells of did not finish, and
-        // the temporary file that save was writing from may hold the only whole new design.
+        // the temporary file it built the new design in may hold the only whole copy of it.
         judged.told.unsaved = ReplacementFile::KeepUnfinished(name);
         setAsideJournals.push_back(std::move(judged.told));
         ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
