@@ -22,6 +22,7 @@
 #include "../model/ErrorHandler.h"
 #include "DesignFileKind.h"
 #include "JournalPlayback.h"
+#include "ReplacementFile.h"
 #include "SaveRecord.h"
 #include "SqliteDatabase.h"
 #include "SqliteFileLock.h"
@@ -409,6 +410,20 @@ Judged judge(const std::filesystem::path& name) {
 // rollback in another and be refused ("database is locked").
 std::mutex restoring;
 
+// Where the new designs of the unfinished save lie whole, for the words of its journal.
+std::string unsavedWords(const SetAsideJournal& journal) {
+    std::string names;
+    for (std::size_t i = 0; i < journal.unsaved.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == journal.unsaved.size() ? " and " : ", ") +
+                 journal.unsaved[i].string();
+    }
+    if (names.empty()) {
+        return {};
+    }
+    return " The new design that the unfinished save was writing is kept, whole, as " + names +
+           ".";
+}
+
 }  // namespace
 
 std::string SetAsideWords(const std::filesystem::path& file,
@@ -427,6 +442,7 @@ std::string SetAsideWords(const std::filesystem::path& file,
                          "so the file may now hold another design, or an earlier one, than was "
                          "last saved there: check it. The file as it lay is kept as " +
                          each.kept.string() + ".";
+                words += unsavedWords(each);
                 continue;
             case SetAsideJournal::Found::NotWhatTheSaveBeganFrom:
                 words += named + " had beside it the journal " + each.journal.string() +
@@ -467,6 +483,7 @@ std::string SetAsideWords(const std::filesystem::path& file,
             words += "The journal is put aside as " + each.aside.string() +
                      (opened ? ", and the file is open as it is on disk." : ".");
         }
+        words += unsavedWords(each);
     }
     return words;
 }
@@ -560,6 +577,9 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
             // and says so.
             continue;
         }
+        // The journal is not played as the file's own: the save it tells of did not finish, and
+        // the temporary file it built the new design in may hold the only whole copy of it.
+        judged.told.unsaved = ReplacementFile::KeepUnfinished(name);
         setAsideJournals.push_back(std::move(judged.told));
         ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
                                  "Brannoc.DesignDB.RestoreInterruptedSave",

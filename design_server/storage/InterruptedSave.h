@@ -38,6 +38,9 @@ struct SetAsideJournal {
     std::filesystem::path aside;    // where it lies now; empty when it was played or left
     std::string why;                // the system's reason it could not be moved
     std::filesystem::path kept;     // where the file as it lay is kept, for one that was played
+    // Where the whole new designs that killed saves of the file were writing are kept: a save in
+    // place cut short leaves the only whole copy of what it saved in its temporary file.
+    std::vector<std::filesystem::path> unsaved;
     Found found = Found::NotItsOwn;
 
     // Left where it is, the file then read only as it is on disk.

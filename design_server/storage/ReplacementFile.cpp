@@ -22,6 +22,7 @@
 #include "DatabaseRewrite.h"
 #include "FileError.h"
 #include "InterruptedSave.h"
+#include "JournalPlayback.h"
 #include "SaveFailure.h"
 #include "SaveRecord.h"
 
@@ -158,7 +159,70 @@ void removeStaleTemporaries(const std::filesystem::path& target, const std::stri
     }
 }
 
+// Renames `from` to "<target>.unsaved" (or "…unsaved-2" and on), taking no name that is there;
+// the name it took, or nothing.
+std::optional<std::filesystem::path> renameToUnsaved(const std::filesystem::path& from,
+                                                     const std::filesystem::path& target) {
+    for (int number = 1; number < 100; ++number) {
+        std::string name = target.string() + ".unsaved";
+        if (number > 1) {
+            name += "-" + std::to_string(number);
+        }
+        int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            // A file system that cannot rename without replacing: a second name, then the first
+            // one gone.
+            rc = ::link(from.c_str(), name.c_str());
+            if (rc == 0 && ::unlink(from.c_str()) != 0) {
+                ::unlink(name.c_str());
+                return std::nullopt;
+            }
+        }
+        if (rc == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> ReplacementFile::KeepUnfinished(
+    const std::filesystem::path& target) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temporaryPrefix(target);
+    std::vector<std::filesystem::path> kept;
+    std::error_code error;
+    std::vector<std::filesystem::path> candidates;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (isTemporaryOf(it->path().filename().string(), prefix)) {
+            candidates.push_back(it->path());
+        }
+    }
+    for (const auto& temporary : candidates) {
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        // The lock of a save still running is refused: its temporary is its own.
+        if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const zemtra::WholeFile made = zemtra::WholeFile::Read(temporary);
+            // A build killed half way holds no whole design, and is left for the clean-up.
+            const std::optional<std::string> integrity =
+                made.Ok() && !made.bytes.empty() ? IntegrityOf(made.bytes) : std::nullopt;
+            if (integrity && integrity->empty()) {
+                kept.push_back(renameToUnsaved(temporary, target).value_or(temporary));
+            }
+        }
+        ::close(fd);
+    }
+    return kept;
+}
 
 ReplacementFile::ReplacementFile(const std::filesystem::path& target)
     : requested_(target), target_(resolve(target).path) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <zemtra/ReplaceTarget.h>
 
@@ -51,6 +52,14 @@ class ReplacementFile {
     // new replacement does, and those of saves through its other names in its folder: for a
     // program that opens the file before it saves it again.
     static void RemoveLeftovers(const std::filesystem::path& target);
+
+    // For a save into `target` in place that was killed and cannot be undone (its journal put
+    // aside): the temporary file it left, which holds the whole new design and may be the only
+    // whole design there is, is kept under a name the designer sees, "<target>.unsaved" (or
+    // "…unsaved-2" and on, never over a file that is there), out of reach of any clean-up of a
+    // later save. Only the recognisable temporaries of killed saves that SQLite finds whole are
+    // kept; one that cannot be renamed stays where it lies. The names they now have.
+    static std::vector<std::filesystem::path> KeepUnfinished(const std::filesystem::path& target);
 
   private:
 

@@ -66,7 +66,7 @@ std::map<std::string, std::string> filesIn(const fs::path& folder,
 bool ownOf(const std::string& name) {
     for (const std::string design : {"plan.dsgn", "designer's plan.dsgn"}) {
         if (name == design || name == design + "-journal" || name == design + ".damaged" ||
-            name == design + "-journal.set-aside" ||
+            name == design + "-journal.set-aside" || name == design + ".unsaved" ||
             name.rfind("." + design + ".orvane-", 0) == 0) {
             return true;
         }
@@ -279,6 +279,12 @@ TEST_F(JournalEvidenceTest, AKilledSavesOwnJournalIsPlayedWhereverTheFolderLies)
             ASSERT_EQ(opened.journals.size(), 1u);
             EXPECT_EQ(opened.journals[0].aside, design + "-journal.set-aside");
             EXPECT_TRUE(bytesOf(design) == asItLay);
+        }
+        if (c.lost) {
+            // Either way the save did not finish, and the new design it was writing is kept.
+            ASSERT_EQ(opened.journals.size(), 1u);
+            EXPECT_EQ(opened.journals[0].unsaved, std::vector<fs::path>{design + ".unsaved"});
+            EXPECT_EQ(cell(design + ".unsaved", "SELECT DesignName FROM Design"), "After");
         }
         fs::remove_all(copy);
     }

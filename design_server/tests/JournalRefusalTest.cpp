@@ -125,27 +125,41 @@ TEST_F(JournalRefusalTest, AJournalNotGivingBackWhatTheRecordedSaveBeganFromIsPu
                   ", which does not give back the design that the save cut short there began "
                   "from (the record of that save beside the file says what it was), so it was "
                   "not played back over the design. The journal is put aside as " +
-                  journal + ".set-aside, and the file is open as it is on disk.");
+                  journal + ".set-aside, and the file is open as it is on disk. The new design "
+                  "that the unfinished save was writing is kept, whole, as " + file +
+                  ".unsaved.");
 }
 
-// A save of the designer's design killed half way leaves its record and its journal; a bit of the
-// journal's header then changes, so that SQLite would read no page of it (its checksum start,
-// its page count) or never play it at all (its first byte, its page size). The journal is the
-// only trace of the design the save began from: it is put aside, never deleted, and the words say
-// that the save did not finish.
-TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASaveNotFinished) {
+// A save of the designer's design killed half way leaves its record, its journal and its hidden
+// temporary file, which holds the whole new design. A bit of the journal's header then changes, so
+// that SQLite would read no page of it (its checksum start, its page count) or never play it at
+// all (its first byte, its page size), or a digit of the record does, so that it proves the
+// journal nothing. Neither design is whole in the file: the journal is put aside, never deleted,
+// and the temporary is kept whole under a name the words give, where no later open or save
+// removes it.
+TEST_F(JournalRefusalTest, ASaveCutShortWhoseJournalCannotBePlayedKeepsItsJournalAndItsNewDesign) {
     saveDesign(file, "Before", 2'000);
     fs::create_hard_link(file, path("linked.dsgn"));
     const std::string before = bytesOf(file);
     plant::Equip(*project);
     plant::Build(*project, testing::kItemsOfASaveToCatch);
     project->SetName("After");
+    const auto named = [&](const std::string& prefix) {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& name : folderEntries()) {
+            if (name.rfind(prefix, 0) == 0) {
+                found.emplace_back(path(name), bytesOf(path(name)));
+            }
+        }
+        return found;
+    };
+    const std::string temporaryPrefix = ".plan.dsgn.orvane-save-";
     // A kill after the last page was written leaves the whole new design, which is no save half
     // way: such a round is made again.
-    const auto removeRecords = [&] {
-        for (const auto& name : folderEntries()) {
-            if (name.rfind(SaveRecord::NamePrefix(file), 0) == 0) {
-                fs::remove(path(name));
+    const auto removeLeft = [&] {
+        for (const auto& prefix : {SaveRecord::NamePrefix(file), temporaryPrefix}) {
+            for (const auto& [at, bytes] : named(prefix)) {
+                fs::remove(at);
             }
         }
     };
@@ -153,7 +167,7 @@ TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASa
     for (int round = 0; round < 10 && !halfWay; ++round) {
         copyOver(file, before);
         fs::remove(journal);
-        removeRecords();
+        removeLeft();
         ASSERT_TRUE(testing::KillSaveInPlace(*project, file, [&] { copyOver(file, before); }))
             << "ten saves ended before the kill could reach them";
         const auto found = SaveRecord::Beside(file);
@@ -162,36 +176,52 @@ TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASa
     ASSERT_TRUE(halfWay) << "ten kills left no save half way";
     const std::string halfSaved = bytesOf(file);
     const std::string ownJournal = bytesOf(journal);
-    std::vector<std::pair<std::string, std::string>> records;
-    for (const auto& name : folderEntries()) {
-        if (name.rfind(SaveRecord::NamePrefix(file), 0) == 0) {
-            records.emplace_back(path(name), bytesOf(path(name)));
-        }
-    }
-    ASSERT_FALSE(records.empty()) << "the killed save left no record";
+    const auto records = named(SaveRecord::NamePrefix(file));
+    ASSERT_EQ(records.size(), 1u) << "the killed save left no record";
+    const auto temporaries = named(temporaryPrefix);
+    ASSERT_EQ(temporaries.size(), 1u) << "the killed save left no temporary file";
+    const std::string& newDesign = temporaries[0].second;
+    EXPECT_EQ(cell(temporaries[0].first, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(cell(temporaries[0].first, "SELECT COUNT(*) FROM BranchItem"),
+              std::to_string(project->BranchItems()->Count()))
+        << "the temporary file does not hold the whole new design";
+    const std::string unsaved = file + ".unsaved";
 
+    enum class Damaged { Journal, Record };
     const struct {
         const char* bits;
-        std::size_t at;
+        Damaged damaged;
+        std::size_t at;      // the journal's byte, or the digit of the record's first hash
         std::uint32_t mask;  // the bits flipped; none: the field cleared
+        SetAsideJournal::Found found;
     } cases[] = {
-        {"its checksum start", 12, 0x00000100u},
-        {"its page count", 8, 0},
-        {"its first byte", 0, 0xD9000000u},
-        {"its page size", 24, 0x00000001u},
+        {"the journal's checksum start", Damaged::Journal, 12, 0x00000100u,
+         SetAsideJournal::Found::SaveDidNotFinish},
+        {"the journal's page count", Damaged::Journal, 8, 0, SetAsideJournal::Found::SaveDidNotFinish},
+        {"the journal's first byte", Damaged::Journal, 0, 0xD9000000u,
+         SetAsideJournal::Found::SaveDidNotFinish},
+        {"the journal's page size", Damaged::Journal, 24, 0x00000001u,
+         SetAsideJournal::Found::SaveDidNotFinish},
+        {"a digit of the record", Damaged::Record, 0, 0,
+         SetAsideJournal::Found::NotWhatTheSaveBeganFrom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
         copyOver(file, halfSaved);
-        for (const auto& [at, bytes] : records) {
-            copyOver(at, bytes);
-        }
+        std::string record = records[0].second;
         std::string damaged = ownJournal;
-        for (int i = 0; i < 4; ++i) {
-            damaged[c.at + i] =
-                c.mask == 0 ? '\0'
-                            : static_cast<char>(damaged[c.at + i] ^ (c.mask >> (24 - 8 * i)));
+        if (c.damaged == Damaged::Record) {
+            const std::size_t digit = record.find(' ', record.find("\nstart ") + 7) + 1 + c.at;
+            record[digit] = record[digit] == '0' ? '1' : '0';
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                damaged[c.at + i] =
+                    c.mask == 0 ? '\0'
+                                : static_cast<char>(damaged[c.at + i] ^ (c.mask >> (24 - 8 * i)));
+            }
         }
+        copyOver(records[0].first, record);
+        copyOver(temporaries[0].first, newDesign);
         copyOver(journal, damaged);
 
         const Opened opened = open(file);
@@ -199,17 +229,34 @@ TEST_F(JournalRefusalTest, TheDesignsOwnJournalWithADamagedHeaderIsPutAsideAsASa
         ASSERT_TRUE(fs::exists(journal + ".set-aside")) << "the journal was deleted";
         EXPECT_TRUE(bytesOf(journal + ".set-aside") == damaged);
         EXPECT_TRUE(bytesOf(file) == halfSaved) << "the file is not left as it lay";
+        ASSERT_TRUE(fs::exists(unsaved)) << "the temporary file with the new design was deleted";
+        EXPECT_TRUE(bytesOf(unsaved) == newDesign);
         ASSERT_EQ(opened.journals.size(), 1u);
-        EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveDidNotFinish);
-        EXPECT_EQ(SetAsideWords(file, opened.journals, true),
-                  "The design file " + file +
-                      " was being saved when the save was cut short: the save did not finish, "
-                      "and the file holds part of the new design among the old. Its journal " +
-                      journal +
-                      ", which holds the design as it was before that save, is damaged and "
-                      "cannot be played back over the file. The journal is put aside as " +
-                      journal + ".set-aside, and the file is open as it is on disk.");
+        EXPECT_EQ(opened.journals[0].found, c.found);
+        const std::string words = SetAsideWords(file, opened.journals, true);
+        const std::string aside = "The journal is put aside as " + journal +
+                                  ".set-aside, and the file is open as it is on disk. The new "
+                                  "design that the unfinished save was writing is kept, whole, "
+                                  "as " +
+                                  unsaved + ".";
+        if (c.found == SetAsideJournal::Found::SaveDidNotFinish) {
+            EXPECT_EQ(words, "The design file " + file +
+                                 " was being saved when the save was cut short: the save did not "
+                                 "finish, and the file holds part of the new design among the "
+                                 "old. Its journal " +
+                                 journal +
+                                 ", which holds the design as it was before that save, is "
+                                 "damaged and cannot be played back over the file. " +
+                                 aside);
+        } else {
+            EXPECT_NE(words.find(aside), std::string::npos) << words;
+        }
+        // Neither a later open nor a save over the design takes it away.
+        open(file);
+        saveDesign(file, "Later", 10);
+        EXPECT_TRUE(bytesOf(unsaved) == newDesign) << "a later open or save removed the copy";
         fs::remove(journal + ".set-aside");
+        fs::remove(unsaved);
     }
 }
 

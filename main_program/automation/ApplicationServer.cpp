@@ -839,9 +839,18 @@ void ApplicationServer::sweep() {
         }
         return;
     }
-    std::erase_if(objects_, [this](const auto& object) {
+    const auto going = [this](const auto& object) {
         return object->expired(graceMs_) && !object->windowShown();
-    });
+    };
+    // A client that lets go of an Application whose window it has hidden (its Release, its end,
+    // or the end of a shell session's grace) cannot be asked about the design the designer may
+    // have changed there: it goes as a log-out ends it, a changed design kept as the recovery
+    // copy that the next start offers back. A window that Quit or Exit closed asked already, and
+    // a design never shown is the client's alone, as its Quit leaves it.
+    for (const auto& object : objects_)
+        if (going(object) && object->app && object->app->MainForm() != nullptr)
+            object->app->EndSession();
+    std::erase_if(objects_, going);
     // The objects whose client has gone are looked at again when the first of them may expire.
     qint64 next = -1;
     for (const auto& object : objects_) {

@@ -48,8 +48,11 @@ AutoSave::AutoSave(AppClass& app, Clock clock, fs::path recoveryFolder)
       number_(takeNumber()) {}
 
 AutoSave::~AutoSave() {
-    if (!keepCopy_)
-        RemoveRecoveryCopy();
+    // A copy kept for the next start keeps its number taken while the process runs on for other
+    // clients: a controller made later would otherwise write its own copy over it.
+    if (keepCopy_)
+        return;
+    RemoveRecoveryCopy();
     numbersInUse().erase(number_);
 }
 

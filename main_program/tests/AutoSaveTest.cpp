@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +234,18 @@ TEST_F(AutoSaveTest, ASessionEndKeepsAChangedDesignsCopyForTheNextStart) {
     std::string origin;
     std::getline(note, origin);
     EXPECT_EQ(origin, Path("plant.dsgn"));
+    // A process serving scripts lives on after one client's design was kept: the copy of a
+    // controller made later never goes over it, nor goes with it at its ordinary end.
+    const std::string kept = [&] {
+        std::ifstream in(copy, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    AutoSave later(*app, [this] { return now; }, folder / "recovery");
+    EXPECT_NE(later.RecoveryFile(), copy);
+    ASSERT_TRUE(later.SaveRecoveryCopy());
+    EXPECT_TRUE(fs::exists(later.RecoveryFile()));
+    std::ifstream still(copy, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(still), {}) == kept);
 }
 
 // A session manager asks for the data before it ends the session: the copy is written at once,

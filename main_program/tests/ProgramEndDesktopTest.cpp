@@ -46,6 +46,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "DesktopStart.h"
+#include "ScopedVariable.h"
 #include "WindowManagerPing.h"
 #include "macros/MacroStore.h"
 
@@ -1207,6 +1208,82 @@ TEST_F(ProgramEndBusTest, AMacrosQuitWithTheDesignersSaveAsUpEndsTheProgramOnceT
             program.waitForFinished();
         }
         endScript();
+    }
+}
+
+// A script shows its design, the designer changes it, and the script hides the window and lets
+// go (its Release, its end, or a shell session's grace running out): nobody holds the program,
+// which ends, and nobody can be asked about the change. It is kept as the recovery copy the next
+// start offers, as a log-out keeps it.
+TEST_F(ProgramEndBusTest, AScriptLettingGoOfTheDesignersChangedDesignKeepsItForTheNextStart) {
+    // Long enough for the calls between a shell session's Create and its Visible.
+    const orvane::testing::ScopedVariable grace("ORVANE_AUTOMATION_GRACE_SECONDS", "5");
+    enum class Script { LetsGo, Goes, ShellSession };
+    for (const Script script : {Script::LetsGo, Script::Goes, Script::ShellSession}) {
+        SCOPED_TRACE(script == Script::LetsGo ? "the script lets go"
+                     : script == Script::Goes ? "the script goes"
+                                              : "a shell session");
+        freshSettings();
+        launch({QStringLiteral("--automation")});
+        const qint64 pid = program.processId();
+        ASSERT_TRUE(waitFor([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("Orvdesk.Application"));
+        })) << "the program did not serve Orvdesk.Application";
+        QDBusConnection own =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("script"));
+        const auto endScript = [&] {
+            own = QDBusConnection(QStringLiteral("gone"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("script"));
+        };
+        const QString app = path(result(
+            own.call(QDBusMessage::createMethodCall(
+                         QStringLiteral("Orvdesk.Application"), QStringLiteral("/Application"),
+                         QStringLiteral("Orvdesk.Application"), QStringLiteral("Create")),
+                     QDBus::Block, 60000)));
+        ASSERT_FALSE(app.isEmpty());
+        if (script == Script::ShellSession)
+            endScript();
+        const auto setVisible = [&](bool visible) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                QStringLiteral("Orvdesk.Application"), app,
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+            message.setArguments({QString(), QStringLiteral("Visible"),
+                                  QVariant::fromValue(QDBusVariant(visible))});
+            result((script == Script::ShellSession ? QDBusConnection::sessionBus() : own)
+                       .call(message, QDBus::Block, 60000));
+        };
+        setVisible(true);
+        const QString main = windowNamed(QStringLiteral("Orvane - [Untitled]"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+        const QString branches = path(get(path(get(path(get(app, "Workspace")), "ActiveProject")),
+                                          "Branches"));
+        const int before = get(branches, "Count").toInt();
+        keys(main, QStringLiteral("ctrl+n"));
+        ASSERT_TRUE(waitFor([&] { return get(branches, "Count").toInt() == before + 1; }))
+            << "the designer's Ctrl+N added no branch";
+        setVisible(false);
+        if (script == Script::LetsGo)
+            result(own.call(QDBusMessage::createMethodCall(QStringLiteral("Orvdesk.Application"),
+                                                           app, QStringLiteral("Orvdesk.Application"),
+                                                           QStringLiteral("Release")),
+                            QDBus::Block, 60000));
+        else if (script == Script::Goes)
+            endScript();
+
+        const ::testing::AssertionResult ended = endsSoon();
+        EXPECT_TRUE(ended);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        endScript();
+        const fs::path copy = user / ("AutoSave-" + std::to_string(pid) + ".dsgn$");
+        ASSERT_TRUE(fs::exists(copy)) << "the designer's change was lost";
+        brannoc::Workspace reading;
+        reading.ActiveProject()->Load(copy.string(), false);
+        EXPECT_EQ(reading.ActiveProject()->Branches()->Count(), before + 1);
+        fs::remove(copy);
     }
 }
 
