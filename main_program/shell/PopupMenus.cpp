@@ -141,8 +141,7 @@ PopupMenuState PrepareJumpTo(PopupMenuState menu, const BranchPtr& branch, const
     // An item kept without its device offers the legs its file hung branches on.
     const bool kept = !item->Device();
     const std::int32_t outputs =
-        kept ? (item->NumberOfLegs() > 0 ? SheetCells::OutputLegs(*item) : 0)
-             : SheetCells::OutputLegs(*item);
+        kept && item->NumberOfLegs() == 0 ? 0 : SheetCells::OutputLegs(*item);
     if (outputs <= 1) {
         hideLegs();
         return menu;

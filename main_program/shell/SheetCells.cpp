@@ -155,7 +155,7 @@ void SetThruLevel(SheetRowCells& row, const BranchItem& item, std::int16_t freqI
         row[sheetcol::Level + freqIndex].text.clear();
         return;
     }
-    const bool port = device && device->DeviceType() == brannoc::orvdDeviceTypeTap &&
+    const bool port = device->DeviceType() == brannoc::orvdDeviceTypeTap &&
                       look.options && look.options->TapsShowPortLevels();
     const Currency value = port ? item.PortLevel(freqIndex) : item.ThruLevel(freqIndex);
     row[sheetcol::Level + freqIndex].text =
@@ -311,8 +311,8 @@ SheetColumnWidths SheetColumnLayout(int clientWidth, int rowHeaderWidth, int mar
     w.shown = displayedFrequencies + (powering ? 2 : 0);
     w.avail = clientWidth - rowHeaderWidth - iconWidth - markWidth - 3;
     // Whole pixels, so the grid does not round the columns away from their titles.
-    w.level =
-        std::max({0, minLevel, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9))});
+    w.level = std::max(
+        {0, minLevel, static_cast<int>(std::floor(w.avail / double(w.shown + 2) * 0.9))});
     w.name = w.avail - (w.level + 1) * (w.shown + 1);
     if (minLevel > 0)
         w.name = std::max(w.name, minLevel);
