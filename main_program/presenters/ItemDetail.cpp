@@ -202,6 +202,7 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
     const std::int32_t r = item->ItemIndex();
     view.row = " " + std::to_string(r) + "/" + std::to_string(branch->ItemCount());
     view.cost = currency ? currency(item->Cost()) : Plain(item->Cost(), decimalSeparator);
+    view.powerMode = static_cast<int>(item->PowerMode());
     if (!item->Device()) {
         // Kept without its device: its name and stored cost, and none of the figures the
         // calculation and the device would give it.
@@ -210,7 +211,6 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
         return view;
     }
     view.symbol = item->Device()->CadItem();
-    view.powerMode = static_cast<int>(item->PowerMode());
     view.voltage = level(item->Voltage());
     const brannoc::CableTotals totals = branch->CableTotals(r);
     view.toBranch = std::to_string(totals.ToBranch);

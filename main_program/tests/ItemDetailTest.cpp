@@ -87,6 +87,7 @@ TEST_F(ItemDetailTest, AKeptItemShowsItsKeptNameAndCostAndNoFigures) {
     EXPECT_EQ(view.name, " " + name);
     EXPECT_EQ(view.cost, "$" + ItemDetail::Plain(kept->Cost()));
     EXPECT_EQ(view.symbol, nullptr);
+    EXPECT_EQ(view.powerMode, static_cast<int>(kept->PowerMode()));
     EXPECT_EQ(view.deviceText, "");
     for (int i = 0; i < ItemDetailTexts::kColumns; ++i) {
         SCOPED_TRACE(i);
