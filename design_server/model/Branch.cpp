@@ -310,12 +310,12 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
 }
 
 Branch::ItemPtr Branch::AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
-                                     bool typeDefault) {
+                                     bool typeDefault, std::int32_t beforeItem) {
     return addItem(
         [&](BranchItem& item) {
             item.TakeNamedDevice({deviceName, keyinCode, false, typeDefault});
         },
-        0, false);
+        beforeItem, false);
 }
 
 void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/SheetCells.h"
+
 namespace orvdesk {
 
 BranchTree::BranchTree() = default;
@@ -109,10 +111,7 @@ std::vector<BranchTree::BranchPtr> BranchTree::childBranches(const Node& node) c
         return list;
     }
     for (const auto& item : *node.branch) {
-        const auto& device = item->Device();
-        if (!device)
-            continue;
-        const int legs = std::min<int>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
+        const int legs = SheetCells::OutputLegs(*item);
         for (int leg = 1; leg <= legs; ++leg)
             if (const auto& child = item->BranchTo(leg))
                 list.push_back(child);

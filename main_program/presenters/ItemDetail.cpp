@@ -184,7 +184,8 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
     };
     const std::string zero = level(Currency());
     const auto branch = item ? item->Branch() : nullptr;
-    if (!item || !item->Device() || item->Device()->Name().empty() || !branch) {
+    const bool kept = item && item->KeepsMissingDevice();
+    if (!item || (!kept && (!item->Device() || item->Device()->Name().empty())) || !branch) {
         view.written.fill(true);
         view.input.fill(zero);
         view.thru.fill(zero);
@@ -200,10 +201,17 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
     view.empty = false;
     const std::int32_t r = item->ItemIndex();
     view.row = " " + std::to_string(r) + "/" + std::to_string(branch->ItemCount());
-    view.symbol = item->Device()->CadItem();
-    view.powerMode = static_cast<int>(item->PowerMode());
-    view.voltage = level(item->Voltage());
     view.cost = currency ? currency(item->Cost()) : Plain(item->Cost(), decimalSeparator);
+    view.powerMode = static_cast<int>(item->PowerMode());
+    if (!item->Device()) {
+        // Kept without its device: its name and stored cost, and none of the figures the
+        // calculation and the device would give it.
+        view.name = " " + SheetCells::DeviceNameText(*item);
+        view.written.fill(true);
+        return view;
+    }
+    view.symbol = item->Device()->CadItem();
+    view.voltage = level(item->Voltage());
     const brannoc::CableTotals totals = branch->CableTotals(r);
     view.toBranch = std::to_string(totals.ToBranch);
     view.toActive = std::to_string(totals.ToActive);

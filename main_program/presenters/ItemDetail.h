@@ -19,7 +19,8 @@ class Options;
 struct ItemDetailTexts {
     static constexpr int kColumns = 5;
 
-    // No item, no device, or a device without a name.
+    // No item, no device, or a device without a name. An item kept without its device is not
+    // empty: it shows its row, kept name and cost, and blanks for every figure.
     bool empty = true;
     std::string row;
     std::string name;

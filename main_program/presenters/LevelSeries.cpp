@@ -28,9 +28,12 @@ std::vector<LevelSeries> Points(const brannoc::Branch& branch, const brannoc::Se
         if (s.frequency >= kDrawnFrequencies)
             continue;
         s.points.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t r = 1; r <= count; ++r)
-            s.points.push_back(
-                zemtra::ZemtraUtil::ToInteger(branch.Item(r)->ThruLevel(s.frequency)));
+        for (std::int32_t r = 1; r <= count; ++r) {
+            const auto& item = *branch.Item(r);
+            s.points.push_back(item.Device() ? std::optional(zemtra::ZemtraUtil::ToInteger(
+                                                   item.ThruLevel(s.frequency)))
+                                             : std::nullopt);
+        }
     }
     return series;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,11 @@
 namespace orvdesk {
 
 // One line of the level graph: a displayed frequency and the thru level of every item of the
-// branch at it, as whole numbers.
+// branch at it, as whole numbers; none for an item that has no level (one without a device).
 struct LevelSeries {
     std::int16_t frequency = 0;
     std::string label;
-    std::vector<std::int16_t> points;
+    std::vector<std::optional<std::int16_t>> points;
 };
 
 // Where a picture of `pictureWidth` x `pictureHeight` goes on a page: as large as its
@@ -34,8 +35,10 @@ inline constexpr std::int16_t kDrawnFrequencies = 5;
 // One empty series per displayed frequency among all `frequencyCount`, labelled.
 std::vector<LevelSeries> Series(const brannoc::Settings& settings, std::int32_t frequencyCount);
 
-// The series of `branch`: the thru level of every item in order, converted to a whole number.
-// A displayed frequency beyond the first five keeps its series, without points.
+// The series of `branch`: the thru level of every item in order, converted to a whole number;
+// none at an item without a device, which the calculation passes over, so that the line runs
+// from its neighbours' levels rather than down to whatever the item holds. A displayed
+// frequency beyond the first five keeps its series, without points.
 std::vector<LevelSeries> Points(const brannoc::Branch& branch, const brannoc::Settings& settings,
                                 std::int32_t frequencyCount);
 

@@ -204,9 +204,11 @@ void Complete(ResultRow& row, const brannoc::Project& project, const std::string
         }
     });
     cellStep(report, [&] {
-        if (row.showsDevice && row.item && row.item->Device()) {
-            row.symbol = row.item->Device()->CadItem();
-            row.deviceName = row.item->Device()->Name();
+        if (row.showsDevice && row.item) {
+            if (const auto& device = row.item->Device())
+                row.symbol = device->CadItem();
+            // An item kept without its device is named by the name it keeps.
+            row.deviceName = SheetCells::DeviceNameText(*row.item);
         }
     });
     cellStep(report, [&] {

@@ -21,6 +21,12 @@ bool feedsBranch(const brannoc::BranchItem& item) {
 }
 }  // namespace
 
+std::string SheetClipboard::KeptDeviceNotPasted(const std::string& deviceName) {
+    return "The item copied last keeps the device \"" + deviceName +
+           "\", which the design's equipment lacks, so it cannot take the place of another "
+           "item. Paste it with Insert on to add it as an item of its own.";
+}
+
 void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCode) {
     StepRunner step([&app](const automation::Error& error,
                            const std::string& source) { return app.PromptError(error, source); },
@@ -46,19 +52,31 @@ void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCo
                 MainProgram::DecimalSeparator.empty() ? "." : MainProgram::DecimalSeparator;
             sheet.setClipboard(ItemClipboard::Text(*chosen, app.NumberFormat(), separator));
         });
-        step([&] { app.RecycleBin().Push(chosen->KeyinCode()); });
+        step([&] {
+            app.RecycleBin().Push(chosen->KeyinCode(), chosen->KeepsMissingDevice()
+                                                           ? std::optional(chosen->KeptDeviceName())
+                                                           : std::nullopt);
+        });
         if (characterCode == 24)
             step([&] { branch->RemoveItem(chosen->ItemIndex(), false); });
         return;
     }
     if (characterCode != 22 || !app.RecycleBin().EnablePaste() || sheet.editMode())
         return;
-    const ItemInsertion::Request request{app.RecycleBin().PasteData(), nullptr, false};
+    const auto kept = app.RecycleBin().PasteKeptDeviceName();
+    const ItemInsertion::Request request{app.RecycleBin().PasteData(), nullptr, false, kept};
     if (app.Options().InsertMode() || active == sheet.rows.Count()) {
         ItemPtr added;
         step([&] { added = ItemInsertion::AtCursor(window, request, true); });
         if (added)
             step([&] { window.GotoItem(added->ItemIndex() + 1); });
+        return;
+    }
+    // A copied item that keeps a device the equipment lacks has nothing to give the item in
+    // its place: the designer hears why, and the cursor stays.
+    if (kept && (kept->empty() || !branch->Project()->Devices()->NameCollection().Exists(*kept))) {
+        app.Ui().Message("Orvane", KeptDeviceNotPasted(kept->empty() ? request.keyinCode : *kept),
+                         ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
         return;
     }
     // A code the item rejects leaves it as it was, without a word; the cursor moves on still.

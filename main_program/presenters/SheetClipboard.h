@@ -15,7 +15,8 @@ class AppClass;
 // puts the item of the active row as text on the clipboard and its key-in code in the recycle
 // bin; Ctrl+X (24) does the same and removes the item, asking first when it feeds branches;
 // Ctrl+V (22) inserts the bin's newest code at the cursor. On the key-in row the branch's last
-// item is the one copied or cut. Every other code does nothing.
+// item is the one copied or cut. Every other code does nothing. An item kept without its device
+// is copied with the name it keeps and pasted back keeping it.
 class SheetClipboard {
   public:
     struct Sheet {
@@ -27,6 +28,9 @@ class SheetClipboard {
     };
 
     static void Keypress(AppClass& app, const Sheet& sheet, int characterCode);
+
+    // Why a copied item that keeps a device the equipment lacks is not pasted over an item.
+    static std::string KeptDeviceNotPasted(const std::string& deviceName);
 };
 
 }  // namespace orvdesk

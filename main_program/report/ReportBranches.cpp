@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ReportComposer.h"
+#include "shell/SheetCells.h"
 #include "shell/StepRunner.h"
 
 namespace orvdesk {
@@ -95,12 +96,11 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         step([&] {
             ReportTable& table = doc.Table();
             const auto from = parent->Branch();
-            const auto& feeding = parent->Device();
             ++row_;
             table.Cell(row_, 1).text = "Starting point";
             table.Cell(row_, 2).text = (from ? from->Name() : std::string()) + ", #" +
                                        std::to_string(parent->ItemIndex()) + "(" +
-                                       (feeding ? feeding->Name() : std::string()) + "), Leg #" +
+                                       SheetCells::DeviceNameText(*parent) + "), Leg #" +
                                        std::to_string(branch.LegNumberOfParent());
             ++row_;
             table.Cell(row_, 1).text = "Path";
@@ -209,15 +209,19 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
     bool noCableSinceBranching = true;
     for (std::int32_t i = 1; i <= branch.ItemCount(); ++i) {
         const auto item = branch.Item(i);
-        // An item whose device was lost (found neither by name nor by code when its design was
-        // read) is listed with its own values and no device, as one leg that feeds nothing.
+        // An item kept without its device (found neither by name nor by code when its design
+        // was read) is listed by the name it keeps and without levels, which the calculation
+        // does not give it, as one leg; the branches its file hung on it are named below it.
         const auto& device = item->Device();
         const auto type = device ? device->DeviceType() : brannoc::orvdDeviceTypeEnum{};
-        const std::int32_t outputs = device ? device->NumberOfOutputs() : 1;
+        const std::int32_t outputs = device ? device->NumberOfOutputs() : 1 + item->NumberOfLegs();
         const bool isActive = type == brannoc::orvdDeviceTypeActive;
         const bool splits = isActive || outputs > 1;
         const bool itemComment = checked("Item Comment") && !blank(item->Comment());
-        const bool distances = splits && !noCableSinceBranching && checked("Split Distances");
+        // The distances back are the calculation's, which has nothing for an item without a
+        // device.
+        const bool distances =
+            device && splits && !noCableSinceBranching && checked("Split Distances");
         const bool plugIns = isActive && checked("Plug-ins");
         if (noCableSinceBranching) {
             if (type == brannoc::orvdDeviceTypeCable)
@@ -250,8 +254,10 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
             }
             if (col.name)
                 table.Cell(1, col.name).text = item->Name();
-            if (col.deviceName && device)
-                table.Cell(1, col.deviceName).text = device->Name();
+            if (col.deviceName)
+                table.Cell(1, col.deviceName).text = SheetCells::DeviceNameText(*item);
+            if (!device)
+                return;
             if (levels) {
                 const bool tap = type == brannoc::orvdDeviceTypeTap;
                 levelCells(table, 1, [&](std::int16_t f) {
@@ -304,8 +310,9 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
             });
         }
         if (levels && outputs > 1) {
-            for (std::int32_t leg = 1; leg <= outputs; ++leg) {
-                if (leg == item->ThruLeg())
+            for (std::int32_t leg = 1; leg <= (device ? outputs : brannoc::Device::kMaxOutputs);
+                 ++leg) {
+                if (device ? leg == item->ThruLeg() : !item->BranchTo(leg))
                     continue;
                 step([&] {
                     ReportTable& table = doc.Table();

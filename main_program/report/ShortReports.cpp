@@ -1,6 +1,8 @@
 #include "ShortReports.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <automation/Error.h>
@@ -145,8 +147,29 @@ class Composer {
             Currency cost;
         };
         std::map<const brannoc::Device*, Use> used;
+        // Items kept without their devices, by the name they keep, in the order met; each at
+        // the cost its file stored for it, as every total prices it.
+        struct KeptUse {
+            std::string name;
+            long count = 0;
+            Currency cost;
+            std::optional<Currency> unitCost;  // none where their costs differ
+        };
+        std::vector<KeptUse> kept;
         forEachItem(
             project_, [&](const brannoc::Branch&, std::int32_t, const brannoc::BranchItem& item) {
+                if (!item.Device()) {
+                    const std::string name = SheetCells::DeviceNameText(item);
+                    auto found = std::find_if(kept.begin(), kept.end(),
+                                              [&](const KeptUse& k) { return k.name == name; });
+                    if (found == kept.end())
+                        found = kept.insert(kept.end(), KeptUse{name, 0, {}, item.Cost()});
+                    ++found->count;
+                    found->cost += item.Cost();
+                    if (found->unitCost != item.Cost())
+                        found->unitCost.reset();
+                    return;
+                }
                 Use& use = used[item.Device().get()];
                 ++use.count;
                 use.length += typeOf(item) == brannoc::orvdDeviceTypeCable ? item.CableLength() : 0;
@@ -166,6 +189,10 @@ class Composer {
                  std::to_string(cable ? found->second.length : found->second.count),
                  money(device->Cost()), money(found->second.cost)});
         }
+        for (const KeptUse& k : kept)
+            listing.rows.push_back({k.name, "", "", std::to_string(k.count),
+                                    k.unitCost ? money(*k.unitCost) : std::string(),
+                                    money(k.cost)});
         return listing;
     }
 

@@ -25,10 +25,13 @@ std::string ItemClipboard::Text(const brannoc::BranchItem& item, const std::stri
         return text;
     };
     const auto device = item.Device();
-    std::string line1 = device ? device->Name() : std::string();
-    if (device && device->DeviceType() == brannoc::orvdDeviceTypeCable) {
+    // An item kept without its device gives the name it keeps and, having no level, no entries.
+    std::string line1 = SheetCells::DeviceNameText(item);
+    if (!device)
+        return line1 + "\r\n\r\n\r\n";
+    if (device->DeviceType() == brannoc::orvdDeviceTypeCable) {
         line1 += " (" + std::to_string(item.CableLength()) + ") ";
-    } else if (device && device->DeviceType() == brannoc::orvdDeviceTypeTap) {
+    } else if (device->DeviceType() == brannoc::orvdDeviceTypeTap) {
         // The item's own port level: the loss that applies at each frequency, reverse ones too.
         line1 += ":" + levels([&](std::int16_t f) { return item.PortLevel(f); });
     }

@@ -34,7 +34,12 @@ ItemPtr ItemInsertion::AtCursor(BranchWindow& window, const Request& request, bo
         // The designer's choice of device holds through the calculation the change starts.
         if (request.locked)
             current->SetLocked(true);
-        if (!request.keyinCode.empty())
+        if (request.keptDeviceName) {
+            // Only a device the equipment has can go to an item that is already there; it is the
+            // designer's choice by name, so it holds.
+            current->SetLocked(true);
+            current->SetDevice(branch->Project()->Devices()->Item(*request.keptDeviceName));
+        } else if (!request.keyinCode.empty())
             current->SetKeyinCode(request.keyinCode);
         else
             current->SetDevice(request.device);
@@ -43,6 +48,9 @@ ItemPtr ItemInsertion::AtCursor(BranchWindow& window, const Request& request, bo
     const std::int32_t before = current ? current->ItemIndex() : branch->ItemCount() + 1;
     window.InsertRow(before);
     try {
+        if (request.keptDeviceName)
+            return branch->AddNamedItem(*request.keptDeviceName, request.keyinCode, false,
+                                        current ? before : 0);
         return branch->AddItem(request.keyinCode,
                                request.keyinCode.empty() ? request.device : DevicePtr(),
                                current ? before : 0, nullptr, request.locked);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Forms.h"
@@ -11,11 +12,14 @@ namespace orvdesk {
 // the sheet's paste and the equipment toolbox share.
 class ItemInsertion {
   public:
-    // A key-in code, else a device.
+    // A key-in code, else a device. A code with a kept device name is a copied item that keeps
+    // a device the equipment lacked: it comes in as the design file's reader takes it, by that
+    // name, else kept without a device, never as the type's default.
     struct Request {
         std::string keyinCode;
         DevicePtr device;
         bool locked = false;
+        std::optional<std::string> keptDeviceName = std::nullopt;
     };
 
     // On the key-in row the item is appended; on an item row it goes before that item in insert

@@ -5,6 +5,7 @@
 #include "AppClass.h"
 #include "AppWindows.h"
 #include "Options.h"
+#include "SheetCells.h"
 #include "StepRunner.h"
 #include "StringTable.h"
 
@@ -137,8 +138,10 @@ PopupMenuState PrepareJumpTo(PopupMenuState menu, const BranchPtr& branch, const
         return menu;
     }
     menu[kJumpPowerSupply].enabled = item->PowerSupply() != nullptr;
-    const auto device = item->Device();
-    const std::int32_t outputs = device ? device->NumberOfOutputs() : 0;
+    // An item kept without its device offers the legs its file hung branches on.
+    const bool kept = !item->Device();
+    const std::int32_t outputs =
+        kept && item->NumberOfLegs() == 0 ? 0 : SheetCells::OutputLegs(*item);
     if (outputs <= 1) {
         hideLegs();
         return menu;
@@ -150,7 +153,7 @@ PopupMenuState PrepareJumpTo(PopupMenuState menu, const BranchPtr& branch, const
         const std::string caption = leg + " " + std::to_string(n);
         if (n > outputs) {
             entry.visible = false;
-        } else if (n == item->ThruLeg()) {
+        } else if (n == item->ThruLeg() && !kept) {
             entry = {caption, false, true, entry.checked};
         } else if (const auto to = item->BranchTo(n)) {
             entry = {caption + " - [" + to->Name() + "]", true, true, entry.checked};

@@ -7,6 +7,7 @@
 #include "AppWindows.h"
 #include "MainProgram.h"
 #include "Options.h"
+#include "SheetCells.h"
 #include "StepRunner.h"
 #include "StringTable.h"
 
@@ -389,10 +390,9 @@ void ProjectRelay::ItemChange(const BranchPtr& branchObj, std::int32_t index) {
         // The children's windows show the parent device's picture as their branch icon.
         run([&] {
             const auto item = itemOf(branchObj, index);
-            const auto device = item ? item->Device() : nullptr;
-            if (!device || device->NumberOfOutputs() <= 1)
+            if (!item)
                 return;
-            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg)
+            for (std::int32_t leg = 1; leg <= SheetCells::OutputLegs(*item); ++leg)
                 if (const auto child = item->BranchTo(leg))
                     BranchParentChange(child);
         });

@@ -2,8 +2,9 @@
 
 namespace orvdesk {
 
-void RecycleBin::Push(const std::string& strCode) {
-    items_.push_back({std::string(), strCode});
+void RecycleBin::Push(const std::string& strCode,
+                      const std::optional<std::string>& keptDeviceName) {
+    items_.push_back({std::string(), strCode, keptDeviceName});
     if (items_.size() > kCapacity)
         items_.pop_front();
 }
@@ -18,6 +19,10 @@ std::string RecycleBin::Pull() {
 
 std::string RecycleBin::PasteData() const {
     return items_.empty() ? std::string() : items_.back().code;
+}
+
+std::optional<std::string> RecycleBin::PasteKeptDeviceName() const {
+    return items_.empty() ? std::nullopt : items_.back().keptDeviceName;
 }
 
 }  // namespace orvdesk

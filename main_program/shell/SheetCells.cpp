@@ -120,6 +120,18 @@ std::string NameText(const BranchItem& item) {
     return item.DeviceName();
 }
 
+std::string DeviceNameText(const BranchItem& item) {
+    if (item.Device() || !item.KeptDeviceName().empty() || !item.KeepsMissingDevice())
+        return item.DeviceName();
+    return item.KeyinCode();
+}
+
+std::int32_t OutputLegs(const BranchItem& item) {
+    if (const auto& device = item.Device())
+        return std::min<std::int32_t>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
+    return brannoc::Device::kMaxOutputs;
+}
+
 void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,
              const std::string& equipList) {
     row[sheetcol::Code].text = CodeText(item);
@@ -138,7 +150,12 @@ void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,
 void SetThruLevel(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex,
                   const SheetLook& look) {
     const auto device = item.Device();
-    const bool port = device && device->DeviceType() == brannoc::orvdDeviceTypeTap &&
+    // The calculation passes over an item without a device: whatever it holds is no level.
+    if (!device) {
+        row[sheetcol::Level + freqIndex].text.clear();
+        return;
+    }
+    const bool port = device->DeviceType() == brannoc::orvdDeviceTypeTap &&
                       look.options && look.options->TapsShowPortLevels();
     const Currency value = port ? item.PortLevel(freqIndex) : item.ThruLevel(freqIndex);
     row[sheetcol::Level + freqIndex].text =
@@ -181,23 +198,26 @@ std::optional<std::int32_t> StateColour(const Options& options, brannoc::orvdSta
 void SetState(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex,
               const Options& options) {
     const auto device = item.Device();
-    const auto type = device ? device->DeviceType() : brannoc::orvdDeviceTypeCable;
-    if (const auto colour =
-            StateColour(options, item.State(freqIndex), type, item.Active(freqIndex)))
+    if (!device)
+        return;  // no level, so no state: the cell keeps the row's own background
+    if (const auto colour = StateColour(options, item.State(freqIndex), device->DeviceType(),
+                                        item.Active(freqIndex)))
         row[sheetcol::Level + freqIndex].backColor = *colour;
 }
 
 void SetVoltage(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
     const auto device = item.Device();
     row[sheetcol::Voltage].text =
-        device && device->DeviceType() == brannoc::orvdDeviceTypeCable
+        !device || device->DeviceType() == brannoc::orvdDeviceTypeCable
             ? std::string()
             : FormatLevel(item.Voltage(), look.numberFormat, look.decimalSeparator);
 }
 
 void SetCurrent(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
+    // Powering, too, passes over an item without a device.
     row[sheetcol::Current].text =
-        FormatLevel(item.Current(), look.numberFormat, look.decimalSeparator);
+        item.Device() ? FormatLevel(item.Current(), look.numberFormat, look.decimalSeparator)
+                      : std::string();
 }
 
 void SetLocked(SheetRowCells& row, const BranchItem& item) {
@@ -264,10 +284,9 @@ std::string ReferenceText(const brannoc::Branch& branch, const std::string& path
     if (!parent)
         return branch.Reference();
     const auto parentBranch = parent->Branch();
-    const auto device = parent->Device();
     const std::string separator = " " + pathSeparator + " ";
     return (parentBranch ? parentBranch->Name() : std::string()) + separator +
-           (device ? device->Name() : std::string()) + separator + branch.Reference();
+           DeviceNameText(*parent) + separator + branch.Reference();
 }
 
 std::string ReferenceCaption(const std::string& text) {

@@ -91,6 +91,13 @@ void FormatKeyInRow(SheetRowCells& row);
 // catalogue lacks shows the code and name its file gave it; one that names nothing shows none.
 std::string CodeText(const brannoc::BranchItem& item);
 std::string NameText(const brannoc::BranchItem& item);
+// The device name wherever one names the item (clipboard, item detail, reports, status texts):
+// for an item kept without its device the name it keeps, or its kept code where its file named
+// no device (an older program's file names items by their codes alone).
+std::string DeviceNameText(const brannoc::BranchItem& item);
+// The output legs that may feed a branch: the device's outputs; for an item kept without its
+// device every leg, since the branches its file hung on it stay where they are.
+std::int32_t OutputLegs(const brannoc::BranchItem& item);
 // Code, name and list, lock colour, mark, power borders, levels, power cells and picture.
 void FillRow(SheetRowCells& row, const brannoc::BranchItem& item, const SheetLook& look,
              const std::string& equipList);

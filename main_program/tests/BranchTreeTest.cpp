@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <brannoc/Brannoc.h>
 
+#include "KeptItems.h"
 #include "PlantBuilder.h"
+#include "presenters/DiagramLayout.h"
 #include "presenters/BranchTree.h"
 
 namespace orvdesk {
@@ -188,6 +192,27 @@ TEST_F(BranchTreeTest, ClearAndLoadRebuildOnceAndFollowTheRefilledProject) {
     project->Branches()->Item(1)->SetName("Renamed");
     EXPECT_EQ(outline(tree), fresh());
     std::filesystem::remove(file);
+}
+
+// Couplers kept without their devices still hold the branches their file hung on them: the
+// overview and the diagram show every branch of the design once, wherever the model puts it.
+TEST_F(BranchTreeTest, EveryBranchShowsOnceBelowCouplersKeptWithoutTheirDevices) {
+    testing::ReadBackWithout(*project, orvdDeviceTypeCoupler);
+    ASSERT_TRUE(project->Branches()->Item(1)->Item(2)->KeepsMissingDevice());
+    std::multiset<std::string> shown;
+    const std::function<void(const Node&)> walk = [&](const Node& node) {
+        for (const auto& child : node.children) {
+            shown.insert(child->branch->Name());
+            walk(*child);
+        }
+    };
+    walk(tree.Top());
+    const std::multiset<std::string> all{"Trunk", "Feeder", "Street", "Second"};
+    EXPECT_EQ(shown, all);
+    shown.clear();
+    for (const DiagramRow& row : LayOutDiagram(*project))
+        shown.insert(row.branch->Name());
+    EXPECT_EQ(shown, all);
 }
 
 TEST_F(BranchTreeTest, RenameMarksTheBranchChangedOnlyWhenTheNameDiffers) {

@@ -11,6 +11,7 @@
 #include <zemtra/testing/ProgramLocale.h>
 
 #include "DesignerNumberForm.h"
+#include "KeptItems.h"
 #include "TrunkFixture.h"
 #include "presenters/ItemDetail.h"
 #include "shell/Options.h"
@@ -65,6 +66,40 @@ TEST_F(ItemDetailTest, NoItemOrNamelessDeviceBlanksTheWindow) {
         EXPECT_EQ(view.cost, "$0");
     }
     EXPECT_FALSE(fill(tap).empty);
+}
+
+// An item kept without its device shows where it stands, the name it keeps and its stored cost,
+// and a blank for every figure the device and the calculation would give it.
+TEST_F(ItemDetailTest, AKeptItemShowsItsKeptNameAndCostAndNoFigures) {
+    branch->SetBranchInput(0, Currency::FromInteger(40));
+    for (const char* code : {"150.7", "-8", "150.7"})
+        branch->AddItem(code);
+    project->Recalc();
+    const std::string name = branch->Item(2)->Device()->Name();
+    testing::ReadBackWithout(*project, orvdDeviceTypeTap);
+    const auto kept = project->Branches()->Item(1)->Item(2);
+    ASSERT_TRUE(kept->KeepsMissingDevice());
+    ASSERT_NE(kept->Cost(), Currency());
+    kept->SetState(0, orvdStateUnderSpec);
+    const ItemDetailTexts view = fill(kept);
+    EXPECT_FALSE(view.empty);
+    EXPECT_EQ(view.row, " 2/3");
+    EXPECT_EQ(view.name, " " + name);
+    EXPECT_EQ(view.cost, "$" + ItemDetail::Plain(kept->Cost()));
+    EXPECT_EQ(view.symbol, nullptr);
+    EXPECT_EQ(view.powerMode, static_cast<int>(kept->PowerMode()));
+    EXPECT_EQ(view.deviceText, "");
+    for (int i = 0; i < ItemDetailTexts::kColumns; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(view.written[i]);
+        for (const auto* texts :
+             {&view.input, &view.thru, &view.output, &view.cableLoss, &view.totalLoss})
+            EXPECT_EQ((*texts)[i], "");
+        EXPECT_FALSE(view.inputBack[i]);
+        EXPECT_FALSE(view.thruBack[i]);
+    }
+    for (const auto* text : {&view.toBranch, &view.toActive, &view.voltage})
+        EXPECT_EQ(*text, "");
 }
 
 TEST_F(ItemDetailTest, RowLevelsAndColoursOfTheDisplayedColumns) {

@@ -19,6 +19,7 @@
 #include <brannoc/Brannoc.h>
 #include <zemtra/ZemtraUtil.h>
 
+#include "KeptItems.h"
 #include "PdfReader.h"
 #include "PlantBuilder.h"
 #include "WindowFixture.h"
@@ -197,6 +198,35 @@ TEST_F(LevelGraphWindowTest, FiveQuickRequestsRebuildOnceOneIntervalAfterTheLast
     QTest::qWait(300);
     EXPECT_EQ(graph->Rebuilds(), before + 1);
     EXPECT_FALSE(graph->Timer().isActive());
+}
+
+// An item kept without its device has no level: the line has no point there and runs on from
+// the item before it to the item after it.
+TEST_F(LevelGraphWindowTest, AKeptItemHasNoPointAndTheLineRunsPastIt) {
+    ReadBackWithout(*project, orvdDeviceTypeTap);
+    BranchPtr branch;
+    for (const auto& b : *project->Branches())
+        if (b->Name() == "Trunk")
+            branch = b;
+    ASSERT_NE(branch, nullptr);
+    std::vector<int> levelled;  // the items with a device, by position
+    for (std::int32_t r = 1; r <= branch->ItemCount(); ++r)
+        if (branch->Item(r)->Device())
+            levelled.push_back(r);
+    ASSERT_EQ(branch->ItemCount() - static_cast<int>(levelled.size()), 6) << "the six taps";
+    app().BranchWindows().SetVisible(branch, true);
+    app().BranchWindows().Item(branch)->SetFocus();
+    QApplication::processEvents();
+    graph->RegenGraph();
+    ASSERT_EQ(graph->PointCount(), branch->ItemCount());
+    const auto* first = dynamic_cast<QLineSeries*>(graph->Chart().series().back());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->count(), static_cast<int>(levelled.size()));
+    for (int p = 0; p < first->count(); ++p) {
+        const int r = levelled[static_cast<std::size_t>(p)];
+        EXPECT_EQ(first->at(p).x(), r);
+        EXPECT_EQ(first->at(p).y(), zemtra::ZemtraUtil::ToInteger(branch->Item(r)->ThruLevel(0)));
+    }
 }
 
 TEST_F(LevelGraphWindowTest, RebuildDrawsAgainOnlyWhenTheBranchsLevelsChanged) {

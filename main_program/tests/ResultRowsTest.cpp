@@ -8,6 +8,7 @@
 #include <brannoc/Brannoc.h>
 
 #include "FormDoubles.h"
+#include "KeptItems.h"
 #include "PlantBuilder.h"
 #include "presenters/ResultRows.h"
 
@@ -90,6 +91,21 @@ TEST_F(ResultRowsTest, RowsGroupByBranchAndItemAndKeepWhatTheyShow) {
     EXPECT_EQ(rows[2].item, tapA);
     EXPECT_EQ(rows[4].item, tapC);
     EXPECT_TRUE(errors.empty());
+}
+
+// A finding about an item kept without its device names the item by the name it keeps.
+TEST_F(ResultRowsTest, AFindingAboutAKeptItemNamesItsKeptDevice) {
+    const std::string name = tapB->Device()->Name();
+    testing::ReadBackWithout(*project, orvdDeviceTypeCable);
+    const auto trunkRead = project->Branches()->Item(1);
+    const auto kept = trunkRead->Item(2);
+    ASSERT_TRUE(kept->KeepsMissingDevice());
+    project->Results()->Reset();
+    project->Results()->AddResults(trunkRead, kept, orvdStateOutOfSignal, orvdResultOutOfSignal);
+    const auto rows = fill();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].deviceName, name);
+    EXPECT_EQ(rows[0].symbol, nullptr);
 }
 
 TEST_F(ResultRowsTest, LevelsTakeTheSheetsDecimalSeparator) {

@@ -6,6 +6,7 @@
 
 #include <brannoc/Brannoc.h>
 
+#include "KeptItems.h"
 #include "TrunkFixture.h"
 #include "shell/Options.h"
 #include "shell/SheetCells.h"
@@ -266,6 +267,39 @@ TEST_F(SheetCellsTest, AnItemWithoutItsDeviceShowsTheCodeAndNameItsFileGave) {
     SheetCells::FillRow(row, *kept, look, "");
     EXPECT_EQ(row[sheetcol::Code].text, amp->KeyinCode());
     EXPECT_EQ(row[sheetcol::Name].text, amp->Device()->Name());
+}
+
+// A kept item has no level: whatever its file stored and whatever state it holds, its row shows
+// no level, voltage or current and no state colour, only the code and name it keeps.
+TEST_F(SheetCellsTest, AKeptItemShowsNoLevelNorStateOnlyItsKeptCodeAndName) {
+    branch->SetBranchInput(0, Currency::FromInteger(40));
+    for (const char* code : {"150.7", "-8", "150.7"})
+        branch->AddItem(code);
+    project->Recalc();
+    const std::string code = branch->Item(2)->KeyinCode();
+    const std::string name = branch->Item(2)->Device()->Name();
+    testing::ReadBackWithout(*project, orvdDeviceTypeTap);
+    const auto kept = project->Branches()->Item(1)->Item(2);
+    ASSERT_TRUE(kept->KeepsMissingDevice());
+    ASSERT_NE(kept->ThruLevel(0), Currency()) << "the file stored a level for it";
+    look.lastDisplayedFreq = 4;
+    for (const bool ports : {false, true}) {
+        SCOPED_TRACE(ports);
+        options.SetTapsShowPortLevels(ports);
+        SheetRowCells row;
+        SheetCells::FormatRow(row, look);
+        SheetCells::FillRow(row, *kept, look, "");
+        for (std::int16_t f = 0; f <= 4; ++f) {
+            kept->SetState(f, orvdStateUnderSpec);
+            SheetCells::SetState(row, *kept, f, options);
+            EXPECT_EQ(row[sheetcol::Level + f].text, "") << "f" << f;
+            EXPECT_EQ(row[sheetcol::Level + f].backColor, options.ColorInSpec()) << "f" << f;
+        }
+        EXPECT_EQ(row[sheetcol::Voltage].text, "");
+        EXPECT_EQ(row[sheetcol::Current].text, "");
+        EXPECT_EQ(row[sheetcol::Code].text, code);
+        EXPECT_EQ(row[sheetcol::Name].text, name);
+    }
 }
 
 }  // namespace

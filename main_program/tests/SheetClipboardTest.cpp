@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "KeptItems.h"
 #include "SheetFixture.h"
+#include "presenters/SheetClipboard.h"
 #include "shell/ItemClipboard.h"
 #include "shell/ItemInsertion.h"
 #include "shell/RecycleBin.h"
 #include "shell/SheetCells.h"
 #include "shell/StringTable.h"
-#include "windows/sheets/SheetModel.h"
 #include "windows/frame/QtMainWindow.h"
+#include "windows/sheets/SheetModel.h"
 
 namespace orvdesk::testing {
 namespace {
@@ -76,6 +78,16 @@ TEST_F(ItemClipboardTest, ThreeLinesWithTheDisplayedFrequenciesAndTheTapsOwnPort
                       "\r\n" + entries([&](std::int16_t f) { return item->ThruLevel(f); }) + "\r\n")
             << c.line1;
     }
+}
+
+// An item kept without its device is copied with the name it keeps and, having no level, no
+// level entries.
+TEST_F(ItemClipboardTest, AKeptItemGivesItsKeptNameAndNoLevels) {
+    const std::string name = trunk->Item(3)->Device()->Name();
+    ReadBackWithout(*project, orvdDeviceTypeTap);
+    const auto kept = project->Branches()->Item(1)->Item(3);
+    ASSERT_TRUE(kept->KeepsMissingDevice());
+    EXPECT_EQ(ItemClipboard::Text(*kept, "#0.0"), name + "\r\n\r\n\r\n");
 }
 
 // --- Clipboard keys in the sheet ----------------------------------------------------------------
@@ -166,6 +178,55 @@ TEST_F(SheetClipboardTest, PasteReplacesOrInsertsAndMovesDownTheBranch) {
         EXPECT_EQ(w.PendingInsertRow(), 0);
         EXPECT_EQ(w.Rows().Count(), trunk->ItemCount() + 1);
         sheets().CloseAllBranches();
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+// A copied kept row pastes back as an item that keeps the same device name and code, where a new
+// item goes; over an item it cannot go, and the designer hears why.
+TEST_F(SheetClipboardTest, ACopiedKeptRowPastesBackKeptOrSaysWhyNot) {
+    branch("Source", {"150.7", "-.229"});
+    ReadBackWithout(*project, orvdDeviceTypeTap);
+    const auto copied = project->Branches()->Item(1)->Item(2);
+    ASSERT_TRUE(copied->KeepsMissingDevice());
+    QtBranchWindow& source = open(project->Branches()->Item(1));
+    source.GotoItem(2);
+    key(source, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
+        QString::fromStdString(copied->KeptDeviceName() + "\r\n")));
+
+    struct Case {
+        bool insertMode;
+        std::int32_t row;
+        std::int32_t keptAt;  // 0: nothing pasted
+    } cases[] = {{true, 1, 1}, {true, 4, 4}, {false, 4, 4}, {false, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.insertMode << " row " << c.row);
+        const auto trunk = branch("Trunk", {"*10.1", "150.7", "150.7"});
+        app_->Options().SetInsertMode(c.insertMode);
+        QtBranchWindow& w = open(trunk);
+        const std::size_t before = prompts_->Prompts().size();
+        w.GotoItem(c.row);
+        key(w, Qt::Key_V, Qt::ControlModifier);
+        if (c.keptAt == 0) {
+            EXPECT_EQ(names(trunk),
+                      (std::vector<std::string>{"Bridger", "Trunk 750", "Trunk 750"}));
+            ASSERT_EQ(prompts_->Prompts().size(), before + 1);
+            EXPECT_EQ(prompts_->Prompts().back().text.toStdString(),
+                      SheetClipboard::KeptDeviceNotPasted(copied->KeptDeviceName()));
+        } else {
+            ASSERT_EQ(trunk->ItemCount(), 4);
+            const auto pasted = trunk->Item(c.keptAt);
+            EXPECT_TRUE(pasted->KeepsMissingDevice());
+            EXPECT_EQ(pasted->KeptDeviceName(), copied->KeptDeviceName());
+            EXPECT_EQ(pasted->KeyinCode(), copied->KeyinCode());
+            EXPECT_EQ(w.Rows().ItemAt(c.keptAt), pasted);
+            EXPECT_EQ(prompts_->Prompts().size(), before);
+        }
+        EXPECT_EQ(w.PendingInsertRow(), 0);
+        EXPECT_EQ(w.Rows().Count(), trunk->ItemCount() + 1);
+        sheets().SetVisible(trunk, false);
+        project->Branches()->Remove(trunk);
     }
     EXPECT_TRUE(log().empty());
 }

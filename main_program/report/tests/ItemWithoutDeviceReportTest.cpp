@@ -76,18 +76,28 @@ TEST_F(ItemWithoutDeviceReportTest, TheProjectReportListsTheItemWithItsValuesAnd
     EXPECT_EQ(failures, std::vector<std::string>{});
 
     // Each item has a table of its own whose first row starts with its index; with every
-    // column ticked the device's name is in the fifth.
+    // column ticked the device's name is in the fifth, then the level, voltage and current. An
+    // item without its device shows the name it keeps and no number the calculation did not
+    // give it.
     std::vector<std::string> deviceNames;
+    std::vector<std::string> figures;
     for (const auto& block : doc.Blocks()) {
         const auto* table = std::get_if<ReportTable>(&block);
-        if (table && table->Columns() >= 5 &&
-            table->Cell(1, 1).text == std::to_string(deviceNames.size() + 1))
+        if (table && table->Columns() >= 8 &&
+            table->Cell(1, 1).text == std::to_string(deviceNames.size() + 1)) {
             deviceNames.push_back(table->Cell(1, 5).text);
+            figures.push_back(table->Cell(1, 6).text + "|" + table->Cell(1, 7).text + "|" +
+                              table->Cell(1, 8).text);
+        }
     }
-    EXPECT_EQ(deviceNames, (std::vector<std::string>{"Trunk 750", "", "Feeder 500", ""}));
+    EXPECT_EQ(deviceNames, (std::vector<std::string>{"Trunk 750", "Gone", "Feeder 500", "Gone"}));
+    ASSERT_EQ(figures.size(), 4u);
+    EXPECT_EQ(figures[1], "||");
+    EXPECT_EQ(figures[3], "||");
+    EXPECT_NE(figures[2].substr(0, figures[2].find('|')), "") << "the others keep their levels";
 }
 
-TEST_F(ItemWithoutDeviceReportTest, EveryShortReportCountsTheItemButListsItUnderNoDevice) {
+TEST_F(ItemWithoutDeviceReportTest, EveryShortReportCountsTheItemAndMaterialsListItsKeptName) {
     ShortReports::Format format;
     for (int report = 1; report <= ShortReports::Count; ++report) {
         SCOPED_TRACE(ShortReports::Title(report));
@@ -97,6 +107,12 @@ TEST_F(ItemWithoutDeviceReportTest, EveryShortReportCountsTheItemButListsItUnder
         EXPECT_EQ(table.Cell(1, 1).text, ShortReports::Title(report));
         if (report == 1) {
             EXPECT_EQ(testing::RowText(table, 3), "Trunk|4|240|" + lost->Cost().ToString());
+        } else if (report == 2) {
+            // Priced as the summary prices them: at the costs their file stored.
+            ASSERT_EQ(table.Rows(), 5);
+            EXPECT_EQ(testing::RowText(table, 5),
+                      "Gone|||2||" + (lost->Item(2)->Cost() + lost->Item(4)->Cost()).ToString());
+            ASSERT_NE(lost->Item(2)->Cost(), automation::Currency());
         } else if (report == 4 || report == 5) {
             EXPECT_EQ(table.Rows(), 2) << "the lost bridger and tap are neither active nor tap";
         }

@@ -239,9 +239,11 @@ void LevelGraphWindow::draw() {
     int high = 0;
     bool any = false;
     for (const LevelSeries& s : series_)
-        for (const std::int16_t p : s.points) {
-            low = any ? std::min<int>(low, p) : p;
-            high = any ? std::max<int>(high, p) : p;
+        for (const auto& p : s.points) {
+            if (!p)
+                continue;
+            low = any ? std::min<int>(low, *p) : *p;
+            high = any ? std::max<int>(high, *p) : *p;
             any = true;
         }
     if (!any)
@@ -253,11 +255,14 @@ void LevelGraphWindow::draw() {
     const double stepX = threeD ? std::max(0.25, points / 40.0) : 0;
     const double stepY = threeD ? std::max(0.5, (high - low) / 12.0) : 0;
     const double thick = 0.6;
+    // An item without a level has no point: the line runs on from the item before it to the
+    // item after it, as the level does.
     const auto line = [&](const LevelSeries& s, double offset) {
         QList<QPointF> at;
         const auto point = [&](std::size_t r) {
-            at.append(
-                QPointF(static_cast<double>(r + 1) + offset * stepX, s.points[r] + offset * stepY));
+            if (s.points[r])
+                at.append(QPointF(static_cast<double>(r + 1) + offset * stepX,
+                                  *s.points[r] + offset * stepY));
         };
         const std::size_t count = s.points.size();
         if (count <= kDrawnPointsMax) {
@@ -273,13 +278,17 @@ void LevelGraphWindow::draw() {
         at.reserve(static_cast<qsizetype>(2 * ((count + run - 1) / run)));
         for (std::size_t first = 0; first < count; first += run) {
             const std::size_t end = std::min(count, first + run);
-            std::size_t low = first, high = first;
-            for (std::size_t r = first + 1; r < end; ++r) {
-                if (s.points[r] < s.points[low])
+            std::size_t low = end, high = end;
+            for (std::size_t r = first; r < end; ++r) {
+                if (!s.points[r])
+                    continue;
+                if (low == end || *s.points[r] < *s.points[low])
                     low = r;
-                if (s.points[r] > s.points[high])
+                if (high == end || *s.points[r] > *s.points[high])
                     high = r;
             }
+            if (low == end)
+                continue;  // a run of items without levels
             point(std::min(low, high));
             if (low != high)
                 point(std::max(low, high));
@@ -386,9 +395,8 @@ void LevelGraphWindow::PrintTo(QPrinter& printer) {
     kallow::PdfOutput pdf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw automation::Error(
-            482, "Orvdesk.frmGraph.PrintGraph",
-            ("The graph was not printed. " + pdf.Failure()).toStdString());
+        throw automation::Error(482, "Orvdesk.frmGraph.PrintGraph",
+                                ("The graph was not printed. " + pdf.Failure()).toStdString());
     PaintPage(
         painter,
         printer.pageLayout()

@@ -24,6 +24,7 @@
 #include "shell/FindSettings.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
+#include "shell/SheetCells.h"
 #include "shell/ShownText.h"
 #include "shell/StepRunner.h"
 #include "shell/StringTable.h"
@@ -106,10 +107,13 @@ void QtMainWindow::Band_Open(const std::string& band) {
 void QtMainWindow::refillLegs(const std::string& band, const std::string& stem) {
     bars_->ClearBand(band);
     const ItemPtr item = app_->ActiveItem();
-    if (!item || !item->Device())
+    if (!item)
         return;
     const std::string prefix = StringTable::Text(298) + " &";
-    for (std::int32_t leg = 1; leg <= item->Device()->NumberOfOutputs() && leg <= 8; ++leg) {
+    for (std::int32_t leg = 1; leg <= SheetCells::OutputLegs(*item); ++leg) {
+        // An item kept without its device has only the legs its file hung branches on.
+        if (!item->Device() && !item->BranchTo(leg))
+            continue;
         QAction* action = bars_->AppendTool(band, stem + std::to_string(leg));
         if (!action)
             continue;

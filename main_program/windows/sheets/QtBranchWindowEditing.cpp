@@ -21,6 +21,7 @@
 #include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
 #include "shell/Options.h"
+#include "shell/SheetCells.h"
 #include "shell/StringTable.h"
 #include "windows/shared/OwnWindow.h"
 #include "windows/sheets/QtBranchWindowSteps.h"
@@ -212,9 +213,7 @@ void QtBranchWindow::ShowAllChildren(bool allGenerations) {
         const std::int32_t count = branch_->ItemCount();
         for (std::int32_t i = 1; i <= count; ++i) {
             const auto item = branch_->Item(i);
-            const auto device = item->Device();
-            const std::int32_t outputs = device ? device->NumberOfOutputs() : 0;
-            for (std::int32_t leg = 1; leg <= outputs; ++leg) {
+            for (std::int32_t leg = 1; leg <= SheetCells::OutputLegs(*item); ++leg) {
                 const auto child = item->BranchTo(leg);
                 if (!child)
                     continue;

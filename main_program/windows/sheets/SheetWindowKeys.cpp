@@ -366,7 +366,7 @@ void SheetWindow::SetDragFlag(bool value) {
                            : QPixmap());
         if (app_)
             app_->SetStatus(StringTable::Text(215) + std::to_string(row) + " [" +
-                            (device ? device->Name() : std::string()) + "]");
+                            SheetCells::DeviceNameText(*item) + "]");
         ssSheet_->viewport()->setCursor(dragIcon_.isNull() ? QCursor(Qt::DragMoveCursor)
                                                            : QCursor(dragIcon_));
         dragFlag_ = true;
