@@ -71,6 +71,8 @@ int MessageText(brannoc::orvdResultEnum id) {
             return 326;
         case brannoc::orvdResultActiveTooLow:
             return 327;
+        case brannoc::orvdResultDeviceMissing:
+            return 328;
         case brannoc::orvdResultPowerNoPowerSupply:
         case brannoc::orvdResultPowerMultipleSupplies:
         case brannoc::orvdResultPowerOverload:
@@ -223,6 +225,10 @@ void Complete(ResultRow& row, const brannoc::Project& project, const std::string
         }
     });
     row.messageColour = StateColour(finding.state);
+    // A finding at no frequency has no level to show.
+    if (finding.resultID == brannoc::orvdResultDeviceMissing) {
+        return;
+    }
     cellStep(report, [&] {
         row.level = SheetCells::FormatLevel(automation::Currency::FromDouble(finding.level),
                                             numberFormat, decimalSeparator) +

@@ -96,6 +96,8 @@ constexpr Entry kTexts[] = {
     {325, "Tap output too high"},
     {326, "Tap output marginally high"},
     {327, "Active input too low"},
+    // The calculation passes over an item whose device the equipment lacks.
+    {328, "Device not in the equipment, passed over"},
     {375, "Create New Branch"},
     {376, "Printed"},
     {379, "Yes"},

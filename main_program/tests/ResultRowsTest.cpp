@@ -101,11 +101,15 @@ TEST_F(ResultRowsTest, AFindingAboutAKeptItemNamesItsKeptDevice) {
     const auto kept = trunkRead->Item(2);
     ASSERT_TRUE(kept->KeepsMissingDevice());
     project->Results()->Reset();
-    project->Results()->AddResults(trunkRead, kept, orvdStateOutOfSignal, orvdResultOutOfSignal);
+    // The finding the walk makes for it: at no frequency, so no level is shown.
+    project->Results()->AddResults(trunkRead, kept, orvdStateUndetermined,
+                                   orvdResultDeviceMissing);
     const auto rows = fill();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].deviceName, name);
     EXPECT_EQ(rows[0].symbol, nullptr);
+    EXPECT_EQ(rows[0].message, "Device not in the equipment, passed over");
+    EXPECT_EQ(rows[0].level, "");
 }
 
 TEST_F(ResultRowsTest, LevelsTakeTheSheetsDecimalSeparator) {
