@@ -228,11 +228,10 @@ Branch::BranchList Branch::DownstreamBranches() const {
 // One list filled along the walk keeps a deep tree linear.
 void Branch::appendDownstream(BranchList& list) const {
     for (const auto& item : items_) {
-        const auto device = item->Device();
-        if (!device) {
-            continue;
-        }
-        for (std::int32_t leg = 1; leg <= device->NumberOfOutputs() && leg <= 8; ++leg) {
+        const auto& device = item->Device();
+        // A kept item feeds the branches its file hung from it.
+        const std::int32_t outputs = device ? device->NumberOfOutputs() : item->KeptOutputs();
+        for (std::int32_t leg = 1; leg <= outputs && leg <= 8; ++leg) {
             if (const auto child = item->BranchTo(leg)) {
                 list.Add(child, child->Key());
                 child->appendDownstream(list);
@@ -309,11 +308,10 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
         beforeItem, locked);
 }
 
-Branch::ItemPtr Branch::AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
-                                     bool typeDefault) {
+Branch::ItemPtr Branch::AddNamedItem(const std::string& deviceName, const std::string& keyinCode) {
     return addItem(
         [&](BranchItem& item) {
-            item.TakeNamedDevice({deviceName, keyinCode, false, typeDefault});
+            item.TakeNamedDevice({deviceName, keyinCode});
         },
         0, false);
 }
@@ -326,7 +324,7 @@ void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {
         const ItemPtr successor = index < ItemCount() ? items_.Item(index + 1) : nullptr;
         const std::string key = item->Key();
         const auto device = item->Device();
-        if (device && device->NumberOfOutputs() > 1) {
+        if ((device && device->NumberOfOutputs() > 1) || item->KeptOutputs() > 1) {
             for (std::int32_t leg = 1; leg <= 8; ++leg) {
                 if (const auto child = item->BranchTo(leg)) {
                     if (saveChildBranches) {

@@ -226,12 +226,14 @@ TEST_F(DABranchConversionTest, ActiveCodesAboveFiftyFiveMeanTheLineEqualizer) {
 
     const auto main = branch(1);
     ASSERT_EQ(main->ItemCount(), 2);
-    // 55 is still an active's code; with no active of that code the item takes the default one.
-    EXPECT_EQ(main->Item(1)->Device()->DeviceType(), orvdDeviceTypeActive);
+    // 55 is still an active's code; with no active of that code the item keeps it, without a
+    // device, as every reader keeps a code the catalogue lacks.
+    EXPECT_EQ(main->Item(1)->Device(), nullptr);
+    EXPECT_EQ(main->Item(1)->KeyinCode(), "*55");
     EXPECT_EQ(main->Item(2)->Device(), lineEQ);
     EXPECT_EQ(main->Item(2)->Comment(), "Map: 7");
-    EXPECT_EQ(logged(tail), Texts{"Line 3: no active has the key-in code 55; the item took " +
-                                  main->Item(1)->Device()->Name() + " instead."});
+    EXPECT_EQ(logged(tail), Texts{"Line 3: no active has the key-in code 55; the item keeps its "
+                                  "code, without a device."});
 }
 
 TEST_F(DABranchConversionTest, BrokenRecordsLoseOnlyTheirOwnParts) {
