@@ -274,10 +274,45 @@ TEST_F(ItemDeviceTest, ACopyOfAKeptItemKeepsWhatItKept) {
     const std::string file = savedPlan();
     equipReceiver(false);
     project->Load(file, true);
-    const auto copy = branchNamed("Main Street")->Clone(false);
+    const auto original = branchNamed("Main Street");
+    const auto copy = original->Clone(false);
     EXPECT_EQ(copy->Item(3)->Device(), nullptr);
     EXPECT_EQ(copy->Item(3)->KeptDeviceName(), "Tap 8-26");
     EXPECT_EQ(copy->Item(3)->KeyinCode(), "-8.826");
+    // Priced as the original: a kept item has no device to price it by.
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(copy->Item(i)->Cost(), original->Item(i)->Cost()) << i;
+        EXPECT_EQ(copy->Item(i)->ThruLoss(0), original->Item(i)->ThruLoss(0)) << i;
+    }
+    EXPECT_EQ(copy->Cost(), original->Cost());
+    EXPECT_NE(copy->Cost(), Currency());
+}
+
+// What a paste, a script or another program's file gives as a device name and key-in code goes
+// through the readers' one rule: a name is the device meant, a code above 0 names one, a length
+// or drop count alone takes the type's default or the tap family.
+TEST_F(ItemDeviceTest, AnItemAddedAsASourceNamesItFollowsTheReadersRule) {
+    equipReceiver(true);
+    const auto branch = project->Branches()->Add();
+    const struct {
+        const char* name;
+        const char* code;
+        const char* device;  // "": kept without a device
+    } cases[] = {
+        {"Bridger", "*12.1", ""},  // LE-A has that code, yet the source meant another device
+        {"LE-A", "*10.1", "LE-A"}, {"", "*12", "LE-A"}, {"", "*10", ""},
+        {"", "150", "QR-540"},     {"", "150.9", ""},   {"", "-8", "T8-20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.code);
+        const auto item = branch->AddNamedItem(c.name, c.code);
+        EXPECT_EQ(item->Device() ? item->Device()->Name() : "", c.device);
+        EXPECT_EQ(item->KeepsMissingDevice(), !*c.device);
+        if (!*c.device) {
+            EXPECT_EQ(item->KeyinCode(), c.code);
+            EXPECT_EQ(item->DeviceName(), c.name);
+        }
+    }
 }
 
 }  // namespace item_device_test
