@@ -236,6 +236,24 @@ TEST_F(DABranchConversionTest, ActiveCodesAboveFiftyFiveMeanTheLineEqualizer) {
                                   "code, without a device."});
 }
 
+// A splitting coupler the catalogue has no device for keeps its code and the legs it counts, and
+// the branches that name it hang from those legs as from a coupler that has its device.
+TEST_F(DABranchConversionTest, ACouplerTheCatalogueLacksKeepsTheBranchesItFeeds) {
+    const std::string path =
+        clip(branchRecord("0", "0") + pointRecord({.threeLegs = "2"}) + branchRecord("1", "1") +
+                 pointRecord({.key1 = "2"}) + branchRecord("1", "1") + pointRecord({.key1 = "3"}) +
+                 "00009\r\n",
+             3);
+    project->Clear();  // no catalogue at all
+    DABranchConversion(*project).Convert(path);
+    const auto coupler = branch(1)->Item(1);
+    ASSERT_TRUE(coupler->KeepsMissingDevice());
+    EXPECT_EQ(coupler->KeyinCode(), "/3");
+    EXPECT_EQ(coupler->BranchTo(2), branch(2));
+    EXPECT_EQ(coupler->BranchTo(3), branch(3));
+    EXPECT_EQ(branch(1)->DownstreamBranches().Count(), 2);
+}
+
 TEST_F(DABranchConversionTest, BrokenRecordsLoseOnlyTheirOwnParts) {
     const std::string body = pointRecord({.length = "10", .cable = "2"}) +  // before any branch
                              branchRecord("x", "1") +                       // not a number
