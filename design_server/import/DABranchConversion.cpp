@@ -239,8 +239,7 @@ void DABranchConversion::attachToParent(const std::shared_ptr<Branch>& branch,
     const std::shared_ptr<BranchItem>& coupler = found->second;
     const std::int32_t leg = coupler->BranchTo(2) ? 3 : 2;
     // A coupler kept without its device holds the legs its code counts.
-    const std::int32_t outputs =
-        coupler->Device() ? coupler->Device()->NumberOfOutputs() : coupler->KeptOutputs();
+    const std::int32_t outputs = coupler->NumberOfOutputs();
     if (outputs == 0) {
         logDrop("The splitting point " + parentKey +
                 " has no coupler in the catalogue, so branch " + branch->Key() +

@@ -160,6 +160,10 @@ std::int16_t BranchItem::NumberOfLegs() const {
     return legs;
 }
 
+std::int32_t BranchItem::NumberOfOutputs() const {
+    return device_ ? device_->NumberOfOutputs() : KeptOutputs();
+}
+
 std::int32_t BranchItem::ItemIndex() const {
     const auto branch = branch_.lock();
     return branch ? branch->IndexOfItem(*this) : 0;

@@ -110,6 +110,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetName(const std::string& name);
     // Legs 1 to 8 that feed a branch.
     std::int16_t NumberOfLegs() const;
+    // The outputs the item has: its device's, or for a kept item those its file gave it.
+    std::int32_t NumberOfOutputs() const;
     Currency OutputLevel(std::int32_t leg, std::int16_t f) const;
     Currency PortLevel(std::int16_t f) const;
     orvdPowerModeEnum PowerMode() const { return static_cast<orvdPowerModeEnum>(powerMode_); }

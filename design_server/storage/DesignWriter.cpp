@@ -232,7 +232,7 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
         }
         // Only the output legs besides the thru leg can feed a branch; the rest stay Null. A kept
         // item has the legs its file gave it.
-        const std::int32_t outputs = device ? device->NumberOfOutputs() : item.KeptOutputs();
+        const std::int32_t outputs = item.NumberOfOutputs();
         if (outputs > 1) {
             for (std::int32_t leg = 1; leg <= outputs; ++leg) {
                 if (leg == item.ThruLeg()) {

@@ -109,10 +109,8 @@ std::vector<BranchTree::BranchPtr> BranchTree::childBranches(const Node& node) c
         return list;
     }
     for (const auto& item : *node.branch) {
-        const auto& device = item->Device();
-        if (!device)
-            continue;
-        const int legs = std::min<int>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
+        // A kept item has no device, yet feeds the branches its file hung from it.
+        const int legs = std::min<int>(item->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
         for (int leg = 1; leg <= legs; ++leg)
             if (const auto& child = item->BranchTo(leg))
                 list.push_back(child);

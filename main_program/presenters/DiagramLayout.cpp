@@ -24,11 +24,8 @@ void place(const std::shared_ptr<brannoc::Branch>& branch, int x, int parent, in
     rows.push_back(std::move(row));
     for (int index = branch->ItemCount(); index >= 1; --index) {
         const auto item = branch->Item(index);
-        const auto& device = item->Device();
-        if (!device)
-            continue;
         const int itemX = x + index - 1;
-        for (int leg = std::min<int>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
+        for (int leg = std::min<int>(item->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
              leg >= 1; --leg)
             if (const auto& child = item->BranchTo(leg))
                 place(child, itemX + 1, self, itemX, rows);

@@ -137,8 +137,7 @@ PopupMenuState PrepareJumpTo(PopupMenuState menu, const BranchPtr& branch, const
         return menu;
     }
     menu[kJumpPowerSupply].enabled = item->PowerSupply() != nullptr;
-    const auto device = item->Device();
-    const std::int32_t outputs = device ? device->NumberOfOutputs() : 0;
+    const std::int32_t outputs = item->NumberOfOutputs();
     if (outputs <= 1) {
         hideLegs();
         return menu;

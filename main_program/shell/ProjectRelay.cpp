@@ -389,10 +389,10 @@ void ProjectRelay::ItemChange(const BranchPtr& branchObj, std::int32_t index) {
         // The children's windows show the parent device's picture as their branch icon.
         run([&] {
             const auto item = itemOf(branchObj, index);
-            const auto device = item ? item->Device() : nullptr;
-            if (!device || device->NumberOfOutputs() <= 1)
+            const std::int32_t outputs = item ? item->NumberOfOutputs() : 0;
+            if (outputs <= 1)
                 return;
-            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg)
+            for (std::int32_t leg = 1; leg <= outputs; ++leg)
                 if (const auto child = item->BranchTo(leg))
                     BranchParentChange(child);
         });

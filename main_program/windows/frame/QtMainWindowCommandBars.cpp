@@ -106,10 +106,10 @@ void QtMainWindow::Band_Open(const std::string& band) {
 void QtMainWindow::refillLegs(const std::string& band, const std::string& stem) {
     bars_->ClearBand(band);
     const ItemPtr item = app_->ActiveItem();
-    if (!item || !item->Device())
+    if (!item)
         return;
     const std::string prefix = StringTable::Text(298) + " &";
-    for (std::int32_t leg = 1; leg <= item->Device()->NumberOfOutputs() && leg <= 8; ++leg) {
+    for (std::int32_t leg = 1; leg <= item->NumberOfOutputs() && leg <= 8; ++leg) {
         QAction* action = bars_->AppendTool(band, stem + std::to_string(leg));
         if (!action)
             continue;

@@ -212,8 +212,7 @@ void QtBranchWindow::ShowAllChildren(bool allGenerations) {
         const std::int32_t count = branch_->ItemCount();
         for (std::int32_t i = 1; i <= count; ++i) {
             const auto item = branch_->Item(i);
-            const auto device = item->Device();
-            const std::int32_t outputs = device ? device->NumberOfOutputs() : 0;
+            const std::int32_t outputs = item->NumberOfOutputs();
             for (std::int32_t leg = 1; leg <= outputs; ++leg) {
                 const auto child = item->BranchTo(leg);
                 if (!child)
