@@ -85,6 +85,11 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // rule every reader follows (BranchItem::TakeNamedDevice): where the catalogue lacks the
     // device the name or code means, the item keeps the name and code without a device.
     ItemPtr AddNamedItem(const std::string& deviceName, const std::string& keyinCode);
+    // The earlier form, whose flag chose the type's default for a code that names no device: the
+    // one rule decides that now, and the flag is not read.
+    ItemPtr AddNamedItem(const std::string& deviceName, const std::string& keyinCode, bool) {
+        return AddNamedItem(deviceName, keyinCode);
+    }
     // The cable lengths and losses that feed item `index` back to the previous amplifying active,
     // with the values of an active's pad and equalizer formulas.
     brannoc::CableTotals CableTotals(std::int32_t index) const;

@@ -155,10 +155,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
         // that name, the device keeps them. A device found otherwise is not the one those values
         // belong to; the item takes that device's own, as when its code is typed.
         bool valuesStored = false;
-        // A name the catalogue lacks is looked for by the item's code as well: only once other
-        // equipment is applied. A file's name is the device it means, so a read never takes
-        // another one in its place.
-        bool codeAfterName = false;
+        // A name is the device the source means, so a read never takes another one in its place.
+        // Only once other equipment is applied is a name the catalogue lacks looked for by the
+        // item's code as well (false).
+        bool nameOnly = true;
     };
     enum class DeviceFound : std::uint8_t { ByName, ByCode, None };
     // One rule for every reader. A name takes the device of that name, else the item keeps the

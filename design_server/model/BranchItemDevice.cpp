@@ -321,7 +321,7 @@ BranchItem::DeviceFound BranchItem::TakeNamedDevice(const NamedDevice& named) {
             return DeviceFound::ByName;
         }
     }
-    if (!hasName || named.codeAfterName) {
+    if (!hasName || !named.nameOnly) {
         CodeChoice choice;
         KeyinCode::Parsed code;
         try {
@@ -359,7 +359,7 @@ void BranchItem::TakeDeviceAgain() {
         }
         // The lock is the designer's, whatever finds the device now.
         const bool locked = locked_;
-        const NamedDevice named{KeptDeviceName(), KeptKeyinCode(), false, true};
+        const NamedDevice named{KeptDeviceName(), KeptKeyinCode(), false, false};
         if (TakeNamedDevice(named) == DeviceFound::None) {
             return;
         }
