@@ -238,13 +238,15 @@ void DABranchConversion::attachToParent(const std::shared_ptr<Branch>& branch,
     }
     const std::shared_ptr<BranchItem>& coupler = found->second;
     const std::int32_t leg = coupler->BranchTo(2) ? 3 : 2;
-    if (!coupler->Device()) {
+    // A coupler kept without its device holds the legs its code counts.
+    const std::int32_t outputs = coupler->NumberOfOutputs();
+    if (outputs == 0) {
         logDrop("The splitting point " + parentKey +
                 " has no coupler in the catalogue, so branch " + branch->Key() +
                 " stays a root branch.");
         return;
     }
-    if (leg > coupler->Device()->NumberOfOutputs()) {
+    if (leg > outputs) {
         logDrop("The splitting point " + parentKey + " has no free leg for branch " +
                 branch->Key() + ", so it stays a root branch.");
         return;
@@ -296,6 +298,9 @@ void DABranchConversion::addPoint(const Fields& record) {
     if (legs > 1) {
         DAConversionStep(kConvertProjectSource, [&] {
             const auto coupler = addItem("/" + std::to_string(legs), comment);
+            if (coupler->KeepsMissingDevice()) {
+                coupler->SetKeptOutputs(legs);
+            }
             checkDevice(coupler, std::to_string(legs), "coupler");
             const std::string key =
                 field(record, kPointKeyFirst) + "." + field(record, kPointKeySecond);
@@ -308,11 +313,17 @@ void DABranchConversion::addPoint(const Fields& record) {
     }
 }
 
-// A key-in code that names no device gives the item the type's default device; the plant then
-// differs from the file, so that is logged.
+// A key-in code the catalogue has no device for keeps the item with its code, without a device;
+// no code at all gives it the type's default device. The plant then differs from the file, so
+// either is logged.
 void DABranchConversion::checkDevice(const std::shared_ptr<BranchItem>& item,
                                      const std::string& code, const char* kind) const {
     const auto device = item->Device();
+    if (item->KeepsMissingDevice()) {
+        logDrop("Line " + std::to_string(lineNumber_) + ": no " + kind + " has the key-in code " +
+                code + "; the item keeps its code, without a device.");
+        return;
+    }
     std::int32_t wanted = 0;
     try {
         wanted = ZemtraUtil::ToLong(code);
@@ -336,7 +347,7 @@ std::shared_ptr<BranchItem> DABranchConversion::addItem(const std::string& keyin
     // item with its code, without a device.
     const auto item = device || keyinCode.empty()
                           ? currentBranch_->AddItem(keyinCode, device, 0, nullptr, false)
-                          : currentBranch_->AddNamedItem({}, keyinCode, true);
+                          : currentBranch_->AddNamedItem({}, keyinCode);
     item->SetComment(comment);
     return item;
 }

@@ -228,11 +228,9 @@ Branch::BranchList Branch::DownstreamBranches() const {
 // One list filled along the walk keeps a deep tree linear.
 void Branch::appendDownstream(BranchList& list) const {
     for (const auto& item : items_) {
-        const auto device = item->Device();
-        if (!device) {
-            continue;
-        }
-        for (std::int32_t leg = 1; leg <= device->NumberOfOutputs() && leg <= 8; ++leg) {
+        // A kept item feeds the branches its file hung from it.
+        const std::int32_t outputs = item->NumberOfOutputs();
+        for (std::int32_t leg = 1; leg <= outputs && leg <= 8; ++leg) {
             if (const auto child = item->BranchTo(leg)) {
                 list.Add(child, child->Key());
                 child->appendDownstream(list);
@@ -310,10 +308,10 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
 }
 
 Branch::ItemPtr Branch::AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
-                                     bool typeDefault, std::int32_t beforeItem) {
+                                     std::int32_t beforeItem) {
     return addItem(
         [&](BranchItem& item) {
-            item.TakeNamedDevice({deviceName, keyinCode, false, typeDefault});
+            item.TakeNamedDevice({deviceName, keyinCode});
         },
         beforeItem, false);
 }
@@ -325,8 +323,7 @@ void Branch::RemoveItem(std::int32_t index, bool saveChildBranches) {
         const auto item = items_.Item(index);
         const ItemPtr successor = index < ItemCount() ? items_.Item(index + 1) : nullptr;
         const std::string key = item->Key();
-        const auto device = item->Device();
-        if (device && device->NumberOfOutputs() > 1) {
+        if (item->NumberOfOutputs() > 1) {
             for (std::int32_t leg = 1; leg <= 8; ++leg) {
                 if (const auto child = item->BranchTo(leg)) {
                     if (saveChildBranches) {

@@ -81,13 +81,12 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // before `beforeItem`, or appends it when that is not a position of the list.
     ItemPtr AddItem(const std::string& keyinCode = {}, const std::shared_ptr<Device>& device = {},
                     std::int32_t beforeItem = 0, const ItemPtr& copyOf = {}, bool locked = false);
-    // Library-internal, for the readers of other programs' files and a paste of a copied item:
-    // adds an item as a file names it (BranchItem::TakeNamedDevice), also where the catalogue
-    // lacks its device: the item then keeps the name and code without a device. `typeDefault`:
-    // a code naming no device of its type takes the type's default device, as typed.
-    // `beforeItem` as for AddItem.
+    // For the readers of files and copies, a paste among them: adds an item as its source names
+    // it, by the one rule every reader follows (BranchItem::TakeNamedDevice): where the catalogue
+    // lacks the device the name or code means, the item keeps the name and code without a
+    // device. `beforeItem` as for AddItem.
     ItemPtr AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
-                         bool typeDefault, std::int32_t beforeItem = 0);
+                         std::int32_t beforeItem = 0);
     // The cable lengths and losses that feed item `index` back to the previous amplifying active,
     // with the values of an active's pad and equalizer formulas.
     brannoc::CableTotals CableTotals(std::int32_t index) const;

@@ -101,9 +101,10 @@ Cascade cascadeTo(const Branch& branch, std::int32_t index, std::int32_t legIn,
         }
     }
 
-    // No amplifier in this branch: the cascade goes on through the item that feeds it.
+    // No amplifier in this branch: the cascade goes on through the item that feeds it, unless
+    // that item's device is missing: what lies above it cannot be told through it.
     const auto parent = branch.ParentItem();
-    const auto parentBranch = parent ? parent->Branch() : nullptr;
+    const auto parentBranch = parent && parent->Device() ? parent->Branch() : nullptr;
     if (parentBranch && !parent->Active(context.optimize)) {
         const Cascade above = cascadeTo(*parentBranch, parentBranch->IndexOfItem(*parent),
                                         branch.LegNumberOfParent(), context);

@@ -160,6 +160,10 @@ std::int16_t BranchItem::NumberOfLegs() const {
     return legs;
 }
 
+std::int32_t BranchItem::NumberOfOutputs() const {
+    return device_ ? device_->NumberOfOutputs() : KeptOutputs();
+}
+
 std::int32_t BranchItem::ItemIndex() const {
     const auto branch = branch_.lock();
     return branch ? branch->IndexOfItem(*this) : 0;
@@ -222,7 +226,10 @@ void BranchItem::SetBranchTo(std::int32_t leg, const BranchPtr& value) {
         if (value && leg == thruLeg_) {
             ErrorHandler::Raise(orvdErrorCannotSetBranchToOfThruLeg, kSource);
         }
-        if (!device_ || leg > device_->NumberOfOutputs()) {
+        // A kept item has no device to say which legs it has: it holds those its file gave, and
+        // feeds no branch beyond them.
+        if (device_ ? leg > device_->NumberOfOutputs()
+                    : !KeepsMissingDevice() || (value && leg > KeptOutputs())) {
             ErrorHandler::Raise(orvdErrorInvalidPropertyValue, kSource);
         }
         // A branch hung below itself would make every walk of the tree endless.

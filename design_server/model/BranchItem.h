@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,9 @@ class Project;
 // insert, the older programs' files, the other vendor's import, automatic tap choice, equipment
 // applied from another project) ends in `takeDevice`, the only writer of the item's device
 // besides `keepWithoutDevice`. A file that names a device the catalogue lacks leaves the item
-// without one, keeping what the file named (KeptDeviceName, KeptKeyinCode) so that nothing of it
-// is lost at the next save; equipment applied without the device does the same.
+// without one, keeping what the file named (KeptDeviceName, KeptKeyinCode), its stored cost and
+// values, its lock and the legs that feed its sub-branches, so that nothing of it is lost at the
+// next save; equipment applied without the device does the same.
 class BranchItem : public std::enable_shared_from_this<BranchItem> {
   public:
     using Currency = automation::Currency;
@@ -113,6 +115,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetName(const std::string& name);
     // Legs 1 to 8 that feed a branch.
     std::int16_t NumberOfLegs() const;
+    // The outputs the item has: its device's, or for a kept item those its file gave it.
+    std::int32_t NumberOfOutputs() const;
     Currency OutputLevel(std::int32_t leg, std::int16_t f) const;
     Currency PortLevel(std::int16_t f) const;
     orvdPowerModeEnum PowerMode() const { return static_cast<orvdPowerModeEnum>(powerMode_); }
@@ -156,16 +160,28 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
         // that name, the device keeps them. A device found otherwise is not the one those values
         // belong to; the item takes that device's own, as when its code is typed.
         bool valuesStored = false;
-        // A code that names no device of its type takes the type's default device, as typed;
-        // without this the item keeps the code instead.
-        bool typeDefault = true;
+        // A name is the device the source means, so a read never takes another one in its place.
+        // Only once other equipment is applied is a name the catalogue lacks looked for by the
+        // item's code as well (false).
+        bool nameOnly = true;
     };
     enum class DeviceFound : std::uint8_t { ByName, ByCode, None };
-    // Takes the device by name, else as the code finds one when typed (its thru leg, length and
-    // drop count with it); else the item keeps the name and code as read, without a device. The
-    // file's lock is the caller's to apply. No event, no recalculation; never raises for a device
-    // the catalogue lacks.
+    // One rule for every reader. A name takes the device of that name, else the item keeps the
+    // name, code and every stored value without a device. Without a name the code decides: a
+    // code above 0 takes the device it names (its thru leg, length and drop count with it), else
+    // the item keeps the code; a code of 0 or less ("250", "-4") takes the type's default or the
+    // tap family as typed, and keeps the code where the type has no device. The file's lock is
+    // the caller's to apply. No event, no recalculation; never raises for a device the catalogue
+    // lacks.
     DeviceFound TakeNamedDevice(const NamedDevice& named);
+    // The output count the file showed for a kept item (its BranchTo columns): a save writes the
+    // same columns back. 0 where the file showed none.
+    std::int32_t KeptOutputs() const { return rare_ ? rare_->keptOutputs : 0; }
+    // For the readers: the legs a kept item's file gives it, up to 8. A kept item's legs feed
+    // branches only up to that count.
+    void SetKeptOutputs(std::int32_t outputs) {
+        rare().keptOutputs = static_cast<std::int8_t>(std::clamp(outputs, 0, 8));
+    }
     // After the catalogue changed: an item that keeps a device it lacked takes it by its name,
     // else by its code, locked; any other takes the device its own key-in code now names. A code
     // that names no device never gives the type's default: the item keeps its device while the
@@ -180,6 +196,9 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     bool HoldsTap(const brannoc::Device& tap, const std::array<bool, 5>& forward,
                   std::int16_t frequencyCount, std::int16_t optimizeFrequency) const;
     void SetLockedI(bool locked) { locked_ = locked; }
+    // Stores the thru leg without event or device values: for a kept item, whose device would
+    // say which legs it has, as a file's branch moves it off the leg it hangs from.
+    void SetThruLegI(std::int32_t leg) { thruLeg_ = leg; }
     // The item's 0-based place in its branch's list, kept by that list.
     std::int32_t ListSlot() const { return listSlot_; }
     void SetListSlot(std::int32_t slot) { listSlot_ = slot; }
@@ -263,6 +282,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
         automation::Variant tag;
         std::string keptDeviceName;
         std::string keptKeyinCode;
+        std::int8_t keptOutputs = 0;
     };
     static const BranchPtr& noBranch();
     static const std::string& noText();

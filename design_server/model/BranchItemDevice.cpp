@@ -60,11 +60,20 @@ void BranchItem::takeDevice(const DevicePtr& newDevice, Values values) {
                     }
                 }
             }
+        } else if (KeepsMissingDevice()) {
+            // A kept item held the legs its file gave; the device now says which it has.
+            thruLeg_ = std::clamp(thruLeg_, 1, std::max(newOutputs, 1));
+            for (std::int32_t leg = 1; leg <= 8; ++leg) {
+                if (BranchTo(leg) && (leg > newOutputs || leg == thruLeg_)) {
+                    SetBranchTo(leg, nullptr);
+                }
+            }
         }
         // What the file named is now this device.
         if (rare_) {
             rare_->keptDeviceName.clear();
             rare_->keptKeyinCode.clear();
+            rare_->keptOutputs = 0;
         }
         device_ = newDevice;
         if (values == Values::AsStored) {
@@ -300,7 +309,8 @@ void BranchItem::SetKeyinCode(const std::string& text) {
 
 BranchItem::DeviceFound BranchItem::TakeNamedDevice(const NamedDevice& named) {
     const auto project = requireProject("Brannoc.BranchItem.LoadFromDB");
-    if (!named.deviceName.empty()) {
+    const bool hasName = !named.deviceName.empty();
+    if (hasName) {
         DevicePtr byName;
         try {
             byName = project->Devices()->Item(named.deviceName);
@@ -311,21 +321,25 @@ BranchItem::DeviceFound BranchItem::TakeNamedDevice(const NamedDevice& named) {
             return DeviceFound::ByName;
         }
     }
-    CodeChoice choice;
-    KeyinCode::Parsed code;
-    try {
-        code = KeyinCode::Parse(named.keyinCode, project->TapCutoff());
-        choice = chooseByCode(code, named.typeDefault);
-    } catch (...) {
-        // A text that is no key-in code finds nothing; it is still kept as read.
-        choice = {};
+    if (!hasName || !named.nameOnly) {
+        CodeChoice choice;
+        KeyinCode::Parsed code;
+        try {
+            code = KeyinCode::Parse(named.keyinCode, project->TapCutoff());
+            // A code that names a device the catalogue lacks keeps the item rather than giving
+            // it the type's default; only a code that names none ("250", "-4") takes that.
+            choice = chooseByCode(code, false);
+        } catch (...) {
+            // A text that is no key-in code finds nothing; it is still kept as read.
+            choice = {};
+        }
+        if (choice.device) {
+            applyCode(code, choice);
+            takeDevice(choice.device, Values::FromDevice);
+            return DeviceFound::ByCode;
+        }
     }
-    if (choice.device) {
-        applyCode(code, choice);
-        takeDevice(choice.device, Values::FromDevice);
-        return DeviceFound::ByCode;
-    }
-    if (!named.deviceName.empty() || !named.keyinCode.empty()) {
+    if (hasName || !named.keyinCode.empty()) {
         auto& kept = rare();
         kept.keptDeviceName = named.deviceName;
         kept.keptKeyinCode = named.keyinCode;
@@ -425,10 +439,18 @@ void BranchItem::CopyFrom(const BranchItem& source) {
     powerMode_ = source.powerMode_;
     thruLeg_ = source.thruLeg_;
     SetMarkI(source.Mark());
-    // A copy of an item that keeps a device it lacks keeps the same.
+    // A copy of an item that keeps a device it lacks keeps the same, at the same price: there is
+    // no device to price it. The branch adds the cost as it lists the copy.
     if (!source.device_ && source.KeepsMissingDevice()) {
         rare().keptDeviceName = source.KeptDeviceName();
         rare().keptKeyinCode = source.KeptKeyinCode();
+        rare().keptOutputs = source.rare_->keptOutputs;
+        cost_ = source.cost_;
+        thruLoss_ = source.thruLoss_;
+        active_ = source.active_;
+        resistance_ = source.resistance_;
+        voltage_ = source.voltage_;
+        requireBranch("Brannoc.Branch.AddItem")->AddCost(cost_);
         return;
     }
     SetDevice(source.device_);

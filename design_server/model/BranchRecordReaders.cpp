@@ -1,7 +1,7 @@
 // The record readers of the branch tree: rows of a design file's Branch and BranchItem tables
 // into branches and items. They store the values as the file holds them (but for an item that
-// found another device than the one the file names, which takes that device's values), without
-// events or recalculation, and never raise: what cannot be read is logged and skipped.
+// names no device and finds one by its code, which takes that device's values), without events
+// or recalculation, and never raise: what cannot be read is logged and skipped.
 
 #include <algorithm>
 #include <array>
@@ -220,25 +220,37 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     });
     // The lock is the designer's, whatever found the device.
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });
-    if (!device_) {
+    if (!device_ && !KeepsMissingDevice()) {
         return;
     }
+    // A kept item has no device to say which legs it has: the file's BranchTo columns do, one
+    // beside the thru leg for every output, so that the branches it feeds stay hung from it.
+    std::int32_t outputs = 0;
+    if (device_) {
+        outputs = device_->NumberOfOutputs();
+    } else {
+        for (std::int32_t leg = 1; leg < kLegCount; ++leg) {
+            if (leg != thruLeg_ && record.HasValue(names.branchTo[static_cast<std::size_t>(leg)])) {
+                outputs = leg;
+            }
+        }
+        SetKeptOutputs(std::max(outputs, thruLeg_ > 1 ? thruLeg_ : 0));
+    }
     // The device's output count is checked when it is read, so every leg here has a slot.
-    for (std::int32_t leg = 1; leg <= device_->NumberOfOutputs(); ++leg) {
-        if (leg == thruLeg_) {
+    for (std::int32_t leg = 1; leg <= outputs; ++leg) {
+        const auto slot = static_cast<std::size_t>(leg);
+        if (leg == thruLeg_ || (!device_ && !record.HasValue(names.branchTo[slot]))) {
             continue;
         }
         ReadLogged(kSource, [&] {
-            const std::string key = record.Text(names.branchTo[static_cast<std::size_t>(leg)]);
+            const std::string key = record.Text(names.branchTo[slot]);
             if (key != "0") {
                 // The setter refuses a branch that would hang below itself.
                 SetBranchTo(leg, project->Branches()->Item(Globals::MappedLoadKey(key)));
             }
         });
-        ReadLogged(kSource, [&] {
-            SetPowerBlockLeg(leg,
-                             record.Boolean(names.powerBlockLeg[static_cast<std::size_t>(leg)]));
-        });
+        ReadLogged(kSource,
+                   [&] { SetPowerBlockLeg(leg, record.Boolean(names.powerBlockLeg[slot])); });
     }
 }
 

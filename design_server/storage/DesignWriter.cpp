@@ -230,9 +230,11 @@ void DesignWriter::WriteBranchItemRecord(const BranchItem& item, std::int32_t it
             w.SetFixedPoint(c.thruLevel.at(i), item.ThruLevel(index));
             w.SetBoolean(c.active.at(i), item.Active(index));
         }
-        // Only the output legs besides the thru leg can feed a branch; the rest stay Null.
-        if (device && device->NumberOfOutputs() > 1) {
-            for (std::int32_t leg = 1; leg <= device->NumberOfOutputs(); ++leg) {
+        // Only the output legs besides the thru leg can feed a branch; the rest stay Null. A kept
+        // item has the legs its file gave it.
+        const std::int32_t outputs = item.NumberOfOutputs();
+        if (outputs > 1) {
+            for (std::int32_t leg = 1; leg <= outputs; ++leg) {
                 if (leg == item.ThruLeg()) {
                     continue;
                 }

@@ -1,5 +1,6 @@
 #include "OldProjectReader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -214,7 +215,14 @@ void OldProjectReader::attach(const References& references, const OldBranchRecor
         const auto& parent =
             references.Item(Globals::MakeBranchKey(record.parentBranch + existingBranches_));
         const auto item = parent->Item(Globals::MakeBranchKey(record.parentItem));
-        if (item->ThruLeg() == record.parentLeg) {
+        if (item->KeepsMissingDevice()) {
+            // A kept item has no device to say which legs it has: the file's branches do.
+            if (item->ThruLeg() == record.parentLeg && record.parentLeg < kLastLeg) {
+                item->SetThruLegI(record.parentLeg + 1);
+            }
+            item->SetKeptOutputs(
+                std::max({item->KeptOutputs(), item->ThruLeg(), record.parentLeg}));
+        } else if (item->ThruLeg() == record.parentLeg) {
             item->SetThruLeg(record.parentLeg + 1);
         }
         item->SetBranchTo(record.parentLeg, branch);
@@ -233,7 +241,7 @@ void OldProjectReader::addItems(const OldBranchRecord& record,
             // A code that names no device of the catalogue keeps the item with its code, without
             // a device, rather than giving it the type's default device; a text without a code
             // takes the default as typed.
-            item = branch->AddNamedItem({}, field.keyinCode, false);
+            item = branch->AddNamedItem({}, field.keyinCode);
         } catch (...) {
             ErrorHandler::LogError(kLoadOldFormatSource);
             continue;

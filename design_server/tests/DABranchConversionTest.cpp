@@ -226,12 +226,32 @@ TEST_F(DABranchConversionTest, ActiveCodesAboveFiftyFiveMeanTheLineEqualizer) {
 
     const auto main = branch(1);
     ASSERT_EQ(main->ItemCount(), 2);
-    // 55 is still an active's code; with no active of that code the item takes the default one.
-    EXPECT_EQ(main->Item(1)->Device()->DeviceType(), orvdDeviceTypeActive);
+    // 55 is still an active's code; with no active of that code the item keeps it, without a
+    // device, as every reader keeps a code the catalogue lacks.
+    EXPECT_EQ(main->Item(1)->Device(), nullptr);
+    EXPECT_EQ(main->Item(1)->KeyinCode(), "*55");
     EXPECT_EQ(main->Item(2)->Device(), lineEQ);
     EXPECT_EQ(main->Item(2)->Comment(), "Map: 7");
-    EXPECT_EQ(logged(tail), Texts{"Line 3: no active has the key-in code 55; the item took " +
-                                  main->Item(1)->Device()->Name() + " instead."});
+    EXPECT_EQ(logged(tail), Texts{"Line 3: no active has the key-in code 55; the item keeps its "
+                                  "code, without a device."});
+}
+
+// A splitting coupler the catalogue has no device for keeps its code and the legs it counts, and
+// the branches that name it hang from those legs as from a coupler that has its device.
+TEST_F(DABranchConversionTest, ACouplerTheCatalogueLacksKeepsTheBranchesItFeeds) {
+    const std::string path =
+        clip(branchRecord("0", "0") + pointRecord({.threeLegs = "2"}) + branchRecord("1", "1") +
+                 pointRecord({.key1 = "2"}) + branchRecord("1", "1") + pointRecord({.key1 = "3"}) +
+                 "00009\r\n",
+             3);
+    project->Clear();  // no catalogue at all
+    DABranchConversion(*project).Convert(path);
+    const auto coupler = branch(1)->Item(1);
+    ASSERT_TRUE(coupler->KeepsMissingDevice());
+    EXPECT_EQ(coupler->KeyinCode(), "/3");
+    EXPECT_EQ(coupler->BranchTo(2), branch(2));
+    EXPECT_EQ(coupler->BranchTo(3), branch(3));
+    EXPECT_EQ(branch(1)->DownstreamBranches().Count(), 2);
 }
 
 TEST_F(DABranchConversionTest, BrokenRecordsLoseOnlyTheirOwnParts) {

@@ -161,9 +161,8 @@ TEST_F(DAImportTest, AnAppendOfAnotherVendorsProjectIsRefusedAndKeepsTheDesign) 
 }
 
 // A design inserted into an imported one brings device names the imported catalogue does not
-// hold; each of its items is found again by its key-in code as the designer would type it (the
-// type's default, the tap family for its drops), never left without a device.
-TEST_F(DAImportTest, ADesignInsertedIntoAnImportedOneFindsEachItemADeviceByItsCode) {
+// hold; each of its items keeps what it names, never another device its code would find.
+TEST_F(DAImportTest, ADesignInsertedIntoAnImportedOneKeepsTheDevicesItNames) {
     const auto add = [&](const char* name, orvdDeviceTypeEnum type, std::int16_t code) {
         const auto device = project->Devices()->Add(name, type);
         device->SetKeyinCode(code);
@@ -197,7 +196,10 @@ TEST_F(DAImportTest, ADesignInsertedIntoAnImportedOneFindsEachItemADeviceByItsCo
     for (const auto& item : *inserted) {
         devices.push_back(item->Device() ? item->Device()->Name() : "(none)");
     }
-    EXPECT_EQ(devices, (Texts{"LE-A", "QR-540", "TA8-20"}));
+    EXPECT_EQ(devices, (Texts{"(none)", "(none)", "(none)"}));
+    EXPECT_EQ(inserted->Item(1)->DeviceName(), "Amp 10");
+    EXPECT_EQ(inserted->Item(3)->KeyinCode(), "-8.826");
+    EXPECT_EQ(project->ItemsWithoutDevice(), 3);
     EXPECT_EQ(inserted->Item(2)->CableLength(), 150);
     EXPECT_EQ(inserted->Item(3)->DropCount(), 8);
 }

@@ -393,34 +393,91 @@ TEST_F(DesignDBBranchesTest, AnItemWithoutADeviceLoadsAndSavesAgain) {
     EXPECT_FALSE(project->Dirty());
 }
 
-// A device whose name the catalogue lacks is found as its stored key-in code would find it when
-// typed: the device of that code, else the type's default device or the tap family's first.
-TEST_F(DesignDBBranchesTest, AnItemWhoseDeviceNameIsNotInTheCatalogueTakesWhatItsCodeFinds) {
-    const std::string file = path("plant.dsgn");
-    project->Save(file);
+// A stored device name is the device the item means: one the catalogue lacks keeps the item as
+// stored, never another device its code finds. A row without a name resolves by its code as the
+// older files do: a code the catalogue lacks keeps the item, no code takes the type's default.
+TEST_F(DesignDBBranchesTest, AnItemFindsItsDeviceByTheNameStoredElseByItsCodeElseIsKept) {
+    const std::string plant = path("plant.dsgn");
+    project->Save(plant);
+    const std::string file = path("edited.dsgn");
     const struct {
         std::int32_t item;
+        const char* name;  // SQL for the stored DeviceName
         const char* code;
-        const char* device;
+        const char* device;  // "": kept without a device
     } cases[] = {
-        {1, "*12.1", "Amp"},  // its own code
-        {1, "*99.1", "Amp"},  // no active of code 99: the default active
-        {3, "250.99", "Cable 500"},
-        {3, "-4.99", "Tap4"},  // the family for four drops
+        {1, "'Gone'", "*12.1", ""},  // its code names Amp, yet the file meant another device
+        {1, "'Gone'", "*99.1", ""},      {3, "'Gone'", "250.99", ""},
+        {3, "'Gone'", "250", ""},        {3, "'Gone'", "-4.99", ""},
+        {1, "NULL", "*12.1", "Amp"},     {1, "NULL", "*99.1", ""},  // no active of code 99
+        {3, "NULL", "250", "Cable 500"},  // a length without a code: the default cable
+        {3, "NULL", "250.99", ""},       {3, "NULL", "-4.99", ""},
+        {3, "NULL", "-4", "Tap4"},  // the family for four drops
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        build(file,
-              "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = 'Gone', "
-              "KeyInCode = '" +
-                  std::string(c.code) + "' WHERE ItemKey = '" + main->Item(c.item)->Key() + "'");
-        const testing::LogTail log;
+        SCOPED_TRACE(std::string(c.name) + " " + c.code);
+        const std::string key = main->Item(c.item)->Key();
+        std::filesystem::copy_file(plant, file, std::filesystem::copy_options::overwrite_existing);
+        build(file, "PRAGMA foreign_keys = OFF; UPDATE BranchItem SET DeviceName = " +
+                        std::string(c.name) + ", KeyInCode = '" + c.code + "', Cost = 775000, " +
+                        "Locked = 1 WHERE ItemKey = '" + key + "'");
         project->Load(file);
-        const auto& device = branchNamed("Main")->Item(c.item)->Device();
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->Name(), c.device);
-        EXPECT_EQ(log.NewEntries().size(), 0u);
         main = branchNamed("Main");
+        const auto item = main->Item(c.item);
+        EXPECT_EQ(item->Locked(), true);
+        EXPECT_EQ(project->ItemsWithoutDevice(), *c.device ? 0 : 1);
+        if (*c.device) {
+            ASSERT_NE(item->Device(), nullptr);
+            EXPECT_EQ(item->Device()->Name(), c.device);
+            continue;
+        }
+        EXPECT_EQ(item->Device(), nullptr);
+        EXPECT_TRUE(item->KeepsMissingDevice());
+        EXPECT_EQ(item->KeyinCode(), c.code);
+        EXPECT_EQ(item->Cost(), Currency::FromDouble(77.5));
+        // Saved and opened again, the item is the same and the file holds what it held.
+        const std::string row =
+            "SELECT quote(DeviceName) || KeyInCode || Cost || Locked FROM "
+            "BranchItem WHERE ItemKey = '" +
+            key + "'";
+        const std::string stored = cell(file, row);
+        const Currency branchCost = main->Cost();
+        project->Save(path("again.dsgn"));
+        project->Load(path("again.dsgn"));
+        main = branchNamed("Main");
+        EXPECT_EQ(cell(path("again.dsgn"), row), stored);
+        EXPECT_EQ(main->Item(c.item)->Device(), nullptr);
+        EXPECT_EQ(main->Cost(), branchCost);
+        EXPECT_EQ(project->ItemsWithoutDevice(), 1);
+    }
+}
+
+// A coupler whose device the catalogue lacks keeps the branch its leg feeds, its thru leg, cost
+// and lock: a save then an open gives back the same tree and the same row.
+TEST_F(DesignDBBranchesTest, AKeptCouplerKeepsItsLegsThroughEverySave) {
+    main->Item(2)->SetPowerBlockLeg(3, true);
+    main->Item(2)->SetLocked(true);
+    const std::string coupler = main->Item(2)->Key();
+    const std::string file = path("plant.dsgn");
+    project->Save(file);
+    build(file, "PRAGMA foreign_keys = OFF; DELETE FROM Device WHERE DeviceName = 'DC3'");
+    const std::string row =
+        "SELECT quote(DeviceName) || KeyInCode || Cost || Locked || ThruLeg || "
+        "quote(BranchTo01) || quote(BranchTo02) || quote(BranchTo03) || quote(BranchTo04) || "
+        "quote(PowerBlockLeg02) || quote(PowerBlockLeg03) FROM BranchItem WHERE ItemKey = '" +
+        coupler + "'";
+    const std::string stored = cell(file, row);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        project->Load(file);
+        const auto kept = branchNamed("Main")->Item(2);
+        ASSERT_TRUE(kept->KeepsMissingDevice());
+        EXPECT_EQ(kept->BranchTo(2), branchNamed("Sub"));
+        EXPECT_EQ(branchNamed("Sub")->ParentItem(), kept);
+        EXPECT_TRUE(kept->PowerBlockLeg(3));
+        EXPECT_EQ(branchNamed("Main")->DownstreamBranches().Count(), 1);
+        project->Save(file);
+        EXPECT_EQ(cell(file, row), stored);
     }
 }
 

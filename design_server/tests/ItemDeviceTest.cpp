@@ -1,6 +1,5 @@
-// Where an item gets its device from what a file names: the device of that name, else the one
-// its key-in code finds as typed, with that device's own values; else none, and the item keeps
-// the name and code as read through every open, insert and save.
+// Where an item gets its device from what a file names: the device of that name, else none, and
+// the item keeps the name, code and stored values as read through every open, insert and save.
 #include <algorithm>
 
 #include <catalogue/Device.h>
@@ -128,54 +127,38 @@ class ItemDeviceTest : public testing::DesignFileFixture {
     }
 };
 
-// The plan inserted into a catalogue that holds other devices under the plan's codes: every item
-// computes, and is priced, with the device it now has, exactly as the same codes typed there.
-TEST_F(ItemDeviceTest, AnInsertedItemFoundByItsCodeComputesAsTheSameCodeTyped) {
+// The plan inserted into a catalogue that holds other devices under the plan's codes: the file
+// names its devices, so no item takes another one. Each keeps what the file stored (name, code,
+// cost, losses, lock) through a save and an open, and the branch costs what the file said.
+TEST_F(ItemDeviceTest, AnInsertedItemWhoseNamedDeviceIsMissingKeepsWhatTheFileStored) {
     const std::string file = savedPlan();
+    const Texts stored = storedItems(file);
+    const std::string values =
+        "SELECT group_concat(Cost || '/' || ThruLoss00 || '/' || Locked, "
+        "' ') FROM BranchItem";
+    const std::string storedValues = cell(file, values);
+    const Currency storedCost =
+        Currency::FromRaw(std::stoll(cell(file, "SELECT sum(Cost) FROM BranchItem")));
     equipReceiver(true);
     project->Load(file, true);
-    const auto inserted = branchNamed("Main Street");
-    ASSERT_TRUE(inserted);
-    const auto typed = project->Branches()->Add();
-    for (std::int16_t f = 0; f < 5; ++f) {
-        typed->SetBranchInput(f, dB(38));
-    }
-    for (const auto& code : kCodes) {
-        typed->AddItem(code);
-    }
-
-    const auto compare = [&](const char* when, bool levels) {
-        SCOPED_TRACE(when);
-        ASSERT_EQ(inserted->ItemCount(), typed->ItemCount());
-        for (std::int32_t i = 1; i <= typed->ItemCount(); ++i) {
-            SCOPED_TRACE(kCodes[static_cast<std::size_t>(i - 1)]);
-            const auto got = inserted->Item(i);
-            const auto want = typed->Item(i);
-            ASSERT_TRUE(got->Device());
-            EXPECT_EQ(got->Device()->Name(), want->Device()->Name());
-            EXPECT_EQ(got->KeyinCode(), want->KeyinCode());
-            EXPECT_EQ(got->Cost(), want->Cost());
-            for (std::int16_t f = 0; f < 4; ++f) {
-                EXPECT_EQ(got->ThruLoss(f), want->ThruLoss(f)) << "f" << f;
-                EXPECT_EQ(got->Active(f), want->Active(f)) << "f" << f;
-                if (levels) {
-                    EXPECT_EQ(got->ThruLevel(f), want->ThruLevel(f)) << "f" << f;
-                }
-            }
+    EXPECT_EQ(project->ItemsWithoutDevice(), 3);
+    const std::string joined = path("joined.dsgn");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto inserted = branchNamed("Main Street");
+        ASSERT_TRUE(inserted);
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            EXPECT_EQ(inserted->Item(i)->Device(), nullptr) << i;
+            EXPECT_EQ(inserted->Item(i)->KeyinCode(), kCodes[static_cast<std::size_t>(i - 1)]);
         }
-        EXPECT_EQ(inserted->Cost(), typed->Cost());
-    };
-    compare("inserted", false);
-    EXPECT_EQ(inserted->Item(2)->ThruLoss(0), dB(-228.75));
-    EXPECT_EQ(inserted->Item(1)->ThruLoss(1), dB(40));
-
-    project->Recalc();
-    compare("after the design ran", true);
-
-    project->Save(path("joined.dsgn"));
-    project->Load(path("joined.dsgn"));
-    EXPECT_EQ(branchNamed("Main Street")->Item(2)->ThruLoss(0), dB(-228.75));
-    EXPECT_EQ(branchNamed("Main Street")->Item(1)->Device()->Name(), "LE-A");
+        EXPECT_EQ(inserted->Item(2)->ThruLoss(0), dB(-2.025));
+        project->Save(joined);
+        EXPECT_EQ(storedItems(joined), stored);
+        EXPECT_EQ(cell(joined, values), storedValues);
+        EXPECT_EQ(inserted->Cost(), storedCost);
+        project->Load(joined);
+        EXPECT_EQ(project->ItemsWithoutDevice(), 3);
+    }
 }
 
 // The plan with its catalogue deleted from the file: nothing finds a device, and each item keeps
@@ -191,17 +174,6 @@ TEST_F(ItemDeviceTest, ItemsOfAFileWithoutItsCatalogueKeepNamesAndCodesThroughEv
         project->Save(file);
         EXPECT_EQ(storedItems(file), stored);
     }
-}
-
-// A catalogue without taps (an import whose spec set lacked its taps file): the inserted plan's
-// tap keeps its name and code where the others find devices by their codes.
-TEST_F(ItemDeviceTest, AnInsertIntoACatalogueWithoutTapsKeepsTheTapsNameAndCode) {
-    const std::string file = savedPlan();
-    equipReceiver(false);
-    project->Load(file, true);
-    const std::string joined = path("joined.dsgn");
-    project->Save(joined);
-    EXPECT_EQ(storedItems(joined), (Texts{"LE-A|*12.1", "QR-540|150.7", "Tap 8-26|-8.826"}));
 }
 
 // What the designer is told after each open or insert: how many items it brought that keep a
@@ -224,9 +196,9 @@ TEST_F(ItemDeviceTest, EachLoadCountsTheItemsItBroughtWithoutTheirDevice) {
     project->Clear();
     equipReceiver(false);
     project->Load(file, true);
-    EXPECT_EQ(project->ItemsWithoutDevice(), 1);
+    EXPECT_EQ(project->ItemsWithoutDevice(), 3);
     project->Load(file, true);
-    EXPECT_EQ(project->ItemsWithoutDevice(), 1);  // this insert's, not the design's two
+    EXPECT_EQ(project->ItemsWithoutDevice(), 3);  // this insert's, not the design's six
     project->Load(file);
     EXPECT_EQ(project->ItemsWithoutDevice(), 0);
 }
@@ -302,10 +274,45 @@ TEST_F(ItemDeviceTest, ACopyOfAKeptItemKeepsWhatItKept) {
     const std::string file = savedPlan();
     equipReceiver(false);
     project->Load(file, true);
-    const auto copy = branchNamed("Main Street")->Clone(false);
+    const auto original = branchNamed("Main Street");
+    const auto copy = original->Clone(false);
     EXPECT_EQ(copy->Item(3)->Device(), nullptr);
     EXPECT_EQ(copy->Item(3)->KeptDeviceName(), "Tap 8-26");
     EXPECT_EQ(copy->Item(3)->KeyinCode(), "-8.826");
+    // Priced as the original: a kept item has no device to price it by.
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(copy->Item(i)->Cost(), original->Item(i)->Cost()) << i;
+        EXPECT_EQ(copy->Item(i)->ThruLoss(0), original->Item(i)->ThruLoss(0)) << i;
+    }
+    EXPECT_EQ(copy->Cost(), original->Cost());
+    EXPECT_NE(copy->Cost(), Currency());
+}
+
+// What a paste, a script or another program's file gives as a device name and key-in code goes
+// through the readers' one rule: a name is the device meant, a code above 0 names one, a length
+// or drop count alone takes the type's default or the tap family.
+TEST_F(ItemDeviceTest, AnItemAddedAsASourceNamesItFollowsTheReadersRule) {
+    equipReceiver(true);
+    const auto branch = project->Branches()->Add();
+    const struct {
+        const char* name;
+        const char* code;
+        const char* device;  // "": kept without a device
+    } cases[] = {
+        {"Bridger", "*12.1", ""},  // LE-A has that code, yet the source meant another device
+        {"LE-A", "*10.1", "LE-A"}, {"", "*12", "LE-A"}, {"", "*10", ""},
+        {"", "150", "QR-540"},     {"", "150.9", ""},   {"", "-8", "T8-20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.code);
+        const auto item = branch->AddNamedItem(c.name, c.code);
+        EXPECT_EQ(item->Device() ? item->Device()->Name() : "", c.device);
+        EXPECT_EQ(item->KeepsMissingDevice(), !*c.device);
+        if (!*c.device) {
+            EXPECT_EQ(item->KeyinCode(), c.code);
+            EXPECT_EQ(item->DeviceName(), c.name);
+        }
+    }
 }
 
 }  // namespace item_device_test

@@ -157,7 +157,7 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
         {"with them, a script's load",
          {.withMissing = true},
          false,
-         {"*12.1 AMP5", "*77.1 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5"},
+         {"*12.1 AMP5", "*77.2 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5"},
          0,
          {"BranchRecalc(Main,2)"}},
         // The older equipment file replaces the catalogue: every item takes a new device, and
@@ -165,7 +165,7 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
         {"with them, every code again",
          {.withMissing = true},
          true,
-         {"*12.1 AMP5 L", "*77.1 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5 L"},
+         {"*12.1 AMP5 L", "*77.2 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5 L"},
          0,
          {"BranchRecalc(Main,1)"}},
         {"still without them",
@@ -216,9 +216,10 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
         // Sub B, whose cable changed too, is walked once, on the way of Main's walk.
         EXPECT_EQ(fedWalks, (c.walks.empty() ? Texts{} : Texts{"BranchRecalc(Sub B,0)"}));
         if (c.equipment.withMissing) {
-            // From the level entering AMP77: 30 out, 1.5 dB of cable, DC55's 3.5, DC5's 1.
-            EXPECT_EQ(level(main->Item(3)), 28.5);
-            EXPECT_EQ(level(main->Item(5)), 24);
+            // Sub C hangs on AMP77's first leg, so Main goes on through its second: 6 out of
+            // it, 1.5 dB of cable, DC55's 3.5, DC5's 1.
+            EXPECT_EQ(level(main->Item(3)), 4.5);
+            EXPECT_EQ(level(main->Item(5)), 0);
         }
     }
 }

@@ -49,7 +49,7 @@ ItemPtr ItemInsertion::AtCursor(BranchWindow& window, const Request& request, bo
     window.InsertRow(before);
     try {
         if (request.keptDeviceName)
-            return branch->AddNamedItem(*request.keptDeviceName, request.keyinCode, false,
+            return branch->AddNamedItem(*request.keptDeviceName, request.keyinCode,
                                         current ? before : 0);
         return branch->AddItem(request.keyinCode,
                                request.keyinCode.empty() ? request.device : DevicePtr(),

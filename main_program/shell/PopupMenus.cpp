@@ -138,10 +138,7 @@ PopupMenuState PrepareJumpTo(PopupMenuState menu, const BranchPtr& branch, const
         return menu;
     }
     menu[kJumpPowerSupply].enabled = item->PowerSupply() != nullptr;
-    // An item kept without its device offers the legs its file hung branches on.
-    const bool kept = !item->Device();
-    const std::int32_t outputs =
-        kept && item->NumberOfLegs() == 0 ? 0 : SheetCells::OutputLegs(*item);
+    const std::int32_t outputs = SheetCells::OutputLegs(*item);
     if (outputs <= 1) {
         hideLegs();
         return menu;
@@ -153,7 +150,7 @@ PopupMenuState PrepareJumpTo(PopupMenuState menu, const BranchPtr& branch, const
         const std::string caption = leg + " " + std::to_string(n);
         if (n > outputs) {
             entry.visible = false;
-        } else if (n == item->ThruLeg() && !kept) {
+        } else if (n == item->ThruLeg()) {
             entry = {caption, false, true, entry.checked};
         } else if (const auto to = item->BranchTo(n)) {
             entry = {caption + " - [" + to->Name() + "]", true, true, entry.checked};

@@ -127,9 +127,8 @@ std::string DeviceNameText(const BranchItem& item) {
 }
 
 std::int32_t OutputLegs(const BranchItem& item) {
-    if (const auto& device = item.Device())
-        return std::min<std::int32_t>(device->NumberOfOutputs(), brannoc::Device::kMaxOutputs);
-    return brannoc::Device::kMaxOutputs;
+    // A kept item has no device, yet feeds the branches its file hung from it.
+    return std::min<std::int32_t>(item.NumberOfOutputs(), brannoc::Device::kMaxOutputs);
 }
 
 void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,

@@ -96,7 +96,7 @@ std::string NameText(const brannoc::BranchItem& item);
 // no device (an older program's file names items by their codes alone).
 std::string DeviceNameText(const brannoc::BranchItem& item);
 // The output legs that may feed a branch: the device's outputs; for an item kept without its
-// device every leg, since the branches its file hung on it stay where they are.
+// device the legs its file gave it, since the branches hung on them stay where they are.
 std::int32_t OutputLegs(const brannoc::BranchItem& item);
 // Code, name and list, lock colour, mark, power borders, levels, power cells and picture.
 void FillRow(SheetRowCells& row, const brannoc::BranchItem& item, const SheetLook& look,

@@ -12,6 +12,7 @@
 #include <zemtra/tests/FileSizeLimit.h>
 
 #include "DAImportFixture.h"
+#include "DesignerNumberForm.h"
 #include "OldTextProject.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
@@ -899,6 +900,46 @@ TEST_F(MissingDevicesTest, EachOpenOrInsertTellsOnceHowManyItemsLackTheirDevices
         EXPECT_EQ(ui.prompts[0].text.substr(0, ui.prompts[0].text.find(" name ")),
                   std::to_string(items) + " items of Plan.dsgn");
     }
+}
+
+// An older project whose equipment lacks two of its devices, saved as a design and opened again:
+// the designer hears of the same two items each time, in each locale, and they are the same
+// items, neither given another device nor priced as one.
+TEST_F(MissingDevicesTest, AnOlderProjectSavedAsADesignTellsOfTheSameKeptItemsWhenOpened) {
+    for (const char* name : {"kept19.des", "equip5.spe"})
+        std::filesystem::copy_file(std::string(ORVDESK_TEST_FIXTURES "/kept-items/") + name,
+                                   Path(name));
+    auto& a = Start();
+    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
+        SCOPED_TRACE(locale);
+        const std::string saved = Path(std::string("kept19-") + locale + ".dsgn");
+        for (const std::string& file : {Path("kept19.des"), saved}) {
+            SCOPED_TRACE(file);
+            ui.prompts.clear();
+            if (file != saved) {
+                a.fProjectLoad(file, false);
+            } else {
+                ASSERT_TRUE(a.Save(saved, nullptr));
+                ui.prompts.clear();
+                a.fProjectLoad(saved, false);
+            }
+            ASSERT_EQ(ui.prompts.size(), 1u);
+            const std::string shown = file.substr(file.find_last_of('/') + 1);
+            EXPECT_EQ(ui.prompts[0].text,
+                      "2 items of " + shown +
+                          " name devices that the design's equipment lacks. They keep their "
+                          "key-in codes and device names, which a save writes back, and the "
+                          "calculation passes over them until the equipment has those devices.");
+            const auto main = a.ActiveProject()->Branches()->Item(1);
+            EXPECT_EQ(main->Cost(), automation::Currency::FromInteger(440));
+            for (const std::int32_t index : {2, 4}) {
+                EXPECT_EQ(main->Item(index)->Device(), nullptr) << index;
+                EXPECT_EQ(main->Item(index)->Cost(), automation::Currency()) << index;
+            }
+            EXPECT_EQ(main->Item(2)->KeyinCode(), "*77");
+            EXPECT_EQ(main->Item(4)->KeyinCode(), "/55");
+        }
+    });
 }
 
 // Applying the equipment of a design that has the devices gives every kept item its device,

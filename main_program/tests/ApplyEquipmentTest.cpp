@@ -45,7 +45,7 @@ TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheType
     } cases[] = {
         {"the equipment that has them",
          true,
-         {"*12.1 AMP5 L", "*77.1 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5 L"},
+         {"*12.1 AMP5 L", "*77.2 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5 L"},
          {}},
         {"the design's own equipment, which lacks them",
          false,
@@ -74,9 +74,9 @@ TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheType
         for (const auto& prompt : ui.prompts)
             told.push_back(prompt.text);
         EXPECT_EQ(told, c.told);
-        // From the level entering the first item that changed: 30 dB out of AMP77, or the 41 of
-        // AMP5 passed on; 1.5 dB of cable.
-        EXPECT_EQ(main->Item(3)->ThruLevel(0).ToDouble(), c.withMissing ? 28.5 : 39.5);
+        // From the level entering the first item that changed: 6 dB out of AMP77's second leg
+        // (its first feeds Sub C), or the 41 of AMP5 passed on; 1.5 dB of cable.
+        EXPECT_EQ(main->Item(3)->ThruLevel(0).ToDouble(), c.withMissing ? 4.5 : 39.5);
     }
 }
 

@@ -2,11 +2,14 @@
 // windows, with scripted prompts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QSignalSpy>
 
 #include <kallow/ScriptedPromptService.h>
 #include <storage/SqliteDatabase.h>
 
+#include "DesignerNumberForm.h"
 #include "PlantBuilder.h"
 #include "ShellFixture.h"
 #include "automation/AlertStyle.h"
@@ -278,6 +281,31 @@ TEST_F(AutomationTest, AScriptsLoadHearsOfItemsWithoutTheirDevicesAndItsSaveKeep
     project->Save(QString::fromStdString(Path("Saved.dsgn")), nullptr);
     EXPECT_EQ(takeError().first, 0u);
     EXPECT_EQ(codes(Path("Saved.dsgn")), codes(file));
+}
+
+// A script's Load of an older project whose equipment lacks two devices, and of the design it
+// was saved as, hears of the same two items each time, in each designer locale: the saved design
+// is no bare success.
+TEST_F(AutomationTest, AScriptsLoadOfAnOlderProjectAndOfItsSavedDesignHearOfTheSameKeptItems) {
+    for (const char* name : {"kept19.des", "equip5.spe"})
+        std::filesystem::copy_file(std::string(ORVDESK_TEST_FIXTURES "/kept-items/") + name,
+                                   Path(name));
+    auto* project = qobject_cast<ProjectAdaptor*>(WrapProject(set, app->ActiveProject()));
+    testing::InEachDesignerLocale([&](const char* locale, const testing::DesignerNumberForm&) {
+        const std::string saved = std::string("kept19-") + locale + ".dsgn";
+        for (const std::string& name : {std::string("kept19.des"), saved}) {
+            SCOPED_TRACE(name);
+            project->Load(QString::fromStdString(Path(name)), false);
+            const auto error = Adaptor::TakeError();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->Number(), 0x80041C17u);
+            EXPECT_EQ(error->Description().substr(0, error->Description().find(" name ")),
+                      "The design is loaded. 2 items of " + name);
+            EXPECT_EQ(app->ActiveProject()->Branches()->Item(1)->Item(2)->Device(), nullptr);
+            project->Save(QString::fromStdString(Path(saved)), nullptr);
+            EXPECT_EQ(takeError().first, 0u);
+        }
+    });
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <brannoc/Brannoc.h>
+#include <storage/SqliteDatabase.h>
 
 #include "KeptItems.h"
 #include "PlantBuilder.h"
@@ -213,6 +216,24 @@ TEST_F(BranchTreeTest, EveryBranchShowsOnceBelowCouplersKeptWithoutTheirDevices)
     for (const DiagramRow& row : LayOutDiagram(*project))
         shown.insert(row.branch->Name());
     EXPECT_EQ(shown, all);
+}
+
+// A design whose equipment lacks a coupler's device: the kept coupler still feeds its branch,
+// which shows below it rather than vanishing from the tree.
+TEST_F(BranchTreeTest, ABranchFedByACouplerKeptWithoutItsDeviceShowsBelowIt) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("orvdesk-branchtree-kept-" + std::to_string(::getpid()) + ".dsgn");
+    project->Save(file.string());
+    {
+        sqlite::Database db(file.string(), sqlite::Database::Mode::ReadWrite);
+        db.Execute("PRAGMA foreign_keys = OFF; DELETE FROM Device WHERE DeviceName = '" +
+                   couplerA->Device()->Name() + "'");
+    }
+    project->Load(file.string(), false);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(project->Branches()->Item(1)->Item(2)->KeepsMissingDevice());
+    EXPECT_EQ(outline(tree), "Trunk\n  Feeder\n    Street\nSecond\n");
+    EXPECT_EQ(outline(tree), fresh());
 }
 
 TEST_F(BranchTreeTest, RenameMarksTheBranchChangedOnlyWhenTheNameDiffers) {

@@ -164,7 +164,7 @@ TEST_F(ResultRowsTest, MessagesAndColoursByFinding) {
 }
 
 TEST_F(ResultRowsTest, UnknownFindingIsReportedAndLeavesOnlyItsMessageEmpty) {
-    results->AddResults(trunk, tapA, orvdStateUnderSpec, static_cast<orvdResultEnum>(7), 4.f);
+    results->AddResults(trunk, tapA, orvdStateUnderSpec, static_cast<orvdResultEnum>(8), 4.f);
     results->AddResults(trunk, tapB, orvdStateUnderSpec, orvdResultTapLow, 5.f);
     const auto rows = fill();
     ASSERT_EQ(errors.size(), 1u);

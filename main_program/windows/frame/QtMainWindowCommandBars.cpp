@@ -111,9 +111,6 @@ void QtMainWindow::refillLegs(const std::string& band, const std::string& stem) 
         return;
     const std::string prefix = StringTable::Text(298) + " &";
     for (std::int32_t leg = 1; leg <= SheetCells::OutputLegs(*item); ++leg) {
-        // An item kept without its device has only the legs its file hung branches on.
-        if (!item->Device() && !item->BranchTo(leg))
-            continue;
         QAction* action = bars_->AppendTool(band, stem + std::to_string(leg));
         if (!action)
             continue;
