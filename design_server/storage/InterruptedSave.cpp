@@ -222,7 +222,9 @@ Moved setAside(const std::filesystem::path& journal) {
 }
 
 enum class Verdict {
-    Settled,    // none left to deal with: played back, or one SQLite removes or leaves alone
+    Settled,    // none left to deal with: one SQLite leaves alone, or nobody's to deal with now
+    Undone,     // a save cut short, undone: its own journal played back, or one that puts back
+                // nothing removed; the file holds the design as it was before that save
     Told,       // not proven the file's own: put aside, left, or played as SQLite plays it
     Busy,       // another program holds the file past the wait: left as it is for now
     Unchecked,  // one that could not be checked: neither played nor put aside
@@ -243,6 +245,13 @@ Judged putAside(const std::filesystem::path& journal, SetAsideJournal::Found fou
     told.why = moved.error != 0 ? zemtra::SystemReason(moved.error) : "";
     told.found = found;
     return {Verdict::Told, told};
+}
+
+Judged undone(const std::filesystem::path& journal, SetAsideJournal::Found found) {
+    SetAsideJournal told;
+    told.journal = journal;
+    told.found = found;
+    return {Verdict::Undone, told};
 }
 
 // Whether the record of an interrupted save of this file, by the journal's owner, proves the
@@ -337,10 +346,11 @@ Judged judge(const std::filesystem::path& name) {
             return putAside(journal, SetAsideJournal::Found::SaveDidNotFinish);
         }
         // A write killed before its journal was on the disk whole changed no page of the file, and
-        // SQLite never plays what it left; left there, it would keep that save's record, and the
-        // new design the record names, beside the file through every later open.
+        // SQLite never plays what it left; left there, it would keep that save's record beside the
+        // file through every later open, and the new design the record names out of its reach.
         if (!journalIsHot(journal) && ::unlink(journal.c_str()) == 0) {
             syncFolderOf(name);
+            return undone(journal, SetAsideJournal::Found::SaveNotBegun);
         }
         return {Verdict::Settled, {}};
     }
@@ -369,14 +379,14 @@ Judged judge(const std::filesystem::path& name) {
         }
         // It puts back nothing; SQLite would remove it.
         removeJournal(name);
-        return {Verdict::Settled, {}};
+        return undone(journal, SetAsideJournal::Found::SaveNotBegun);
     }
     if (provenOwn(records, journalInfo.st_uid, *now, *played)) {
         if (!writable) {
             refuseRollback(name, db.get(), SQLITE_READONLY);
         }
         putBack(name, handle, *now, *played);
-        return {Verdict::Settled, {}};
+        return undone(journal, SetAsideJournal::Found::SaveUndone);
     }
     if (!records.empty()) {
         return putAside(journal, notOwn);
@@ -442,6 +452,26 @@ std::string SetAsideWords(const std::filesystem::path& file,
                          "so the file may now hold another design, or an earlier one, than was "
                          "last saved there: check it. The file as it lay is kept as " +
                          each.kept.string() + ".";
+                words += unsavedWords(each);
+                continue;
+            case SetAsideJournal::Found::SaveUndone:
+                words += named +
+                         " was being saved when the save was cut short: the save did not "
+                         "finish. Its journal " +
+                         each.journal.string() +
+                         ", which held the design as it was before that save, was played back "
+                         "over the file" +
+                         (opened ? ", and the file is open as it was before that save."
+                                 : ", so the file holds the design as it was before that save.");
+                words += unsavedWords(each);
+                continue;
+            case SetAsideJournal::Found::SaveNotBegun:
+                words += named +
+                         " was being saved when the save was cut short, before it changed the "
+                         "file: the save did not finish. Its journal " +
+                         each.journal.string() + " puts nothing back and is removed" +
+                         (opened ? ", and the file is open as it was before that save."
+                                 : ", and the file holds the design as it was before that save.");
                 words += unsavedWords(each);
                 continue;
             case SetAsideJournal::Found::NotWhatTheSaveBeganFrom:
@@ -572,14 +602,21 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
                     " is its own cannot be checked: the two cannot be read, or no private copy "
                     "of them can be made in the system's temporary folder");
         }
-        if (judged.verdict != Verdict::Told) {
+        if (judged.verdict == Verdict::Busy || judged.verdict == Verdict::Settled) {
             // A busy one is played by nobody meanwhile: a reader that comes next meets the lock,
             // and says so.
             continue;
         }
-        // The journal is not played as the file's own: the save it tells of did not finish, and
-        // the temporary file it built the new design in may hold the only whole copy of it.
+        // Played back, removed or put aside, the journal tells of a write that did not finish. A
+        // save of this program killed so leaves the only whole copy of its new design in the
+        // temporary file it built it in, for the file holds the design before that save, or
+        // neither design whole: a save still running holds its own, which stays its own.
         judged.told.unsaved = ReplacementFile::KeepUnfinished(name);
+        if (judged.verdict == Verdict::Undone && judged.told.unsaved.empty()) {
+            // The design opens as it was before a save that left nothing else to keep, as SQLite
+            // would open it.
+            continue;
+        }
         setAsideJournals.push_back(std::move(judged.told));
         ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
                                  "Brannoc.DesignDB.RestoreInterruptedSave",

@@ -32,6 +32,14 @@ struct SetAsideJournal {
         // finish, and the journal is kept aside, never deleted, as the only trace of the design
         // the save began from.
         SaveDidNotFinish,
+        // A save of this program was cut short, and the journal was played back as the file's
+        // own (proven by the save's record): the file holds the design that save began from.
+        // Told only where the new design the save was writing is kept (`unsaved`).
+        SaveUndone,
+        // A save of this program was cut short before it changed a page of the file: its journal
+        // puts nothing back and is removed, as SQLite removes it, and the file is as it was.
+        // Told only where the new design the save was writing is kept (`unsaved`).
+        SaveNotBegun,
     };
 
     std::filesystem::path journal;  // where it lay
@@ -43,8 +51,11 @@ struct SetAsideJournal {
     std::vector<std::filesystem::path> unsaved;
     Found found = Found::NotItsOwn;
 
+    // A journal dealt with as SQLite deals with it, played back or removed: the file holds the
+    // design as it was before the save it tells of.
+    bool Undone() const { return found == Found::SaveUndone || found == Found::SaveNotBegun; }
     // Left where it is, the file then read only as it is on disk.
-    bool Left() const { return aside.empty() && kept.empty(); }
+    bool Left() const { return aside.empty() && kept.empty() && !Undone(); }
 };
 
 // Whether a journal beside the file could not be moved out of SQLite's way (another user's, in a
@@ -124,8 +135,11 @@ std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path&
 // would never play (its header cleared, or never finished by a write killed before it changed a
 // page) is removed, and the records of saves that are settled with it; but beside a file that a
 // recorded save left half written, a journal that cannot be played is put aside, never removed,
-// and told as a save that did not finish. On a disk that may not be written, a journal that is
-// not the design's own is left where it lies and the file read as it lies.
+// and told as a save that did not finish. Wherever a journal is played back, removed or put
+// aside, the whole new design that a killed save left in its temporary file is kept beside the
+// file (ReplacementFile::KeepUnfinished) and returned with the journal, to be told; a journal
+// played back or removed with nothing so kept is not returned. On a disk that may not be written,
+// a journal that is not the design's own is left where it lies and the file read as it lies.
 //
 // Nothing else is touched: SQLite plays the journal on a private copy alone, where no file the
 // journal names can be reached, and the design is put back from that copy.

@@ -53,9 +53,9 @@ class ReplacementFile {
     // program that opens the file before it saves it again.
     static void RemoveLeftovers(const std::filesystem::path& target);
 
-    // For a save into `target` in place that was killed and cannot be undone (its journal put
-    // aside): the temporary file it left, which holds the whole new design and may be the only
-    // whole design there is, is kept under a name the designer sees, "<target>.unsaved" (or
+    // For a save into `target` in place that was killed, once its journal is dealt with (played
+    // back, removed or put aside): the temporary file it left, which holds the whole new design,
+    // the only copy of it there is, is kept under a name the designer sees, "<target>.unsaved" (or
     // "…unsaved-2" and on, never over a file that is there), out of reach of any clean-up of a
     // later save. Only the recognisable temporaries of killed saves that SQLite finds whole are
     // kept; one that cannot be renamed stays where it lies. The names they now have.

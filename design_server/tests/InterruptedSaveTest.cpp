@@ -161,7 +161,9 @@ TEST_F(InterruptedSaveTest, ASaveOverADesignLeftByAKilledSaveStaysWhole) {
 }
 
 // Listing the devices of another design reads it as it was before the save, under either name,
-// where SQLite's read-only open refused a file with such a journal beside it.
+// where SQLite's read-only open refused a file with such a journal beside it. The first listing
+// met the journal unasked, and keeps the new design the save was writing: it says so and where,
+// and lists nothing; the next lists the design as it now lies.
 TEST_F(InterruptedSaveTest, TheDevicesOfADesignLeftByAKilledSaveAreListedAsBeforeIt) {
     const auto listed = [this](const std::string& name) {
         std::vector<Devices::DeviceListing> devices;
@@ -180,10 +182,15 @@ TEST_F(InterruptedSaveTest, TheDevicesOfADesignLeftByAKilledSaveAreListedAsBefor
             return;
         }
         std::vector<Devices::DeviceListing> after;
+        const std::string first = told([&] { after = listed(name); });
+        EXPECT_NE(first.find("is kept, whole, as " + file + ".unsaved. Nothing was read from it"),
+                  std::string::npos)
+            << first;
         ASSERT_EQ(told([&] { after = listed(name); }), "opened");
         EXPECT_EQ(after, before);
         EXPECT_FALSE(fs::exists(journal)) << "the journal is left beside the design";
         expectOldDesignWhole(name);
+        fs::remove(file + ".unsaved");
     }
 }
 

@@ -189,6 +189,8 @@ TEST_F(JournalEvidenceTest, AFileAJournalNamesIsNeverTouchedAndTheDesignsOwnJour
 // A save killed half way, found again after the disk came back under another device number, in
 // a copy of its folder on another disk, or without its record: its own journal is played, the
 // design opens whole as it was before the save, and nothing beside it but its own files changes.
+// The new design the save was writing, whole in its temporary file, is the only copy of it: it is
+// kept beside the design, and the designer is told where.
 TEST_F(JournalEvidenceTest, AKilledSavesOwnJournalIsPlayedWhereverTheFolderLies) {
     const fs::path copies =
         fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -263,7 +265,18 @@ TEST_F(JournalEvidenceTest, AKilledSavesOwnJournalIsPlayedWhereverTheFolderLies)
         if (!c.lost) {
             EXPECT_EQ(opened.name, "Before");
             EXPECT_EQ(opened.items, oldItems);
-            EXPECT_TRUE(opened.journals.empty());
+            ASSERT_EQ(opened.journals.size(), 1u);
+            EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveUndone);
+            EXPECT_EQ(SetAsideWords(design, opened.journals, true),
+                      "The design file " + design +
+                          " was being saved when the save was cut short: the save did not finish. "
+                          "Its journal " +
+                          design +
+                          "-journal, which held the design as it was before that save, was played "
+                          "back over the file, and the file is open as it was before that save. "
+                          "The new design that the unfinished save was writing is kept, whole, "
+                          "as " +
+                          design + ".unsaved.");
         } else if (damaged) {
             // Without its record the journal proves nothing of itself: it is played as SQLite
             // plays it, for only it makes the damaged file whole, and the file as it lay is kept.
@@ -280,12 +293,11 @@ TEST_F(JournalEvidenceTest, AKilledSavesOwnJournalIsPlayedWhereverTheFolderLies)
             EXPECT_EQ(opened.journals[0].aside, design + "-journal.set-aside");
             EXPECT_TRUE(bytesOf(design) == asItLay);
         }
-        if (c.lost) {
-            // Either way the save did not finish, and the new design it was writing is kept.
-            ASSERT_EQ(opened.journals.size(), 1u);
-            EXPECT_EQ(opened.journals[0].unsaved, std::vector<fs::path>{design + ".unsaved"});
-            EXPECT_EQ(cell(design + ".unsaved", "SELECT DesignName FROM Design"), "After");
-        }
+        // Whichever way the journal went, the save did not finish, and the new design it was
+        // writing is kept.
+        ASSERT_EQ(opened.journals.size(), 1u);
+        EXPECT_EQ(opened.journals[0].unsaved, std::vector<fs::path>{design + ".unsaved"});
+        EXPECT_EQ(cell(design + ".unsaved", "SELECT DesignName FROM Design"), "After");
         fs::remove_all(copy);
     }
 }
@@ -340,59 +352,103 @@ TEST_F(JournalEvidenceTest, AnotherProgramsWriteCutShortIsPlayedWhereOnlyItsJour
 
 // A save killed in its first moments, before SQLite had its journal on the disk whole and so
 // before it changed a page of the file, leaves a journal SQLite never plays (its header still
-// cleared), the save's record and its hidden copy of the new design: the first open removes them
-// all, and the design opens as it was.
-TEST_F(JournalEvidenceTest, ASaveKilledBeforeItsJournalCountedLeavesNothingOnceTheDesignOpens) {
-    const std::string before = bytesOf(file);
-    leaveJournalOfKilledSave(file);
-    if (HasFatalFailure()) {
-        return;
-    }
-    copyOver(file, before);
-    std::string cleared = bytesOf(journal);
-    cleared.replace(0, 12, std::string(12, '\0'));
-    copyOver(journal, cleared);
-    const auto leftovers = [&] {
-        std::vector<std::string> found;
-        for (const auto& name : folderEntries()) {
-            if (name == "plan.dsgn-journal" || name.rfind(".plan.dsgn.orvane-", 0) == 0) {
-                found.push_back(name);
+// cleared); one killed half way through the design's other name leaves its own journal under that
+// name, which the open plays. Either leaves its record and its hidden copy of the new design. The
+// design opens as it was; the copy, whole, is the only one of the new design, and is kept beside
+// the design under a name the designer is told; all else the save left goes, and so does a copy
+// the save had not finished, which holds no design.
+TEST_F(JournalEvidenceTest, AKilledSaveLeavesOnlyItsWholeNewDesignOnceTheDesignOpens) {
+    const struct {
+        const char* how;
+        bool throughOther;  // saved through the design's other name, its journal played
+        bool whole;         // the hidden copy holds the whole new design
+    } cases[] = {
+        {"a journal that never counted, the new design whole", false, true},
+        {"a journal that never counted, the new design not finished", false, false},
+        {"through its other name, the new design whole", true, true},
+        {"through its other name, the new design not finished", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        startAgain();
+        const std::string through = c.throughOther ? other : file;
+        const std::string hidden = "." + fs::path(through).filename().string() + ".orvane-";
+        const std::string before = bytesOf(file);
+        leaveJournalOfKilledSave(through);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (!c.throughOther) {
+            copyOver(file, before);
+            std::string cleared = bytesOf(through + "-journal");
+            cleared.replace(0, 12, std::string(12, '\0'));
+            copyOver(through + "-journal", cleared);
+        }
+        const auto leftovers = [&] {
+            std::vector<std::string> found;
+            for (const auto& name : folderEntries()) {
+                if (name == fs::path(through).filename().string() + "-journal" ||
+                    name.rfind(hidden, 0) == 0) {
+                    found.push_back(name);
+                }
+            }
+            return found;
+        };
+        ASSERT_GE(leftovers().size(), 3u) << "no record, hidden copy and journal";
+        std::string newDesign;
+        for (const auto& name : leftovers()) {
+            if (name.rfind(hidden + "save-", 0) == 0 &&
+                name.find("-journal") == std::string::npos) {
+                newDesign = bytesOf(path(name));
+                if (!c.whole) {
+                    copyOver(path(name), newDesign.substr(0, newDesign.size() / 2));
+                }
             }
         }
-        return found;
-    };
-    ASSERT_GE(leftovers().size(), 3u) << "no record, hidden copy and journal";
-    const Opened opened = open(file);
-    EXPECT_EQ(opened.told, "done");
-    EXPECT_EQ(opened.name, "Before");
-    EXPECT_EQ(opened.items, oldItems);
-    EXPECT_TRUE(opened.journals.empty());
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
-    EXPECT_TRUE(bytesOf(file) == before);
-}
+        ASSERT_FALSE(newDesign.empty()) << "the save left no hidden copy of the new design";
+        const std::string unsaved = through + ".unsaved";
 
-// A save killed half way through the design's other name leaves its hidden copy of the new
-// design and its record under that name; opening the design by its first name removes them.
-TEST_F(JournalEvidenceTest, AKilledSaveThroughAnotherNameLeavesNothingOnceTheDesignOpens) {
-    leaveJournalOfKilledSave(other);
-    if (HasFatalFailure()) {
-        return;
-    }
-    const auto leftovers = [&] {
-        std::vector<std::string> found;
-        for (const auto& name : folderEntries()) {
-            if (name.rfind(".designer's plan.dsgn.orvane-", 0) == 0) {
-                found.push_back(name);
-            }
+        const Opened opened = open(file);
+        EXPECT_EQ(opened.told, "done");
+        EXPECT_EQ(opened.name, "Before");
+        EXPECT_EQ(opened.items, oldItems);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        EXPECT_TRUE(bytesOf(file) == before);
+        if (!c.whole) {
+            EXPECT_TRUE(opened.journals.empty());
+            EXPECT_FALSE(fs::exists(unsaved));
+            continue;
         }
-        return found;
-    };
-    ASSERT_FALSE(leftovers().empty());
-    const Opened opened = open(file);
-    EXPECT_EQ(opened.told, "done");
-    EXPECT_EQ(opened.items, oldItems);
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(other + "-journal"));
+        ASSERT_TRUE(fs::exists(unsaved)) << "the only copy of the new design was deleted";
+        EXPECT_TRUE(bytesOf(unsaved) == newDesign);
+        ASSERT_EQ(opened.journals.size(), 1u);
+        EXPECT_EQ(opened.journals[0].unsaved, std::vector<fs::path>{unsaved});
+        const std::string ended =
+            ", and the file is open as it was before that save. The new design that the "
+            "unfinished save was writing is kept, whole, as " +
+            unsaved + ".";
+        if (c.throughOther) {
+            EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveUndone);
+            EXPECT_EQ(SetAsideWords(file, opened.journals, true),
+                      "The design file " + file +
+                          " was being saved when the save was cut short: the save did not finish. "
+                          "Its journal " +
+                          through +
+                          "-journal, which held the design as it was before that save, was played "
+                          "back over the file" +
+                          ended);
+        } else {
+            EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveNotBegun);
+            EXPECT_EQ(SetAsideWords(file, opened.journals, true),
+                      "The design file " + file +
+                          " was being saved when the save was cut short, before it changed the "
+                          "file: the save did not finish. Its journal " +
+                          through + "-journal puts nothing back and is removed" + ended);
+        }
+        // Told once: a later open finds nothing more to tell, and leaves the copy.
+        EXPECT_TRUE(open(file).journals.empty());
+        EXPECT_TRUE(bytesOf(unsaved) == newDesign);
+    }
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(JournalOwnershipTest, MyKilledSavesJournalIsNotPlayedOverAColleaguesLater
 }
 
 // A design of 1,024-byte pages, as earlier builds wrote some, whose save is killed while it
-// commits: its own journal is played and the design opens whole.
+// commits: its own journal is played and the design opens whole, the new design kept beside it.
 TEST_F(JournalOwnershipTest, ADesignOfSmallPagesWhoseSaveIsKilledOpensWhole) {
     const std::int32_t items = saveDesign(file, "Before", 2'000);
     sqlite::Database(file, sqlite::Database::Mode::ReadWrite)
@@ -233,7 +233,9 @@ TEST_F(JournalOwnershipTest, ADesignOfSmallPagesWhoseSaveIsKilledOpensWhole) {
     EXPECT_EQ(opened.told, "opened");
     EXPECT_EQ(opened.name, "Before");
     EXPECT_EQ(opened.items, items);
-    EXPECT_TRUE(opened.setAside.empty());
+    ASSERT_EQ(opened.setAside.size(), 1u);
+    EXPECT_EQ(opened.setAside[0].found, SetAsideJournal::Found::SaveUndone);
+    EXPECT_EQ(opened.setAside[0].unsaved, std::vector<fs::path>{file + ".unsaved"});
     EXPECT_EQ(CheckDesignFile(file), "");
     EXPECT_FALSE(fs::exists(journal));
 }

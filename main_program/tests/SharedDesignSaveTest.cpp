@@ -416,7 +416,8 @@ TEST_F(SharedDesignSaveTest, ADamagedDesignSaysSoWhenOpenedAndIsNotSavedOverUnas
 
 // A save in place cut short, its writer killed with the program, leaves the design half written
 // beside SQLite's journal of the old pages. Opened, it is the design as it was before that save,
-// with no box calling it damaged; saved over, it asks nothing, for no other program wrote it.
+// with no box calling it damaged: the one box says that the save did not finish and where the new
+// design it was writing is kept. Saved over, it asks nothing, for no other program wrote it.
 TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnasked) {
     const std::string file = savedDesign("Plant.dsgn", 3);
     const std::string journal = file + "-journal";
@@ -434,11 +435,22 @@ TEST_F(SharedDesignSaveTest, ADesignLeftHalfSavedOpensAsItWasAndIsSavedOverUnask
 
     auto& a = Start();
     a.fProjectLoad(file, false);
-    EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_EQ(ui.prompts[0].text,
+              "The design file " + file +
+                  " was being saved when the save was cut short: the save did not finish. Its "
+                  "journal " +
+                  journal +
+                  ", which held the design as it was before that save, was played back over the "
+                  "file, and the file is open as it was before that save. The new design that "
+                  "the unfinished save was writing is kept, whole, as " +
+                  file + ".unsaved.");
     EXPECT_EQ(a.ActiveProject()->File(), file);
     EXPECT_EQ(a.ActiveProject()->Branches()->Count(), 3);
     EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(branchesIn(file + ".unsaved"), larger->Branches()->Count());
 
+    ui.prompts.clear();
     a.CreateNewBranch();
     EXPECT_TRUE(a.Save("", nullptr));
     EXPECT_TRUE(ui.prompts.empty()) << ui.prompts[0].text;
