@@ -44,17 +44,6 @@ class KeptItemWalkTest : public testing::DesignFileFixture {
     void write(const std::string& name, const std::string& text) const {
         std::ofstream(path(name)) << text;
     }
-
-    // Each item as "code device L" ("-" for none, L when locked).
-    static Texts items(const Branch& branch) {
-        Texts out;
-        for (const auto& item : branch) {
-            out.push_back(item->KeyinCode() + " " +
-                          (item->Device() ? item->Device()->Name() : std::string("-")) +
-                          (item->Locked() ? " L" : ""));
-        }
-        return out;
-    }
 };
 
 // A walk that starts after a kept item starts from the level entering it, as one from the top
@@ -138,7 +127,7 @@ TEST_F(KeptItemWalkTest, AutomaticDesignInsertsNothingAfterAKeptItem) {
     main->Item(1)->SetKeyinCode("2500.3");  // far too low for any tap
     main->AddItem("-1.21", nullptr, 3)->SetLocked(false);
     main->Recalc();
-    EXPECT_EQ(items(*main),
+    EXPECT_EQ(testing::ItemTexts(*main),
               (Texts{"2500.3 CAB5 L", "*77 - L", "-1.21 T5", "100.3 CAB5 L", "/55 -", "/7.1 DC5"}));
 }
 
@@ -201,7 +190,7 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
         } else {
             project->LoadEquipment(path("applied.spe"), orvdLoadEquipmentNoMatch);
         }
-        EXPECT_EQ(items(*main), c.items);
+        EXPECT_EQ(testing::ItemTexts(*main), c.items);
         EXPECT_EQ(project->ItemsWithoutDevice(), c.without);
         Texts walks;
         Texts fedWalks;
@@ -277,8 +266,9 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentChoosesNoTapAndInsertsNothing) {
             } else {
                 project->LoadEquipment(path("plan.dsgn"), orvdLoadEquipmentNoMatch);
             }
-            EXPECT_EQ(items(*main), (Texts{"*10.1 Bridger L", "150.7 Trunk L", "-8.826 Tap 8-26 L",
-                                           "120.7 Trunk L", "-8.826 Tap 8-26 L"}));
+            EXPECT_EQ(testing::ItemTexts(*main),
+                      (Texts{"*10.1 Bridger L", "150.7 Trunk L", "-8.826 Tap 8-26 L",
+                             "120.7 Trunk L", "-8.826 Tap 8-26 L"}));
         }
     }
 }

@@ -3,8 +3,24 @@
 // An older project and its equipment, written as the older programs wrote them: its Main branch
 // names an amplifier and a coupler that the equipment lacks unless asked for.
 #include <string>
+#include <vector>
+
+#include <catalogue/Device.h>
+#include <model/Branch.h>
+#include <model/BranchItem.h>
 
 namespace brannoc::testing {
+
+// Each item of a branch as "code device L" ("-" for no device, L when locked).
+inline std::vector<std::string> ItemTexts(const Branch& branch) {
+    std::vector<std::string> out;
+    for (const auto& item : branch) {
+        out.push_back(item->KeyinCode() + " " +
+                      (item->Device() ? item->Device()->Name() : std::string("-")) +
+                      (item->Locked() ? " L" : ""));
+    }
+    return out;
+}
 
 // An older project whose Main branch names the amplifier "*77" and the coupler "/55", which its
 // equipment lacks: "*12" AMP5 (41 dB out), "*77", 100 ft of CAB5 (0.015 dB/ft), "/55", "/7" DC5

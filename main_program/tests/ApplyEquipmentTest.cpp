@@ -22,17 +22,6 @@ class ApplyEquipmentTest : public doubles::ShellFixture {
     void write(const std::string& name, const std::string& text) const {
         std::ofstream(Path(name)) << text;
     }
-
-    // Each item of Main as "code device L" ("-" for none, L when locked).
-    static Texts items(const brannoc::Branch& branch) {
-        Texts out;
-        for (const auto& item : branch) {
-            out.push_back(item->KeyinCode() + " " +
-                          (item->Device() ? item->Device()->Name() : std::string("-")) +
-                          (item->Locked() ? " L" : ""));
-        }
-        return out;
-    }
 };
 
 TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheTypesDefault) {
@@ -69,7 +58,7 @@ TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheType
         a.PromptSpec(false, brannoc::orvdLoadEquipmentNoMatch);
 
         const auto main = project->Branches()->Item(1);
-        EXPECT_EQ(items(*main), c.items);
+        EXPECT_EQ(brannoc::testing::ItemTexts(*main), c.items);
         Texts told;
         for (const auto& prompt : ui.prompts)
             told.push_back(prompt.text);
