@@ -474,6 +474,14 @@ std::string SetAsideWords(const std::filesystem::path& file,
                                  : ", and the file holds the design as it was before that save.");
                 words += unsavedWords(each);
                 continue;
+            case SetAsideJournal::Found::SaveLeftNoJournal:
+                words += named +
+                         " was being saved when the save was cut short, before it changed the "
+                         "file: the save did not finish" +
+                         (opened ? ", and the file is open as it was before that save."
+                                 : ", and the file holds the design as it was before that save.");
+                words += unsavedWords(each);
+                continue;
             case SetAsideJournal::Found::NotWhatTheSaveBeganFrom:
                 words += named + " had beside it the journal " + each.journal.string() +
                          ", which does not give back the design that the save cut short there "
@@ -611,13 +619,34 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
         // save of this program killed so leaves the only whole copy of its new design in the
         // temporary file it built it in, for the file holds the design before that save, or
         // neither design whole: a save still running holds its own, which stays its own.
-        judged.told.unsaved = ReplacementFile::KeepUnfinished(name);
+        judged.told.unsaved =
+            ReplacementFile::KeepUnfinished(name, ReplacementFile::Journal::DealtWith);
         if (judged.verdict == Verdict::Undone && judged.told.unsaved.empty()) {
             // The design opens as it was before a save that left nothing else to keep, as SQLite
             // would open it.
             continue;
         }
         setAsideJournals.push_back(std::move(judged.told));
+        ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
+                                 "Brannoc.DesignDB.RestoreInterruptedSave",
+                                 SetAsideWords(file, {setAsideJournals.back()}, false));
+    }
+    // A save killed before it changed the file leaves no journal to deal with, but may leave the
+    // only whole copy of its new design all the same: a save by rename killed before its rename,
+    // or one in place killed before SQLite made its journal.
+    for (const auto& name : NamesInItsFolder(file)) {
+        const std::filesystem::path journal = name.string() + kJournalEnding;
+        if (journalHoldsPages(journal)) {
+            continue;  // one left where it lies, or a live writer's
+        }
+        SetAsideJournal told;
+        told.journal = journal;
+        told.found = SetAsideJournal::Found::SaveLeftNoJournal;
+        told.unsaved = ReplacementFile::KeepUnfinished(name, ReplacementFile::Journal::None);
+        if (told.unsaved.empty()) {
+            continue;
+        }
+        setAsideJournals.push_back(std::move(told));
         ErrorHandler::WriteError(sqlite::kErrorBase + SQLITE_NOTICE,
                                  "Brannoc.DesignDB.RestoreInterruptedSave",
                                  SetAsideWords(file, {setAsideJournals.back()}, false));

@@ -40,6 +40,11 @@ struct SetAsideJournal {
         // puts nothing back and is removed, as SQLite removes it, and the file is as it was.
         // Told only where the new design the save was writing is kept (`unsaved`).
         SaveNotBegun,
+        // A save of this program was cut short before it changed the file, and left no journal:
+        // a save by rename killed before its rename, or one in place killed before SQLite made
+        // its journal. `journal` is where its journal would have lain. Told only where the new
+        // design the save was writing is kept (`unsaved`).
+        SaveLeftNoJournal,
     };
 
     std::filesystem::path journal;  // where it lay
@@ -51,9 +56,12 @@ struct SetAsideJournal {
     std::vector<std::filesystem::path> unsaved;
     Found found = Found::NotItsOwn;
 
-    // A journal dealt with as SQLite deals with it, played back or removed: the file holds the
-    // design as it was before the save it tells of.
-    bool Undone() const { return found == Found::SaveUndone || found == Found::SaveNotBegun; }
+    // A journal dealt with as SQLite deals with it, played back or removed, or none to deal
+    // with: the file holds the design as it was before the save it tells of.
+    bool Undone() const {
+        return found == Found::SaveUndone || found == Found::SaveNotBegun ||
+               found == Found::SaveLeftNoJournal;
+    }
     // Left where it is, the file then read only as it is on disk.
     bool Left() const { return aside.empty() && kept.empty() && !Undone(); }
 };
@@ -138,7 +146,10 @@ std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path&
 // and told as a save that did not finish. Wherever a journal is played back, removed or put
 // aside, the whole new design that a killed save left in its temporary file is kept beside the
 // file (ReplacementFile::KeepUnfinished) and returned with the journal, to be told; a journal
-// played back or removed with nothing so kept is not returned. On a disk that may not be written,
+// played back or removed with nothing so kept is not returned. A save killed before it changed
+// the file leaves no journal beside that name of it; where it left its whole new design, and the
+// file does not already hold that design, the design is kept so too and returned
+// (SaveLeftNoJournal). On a disk that may not be written,
 // a journal that is not the design's own is left where it lies and the file read as it lies.
 //
 // Nothing else is touched: SQLite plays the journal on a private copy alone, where no file the

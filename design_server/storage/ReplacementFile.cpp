@@ -105,14 +105,53 @@ bool holdsADesignOrNothing(int fd) {
                         std::memcmp(head, kMagic, sizeof kMagic) == 0);
 }
 
+// The whole database in `temporary`, where its builder finished it: SQLite reads it whole, and it
+// no longer carries the mark of one being built. Nothing for one cut short.
+std::optional<std::string> finishedDatabase(const std::filesystem::path& temporary) {
+    const zemtra::WholeFile made = zemtra::WholeFile::Read(temporary);
+    if (!made.Ok() || made.bytes.size() < 72) {
+        return std::nullopt;
+    }
+    std::uint32_t application = 0;
+    for (std::size_t i = 68; i < 72; ++i) {
+        application = (application << 8) | static_cast<unsigned char>(made.bytes[i]);
+    }
+    const std::optional<std::string> integrity =
+        application != ReplacementFile::kBeingBuilt ? IntegrityOf(made.bytes) : std::nullopt;
+    if (!integrity || !integrity->empty()) {
+        return std::nullopt;
+    }
+    return made.bytes;
+}
+
+// Whether `target` already holds the database `made`, page by page, but for the header SQLite
+// rewrites when it commits a copy (its change counter, its schema cookie): a save in place killed
+// after its commit, before it removed its temporary file, leaves no unfinished design.
+bool targetHolds(const std::filesystem::path& target, std::string_view made) {
+    constexpr std::size_t kHeader = 100;
+    const zemtra::WholeFile held = zemtra::WholeFile::Read(target);
+    return held.Ok() && held.bytes.size() == made.size() &&
+           std::string_view(held.bytes).substr(kHeader) == made.substr(kHeader);
+}
+
+// A temporary that a killed save of `target` finished and did not put in its place: the only whole
+// copy of the design that save was writing.
+bool unfinishedSave(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    const std::optional<std::string> made = finishedDatabase(temporary);
+    return made && !targetHolds(target, *made);
+}
+
 // Removes what killed saves of `target` left beside it: their temporary files and the engine's
 // journals of those. Only what is recognisably such a save's own goes: the name this program
 // gives it alone, a plain file of one name owned by this user, holding nothing or a database,
 // whose lock can be taken (a save that is still running holds the lock on its own, and a killed
 // one released it when it died), and named by no record of an in-place save whose journal is not
 // yet dealt with (SaveRecord): while that journal is beside the file, the new design in it may be
-// the only whole copy. `own` is the temporary file of the replacement that asks, if any.
-void removeStaleTemporaries(const std::filesystem::path& target, const std::string& own) {
+// the only whole copy. Among designs (`designs`), nor does one go that its save finished and never
+// put in the target's place (unfinishedSave): the next read of the target keeps it
+// (KeepUnfinished). `own` is the temporary file of the replacement that asks, if any.
+void removeStaleTemporaries(const std::filesystem::path& target, const std::string& own,
+                            bool designs) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string prefix = temporaryPrefix(target);
@@ -141,7 +180,8 @@ void removeStaleTemporaries(const std::filesystem::path& target, const std::stri
         if (fd < 0) {
             continue;
         }
-        if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            !(designs && unfinishedSave(it->path(), target))) {
             ::unlink(it->path().c_str());
         }
         ::close(fd);
@@ -191,7 +231,7 @@ std::optional<std::filesystem::path> renameToUnsaved(const std::filesystem::path
 }  // namespace
 
 std::vector<std::filesystem::path> ReplacementFile::KeepUnfinished(
-    const std::filesystem::path& target) {
+    const std::filesystem::path& target, Journal journal) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string prefix = temporaryPrefix(target);
@@ -210,21 +250,18 @@ std::vector<std::filesystem::path> ReplacementFile::KeepUnfinished(
             continue;
         }
         // The lock of a save still running is refused: its temporary is its own.
-        if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            const zemtra::WholeFile made = zemtra::WholeFile::Read(temporary);
-            // A build killed half way holds no whole design, and is left for the clean-up.
-            const std::optional<std::string> integrity =
-                made.Ok() && !made.bytes.empty() ? IntegrityOf(made.bytes) : std::nullopt;
-            if (integrity && integrity->empty()) {
-                kept.push_back(renameToUnsaved(temporary, target).value_or(temporary));
-            }
+        // A build killed half way holds no whole design, and is left for the clean-up.
+        if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            (journal == Journal::DealtWith ? finishedDatabase(temporary).has_value()
+                                           : unfinishedSave(temporary, target))) {
+            kept.push_back(renameToUnsaved(temporary, target).value_or(temporary));
         }
         ::close(fd);
     }
     return kept;
 }
 
-ReplacementFile::ReplacementFile(const std::filesystem::path& target)
+ReplacementFile::ReplacementFile(const std::filesystem::path& target, Builds builds)
     : requested_(target), target_(resolve(target).path) {
     const std::filesystem::path folder =
         target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
@@ -258,7 +295,7 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
         temporary_ = name;
         break;
     }
-    removeStaleTemporaries(target_, temporary_.filename().string());
+    removeStaleTemporaries(target_, temporary_.filename().string(), builds == Builds::Design);
 }
 
 void ReplacementFile::RemoveLeftovers(const std::filesystem::path& target) {
@@ -268,7 +305,7 @@ void ReplacementFile::RemoveLeftovers(const std::filesystem::path& target) {
     }
     // A save through another name of the file leaves its temporaries under that name.
     for (const auto& name : NamesInItsFolder(resolved.path)) {
-        removeStaleTemporaries(name, {});
+        removeStaleTemporaries(name, {}, true);
     }
 }
 

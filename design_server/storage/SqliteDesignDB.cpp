@@ -122,19 +122,25 @@ void SqliteDesignDB::SaveNewDB(const std::string& file, const std::shared_ptr<Br
     try {
         CloseDB();
         // The previous design stays in place until the new one is complete and closed.
-        ReplacementFile replacement(file);
+        ReplacementFile replacement(file, ReplacementFile::Builds::Design);
         try {
             db_ = std::make_unique<sqlite::Database>(replacement.Path(),
                                                      sqlite::Database::Mode::Create);
-            // The temporary file is worthless until it is renamed, and it is flushed to disk
-            // as a whole before that.
+            // The temporary file is flushed to disk as a whole before it takes the design's
+            // place, so no write of it waits for the disk before then.
             db_->Execute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
+            // Marked from its first page until it is whole: a copy that a kill leaves half built
+            // is never taken for the design this save was writing.
+            db_->Execute("PRAGMA application_id = " + std::to_string(ReplacementFile::kBeingBuilt));
             DesignSchema::Create(*db_, project->Frequencies()->Count());
         } catch (...) {
             ErrorHandler::LogError("Brannoc.DesignDB.CreateNewDB");
             ErrorHandler::Raise(orvdErrorCreateDatabase, "Brannoc.DesignDB.CreateNewDB", true);
         }
         writeDesign(*project, branch);
+        // A write of the first page alone, once every other page is in the file: a kill leaves
+        // the mark, or the whole design without it.
+        db_->Execute("PRAGMA application_id = 0");
         CloseDB();
         replacement.Replace();
         project->StatusProgressIncrement();

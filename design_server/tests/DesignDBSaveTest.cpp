@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <storage/DesignSchema.h>
+#include <storage/ReplacementFile.h>
 #include <zemtra/tests/KeptFileCases.h>
 
 #include "DesignFileFixture.h"
@@ -139,13 +140,24 @@ TEST_F(DesignDBSaveTest, SavingOntoADesignReplacesItAndKeepsItsPermissions) {
 }
 
 // Saves killed before they ended leave their temporary files; the next save of the same design
-// removes them, and nothing else: not a save's that still runs (it holds a lock), not another
-// design's, not rsync's (the same "." + name + "." and six letters and digits) nor a user's file
-// of that shape, and nothing of our name that this user's saves cannot have left.
+// removes them, and nothing else: not a save's that still runs (it holds a lock), not the whole
+// new design of one killed before its rename (the only copy of it, for the next open to keep and
+// tell), not another design's, not rsync's (the same "." + name + "." and six letters and digits)
+// nor a user's file of that shape, and nothing of our name that this user's saves cannot have
+// left.
 TEST_F(DesignDBSaveTest, ASaveRemovesTheLeftoverTemporariesOfItsOwnTargetOnly) {
     const std::string file = path("plan.dsgn");
     const std::string ours = ".plan.dsgn.orvane-save-";
     const std::string database = "SQLite format 3";
+    project->Save(path("whole.dsgn"));
+    std::ifstream saved(path("whole.dsgn"), std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(saved), {}};
+    fs::remove(path("whole.dsgn"));
+    // Whole as SQLite reads it, but marked as a design still being built: cut short.
+    std::string building = whole;
+    for (int i = 0; i < 4; ++i) {
+        building[68 + i] = static_cast<char>(ReplacementFile::kBeingBuilt >> (24 - 8 * i));
+    }
     const struct {
         std::string name;
         std::string bytes;
@@ -154,6 +166,8 @@ TEST_F(DesignDBSaveTest, ASaveRemovesTheLeftoverTemporariesOfItsOwnTargetOnly) {
         {ours + "0123456789abcdef", database + '\0' + "pages", true},
         {ours + "0123456789abcdef-journal", "journal", true},
         {ours + "00000000ffffffff", "", true},
+        {ours + "aaaaaaaaaaaaaaaa", building, true},
+        {ours + "bbbbbbbbbbbbbbbb", whole, false},
         {ours + "fedcba9876543210-journal", "orphan journal", true},
         {ours + "1111111111111111", "a note that is no design", false},
         {ours + "RUNNING000000000", database, false},

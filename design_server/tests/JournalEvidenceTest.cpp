@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <storage/InterruptedSave.h>
+#include <storage/ReplacementFile.h>
 #include <storage/SqliteDesignDB.h>
 
 #include "../../bench/PlantBuilder.h"
@@ -350,100 +351,187 @@ TEST_F(JournalEvidenceTest, AnotherProgramsWriteCutShortIsPlayedWhereOnlyItsJour
     }
 }
 
-// A save killed in its first moments, before SQLite had its journal on the disk whole and so
-// before it changed a page of the file, leaves a journal SQLite never plays (its header still
-// cleared); one killed half way through the design's other name leaves its own journal under that
-// name, which the open plays. Either leaves its record and its hidden copy of the new design. The
-// design opens as it was; the copy, whole, is the only one of the new design, and is kept beside
-// the design under a name the designer is told; all else the save left goes, and so does a copy
-// the save had not finished, which holds no design.
+// A save cut short leaves its hidden copy of the new design beside the design and, a save in place,
+// its record: killed in its first moments, before SQLite had its journal on the disk whole and so
+// before it changed a page of the file, it leaves a journal SQLite never plays (its header still
+// cleared); killed half way through the design's other name, its own journal under that name,
+// which the open plays; killed after its record, before SQLite made a journal, none; and a save by
+// rename killed once its copy was whole, before the rename, leaves that copy alone. The design
+// opens as it was; the copy, whole, is the only one of the new design, and is kept beside the
+// design under a name the designer is told; all else the save left goes, and so does a copy the
+// save had not finished (cut off, or still marked as being built though SQLite reads it whole),
+// which holds no design, and one the file already holds, which a save killed after its commit left.
+// A script's read that meets the copy first is told the same, and reads nothing.
 TEST_F(JournalEvidenceTest, AKilledSaveLeavesOnlyItsWholeNewDesignOnceTheDesignOpens) {
+    enum class Left { ClearedJournal, OtherNamesJournal, NoJournal, OnlyTheCopy };
+    enum class Copy { Whole, CutOff, StillBeingBuilt, InTheFile };
     const struct {
         const char* how;
-        bool throughOther;  // saved through the design's other name, its journal played
-        bool whole;         // the hidden copy holds the whole new design
+        Left left;
+        Copy copy;
+        bool byScript = false;  // met by a script's read rather than the designer's open
     } cases[] = {
-        {"a journal that never counted, the new design whole", false, true},
-        {"a journal that never counted, the new design not finished", false, false},
-        {"through its other name, the new design whole", true, true},
-        {"through its other name, the new design not finished", true, false},
+        {"a journal that never counted, the new design whole", Left::ClearedJournal, Copy::Whole},
+        {"a journal that never counted, the new design cut off", Left::ClearedJournal,
+         Copy::CutOff},
+        {"through its other name, the new design whole", Left::OtherNamesJournal, Copy::Whole},
+        {"through its other name, the new design cut off", Left::OtherNamesJournal, Copy::CutOff},
+        {"no journal yet, the new design whole", Left::NoJournal, Copy::Whole},
+        {"no journal yet, the new design cut off", Left::NoJournal, Copy::CutOff},
+        {"no journal yet, the new design still being built", Left::NoJournal,
+         Copy::StillBeingBuilt},
+        {"no journal any more, the new design in the file", Left::NoJournal, Copy::InTheFile},
+        {"by rename, the new design whole", Left::OnlyTheCopy, Copy::Whole},
+        {"by rename, the new design whole, met by a script", Left::OnlyTheCopy, Copy::Whole, true},
+        {"by rename, the new design cut off", Left::OnlyTheCopy, Copy::CutOff},
+        {"by rename, the new design still being built", Left::OnlyTheCopy, Copy::StillBeingBuilt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        startAgain();
-        const std::string through = c.throughOther ? other : file;
-        const std::string hidden = "." + fs::path(through).filename().string() + ".orvane-";
-        const std::string before = bytesOf(file);
+    const auto nameOf = [](const std::string& design) {
+        return fs::path(design).filename().string();
+    };
+    const auto hiddenOf = [&](const std::string& design) {
+        return "." + nameOf(design) + ".orvane-";
+    };
+    const auto leftovers = [&](const std::string& through) {
+        std::vector<std::string> found;
+        for (const auto& name : folderEntries()) {
+            if (name == nameOf(through) + "-journal" || name.rfind(hiddenOf(through), 0) == 0) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    // One kill through each name: what it left is taken away, and put back for each case as far
+    // as that case's save had come (a save by rename builds its copy as a save in place does, and
+    // writes no record and no journal).
+    const std::string before = bytesOf(file);
+    std::map<std::string, std::map<std::string, std::string>> leftBy;
+    std::map<std::string, std::string> fileLeftBy;
+    for (const std::string& through : {file, other}) {
         leaveJournalOfKilledSave(through);
         if (HasFatalFailure()) {
             return;
         }
-        if (!c.throughOther) {
-            copyOver(file, before);
-            std::string cleared = bytesOf(through + "-journal");
-            cleared.replace(0, 12, std::string(12, '\0'));
-            copyOver(through + "-journal", cleared);
+        ASSERT_GE(leftovers(through).size(), 3u) << "no record, hidden copy and journal";
+        for (const auto& name : leftovers(through)) {
+            leftBy[through][name] = bytesOf(path(name));
+            fs::remove(path(name));
         }
-        const auto leftovers = [&] {
-            std::vector<std::string> found;
-            for (const auto& name : folderEntries()) {
-                if (name == fs::path(through).filename().string() + "-journal" ||
-                    name.rfind(hidden, 0) == 0) {
-                    found.push_back(name);
-                }
+        fileLeftBy[through] = bytesOf(file);
+        copyOver(file, before);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string through = c.left == Left::OtherNamesJournal ? other : file;
+        const std::string unsaved = through + ".unsaved";
+        for (const std::string& design : {file, other}) {
+            for (const auto& name : leftovers(design)) {
+                fs::remove(path(name));
             }
-            return found;
-        };
-        ASSERT_GE(leftovers().size(), 3u) << "no record, hidden copy and journal";
+            fs::remove(design + ".unsaved");
+        }
+        if (!fs::exists(other)) {
+            fs::create_hard_link(file, other);
+        }
+        copyOver(file, c.left == Left::OtherNamesJournal ? fileLeftBy[through] : before);
         std::string newDesign;
-        for (const auto& name : leftovers()) {
-            if (name.rfind(hidden + "save-", 0) == 0 &&
-                name.find("-journal") == std::string::npos) {
-                newDesign = bytesOf(path(name));
-                if (!c.whole) {
-                    copyOver(path(name), newDesign.substr(0, newDesign.size() / 2));
+        for (auto [name, bytes] : leftBy[through]) {
+            const bool isJournal = name == nameOf(through) + "-journal";
+            const bool isCopy = name.rfind(hiddenOf(through) + "save-", 0) == 0;
+            if (isJournal && (c.left == Left::NoJournal || c.left == Left::OnlyTheCopy)) {
+                continue;
+            }
+            if (!isJournal && !isCopy && c.left == Left::OnlyTheCopy) {
+                continue;  // the record
+            }
+            if (isJournal && c.left == Left::ClearedJournal) {
+                bytes.replace(0, 12, std::string(12, '\0'));
+            }
+            if (isCopy) {
+                newDesign = bytes;
+                if (c.copy == Copy::CutOff) {
+                    bytes.resize(bytes.size() / 2);
+                } else if (c.copy == Copy::StillBeingBuilt) {
+                    bytes.replace(68, 4, testing::bigEndian(ReplacementFile::kBeingBuilt));
                 }
             }
+            std::ofstream(path(name), std::ios::binary) << bytes;
         }
         ASSERT_FALSE(newDesign.empty()) << "the save left no hidden copy of the new design";
-        const std::string unsaved = through + ".unsaved";
+        if (c.left == Left::OnlyTheCopy) {
+            fs::remove(other);
+        }
+        if (c.copy == Copy::InTheFile) {
+            copyOver(file, newDesign);
+        }
+        const std::string cutShort =
+            "The design file " + file + " was being saved when the save was cut short";
+        const std::string keptAs =
+            " The new design that the unfinished save was writing is kept, whole, as " + unsaved +
+            ".";
+        if (c.byScript) {
+            EXPECT_EQ(evidenceOutcome([&] {
+                          RaiseForJournalsBeside(file, 1, "Script", "Nothing was read from it.");
+                      }),
+                      cutShort +
+                          ", before it changed the file: the save did not finish, and the file "
+                          "holds the design as it was before that save." +
+                          keptAs + " Nothing was read from it.");
+            EXPECT_TRUE(bytesOf(unsaved) == newDesign);
+            EXPECT_EQ(evidenceOutcome([&] {
+                          RaiseForJournalsBeside(file, 1, "Script", "Nothing was read from it.");
+                      }),
+                      "done");
+            continue;
+        }
 
         const Opened opened = open(file);
         EXPECT_EQ(opened.told, "done");
-        EXPECT_EQ(opened.name, "Before");
-        EXPECT_EQ(opened.items, oldItems);
-        EXPECT_EQ(leftovers(), std::vector<std::string>{});
-        EXPECT_TRUE(bytesOf(file) == before);
-        if (!c.whole) {
+        if (c.copy == Copy::InTheFile) {
+            EXPECT_EQ(opened.name, "After");
+            EXPECT_TRUE(bytesOf(file) == newDesign);
+        } else {
+            EXPECT_EQ(opened.name, "Before");
+            EXPECT_EQ(opened.items, oldItems);
+            EXPECT_TRUE(bytesOf(file) == before);
+        }
+        EXPECT_EQ(leftovers(through), std::vector<std::string>{});
+        if (c.copy != Copy::Whole) {
             EXPECT_TRUE(opened.journals.empty());
             EXPECT_FALSE(fs::exists(unsaved));
             continue;
         }
-        ASSERT_TRUE(fs::exists(unsaved)) << "the only copy of the new design was deleted";
+        if (!fs::exists(unsaved) || opened.journals.size() != 1) {
+            ADD_FAILURE() << "the only copy of the new design was deleted, or not told";
+            continue;
+        }
         EXPECT_TRUE(bytesOf(unsaved) == newDesign);
-        ASSERT_EQ(opened.journals.size(), 1u);
         EXPECT_EQ(opened.journals[0].unsaved, std::vector<fs::path>{unsaved});
-        const std::string ended =
-            ", and the file is open as it was before that save. The new design that the "
-            "unfinished save was writing is kept, whole, as " +
-            unsaved + ".";
-        if (c.throughOther) {
-            EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveUndone);
-            EXPECT_EQ(SetAsideWords(file, opened.journals, true),
-                      "The design file " + file +
-                          " was being saved when the save was cut short: the save did not finish. "
-                          "Its journal " +
-                          through +
-                          "-journal, which held the design as it was before that save, was played "
-                          "back over the file" +
-                          ended);
-        } else {
-            EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveNotBegun);
-            EXPECT_EQ(SetAsideWords(file, opened.journals, true),
-                      "The design file " + file +
-                          " was being saved when the save was cut short, before it changed the "
-                          "file: the save did not finish. Its journal " +
-                          through + "-journal puts nothing back and is removed" + ended);
+        const std::string ended = ", and the file is open as it was before that save." + keptAs;
+        switch (c.left) {
+            case Left::OtherNamesJournal:
+                EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveUndone);
+                EXPECT_EQ(SetAsideWords(file, opened.journals, true),
+                          cutShort + ": the save did not finish. Its journal " + through +
+                              "-journal, which held the design as it was before that save, was "
+                              "played back over the file" +
+                              ended);
+                break;
+            case Left::ClearedJournal:
+                EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveNotBegun);
+                EXPECT_EQ(SetAsideWords(file, opened.journals, true),
+                          cutShort +
+                              ", before it changed the file: the save did not finish. Its "
+                              "journal " +
+                              through + "-journal puts nothing back and is removed" + ended);
+                break;
+            case Left::NoJournal:
+            case Left::OnlyTheCopy:
+                EXPECT_EQ(opened.journals[0].found, SetAsideJournal::Found::SaveLeftNoJournal);
+                EXPECT_EQ(
+                    SetAsideWords(file, opened.journals, true),
+                    cutShort + ", before it changed the file: the save did not finish" + ended);
+                break;
         }
         // Told once: a later open finds nothing more to tell, and leaves the copy.
         EXPECT_TRUE(open(file).journals.empty());
