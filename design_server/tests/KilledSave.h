@@ -62,6 +62,16 @@ inline bool KillSaveInPlace(Project& design, const std::string& file,
     bool left = false;
     for (int attempt = 0; attempt < 10 && !left; ++attempt) {
         if (attempt > 0) {
+            // A whole temporary the attempt before left is kept by the next open, which would
+            // then find two: each test reads what one killed save leaves.
+            const std::filesystem::path target(file);
+            const std::string hidden = "." + target.filename().string();
+            for (const auto& entry : std::filesystem::directory_iterator(
+                     target.has_parent_path() ? target.parent_path() : ".")) {
+                if (entry.path().filename().string().rfind(hidden, 0) == 0) {
+                    std::filesystem::remove(entry.path());
+                }
+            }
             before();
         }
         struct stat start {};
