@@ -173,6 +173,33 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedAsTheProgramComesUpNeverAnswerTheRecov
     }
 }
 
+// Alt+F4 typed as the program comes up, for the main window, is the window manager's: on a busy
+// desktop it acts on the key once the question about the copy has come in front, and closes that
+// instead. The question was never read: it stays, and the copy with it, until it is answered.
+TEST_F(RecoveryOfferDesktopTest, AltF4TypedAsTheProgramComesUpLeavesTheRecoveryQuestionUp) {
+    testing::FirstStartSettings(user);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    testing::StartAsTheDesktopDoes(program, folder, user, {});
+
+    // The window manager gets to the key only as the question comes in front.
+    const QString question = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+        << "the question never came in front";
+    xdotool({"key", "alt+F4"});
+    // The window manager has acted on its key once it has answered the ping sent after it.
+    ASSERT_TRUE(testing::handledSoFar(question)) << "the program did not answer";
+    ASSERT_TRUE(testing::handledSoFar(question)) << "the program did not answer";
+    EXPECT_EQ(shown("Orvane"), QStringList{question}) << "Alt+F4 closed the question unread";
+    EXPECT_TRUE(fs::exists(copy));
+
+    // Read, and answered: Yes opens the copy, which becomes the program's own.
+    QTest::qWait(1500);
+    xdotool({"key", "alt+y"});
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); })) << "Yes did not open the copy";
+}
+
 // The recovery copy is the only place the crashed work lies. A shortcut typed before the question
 // came, handed on once Yes has opened the copy, brings a question of its own: File > Open's
 // (Ctrl+O) or File > New Project's (Alt+F N) about saving the changes. Nothing the designer saw
