@@ -194,8 +194,18 @@ TEST_F(RecoveryOfferDesktopTest, AltF4TypedAsTheProgramComesUpLeavesTheRecoveryQ
     EXPECT_EQ(shown("Orvane"), QStringList{question}) << "Alt+F4 closed the question unread";
     EXPECT_TRUE(fs::exists(copy));
 
-    // Read, and answered: Yes opens the copy, which becomes the program's own.
+    // Read, and copied for a note: Ctrl+C leaves it up. Answered: Yes opens the copy, which
+    // becomes the program's own.
     QTest::qWait(1500);
+    xdotool({"key", "ctrl+c"});
+    QString copied;
+    EXPECT_TRUE(waitFor([&] {
+        copied = testing::AnswerOf(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        return copied.contains(QString::fromStdString(copy.string()));
+    })) << "Ctrl+C copied " << copied.toStdString();
+    EXPECT_EQ(shown("Orvane"), QStringList{question}) << "Ctrl+C answered the question";
     xdotool({"key", "alt+y"});
     EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); })) << "Yes did not open the copy";
 }
