@@ -13,13 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopStart.h"
@@ -210,6 +214,59 @@ TEST_F(RecoveryOfferDesktopTest, AltF4TypedAsTheProgramComesUpLeavesTheRecoveryQ
     EXPECT_EQ(shown("Orvane"), QStringList{question}) << "Ctrl+C answered the question";
     xdotool({"key", "alt+y"});
     EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); })) << "Yes did not open the copy";
+}
+
+// A program starved of the processor, as on a machine much busier than it has cores: it runs
+// for a moment now and then until this ends.
+class Starved {
+  public:
+    explicit Starved(pid_t pid)
+        : pid_(pid), starving_([this] {
+              while (!done_) {
+                  ::kill(pid_, SIGSTOP);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                  ::kill(pid_, SIGCONT);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~Starved() {
+        done_ = true;
+        starving_.join();
+        ::kill(pid_, SIGCONT);
+    }
+    Starved(const Starved&) = delete;
+    Starved& operator=(const Starved&) = delete;
+
+  private:
+    pid_t pid_;
+    std::atomic<bool> done_{false};
+    std::thread starving_;
+};
+
+// On a busy machine the program hears that the question has the keyboard long after the window
+// manager put it in front of the designer. Read there for a moment, it takes its answer at once.
+TEST_F(RecoveryOfferDesktopTest, AQuestionReadWhileTheProgramIsStarvedTakesItsAnswer) {
+    testing::FirstStartSettings(user);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    testing::StartAsTheDesktopDoes(program, folder, user, {});
+    // Starved as the main window comes, a moment before the question does.
+    ASSERT_FALSE(windowNamed(R"(Orvane Design|Orvane - \[Untitled\])").isEmpty())
+        << "the main window did not show";
+    QString question;
+    {
+        const Starved starved(static_cast<pid_t>(program.processId()));
+        question = windowNamed(QStringLiteral("Orvane"));
+        ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+        ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+            << "the question never came in front";
+        QTest::qWait(1500);
+    }
+    // The program has caught up with what the window system told it meanwhile.
+    ASSERT_TRUE(testing::handledSoFar(question)) << "the program did not answer";
+    xdotool({"key", "alt+y"});
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); }))
+        << "the answer was taken for a key typed on";
 }
 
 // Ctrl+S typed as the program comes up was for the empty design in front then. Yes at the

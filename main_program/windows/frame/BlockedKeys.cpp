@@ -236,9 +236,12 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (shownAtom_ == XCB_NONE || change->atom != shownAtom_)
             return false;
         // The box had the keyboard by then: the pause it waits for counts from here, not from
-        // a key typed before it existed.
+        // a key typed before it existed; unless the window manager has said when it put the box
+        // in front, which is the earlier word: a busy program asks for this time long after the
+        // box came, and a designer who read the box meanwhile would find the answer taken for a
+        // key typed on.
         if (untilPause_ && !shownStamped_) {
-            if (!lastTyped_ || !activated_ || std::int32_t(change->time - *lastTyped_) > 0)
+            if (!activated_)
                 lastTyped_ = change->time;
             shownStamped_ = true;
             shownAt_ = change->time;
