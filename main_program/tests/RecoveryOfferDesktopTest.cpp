@@ -13,15 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopStart.h"
+#include "shell/AutoSave.h"
 #include "WindowManagerPing.h"
 #include "XdotoolKeys.h"
 
@@ -173,103 +179,143 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedAsTheProgramComesUpNeverAnswerTheRecov
     }
 }
 
-// The recovery copy is the only place the crashed work lies. A shortcut typed before the question
-// came, handed on once Yes has opened the copy, brings a question of its own: File > Open's
-// (Ctrl+O) or File > New Project's (Alt+F N) about saving the changes. Nothing the designer saw
-// asked for it, and the keys typed behind the shortcut ("n" of "north") must not answer it before
-// it is read: No would throw the recovered work away. It waits, the work still on the disk
-// meanwhile, and once read its Yes saves the recovered design.
-TEST_F(RecoveryOfferDesktopTest, KeysTypedBeforeTheQuestionNeverDiscardTheRecoveredWork) {
-    const struct {
-        const char* name;
-        QStringList keys;
-        // The title of the question the shortcut brings.
-        const char* asks;
-    } cases[] = {
-        {"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "Open"},
-        {"File > New Project and No's key", {"alt+f", "n", "n"}, "New"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::FirstStartSettings(user);
-        const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
-        fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
-        fs::create_directories(folder / "HOME");
-        fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", folder / "HOME" / "north",
-                      fs::copy_options::overwrite_existing);
-        const fs::path saved = folder / "HOME" / "kept.dsgn";
-        fs::remove(saved);
-        testing::StartAsTheDesktopDoes(program, folder, user, {});
+// Alt+F4 typed as the program comes up, for the main window, is the window manager's: on a busy
+// desktop it acts on the key once the question about the copy has come in front, and closes that
+// instead. The question was never read: it stays, and the copy with it, until it is answered.
+TEST_F(RecoveryOfferDesktopTest, AltF4TypedAsTheProgramComesUpLeavesTheRecoveryQuestionUp) {
+    testing::FirstStartSettings(user);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    testing::StartAsTheDesktopDoes(program, folder, user, {});
 
-        const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
-        ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-        ASSERT_TRUE(waitFor([&] {
-            return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
-        })) << "the main window never came in front";
-        xdotool(QStringList{"key", "--delay", "0"} + c.keys);
+    // The window manager gets to the key only as the question comes in front.
+    const QString question = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+        << "the question never came in front";
+    xdotool({"key", "alt+F4"});
+    // The window manager has acted on its key once it has answered the ping sent after it.
+    ASSERT_TRUE(testing::handledSoFar(question)) << "the program did not answer";
+    ASSERT_TRUE(testing::handledSoFar(question)) << "the program did not answer";
+    EXPECT_EQ(shown("Orvane"), QStringList{question}) << "Alt+F4 closed the question unread";
+    EXPECT_TRUE(fs::exists(copy));
 
-        const QString question = windowNamed(QStringLiteral("Orvane"));
+    // Read, and copied for a note: Ctrl+C leaves it up. Answered: Yes opens the copy, which
+    // becomes the program's own.
+    QTest::qWait(1500);
+    xdotool({"key", "ctrl+c"});
+    QString copied;
+    EXPECT_TRUE(waitFor([&] {
+        copied = testing::AnswerOf(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        return copied.contains(QString::fromStdString(copy.string()));
+    })) << "Ctrl+C copied " << copied.toStdString();
+    EXPECT_EQ(shown("Orvane"), QStringList{question}) << "Ctrl+C answered the question";
+    xdotool({"key", "alt+y"});
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); })) << "Yes did not open the copy";
+}
+
+// A program starved of the processor, as on a machine much busier than it has cores: it runs
+// for a moment now and then until this ends.
+class Starved {
+  public:
+    explicit Starved(pid_t pid)
+        : pid_(pid), starving_([this] {
+              while (!done_) {
+                  ::kill(pid_, SIGSTOP);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                  ::kill(pid_, SIGCONT);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~Starved() {
+        done_ = true;
+        starving_.join();
+        ::kill(pid_, SIGCONT);
+    }
+    Starved(const Starved&) = delete;
+    Starved& operator=(const Starved&) = delete;
+
+  private:
+    pid_t pid_;
+    std::atomic<bool> done_{false};
+    std::thread starving_;
+};
+
+// On a busy machine the program hears that the question has the keyboard long after the window
+// manager put it in front of the designer. Read there for a moment, it takes its answer at once.
+TEST_F(RecoveryOfferDesktopTest, AQuestionReadWhileTheProgramIsStarvedTakesItsAnswer) {
+    testing::FirstStartSettings(user);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    testing::StartAsTheDesktopDoes(program, folder, user, {});
+    // Starved as the main window comes, a moment before the question does.
+    ASSERT_FALSE(windowNamed(R"(Orvane Design|Orvane - \[Untitled\])").isEmpty())
+        << "the main window did not show";
+    QString question;
+    {
+        const Starved starved(static_cast<pid_t>(program.processId()));
+        question = windowNamed(QStringLiteral("Orvane"));
         ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
-        ASSERT_TRUE(testing::handledSoFar(question))
-            << "the program did not answer the window manager";
-        // Read once in front, and answered: Yes opens the copy.
         ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
             << "the question never came in front";
         QTest::qWait(1500);
-        xdotool({"key", "y"});
-        ASSERT_TRUE(waitFor([&] { return !shown("Orvane").contains(question); }))
-            << "the question was not answered";
-
-        // The shortcut's question (or, were it answered unseen, Open's file dialog, which has the
-        // same title) comes, and waits with every key typed before it handled.
-        const QString asks = windowNamed(QString::fromLatin1(c.asks));
-        ASSERT_FALSE(asks.isEmpty()) << "the shortcut typed before the question did nothing";
-        ASSERT_TRUE(testing::handledSoFar(asks)) << "the program did not answer the window manager";
-        EXPECT_EQ(shown(QString::fromLatin1(c.asks)), QStringList{asks});
-        // The recovered work is on the disk while the question waits.
-        bool kept = false;
-        for (const auto& entry : fs::directory_iterator(user)) {
-            const std::string name = entry.path().filename().string();
-            kept = kept || (name.rfind("AutoSave-", 0) == 0 && name.ends_with(".dsgn$") &&
-                            fs::file_size(entry.path()) ==
-                                fs::file_size(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn"));
-        }
-        EXPECT_TRUE(kept) << "the recovered design is in no copy on the disk";
-
-        // Read, and answered: Yes saves the recovered design, under a name it asks for. The
-        // designer reads it once the window manager has put it in front.
-        ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == asks; }))
-            << "the save question never came in front";
-        QTest::qWait(1500);
-        xdotool({"key", "y"});
-        const QString saveAs = windowNamed(QStringLiteral("Save As"));
-        ASSERT_FALSE(saveAs.isEmpty()) << "the save question was answered before it was read";
-        ASSERT_TRUE(testing::handledSoFar(saveAs))
-            << "the program did not answer the window manager";
-        xdotool({"key", "ctrl+a"});
-        xdotool({"type", "--delay", "0", QString::fromStdString(saved.string())});
-        xdotool({"key", "Return"});
-        EXPECT_TRUE(waitFor([&] {
-            std::error_code none;
-            return fs::file_size(saved, none) > 0 && shownWindow("Save As").isEmpty();
-        })) << "the recovered design was not saved";
-        endProgram();
-        if (HasFailure())
-            return;
     }
+    // The program has caught up with what the window system told it meanwhile.
+    ASSERT_TRUE(testing::handledSoFar(question)) << "the program did not answer";
+    xdotool({"key", "alt+y"});
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(copy); }))
+        << "the answer was taken for a key typed on";
 }
 
-// Keys typed before the question, handed on after Yes, bring a question of their own: Exit's or
-// Open's about saving the changes. The keys typed behind that shortcut ("n" for No, a name, an
-// Enter) answer neither question, even the one they brought, and do not go into the Save As that
-// the designer's own Yes then brings: the designer never saw the window they were typed for
-// again. Once both questions are read and answered Yes, the recovered work is saved under the
-// name the designer gives it, and nothing else is written.
+// Ctrl+S typed as the program comes up was for the empty design in front then. Yes at the
+// question puts the recovered work in its place, "to be saved when you choose": the key saves
+// nothing over the design's file, which keeps its last save.
+TEST_F(RecoveryOfferDesktopTest, CtrlSTypedBeforeTheQuestionSavesNothingOverTheRecoveredDesignsFile) {
+    testing::FirstStartSettings(user);
+    const fs::path home = folder / "HOME";
+    fs::create_directories(home);
+    const fs::path original = home / "orig.dsgn";
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", original,
+                  fs::copy_options::overwrite_existing);
+    const auto saved = fs::last_write_time(original);
+    const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
+    fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
+    std::ofstream(AutoSave::OriginNote(copy)) << original.string() << '\n';
+    testing::StartAsTheDesktopDoes(program, folder, user, {});
+
+    const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(waitFor([&] {
+        return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
+    })) << "the main window never came in front";
+    xdotool({"key", "ctrl+s"});
+
+    const QString question = windowNamed(QStringLiteral("Orvane"));
+    ASSERT_FALSE(question.isEmpty()) << "the copy was not offered";
+    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == question; }))
+        << "the question never came in front";
+    QTest::qWait(1500);
+    xdotool({"key", "alt+y"});
+    const QString recovered = windowNamed(QStringLiteral("Orvane - \\[orig\\]"));
+    ASSERT_FALSE(recovered.isEmpty()) << "the copy did not come back as orig";
+    // The program reads the keys it hands on itself after a second round.
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(testing::handledSoFar(recovered)) << "the program did not answer";
+    EXPECT_EQ(fs::last_write_time(original), saved) << "the recovered work was saved over orig";
+    EXPECT_FALSE(fs::exists(home / "orig.bak")) << "the last save was moved aside";
+}
+
+// The recovery copy is the only place the crashed work lies. Shortcuts typed before the question
+// came were for the empty design in front then: File > Exit, Open (Ctrl+O), File > New Project,
+// and the keys typed behind them ("n" of "north", No's key, Enter). Once Yes has put the
+// recovered design in its place they go nowhere: no question of theirs comes to be answered
+// unseen, no file dialog takes a name typed for another window, the program goes on with the
+// recovered work, which stays on the disk, and nothing is written.
 struct HeldKeysCase {
     const char* name;
     QStringList keys;
-    // The title of the question the shortcut brings.
-    const char* asks;
     int pace;
 };
 
@@ -280,7 +326,7 @@ void PrintTo(const HeldKeysCase& c, std::ostream* out) {
 class RecoveryHeldKeysDesktopTest : public RecoveryOfferDesktopTest,
                                     public ::testing::WithParamInterface<HeldKeysCase> {};
 
-TEST_P(RecoveryHeldKeysDesktopTest, NeverAnswerAQuestionNorFillTheSaveAsTheDesignersYesBrings) {
+TEST_P(RecoveryHeldKeysDesktopTest, GoNowhereOnceYesHasPutTheRecoveredDesignInPlace) {
     const HeldKeysCase& c = GetParam();
     testing::FirstStartSettings(user);
     const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
@@ -290,7 +336,6 @@ TEST_P(RecoveryHeldKeysDesktopTest, NeverAnswerAQuestionNorFillTheSaveAsTheDesig
     fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", home / "north",
                   fs::copy_options::overwrite_existing);
     const auto northWritten = fs::last_write_time(home / "north");
-    const fs::path saved = home / "kept.dsgn";
     testing::StartAsTheDesktopDoes(program, folder, user, {});
 
     const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
@@ -309,64 +354,38 @@ TEST_P(RecoveryHeldKeysDesktopTest, NeverAnswerAQuestionNorFillTheSaveAsTheDesig
     ASSERT_TRUE(waitFor([&] { return !shown("Orvane").contains(question); }))
         << "the question was not answered";
 
-    // The shortcut's question comes and waits to be read, with every key typed before it handed
-    // on: the program reads the keys it sends on itself after a second round.
-    const QString asks = windowNamed(QString::fromLatin1(c.asks));
-    ASSERT_FALSE(asks.isEmpty()) << "the shortcut's question never showed; the program "
-                                 << (program.state() == QProcess::NotRunning ? "ended" : "runs");
-    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == asks; }))
-        << "the shortcut's question never came in front";
+    // The program reads the keys it hands on itself after a second round.
     for (int round = 0; round < 3; ++round)
-        ASSERT_TRUE(testing::handledSoFar(asks)) << "the program did not answer";
-    EXPECT_EQ(shown(QString::fromLatin1(c.asks)), QStringList{asks})
-        << "a key typed before the recovery question answered the shortcut's question";
+        ASSERT_TRUE(testing::handledSoFar(main)) << "the program did not answer";
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended";
-
-    // Read, and answered Yes: Save As asks for a name, holding none of the keys typed before.
-    QTest::qWait(1500);
-    xdotool({"key", "y"});
-    const QString saveAs = windowNamed(QStringLiteral("Save As"));
-    ASSERT_FALSE(saveAs.isEmpty()) << "Save As never showed: a held Enter may have answered it";
-    ASSERT_TRUE(waitFor([&] { return xdotool({"getactivewindow"}) == saveAs; }))
-        << "Save As never came in front";
-    for (int round = 0; round < 3; ++round)
-        ASSERT_TRUE(testing::handledSoFar(saveAs)) << "the program did not answer";
-    ASSERT_EQ(shown(QStringLiteral("Save As")), QStringList{saveAs})
-        << "Save As went: a held Enter answered it";
-    // The name box proposes no name for a design that never had one: a mark typed at its end,
-    // copied out, is all it holds.
-    xdotool({"key", "End", "Z", "ctrl+a", "ctrl+c"});
-    QString name;
-    EXPECT_TRUE(waitFor([&] {
-        name = testing::AnswerOf(
-            QStringLiteral("xclip"),
-            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        return name.endsWith('Z');
-    })) << "the name box could not be read";
-    EXPECT_EQ(name, QStringLiteral("Z")) << "Save As took keys typed for another window";
-
-    xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "0", QString::fromStdString(saved.string())});
-    xdotool({"key", "Return"});
-    EXPECT_TRUE(waitFor([&] {
-        std::error_code none;
-        return fs::file_size(saved, none) > 0 && shownWindow("Save As").isEmpty();
-    })) << "the recovered design was not saved";
+    EXPECT_EQ(xdotool({"getactivewindow"}), main) << "a window came up for the keys";
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^(Exit Orvane|Open|New|Save As)$"})
+                    .isEmpty())
+        << "keys typed for the empty design reached the recovered one";
+    // The recovered work lies in the program's own copy until the designer saves it.
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(user)) {
+        const std::string name = entry.path().filename().string();
+        kept = kept || (name.rfind("AutoSave-", 0) == 0 && name.ends_with(".dsgn$") &&
+                        fs::file_size(entry.path()) ==
+                            fs::file_size(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn"));
+    }
+    EXPECT_TRUE(kept) << "the recovered design is in no copy on the disk";
     EXPECT_EQ(fs::last_write_time(home / "north"), northWritten) << "north was written over";
     EXPECT_FALSE(fs::exists(home / "n.dsgn")) << "the held name was saved";
 }
 
-// Alt+F X "n": File > Exit, then No's key; Ctrl+O "n" Enter and Ctrl+O "north": Open, then a name.
+// Alt+F X "n": File > Exit, then No's key; Ctrl+O "n" Enter and Ctrl+O "north": Open, then a
+// name; Alt+F N "n": File > New Project, then No's key.
 INSTANTIATE_TEST_SUITE_P(
     TypedAhead, RecoveryHeldKeysDesktopTest, ::testing::ValuesIn([] {
         std::vector<HeldKeysCase> cases;
         for (const int pace : {0, 20, 120}) {
-            cases.push_back({"File > Exit and No's key", {"alt+f", "x", "n"}, "Exit Orvane", pace});
-            cases.push_back(
-                {"Ctrl+O, No's key and Enter", {"ctrl+o", "n", "Return"}, "Open", pace});
-            cases.push_back(
-                {"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, "Open", pace});
+            cases.push_back({"File > Exit and No's key", {"alt+f", "x", "n"}, pace});
+            cases.push_back({"Ctrl+O, No's key and Enter", {"ctrl+o", "n", "Return"}, pace});
+            cases.push_back({"Ctrl+O and a name", {"ctrl+o", "n", "o", "r", "t", "h"}, pace});
         }
+        cases.push_back({"File > New Project and No's key", {"alt+f", "n", "n"}, 0});
         return cases;
     }()));
 

@@ -209,6 +209,22 @@ class SessionEndDesktopTest : public doubles::ShellFixture {
         keys(window, QStringLiteral("ctrl+n"));
     }
 
+    // Answers the offer of a recovery copy at a start with `keys` once it has been in front a
+    // moment. The question comes after the main window has its design; the moment is counted
+    // from when the window manager put it in front, so the test waits for that rather than
+    // activate the question itself just before the keys, which would count as typed on.
+    void answerTheOffer(const QString& keys) {
+        ASSERT_FALSE(windowNamed(QStringLiteral("Orvane - [Untitled]")).isEmpty())
+            << "the main window did not show";
+        QString offer;
+        ASSERT_TRUE(waitFor([&] {
+            offer = xdotool({"getactivewindow"});
+            return !offer.isEmpty() && offer == shown(QStringLiteral("Orvane"));
+        })) << "the recovery copy was not offered in front";
+        readIt();
+        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "100"} + keys.split(' '));
+    }
+
     // A changed design, shown by the save question of Open, which only a changed one asks.
     void changeAndAsk(const QString& window) {
         keys(window, QStringLiteral("ctrl+n"));
@@ -391,10 +407,8 @@ TEST_F(SessionEndDesktopTest, TheXServerGoingFirstKeepsTheUnsavedWorkAndTheSetti
     ASSERT_FALSE(HasFailure());
 
     launch({});
-    const QString offer = windowNamed(QStringLiteral("Orvane"));
-    ASSERT_FALSE(offer.isEmpty()) << "the recovery copy was not offered";
-    readIt();
-    keys(offer, QStringLiteral("alt+y"));
+    answerTheOffer(QStringLiteral("alt+y"));
+    ASSERT_FALSE(HasFailure());
     EXPECT_FALSE(windowNamed(QStringLiteral("Orvane - [Plant]")).isEmpty())
         << "the copy did not come back as Plant";
     end(SIGTERM);
@@ -723,10 +737,8 @@ TEST_F(SessionEndDesktopTest, TheNextStartOffersTheChangedOlderProjectBackUnderI
     ASSERT_TRUE(fs::exists(recoveryCopy(pid)));
 
     launch({});
-    const QString offer = windowNamed(QStringLiteral("Orvane"));
-    ASSERT_FALSE(offer.isEmpty()) << "the recovery copy was not offered";
-    readIt();
-    keys(offer, QStringLiteral("alt+y"));
+    answerTheOffer(QStringLiteral("alt+y"));
+    ASSERT_FALSE(HasFailure());
     window = windowNamed(QStringLiteral("Orvane - [Old]"));
     EXPECT_FALSE(window.isEmpty()) << "the copy did not come back as Old";
     EXPECT_FALSE(fs::exists(recoveryCopy(pid)));

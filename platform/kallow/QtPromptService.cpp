@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoxTextCopy.h"
 #include "DesignerInput.h"
 #include "PrintTarget.h"
 #include "WindowFamily.h"
@@ -451,6 +452,7 @@ QMessageBox* makeBox(QWidget* owner, const QString& title, const QString& text,
     // question that deletes is the one that deletes.
     box->setDefaultButton(buttonAt(buttons, defaultButton));
     new AnswerAtOnce(box);
+    CopyTextOnCtrlC(*box);
     return box;
 }
 

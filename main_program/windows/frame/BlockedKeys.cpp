@@ -194,6 +194,11 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         const auto* client = static_cast<const xcb_client_message_event_t*>(message);
         if (client->format == 32 && client->type == protocolsAtom_ && protocolsAtom_ != XCB_NONE &&
             client->data.data32[0] == deleteAtom_) {
+            // Closed by a key the window manager took (Alt+F4) that was typed before the box
+            // was read: it was meant for the window in front before, and would answer the box
+            // as Cancel, unseen. The box stays.
+            if (closeTypedOn(client->window, client->data.data32[1]))
+                return true;
             closedByWindowManager(client->window, client->data.data32[1]);
             keyboardBehind(client->window, client->data.data32[1]);
         }
@@ -231,9 +236,12 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (shownAtom_ == XCB_NONE || change->atom != shownAtom_)
             return false;
         // The box had the keyboard by then: the pause it waits for counts from here, not from
-        // a key typed before it existed.
+        // a key typed before it existed; unless the window manager has said when it put the box
+        // in front, which is the earlier word: a busy program asks for this time long after the
+        // box came, and a designer who read the box meanwhile would find the answer taken for a
+        // key typed on.
         if (untilPause_ && !shownStamped_) {
-            if (!lastTyped_ || !activated_ || std::int32_t(change->time - *lastTyped_) > 0)
+            if (!activated_)
                 lastTyped_ = change->time;
             shownStamped_ = true;
             shownAt_ = change->time;
@@ -267,17 +275,8 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (untilPause_ && QApplication::activeModalWidget() == nullptr)
             untilPause_ = false;
         if (untilPause_) {
-            // Typed before the window manager put the box in front of the designer, or before
-            // the window system told when it got the keyboard: typed on. The window manager's
-            // word comes ahead of every key typed after it, so a key read before it was typed
-            // before it, however late the program reads it.
-            const bool inFront =
-                !unaskedBox_.isNull()
-                    ? activated_ || (shownAt_ &&
-                                     std::int32_t(key.time - *shownAt_) >= kActivationMilliseconds)
-                    : shownStamped_ || stampAsked_.elapsed() >= kStampMilliseconds;
-            const bool typedOn =
-                !inFront || !afterPause || (event->response_type & 0x7f) != XCB_KEY_PRESS;
+            const bool typedOn = !inFrontAt(key.time) || !afterPause ||
+                                 (event->response_type & 0x7f) != XCB_KEY_PRESS;
             if (typedOn) {
                 keepBehind(key);
                 return sentOn ? sentOnTaken(key) : true;
@@ -594,6 +593,29 @@ void BlockedKeys::activeWindowChanged(xcb_timestamp_t time) {
     activated_ = true;
     if (!lastTyped_ || std::int32_t(time - *lastTyped_) > 0)
         lastTyped_ = time;
+}
+
+bool BlockedKeys::inFrontAt(xcb_timestamp_t time) const {
+    // Typed before the window manager put the box in front of the designer, or before the window
+    // system told when it got the keyboard: typed on. The window manager's word comes ahead of
+    // every key typed after it, so a key read before it was typed before it, however late the
+    // program reads it.
+    if (unaskedBox_.isNull())
+        return shownStamped_ || stampAsked_.elapsed() >= kStampMilliseconds;
+    return activated_ || (shownAt_ && std::int32_t(time - *shownAt_) >= kActivationMilliseconds);
+}
+
+bool BlockedKeys::closeTypedOn(xcb_window_t box, xcb_timestamp_t time) {
+    if ((!dropping_ && !untilPause_) || unaskedBox_.isNull() || !unaskedBox_->isVisible() ||
+        unaskedBox_->internalWinId() != box)
+        return false;
+    // A window manager that gives no time for its close leaves nothing to judge it by.
+    if (time == XCB_CURRENT_TIME)
+        return false;
+    const bool afterPause = !lastTyped_ || std::int32_t(time - *lastTyped_) >= kTypingPause;
+    if (!lastTyped_ || std::int32_t(time - *lastTyped_) > 0)
+        lastTyped_ = time;
+    return dropping_ || !inFrontAt(time) || !afterPause;
 }
 
 void BlockedKeys::ModalComingUp(QWidget* window, bool unasked) {

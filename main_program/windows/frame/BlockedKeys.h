@@ -55,7 +55,8 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // A modal dialog (`window`) is coming up: the keys Qt has read and not delivered yet will
     // find their window blocked. A box the designer did not ask for (`unasked`) takes none of
     // them, nor any typed until it has been in front of the designer for a moment, as the box
-    // that comes up after DropUntilNextBoxIsShown.
+    // that comes up after DropUntilNextBoxIsShown; nor is it closed by the window manager for a
+    // key typed meanwhile (Alt+F4 typed for the window it came up over).
     void ModalComingUp(QWidget* window, bool unasked = false);
     // `window` has the keyboard: the keys held go to it.
     void KeyboardIn(QWidget* window);
@@ -136,6 +137,11 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     xcb_atom_t activeAtom_ = XCB_NONE;
     xcb_window_t root_ = XCB_NONE;
     void activeWindowChanged(xcb_timestamp_t time);
+    // Whether the box taking keys only once it is in front was in front at `time`.
+    bool inFrontAt(xcb_timestamp_t time) const;
+    // Whether the window manager's close of `box` at `time` is one of the keys typed on before
+    // the box was read, judged as they are.
+    bool closeTypedOn(xcb_window_t box, xcb_timestamp_t time);
     // Keys a modal box took, by the box's window, and the window manager's close message.
     void noteBoxKey(const xcb_key_press_event_t& key);
     void closedByWindowManager(xcb_window_t box, xcb_timestamp_t time);

@@ -13,6 +13,8 @@ namespace {
 // before one brought it.
 constexpr const char* kShownUnder = "orvdeskShownUnderUnreadBox";
 constexpr const char* kByUnseenKeys = "orvdeskShownByUnseenKeys";
+// Which unread box was the last to come up when an answer put another design in a window.
+constexpr const char* kReplacedUnder = "orvdeskDesignReplacedUnderUnreadBox";
 
 int& unreadBoxes() {
     static int count = 0;
@@ -30,12 +32,19 @@ void KeyHandOn::Shown(QWidget& window, bool byUnseenKeys) {
     window.setProperty(kByUnseenKeys, byUnseenKeys);
 }
 
+void KeyHandOn::DesignReplaced(QWidget& window) {
+    window.setProperty(kReplacedUnder, unreadBoxes());
+}
+
 bool KeyHandOn::Passes(bool unseen, const QWidget* to) {
     if (!unseen)
         return true;
     if (to == nullptr)
         return false;
     const QWidget* window = to->window();
+    if (const QVariant replaced = window->property(kReplacedUnder);
+        replaced.isValid() && replaced.toInt() == unreadBoxes())
+        return false;
     if (qobject_cast<const QMessageBox*>(window) != nullptr)
         return false;
     if (window->property(kByUnseenKeys).toBool())

@@ -34,6 +34,7 @@
 #include "windows/analysis/RecycleBinWindow.h"
 #include "windows/frame/CommandBars.h"
 #include "windows/frame/DesignStatusBar.h"
+#include "windows/frame/KeyHandOn.h"
 #include "windows/frame/SplashWindow.h"
 #include "windows/frame/TypeAheadKeys.h"
 #include "windows/shared/UtilitiesClient.h"
@@ -298,10 +299,11 @@ void QtMainWindow::Activate() {
         SetHotKey();
     });
     // After a crash the untitled design's recovery copy is offered back, as a changed design.
+    // Keys typed before the question was read were for the empty design it replaces.
     if (!automation)
         step([this] {
-            if (autoSave_)
-                autoSave_->OfferRecovery();
+            if (autoSave_ && autoSave_->OfferRecovery())
+                KeyHandOn::DesignReplaced(*this);
         });
 }
 

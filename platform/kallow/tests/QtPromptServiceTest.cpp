@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -158,6 +159,38 @@ TEST(QtPromptServiceTest, ABoxIsAnsweredAtOnceByTheKeyThatNamesAButton) {
                                   MessageDefault::Second),
                   c.expected);
         EXPECT_TRUE(closedByTheKey);
+    }
+}
+
+// Ctrl+C on a box copies its title, text and buttons, for the designer to paste into a mail or a
+// note; the box stays up for its answer.
+TEST(QtPromptServiceTest, CtrlCOnABoxCopiesItsTextAndLeavesItUp) {
+    const struct {
+        const char* name;
+        MessageButtons buttons;
+    } cases[] = {
+        {"a notice", MessageButtons::Ok},
+        {"a question whose Cancel keeps", MessageButtons::YesNoCancel},
+    };
+    QtPromptService prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->clear();
+        QString copied;
+        bool stayedUp = false;
+        whenModal([&](QWidget& box) {
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+            stayedUp = box.isVisible();
+            static_cast<QDialog&>(box).reject();
+        });
+        prompts.Message(nullptr, "Orvane", "Plant.dsgn could not be opened.", c.buttons,
+                        MessageIcon::Warning);
+        EXPECT_TRUE(copied.contains("Orvane")) << copied.toStdString();
+        EXPECT_TRUE(copied.contains("Plant.dsgn could not be opened.")) << copied.toStdString();
+        EXPECT_TRUE(stayedUp) << "Ctrl+C answered the box";
     }
 }
 
