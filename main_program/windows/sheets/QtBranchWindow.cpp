@@ -1,6 +1,9 @@
 #include "windows/sheets/QtBranchWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -8,11 +11,13 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
 #include <kallow/PrintTarget.h>
 #include <kallow/PromptService.h>
+#include <kallow/WindowBoxes.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "shell/AppClass.h"
@@ -187,6 +192,53 @@ void QtBranchWindow::DestructWindow() {
     } catch (...) {
         MainProgram::LogError(MainProgram::CurrentError(), "Orvdesk.BranchWindow.DestructWindow");
     }
+}
+
+QtBranchWindow::Working::Working(QtBranchWindow& window) : window_(window) {
+    if (window_.work_++ > 0)
+        return;
+    // Looked for only under a loop of some box or menu: the calls that fill a sheet row by row
+    // come here too, and go at the rate of the model's events.
+    if (QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1)
+        window_.boxesBelowWork_ = kallow::BoxesOf(nullptr);
+    else
+        window_.boxesBelowWork_.clear();
+}
+
+QtBranchWindow::Working::~Working() {
+    if (--window_.work_ > 0 || !window_.closing_ || !window_.closeOnceIdle_)
+        return;
+    // From the event loop: the handler that began the work still has its last lines to run.
+    QTimer::singleShot(0, window_.closeOnceIdle_.get(), [&window = window_] { window.closeNow(); });
+}
+
+void QtBranchWindow::CloseOnceIdle() {
+    if (closing_)
+        return;
+    closing_ = true;
+    closeOnceIdle_ = std::make_unique<QObject>();
+    // The work waits in the loops of the boxes that came up above it, innermost first.
+    for (const QPointer<QDialog>& box : kallow::BoxesOf(nullptr)) {
+        if (!box.isNull() &&
+            std::find(boxesBelowWork_.begin(), boxesBelowWork_.end(), box) == boxesBelowWork_.end())
+            box->reject();
+    }
+    // The sheet's prompts stand over the main window; what the work asks on its way out is
+    // answered as cancelled, as its boxes were, until the sheet has closed.
+    nobodyAnswers_ = std::make_unique<const kallow::PromptService::NobodyAnswers>(
+        form_ != nullptr ? form_->window() : nullptr, true);
+    if (work_ == 0)
+        QTimer::singleShot(0, closeOnceIdle_.get(), [this] { closeNow(); });
+}
+
+void QtBranchWindow::closeNow() {
+    // Work begun again meanwhile closes the window as it ends.
+    if (work_ > 0)
+        return;
+    nobodyAnswers_.reset();
+    DestructWindow();
+    // Kept from the set's clearing until here: the close runs from the window's own timer.
+    closing_ = false;
 }
 
 void QtBranchWindow::FormUnloaded() {

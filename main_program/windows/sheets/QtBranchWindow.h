@@ -4,13 +4,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include <kallow/PromptService.h>
 
 #include "shell/Forms.h"
 #include "shell/SheetCells.h"
 #include "shell/SheetExport.h"
 #include "shell/SheetRows.h"
 
+class QDialog;
 class QMdiArea;
+class QObject;
 class QPainter;
 class QPrinter;
 class QRect;
@@ -32,6 +39,25 @@ class QtBranchWindow : public BranchWindow {
     void SetBranch(const BranchPtr& branch, QMdiArea* area);
     // Closes the sheet window, which takes the window out of the set.
     void DestructWindow();
+
+    // Work of the window on the call stack: a handler of its sheet, a call on the window. A box
+    // the work brings up runs its event loop above it, and a call served in that loop (a
+    // script's) may close the sheet: the work would then go on in a window that has gone.
+    class Working {
+      public:
+        explicit Working(QtBranchWindow& window);
+        ~Working();
+        Working(const Working&) = delete;
+        Working& operator=(const Working&) = delete;
+
+      private:
+        QtBranchWindow& window_;
+    };
+    // Whether work of the window is on the call stack, or its close waits for work to return.
+    bool Busy() const { return work_ > 0 || closing_; }
+    // Closes the sheet window once the window's work has returned: the boxes that came up above
+    // the work are answered as cancelled now, as is every prompt the work asks on its way out.
+    void CloseOnceIdle();
     // Places the sheet window as a new one is placed in its area: down and right of `after`
     // with its size, or without one in the part of the area that no tool window covers.
     void Place(const SheetWindow* after);
@@ -149,6 +175,7 @@ class QtBranchWindow : public BranchWindow {
     void removeRow(std::int32_t row);
     void refreshGraph();
     void setPainting(bool on);
+    void closeNow();
     template <typename Body>
     void passUp(const char* source, Body&& body);
 
@@ -168,6 +195,13 @@ class QtBranchWindow : public BranchWindow {
         std::string text;
     };
     std::optional<QueuedCommit> queuedCommit_;
+    int work_ = 0;
+    // The boxes up when the outermost work began: its own work runs above their loops.
+    std::vector<QPointer<QDialog>> boxesBelowWork_;
+    bool closing_ = false;
+    std::unique_ptr<const kallow::PromptService::NobodyAnswers> nobodyAnswers_;
+    // Goes with the window, and a close still waiting with it.
+    std::unique_ptr<QObject> closeOnceIdle_;
 };
 
 }  // namespace orvdesk

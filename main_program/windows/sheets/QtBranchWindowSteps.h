@@ -12,6 +12,7 @@ namespace orvdesk {
 
 template <typename Body>
 void QtBranchWindow::passUp(const char* source, Body&& body) {
+    const Working working(*this);
     try {
         body();
     } catch (...) {

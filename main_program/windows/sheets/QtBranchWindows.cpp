@@ -128,10 +128,12 @@ void QtBranchWindows::HomeSheets() {
 }
 
 QtBranchWindow* QtBranchWindows::Window(const BranchPtr& branch) const {
-    if (!branch)
-        return nullptr;
-    for (const auto& [key, window] : windows_)
-        if (key == branch->Key())
+    return branch ? windowOf(branch->Key()) : nullptr;
+}
+
+QtBranchWindow* QtBranchWindows::windowOf(const std::string& key) const {
+    for (const auto& [k, window] : windows_)
+        if (k == key)
             return window.get();
     return nullptr;
 }
@@ -193,10 +195,7 @@ void QtBranchWindows::SetVisible(const BranchPtr& branch, bool visible) {
             return;
         }
         if (!visible) {
-            if (open)
-                open->DestructWindow();
-            // A window whose form never came to be has no unload to take it out of the set.
-            forget(key);
+            close(key);
             return;
         }
         // A sheet of a deleted branch would take edits and saves that go nowhere.
@@ -204,7 +203,8 @@ void QtBranchWindows::SetVisible(const BranchPtr& branch, bool visible) {
             throw automation::Error(automation::platform_error::InvalidProcedureCall,
                                     "Orvdesk.BranchWindows.Visible.Let",
                                     MainProgram::BranchGoneText(*branch));
-        ended_.clear();
+        // A window whose close waits for its own work stays until it has closed.
+        std::erase_if(ended_, [](const auto& window) { return !window->Busy(); });
         windows_.emplace_back(key, std::make_unique<QtBranchWindow>(app_, *this));
         order_.push_back(key);
         QtBranchWindow* window = windows_.back().second.get();
@@ -236,6 +236,25 @@ void QtBranchWindows::forget(const std::string& key) {
     }
 }
 
+void QtBranchWindows::close(const std::string& key) {
+    QtBranchWindow* window = windowOf(key);
+    if (window != nullptr && window->Busy() && window->Form() != nullptr) {
+        // Asked below the window's own work: from the loop of a box its command brought up (a
+        // script's call served while the designer has the Start Levels dialog up), or by that
+        // command itself. Closed now, the sheet would be gone when the command goes on in it.
+        // The set lets go of it at once, so that the caller finds it closed as always and a
+        // design loaded next gets no window of the old one; the sheet itself closes once its
+        // boxes have been answered as cancelled and its work has returned.
+        WindowUnloaded(key, window);
+        window->CloseOnceIdle();
+        return;
+    }
+    if (window != nullptr)
+        window->DestructWindow();
+    // A window whose form never came to be has no unload to take it out of the set.
+    forget(key);
+}
+
 void QtBranchWindows::CloseAllBranches() {
     // The area activates another window as each one closes; that must not reorder the set
     // while it walks it.
@@ -246,15 +265,8 @@ void QtBranchWindows::CloseAllBranches() {
     } reset{closingAll_};
     try {
         // Every pass removes the current key, whether or not its window unloads by itself.
-        while (!order_.empty()) {
-            const std::size_t before = order_.size();
-            QtBranchWindow* current = Current();
-            const std::string key = order_.back();
-            if (current)
-                current->DestructWindow();
-            if (order_.size() == before)
-                forget(key);
-        }
+        while (!order_.empty())
+            close(order_.back());
     } catch (...) {
         MainProgram::PassUpError(MainProgram::CurrentError(),
                                  "Orvdesk.BranchWindows.CloseAllBranches");
@@ -317,9 +329,12 @@ void QtBranchWindows::SetTopBranch(const std::string& key) {
     }
 }
 
-void QtBranchWindows::WindowUnloaded(const std::string& key) {
+void QtBranchWindows::WindowUnloaded(const std::string& key, const QtBranchWindow* window) {
     try {
         if (std::find(order_.begin(), order_.end(), key) == order_.end())
+            return;
+        // A window the set let go of before it closed: its branch may have a new one by now.
+        if (window != nullptr && windowOf(key) != window)
             return;
         forget(key);
         if (app_)

@@ -53,7 +53,8 @@ class QtBranchWindows : public BranchWindows {
     // Branch keys, least recently activated first.
     const std::vector<std::string>& WindowOrder() const { return order_; }
     void SetTopBranch(const std::string& key);
-    void WindowUnloaded(const std::string& key);
+    // The form of `window` (when named) has gone: the window of `key` leaves the set.
+    void WindowUnloaded(const std::string& key, const QtBranchWindow* window = nullptr);
     // A sheet with the keyboard has closed: the keyboard goes to the window current now, once
     // the client area has done with the closed one, so that keys typed right behind the close
     // land there rather than in whatever window the area activates next.
@@ -74,7 +75,10 @@ class QtBranchWindows : public BranchWindows {
     // Runs `call` on every window, the most recently activated first.
     template <typename Call>
     void eachRecentFirst(const char* source, Call&& call);
+    // Closes the window of `key`, or once its own work has returned; it leaves the set now.
+    void close(const std::string& key);
     void forget(const std::string& key);
+    QtBranchWindow* windowOf(const std::string& key) const;
     void popupMainBand(const char* band, const QPoint& globalPos) const;
     QMdiArea* mainArea() const;
     void watchForMainWindow();

@@ -61,7 +61,7 @@ SheetWindow::~SheetWindow() {
         window_ = nullptr;
         QtBranchWindows& set = window->Set();
         window->FormUnloaded();
-        set.WindowUnloaded(key);
+        set.WindowUnloaded(key, window);
         if (hadKeyboard)
             set.KeyboardToCurrent();
     }
@@ -200,7 +200,7 @@ void SheetWindow::closeEvent(QCloseEvent* event) {
         QtBranchWindows& set = window->Set();
         window->FormUnloaded();
         // Takes the window out of the set; errors there are the set's to log.
-        set.WindowUnloaded(key);
+        set.WindowUnloaded(key, window);
         if (hadKeyboard)
             keyboardTo = &set;
     }

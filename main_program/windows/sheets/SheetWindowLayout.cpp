@@ -163,12 +163,15 @@ void SheetWindow::build() {
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                 if (!window_)
                     return;
+                // The commit's boxes (a refused entry, an error) run their loops above it.
+                const QtBranchWindow::Working working(*window_);
                 const QModelIndex at = ssSheet_->currentIndex();
                 const bool kept = window_->EditorClosed(at.row() + 1, at.column() + 1);
                 // Enter goes on to the next row, so that a run of codes typed one after another
                 // keeps its order in insert mode too. A withdrawn entry leaves the cursor where
                 // its row was.
-                // The commit may have closed the sheet (a project loaded from a macro, say).
+                // The commit may have closed the sheet (a project loaded from a macro, say): the
+                // sheet has then left its set and closes once this has returned.
                 if (kept && window_ && hint == QAbstractItemDelegate::SubmitModelCache)
                     prompted("Orvdesk.frmSheet.ssSheet_EditMode",
                              [&] { window_->GotoItem(window_->ActiveRow() + 1); });
