@@ -39,6 +39,8 @@ UnaskedBoxGuard::UnaskedBoxGuard() {
         return;
     activeAtom_ = x11::atomNamed(x, "_NET_ACTIVE_WINDOW");
     stampAtom_ = x11::atomNamed(x, "_ORVANE_BOX_IN_FRONT");
+    protocolsAtom_ = x11::atomNamed(x, "WM_PROTOCOLS");
+    deleteAtom_ = x11::atomNamed(x, "WM_DELETE_WINDOW");
     root_ = x11::rootWindow(x);
     // The window manager names the active window on the root: the program hears of its changes
     // along with whatever else of the root it listens to.
@@ -88,6 +90,21 @@ bool UnaskedBoxGuard::nativeEventFilter(const QByteArray& eventType, void* messa
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->format != 32 || deleteAtom_ == XCB_ATOM_NONE ||
+            client->type != protocolsAtom_ || client->data.data32[0] != deleteAtom_)
+            return false;
+        // The window manager closes the box for a key it took (Alt+F4), at the time it was typed.
+        const xcb_timestamp_t time = client->data.data32[1];
+        if (time == XCB_CURRENT_TIME)
+            return false;
+        const QWidget* window = QWidget::find(client->window);
+        if (!unaskedBox(window))
+            return false;
+        typed(time);
+        return !takes(window, time, true);
+    }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
@@ -129,27 +146,40 @@ bool UnaskedBoxGuard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     // A key's shortcut check and its press come with one time.
-    if (type != QEvent::KeyRelease && (!typed_ || *typed_ != key->timestamp())) {
-        typedBefore_ = typed_;
-        typed_ = key->timestamp();
-    }
-    QWidget* window = windowOf(watched);
-    if (!unaskedBox(window) || read_)
+    if (type != QEvent::KeyRelease)
+        typed(key->timestamp());
+    if (takes(windowOf(watched), key->timestamp(), type != QEvent::KeyRelease))
         return false;
-    // Typed before the box was in front of the designer, within the pause after it came, or on
-    // without a pause: whenever the program reads it.
-    const bool inFrontAWhile = window == box_.data() &&
-                               (x11::connection() != nullptr
-                                    ? inFront_ && atLeastAfter(key->timestamp(), *inFront_, kPause)
-                                    : inFrontHere_.elapsed() >= kPause);
-    const bool afterPause =
-        !typedBefore_ || typed_.value_or(0) - *typedBefore_ >= std::uint64_t(kPause);
-    if (type != QEvent::KeyRelease && inFrontAWhile && afterPause) {
-        read_ = true;
-        return false;
-    }
     event->accept();
     return true;
+}
+
+void UnaskedBoxGuard::typed(std::uint64_t time) {
+    // Once for a key's shortcut check and its press; a close the window manager sends for a key
+    // it took comes after those typed behind that key.
+    if (typed_ && !atLeastAfter(time, static_cast<std::uint32_t>(*typed_), 1))
+        return;
+    typedBefore_ = typed_;
+    typed_ = time;
+}
+
+bool UnaskedBoxGuard::takes(const QWidget* window, std::uint64_t time, bool press) {
+    if (!unaskedBox(window) || read_)
+        return true;
+    // Typed before the box was in front of the designer, within the pause after it came, or on
+    // without a pause: whenever the program reads it.
+    const bool inFrontAWhile =
+        window == box_.data() &&
+        (x11::connection() != nullptr ? inFront_ && atLeastAfter(time, *inFront_, kPause)
+                                      : inFrontHere_.elapsed() >= kPause);
+    const std::optional<std::uint64_t> before = typed_ == time ? typedBefore_ : typed_;
+    const bool afterPause =
+        !before || atLeastAfter(time, static_cast<std::uint32_t>(*before), kPause);
+    if (press && inFrontAWhile && afterPause) {
+        read_ = true;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kallow

@@ -16,7 +16,10 @@ namespace kallow {
 // before it was in front of the designer, nor one typed within a pause after it came or typed on
 // without a pause, so that a Return typed for something else does not pass it unseen. Once the
 // designer has paused and answered, or typed a key after the pause, the box takes keys as any
-// other.
+// other. The window manager's close of such a box (for Alt+F4, which it takes) is judged as a key
+// typed at the close's time: typed before the box was read, it was meant for the window the box
+// came up over and would answer the box as Cancel, unseen, so the box stays. A close that carries
+// no time leaves nothing to judge it by and closes the box.
 //
 // Every time is the window system's: when a key was typed, and when the box came in front (the
 // window manager's word that made it the active window, or the box's getting the keyboard). A
@@ -40,6 +43,9 @@ class UnaskedBoxGuard : public QObject, public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
+    // Whether a key (or the window manager's close) typed at `time` for `window` reaches it.
+    bool takes(const QWidget* window, std::uint64_t time, bool press);
+    void typed(std::uint64_t time);
     void cameInFront(std::uint32_t time);
     void askTime(const QWidget& box);
 
@@ -60,6 +66,8 @@ class UnaskedBoxGuard : public QObject, public QAbstractNativeEventFilter {
     std::uint32_t activeSince_ = 0;
     std::uint32_t activeAtom_ = 0;
     std::uint32_t stampAtom_ = 0;
+    std::uint32_t protocolsAtom_ = 0;
+    std::uint32_t deleteAtom_ = 0;
     std::uint32_t root_ = 0;
 };
 

@@ -3,10 +3,12 @@
 #include <kallow/DesignerInput.h>
 #include <kallow/QtPromptService.h>
 #include <kallow/UnaskedBoxGuard.h>
+#include <kallow/X11Calls.h>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -252,6 +255,177 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
     }
     qApp->removeEventFilter(&typed);
     EXPECT_TRUE(proved) << "in five rounds no Return was typed within a pause of the box coming";
+}
+
+// What the window system tells the program about a box, seen before the program's own handling:
+// the window manager's close, and the window system's time when asked for it.
+class BoxWatch : public QAbstractNativeEventFilter {
+  public:
+    BoxWatch()
+        : x_(x11::connection()),
+          protocols_(x11::atomNamed(x_, "WM_PROTOCOLS")),
+          close_(x11::atomNamed(x_, "WM_DELETE_WINDOW")),
+          clock_(x11::atomNamed(x_, "_ORVANE_TEST_CLOCK")) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~BoxWatch() override { qApp->removeNativeEventFilter(this); }
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
+
+    void Watch(const QWidget& box) {
+        box_ = static_cast<xcb_window_t>(box.internalWinId());
+        closedAt.reset();
+    }
+    // When the window manager sent its close of the box, by the window system's clock.
+    std::optional<std::uint32_t> closedAt;
+    // The window system's time now: an empty append to a property stamps its change with it.
+    std::optional<std::uint32_t> Now() {
+        now_.reset();
+        xcb_change_property(x_, XCB_PROP_MODE_APPEND, box_, clock_, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(x_);
+        waitFor([&] { return now_.has_value(); });
+        return now_;
+    }
+    // Sends the box an expose, behind whatever the window system sent it before.
+    void ExposeBehind() {
+        xcb_expose_event_t expose{};
+        expose.response_type = XCB_EXPOSE;
+        expose.window = box_;
+        expose.width = 1;
+        expose.height = 1;
+        xcb_send_event(x_, 0, box_, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&expose));
+        xcb_flush(x_);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+            if (client->window == box_ && client->format == 32 && client->type == protocols_ &&
+                client->data.data32[0] == close_)
+                closedAt = client->data.data32[1];
+        } else if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+            if (change->window == box_ && change->atom == clock_) {
+                now_ = change->time;
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    xcb_connection_t* x_;
+    xcb_atom_t protocols_;
+    xcb_atom_t close_;
+    xcb_atom_t clock_;
+    xcb_window_t box_ = XCB_NONE;
+    std::optional<std::uint32_t> now_;
+};
+
+// Alt+F4 is the window manager's, which closes the window in front with it. Typed as a box the
+// program shows by itself comes up, it was meant for the window the box came over: the box stays,
+// to be answered once read. Typed once the designer has had the box in front for a moment, it
+// closes the box as Cancel.
+TEST(QtPromptServiceDesktopTest, AltF4TypedAsABoxNotAskedForComesUpLeavesItUp) {
+    if (!onDesktop())
+        GTEST_SKIP() << "needs a real X server: run through scripts/with-xvfb.sh";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool (scripts/install-deps.sh installs it)";
+    const UnaskedBoxGuard guard;
+    // Installed after the guard, it sees each event first.
+    BoxWatch watch;
+    const struct {
+        const char* typed;
+        bool afterPause;
+        MessageAnswer answer;  // the box's, which the test answers OK where it stays
+    } cases[] = {
+        {"as the box comes up", false, MessageAnswer::Ok},
+        {"after the pause", true, MessageAnswer::Cancel},
+    };
+    QtPromptService prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // A machine so busy that Alt+F4 reaches the window manager only a pause after the box
+        // came proves nothing of a key typed as it comes: such a round is shown again.
+        bool proved = false;
+        const bool failedBefore = HasFailure();
+        for (int round = 0; round < 5 && !proved && HasFailure() == failedBefore; ++round) {
+            // Shown by the program itself: the answer to the box before is over.
+            ASSERT_TRUE(waitFor([] { return !DesignerInput::Answering(); }));
+            whenShown([&](QWidget& box) {
+                watch.Watch(box);
+                std::optional<std::uint32_t> inFront;
+                if (!waitFor([&] {
+                        inFront = guard.InFrontSince(&box);
+                        return box.isActiveWindow() && inFront.has_value();
+                    })) {
+                    ADD_FAILURE() << "the box did not come in front";
+                    static_cast<QDialog&>(box).done(-1);
+                    return;
+                }
+                const auto since = [&](std::uint32_t time) {
+                    return static_cast<std::int32_t>(time - *inFront);
+                };
+                if (c.afterPause && !waitFor([&] {
+                        const std::optional<std::uint32_t> now = watch.Now();
+                        return now && since(*now) >= UnaskedBoxGuard::kPause;
+                    })) {
+                    ADD_FAILURE() << "the window system's clock did not pass the pause";
+                    static_cast<QDialog&>(box).done(-1);
+                    return;
+                }
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("key"), QStringLiteral("alt+F4")});
+                if (!waitFor([&] { return watch.closedAt.has_value(); }, 60000)) {
+                    ADD_FAILURE() << "the window manager did not close the box";
+                    static_cast<QDialog&>(box).done(-1);
+                    return;
+                }
+                proved = c.afterPause || since(*watch.closedAt) < UnaskedBoxGuard::kPause;
+                if (c.afterPause && !waitFor([&] { return !box.isVisible(); })) {
+                    ADD_FAILURE() << "Alt+F4 typed after the pause did not close the box";
+                    static_cast<QDialog&>(box).done(-1);
+                }
+                if (!proved || c.afterPause) {
+                    static_cast<QDialog&>(box).done(-1);
+                    return;
+                }
+                // Qt hands the window system's events on in order: once the box has the expose
+                // sent behind the close, the close has been dealt with.
+                bool exposed = false;
+                struct Exposes : QObject {
+                    bool* seen;
+                    explicit Exposes(bool* flag) : seen(flag) {}
+                    bool eventFilter(QObject*, QEvent* event) override {
+                        *seen = *seen || event->type() == QEvent::Expose;
+                        return false;
+                    }
+                } exposes(&exposed);
+                const QPointer<QWindow> window = box.windowHandle();
+                window->installEventFilter(&exposes);
+                watch.ExposeBehind();
+                waitFor([&] { return exposed || !box.isVisible(); });
+                if (!window.isNull())
+                    window->removeEventFilter(&exposes);
+                EXPECT_TRUE(box.isVisible()) << "Alt+F4 typed as the box came up closed it unread";
+                if (box.isVisible())
+                    static_cast<QMessageBox&>(box).defaultButton()->click();
+            });
+            const MessageAnswer answer =
+                prompts.Message(nullptr, QStringLiteral("AutoCAD LT Note (IMPORTANT)"),
+                                QStringLiteral("A note the bridge shows at its start."),
+                                MessageButtons::OkCancel, MessageIcon::Information);
+            if (proved) {
+                EXPECT_EQ(answer, c.answer);
+            }
+        }
+        EXPECT_TRUE(proved || HasFailure() != failedBefore)
+            << "in five rounds no Alt+F4 was typed within a pause of the box coming";
+    }
 }
 
 // Each set of a box's buttons shows in the order its name gives, left to right, and every button
