@@ -3,7 +3,10 @@
 // screen's width and the progress of a long load.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -844,11 +848,45 @@ void askWindowManagerToRestore(const QWidget& window) {
     xcb_flush(c);
 }
 
+// Every docked tool window shown in `window` lies whole inside its area and none lies in front
+// of another's caption; what is wrong otherwise.
+std::string toolWindowsOutOfView(QtMainWindow& window) {
+    const QRect area = window.MdiArea()->viewport()->rect();
+    // The backmost first.
+    std::vector<std::pair<const char*, ToolWindowFrame*>> tools;
+    for (QMdiSubWindow* sub : window.MdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+        auto* frame = dynamic_cast<ToolWindowFrame*>(sub->widget());
+        if (frame && sub->isVisible())
+            tools.emplace_back(frame->Traits().formName, frame);
+    }
+    std::string wrong;
+    for (auto it = tools.begin(); it != tools.end(); ++it) {
+        const auto& [name, frame] = *it;
+        const QRect place = frame->Placed()->geometry();
+        if (!area.contains(place))
+            wrong += std::string(name) + " at " + describe(place) + " past the area " +
+                     describe(area) + "; ";
+        // The caption is the part of the sub-window above the window it holds.
+        const QRect caption(place.topLeft(),
+                            QSize(place.width(), frame->mapTo(frame->Placed(), QPoint()).y()));
+        for (auto front = it + 1; front != tools.end(); ++front) {
+            const auto& [other, otherFrame] = *front;
+            const QRect over = otherFrame->Placed()->geometry();
+            if (over.intersects(caption))
+                wrong += std::string(other) + " at " + describe(over) + " over the caption of " +
+                         name + " at " + describe(place) + "; ";
+        }
+    }
+    return wrong;
+}
+
 // Run at both screens, in English and German. The main window taken back from maximised, by a
 // double click on its title bar or the window manager's own restore, comes back whole on the
 // screen with its title bar there to grab: at the window's design-time place at a first start,
 // and at the last normal place after it. A place stored by an earlier build with the title bar
-// above the screen is not repeated, maximised or not.
+// above the screen is not repeated, maximised or not. After every restore, and at the next
+// start, each tool window is in view inside the main window, none over another's caption; and a
+// normal place survives a maximise and restore and the next start unchanged.
 TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
     // None: the window shows normal at its stored place.
     enum class Restore { DoubleClick, WindowManager, None };
@@ -856,6 +894,8 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
         const char* name;
         std::optional<zemtra::ZemtraSettings::Placement> stored;
         Restore restore;
+        // Maximised and restored once more, and ended normal rather than maximised.
+        bool endsNormal = false;
     } cases[] = {
         {"a first start, by a double click on the title bar", {}, Restore::DoubleClick},
         {"a first start, by the window manager", {}, Restore::WindowManager},
@@ -865,9 +905,13 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
          Restore::WindowManager},
         {"the whole screen stored", zemtra::ZemtraSettings::Placement{0, 0, 0, 0, false},
          Restore::None},
+        {"a normal place stored, maximised and restored",
+         zemtra::ZemtraSettings::Placement{300, 200, 700, 500, false}, Restore::None, true},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     SCOPED_TRACE(describe(screen));
+    const std::string size =
+        std::to_string(screen.width()) + "x" + std::to_string(screen.height());
     const float tppX = app().Ui().TwipsPerPixelX();
     const float tppY = app().Ui().TwipsPerPixelY();
     // The design-time place, left 1440, top 1590, 16200 by 7650 twips, within the screen.
@@ -876,9 +920,12 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
     designed.setSize(designed.size().boundedTo(screen.size()));
     designed.moveTo(std::clamp(designed.left(), screen.left(), screen.right() + 1 - designed.width()),
                     std::clamp(designed.top(), screen.top(), screen.bottom() + 1 - designed.height()));
-    // Restores `window` and waits until the window manager has its frame at `expected`, with the
-    // title bar on the screen, and the program has heard that it is no longer maximised.
-    const auto restore = [&](QtMainWindow& window, Restore how, const QRect& expected) {
+    // Restores `window` and waits until the window manager has it where `placed` says, with the
+    // title bar on the screen, and the program has heard that it is no longer maximised; then
+    // until every tool window is in view.
+    const auto restore = [&](QtMainWindow& window, Restore how,
+                             const std::function<bool(const WindowManagerView&)>& placed,
+                             const std::string& where) {
         if (how != Restore::None) {
             EXPECT_TRUE(waitForWindowManager(window, maximised, "maximise the window"));
         }
@@ -894,32 +941,66 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
         EXPECT_TRUE(waitForWindowManager(
             window,
             [&](const WindowManagerView& view) {
-                return !view.maximised && !window.isMaximized() && view.Frame() == expected &&
+                return !view.maximised && !window.isMaximized() && placed(view) &&
                        view.client.top() > view.Frame().top();
             },
-            "restore the window to " + describe(expected)));
+            "restore the window to " + where));
+        EXPECT_TRUE(waitFor([&] { return toolWindowsOutOfView(window).empty(); }))
+            << toolWindowsOutOfView(window);
+    };
+    const auto maximise = [&](QtMainWindow& window) {
+        window.showMaximized();
+        EXPECT_TRUE(waitForWindowManager(window, maximised, "maximise the window again"));
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings_->DeleteKey(1, "Placement");
+        for (const char* stem : {"Info", "Graph", "Overview", "Results", "Toolbox"})
+            for (const char* measure : {"Left", "Top", "Width", "Height"})
+                settings_->DeleteKey(1, std::string(stem) + measure);
+        std::optional<QRect> client;
         if (c.stored) {
             auto stored = *c.stored;
-            stored.width = screen.width();
-            stored.height = screen.height();
+            if (stored.width == 0) {
+                stored.width = screen.width();
+                stored.height = screen.height();
+            } else {
+                client = QRect(stored.left, stored.top, stored.width, stored.height);
+            }
             settings_->SavePlacement(1, "", stored);
         }
         // The whole screen stored is kept to it, its title bar on the screen.
         const QRect restored = c.stored ? screen : designed;
-        restore(showMain(), c.restore, restored);
+        const auto placed = [&](const WindowManagerView& view) {
+            return client ? view.client == *client : view.Frame() == restored;
+        };
+        const std::string where = describe(client ? *client : restored);
+        restore(showMain(), c.restore, placed, where);
+        if (c.restore == Restore::DoubleClick) {
+            EXPECT_TRUE(window_->screen()
+                            ->grabWindow(0)
+                            .save(QString::fromStdString(
+                                picture("restored-first-start-" + size).string())));
+        }
+        maximise(*window_);
+        if (c.endsNormal)
+            restore(*window_, Restore::WindowManager, placed, where);
         // The place stored as the program ends is where the next start's restore brings it.
-        window_->showMaximized();
-        EXPECT_TRUE(waitForWindowManager(*window_, maximised, "maximise the window again"));
         app().Quit();
         ASSERT_EQ(app().MainForm(), nullptr);
+        if (client) {
+            const auto stored = settings_->RestorePlacement(1, "");
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(QRect(stored->left, stored->top, stored->width, stored->height), *client);
+        }
         SplashWindow::UnloadSplash();
         app_.reset();
         SCOPED_TRACE("the next start");
-        restore(showMain(), Restore::WindowManager, restored);
+        restore(showMain(), c.endsNormal ? Restore::None : Restore::WindowManager, placed, where);
+        if (c.endsNormal) {
+            maximise(*window_);
+            restore(*window_, Restore::WindowManager, placed, where);
+        }
         SplashWindow::UnloadSplash();
         app_.reset();
     }

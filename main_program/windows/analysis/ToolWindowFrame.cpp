@@ -297,12 +297,17 @@ void ToolWindowFrame::load() {
     step([this] {
         if (!traits_.defaultPlace)
             return;
+        // Edges, not sizes, are shares of the area, in whole pixels: windows side by side
+        // meet, neither a pixel apart nor a pixel over each other's caption.
         const QSize area = areaSize();
-        const float w = static_cast<float>(area.width()) * tppX();
-        const float h = static_cast<float>(area.height()) * tppY();
         const auto& place = *traits_.defaultPlace;
-        movePlaced(static_cast<float>(place[0] * w), static_cast<float>(place[1] * h),
-                   static_cast<float>(place[2] * w), static_cast<float>(place[3] * h));
+        const int left = qRound(place[0] * area.width());
+        const int top = qRound(place[1] * area.height());
+        const int right = qRound((place[0] + place[2]) * area.width());
+        const int bottom = qRound((place[1] + place[3]) * area.height());
+        movePlaced(static_cast<float>(left) * tppX(), static_cast<float>(top) * tppY(),
+                   static_cast<float>(right - left) * tppX(),
+                   static_cast<float>(bottom - top) * tppY());
     });
     // A window that floats and whose stored place is not whole on the screen comes back into
     // the main window's area, clear of its menu bar and toolbars; one that cannot float whole

@@ -13,6 +13,7 @@
 
 #include "commands/CommandStates.h"
 #include "shell/Forms.h"
+#include "windows/frame/DockedToolLayout.h"
 #include "windows/frame/SheetArrangement.h"
 
 class QMdiArea;
@@ -168,7 +169,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void savePlacement();
     // At the session's end: codes held under a box, or typed and not entered, are entered.
     void enterTypedCodes();
-    // Keeps the docked tool windows along the area's edges and inside it as it changes size.
+    // Keeps the docked tool windows in their shares of the area as it changes size.
     void areaResized(const QResizeEvent& event);
     // The frame where the window manager has it now. QWidget's own frame geometry takes the
     // frame's edges anew only at the window's next move, so it is off right after the window
@@ -246,10 +247,12 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     std::unique_ptr<FrameEdgesWatch> frameEdges_;
     bool placing_ = false;
     bool normalKnown_ = false;
-    QRect normalFrame_;
+    // The window inside its frame when last normal.
+    QRect normalClient_;
     QMargins normalMargins_;
     bool unloaded_ = false;
     QMdiArea* mdiArea_ = nullptr;
+    DockedToolLayout toolLayout_;
     CommandBars* bars_ = nullptr;
     DesignStatusBar* statusBar1_ = nullptr;
     QShortcut* hotKey_ = nullptr;

@@ -204,6 +204,15 @@ void QtMainWindow::Activate() {
                 tool.SetVisible(true);
         });
     }
+    // Each raised itself as it showed, and the area raises the one last shown again as the first
+    // sheet comes in: where places stored at a smaller area overlap, the caption of one would be
+    // under another. Stacked once the sheet is in.
+    step([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (mdiArea_)
+                DockedToolLayout::Stack(*mdiArea_);
+        });
+    });
     step([this] {
         if (SplashWindow::Current())
             SplashWindow::Current()->setParent(nullptr, SplashWindow::Current()->windowFlags());

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -21,7 +20,6 @@
 
 #include "shell/AppClass.h"
 #include "shell/MainProgram.h"
-#include "windows/analysis/ToolWindowFrame.h"
 
 namespace orvdesk {
 
@@ -82,29 +80,6 @@ QRect keptOnScreen(QRect frame, const QScreen* own, QSize least) {
     return frame;
 }
 
-// The docked tool windows keep to the area as the main window's size changes by `change`: those
-// along its right or bottom edge go with that edge, and none is left past it.
-void followArea(QMdiArea& area, QSize change) {
-    const QSize now = area.viewport()->size();
-    const QSize before = now - change;
-    // Placed by fractions of the area, an edge window's edge may be off the area's by rounding.
-    constexpr int kSlack = 4;
-    for (QMdiSubWindow* sub : area.subWindowList()) {
-        if (!dynamic_cast<ToolWindowFrame*>(sub->widget()) || !sub->isVisible())
-            continue;
-        QRect place = sub->geometry();
-        if (change.width() != 0 && place.right() + 1 >= before.width() - kSlack && place.left() > 0)
-            place.translate(change.width(), 0);
-        if (change.height() != 0 && place.bottom() + 1 >= before.height() - kSlack &&
-            place.top() > 0)
-            place.translate(0, change.height());
-        place.moveLeft(std::max(0, std::min(place.left(), now.width() - place.width())));
-        place.moveTop(std::max(0, std::min(place.top(), now.height() - place.height())));
-        if (place != sub->geometry())
-            sub->setGeometry(place);
-    }
-}
-
 }  // namespace
 
 QRect QtMainWindow::frameNow() const {
@@ -142,7 +117,7 @@ QRect QtMainWindow::normalFrame() const {
 
 QRect QtMainWindow::lastNormalFrame() const {
     if (normalKnown_)
-        return normalFrame_;
+        return normalClient_.marginsAdded(normalEdges());
     if (storedNormal_)
         return storedNormal_->marginsAdded(normalEdges());
     // Never normal since a first start opened it maximised.
@@ -259,9 +234,16 @@ void QtMainWindow::watchFrameEdges() {
 void QtMainWindow::rememberNormal() {
     if (placing_ || !isVisible() || (windowState() & kNotNormal))
         return;
-    normalFrame_ = frameNow();
-    normalMargins_ = marginsOf(frameNow(), geometry());
+    // The window itself is kept, not its frame: Qt's word on the frame can be half way while the
+    // window manager reframes the window (no edges, or edges past the window), and a frame
+    // taken for the window, or the window for its frame, would move the place by the edges at
+    // every restore and every start.
+    normalClient_ = geometry();
     normalKnown_ = true;
+    const QMargins margins = marginsOf(frameNow(), geometry());
+    if (margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+        margins.bottom() >= 0)
+        normalMargins_ = margins;
 }
 
 void QtMainWindow::moveEvent(QMoveEvent* event) {
@@ -330,7 +312,7 @@ void QtMainWindow::refitTo(const QMargins& edges) {
 
 void QtMainWindow::areaResized(const QResizeEvent& event) {
     if (loaded_ && mdiArea_ && event.oldSize().isValid())
-        followArea(*mdiArea_, event.size() - event.oldSize());
+        toolLayout_.Follow(*mdiArea_, event.oldSize());
 }
 
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
@@ -405,10 +387,13 @@ void QtMainWindow::placeFirstFrame() {
 
 void QtMainWindow::savePlacement() {
     // The normal place as a restore gives it back, whole on the screen: a place off the screen
-    // is not stored to be repeated at every later start.
-    const QMargins edges = (windowState() & kNotNormal) ? normalEdges() : frameEdges();
-    const QRect normal = (windowState() & kNotNormal) ? lastNormalFrame() : frameNow();
-    const QRect frame = keptOnScreen(normal, screen(), leastFrame(*this, edges));
+    // is not stored to be repeated at every later start. It is worked out from the window inside
+    // the frame, which is what is stored; the frame's edges only keep that on the screen.
+    const bool normal = !(windowState() & kNotNormal);
+    const QMargins edges = normal ? frameEdges() : normalEdges();
+    const QRect window = normal ? geometry() : lastNormalFrame().marginsRemoved(edges);
+    const QRect frame =
+        keptOnScreen(window.marginsAdded(edges), screen(), leastFrame(*this, edges));
     const QRect client = frame.marginsRemoved(edges);
     app_->Settings().SavePlacement(
         kProgramSection, "",
