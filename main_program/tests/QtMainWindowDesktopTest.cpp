@@ -3,11 +3,13 @@
 // screen's width and the progress of a long load.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -848,6 +850,58 @@ void askWindowManagerToRestore(const QWidget& window) {
     xcb_flush(c);
 }
 
+// Takes the maximised state off `window` as a window manager does first when it restores it,
+// before it gives the frame its normal edges: the program hears of the restore while the
+// maximised frame's edges are still on the window, as it does from a loaded window manager.
+void tellRestoredBeforeReframing(const QWidget& window) {
+    xcb_connection_t* c = testing::wm::connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    std::vector<std::uint32_t> states = testing::wm::property(id, "_NET_WM_STATE");
+    std::erase_if(states, [](std::uint32_t state) {
+        return state == testing::wm::atom("_NET_WM_STATE_MAXIMIZED_VERT") ||
+               state == testing::wm::atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    });
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, testing::wm::atom("_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()),
+                        states.data());
+    xcb_flush(c);
+}
+
+// Waits until the program has handled every X event sent to `window` before now, and what it
+// left for the event loop: a property changed on the window comes back to it after all of them.
+bool handledEventsSoFar(const QWidget& window) {
+    class Mark : public QAbstractNativeEventFilter {
+      public:
+        Mark(xcb_window_t window, xcb_atom_t atom) : window_(window), atom_(atom) {}
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if (type == "xcb_generic_event_t" &&
+                (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+                seen = seen || (property->window == window_ && property->atom == atom_);
+            }
+            return false;
+        }
+        bool seen = false;
+
+      private:
+        xcb_window_t window_;
+        xcb_atom_t atom_;
+    };
+    xcb_connection_t* c = testing::wm::connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    Mark mark(id, testing::wm::atom("_ORVANE_TEST_MARK"));
+    QCoreApplication::instance()->installNativeEventFilter(&mark);
+    const std::uint32_t value = 1;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, testing::wm::atom("_ORVANE_TEST_MARK"),
+                        XCB_ATOM_CARDINAL, 32, 1, &value);
+    xcb_flush(c);
+    const bool handled = waitFor([&] { return mark.seen; });
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeNativeEventFilter(&mark);
+    return handled;
+}
+
 // Every docked tool window shown in `window` lies whole inside its area and none lies in front
 // of another's caption; what is wrong otherwise.
 std::string toolWindowsOutOfView(QtMainWindow& window) {
@@ -886,10 +940,12 @@ std::string toolWindowsOutOfView(QtMainWindow& window) {
 // and at the last normal place after it. A place stored by an earlier build with the title bar
 // above the screen is not repeated, maximised or not. After every restore, and at the next
 // start, each tool window is in view inside the main window, none over another's caption; and a
-// normal place survives a maximise and restore and the next start unchanged.
+// normal place survives a maximise and restore and the next start unchanged, also where the
+// window manager tells of the restore before it gives the frame its normal edges.
 TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
-    // None: the window shows normal at its stored place.
-    enum class Restore { DoubleClick, WindowManager, None };
+    // None: the window shows normal at its stored place. StateFirst: the window manager's restore
+    // heard in two steps, the state first and the frame's normal edges after it.
+    enum class Restore { DoubleClick, WindowManager, StateFirst, None };
     const struct {
         const char* name;
         std::optional<zemtra::ZemtraSettings::Placement> stored;
@@ -928,6 +984,9 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
                              const std::string& where) {
         if (how != Restore::None) {
             EXPECT_TRUE(waitForWindowManager(window, maximised, "maximise the window"));
+            // Qt tells a state it reads when it hears of a change: one heard only after the
+            // restore that follows would be the restored state, and the restore never told.
+            EXPECT_TRUE(handledEventsSoFar(window));
         }
         if (how == Restore::DoubleClick) {
             const WindowManagerView view = windowManagerView(window);
@@ -937,6 +996,25 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
                      "click", "--repeat", "2", "--delay", "40", "1"});
         } else if (how == Restore::WindowManager) {
             askWindowManagerToRestore(window);
+        } else if (how == Restore::StateFirst) {
+            const QMargins maximisedEdges =
+                windowManagerView(window).extents.value_or(QMargins());
+            tellRestoredBeforeReframing(window);
+            EXPECT_TRUE(waitFor([&] { return !window.isMaximized(); }));
+            askWindowManagerToRestore(window);
+            // Once the program has taken in the normal edges, wherever that leaves the window.
+            EXPECT_TRUE(waitForWindowManager(
+                window,
+                [&](const WindowManagerView& view) {
+                    return !view.maximised && view.extents != maximisedEdges;
+                },
+                "give the restored frame its normal edges"));
+            EXPECT_TRUE(handledEventsSoFar(window));
+            EXPECT_TRUE(waitForWindowManager(
+                window, [](const WindowManagerView& view) { return !view.maximised; },
+                "restore the window"));
+            ASSERT_TRUE(placed(windowManagerView(window)))
+                << "restored at " << windowManagerView(window).Describe() << " for " << where;
         }
         EXPECT_TRUE(waitForWindowManager(
             window,
@@ -984,14 +1062,14 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
         }
         maximise(*window_);
         if (c.endsNormal)
-            restore(*window_, Restore::WindowManager, placed, where);
+            restore(*window_, Restore::StateFirst, placed, where);
         // The place stored as the program ends is where the next start's restore brings it.
         app().Quit();
         ASSERT_EQ(app().MainForm(), nullptr);
         if (client) {
             const auto stored = settings_->RestorePlacement(1, "");
             ASSERT_TRUE(stored.has_value());
-            EXPECT_EQ(QRect(stored->left, stored->top, stored->width, stored->height), *client);
+            ASSERT_EQ(QRect(stored->left, stored->top, stored->width, stored->height), *client);
         }
         SplashWindow::UnloadSplash();
         app_.reset();

@@ -36,21 +36,24 @@ FrameEdgesWatch::~FrameEdgesWatch() {
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-std::optional<QMargins> FrameEdgesWatch::read() const {
+FrameEdgesWatch::Frame FrameEdgesWatch::read() const {
     xcb_connection_t* x = x11::connection();
     const auto window = static_cast<xcb_window_t>(window_->winId());
+    Frame frame;
     // The edges of a maximised or full-screen frame are not those the window is placed with;
     // the state is read with them, as the window manager has it now.
-    for (const std::uint32_t state : x11::valuesOf(x, window, stateAtom_, XCB_ATOM_ATOM, 32)) {
-        if (std::find(notNormal_.begin(), notNormal_.end(), state) != notNormal_.end())
-            return std::nullopt;
-    }
-    const std::vector<std::uint32_t> edges = x11::valuesOf(x, window, edgesAtom_, XCB_ATOM_CARDINAL, 4);
-    if (edges.size() != 4)
-        return std::nullopt;
+    const std::vector<std::uint32_t> states =
+        x11::valuesOf(x, window, stateAtom_, XCB_ATOM_ATOM, 32);
+    frame.normal = std::none_of(states.begin(), states.end(), [this](std::uint32_t state) {
+        return std::find(notNormal_.begin(), notNormal_.end(), state) != notNormal_.end();
+    });
+    const std::vector<std::uint32_t> edges =
+        x11::valuesOf(x, window, edgesAtom_, XCB_ATOM_CARDINAL, 4);
     // Left, right, top and bottom, as the window manager orders them.
-    return QMargins(static_cast<int>(edges[0]), static_cast<int>(edges[2]),
-                    static_cast<int>(edges[1]), static_cast<int>(edges[3]));
+    if (edges.size() == 4)
+        frame.edges = QMargins(static_cast<int>(edges[0]), static_cast<int>(edges[2]),
+                               static_cast<int>(edges[1]), static_cast<int>(edges[3]));
+    return frame;
 }
 
 bool FrameEdgesWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -66,8 +69,17 @@ bool FrameEdgesWatch::nativeEventFilter(const QByteArray& eventType, void* messa
         !window_->testAttribute(Qt::WA_WState_Created) ||
         property->window != static_cast<xcb_window_t>(window_->internalWinId()))
         return false;
-    const std::optional<QMargins> edges = read();
-    if (!edges || edges == edges_)
+    const Frame frame = read();
+    if (!frame.normal) {
+        if (frame.edges)
+            notNormalEdges_ = frame.edges;
+        return false;
+    }
+    const std::optional<QMargins> edges = frame.edges;
+    // A window manager may take the maximised state off before it gives the frame its normal
+    // edges: those read as the state turns normal may still be the maximised frame's, and the
+    // normal ones come with a change of the edges of their own.
+    if (!edges || edges == edges_ || (property->atom == stateAtom_ && edges == notNormalEdges_))
         return false;
     edges_ = edges;
     // Qt reads the new edges as it handles the event itself; the call back comes after.

@@ -31,7 +31,11 @@ class FrameEdgesWatch : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
-    std::optional<QMargins> read() const;
+    struct Frame {
+        bool normal = false;
+        std::optional<QMargins> edges;
+    };
+    Frame read() const;
 
     QPointer<QWidget> window_;
     std::function<void(const QMargins&)> changed_;
@@ -41,6 +45,8 @@ class FrameEdgesWatch : public QAbstractNativeEventFilter {
     std::vector<unsigned int> notNormal_;
     bool installed_ = false;
     std::optional<QMargins> edges_;
+    // The edges the window manager gave the frame last while it was not normal.
+    std::optional<QMargins> notNormalEdges_;
 };
 
 }  // namespace orvdesk

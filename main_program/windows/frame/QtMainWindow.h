@@ -180,6 +180,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     // The frame the window had, or was given, when last neither maximised nor minimised: where
     // the designer last had it, else the place stored or the design-time place it loaded with.
     QRect lastNormalFrame() const;
+    // The window inside that frame, where it is known: the designer's last normal place or the
+    // place stored, not the design-time place, which is the frame's.
+    std::optional<QRect> lastNormalWindow() const;
     // The frame's edges while normal, also while maximised: the window manager's last word on
     // them, else the best known.
     QMargins normalEdges() const;
@@ -197,8 +200,10 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     // The frame's edges while normal: the window manager's word once it has given them.
     QMargins frameEdges() const;
     // Places the frame at `frame` again once the window manager gives the window frame edges
-    // other than `margins`.
-    void refitOnNewEdges(const QRect& frame, const QMargins& margins);
+    // other than `margins`; where the place wanted is the `window`'s own, the window stays there
+    // and the frame goes around it with the new edges.
+    void refitOnNewEdges(const QRect& frame, const QMargins& margins,
+                         std::optional<QRect> window = std::nullopt);
     // Keeps the frame's place and edges while the window is neither maximised nor minimised.
     void rememberNormal();
     void SetupMenus();
@@ -240,6 +245,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     // The window inside its frame at the stored place it loaded with.
     std::optional<QRect> storedNormal_;
     std::optional<QRect> refitFrame_;
+    // The window's place a restore brings back, where that is the window's rather than the
+    // frame's: `refitFrame_` is worked out around it anew with each new set of edges.
+    std::optional<QRect> refitWindow_;
     // The frame's edges `refitFrame_` was placed with.
     QMargins refitMargins_;
     // Whether the frame has been where `refitFrame_` puts it since it was placed there last.

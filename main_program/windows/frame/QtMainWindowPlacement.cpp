@@ -115,11 +115,15 @@ QRect QtMainWindow::normalFrame() const {
     return shown ? shown->availableGeometry() : lastNormalFrame();
 }
 
-QRect QtMainWindow::lastNormalFrame() const {
+std::optional<QRect> QtMainWindow::lastNormalWindow() const {
     if (normalKnown_)
-        return normalClient_.marginsAdded(normalEdges());
-    if (storedNormal_)
-        return storedNormal_->marginsAdded(normalEdges());
+        return normalClient_;
+    return storedNormal_;
+}
+
+QRect QtMainWindow::lastNormalFrame() const {
+    if (const auto window = lastNormalWindow())
+        return window->marginsAdded(normalEdges());
     // Never normal since a first start opened it maximised.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect designed(pixelsOf(kDesignLeft, MainProgram::TwipsPerPixelX),
@@ -205,11 +209,14 @@ void QtMainWindow::Place(const WindowPlace& place) {
         return;
     }
     refitFrame_.reset();
+    refitWindow_.reset();
     placeFrame(frame);
 }
 
-void QtMainWindow::refitOnNewEdges(const QRect& frame, const QMargins& margins) {
+void QtMainWindow::refitOnNewEdges(const QRect& frame, const QMargins& margins,
+                                   std::optional<QRect> window) {
     refitFrame_ = frame;
+    refitWindow_ = window;
     refitMargins_ = margins;
     refitReached_ = false;
     watchFrameEdges();
@@ -269,15 +276,23 @@ void QtMainWindow::restoredByWindowManager() {
     // The window manager brings back the frame around the place the window was mapped with or
     // last had, which after a first start or a place stored by an earlier build may be the whole
     // screen with the title bar above it. A place a script set, still on its way, wins.
+    // The last normal place is the window's own, and stays the window's whatever edges the frame
+    // has now: a window manager may tell of the restore while the frame still has the maximised
+    // edges, and a frame worked out with those, its normal edges taken off it later, would put
+    // the window a little further in at every restore and every start.
     const QMargins edges = normalEdges();
-    const QRect wanted = refitFrame_ ? *refitFrame_ : lastNormalFrame();
+    const bool framePlaced = refitFrame_ && !refitWindow_;
+    const std::optional<QRect> window = framePlaced ? std::nullopt : lastNormalWindow();
+    const QRect wanted = window        ? window->marginsAdded(edges)
+                         : refitFrame_ ? *refitFrame_
+                                       : lastNormalFrame();
     const QRect frame = keptOnScreen(wanted, screen(), leastFrame(*this, edges));
     const bool wasPlacing = std::exchange(placing_, true);
     setGeometry(frame.marginsRemoved(edges));
     placing_ = wasPlacing;
     // Placed again once the window manager gives the restored frame its edges, should they
     // differ from those known now.
-    refitOnNewEdges(frame, edges);
+    refitOnNewEdges(frame, edges, window);
 }
 
 void QtMainWindow::refit() {
@@ -292,8 +307,10 @@ void QtMainWindow::refit() {
     const QMargins edges = marginsOf(frameNow(), geometry());
     if (frameNow() == *refitFrame_)
         refitReached_ = true;
-    else if (refitReached_ && edges == refitMargins_)
+    else if (refitReached_ && edges == refitMargins_) {
         refitFrame_.reset();
+        refitWindow_.reset();
+    }
 }
 
 void QtMainWindow::refitTo(const QMargins& edges) {
@@ -303,6 +320,9 @@ void QtMainWindow::refitTo(const QMargins& edges) {
     // it has given the restored frame its edges, and the edges read then are the maximised
     // frame's. Only the designer's own move ends it.
     refitMargins_ = edges;
+    if (refitWindow_)
+        refitFrame_ = keptOnScreen(refitWindow_->marginsAdded(edges), screen(),
+                                   leastFrame(*this, edges));
     const QRect window = refitFrame_->marginsRemoved(edges);
     if (geometry() != window) {
         refitReached_ = false;
