@@ -20,6 +20,7 @@
 #include <kallow/PromptService.h>
 
 #include "SheetFixture.h"
+#include "WhenABoxIsUp.h"
 #include "windows/sheets/QtBranchWindow.h"
 #include "windows/sheets/QtBranchWindows.h"
 #include "windows/sheets/SheetWindow.h"
@@ -84,36 +85,7 @@ const BoxCase kBoxes[] = {
 
 enum class Close { All, Hide, NewProject, RemoveBranch };
 
-// Runs `then` from within the loop of the next modal box shown, posted as the session bus hands
-// the program a script's call.
-class WhenABoxIsUp : public QObject {
-  public:
-    explicit WhenABoxIsUp(std::function<void(QDialog&)> then) : then_(std::move(then)) {
-        qApp->installEventFilter(this);
-    }
-    QPointer<QDialog> box;
-    bool shown = false;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() && !shown) {
-            shown = true;
-            box = dialog;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!box.isNull())
-                        then_(*box);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-  private:
-    std::function<void(QDialog&)> then_;
-};
+using orvane::testing::WhenABoxIsUp;
 
 class SheetCloseUnderBoxesTest : public testing::PlantWindowFixture,
                                  public ::testing::WithParamInterface<std::tuple<BoxCase, Close>> {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "WhenABoxIsUp.h"
 #include "WindowTestFolder.h"
 
 namespace fennick {
@@ -48,36 +49,7 @@ const BoxCase kBoxes[] = {
 
 enum class End { Quit, Hide };
 
-// Runs `then` from within the event loop of the next box shown, as a client's call served while
-// the box is up runs.
-class WhenABoxIsUp : public QObject {
-  public:
-    explicit WhenABoxIsUp(std::function<void(QDialog&)> then) : then_(std::move(then)) {
-        qApp->installEventFilter(this);
-    }
-    QPointer<QDialog> box;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() &&
-            box.isNull()) {
-            box = dialog;
-            // Posted, as the bus hands the program a client's call.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!box.isNull())
-                        then_(*box);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-  private:
-    std::function<void(QDialog&)> then_;
-};
+using orvane::testing::WhenABoxIsUp;
 
 class QuitUnderBoxesTest : public ::testing::Test {
   protected:
