@@ -188,38 +188,6 @@ std::filesystem::path keepAsItLay(const std::filesystem::path& name, std::string
     return kept;
 }
 
-// Renames the journal beside the file where SQLite never looks for one, taking no name that is
-// already there. The new name, or the system's reason why it may not be moved.
-struct Moved {
-    std::filesystem::path aside;
-    int error = 0;
-};
-Moved setAside(const std::filesystem::path& journal) {
-    for (int number = 1; number < 100; ++number) {
-        std::string aside = journal.string() + ".set-aside";
-        if (number > 1) {
-            aside += "-" + std::to_string(number);
-        }
-        int rc = ::renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && errno == EINVAL) {
-            // A file system that cannot rename without replacing: a second name, then the first
-            // one gone, and the second taken back where the first may not go.
-            rc = ::link(journal.c_str(), aside.c_str());
-            if (rc == 0 && ::unlink(journal.c_str()) != 0) {
-                const int error = errno;
-                ::unlink(aside.c_str());
-                return {{}, error};
-            }
-        }
-        if (rc == 0) {
-            return {aside, 0};
-        }
-        if (errno != EEXIST) {
-            return {{}, errno};
-        }
-    }
-    return {{}, EEXIST};
-}
 
 enum class Verdict {
     Settled,    // none left to deal with: one SQLite leaves alone, or nobody's to deal with now
@@ -238,7 +206,8 @@ struct Judged {
 // Puts the journal aside while the caller holds the file's lock, so that another program opening
 // the file meanwhile finds either the journal or nothing, never a journal going as it reads it.
 Judged putAside(const std::filesystem::path& journal, SetAsideJournal::Found found) {
-    const Moved moved = setAside(journal);
+    // Where SQLite never looks for a journal.
+    const MovedAside moved = MoveAside(journal, journal.string() + ".set-aside");
     SetAsideJournal told;
     told.journal = journal;
     told.aside = moved.aside;
@@ -660,6 +629,33 @@ std::vector<SetAsideJournal> RestoreInterruptedSave(const std::filesystem::path&
         }
     }
     return setAsideJournals;
+}
+
+MovedAside MoveAside(const std::filesystem::path& from, const std::string& name) {
+    for (int number = 1; number < 100; ++number) {
+        std::string aside = name;
+        if (number > 1) {
+            aside += "-" + std::to_string(number);
+        }
+        int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            // A file system that cannot rename without replacing: a second name, then the first
+            // one gone, and the second taken back where the first may not go.
+            rc = ::link(from.c_str(), aside.c_str());
+            if (rc == 0 && ::unlink(from.c_str()) != 0) {
+                const int error = errno;
+                ::unlink(aside.c_str());
+                return {{}, error};
+            }
+        }
+        if (rc == 0) {
+            return {aside, 0};
+        }
+        if (errno != EEXIST) {
+            return {{}, errno};
+        }
+    }
+    return {{}, EEXIST};
 }
 
 }  // namespace brannoc

@@ -110,6 +110,14 @@ bool JournalBeside(const std::filesystem::path& file);
 void RaiseForJournalsBeside(const std::filesystem::path& file, std::uint32_t number,
                             const char* source, const std::string& unread);
 
+// Renames `from` to `name`, or to `name` with "-2", "-3" … after it, taking no name that is
+// already there: the name it took, or the system's reason why it could not be moved.
+struct MovedAside {
+    std::filesystem::path aside;
+    int error = 0;
+};
+MovedAside MoveAside(const std::filesystem::path& from, const std::string& name);
+
 // The names of `file` in its folder: the file a symbolic link leads to, and every other name
 // (hard link) of it there.
 std::vector<std::filesystem::path> NamesInItsFolder(const std::filesystem::path& file);

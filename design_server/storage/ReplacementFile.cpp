@@ -199,34 +199,6 @@ void removeStaleTemporaries(const std::filesystem::path& target, const std::stri
     }
 }
 
-// Renames `from` to "<target>.unsaved" (or "…unsaved-2" and on), taking no name that is there;
-// the name it took, or nothing.
-std::optional<std::filesystem::path> renameToUnsaved(const std::filesystem::path& from,
-                                                     const std::filesystem::path& target) {
-    for (int number = 1; number < 100; ++number) {
-        std::string name = target.string() + ".unsaved";
-        if (number > 1) {
-            name += "-" + std::to_string(number);
-        }
-        int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && errno == EINVAL) {
-            // A file system that cannot rename without replacing: a second name, then the first
-            // one gone.
-            rc = ::link(from.c_str(), name.c_str());
-            if (rc == 0 && ::unlink(from.c_str()) != 0) {
-                ::unlink(name.c_str());
-                return std::nullopt;
-            }
-        }
-        if (rc == 0) {
-            return name;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -254,7 +226,8 @@ std::vector<std::filesystem::path> ReplacementFile::KeepUnfinished(
         if (ownPlainFile(fd) && holdsADesignOrNothing(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             (journal == Journal::DealtWith ? finishedDatabase(temporary).has_value()
                                            : unfinishedSave(temporary, target))) {
-            kept.push_back(renameToUnsaved(temporary, target).value_or(temporary));
+            const MovedAside moved = MoveAside(temporary, target.string() + ".unsaved");
+            kept.push_back(moved.error == 0 ? moved.aside : temporary);
         }
         ::close(fd);
     }

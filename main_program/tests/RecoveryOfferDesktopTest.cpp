@@ -62,6 +62,18 @@ QString windowNamed(const QString& pattern) {
     return id;
 }
 
+// The main window is there, in front, or a box of the program has come before it was.
+::testing::AssertionResult mainWindowInFront() {
+    const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
+    if (main.isEmpty())
+        return ::testing::AssertionFailure() << "the main window did not show";
+    if (!waitFor([&] {
+            return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
+        }))
+        return ::testing::AssertionFailure() << "the main window never came in front";
+    return ::testing::AssertionSuccess();
+}
+
 // A process that has ended: a copy named for it is one no running program owns.
 pid_t endedProcess() {
     const pid_t child = ::fork();
@@ -133,11 +145,7 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedAsTheProgramComesUpNeverAnswerTheRecov
             testing::StartAsTheDesktopDoes(program, folder, user, {});
 
             // The main window is there, in front, or the question has come before it was.
-            const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
-            ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-            ASSERT_TRUE(waitFor([&] {
-                return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
-            })) << "the main window never came in front";
+            ASSERT_TRUE(mainWindowInFront());
             xdotool(QStringList{"key", "--delay", QString::number(pace)} + c.keys);
 
             const QString question = windowNamed(QStringLiteral("Orvane"));
@@ -285,11 +293,7 @@ TEST_F(RecoveryOfferDesktopTest, CtrlSTypedBeforeTheQuestionSavesNothingOverTheR
     std::ofstream(AutoSave::OriginNote(copy)) << original.string() << '\n';
     testing::StartAsTheDesktopDoes(program, folder, user, {});
 
-    const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
-    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-    ASSERT_TRUE(waitFor([&] {
-        return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
-    })) << "the main window never came in front";
+    ASSERT_TRUE(mainWindowInFront());
     xdotool({"key", "ctrl+s"});
 
     const QString question = windowNamed(QStringLiteral("Orvane"));
@@ -338,11 +342,8 @@ TEST_P(RecoveryHeldKeysDesktopTest, GoNowhereOnceYesHasPutTheRecoveredDesignInPl
     const auto northWritten = fs::last_write_time(home / "north");
     testing::StartAsTheDesktopDoes(program, folder, user, {});
 
+    ASSERT_TRUE(mainWindowInFront());
     const QString main = windowNamed(R"(Orvane Design|Orvane - \[Untitled\])");
-    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-    ASSERT_TRUE(waitFor([&] {
-        return xdotool({"getactivewindow"}) == main || !shownWindow("Orvane").isEmpty();
-    })) << "the main window never came in front";
     xdotool(QStringList{"key", "--delay", QString::number(c.pace)} + c.keys);
 
     const QString question = windowNamed(QStringLiteral("Orvane"));
