@@ -33,8 +33,14 @@ constexpr int kEndOrder[] = {orvUtilityCalculator, orvUtilityFrequencyChart,
 }  // namespace
 
 void CloseToolWindows(UtilitiesServer& server) {
+    // The loop has returned, the boxes' loops with it, and no command of a window runs below:
+    // the windows close at once. A Hide would wait for the boxes still shown (Compile Totals,
+    // kept for its next use, stays shown when a log-out ends its loop), with no loop left to
+    // end that wait.
     for (const int tool : kEndOrder) {
-        server.HideTool(tool);
+        if (QWidget* window = server.Window(tool)) {
+            window->close();
+        }
     }
     // Closed windows delete themselves later, which no event loop will now come round to.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

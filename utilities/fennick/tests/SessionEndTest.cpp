@@ -296,6 +296,25 @@ TEST_P(SessionEndTest, TheMessageOfAStartByHandAsksNothingMore) {
     EXPECT_EQ(program_.exitCode(), 0);
 }
 
+// A log-out with Map Stats' Compile Totals up, the dialog that Map Stats keeps for its next
+// compile: the window's settings are written as under every other box.
+TEST_P(SessionEndTest, MapStatsWritesItsSettingsWithCompileTotalsUp) {
+    launch();
+    call("Show", 5);
+    const QString window = windowNamed(kMapStats);
+    ASSERT_FALSE(window.isEmpty()) << "Map Stats did not come up";
+    keys(window, "alt+f m");
+    ASSERT_FALSE(windowNamed("Compile Totals").isEmpty()) << "the dialog did not come up";
+    fs::remove(settings_);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(program_.processId()), GetParam().signal), 0);
+    ASSERT_TRUE(program_.waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << "it died by the signal";
+    EXPECT_EQ(program_.exitCode(), 0);
+    zemtra::ZemtraSettings after(settings_);
+    EXPECT_NE(after.ReadText(4, "Chart Style", "", false), "") << "Map Stats' settings";
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTest,
                          ::testing::Values(Ending{SIGTERM, "SIGTERM"}, Ending{SIGHUP, "SIGHUP"},
                                            Ending{SIGINT, "SIGINT"}),
