@@ -2,7 +2,7 @@
 // goes first) or by Ctrl+C in its terminal (SIGINT), on a real X server: its tool windows keep
 // what they hold as their Exit keeps it, the compiled street list and every tool's settings,
 // whatever box is up in them, a message that is up asks nothing, and a log-out ends the process
-// with 0.
+// with 0. A script's Hide under a box ends the box and the window; its Show brings a window back.
 #include <engines/StreetListFiles.h>
 #include <engines/tests/MapStatFixtures.h>
 #include <zemtra/ZemtraSettings.h>
@@ -157,6 +157,21 @@ class UtilitiesEndTest : public ::testing::Test {
             return std::nullopt;
         }
         return StreetListFiles::ReadCache(cache);
+    }
+
+    // A map statistics file where the totals compiler finds it.
+    void mapStatistics() {
+        fs::create_directories(user_ / "BOM");
+        testing::BomFixture().Write(user_ / "BOM" / "West.bom");
+    }
+    // Compiles the totals of every map in Map Stats, `window`, which shows them.
+    void compileTotals(const QString& window) {
+        keys(window, "alt+f m");
+        const QString compile = windowNamed("Compile Totals");
+        ASSERT_FALSE(compile.isEmpty()) << "the compile dialog did not come up";
+        keys(compile, "alt+a Return");
+        ASSERT_TRUE(waitFor([] { return windowsNamed("Compile Totals").isEmpty(); }))
+            << "the compile dialog stayed";
     }
 
     QTemporaryDir folder_;
@@ -318,6 +333,57 @@ TEST_P(SessionEndTest, MapStatsWritesItsSettingsWithCompileTotalsUp) {
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTest,
                          ::testing::Values(Ending{SIGTERM, "SIGTERM"}, Ending{SIGHUP, "SIGHUP"},
                                            Ending{SIGINT, "SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A script's Hide of a tool window while one of its boxes is up, and its Show right after, each
+// a call of its own: the box ends as cancelled, the window closes, writing its settings, and a
+// window of the tool comes back up and stays.
+struct HiddenCase {
+    const char* name;
+    int tool;
+    const char* window;
+    const char* keys;
+    const char* box;
+    // The section its settings go to.
+    int section;
+    const char* key;
+};
+
+const HiddenCase kHidden[] = {
+    {"NoiseOpen", 3, kNoiseCalc, "ctrl+o", "Open", 7, "CSO Log"},
+    {"MapStatsSaveText", 5, kMapStats, "ctrl+s", "Save As", 4, "Chart Style"},
+};
+
+class HideUnderABoxTest : public UtilitiesEndTest,
+                          public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HideUnderABoxTest, AScriptsShowAfterItsHideBringsTheWindowBack) {
+    const HiddenCase& c = GetParam();
+    mapStatistics();
+    launch();
+    call("Show", c.tool);
+    const QString window = windowNamed(c.window);
+    ASSERT_FALSE(window.isEmpty()) << "the window did not come up";
+    if (c.tool == 5) {
+        compileTotals(window);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    keys(window, c.keys);
+    ASSERT_FALSE(windowNamed(c.box).isEmpty()) << "the box did not come up";
+    fs::remove(settings_);
+
+    call("Hide", c.tool);
+    call("Show", c.tool);
+    EXPECT_TRUE(waitFor([&] { return windowsNamed(c.box).isEmpty(); })) << "the box stayed";
+    EXPECT_FALSE(windowNamed(c.window).isEmpty()) << "no window came back";
+    // Served after whatever the Show left to the program's event loop.
+    call("Hide", 1);
+    EXPECT_EQ(windowsNamed(c.window).size(), 1) << "the window did not stay";
+    EXPECT_NE(zemtra::ZemtraSettings(settings_).ReadText(c.section, c.key, "", false), "")
+        << "the hidden window wrote no settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, HideUnderABoxTest, ::testing::ValuesIn(kHidden),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
