@@ -36,6 +36,7 @@
 
 #include "DesktopStart.h"
 #include "OldTextProject.h"
+#include "OwnDisplay.h"
 #include "ScopedVariable.h"
 #include "ShellFixture.h"
 #include "XsmSession.h"
@@ -327,62 +328,7 @@ TEST_F(SessionEndDesktopTest, ALogOutAfterASaveKeepsTheRecentFileSettingsAndUnsa
     }
 }
 
-// An X server of the test's own with a window manager: the test ends it as a crash or a
-// session that closes the display first ends it, while its own display lives on.
-class OwnDisplay {
-  public:
-    explicit OwnDisplay(const fs::path& folder) {
-        server_.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        // -displayfd writes the display's number once the server takes clients.
-        QByteArray said;
-        while (!said.contains('\n') && server_.waitForReadyRead(60000))
-            said += server_.readAllStandardOutput();
-        if (!said.contains('\n'))
-            return;
-        name_ = ":" + said.trimmed();
-        // Openbox runs its startup command once it manages the screen. A server gone before
-        // this one may have had the same number, and the mark its window manager left must not
-        // pass for this one's: until the window manager manages the screen, a window shown
-        // there gets no keyboard and keys typed go to whatever lies under the pointer.
-        const fs::path ready = folder / ("wm-ready" + name_.mid(1).toStdString());
-        fs::remove(ready);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(name_));
-        wm_.setProcessEnvironment(env);
-        wm_.start(QStringLiteral("openbox"),
-                  {"--sm-disable", "--startup",
-                   QString::fromStdString("touch '" + ready.string() + "'")});
-        // One that cannot open the display ends without the mark.
-        const bool managed =
-            QTest::qWaitFor(
-                [&] { return fs::exists(ready) || wm_.state() == QProcess::NotRunning; }, 60000) &&
-            fs::exists(ready);
-        if (!managed)
-            name_.clear();
-    }
-    ~OwnDisplay() {
-        for (QProcess* process : {&wm_, &server_}) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
-
-    // Empty when the server or its window manager did not come up.
-    const QByteArray& Name() const { return name_; }
-    // The server dies at once, as when it is killed or crashes.
-    void Kill() {
-        server_.kill();
-        server_.waitForFinished();
-    }
-
-  private:
-    QProcess server_;
-    QProcess wm_;
-    QByteArray name_;
-};
+using orvane::testing::OwnDisplay;
 
 // The X server goes before any signal comes: the unsaved work and the settings are kept as a
 // log-out keeps them, and the next start offers the work back.

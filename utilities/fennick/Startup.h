@@ -16,6 +16,10 @@ bool Startup(const QStringList& arguments);
 // distance tool last, and is gone before the process ends.
 void CloseToolWindows(UtilitiesServer& server);
 
+// The display gone, with the process to end at once from wherever it is: every tool window still
+// open writes what its closing writes, in the same order, and nothing is closed.
+void StoreToolWindowsWork(UtilitiesServer& server);
+
 inline constexpr const char* kAutomationSwitch = "--automation";
 
 }  // namespace fennick

@@ -131,10 +131,12 @@ void UtilitiesServer::HideTool(int tool) {
         if (QWidget* closing = windows_[index]) {
             closing->close();
         }
+        // The closed window goes from the event loop, and a client's Show may be served first
+        // (a script's Show right after its Hide, once the box's loop has let the Hide's unload
+        // run): that Show builds a fresh window rather than showing this one just before it goes.
+        windows_[index] = nullptr;
         if (showWhenUnloaded_[index]) {
             showWhenUnloaded_[index] = false;
-            // The closed window goes from the event loop; the Show builds a fresh one meanwhile.
-            windows_[index] = nullptr;
             try {
                 ShowTool(tool);
             } catch (...) {

@@ -43,7 +43,7 @@ class UtilitiesServer : public QObject {
     void ShowTool(int tool);
     // Closes the tool's window, which stores its settings and releases it. A box the window has
     // up goes first, answered as cancelled; the window closes once the command that opened the
-    // box has returned.
+    // box has returned. A Show from then on brings up a fresh window.
     void HideTool(int tool);
     QWidget* Window(int tool) const;
 

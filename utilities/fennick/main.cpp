@@ -47,9 +47,10 @@ int main(int argc, char** argv) {
     fennick::RegisterToolWindows(server);
     QObject::connect(&server, &fennick::UtilitiesServer::Unused, &app, &QApplication::quit);
     // The X server can go before any log-out signal comes (a session that closes the display
-    // first, a server that crashes), and the process then ends at once: the tool windows close
-    // there as at a log-out, writing their settings.
-    const kallow::LostDisplay lostDisplay([&server] { fennick::CloseToolWindows(server); });
+    // first, a server that crashes), and the process then ends at once, a box's loop and the
+    // command under it still on the stack: the tool windows write there what they would write
+    // closing at a log-out, their settings and the street list.
+    const kallow::LostDisplay lostDisplay([&server] { fennick::StoreToolWindowsWork(server); });
     // A client that starts the program calls in at once; a start that nobody uses ends.
     QTimer::singleShot(30000, &server, &fennick::UtilitiesServer::CheckUnused);
     // A signal that came while the program started has no loop to end: none is started.

@@ -174,14 +174,18 @@ void MapStatsWindow::closeEvent(QCloseEvent* event) {
             acad_->reject();
         }
     });
+    StoreWork();
+    QApplication::restoreOverrideCursor();
+    event->accept();
+}
+
+void MapStatsWindow::StoreWork() {
     step("MDIForm_QueryUnload", [this] {
         zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
         settings_.WriteNumber(kSection, "Toolbars", toolbarVisible_ ? -1 : 0, true);
         TextAttributes::Current().Save(settings_, kSection);
         settings_.WriteNumber(kSection, "Chart Style", chartStyle_, true);
     });
-    QApplication::restoreOverrideCursor();
-    event->accept();
 }
 
 kallow::KallowDialog& MapStatsWindow::dialog() {

@@ -11,6 +11,7 @@
 #include <engines/MapStatRecord.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "StoresWork.h"
 #include "cad/CadWindows.h"
 
 class QAction;
@@ -35,7 +36,7 @@ class CompileTotalsDialog;
 // totals inside one frame, with the commands that open, compile, save, copy and print them.
 // Menu entries and toolbar positions carry their established names ("mnuFileOpen",
 // "mnuWPush1".."mnuWPush8", "mnuWindowGraphStyle0".."2", "Toolbar1Button1".."8").
-class MapStatsWindow : public QMainWindow {
+class MapStatsWindow : public QMainWindow, public StoresWork {
     Q_OBJECT
   public:
     static constexpr int kSection = 4;
@@ -80,6 +81,9 @@ class MapStatsWindow : public QMainWindow {
     void StatsActivated(int slot);
     void StatsClosing(int slot);
     void EnableCopy(bool enabled);
+
+    // Its settings, as closing writes them.
+    void StoreWork() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

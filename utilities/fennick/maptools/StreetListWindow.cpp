@@ -264,14 +264,20 @@ void StreetListWindow::changeEvent(QEvent* event) {
 void StreetListWindow::closeEvent(QCloseEvent* event) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     streetListStep("Form_QueryUnload", [this] {
-        settings_.WriteNumber(kSection, "Toolbars", toolbarVisible_ ? -1 : 0, true);
-        TextAttributes::Current().Save(settings_, kSection);
-        zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
-    });
-    streetListStep("Form_QueryUnload", [this] {
         delete compile_;
         delete find_;
         delete textAtt_;
+    });
+    StoreWork();
+    QApplication::restoreOverrideCursor();
+    event->accept();
+}
+
+void StreetListWindow::StoreWork() {
+    streetListStep("Form_QueryUnload", [this] {
+        settings_.WriteNumber(kSection, "Toolbars", toolbarVisible_ ? -1 : 0, true);
+        TextAttributes::Current().Save(settings_, kSection);
+        zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
     });
     streetListStep("Form_QueryUnload", [this] {
         if (keepCacheFile_) {
@@ -289,8 +295,6 @@ void StreetListWindow::closeEvent(QCloseEvent* event) {
         // Written beside and renamed: a failed write keeps the previous list.
         StreetListFiles::WriteCache(cache, streets());
     });
-    QApplication::restoreOverrideCursor();
-    event->accept();
 }
 
 kallow::KallowDialog& StreetListWindow::dialog() {

@@ -10,6 +10,8 @@
 #include <engines/ListPageModel.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "StoresWork.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -31,7 +33,7 @@ class TextAttributesDialog;
 // between sessions, searched, copied, saved and printed. The list itself is StreetListState's
 // and outlives the window; the grid mirrors it. Menu entries and toolbar positions carry their established names ("mnuFileCompile",
 // "mnuFindNext", "Toolbar1Button1".."8"), the grid is "ssList".
-class StreetListWindow : public QMainWindow {
+class StreetListWindow : public QMainWindow, public StoresWork {
     Q_OBJECT
   public:
     static constexpr int kSection = 5;
@@ -49,6 +51,9 @@ class StreetListWindow : public QMainWindow {
     bool ToolbarVisible() const { return toolbarVisible_; }
     bool ListCompiled() const { return compiled_; }
     QString StatusText() const;
+
+    // Its settings and the street cache, as closing writes them.
+    void StoreWork() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,8 +22,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "WhenABoxIsUp.h"
 #include "WindowTestFolder.h"
@@ -142,6 +145,40 @@ TEST_F(QuitUnderBoxesTest, AShowWhileTheWindowWaitsToCloseBringsUpAFreshWindowAf
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     QWidget* fresh = UtilitiesServer::Instance().Window(orvUtilityNoiseDistortionCalc);
     ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->isVisible());
+}
+
+// Runs `then` once the closed window's deletion comes up in the event loop, just before it: a
+// client's call served between the window's close and its deletion.
+class BeforeDeletion : public QObject {
+  public:
+    BeforeDeletion(QWidget& window, std::function<void()> then) : then_(std::move(then)) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DeferredDelete && then_)
+            std::exchange(then_, nullptr)();
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
+TEST_F(QuitUnderBoxesTest, AShowServedAfterTheHiddenWindowHasClosedBringsUpAFreshWindow) {
+    QPointer<QWidget> first = show(orvUtilityNoiseDistortionCalc);
+    kallow::PromptService::Install(nullptr);
+    const BeforeDeletion next(*first, [] { ORVUtilities().Show(orvUtilityNoiseDistortionCalc); });
+    WhenABoxIsUp call([&](QDialog& up) {
+        ORVUtilities().Hide(orvUtilityNoiseDistortionCalc);
+        QTimer::singleShot(5000, &up, [&up] { up.reject(); });
+    });
+    first->findChild<QAction*>("mnuFile1")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+    QWidget* fresh = UtilitiesServer::Instance().Window(orvUtilityNoiseDistortionCalc);
+    ASSERT_NE(fresh, nullptr) << "the Show brought no window that stayed";
     EXPECT_TRUE(fresh->isVisible());
 }
 

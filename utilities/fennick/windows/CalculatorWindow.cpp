@@ -181,6 +181,11 @@ int CalculatorWindow::captionWidth() const {
 }
 
 void CalculatorWindow::closeEvent(QCloseEvent* event) {
+    StoreWork();
+    event->accept();  // the window never refuses to close
+}
+
+void CalculatorWindow::StoreWork() {
     try {
         if (!isMinimized() && !isMaximized()) {
             settings_.WriteNumber(kSection, "Left", pos().x() * twipsX_, true);
@@ -195,7 +200,6 @@ void CalculatorWindow::closeEvent(QCloseEvent* event) {
     } catch (...) {
         UtilitiesServer::LogError(std::string(kCalculatorSource) + "Unload");
     }
-    event->accept();  // the window never refuses to close
 }
 
 bool CalculatorWindow::event(QEvent* event) {

@@ -9,6 +9,7 @@
 #include <zemtra/ZemtraSettings.h>
 
 #include "CalculatorLayout.h"
+#include "StoresWork.h"
 
 class QPushButton;
 
@@ -21,7 +22,7 @@ namespace fennick {
 // The calculator's window: the keypad, the function and prefix keys, the unit conversion, the
 // memories and the paper tape around the calculator engine, with its File, Edit and Help menus
 // and its keyboard.
-class CalculatorWindow : public QMainWindow {
+class CalculatorWindow : public QMainWindow, public StoresWork {
     Q_OBJECT
   public:
     static constexpr int kSection = 8;
@@ -40,6 +41,9 @@ class CalculatorWindow : public QMainWindow {
     bool ProcessKeyUp();
     // Parks the focus on the "=" key, unless a typed key is still held down.
     void FocusEquals();
+
+    // Its settings, as closing writes them.
+    void StoreWork() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -128,11 +128,15 @@ void FrequencyChartWindow::showEvent(QShowEvent* event) {
 }
 
 void FrequencyChartWindow::closeEvent(QCloseEvent* event) {
+    StoreWork();
+    event->accept();
+}
+
+void FrequencyChartWindow::StoreWork() {
     freqChartStep("Form_QueryUnload", [this] {
         settings_.WriteNumber(kSection, "System", plan_, true);
         zemtra::ZemtraWidgets::SaveFormPosition(settings_, kSection, this);
     });
-    event->accept();
 }
 
 bool FrequencyChartWindow::eventFilter(QObject* watched, QEvent* event) {

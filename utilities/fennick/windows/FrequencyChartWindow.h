@@ -8,6 +8,8 @@
 #include <engines/FrequencyChart.h>
 #include <zemtra/ZemtraSettings.h>
 
+#include "StoresWork.h"
+
 class QAction;
 
 namespace kallow {
@@ -21,7 +23,7 @@ class CellCopyGrid;
 // The channel frequency chart: one of ten channel plans with its band edges and carriers, the
 // plan chosen from the System menu and kept with the window's placement from one opening to the
 // next. Menu entries are named as their menus ("mnuSys0" to "mnuSys9", "mnuEditCopy").
-class FrequencyChartWindow : public QMainWindow {
+class FrequencyChartWindow : public QMainWindow, public StoresWork {
     Q_OBJECT
   public:
     static constexpr int kSection = 9;
@@ -30,6 +32,9 @@ class FrequencyChartWindow : public QMainWindow {
     ~FrequencyChartWindow() override;
 
     int CurrentPlan() const { return plan_; }
+
+    // Its settings, as closing writes them.
+    void StoreWork() override;
 
   protected:
     void showEvent(QShowEvent* event) override;

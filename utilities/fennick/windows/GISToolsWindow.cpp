@@ -297,6 +297,11 @@ void GISToolsWindow::tabStripClick() {
 }
 
 void GISToolsWindow::closeEvent(QCloseEvent* event) {
+    StoreWork();
+    event->accept();
+}
+
+void GISToolsWindow::StoreWork() {
     try {
         zemtra::ZemtraSettings settings;
         const UtilitiesServer& server = UtilitiesServer::Instance();
@@ -306,7 +311,6 @@ void GISToolsWindow::closeEvent(QCloseEvent* event) {
     } catch (...) {
         UtilitiesServer::LogError(gisSource("Form_QueryUnload"));
     }
-    event->accept();
 }
 
 }  // namespace fennick

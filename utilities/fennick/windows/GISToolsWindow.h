@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "StoresWork.h"
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -17,7 +19,7 @@ class CoordinateBox;
 
 // The great-circle distance tool: two points, a unit, and the distance between them that follows
 // every edit. Its unit and position live in settings section 12.
-class GISToolsWindow : public QWidget {
+class GISToolsWindow : public QWidget, public StoresWork {
     Q_OBJECT
   public:
     static constexpr int kSettingsSection = 12;
@@ -29,6 +31,9 @@ class GISToolsWindow : public QWidget {
     void GC_Recalc();
     double Fix360(double angle);
     double Fix24(double hours);
+
+    // Its settings, as closing writes them.
+    void StoreWork() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

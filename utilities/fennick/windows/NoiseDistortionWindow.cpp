@@ -409,14 +409,18 @@ void NoiseDistortionWindow::mnuHelp_Click(int index) {
     }
 }
 
-void NoiseDistortionWindow::storeSettings() {
-    zemtra::ZemtraSettings settings;
-    settings.WriteText(kSettingsSection, "CSO Log", NumberFormat::GeneralForm(calc_.CSOLog()));
-    settings.WriteNumber(kSettingsSection, "Units uV", calc_.Microvolts() ? -1 : 0);
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-        const UtilitiesServer& server = UtilitiesServer::Instance();
-        settings.WriteNumber(kSettingsSection, "Left", x() * server.ScreenTwipsX());
-        settings.WriteNumber(kSettingsSection, "Top", y() * server.ScreenTwipsY());
+void NoiseDistortionWindow::StoreWork() {
+    try {
+        zemtra::ZemtraSettings settings;
+        settings.WriteText(kSettingsSection, "CSO Log", NumberFormat::GeneralForm(calc_.CSOLog()));
+        settings.WriteNumber(kSettingsSection, "Units uV", calc_.Microvolts() ? -1 : 0);
+        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+            const UtilitiesServer& server = UtilitiesServer::Instance();
+            settings.WriteNumber(kSettingsSection, "Left", x() * server.ScreenTwipsX());
+            settings.WriteNumber(kSettingsSection, "Top", y() * server.ScreenTwipsY());
+        }
+    } catch (...) {
+        UtilitiesServer::LogError(source("Form_QueryUnload"));
     }
 }
 
@@ -424,11 +428,7 @@ void NoiseDistortionWindow::closeEvent(QCloseEvent* event) {
     // Closing never asks and never refuses: the program's Quit closes this window inside a
     // client's call, which must not wait on the user. Changes not saved are lost, as New and
     // Open make plain by asking first.
-    try {
-        storeSettings();
-    } catch (...) {
-        UtilitiesServer::LogError(source("Form_QueryUnload"));
-    }
+    StoreWork();
     event->accept();
 }
 

@@ -7,6 +7,8 @@
 
 #include <engines/SNDCalculator.h>
 
+#include "StoresWork.h"
+
 class QAction;
 class QActionGroup;
 class QKeyEvent;
@@ -25,7 +27,7 @@ namespace fennick {
 // The noise and distortion calculator: one device slot edited at a time, its results and the
 // system totals, and the distortion files and printed report of the whole budget. Position, CSO
 // log factor and display unit live in settings section 7.
-class NoiseDistortionWindow : public QMainWindow {
+class NoiseDistortionWindow : public QMainWindow, public StoresWork {
     Q_OBJECT
   public:
     static constexpr int kSettingsSection = 7;
@@ -44,6 +46,9 @@ class NoiseDistortionWindow : public QMainWindow {
     void DistReport();
     // The title of the file last chosen in the dialog, up to its first ".".
     QString GetName();
+
+    // Its settings, as closing writes them.
+    void StoreWork() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,7 +92,6 @@ class NoiseDistortionWindow : public QMainWindow {
     // Recomputes the current slot and shows every result; a failure is logged under `source`.
     void distUpdate(const char* source);
     void showResults();
-    void storeSettings();
     kallow::KallowDialog& dialog();
 
     SNDCalculator calc_;
