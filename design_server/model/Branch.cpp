@@ -308,10 +308,10 @@ Branch::ItemPtr Branch::AddItem(const std::string& keyinCode, const std::shared_
 }
 
 Branch::ItemPtr Branch::AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
-                                     std::int32_t beforeItem) {
+                                     std::int32_t beforeItem, const BranchItem::KeptValues* kept) {
     return addItem(
         [&](BranchItem& item) {
-            item.TakeNamedDevice({deviceName, keyinCode});
+            item.TakeCopiedDevice({deviceName, keyinCode}, kept);
         },
         beforeItem, false);
 }

@@ -11,6 +11,7 @@
 #include <automation/Currency.h>
 #include <automation/Variant.h>
 
+#include "BranchItem.h"
 #include "CableTotals.h"
 #include "ItemList.h"
 
@@ -84,9 +85,11 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // For the readers of files and copies, a paste among them: adds an item as its source names
     // it, by the one rule every reader follows (BranchItem::TakeNamedDevice): where the catalogue
     // lacks the device the name or code means, the item keeps the name and code without a
-    // device. `beforeItem` as for AddItem.
+    // device. `beforeItem` as for AddItem. A copy of a kept item gives what it kept (`kept`):
+    // kept again, the new item holds the same price, lock, drops and values
+    // (BranchItem::TakeCopiedDevice).
     ItemPtr AddNamedItem(const std::string& deviceName, const std::string& keyinCode,
-                         std::int32_t beforeItem = 0);
+                         std::int32_t beforeItem = 0, const BranchItem::KeptValues* kept = nullptr);
     // The cable lengths and losses that feed item `index` back to the previous amplifying active,
     // with the values of an active's pad and equalizer formulas.
     brannoc::CableTotals CableTotals(std::int32_t index) const;

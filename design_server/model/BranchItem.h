@@ -89,18 +89,22 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // same level passed on, State orvdStateUndetermined (judged at no design frequency), and the
     // findings name it (orvdResultDeviceMissing). Until a walk reaches it, its levels and states
     // are as read.
+    // A row that named neither a device nor a code is kept the same way, keeping both empty.
     const std::string& KeptDeviceName() const { return rare_ ? rare_->keptDeviceName : noText(); }
     const std::string& KeptKeyinCode() const { return rare_ ? rare_->keptKeyinCode : noText(); }
-    bool KeepsMissingDevice() const {
-        return !device_ && rare_ &&
-               !(rare_->keptDeviceName.empty() && rare_->keptKeyinCode.empty());
+    bool KeepsMissingDevice() const { return !device_ && rare_ && rare_->kept; }
+    // The type of the device a kept item stands for: what its key-in code says, or the type of
+    // the device it let go; 0 where neither says (a code that is no code, no code at all). Only a
+    // device of this type is ever given to it again.
+    orvdDeviceTypeEnum KeptDeviceType() const {
+        return rare_ ? static_cast<orvdDeviceTypeEnum>(rare_->keptType) : orvdDeviceTypeEnum{};
     }
     std::int16_t DropCount() const { return dropCount_; }
     Currency InputLevel(std::int16_t f) const;
     std::int32_t ItemIndex() const;
     const std::string& Key() const { return key_; }
-    // The item written as a key-in code; an item without a device gives the code it keeps, and
-    // one that keeps none fails.
+    // The item written as a key-in code; a kept item gives the code it keeps (empty where it
+    // keeps none), and an item without a device that keeps nothing fails.
     std::string KeyinCode() const;
     void SetKeyinCode(const std::string& text);
     bool Locked() const { return locked_; }
@@ -170,10 +174,37 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // name, code and every stored value without a device. Without a name the code decides: a
     // code above 0 takes the device it names (its thru leg, length and drop count with it), else
     // the item keeps the code; a code of 0 or less ("250", "-4") takes the type's default or the
-    // tap family as typed, and keeps the code where the type has no device. The file's lock is
-    // the caller's to apply. No event, no recalculation; never raises for a device the catalogue
-    // lacks.
+    // tap family as typed, and keeps the code where the type has no device. A name finds only a
+    // device of the type the code gives (a cable row never becomes a tap of the same name). A
+    // row with neither name nor code is kept too. The file's lock is the caller's to apply. No
+    // event, no recalculation; never raises for a device the catalogue lacks.
     DeviceFound TakeNamedDevice(const NamedDevice& named);
+    // The device `named` would give an item of `project` now by that rule, without the type's
+    // default: none where the item would be kept.
+    static DevicePtr FindNamedDevice(const brannoc::Project& project, const NamedDevice& named);
+
+    // What a kept item holds beside the name and code it keeps, for a copy of it that goes
+    // through the readers' rule (a paste): its stored price, lock, legs, length, drop count and
+    // values.
+    struct KeptValues {
+        Currency cost;
+        bool locked = false;
+        std::int16_t cableLength = 0;
+        std::int16_t dropCount = 0;
+        std::int32_t thruLeg = 1;
+        std::int32_t outputs = 0;
+        orvdDeviceTypeEnum type{};
+        std::array<Currency, 5> thruLoss{};
+        std::array<bool, 5> active{};
+        Currency resistance;
+        Currency voltage;
+    };
+    KeptValues Kept() const;
+    // TakeNamedDevice for a copy of an item (no stored values): the item first holds `values`
+    // where given. Kept, it keeps them and its branch gains their cost; a device found takes its
+    // own values, locked as the catalogue's device the copy named. Without `values`, a kept item
+    // takes the length, drop count and thru leg its code gives.
+    DeviceFound TakeCopiedDevice(const NamedDevice& named, const KeptValues* values);
     // The output count the file showed for a kept item (its BranchTo columns): a save writes the
     // same columns back. 0 where the file showed none.
     std::int32_t KeptOutputs() const { return rare_ ? rare_->keptOutputs : 0; }
@@ -188,6 +219,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // catalogue has it by name, else keeps its name and code without a device. A change is
     // announced and recalculated as any new device.
     void TakeDeviceAgain();
+    // After equipment was loaded: an item whose device is now of another type than `type` (the
+    // loaded equipment refilled its name with a device of another type) lets it go and keeps the
+    // name and the code it had as a device of `type` with `keyinCode`, its values as they were.
+    void KeepFormerDevice(orvdDeviceTypeEnum type, std::int16_t keyinCode);
     // TakeDeviceAgain without event or recalculation: true when the item's device, lock, thru
     // leg or the values that come with the device changed.
     bool TakeDeviceAgainI();
@@ -234,6 +269,10 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // The item lets its device go and keeps the device's name and its code, as a file's item
     // whose device the catalogue lacks.
     void keepWithoutDevice();
+    // The same, with the type and code the device had.
+    void keepWithoutDevice(orvdDeviceTypeEnum type, std::int16_t keyinCode);
+    // Marks the item kept without a device, keeping what its source named.
+    void keep(const std::string& deviceName, const std::string& keyinCode, orvdDeviceTypeEnum type);
     // ItemChange, the recalculation and the powering a device change starts.
     void announceDevice();
     BranchPtr requireBranch(const char* source) const;
@@ -283,6 +322,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
         std::string keptDeviceName;
         std::string keptKeyinCode;
         std::int8_t keptOutputs = 0;
+        std::int8_t keptType = 0;
+        bool kept = false;
     };
     static const BranchPtr& noBranch();
     static const std::string& noText();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <zemtra/ZemtraUtil.h>
 
@@ -74,6 +75,8 @@ void BranchItem::takeDevice(const DevicePtr& newDevice, Values values) {
             rare_->keptDeviceName.clear();
             rare_->keptKeyinCode.clear();
             rare_->keptOutputs = 0;
+            rare_->keptType = 0;
+            rare_->kept = false;
         }
         device_ = newDevice;
         if (values == Values::AsStored) {
@@ -204,7 +207,7 @@ const std::string& BranchItem::DeviceName() const {
 
 std::string BranchItem::KeyinCode() const {
     if (!device_) {
-        if (KeepsMissingDevice() && !KeptKeyinCode().empty()) {
+        if (KeepsMissingDevice()) {
             // Written with the decimal mark codes are shown with here, as the other items'.
             std::string code = KeptKeyinCode();
             if (const auto mark = code.find_first_of(".,"); mark != std::string::npos) {
@@ -307,44 +310,127 @@ void BranchItem::SetKeyinCode(const std::string& text) {
     }
 }
 
+namespace {
+
+// The device of that name, where it is of the type the item stands for (any type where nothing
+// says which).
+BranchItem::DevicePtr deviceByName(const Project& project, const std::string& name,
+                                   std::optional<orvdDeviceTypeEnum> type) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    BranchItem::DevicePtr found;
+    try {
+        found = project.Devices()->Item(name);
+    } catch (...) {
+        return nullptr;
+    }
+    return found && (!type || found->DeviceType() == *type) ? found : nullptr;
+}
+
+std::optional<orvdDeviceTypeEnum> typeOf(const std::optional<KeyinCode::Parsed>& code) {
+    return code ? std::optional(code->deviceType) : std::nullopt;
+}
+
+}  // namespace
+
 BranchItem::DeviceFound BranchItem::TakeNamedDevice(const NamedDevice& named) {
     const auto project = requireProject("Brannoc.BranchItem.LoadFromDB");
     const bool hasName = !named.deviceName.empty();
-    if (hasName) {
-        DevicePtr byName;
-        try {
-            byName = project->Devices()->Item(named.deviceName);
-        } catch (...) {
-        }
-        if (byName) {
-            takeDevice(byName, named.valuesStored ? Values::AsStored : Values::FromDevice);
-            return DeviceFound::ByName;
-        }
+    // Read once, quietly: a text that is no key-in code is kept as read, not refused.
+    const auto code = KeyinCode::TryParse(named.keyinCode, project->TapCutoff());
+    if (const auto byName = deviceByName(*project, named.deviceName, typeOf(code))) {
+        takeDevice(byName, named.valuesStored ? Values::AsStored : Values::FromDevice);
+        return DeviceFound::ByName;
     }
-    if (!hasName || !named.nameOnly) {
-        CodeChoice choice;
-        KeyinCode::Parsed code;
-        try {
-            code = KeyinCode::Parse(named.keyinCode, project->TapCutoff());
-            // A code that names a device the catalogue lacks keeps the item rather than giving
-            // it the type's default; only a code that names none ("250", "-4") takes that.
-            choice = chooseByCode(code, false);
-        } catch (...) {
-            // A text that is no key-in code finds nothing; it is still kept as read.
-            choice = {};
-        }
+    if (code && (!hasName || !named.nameOnly)) {
+        // A code that names a device the catalogue lacks keeps the item rather than giving it
+        // the type's default; only a code that names none ("250", "-4") takes that.
+        const CodeChoice choice = chooseByCode(*code, false);
         if (choice.device) {
-            applyCode(code, choice);
+            applyCode(*code, choice);
             takeDevice(choice.device, Values::FromDevice);
             return DeviceFound::ByCode;
         }
     }
-    if (hasName || !named.keyinCode.empty()) {
-        auto& kept = rare();
-        kept.keptDeviceName = named.deviceName;
-        kept.keptKeyinCode = named.keyinCode;
-    }
+    keep(named.deviceName, named.keyinCode, code ? code->deviceType : orvdDeviceTypeEnum{});
     return DeviceFound::None;
+}
+
+BranchItem::DevicePtr BranchItem::FindNamedDevice(const brannoc::Project& project,
+                                                  const NamedDevice& named) {
+    const auto code = KeyinCode::TryParse(named.keyinCode, project.TapCutoff());
+    if (auto byName = deviceByName(project, named.deviceName, typeOf(code))) {
+        return byName;
+    }
+    if (!code || code->code <= 0 || code->code > std::numeric_limits<std::int16_t>::max() ||
+        (!named.deviceName.empty() && named.nameOnly)) {
+        return nullptr;
+    }
+    try {
+        return project.Devices()->ItemType(code->deviceType, static_cast<std::int16_t>(code->code));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+BranchItem::KeptValues BranchItem::Kept() const {
+    return {cost_,     locked_, cableLength_, dropCount_, thruLeg_, KeptOutputs(), KeptDeviceType(),
+            thruLoss_, active_, resistance_,  voltage_};
+}
+
+BranchItem::DeviceFound BranchItem::TakeCopiedDevice(const NamedDevice& named,
+                                                     const KeptValues* values) {
+    if (values) {
+        // Before the device: a cable found is priced by its length.
+        cableLength_ = values->cableLength;
+        dropCount_ = values->dropCount;
+        thruLeg_ = values->thruLeg;
+    }
+    const DeviceFound found = TakeNamedDevice(named);
+    if (found == DeviceFound::ByName) {
+        // The very device the copy named: the designer's choice, which holds.
+        locked_ = true;
+    }
+    if (found != DeviceFound::None) {
+        return found;
+    }
+    if (!values) {
+        // A source that gives only the code: it says the length, drops and leg.
+        if (const auto code = KeyinCode::TryParse(
+                named.keyinCode, requireProject(KeyinCode::kLetSource)->TapCutoff())) {
+            if (code->deviceType == orvdDeviceTypeCable) {
+                cableLength_ =
+                    zemtra::ZemtraUtil::ToInteger(static_cast<double>(code->cableLength));
+            } else if (code->deviceType == orvdDeviceTypeTap) {
+                dropCount_ = zemtra::ZemtraUtil::ToInteger(static_cast<double>(code->dropCount));
+            } else if (code->leg >= 1 && code->leg <= 8) {
+                thruLeg_ = code->leg;
+            }
+        }
+        return found;
+    }
+    cost_ = values->cost;
+    locked_ = values->locked;
+    thruLoss_ = values->thruLoss;
+    active_ = values->active;
+    resistance_ = values->resistance;
+    voltage_ = values->voltage;
+    SetKeptOutputs(values->outputs);
+    if (values->type != orvdDeviceTypeEnum{}) {
+        rare().keptType = static_cast<std::int8_t>(values->type);
+    }
+    requireBranch("Brannoc.Branch.AddItem")->AddCost(cost_);
+    return found;
+}
+
+void BranchItem::keep(const std::string& deviceName, const std::string& keyinCode,
+                      orvdDeviceTypeEnum type) {
+    auto& kept = rare();
+    kept.keptDeviceName = deviceName;
+    kept.keptKeyinCode = keyinCode;
+    kept.keptType = static_cast<std::int8_t>(type);
+    kept.kept = true;
 }
 
 void BranchItem::TakeDeviceAgain() {
@@ -390,12 +476,9 @@ bool BranchItem::TakeDeviceAgainI() {
         takeDevice(choice.device, Values::FromDevice);
     } else {
         // The code names no device of the catalogue now: the item keeps its own while the
-        // catalogue still has it by name, else it keeps what it names, without a device.
-        DevicePtr byName;
-        try {
-            byName = project->Devices()->Item(device_->Name());
-        } catch (...) {
-        }
+        // catalogue still has it by name, as the same type, else it keeps what it names, without
+        // a device.
+        const DevicePtr byName = deviceByName(*project, device_->Name(), device_->DeviceType());
         if (byName == device_) {
             return false;
         }
@@ -411,16 +494,23 @@ bool BranchItem::TakeDeviceAgainI() {
 }
 
 void BranchItem::keepWithoutDevice() {
+    keepWithoutDevice(device_->DeviceType(), device_->KeyinCode());
+}
+
+void BranchItem::keepWithoutDevice(orvdDeviceTypeEnum type, std::int16_t keyinCode) {
     const auto project = project_.lock();
     // Written as a file holds a code, with the point, whatever the locale's mark.
-    std::string code =
-        KeyinCode::Format(device_->DeviceType(), device_->KeyinCode(), thruLeg_, cableLength_,
-                          dropCount_, ".", project ? project->TapCutoff() : 0);
-    auto& kept = rare();
-    kept.keptDeviceName = device_->Name();
-    kept.keptKeyinCode = std::move(code);
+    std::string code = KeyinCode::Format(type, keyinCode, thruLeg_, cableLength_, dropCount_, ".",
+                                         project ? project->TapCutoff() : 0);
+    keep(device_->Name(), code, type);
     // Its cost, legs and lock stay as they were, as a read keeps them for such an item.
     device_.reset();
+}
+
+void BranchItem::KeepFormerDevice(orvdDeviceTypeEnum type, std::int16_t keyinCode) {
+    if (device_ && device_->DeviceType() != type) {
+        keepWithoutDevice(type, keyinCode);
+    }
 }
 
 void BranchItem::CopyFrom(const BranchItem& source) {
@@ -442,8 +532,7 @@ void BranchItem::CopyFrom(const BranchItem& source) {
     // A copy of an item that keeps a device it lacks keeps the same, at the same price: there is
     // no device to price it. The branch adds the cost as it lists the copy.
     if (!source.device_ && source.KeepsMissingDevice()) {
-        rare().keptDeviceName = source.KeptDeviceName();
-        rare().keptKeyinCode = source.KeptKeyinCode();
+        keep(source.KeptDeviceName(), source.KeptKeyinCode(), source.KeptDeviceType());
         rare().keptOutputs = source.rare_->keptOutputs;
         cost_ = source.cost_;
         thruLoss_ = source.thruLoss_;

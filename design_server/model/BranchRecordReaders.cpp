@@ -209,14 +209,15 @@ void BranchItem::LoadFromDB(const DesignRecord& record) {
     // The device last, so that one found by its code rather than by the name the file gives
     // replaces the values stored for the named one: they are another device's.
     ReadLogged(kSource, [&] {
-        if (TakeNamedDevice(named) == DeviceFound::None && KeepsMissingDevice()) {
-            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
-                                     "An item names a device the catalogue lacks; it keeps the "
-                                     "device's name and its key-in code, without a device");
-        } else if (!device_) {
-            ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
-                                     "An item names no device; it has none");
+        if (TakeNamedDevice(named) != DeviceFound::None) {
+            return;
         }
+        ErrorHandler::WriteError(orvdErrorInvalidPropertyValue, kSource,
+                                 named.deviceName.empty() && named.keyinCode.empty()
+                                     ? "An item names neither a device nor a key-in code; it "
+                                       "keeps its stored values, without a device"
+                                     : "An item names a device the catalogue lacks; it keeps the "
+                                       "device's name and its key-in code, without a device");
     });
     // The lock is the designer's, whatever found the device.
     ReadLogged(kSource, [&] { locked_ = record.Boolean("Locked"); });

@@ -11,8 +11,8 @@ namespace {
 
 using zemtra::ZemtraUtil;
 
-[[noreturn]] void invalid() {
-    ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource);
+[[noreturn]] void invalid(bool log) {
+    ErrorHandler::Raise(orvdErrorInvalidPropertyValue, KeyinCode::kLetSource, log);
 }
 
 // A number as the platform's conversion reads it. Plain digits, as nearly every code is typed,
@@ -44,9 +44,22 @@ std::string optionalNumber(std::int32_t value) {
 
 }  // namespace
 
-KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutoff) {
+KeyinCode::Parsed KeyinCode::Parse(std::string_view text, std::int32_t tapCutoff) {
+    return parse(text, tapCutoff, true);
+}
+
+std::optional<KeyinCode::Parsed> KeyinCode::TryParse(std::string_view text,
+                                                     std::int32_t tapCutoff) {
+    try {
+        return parse(text, tapCutoff, false);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+KeyinCode::Parsed KeyinCode::parse(std::string_view input, std::int32_t tapCutoff, bool log) {
     if (input.empty()) {
-        invalid();
+        invalid(log);
     }
     std::string text(input);
     auto separator = text.find('.');
@@ -79,12 +92,12 @@ KeyinCode::Parsed KeyinCode::Parse(std::string_view input, std::int32_t tapCutof
             parsed.code = tail;
             parsed.dropCount = numberAfterFirst(head);
             if (parsed.dropCount < 0) {
-                invalid();  // "--5": no tap has fewer than no drops
+                invalid(log);  // "--5": no tap has fewer than no drops
             }
             break;
         default: {
             if (!IsDigit(first)) {
-                invalid();
+                invalid(log);
             }
             parsed.code = tail;
             // A head with signs in it is a sum of lengths, and only a plain number can be a drop

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class KeyinCode {
     // fails with 0x80041C0D "Invalid property value", logged; a number that cannot be read fails
     // with the conversion's own error.
     static Parsed Parse(std::string_view text, std::int32_t tapCutoff);
+    // Parse without a word: none for a text that is no key-in code. For what a file holds, where
+    // a text that is no code is kept as read rather than refused.
+    static std::optional<Parsed> TryParse(std::string_view text, std::int32_t tapCutoff);
 
     // The text of an item: by device type, with `separator` as the decimal mark; empty for a type
     // that has no key-in form. A cable that `Parse` with `tapCutoff` would read as a tap (length
@@ -41,6 +45,9 @@ class KeyinCode {
     static std::int32_t SumLengths(std::string_view text);
 
     static constexpr const char* kLetSource = "Brannoc.BranchItem.KeyInCode.Let";
+
+  private:
+    static Parsed parse(std::string_view text, std::int32_t tapCutoff, bool log);
 };
 
 }  // namespace brannoc

@@ -433,11 +433,37 @@ std::int32_t Project::ApplyEquipment(const std::string& file, orvdLoadEquipmentE
 void Project::loadEquipment(const std::string& file, orvdLoadEquipmentEnum flags,
                             const char* source) {
     const ErrorHandler::SummaryScope summary;
+    // A device refilled under its name may come back as another type: an item holds only a
+    // device of its own type, so those holding it keep what they had instead. Held while the
+    // load runs, so that a device it removes is still there to compare.
+    struct Former {
+        std::shared_ptr<Device> device;
+        orvdDeviceTypeEnum type;
+        std::int16_t keyinCode;
+    };
+    std::vector<Former> before;
+    for (const auto& device : *devices_) {
+        before.push_back({device, device->DeviceType(), device->KeyinCode()});
+    }
     try {
         loadCatalogue(file, flags);
         SetProgressTotal(0);
     } catch (...) {
         ErrorHandler::Raise(orvdErrorReadingDatabase, source);
+    }
+    std::unordered_map<const Device*, const Former*> retyped;
+    for (const Former& former : before) {
+        if (former.device->DeviceType() != former.type) {
+            retyped.emplace(former.device.get(), &former);
+        }
+    }
+    if (retyped.empty()) {
+        return;
+    }
+    for (const auto& item : *branchItems_) {
+        if (const auto found = retyped.find(item->Device().get()); found != retyped.end()) {
+            item->KeepFormerDevice(found->second->type, found->second->keyinCode);
+        }
     }
 }
 

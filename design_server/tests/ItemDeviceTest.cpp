@@ -1,6 +1,8 @@
 // Where an item gets its device from what a file names: the device of that name, else none, and
 // the item keeps the name, code and stored values as read through every open, insert and save.
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include <catalogue/Device.h>
 #include <catalogue/Devices.h>
@@ -313,6 +315,109 @@ TEST_F(ItemDeviceTest, AnItemAddedAsASourceNamesItFollowsTheReadersRule) {
             EXPECT_EQ(item->DeviceName(), c.name);
         }
     }
+}
+
+// The plan's equipment holding "Trunk .750" as a tap of code 750: the cable row that names it is
+// no tap. It stays a kept cable, with its code, length and the loss its file stored, whether the
+// design is opened with that equipment or the equipment is loaded by a script or applied.
+TEST_F(ItemDeviceTest, AnItemTakesOnlyADeviceOfItsOwnType) {
+    const std::string file = savedPlan();
+    const std::string swapped = path("typeswap.dsgn");
+    std::filesystem::copy_file(file, swapped);
+    build(swapped,
+          "UPDATE Device SET DeviceType = 4, KeyCode = 750 WHERE DeviceName = 'Trunk .750'");
+    const std::string gone = path("trunkgone.dsgn");
+    std::filesystem::copy_file(file, gone);
+    build(gone, "PRAGMA foreign_keys = OFF; DELETE FROM Device WHERE DeviceName = 'Trunk .750'");
+    const struct {
+        const char* how;
+        std::function<void()> read;
+    } cases[] = {
+        {"open", [&] { project->Load(swapped); }},
+        {"load equipment",
+         [&] {
+             project->Load(gone);
+             project->LoadEquipment(swapped, orvdLoadEquipmentNoMatch);
+         }},
+        // Matched by name, the catalogue's cable itself becomes the tap.
+        {"load equipment by name",
+         [&] {
+             project->Load(file);
+             project->LoadEquipment(swapped, orvdLoadEquipmentMatchNames);
+         }},
+        {"apply equipment by name",
+         [&] {
+             project->Load(file);
+             project->ApplyEquipment(swapped, orvdLoadEquipmentMatchNames);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.read();
+        const auto trunk = branchNamed("Main Street")->Item(2);
+        EXPECT_EQ(trunk->Device(), nullptr);
+        EXPECT_TRUE(trunk->KeepsMissingDevice());
+        EXPECT_EQ(trunk->KeptDeviceType(), orvdDeviceTypeCable);
+        EXPECT_EQ(trunk->KeyinCode(), "150.7");
+        EXPECT_EQ(trunk->CableLength(), 150);
+        EXPECT_EQ(trunk->ThruLoss(0), dB(-2.025));
+        EXPECT_EQ(project->ItemsWithoutDevice(), 1);
+        project->Save(path("saved.dsgn"));
+        EXPECT_EQ(storedItems(path("saved.dsgn"))[1], "Trunk .750|150.7");
+    }
+}
+
+// A row that names neither a device nor a code is kept as the rows that name a missing device
+// are: counted, priced as stored, and written back as read.
+TEST_F(ItemDeviceTest, ARowThatNamesNothingIsKeptAndCounted) {
+    const std::string file = savedPlan();
+    build(file, "UPDATE BranchItem SET DeviceName = NULL, KeyInCode = NULL WHERE ItemNum = 3");
+    const std::string storedCost = cell(file, "SELECT Cost FROM BranchItem WHERE ItemNum = 3");
+    project->Load(file);
+    EXPECT_EQ(project->ItemsWithoutDevice(), 1);
+    const auto tap = branchNamed("Main Street")->Item(3);
+    EXPECT_TRUE(tap->KeepsMissingDevice());
+    EXPECT_EQ(tap->KeyinCode(), "");
+    EXPECT_EQ(tap->DeviceName(), "");
+    EXPECT_EQ(tap->DropCount(), 8);
+    project->Save(path("saved.dsgn"));
+    EXPECT_EQ(cell(path("saved.dsgn"), "SELECT Cost FROM BranchItem WHERE ItemNum = 3"),
+              storedCost);
+    project->Load(path("saved.dsgn"));
+    EXPECT_EQ(project->ItemsWithoutDevice(), 1);
+}
+
+// A copy of a kept item added as a paste adds it: kept again, it holds the original's price,
+// lock, drops and values, and its branch gains that price; once the catalogue has the device,
+// the copy takes it with its own drops.
+TEST_F(ItemDeviceTest, AKeptItemAddedWithWhatItKeptIsTheSameItem) {
+    const std::string file = savedPlan();
+    build(file, "UPDATE BranchItem SET Locked = 0 WHERE ItemNum = 3");
+    equipReceiver(false);
+    project->Load(file, true);
+    const auto street = branchNamed("Main Street");
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto original = street->Item(i);
+        ASSERT_TRUE(original->KeepsMissingDevice());
+        const Currency before = street->Cost();
+        const auto values = original->Kept();
+        const auto copy =
+            street->AddNamedItem(original->KeptDeviceName(), original->KeptKeyinCode(), 0, &values);
+        EXPECT_TRUE(copy->KeepsMissingDevice());
+        EXPECT_EQ(copy->Cost(), original->Cost());
+        EXPECT_NE(copy->Cost(), Currency());
+        EXPECT_EQ(copy->Locked(), original->Locked());
+        EXPECT_EQ(copy->DropCount(), original->DropCount());
+        EXPECT_EQ(copy->CableLength(), original->CableLength());
+        EXPECT_EQ(copy->ThruLoss(0), original->ThruLoss(0));
+        EXPECT_EQ(copy->KeptDeviceType(), original->KeptDeviceType());
+        EXPECT_EQ(street->Cost(), before + original->Cost());
+    }
+    EXPECT_FALSE(street->Item(6)->Locked());
+    tap(*project, "Tap 8-26", 826, 0.9);
+    street->Item(6)->TakeDeviceAgain();
+    EXPECT_EQ(street->Item(6)->KeyinCode(), "-8.826");
 }
 
 }  // namespace item_device_test

@@ -53,9 +53,13 @@ void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCo
             sheet.setClipboard(ItemClipboard::Text(*chosen, app.NumberFormat(), separator));
         });
         step([&] {
-            app.RecycleBin().Push(chosen->KeyinCode(), chosen->KeepsMissingDevice()
-                                                           ? std::optional(chosen->KeptDeviceName())
-                                                           : std::nullopt);
+            // A kept item goes whole, with its code as the file holds it: pasted, it is the same
+            // item, whatever the locale's decimal mark.
+            if (chosen->KeepsMissingDevice())
+                app.RecycleBin().Push(chosen->KeptKeyinCode(), chosen->KeptDeviceName(),
+                                      chosen->Kept());
+            else
+                app.RecycleBin().Push(chosen->KeyinCode());
         });
         if (characterCode == 24)
             step([&] { branch->RemoveItem(chosen->ItemIndex(), false); });
@@ -64,7 +68,8 @@ void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCo
     if (characterCode != 22 || !app.RecycleBin().EnablePaste() || sheet.editMode())
         return;
     const auto kept = app.RecycleBin().PasteKeptDeviceName();
-    const ItemInsertion::Request request{app.RecycleBin().PasteData(), nullptr, false, kept};
+    const ItemInsertion::Request request{app.RecycleBin().PasteData(), nullptr, false, kept,
+                                         app.RecycleBin().PasteKeptValues()};
     if (app.Options().InsertMode() || active == sheet.rows.Count()) {
         ItemPtr added;
         step([&] { added = ItemInsertion::AtCursor(window, request, true); });
@@ -74,7 +79,8 @@ void SheetClipboard::Keypress(AppClass& app, const Sheet& sheet, int characterCo
     }
     // A copied item that keeps a device the equipment lacks has nothing to give the item in
     // its place: the designer hears why, and the cursor stays.
-    if (kept && (kept->empty() || !branch->Project()->Devices()->NameCollection().Exists(*kept))) {
+    if (kept &&
+        !brannoc::BranchItem::FindNamedDevice(*branch->Project(), {*kept, request.keyinCode})) {
         app.Ui().Message("Orvane", KeptDeviceNotPasted(kept->empty() ? request.keyinCode : *kept),
                          ShellUi::Buttons::Ok, ShellUi::Icon::Exclamation);
         return;

@@ -56,6 +56,12 @@ orvdDeviceTypeEnum typeOf(const brannoc::BranchItem& item) {
     return device ? device->DeviceType() : orvdDeviceTypeEnum{};
 }
 
+// A kept cable is still so many feet of cable: its code says it is one.
+bool isCable(const brannoc::BranchItem& item) {
+    const auto& device = item.Device();
+    return (device ? device->DeviceType() : item.KeptDeviceType()) == brannoc::orvdDeviceTypeCable;
+}
+
 template <typename Visit>
 void forEachItem(const brannoc::Project& project, Visit&& visit) {
     for (const auto& branch : *project.Branches()) {
@@ -126,7 +132,7 @@ class Composer {
         for (const auto& branch : *project_.Branches()) {
             long length = 0;
             for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
-                if (typeOf(*branch->Item(i)) == brannoc::orvdDeviceTypeCable)
+                if (isCable(*branch->Item(i)))
                     length += branch->Item(i)->CableLength();
             }
             listing.rows.push_back({branch->Name(), std::to_string(branch->ItemCount()),
@@ -147,34 +153,45 @@ class Composer {
             Currency cost;
         };
         std::map<const brannoc::Device*, Use> used;
-        // Items kept without their devices, by the name they keep, in the order met; each at
-        // the cost its file stored for it, as every total prices it.
+        // Items kept without their devices, by the name they keep and their type, in the order
+        // met; each at the cost its file stored for it, as every total prices it. A kept cable
+        // counts its feet, as a cable with its device does, and its unit is the cost of a foot.
         struct KeptUse {
             std::string name;
+            orvdDeviceTypeEnum type;
             long count = 0;
             Currency cost;
-            std::optional<Currency> unitCost;  // none where their costs differ
+            std::optional<Currency> unitCost;  // none where their units differ
         };
         std::vector<KeptUse> kept;
-        forEachItem(
-            project_, [&](const brannoc::Branch&, std::int32_t, const brannoc::BranchItem& item) {
-                if (!item.Device()) {
-                    const std::string name = SheetCells::DeviceNameText(item);
-                    auto found = std::find_if(kept.begin(), kept.end(),
-                                              [&](const KeptUse& k) { return k.name == name; });
-                    if (found == kept.end())
-                        found = kept.insert(kept.end(), KeptUse{name, 0, {}, item.Cost()});
-                    ++found->count;
-                    found->cost += item.Cost();
-                    if (found->unitCost != item.Cost())
-                        found->unitCost.reset();
-                    return;
-                }
-                Use& use = used[item.Device().get()];
-                ++use.count;
-                use.length += typeOf(item) == brannoc::orvdDeviceTypeCable ? item.CableLength() : 0;
-                use.cost += item.Cost();
-            });
+        forEachItem(project_, [&](const brannoc::Branch&, std::int32_t,
+                                  const brannoc::BranchItem& item) {
+            if (!item.Device()) {
+                const std::string name = SheetCells::DeviceNameText(item);
+                const orvdDeviceTypeEnum type = item.KeptDeviceType();
+                const bool cable = isCable(item);
+                // The cost of one foot where the stored cost is a whole number of them.
+                const std::optional<Currency> unit =
+                    !cable ? std::optional(item.Cost())
+                    : item.CableLength() > 0 && item.Cost().Raw() % item.CableLength() == 0
+                        ? std::optional(Currency::FromRaw(item.Cost().Raw() / item.CableLength()))
+                        : std::nullopt;
+                auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptUse& k) {
+                    return k.name == name && k.type == type;
+                });
+                if (found == kept.end())
+                    found = kept.insert(kept.end(), KeptUse{name, type, 0, {}, unit});
+                found->count += cable ? item.CableLength() : 1;
+                found->cost += item.Cost();
+                if (found->unitCost != unit)
+                    found->unitCost.reset();
+                return;
+            }
+            Use& use = used[item.Device().get()];
+            ++use.count;
+            use.length += typeOf(item) == brannoc::orvdDeviceTypeCable ? item.CableLength() : 0;
+            use.cost += item.Cost();
+        });
         Listing listing{{"Device", "Stock Code", "Type", "Quantity", "Unit Cost", "Cost"},
                         {},
                         {false, false, false, true, true, true}};
@@ -190,9 +207,9 @@ class Composer {
                  money(device->Cost()), money(found->second.cost)});
         }
         for (const KeptUse& k : kept)
-            listing.rows.push_back({k.name, "", "", std::to_string(k.count),
-                                    k.unitCost ? money(*k.unitCost) : std::string(),
-                                    money(k.cost)});
+            listing.rows.push_back(
+                {k.name, "", k.type ? typeName(k.type) : "", std::to_string(k.count),
+                 k.unitCost ? money(*k.unitCost) : std::string(), money(k.cost)});
         return listing;
     }
 

@@ -35,10 +35,20 @@ ItemPtr ItemInsertion::AtCursor(BranchWindow& window, const Request& request, bo
         if (request.locked)
             current->SetLocked(true);
         if (request.keptDeviceName) {
-            // Only a device the equipment has can go to an item that is already there; it is the
-            // designer's choice by name, so it holds.
+            // Only a device the equipment has, of the copy's type, can go to an item that is
+            // already there; it is the designer's choice by name, so it holds. A copy that kept
+            // only its code (an older project's) finds it by that code.
+            const auto device = brannoc::BranchItem::FindNamedDevice(
+                *branch->Project(), {*request.keptDeviceName, request.keyinCode});
+            if (!device)
+                throw automation::Error(brannoc::orvdErrorInvalidPropertyValue,
+                                        "Orvdesk.ItemInsertion.AtCursor",
+                                        "The design's equipment lacks the copied item's device.");
             current->SetLocked(true);
-            current->SetDevice(branch->Project()->Devices()->Item(*request.keptDeviceName));
+            if (request.keptDeviceName->empty())
+                current->SetKeyinCode(request.keyinCode);
+            else
+                current->SetDevice(device);
         } else if (!request.keyinCode.empty())
             current->SetKeyinCode(request.keyinCode);
         else
@@ -50,7 +60,8 @@ ItemPtr ItemInsertion::AtCursor(BranchWindow& window, const Request& request, bo
     try {
         if (request.keptDeviceName)
             return branch->AddNamedItem(*request.keptDeviceName, request.keyinCode,
-                                        current ? before : 0);
+                                        current ? before : 0,
+                                        request.keptValues ? &*request.keptValues : nullptr);
         return branch->AddItem(request.keyinCode,
                                request.keyinCode.empty() ? request.device : DevicePtr(),
                                current ? before : 0, nullptr, request.locked);

@@ -20,6 +20,8 @@ class ItemInsertion {
         DevicePtr device;
         bool locked = false;
         std::optional<std::string> keptDeviceName = std::nullopt;
+        // What the copied item kept beside its name: kept again, the new item holds the same.
+        std::optional<brannoc::BranchItem::KeptValues> keptValues = std::nullopt;
     };
 
     // On the key-in row the item is appended; on an item row it goes before that item in insert

@@ -2,9 +2,9 @@
 
 namespace orvdesk {
 
-void RecycleBin::Push(const std::string& strCode,
-                      const std::optional<std::string>& keptDeviceName) {
-    items_.push_back({std::string(), strCode, keptDeviceName});
+void RecycleBin::Push(const std::string& strCode, const std::optional<std::string>& keptDeviceName,
+                      const std::optional<brannoc::BranchItem::KeptValues>& keptValues) {
+    items_.push_back({std::string(), strCode, keptDeviceName, keptValues});
     if (items_.size() > kCapacity)
         items_.pop_front();
 }
@@ -23,6 +23,10 @@ std::string RecycleBin::PasteData() const {
 
 std::optional<std::string> RecycleBin::PasteKeptDeviceName() const {
     return items_.empty() ? std::nullopt : items_.back().keptDeviceName;
+}
+
+std::optional<brannoc::BranchItem::KeptValues> RecycleBin::PasteKeptValues() const {
+    return items_.empty() ? std::nullopt : items_.back().keptValues;
 }
 
 }  // namespace orvdesk

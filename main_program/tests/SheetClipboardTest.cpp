@@ -5,8 +5,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "DesignerNumberForm.h"
 #include "KeptItems.h"
 #include "SheetFixture.h"
 #include "presenters/SheetClipboard.h"
@@ -229,6 +232,98 @@ TEST_F(SheetClipboardTest, ACopiedKeptRowPastesBackKeptOrSaysWhyNot) {
         project->Branches()->Remove(trunk);
     }
     EXPECT_TRUE(log().empty());
+}
+
+// Kept rows copied and pasted at the end, and one cut and pasted there, in each designer locale:
+// each pasted item is the copied one whole (price, lock, drops, length), the move leaves the
+// branch's cost as it was, and once the equipment has the devices again the pasted tap has its
+// own code, which a save writes as the file's form.
+TEST_F(SheetClipboardTest, AKeptRowCopiedOrMovedIsPastedWhole) {
+    const std::string full = (folder_ / "full.dsgn").string();
+    const std::string saved = (folder_ / "saved.dsgn").string();
+    InEachDesignerLocale([&](const char* locale, const DesignerNumberForm&) {
+        SCOPED_TRACE(locale);
+        sheets().CloseAllBranches();
+        while (project->Branches()->Count() > 0)
+            project->Branches()->Remove(project->Branches()->Item(1));
+        const auto made = branch("Source", {"*12.1", "150.7", "-8.829"});
+        made->Item(3)->SetLocked(false);
+        project->Save(full);
+        ReadBackWithoutDevices(*project, "DeviceName IN ('Line extender', 'Trunk 750', 'Tap8-29')");
+        const auto source = project->Branches()->Item(1);
+        for (std::int32_t i = 1; i <= 3; ++i)
+            ASSERT_TRUE(source->Item(i)->KeepsMissingDevice()) << i;
+        const automation::Currency cost = source->Cost();
+        ASSERT_EQ(source->Item(1)->Cost(), automation::Currency::FromInteger(850));
+        app_->Options().SetInsertMode(false);
+        QtBranchWindow& w = open(source);
+        for (std::int32_t row = 1; row <= 3; ++row) {
+            w.GotoItem(row);
+            key(w, Qt::Key_C, Qt::ControlModifier);
+            w.GotoItem(source->ItemCount() + 1);
+            key(w, Qt::Key_V, Qt::ControlModifier);
+        }
+        ASSERT_EQ(source->ItemCount(), 6);
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            const auto copied = source->Item(i);
+            const auto pasted = source->Item(i + 3);
+            EXPECT_TRUE(pasted->KeepsMissingDevice());
+            EXPECT_EQ(pasted->KeyinCode(), copied->KeyinCode());
+            EXPECT_EQ(pasted->Cost(), copied->Cost());
+            EXPECT_EQ(pasted->Locked(), copied->Locked());
+            EXPECT_EQ(pasted->DropCount(), copied->DropCount());
+            EXPECT_EQ(pasted->CableLength(), copied->CableLength());
+        }
+        EXPECT_EQ(source->Cost(), cost + cost);
+
+        // The line extender moved to the end.
+        w.GotoItem(1);
+        key(w, Qt::Key_X, Qt::ControlModifier);
+        w.GotoItem(source->ItemCount() + 1);
+        key(w, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(source->ItemCount(), 6);
+        EXPECT_EQ(source->Cost(), cost + cost);
+        EXPECT_EQ(source->Item(6)->Cost(), automation::Currency::FromInteger(850));
+        EXPECT_TRUE(source->Item(6)->Locked());
+
+        project->ApplyEquipment(full, orvdLoadEquipmentNoMatch);
+        const auto tap = source->Item(5);
+        ASSERT_NE(tap->Device(), nullptr);
+        EXPECT_EQ(tap->DropCount(), 8);
+        EXPECT_EQ(tap->KeyinCode(), source->Item(2)->KeyinCode());
+        project->Save(saved);
+        brannoc::sqlite::Database db(saved, brannoc::sqlite::Database::Mode::ReadOnly);
+        auto query = db.Prepare("SELECT KeyInCode FROM BranchItem WHERE ItemNum = 5");
+        ASSERT_TRUE(query.Step());
+        EXPECT_EQ(query.Text(0), "-8.829");
+    });
+    EXPECT_TRUE(log().empty());
+}
+
+// A copied item of an older project, which keeps a code and no device name, goes over another
+// item once applied equipment has its device: found by that code.
+TEST_F(SheetClipboardTest, ACopiedKeptCodeTakesTheDeviceAppliedEquipmentBrings) {
+    for (const char* name : {"kept19.des", "equip5.spe", "equip6.spe"})
+        std::filesystem::copy_file(std::string(ORVDESK_TEST_FIXTURES "/kept-items/") + name,
+                                   folder_ / name);
+    sheets().CloseAllBranches();
+    project->Load((folder_ / "kept19.des").string());
+    const auto main = project->Branches()->Item(1);
+    ASSERT_TRUE(main->Item(2)->KeepsMissingDevice());
+    ASSERT_EQ(main->Item(2)->KeptDeviceName(), "");
+    app_->Options().SetInsertMode(false);
+    QtBranchWindow& w = open(main);
+    w.GotoItem(2);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    project->ApplyEquipment((folder_ / "equip6.spe").string(), orvdLoadEquipmentNoMatch);
+    const std::size_t before = prompts_->Prompts().size();
+    w.GotoItem(1);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(prompts_->Prompts().size(), before);
+    ASSERT_NE(main->Item(1)->Device(), nullptr);
+    EXPECT_EQ(main->Item(1)->Device()->Name(), "AMP77");
+    EXPECT_TRUE(main->Item(1)->Locked());
 }
 
 TEST_F(SheetClipboardTest, TheTwentySixthCopyDropsTheOldestAndPasteKeepsTakingTheNewest) {

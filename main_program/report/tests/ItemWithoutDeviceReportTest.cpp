@@ -119,5 +119,44 @@ TEST_F(ItemWithoutDeviceReportTest, EveryShortReportCountsTheItemAndMaterialsLis
     }
 }
 
+// The same trunk read back without its cables' devices: each span is still so many feet of
+// cable, which the summary's Cable column and the materials' quantity count, as they count a
+// cable with its device.
+TEST_F(ItemWithoutDeviceReportTest, AKeptCableCountsItsFeet) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("orvdesk-kept-cables-" + std::to_string(::getpid()) + ".dsgn");
+    project->Save(file.string());
+    {
+        sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
+        db.Execute("PRAGMA foreign_keys = OFF; DELETE FROM Device WHERE DeviceType = 2");
+    }
+    project->Load(file.string());
+    std::filesystem::remove(file);
+    const auto trunk = project->Branches()->Item(1);
+    ASSERT_TRUE(trunk->Item(1)->KeepsMissingDevice());
+    ASSERT_TRUE(trunk->Item(3)->KeepsMissingDevice());
+
+    ShortReports::Format format;
+    ReportDocument summary{measure};
+    ShortReports::Compose(1, *project, format, summary);
+    EXPECT_EQ(testing::RowText(std::get<ReportTable>(summary.Blocks().front()), 3),
+              "Trunk|4|240|" + trunk->Cost().ToString());
+
+    ReportDocument materials{measure};
+    ShortReports::Compose(2, *project, format, materials);
+    const auto& table = std::get<ReportTable>(materials.Blocks().front());
+    std::vector<std::string> cables;
+    for (int row = 3; row <= table.Rows(); ++row) {
+        const std::string text = testing::RowText(table, row);
+        if (text.find("|Cable|") != std::string::npos)
+            cables.push_back(text);
+    }
+    const auto foot = automation::Currency::FromDouble(0.45).ToString();
+    EXPECT_EQ(cables, (std::vector<std::string>{
+                          "Trunk 750||Cable|150|" + foot + "|" + trunk->Item(1)->Cost().ToString(),
+                          "Feeder 500||Cable|90|" + foot + "|" + trunk->Item(3)->Cost().ToString(),
+                      }));
+}
+
 }  // namespace
 }  // namespace orvdesk
