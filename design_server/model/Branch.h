@@ -74,6 +74,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     const std::string& Reference() const { return reference_; }
     void SetReference(const std::string& reference);
     BranchPtr Root() const;
+    // Whether BranchOutput is a level the program knows: not when the last walk left the last
+    // item past an item without its device (BranchItem::LevelKnown).
+    bool OutputKnown() const;
     // The parent branch, its parent, … up to the root, nearest first.
     BranchList UpstreamBranches() const;
 
