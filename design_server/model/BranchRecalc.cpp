@@ -55,8 +55,6 @@ struct Branch::Walk {
     std::int32_t k = 1;
     bool terminated = false;
     bool restart = false;
-    // Past an item without its device: the rest of the branch holds no level the walk knows.
-    bool unknown = false;
     // Taken once for the findings and events of the whole branch.
     std::shared_ptr<Branch> self;
 };
@@ -126,10 +124,12 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings, bool fe
     // A walk that starts past an item without its device, in this branch or above the item that
     // feeds it, has no level to start from: what a file or an earlier walk left in the items
     // before it is no level the program knows. A parent's walk feeds only from known levels.
-    if (const auto [branch, item] = fedKnown ? std::pair<BranchPtr, ItemPtr>() : unknownStretchAt(w.k);
-        item) {
+    const auto [stopBranch, stopItem] =
+        fedKnown ? std::pair<BranchPtr, ItemPtr>() : unknownStretchAt(w.k);
+    if (stopItem) {
         recalculating_ = true;
-        settings.results->AddResults(branch, item, orvdStateUndetermined, orvdResultDeviceMissing);
+        settings.results->AddResults(stopBranch, stopItem, orvdStateUndetermined,
+                                     orvdResultDeviceMissing);
         leaveUnknown(w.k, settings);
         recalculating_ = false;
         settings.project->RaiseBranchRecalc(w.self, startIndex);
@@ -231,7 +231,6 @@ void Branch::walkPast(Walk& w, const ItemPtr& item, const WalkSettings& settings
     settings.results->AddResults(w.self, item, orvdStateUndetermined, orvdResultDeviceMissing);
     leaveFedUnknown(*item, settings);
     leaveUnknown(w.k + 1, settings);
-    w.unknown = true;
     w.terminated = true;
 }
 

@@ -224,8 +224,9 @@ class Composer {
                 return;
             Row row{branch.Name(), std::to_string(i), item.Device()->Name()};
             for (const std::int16_t f : shown_)
-                row.push_back(item.LevelKnown() ? level(ports ? item.PortLevel(f) : item.ThruLevel(f))
-                                                : std::string());
+                row.push_back(item.LevelKnown()
+                                  ? level(ports ? item.PortLevel(f) : item.ThruLevel(f))
+                                  : std::string());
             listing.rows.push_back(std::move(row));
         });
         return listing;

@@ -67,8 +67,9 @@ TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheType
         // 6 dB out of AMP77's second leg (its first feeds Sub C), 1.5 dB of cable; past the
         // amplifier still kept, no level is known.
         EXPECT_EQ(main->Item(3)->LevelKnown(), c.withMissing);
-        if (c.withMissing)
+        if (c.withMissing) {
             EXPECT_EQ(main->Item(3)->ThruLevel(0).ToDouble(), 4.5);
+        }
     }
 }
 
@@ -78,7 +79,7 @@ TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheType
 class AppliedSampleTest : public ApplyEquipmentTest {
   protected:
     std::shared_ptr<brannoc::Project> open(AppClass& a, const std::string& name) {
-        for (const std::string file : {name, std::string("full.dsgn")})
+        for (const std::string& file : {name, std::string("full.dsgn")})
             std::filesystem::copy_file(std::string(ORVDESK_TEST_FIXTURES "/kept-items-2/") + file,
                                        Path(file),
                                        std::filesystem::copy_options::overwrite_existing);
