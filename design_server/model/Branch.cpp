@@ -173,6 +173,10 @@ std::int32_t Branch::Depth() const {
     return depth;
 }
 
+bool Branch::OutputKnown() const {
+    return ItemCount() == 0 || items_.Item(ItemCount())->LevelKnown();
+}
+
 Branch::BranchPtr Branch::Root() const {
     auto root = std::const_pointer_cast<Branch>(shared_from_this());
     while (const auto parent = root->ParentItem()) {

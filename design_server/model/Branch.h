@@ -75,6 +75,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     const std::string& Reference() const { return reference_; }
     void SetReference(const std::string& reference);
     BranchPtr Root() const;
+    // Whether BranchOutput is a level the program knows: not when the last walk left the last
+    // item past an item without its device (BranchItem::LevelKnown).
+    bool OutputKnown() const;
     // The parent branch, its parent, … up to the root, nearest first.
     BranchList UpstreamBranches() const;
 
@@ -135,8 +138,9 @@ class Branch : public std::enable_shared_from_this<Branch> {
     void LoadFromDB(const DesignRecord& record);
     void ReleaseLinks();
     // The level calculation's walk without emptying the results, so that the findings of every
-    // sub-branch it walks collect in one list.
-    void Recalc_I(std::int32_t startIndex);
+    // sub-branch it walks collect in one list. Without `design` it only works out levels and
+    // judges them: no tap is chosen, no amplifier or equalizer put in or taken out.
+    void Recalc_I(std::int32_t startIndex, bool design = true);
     // Chooses the device of the tap at `index` from the running levels; may insert a line
     // equalizer before it, or an amplifier, after which it raises the restart signal.
     void SelectTap(std::int32_t index);
@@ -154,10 +158,19 @@ class Branch : public std::enable_shared_from_this<Branch> {
     // Stores a text of the branch; a different one marks the branch changed.
     void markIfChanged(std::string& stored, const std::string& value);
     // The level calculation (BranchRecalc.cpp).
-    void recalcWith(std::int32_t startIndex, const WalkSettings& settings);
-    void walk(std::int32_t startIndex, const WalkSettings& settings);
+    // `fedKnown`: a parent's walk feeds the branch from levels it knows.
+    void recalcWith(std::int32_t startIndex, const WalkSettings& settings, bool fedKnown = false);
+    void walk(std::int32_t startIndex, const WalkSettings& settings, bool fedKnown);
     void walkThrough(BranchItem& item, const WalkSettings& settings);
-    void walkPast(const Walk& walk, const ItemPtr& item, const WalkSettings& settings);
+    void walkPast(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
+    // The first item without its device (nearest the root) before position `index` of this
+    // branch or before the items that feed it, up the tree, with its branch; none when every
+    // level up to `index` is known.
+    std::pair<BranchPtr, ItemPtr> unknownStretchAt(std::int32_t index);
+    // Items `from` to the end, and the branches they feed, are judged at no frequency and keep
+    // the levels they hold.
+    void leaveUnknown(std::int32_t from, const WalkSettings& settings);
+    void leaveFedUnknown(const BranchItem& item, const WalkSettings& settings);
     void walkTap(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
     void walkActiveOrCoupler(Walk& walk, const ItemPtr& item, const WalkSettings& settings);
     // Tap selection (BranchSelectTap.cpp).

@@ -88,7 +88,8 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     // A walk passes such an item the level entering it: InputLevel is that level, ThruLevel the
     // same level passed on, State orvdStateUndetermined (judged at no design frequency), and the
     // findings name it (orvdResultDeviceMissing). Until a walk reaches it, its levels and states
-    // are as read.
+    // are as read. Nothing after it in its branch, nor in any branch fed from there, has a level
+    // the program knows (LevelKnown).
     // A row that named neither a device nor a code is kept the same way, keeping both empty.
     const std::string& KeptDeviceName() const { return rare_ ? rare_->keptDeviceName : noText(); }
     const std::string& KeptKeyinCode() const { return rare_ ? rare_->keptKeyinCode : noText(); }
@@ -109,6 +110,11 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetKeyinCode(const std::string& text);
     bool Locked() const { return locked_; }
     void SetLocked(bool locked);
+    // Whether the item's levels, states, voltage and current are the program's own: false for an
+    // item without a device, and for every item the last walk found past one (after it in its
+    // branch, or in a branch fed from there), whose values are left as they were. Every view asks
+    // this one question before it shows any of them.
+    bool LevelKnown() const { return device_ && !levelUnknown_; }
     double MapX() const { return rare_ ? rare_->mapX : 0.0; }
     void SetMapX(double x);
     double MapY() const { return rare_ ? rare_->mapY : 0.0; }
@@ -245,6 +251,9 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     void SetThruLevel(std::int16_t f, Currency level) {
         thruLevel_[FrequencySlot(f, "Brannoc.BranchItem.ThruLevel")] = level;
     }
+    // Set by the walk only; never stored in a file, so a read design's levels count as known
+    // until a walk reaches them.
+    void SetLevelKnownI(bool known) { levelUnknown_ = !known; }
     // Fills a new item, not yet in its branch, from another one.
     void CopyFrom(const BranchItem& source);
     // Fills the item from a row of the BranchItem table and connects its output legs to the
@@ -294,6 +303,7 @@ class BranchItem : public std::enable_shared_from_this<BranchItem> {
     std::array<std::int8_t, 5> state_{};
     std::array<bool, 5> active_{};
     bool locked_ = false;
+    bool levelUnknown_ = false;
     std::int32_t mark_ = orvdMarkNone;
     std::int32_t powerMode_ = orvdPowerModeThrough;
     std::int32_t thruLeg_ = 1;

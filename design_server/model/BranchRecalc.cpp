@@ -70,7 +70,7 @@ void Branch::Recalc(std::int32_t startItem) {
     }
 }
 
-void Branch::Recalc_I(std::int32_t startIndex) {
+void Branch::Recalc_I(std::int32_t startIndex, bool design) {
     if (ItemCount() == 0 || startIndex > ItemCount()) {
         return;
     }
@@ -80,15 +80,20 @@ void Branch::Recalc_I(std::int32_t startIndex) {
     } catch (...) {
         ErrorHandler::PassUpError(kWalkSource);
     }
+    if (!design) {
+        settings->autoTap = false;
+        settings->autoDesign = false;
+        settings->autoEqualize = false;
+    }
     recalcWith(startIndex, *settings);
 }
 
-void Branch::recalcWith(std::int32_t startIndex, const WalkSettings& settings) {
+void Branch::recalcWith(std::int32_t startIndex, const WalkSettings& settings, bool fedKnown) {
     if (ItemCount() == 0 || startIndex > ItemCount()) {
         return;
     }
     try {
-        walk(startIndex, settings);
+        walk(startIndex, settings, fedKnown);
     } catch (...) {
         recalculating_ = false;
         ErrorHandler::PassUpError(kWalkSource);
@@ -110,8 +115,26 @@ bool Branch::IsTermination(std::int32_t index) const {
     }
 }
 
-void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
+void Branch::walk(std::int32_t startIndex, const WalkSettings& settings, bool fedKnown) {
     const std::int16_t n = settings.frequencyCount;
+    Walk w;
+    w.self = shared_from_this();
+    w.startIndex = startIndex;
+    w.k = std::max(startIndex, 1);
+    // A walk that starts past an item without its device, in this branch or above the item that
+    // feeds it, has no level to start from: what a file or an earlier walk left in the items
+    // before it is no level the program knows. A parent's walk feeds only from known levels.
+    const auto [stopBranch, stopItem] =
+        fedKnown ? std::pair<BranchPtr, ItemPtr>() : unknownStretchAt(w.k);
+    if (stopItem) {
+        recalculating_ = true;
+        settings.results->AddResults(stopBranch, stopItem, orvdStateUndetermined,
+                                     orvdResultDeviceMissing);
+        leaveUnknown(w.k, settings);
+        recalculating_ = false;
+        settings.project->RaiseBranchRecalc(w.self, startIndex);
+        return;
+    }
     if (startIndex >= 1) {
         const auto& start = items_.Item(startIndex);
         for (std::int16_t f = 0; f < n; ++f) {
@@ -119,21 +142,9 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
         }
     }
     recalculating_ = true;
-    Walk w;
-    w.self = shared_from_this();
-    w.startIndex = startIndex;
-    w.k = std::max(startIndex, 1);
-    // The level entering the start: an item without its device passes on what enters it, so
-    // the last item before it that has one says it, else the branch input. Whatever a kept
-    // item's own fields hold (as read from a file, or left by an earlier walk) is not used.
-    std::int32_t before = w.k - 1;
-    while (before >= 1 && !items_.Item(before)->Device()) {
-        --before;
-    }
     for (std::int16_t f = 0; f < n; ++f) {
-        runningLevel_[static_cast<std::size_t>(f)] = before < 1
-                                                         ? branchInput_[static_cast<std::size_t>(f)]
-                                                         : items_.Item(before)->ThruLevel(f);
+        const auto i = static_cast<std::size_t>(f);
+        runningLevel_[i] = w.k == 1 ? branchInput_[i] : items_.Item(w.k - 1)->ThruLevel(f);
     }
     for (;;) {
         if (w.terminated) {
@@ -181,6 +192,8 @@ void Branch::walk(std::int32_t startIndex, const WalkSettings& settings) {
                 if (!device) {
                     const ItemPtr item = listed;
                     walkPast(w, item, settings);
+                    // The branch output stays as it was: no level reaches the end.
+                    continue;
                 }
                 break;
         }
@@ -201,24 +214,73 @@ void Branch::walkThrough(BranchItem& item, const WalkSettings& settings) {
         level += item.ThruLoss(f);
         item.SetThruLevel(f, level);
     }
+    item.SetLevelKnownI(true);
 }
 
-void Branch::walkPast(const Walk& w, const ItemPtr& item, const WalkSettings& settings) {
+void Branch::walkPast(Walk& w, const ItemPtr& item, const WalkSettings& settings) {
     // No level is computed through a device the program does not have: the item passes on the
-    // level entering it, is judged at no frequency, and is named among the findings.
+    // level entering it, is judged at no frequency, and is named among the findings as what
+    // stopped the design. Whatever comes after it, and every branch fed from there, is left as
+    // it stands.
     for (std::int16_t d = 0; d < settings.designCount; ++d) {
         const std::int16_t f = settings.designFrequencies[static_cast<std::size_t>(d)];
         item->SetState(f, orvdStateUndetermined);
         item->SetThruLevel(f, runningLevel_[static_cast<std::size_t>(f)]);
     }
-    if (item->KeepsMissingDevice()) {
-        settings.results->AddResults(w.self, item, orvdStateUndetermined, orvdResultDeviceMissing);
+    item->SetLevelKnownI(false);
+    settings.results->AddResults(w.self, item, orvdStateUndetermined, orvdResultDeviceMissing);
+    leaveFedUnknown(*item, settings);
+    leaveUnknown(w.k + 1, settings);
+    w.terminated = true;
+}
+
+std::pair<Branch::BranchPtr, Branch::ItemPtr> Branch::unknownStretchAt(std::int32_t index) {
+    // The stretch is named by the item that starts it, the one nearest the root: a walk of the
+    // whole tree names that one and goes no further.
+    std::pair<BranchPtr, ItemPtr> cause;
+    BranchPtr branch = shared_from_this();
+    std::int32_t last = index - 1;
+    for (;;) {
+        for (std::int32_t i = 1; i <= last; ++i) {
+            const ItemPtr& item = branch->items_.Item(i);
+            if (!item->Device()) {
+                cause = {branch, item};
+                break;
+            }
+        }
+        const ItemPtr feeder = branch->ParentItem();
+        BranchPtr above = feeder ? feeder->Branch() : nullptr;
+        if (!above) {
+            return cause;
+        }
+        last = above->IndexOfItem(*feeder);
+        branch = std::move(above);
     }
-    // The sub-branches it feeds are walked from their own inputs as they stand: the levels on
-    // its legs would come from the missing device.
+}
+
+void Branch::leaveUnknown(std::int32_t from, const WalkSettings& settings) {
+    // Nothing is chosen, inserted, removed, unmarked or judged here, and no level is walked: the
+    // items keep the levels they hold, which the views no longer show.
+    for (std::int32_t j = from; j <= ItemCount(); ++j) {
+        const ItemPtr& item = items_.Item(j);
+        for (std::int16_t d = 0; d < settings.designCount; ++d) {
+            item->SetState(settings.designFrequencies[static_cast<std::size_t>(d)],
+                           orvdStateUndetermined);
+        }
+        item->SetLevelKnownI(false);
+        if (item->NumberOfLegs() > 0) {
+            const ItemPtr held = item;
+            leaveFedUnknown(*held, settings);
+        }
+    }
+}
+
+void Branch::leaveFedUnknown(const BranchItem& item, const WalkSettings& settings) {
     for (std::int32_t leg = 1; leg <= 8; ++leg) {
-        if (const BranchPtr child = item->BranchTo(leg)) {
-            child->recalcWith(0, settings);
+        const BranchPtr child = item.BranchTo(leg);
+        if (child && child->ItemCount() > 0) {
+            child->leaveUnknown(1, settings);
+            settings.project->RaiseBranchRecalc(child, 0);
         }
     }
 }
@@ -272,6 +334,7 @@ void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings)
         level += item->ThruLoss(f);
         item->SetThruLevel(f, level);
     }
+    item->SetLevelKnownI(true);
 
     const std::int32_t count = ItemCount();
     if (w.k < count && !device.SelfTermTapAt(settings.optimizeFrequency)) {
@@ -286,6 +349,7 @@ void Branch::walkTap(Walk& w, const ItemPtr& item, const WalkSettings& settings)
                 later->SetState(f, orvdStateOutOfSignal);
                 later->SetThruLevel(f, Currency());
             }
+            later->SetLevelKnownI(true);
         }
     }
 }
@@ -319,7 +383,7 @@ void Branch::walkActiveOrCoupler(Walk& w, const ItemPtr& item, const WalkSetting
             child->branchInput_[i] = input;
             settings.project->RaiseBranchInputChange(child, f);
         }
-        child->recalcWith(0, settings);
+        child->recalcWith(0, settings, true);
     }
 
     // An automatic line equalizer lasts until the next walk reaches it; where the tilt still
@@ -356,6 +420,7 @@ void Branch::walkActiveOrCoupler(Walk& w, const ItemPtr& item, const WalkSetting
         }
         item->SetThruLevel(f, level);
     }
+    item->SetLevelKnownI(true);
 }
 
 }  // namespace brannoc

@@ -117,6 +117,8 @@ Powering::ItemPtr Powering::FindPowerSupply(const BranchPtr& branch, std::int32_
     try {
         if (isTop) {
             powerSupplyIndex_ = 0;
+            keptBranch_.reset();
+            keptItem_.reset();
         }
         return find(branch, startIndex, fromIndex, fromLeg, std::move(found), mode);
     } catch (...) {
@@ -157,6 +159,10 @@ bool Powering::visit(const BranchPtr& branch, std::int32_t index, std::int32_t f
                      std::int32_t fromLeg, ItemPtr& found, Mode mode) {
     const ItemPtr item = branch->Item(index);
     const auto device = item->Device();
+    if (!device && !keptItem_) {
+        keptBranch_ = branch;
+        keptItem_ = item;
+    }
     if (mode == ResetCurrent) {
         item->SetCurrent(Currency());
     } else if (mode == CheckItems && device) {
@@ -217,12 +223,14 @@ Powering::Currency Powering::voltage(Currency start, const BranchPtr& branch,
             w -= Currency::FromDouble(item->Current().ToDouble() * item->Resistance().ToDouble() /
                                       1000);
         }
-        if (w < Currency()) {
+        const auto device = item->Device();
+        // A powered item at no voltage at all draws nothing it could work on: the area has run
+        // out of voltage there as surely as below 0 (a supply whose file gave it no output, say).
+        if (w < Currency() || (w == Currency() && device && device->Wattage() > Currency())) {
             return false;
         }
         item->SetVoltage(w);
         item->SetCurrent(Currency());
-        const auto device = item->Device();
         if (hasLegs(device.get())) {
             for (std::int32_t leg = 1; leg < kLegCount; ++leg) {
                 if (const auto legBranch =
@@ -243,12 +251,7 @@ Powering::Currency Powering::voltage(Currency start, const BranchPtr& branch,
         const ItemPtr item = branch->Item(index);
         const auto device = item->Device();
         if (device && device->Wattage() > Currency()) {
-            // A powered item at 0 V would draw without bound; the platform reports it as the
-            // division it is rather than as an overflow.
-            if (item->Voltage() == Currency()) {
-                automation::platform_error::Raise(automation::platform_error::DivisionByZero,
-                                                  "Brannoc.Project.RecalcPower_Voltage");
-            }
+            // Never at 0 V here: the way out ended the walk at such an item.
             sum += Currency::FromDouble(device->Wattage().ToDouble() / item->Voltage().ToDouble());
         }
         sum += item->Current();
@@ -300,6 +303,19 @@ void Powering::RecalcPowerI(const BranchPtr& branch, std::int32_t index) {
             ErrorHandler::Raise(orvdErrorInvalidUseOfMethod, "Brannoc.Project.RecalcPowerI", false);
         }
         const ItemPtr supply = FindPowerSupply(branch, index, 0, 0, nullptr, ResetCurrent, true);
+        if (keptItem_ && powerSupplyIndex_ != -1) {
+            // An item without its device draws, drops, or even supplies what nobody knows: the
+            // area's voltages and currents would all be worked out from it. Its currents stay
+            // as the search reset them, its voltages as they were.
+            if (const auto results = project_.Results()) {
+                results->AddResults(keptBranch_, keptItem_, orvdStateUndetermined,
+                                    orvdResultPowerDeviceMissing);
+            }
+            project_.RaisePowerSupplyRecalc(supply ? supply->Branch() : branch,
+                                            supply ? powerSupplyIndex_ : index,
+                                            orvdResultPowerDeviceMissing);
+            return;
+        }
         if (powerSupplyIndex_ <= 0) {
             const orvdResultEnum result = powerSupplyIndex_ == 0 ? orvdResultPowerNoPowerSupply
                                                                  : orvdResultPowerMultipleSupplies;

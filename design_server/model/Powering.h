@@ -64,6 +64,9 @@ class Powering {
 
     Project& project_;
     std::int32_t powerSupplyIndex_ = 0;
+    // The first item without its device that the last search met, with its branch.
+    BranchPtr keptBranch_;
+    ItemPtr keptItem_;
     int passes_ = 0;
 };
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -470,12 +470,16 @@ void Project::loadEquipment(const std::string& file, orvdLoadEquipmentEnum flags
 std::int32_t Project::TakeDevicesAgain(bool everyItem) {
     constexpr const char* kSource = "Brannoc.Project.TakeDevicesAgain";
     std::int32_t failed = 0;
-    // Each branch's first changed item: its walk carries every later change of the branch and
-    // of the branches below, so one walk per branch at most, from the level entering that item.
-    std::vector<std::pair<std::shared_ptr<Branch>, std::int32_t>> firstChanged;
+    // Each tree that holds a changed item is walked once, whole, from its root's start levels:
+    // a walk from the first changed item would start from the level its file stored before it,
+    // which a design saved before any calculation does not hold. Equipment applied designs
+    // nothing: a script's load and the designer's Apply Equipment choose no tap and put nothing
+    // in, whichever items they gave devices to.
+    std::vector<std::shared_ptr<Branch>> roots;
+    std::unordered_set<const Branch*> listed;
     std::vector<std::shared_ptr<BranchItem>> changed;
     for (const auto& branch : *branches_) {
-        std::int32_t first = 0;
+        bool any = false;
         for (std::int32_t i = 1; i <= branch->ItemCount(); ++i) {
             const auto item = branch->Item(i);
             if (!everyItem && !item->KeepsMissingDevice()) {
@@ -493,56 +497,46 @@ std::int32_t Project::TakeDevicesAgain(bool everyItem) {
             }
             RaiseItemChange(branch, i);
             changed.push_back(item);
-            if (first == 0) {
-                first = i;
-            }
+            any = true;
         }
-        if (first != 0) {
-            firstChanged.emplace_back(branch, first);
+        if (any) {
+            auto root = branch->Root();
+            if (listed.insert(root.get()).second) {
+                roots.push_back(std::move(root));
+            }
         }
     }
     itemsWithoutDevice_ = 0;
     for (const auto& item : *branchItems_) {
         itemsWithoutDevice_ += item->KeepsMissingDevice() ? 1 : 0;
     }
-    if (firstChanged.empty()) {
+    if (roots.empty()) {
         return failed;
     }
     if (AutoCalc()) {
-        // A branch that a walk listed here passes through, from an item before the one feeding
-        // it, is walked whole on the way.
-        std::unordered_map<const Branch*, std::int32_t> walkedFrom;
-        for (const auto& [branch, first] : firstChanged) {
-            walkedFrom.emplace(branch.get(), first);
-        }
-        const auto walkedOnTheWay = [&](const Branch& branch) {
-            for (auto feeder = branch.ParentItem(); feeder;) {
-                const auto above = feeder->Branch();
-                if (!above) {
-                    return false;
-                }
-                const auto found = walkedFrom.find(above.get());
-                if (found != walkedFrom.end() && found->second <= feeder->ItemIndex()) {
-                    return true;
-                }
-                feeder = above->ParentItem();
-            }
-            return false;
-        };
         try {
             resetResults();
-            for (const auto& [branch, first] : firstChanged) {
-                if (!walkedOnTheWay(*branch)) {
-                    branch->Recalc_I(first);
-                }
+            for (const auto& root : roots) {
+                root->Recalc_I(0, false);
             }
         } catch (...) {
             ErrorHandler::PassUpError(kSource);
         }
     }
-    for (const auto& item : changed) {
-        if (const auto branch = item->Branch()) {
-            branch->RecalcPowerFrom(*this, item, item->ItemIndex());
+    if (AutoPower()) {
+        // Each power area once, however many of its items changed: its findings are listed once.
+        std::unordered_set<const BranchItem*> powered;
+        for (const auto& item : changed) {
+            const auto branch = item->Branch();
+            const std::int32_t index = branch ? branch->IndexOfItem(*item) : 0;
+            if (index == 0) {
+                continue;
+            }
+            const auto supply = FindPowerSupply(branch, index);
+            if (supply && !powered.insert(supply.get()).second) {
+                continue;
+            }
+            RecalcPowerI(branch, index);
         }
     }
     return failed;

@@ -148,9 +148,9 @@ class Project : public std::enable_shared_from_this<Project> {
     void LoadEquipment(const std::string& file, orvdLoadEquipmentEnum flags);
     // After the catalogue changed: every item (`everyItem`), else every item that keeps a device
     // the catalogue lacked, takes its device again (BranchItem::TakeDeviceAgainI). Each item that
-    // changed raises ItemChange; with AutoCalc each branch is then walked once, from its first
-    // changed item, and the powering follows. ItemsWithoutDevice counts the items left without
-    // a device. Answers how many items failed (each logged); they keep what they had.
+    // changed raises ItemChange; with AutoCalc each tree that holds one is then walked once from
+    // its root, choosing no tap and putting nothing in, and the powering follows, once per power
+    // area. ItemsWithoutDevice counts the items left without a device. Answers how many items failed (each logged); they keep what they had.
     std::int32_t TakeDevicesAgain(bool everyItem);
     // The designer's Apply Equipment: LoadEquipment, after which every item takes its device
     // again (TakeDevicesAgain(true)); answers how many items failed to.

@@ -46,47 +46,50 @@ class KeptItemWalkTest : public testing::DesignFileFixture {
     }
 };
 
-// A walk that starts after a kept item starts from the level entering it, as one from the top
-// of the branch does: the cable typed over with AutoCalc on, and a walk from every item.
-TEST_F(KeptItemWalkTest, AWalkPassesAKeptItemTheLevelEnteringIt) {
+// A walk passes a kept item the level entering it and goes no further: the items after it keep
+// the levels they hold, judged at no frequency, whichever item the walk starts from, and a cable
+// typed over after it is walked no more than the rest.
+TEST_F(KeptItemWalkTest, AWalkPassesAKeptItemTheLevelEnteringItAndGoesNoFurther) {
     const auto main = openProject();
+    for (std::int32_t i = 3; i <= 5; ++i) {
+        main->Item(i)->SetThruLevel(0, Currency::FromInteger(i));
+    }
     project->SetAutoCalc(true);
     project->Recalc();
-    EXPECT_EQ(level(main->Item(3)), 39.5);
-    EXPECT_EQ(level(main->Item(5)), 38.5);
+    EXPECT_EQ(level(main->Item(1)), 41);
+    EXPECT_EQ(main->Item(2)->InputLevel(0), Currency::FromInteger(41));
+    EXPECT_EQ(level(main->Item(2)), 41);
+    EXPECT_EQ(main->Item(2)->State(0), orvdStateUndetermined);
+    const auto unwalked = [&] {
+        EXPECT_TRUE(main->Item(1)->LevelKnown());
+        for (std::int32_t i = 2; i <= 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(main->Item(i)->LevelKnown());
+            EXPECT_EQ(main->Item(i)->State(0), orvdStateUndetermined);
+            if (i > 2) {
+                EXPECT_EQ(level(main->Item(i)), i);
+            }
+        }
+    };
+    unwalked();
 
     main->Item(3)->SetKeyinCode("200.3");
-    EXPECT_EQ(level(main->Item(3)), 38);
-    EXPECT_EQ(level(main->Item(5)), 37);
-    // It passes on what enters it, judged at no frequency.
-    EXPECT_EQ(main->Item(3)->InputLevel(0), Currency::FromInteger(41));
-    EXPECT_EQ(level(main->Item(4)), 38);
-    EXPECT_EQ(main->Item(4)->InputLevel(0), Currency::FromInteger(38));
-    EXPECT_EQ(main->Item(4)->State(0), orvdStateUndetermined);
+    unwalked();
 
     project->SetAutoCalc(false);
     for (std::int32_t start = 1; start <= 5; ++start) {
         SCOPED_TRACE(start);
-        // What an earlier walk left in the items is not where a walk starts.
-        for (const auto& item : *main) {
-            if (item->KeepsMissingDevice()) {
-                item->SetThruLevel(0, Currency());
-            }
-        }
         main->Recalc(start);
-        EXPECT_EQ(level(main->Item(5)), 37);
+        unwalked();
     }
 }
 
-// The branches a kept coupler feeds are walked from their inputs as they stand, never from a
-// level worked out through the device the program does not have.
-TEST_F(KeptItemWalkTest, TheBranchesAKeptItemFeedsAreWalkedFromTheirOwnInputs) {
+// The branches fed after a kept item are neither walked from their own inputs nor judged.
+TEST_F(KeptItemWalkTest, TheBranchesFedAfterAKeptItemAreNeitherWalkedNorJudged) {
     const auto main = openProject();
-    project->Recalc();
     const auto coupler = main->Item(5);
     const auto fed = coupler->BranchTo(2);
     ASSERT_TRUE(fed);
-    ASSERT_EQ(fed->BranchInput(0), Currency::FromDouble(31.5));
 
     // The equipment loses DC5: the coupler keeps its name, code and leg.
     write("less.spe", KeptEquipmentText({.withDC5 = false}));
@@ -96,15 +99,19 @@ TEST_F(KeptItemWalkTest, TheBranchesAKeptItemFeedsAreWalkedFromTheirOwnInputs) {
     EXPECT_EQ(coupler->KeyinCode(), "/7.1");
     EXPECT_EQ(coupler->BranchTo(2), fed);
 
-    fed->Item(1)->SetThruLevel(0, Currency());
+    const Currency input = fed->BranchInput(0);
+    fed->Item(1)->SetThruLevel(0, Currency::FromInteger(7));
     main->Item(3)->SetKeyinCode("200.3");
     main->Recalc(3);
-    EXPECT_EQ(fed->BranchInput(0), Currency::FromDouble(31.5));
-    EXPECT_EQ(level(fed->Item(1)), 30.6);
+    EXPECT_EQ(fed->BranchInput(0), input);
+    EXPECT_EQ(level(fed->Item(1)), 7);
+    EXPECT_FALSE(fed->Item(1)->LevelKnown());
+    EXPECT_EQ(fed->Item(1)->State(0), orvdStateUndetermined);
 }
 
-// Design Results names each kept item the walk passed, at no frequency.
-TEST_F(KeptItemWalkTest, DesignResultsNameEachKeptItemTheWalkPassed) {
+// Design Results names the kept item that stopped the design, at no frequency; the kept coupler
+// after it is past what was designed and is not named again.
+TEST_F(KeptItemWalkTest, DesignResultsNameTheKeptItemThatStoppedTheDesign) {
     const auto main = openProject();
     project->Recalc();
     std::vector<std::shared_ptr<BranchItem>> named;
@@ -115,7 +122,7 @@ TEST_F(KeptItemWalkTest, DesignResultsNameEachKeptItemTheWalkPassed) {
             named.push_back(result->BranchItem());
         }
     }
-    EXPECT_EQ(named, (std::vector<std::shared_ptr<BranchItem>>{main->Item(2), main->Item(4)}));
+    EXPECT_EQ(named, (std::vector<std::shared_ptr<BranchItem>>{main->Item(2)}));
 }
 
 // Automatic design puts no amplifier right after a kept item, which may itself be one.
@@ -131,8 +138,8 @@ TEST_F(KeptItemWalkTest, AutomaticDesignInsertsNothingAfterAKeptItem) {
               (Texts{"2500.3 CAB5 L", "*77 - L", "-1.21 T5", "100.3 CAB5 L", "/55 -", "/7.1 DC5"}));
 }
 
-// Applied equipment gives kept items the devices it has for them, locked, in one walk from the
-// first item that changed; equipment that still lacks them, or lacks an item's device, never
+// Applied equipment gives kept items the devices it has for them, locked, in one walk of the
+// tree from its start levels; equipment that still lacks them, or lacks an item's device, never
 // gives the type's default.
 TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTypesDefault) {
     const struct {
@@ -141,40 +148,34 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
         bool everyItem;
         Texts items;
         std::int32_t without;
-        Texts walks;
     } cases[] = {
         {"with them, a script's load",
          {.withMissing = true},
          false,
          {"*12.1 AMP5", "*77.2 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5"},
-         0,
-         {"BranchRecalc(Main,2)"}},
+         0},
         // The older equipment file replaces the catalogue: every item takes a new device, and
         // each code that names one locks its item.
         {"with them, every code again",
          {.withMissing = true},
          true,
          {"*12.1 AMP5 L", "*77.2 AMP77 L", "100.3 CAB5 L", "/55.1 DC55 L", "/7.1 DC5 L"},
-         0,
-         {"BranchRecalc(Main,1)"}},
+         0},
         {"still without them",
          {},
          true,
          {"*12.1 AMP5 L", "*77 - L", "100.3 CAB5 L", "/55 -", "/7.1 DC5 L"},
-         2,
-         {"BranchRecalc(Main,1)"}},
+         2},
         {"the cable under another code",
          {.cableCode = 4},
          true,
          {"*12.1 AMP5 L", "*77 - L", "100.4 CAB5 L", "/55 -", "/7.1 DC5 L"},
-         2,
-         {"BranchRecalc(Main,1)"}},
+         2},
         {"without DC5",
          {.withDC5 = false},
          true,
          {"*12.1 AMP5 L", "*77 - L", "100.3 CAB5 L", "/55 -", "/7.1 -"},
-         3,
-         {"BranchRecalc(Main,1)"}},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,9 +202,10 @@ TEST_F(KeptItemWalkTest, AppliedEquipmentGivesKeptItemsTheirDevicesAndNeverTheTy
                 fedWalks.push_back(text);
             }
         }
-        EXPECT_EQ(walks, c.walks);
-        // Sub B, whose cable changed too, is walked once, on the way of Main's walk.
-        EXPECT_EQ(fedWalks, (c.walks.empty() ? Texts{} : Texts{"BranchRecalc(Sub B,0)"}));
+        EXPECT_EQ(walks, Texts{"BranchRecalc(Main,0)"});
+        // Sub B, whose cable changed too, is walked once, on the way of Main's walk, where no
+        // kept item stands before the coupler feeding it.
+        EXPECT_EQ(fedWalks, Texts{"BranchRecalc(Sub B,0)"});
         if (c.equipment.withMissing) {
             // Sub C hangs on AMP77's first leg, so Main goes on through its second: 6 out of
             // it, 1.5 dB of cable, DC55's 3.5, DC5's 1.

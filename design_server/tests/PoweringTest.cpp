@@ -214,14 +214,15 @@ TEST_F(PoweringTest, PowerModesBoundTheArea) {
     EXPECT_EQ(main->Item(1)->Current(), Cur(0));  // the output end and all behind it are out
 }
 
-TEST_F(PoweringTest, APoweredItemAtZeroVoltsIsADivisionByZero) {
+// A supply of no voltage feeding a powered item: the area is out of voltage at the item, as it
+// would be below 0, rather than a division by zero.
+TEST_F(PoweringTest, APoweredItemAtZeroVoltsRunsOutOfVoltage) {
     supply->SetPSVoltageOut(Cur(0));
     AddItems(main, {"+4", "1000.3", "*12.1"});
-    const Raised raised = RaisedBy([&] { project->RecalcPower(main->Item(3)); });
-    EXPECT_EQ(raised.number, automation::platform_error::DivisionByZero);
-    EXPECT_EQ(raised.description, "Division by zero");
-    EXPECT_EQ(raised.source, "Brannoc.Project.Recalc (Passed)");
-    EXPECT_TRUE(supplyEvents.texts.empty());
+    project->RecalcPower(main->Item(3));
+    EXPECT_EQ(supplyEvents.texts, Events{"Main,1,13"});
+    EXPECT_EQ(findingTexts(*project), Findings{"13(Main,1,0)"});
+    EXPECT_EQ(main->Item(1)->Current(), Cur(0));
 }
 
 TEST_F(PoweringTest, AnItemOutsideEveryBranchCannotBePowered) {

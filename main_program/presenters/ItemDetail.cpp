@@ -211,7 +211,9 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
         return view;
     }
     view.symbol = item->Device()->CadItem();
-    view.voltage = level(item->Voltage());
+    // Past an item without its device the item keeps its own figures, but no level or power.
+    const bool known = item->LevelKnown();
+    view.voltage = known ? level(item->Voltage()) : std::string();
     const brannoc::CableTotals totals = branch->CableTotals(r);
     view.toBranch = std::to_string(totals.ToBranch);
     view.toActive = std::to_string(totals.ToActive);
@@ -220,13 +222,14 @@ ItemDetailTexts Fill(const std::shared_ptr<brannoc::BranchItem>& item,
         view.written[i] = true;
         view.cableLoss[i] = level(Currency::FromDouble(totals.CableLoss[i]));
         view.totalLoss[i] = level(Currency::FromDouble(totals.TotalLoss[i]));
-        view.input[i] = level(item->InputLevel(f));
-        view.inputBack[i] = StateBack(item->State(f), options);
+        view.input[i] = known ? level(item->InputLevel(f)) : std::string();
+        if (known)
+            view.inputBack[i] = StateBack(item->State(f), options);
         view.thru[i] = level(item->ThruLoss(f));
         if (item->Active(f)) {
             view.thruBack[i] = kAmplifiesBack;
         }
-        view.output[i] = level(item->ThruLevel(f));
+        view.output[i] = known ? level(item->ThruLevel(f)) : std::string();
     });
     view.deviceText = DeviceText(*item, totals, settings, frequencyCount, numberFormat,
                                  StringTable::Text(298), view.name, decimalSeparator);

@@ -30,9 +30,9 @@ std::vector<LevelSeries> Points(const brannoc::Branch& branch, const brannoc::Se
         s.points.reserve(static_cast<std::size_t>(count));
         for (std::int32_t r = 1; r <= count; ++r) {
             const auto& item = *branch.Item(r);
-            s.points.push_back(item.Device() ? std::optional(zemtra::ZemtraUtil::ToInteger(
-                                                   item.ThruLevel(s.frequency)))
-                                             : std::nullopt);
+            s.points.push_back(item.LevelKnown() ? std::optional(zemtra::ZemtraUtil::ToInteger(
+                                                       item.ThruLevel(s.frequency)))
+                                                 : std::nullopt);
         }
     }
     return series;

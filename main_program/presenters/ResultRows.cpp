@@ -79,6 +79,7 @@ int MessageText(brannoc::orvdResultEnum id) {
         case brannoc::orvdResultPowerOutOfVoltage:
         case brannoc::orvdResultPowerVoltageTooLow:
         case brannoc::orvdResultPowerTooMuchCurrent:
+        case brannoc::orvdResultPowerDeviceMissing:
             return 300 + static_cast<int>(id);
         default:
             return 0;
@@ -225,8 +226,9 @@ void Complete(ResultRow& row, const brannoc::Project& project, const std::string
         }
     });
     row.messageColour = StateColour(finding.state);
-    // A finding at no frequency has no level to show.
-    if (finding.resultID == brannoc::orvdResultDeviceMissing) {
+    // A finding about an item without its device has no level to show.
+    if (finding.resultID == brannoc::orvdResultDeviceMissing ||
+        finding.resultID == brannoc::orvdResultPowerDeviceMissing) {
         return;
     }
     cellStep(report, [&] {

@@ -256,7 +256,8 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
                 table.Cell(1, col.name).text = item->Name();
             if (col.deviceName)
                 table.Cell(1, col.deviceName).text = SheetCells::DeviceNameText(*item);
-            if (!device)
+            // Neither levels nor power for an item without its device or past one.
+            if (!item->LevelKnown())
                 return;
             if (levels) {
                 const bool tap = type == brannoc::orvdDeviceTypeTap;
@@ -325,6 +326,8 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
                         cell.text = ">> " + fed->Name();
                         return;
                     }
+                    if (!item->LevelKnown())
+                        return;
                     levelCells(table, row_, [&](std::int16_t f) {
                         const bool forward = frequencies->Item(f)->Forward();
                         return "[" + Level(openLegLevel(*item, *device, leg, f, forward)) + "]";
@@ -344,7 +347,7 @@ void ReportComposer::printBranch(ReportDocument& doc, const brannoc::Branch& bra
         widths(table);
         if (col.icon)
             table.Cell(1, col.icon).picture = choices_.endOfBranchPicture;
-        if (levels)
+        if (levels && branch.OutputKnown())
             levelCells(table, 1, [&](std::int16_t f) { return Level(branch.BranchOutput(f)); });
         doc.EndTable();
     });

@@ -241,7 +241,9 @@ class Composer {
                 return;
             Row row{branch.Name(), std::to_string(i), item.Device()->Name()};
             for (const std::int16_t f : shown_)
-                row.push_back(level(ports ? item.PortLevel(f) : item.ThruLevel(f)));
+                row.push_back(item.LevelKnown()
+                                  ? level(ports ? item.PortLevel(f) : item.ThruLevel(f))
+                                  : std::string());
             listing.rows.push_back(std::move(row));
         });
         return listing;
@@ -253,8 +255,10 @@ class Composer {
         forEachItem(project_, [&](const brannoc::Branch& branch, std::int32_t i,
                                   const brannoc::BranchItem& item) {
             if (typeOf(item) == brannoc::orvdDeviceTypePowerSupply)
-                listing.rows.push_back({branch.Name(), std::to_string(i), item.Device()->Name(),
-                                        level(item.Voltage()), level(item.Current())});
+                listing.rows.push_back(
+                    {branch.Name(), std::to_string(i), item.Device()->Name(),
+                     item.LevelKnown() ? level(item.Voltage()) : std::string(),
+                     item.LevelKnown() ? level(item.Current()) : std::string()});
         });
         return listing;
     }
@@ -265,7 +269,8 @@ class Composer {
         for (const auto& branch : *project_.Branches()) {
             Row row{branch->Name(), std::to_string(branch->ItemCount())};
             for (const std::int16_t f : shown_)
-                row.push_back(level(branch->BranchOutput(f)));
+                row.push_back(branch->OutputKnown() ? level(branch->BranchOutput(f))
+                                                    : std::string());
             listing.rows.push_back(std::move(row));
         }
         return listing;

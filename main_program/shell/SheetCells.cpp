@@ -148,12 +148,13 @@ void FillRow(SheetRowCells& row, const BranchItem& item, const SheetLook& look,
 
 void SetThruLevel(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex,
                   const SheetLook& look) {
-    const auto device = item.Device();
-    // The calculation passes over an item without a device: whatever it holds is no level.
-    if (!device) {
+    // An item without its device, and every item the walk found past one: whatever it holds is
+    // no level the program knows.
+    if (!item.LevelKnown()) {
         row[sheetcol::Level + freqIndex].text.clear();
         return;
     }
+    const auto& device = item.Device();
     const bool port = device->DeviceType() == brannoc::orvdDeviceTypeTap &&
                       look.options && look.options->TapsShowPortLevels();
     const Currency value = port ? item.PortLevel(freqIndex) : item.ThruLevel(freqIndex);
@@ -196,26 +197,37 @@ std::optional<std::int32_t> StateColour(const Options& options, brannoc::orvdSta
 
 void SetState(SheetRowCells& row, const BranchItem& item, std::int16_t freqIndex,
               const Options& options) {
-    const auto device = item.Device();
-    if (!device)
-        return;  // no level, so no state: the cell keeps the row's own background
+    // No level, so no state: the cell takes the row's own background, whatever it showed before.
+    if (!item.LevelKnown()) {
+        row[sheetcol::Level + freqIndex].backColor = options.ColorInSpec();
+        return;
+    }
+    const auto& device = item.Device();
     if (const auto colour = StateColour(options, item.State(freqIndex), device->DeviceType(),
                                         item.Active(freqIndex)))
         row[sheetcol::Level + freqIndex].backColor = *colour;
 }
 
+std::string BranchOutputText(const brannoc::Branch& branch, std::int16_t freqIndex,
+                             const SheetLook& look) {
+    if (!branch.OutputKnown())
+        return std::string();
+    const bool empty = branch.ItemCount() == 0;
+    return FormatLevel(empty ? branch.BranchInput(freqIndex) : branch.BranchOutput(freqIndex),
+                       look.numberFormat, look.decimalSeparator);
+}
+
 void SetVoltage(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
-    const auto device = item.Device();
     row[sheetcol::Voltage].text =
-        !device || device->DeviceType() == brannoc::orvdDeviceTypeCable
+        !item.LevelKnown() || item.Device()->DeviceType() == brannoc::orvdDeviceTypeCable
             ? std::string()
             : FormatLevel(item.Voltage(), look.numberFormat, look.decimalSeparator);
 }
 
 void SetCurrent(SheetRowCells& row, const BranchItem& item, const SheetLook& look) {
-    // Powering, too, passes over an item without a device.
+    // Powering, too, passes over an item without a device and what lies past it.
     row[sheetcol::Current].text =
-        item.Device() ? FormatLevel(item.Current(), look.numberFormat, look.decimalSeparator)
+        item.LevelKnown() ? FormatLevel(item.Current(), look.numberFormat, look.decimalSeparator)
                       : std::string();
 }
 

@@ -106,6 +106,10 @@ void SetThruLevel(SheetRowCells& row, const brannoc::BranchItem& item, std::int1
                   const SheetLook& look);
 void SetState(SheetRowCells& row, const brannoc::BranchItem& item, std::int16_t freqIndex,
               const Options& options);
+// The branch's level after its last item, as the key-in row shows it: with no item, the level fed
+// into it; none where the walk left the last item without a level it knows.
+std::string BranchOutputText(const brannoc::Branch& branch, std::int16_t freqIndex,
+                             const SheetLook& look);
 void SetVoltage(SheetRowCells& row, const brannoc::BranchItem& item, const SheetLook& look);
 void SetCurrent(SheetRowCells& row, const brannoc::BranchItem& item, const SheetLook& look);
 void SetLocked(SheetRowCells& row, const brannoc::BranchItem& item);

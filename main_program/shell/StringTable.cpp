@@ -88,6 +88,7 @@ constexpr Entry kTexts[] = {
     {313, "Voltage drop off, calculations terminated."},
     {314, "Voltage too low"},
     {315, "Excessive current"},
+    {316, "Device not in the equipment: its power area not calculated"},
     {321, "Design Results"},
     // The level findings of the calculation, by result number.
     {322, "Calculation terminated, out of signal"},
@@ -96,8 +97,8 @@ constexpr Entry kTexts[] = {
     {325, "Tap output too high"},
     {326, "Tap output marginally high"},
     {327, "Active input too low"},
-    // The calculation passes over an item whose device the equipment lacks.
-    {328, "Device not in the equipment, passed over"},
+    // An item whose device the equipment lacks stops the design of what lies past it.
+    {328, "Device not in the equipment: nothing after it designed"},
     {375, "Create New Branch"},
     {376, "Printed"},
     {379, "Yes"},

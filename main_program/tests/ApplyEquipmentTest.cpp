@@ -3,6 +3,7 @@
 // and equipment that lacks them too leaves them as they are and says so.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,10 +64,78 @@ TEST_F(ApplyEquipmentTest, KeptItemsTakeTheDevicesTheEquipmentHasAndNeverTheType
         for (const auto& prompt : ui.prompts)
             told.push_back(prompt.text);
         EXPECT_EQ(told, c.told);
-        // From the level entering the first item that changed: 6 dB out of AMP77's second leg
-        // (its first feeds Sub C), or the 41 of AMP5 passed on; 1.5 dB of cable.
-        EXPECT_EQ(main->Item(3)->ThruLevel(0).ToDouble(), c.withMissing ? 4.5 : 39.5);
+        // 6 dB out of AMP77's second leg (its first feeds Sub C), 1.5 dB of cable; past the
+        // amplifier still kept, no level is known.
+        EXPECT_EQ(main->Item(3)->LevelKnown(), c.withMissing);
+        if (c.withMissing) {
+            EXPECT_EQ(main->Item(3)->ThruLevel(0).ToDouble(), 4.5);
+        }
     }
+}
+
+
+// Project > Apply Equipment from Project with the sample's equipment, and a script's
+// LoadEquipment of it, on designs the issue of kept items came with.
+class AppliedSampleTest : public ApplyEquipmentTest {
+  protected:
+    std::shared_ptr<brannoc::Project> open(AppClass& a, const std::string& name) {
+        for (const std::string& file : {name, std::string("full.dsgn")})
+            std::filesystem::copy_file(std::string(ORVDESK_TEST_FIXTURES "/kept-items-2/") + file,
+                                       Path(file),
+                                       std::filesystem::copy_options::overwrite_existing);
+        a.fProjectLoad(Path(name), false);
+        const auto project = a.ActiveProject();
+        for (const auto set : {&brannoc::Project::SetAutoCalc, &brannoc::Project::SetAutoTap,
+                               &brannoc::Project::SetAutoDesign, &brannoc::Project::SetAutoPower})
+            ((*project).*set)(true);
+        return project;
+    }
+
+    void apply(AppClass& a) {
+        ui.files.push_back(Path("full.dsgn"));
+        a.PromptSpec(false, brannoc::orvdLoadEquipmentNoMatch);
+    }
+};
+
+// Its own supply, which its file gave no output voltage, feeds a line extender that takes its
+// device again: the area runs out of voltage there, told once among the findings, and the
+// command ends without a "Division by zero." box.
+TEST_F(AppliedSampleTest, ApplyingTheSampleOntoADesignLackingFourDevicesEndsWithoutAnError) {
+    auto& a = Start();
+    const auto project = open(a, "gone.dsgn");
+    ui.prompts.clear();
+    EXPECT_NO_THROW(apply(a));
+    for (const auto& prompt : ui.prompts)
+        EXPECT_EQ(prompt.text.find("Division"), std::string::npos) << prompt.text;
+    EXPECT_EQ(project->ItemsWithoutDevice(), 0);
+    Texts powering;
+    for (const auto& result : *project->Results())
+        if (result->ResultID() >= brannoc::orvdResultPowerNoPowerSupply)
+            powering.push_back(result->BranchItem()->DeviceName() + " " +
+                               std::to_string(result->ResultID()));
+    EXPECT_EQ(powering, (Texts{"PS60 13", "Line extender 14"}));
+}
+
+// A design saved before any calculation whose trunk the equipment lacks: the menu's Apply
+// Equipment and a script's LoadEquipment give the same devices and levels and put nothing in.
+TEST_F(AppliedSampleTest, ApplyEquipmentAndAScriptsLoadEquipmentPutNothingIn) {
+    auto& a = Start();
+    std::vector<Texts> designed;
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "Apply Equipment" : "LoadEquipment");
+        const auto project = open(a, "trunkgone.dsgn");
+        if (menu)
+            apply(a);
+        else
+            project->LoadEquipment(Path("full.dsgn"), brannoc::orvdLoadEquipmentNoMatch);
+        Texts items;
+        for (const auto& item : *project->Branches()->Item(1))
+            items.push_back(item->DeviceName() + " " + item->ThruLevel(0).ToString());
+        EXPECT_EQ(items.size(), 7u);
+        EXPECT_EQ(items[1], "Trunk .750 43.975");
+        designed.push_back(items);
+    }
+    EXPECT_EQ(designed[0], designed[1]);
 }
 
 }  // namespace

@@ -93,23 +93,34 @@ TEST_F(ResultRowsTest, RowsGroupByBranchAndItemAndKeepWhatTheyShow) {
     EXPECT_TRUE(errors.empty());
 }
 
-// A finding about an item kept without its device names the item by the name it keeps.
+// A finding about an item kept without its device names the item by the name it keeps and says
+// what was not designed because of it.
 TEST_F(ResultRowsTest, AFindingAboutAKeptItemNamesItsKeptDevice) {
     const std::string name = tapB->Device()->Name();
     testing::ReadBackWithout(*project, orvdDeviceTypeCable);
     const auto trunkRead = project->Branches()->Item(1);
     const auto kept = trunkRead->Item(2);
     ASSERT_TRUE(kept->KeepsMissingDevice());
-    project->Results()->Reset();
-    // The finding the walk makes for it: at no frequency, so no level is shown.
-    project->Results()->AddResults(trunkRead, kept, orvdStateUndetermined,
-                                   orvdResultDeviceMissing);
-    const auto rows = fill();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].deviceName, name);
-    EXPECT_EQ(rows[0].symbol, nullptr);
-    EXPECT_EQ(rows[0].message, "Device not in the equipment, passed over");
-    EXPECT_EQ(rows[0].level, "");
+    const struct {
+        orvdResultEnum result;
+        const char* message;
+    } cases[] = {
+        {orvdResultDeviceMissing, "Device not in the equipment: nothing after it designed"},
+        {orvdResultPowerDeviceMissing,
+         "Device not in the equipment: its power area not calculated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        project->Results()->Reset();
+        // As the walk and the powering make them: at no frequency, so no level is shown.
+        project->Results()->AddResults(trunkRead, kept, orvdStateUndetermined, c.result);
+        const auto rows = fill();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].deviceName, name);
+        EXPECT_EQ(rows[0].symbol, nullptr);
+        EXPECT_EQ(rows[0].message, c.message);
+        EXPECT_EQ(rows[0].level, "");
+    }
 }
 
 TEST_F(ResultRowsTest, LevelsTakeTheSheetsDecimalSeparator) {

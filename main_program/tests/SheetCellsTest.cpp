@@ -270,8 +270,9 @@ TEST_F(SheetCellsTest, AnItemWithoutItsDeviceShowsTheCodeAndNameItsFileGave) {
 }
 
 // A kept item has no level: whatever its file stored and whatever state it holds, its row shows
-// no level, voltage or current and no state colour, only the code and name it keeps.
-TEST_F(SheetCellsTest, AKeptItemShowsNoLevelNorStateOnlyItsKeptCodeAndName) {
+// no level, voltage or current and no state colour, only the code and name it keeps. Nor has the
+// cable the walk found past it, which keeps the level its file stored.
+TEST_F(SheetCellsTest, AKeptItemAndTheItemsPastItShowNoLevelNorState) {
     branch->SetBranchInput(0, Currency::FromInteger(40));
     for (const char* code : {"150.7", "-8", "150.7"})
         branch->AddItem(code);
@@ -279,27 +280,38 @@ TEST_F(SheetCellsTest, AKeptItemShowsNoLevelNorStateOnlyItsKeptCodeAndName) {
     const std::string code = branch->Item(2)->KeyinCode();
     const std::string name = branch->Item(2)->Device()->Name();
     testing::ReadBackWithout(*project, orvdDeviceTypeTap);
-    const auto kept = project->Branches()->Item(1)->Item(2);
+    const auto read = project->Branches()->Item(1);
+    const auto kept = read->Item(2);
     ASSERT_TRUE(kept->KeepsMissingDevice());
     ASSERT_NE(kept->ThruLevel(0), Currency()) << "the file stored a level for it";
+    project->Recalc();
+    const auto past = read->Item(3);
+    ASSERT_TRUE(past->Device());
+    ASSERT_NE(past->ThruLevel(0), Currency()) << "the file stored a level for it";
     look.lastDisplayedFreq = 4;
-    for (const bool ports : {false, true}) {
-        SCOPED_TRACE(ports);
-        options.SetTapsShowPortLevels(ports);
-        SheetRowCells row;
-        SheetCells::FormatRow(row, look);
-        SheetCells::FillRow(row, *kept, look, "");
-        for (std::int16_t f = 0; f <= 4; ++f) {
-            kept->SetState(f, orvdStateUnderSpec);
-            SheetCells::SetState(row, *kept, f, options);
-            EXPECT_EQ(row[sheetcol::Level + f].text, "") << "f" << f;
-            EXPECT_EQ(row[sheetcol::Level + f].backColor, options.ColorInSpec()) << "f" << f;
+    for (const auto& item : {kept, past}) {
+        for (const bool ports : {false, true}) {
+            SCOPED_TRACE(std::to_string(item->ItemIndex()) + (ports ? " ports" : ""));
+            options.SetTapsShowPortLevels(ports);
+            SheetRowCells row;
+            SheetCells::FormatRow(row, look);
+            SheetCells::FillRow(row, *item, look, "");
+            for (std::int16_t f = 0; f <= 4; ++f) {
+                row[sheetcol::Level + f].backColor = options.ColorUnderSpec();
+                item->SetState(f, orvdStateUnderSpec);
+                SheetCells::SetState(row, *item, f, options);
+                EXPECT_EQ(row[sheetcol::Level + f].text, "") << "f" << f;
+                EXPECT_EQ(row[sheetcol::Level + f].backColor, options.ColorInSpec()) << "f" << f;
+            }
+            EXPECT_EQ(row[sheetcol::Voltage].text, "");
+            EXPECT_EQ(row[sheetcol::Current].text, "");
+            if (item == kept) {
+                EXPECT_EQ(row[sheetcol::Code].text, code);
+                EXPECT_EQ(row[sheetcol::Name].text, name);
+            }
         }
-        EXPECT_EQ(row[sheetcol::Voltage].text, "");
-        EXPECT_EQ(row[sheetcol::Current].text, "");
-        EXPECT_EQ(row[sheetcol::Code].text, code);
-        EXPECT_EQ(row[sheetcol::Name].text, name);
     }
+    EXPECT_EQ(SheetCells::BranchOutputText(*read, 0, look), "");
 }
 
 }  // namespace

@@ -281,14 +281,10 @@ void QtBranchWindow::UpdateBranchOutputs() {
     passUp("UpdateBranchOutputs", [&] {
         auto& cells = rows_.At(rows_.KeyInRow()).cells;
         const SheetLook sheetLook = look();
-        // A branch that was never calculated holds no output yet; with no item the levels
-        // after its last item are those fed into it, as the model sets them when its last item
-        // goes.
-        const bool empty = branch_->ItemCount() == 0;
+        // A branch that was never calculated holds no output yet.
         for (std::int16_t f = 0; f < kFrequencies; ++f)
             cells[static_cast<std::size_t>(sheetcol::Level + f)].text =
-                SheetCells::FormatLevel(empty ? branch_->BranchInput(f) : branch_->BranchOutput(f),
-                                        sheetLook.numberFormat, sheetLook.decimalSeparator);
+                SheetCells::BranchOutputText(*branch_, f, sheetLook);
         if (model_)
             model_->RowsChanged(rows_.KeyInRow(), rows_.KeyInRow());
     });
@@ -660,6 +656,10 @@ void QtBranchWindow::Recalc(std::int32_t startIndex) {
                 SheetCells::SetThruLevel(entry.cells, *entry.item, f, sheetLook);
                 SheetCells::SetState(entry.cells, *entry.item, f, *sheetLook.options);
             }
+            // A walk that stops at an item without its device leaves the power of what lies
+            // past it unknown as well.
+            SheetCells::SetVoltage(entry.cells, *entry.item, sheetLook);
+            SheetCells::SetCurrent(entry.cells, *entry.item, sheetLook);
             first = first == 0 ? row : first;
             last = row;
         }
