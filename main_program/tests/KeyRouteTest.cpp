@@ -60,6 +60,11 @@ TEST(KeyRouteTest, EachMomentSendsTheKeyWhereTheRuleSays) {
              return m;
          }(),
          KeyGoes::HeldUnderBox},
+        {"under the box, Ctrl+C", with(kUnderBox, &KeyMoment::copyKey), KeyGoes::CopiesBox},
+        {"under the box, Ctrl+C with a code held",
+         with(kUnderBox, &KeyMoment::copyKey, &KeyMoment::codeHeld), KeyGoes::CopiesBox},
+        {"under the box, Ctrl+C before the box is shown",
+         with(ownWindow(), &KeyMoment::boxUp, &KeyMoment::copyKey), KeyGoes::HeldUnderBox},
         {"under the box, after keys read while it was due",
          with(kUnderBox, &KeyMoment::earlyKeysWaiting, &KeyMoment::answerKey),
          KeyGoes::HeldForDueBox},

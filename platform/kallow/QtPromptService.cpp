@@ -746,6 +746,9 @@ int QtPromptService::RunDialog(QDialog& dialog) {
     if (dialog.parentWidget() == nullptr)
         dialog.setProperty(kShownOver, QVariant::fromValue(QPointer<QWidget>(WindowInFront())));
     MarkShown(dialog);
+    // A box a window made for itself copies its text as the service's own boxes do.
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        CopyTextOnCtrlC(*box);
     const AnswerToCaller answer(dialog);
     const int result = dialog.exec();
     keyboardFollowsX();

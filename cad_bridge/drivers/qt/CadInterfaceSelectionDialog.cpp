@@ -151,6 +151,10 @@ void CadInterfaceSelectionDialog::showHelp() {
 void CadInterfaceSelectionDialog::ok() {
     if (presenter_.Ok()) {
         try {
+            // Read before it is answered, although OK brings it: the CAD program starts once it
+            // goes, and a key typed on behind OK (a second Return, Alt+F4 for the window that
+            // was in front) was not typed for a note nobody has seen yet.
+            const kallow::PromptService::Unasked unasked;
             kallow::PromptService::Current().Message(
                 this, QString::fromLatin1(CadSettingsPresenter::kNoteTitle),
                 QString::fromStdString(CadSettingsPresenter::NoteText()),

@@ -85,7 +85,6 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     void remember(const xcb_key_press_event_t& key);
     void hold(const xcb_key_press_event_t& key);
     void send(xcb_key_press_event_t key, QWidget* window);
-    void stampShown(xcb_window_t box);
     void keepBehind(const xcb_key_press_event_t& key);
     bool sentOnTaken(const xcb_key_press_event_t& key);
     bool sentBehindBox(const xcb_key_press_event_t& key) const;
@@ -136,6 +135,11 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     bool activated_ = false;
     xcb_atom_t activeAtom_ = XCB_NONE;
     xcb_window_t root_ = XCB_NONE;
+    // The window manager's side of the box not asked for (BlockedKeysUnaskedBox.cpp): it got
+    // the keyboard, and the window system's time of that came (true when `change` is that word).
+    void boxGotKeyboard(xcb_window_t window);
+    bool shownStampCame(const xcb_property_notify_event_t& change);
+    void stampShown(xcb_window_t box);
     void activeWindowChanged(xcb_timestamp_t time);
     // Whether the box taking keys only once it is in front was in front at `time`.
     bool inFrontAt(xcb_timestamp_t time) const;

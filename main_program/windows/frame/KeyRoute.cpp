@@ -14,6 +14,8 @@ KeyGoes RouteKey(const KeyMoment& moment) {
         ((moment.boxDue && !moment.boxUp) || (underBox && moment.earlyKeysWaiting)))
         return KeyGoes::HeldForDueBox;
     if (underBox) {
+        if (moment.copyKey && moment.boxShown)
+            return KeyGoes::CopiesBox;
         if (moment.answerKey && !moment.codeHeld && moment.boxShown)
             return KeyGoes::AnswersBox;
         return KeyGoes::HeldUnderBox;

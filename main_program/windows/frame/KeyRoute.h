@@ -16,7 +16,8 @@ namespace orvdesk {
 // Typed before a box (the refused code, the Powering finding): from the moment the box is due,
 // keys read for the owner's windows are held as if it were up already.
 // Typed under a box: held. Enter, Escape or Space with no code held answers the box; with a
-// code held they end it and are held too. No shortcut of a window behind the box runs, no click
+// code held they end it and are held too. Ctrl+C copies the box's text and goes no further: no
+// window behind the box ever gets it. No shortcut of a window behind the box runs, no click
 // reaches one, and a window manager's close of one waits for the box.
 // The box goes: as it is answered, before its window leaves the screen, the keyboard moves to
 // the window that takes the keys held, so that none typed right behind the answer is lost in
@@ -89,6 +90,8 @@ struct KeyMoment {
     bool codeHeld = false;
     // Plain Enter, Escape or Space.
     bool answerKey = false;
+    // The copy key (Ctrl+C).
+    bool copyKey = false;
     // The box is on the screen, so that a key can answer it.
     bool boxShown = false;
 };
@@ -104,6 +107,8 @@ enum class KeyGoes {
     HeldUnderBox,
     // Answers the box.
     AnswersBox,
+    // Copies the box's text, and goes nowhere else.
+    CopiesBox,
     // Reached the box after it closed: goes where the keys held under it went.
     AfterTheBox,
     // Reached a closed dialog: goes to the window that has the keyboard next.

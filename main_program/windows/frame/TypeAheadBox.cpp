@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
+#include <kallow/BoxTextCopy.h>
 #include <kallow/WindowFamily.h>
 #include <kallow/XKeyboard.h>
 
@@ -142,6 +144,11 @@ void TypeAheadKeys::answerBox() {
     box_->close();
 }
 
+void TypeAheadKeys::copyBox() {
+    if (const auto* box = qobject_cast<const QMessageBox*>(box_.data()))
+        kallow::CopyBoxText(*box);
+}
+
 void TypeAheadKeys::boxAnswered() {
     // Before the box's window leaves the screen: the window system would then put the keyboard
     // where no window of the program takes it until the window manager picks one, and keys typed
@@ -188,7 +195,11 @@ void TypeAheadKeys::holdEarlyKeys() {
         moment.boxShown = !box_.isNull();
         moment.codeHeld = codeHeld_;
         moment.answerKey = answersABox(key.key, key.modifiers);
-        if (RouteKey(moment) == KeyGoes::AnswersBox && KeyHandOn::Passes(key.unseen, box_)) {
+        moment.copyKey = press.matches(QKeySequence::Copy);
+        const KeyGoes goes = RouteKey(moment);
+        if (goes == KeyGoes::CopiesBox) {
+            copyBox();
+        } else if (goes == KeyGoes::AnswersBox && KeyHandOn::Passes(key.unseen, box_)) {
             answerBox();
             answerReleases_.insert(key.key);
         } else {

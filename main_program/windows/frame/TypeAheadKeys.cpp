@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -211,6 +212,12 @@ bool TypeAheadKeys::eventFilter(QObject* watched, QEvent* event) {
             else if (type == QEvent::KeyPress && !isModifier(key->key()))
                 early_.push_back({key->key(), key->modifiers(), key->text(), false, {}});
             return true;
+        case KeyGoes::CopiesBox:
+            // Whichever window the window system sent it to; its release goes nowhere either.
+            if (type == QEvent::KeyPress)
+                copyBox();
+            event->accept();
+            return true;
         case KeyGoes::HeldUnderBox:
         case KeyGoes::AnswersBox:
             // No shortcut of a window behind the box runs while it is up: the key is held
@@ -316,6 +323,7 @@ KeyGoes TypeAheadKeys::route(QObject* watched, const QKeyEvent* key) const {
                                   !kallow::OpenedFrom(at, comingUp_);
     moment.codeHeld = codeHeld_;
     moment.answerKey = answersABox(key->key(), key->modifiers());
+    moment.copyKey = key->matches(QKeySequence::Copy);
     moment.boxShown = !box_.isNull();
     return RouteKey(moment);
 }

@@ -28,8 +28,9 @@ class BlockedKeys;
 // window it blocks as the box comes up; this filter keeps its modality instead, for the windows
 // behind it only. While the box is up it holds every key that types into a code, and Enter,
 // Escape or Space that end or belong to a code held; only Enter, Escape or Space with no code
-// held answer the box. Keys typed in one burst after what brings the box may be read before the
-// box is shown: they are held for it just the same, as if it had come up at once. Mouse input
+// held answer the box; Ctrl+C copies the box's text and is not held, so that no window behind
+// the box gets it. Keys typed in one burst after what brings the box may be read before the box
+// is shown: they are held for it just the same, as if it had come up at once. Mouse input
 // to the windows behind it is refused as a modal box would. A modal dialog or box that comes up
 // over it (a script's message, an auto-save failure) is left to the toolkit's own modality and
 // answered first. A window of the owner's that the designer clicks while the box is up leaves
@@ -106,6 +107,8 @@ class TypeAheadKeys : public QObject {
     void holdKey(const QKeyEvent* key);
     void holdEarlyKeys();
     void answerBox();
+    // Ctrl+C under the box: its text, as a box with the keyboard copies it.
+    void copyBox();
     void boxAnswered();
     void boxWindowVisible(bool visible);
     QWidget* keyboardAfterBox() const;

@@ -163,16 +163,29 @@ TEST(QtPromptServiceTest, ABoxIsAnsweredAtOnceByTheKeyThatNamesAButton) {
 }
 
 // Ctrl+C on a box copies its title, text and buttons, for the designer to paste into a mail or a
-// note; the box stays up for its answer.
+// note; the box stays up for its answer. So does a box a window makes for itself and runs through
+// the service.
 TEST(QtPromptServiceTest, CtrlCOnABoxCopiesItsTextAndLeavesItUp) {
+    QtPromptService prompts;
+    const auto message = [&](MessageButtons buttons) {
+        return [&prompts, buttons] {
+            prompts.Message(nullptr, "Orvane", "Plant.dsgn could not be opened.", buttons,
+                            MessageIcon::Warning);
+        };
+    };
     const struct {
         const char* name;
-        MessageButtons buttons;
+        std::function<void()> show;
     } cases[] = {
-        {"a notice", MessageButtons::Ok},
-        {"a question whose Cancel keeps", MessageButtons::YesNoCancel},
+        {"a notice", message(MessageButtons::Ok)},
+        {"a question whose Cancel keeps", message(MessageButtons::YesNoCancel)},
+        {"a window's own box",
+         [&] {
+             QMessageBox box(QMessageBox::Warning, "Orvane", "Plant.dsgn could not be opened.",
+                             QMessageBox::Yes | QMessageBox::No);
+             prompts.RunDialog(box);
+         }},
     };
-    QtPromptService prompts;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QApplication::clipboard()->clear();
@@ -186,8 +199,7 @@ TEST(QtPromptServiceTest, CtrlCOnABoxCopiesItsTextAndLeavesItUp) {
             stayedUp = box.isVisible();
             static_cast<QDialog&>(box).reject();
         });
-        prompts.Message(nullptr, "Orvane", "Plant.dsgn could not be opened.", c.buttons,
-                        MessageIcon::Warning);
+        c.show();
         EXPECT_TRUE(copied.contains("Orvane")) << copied.toStdString();
         EXPECT_TRUE(copied.contains("Plant.dsgn could not be opened.")) << copied.toStdString();
         EXPECT_TRUE(stayedUp) << "Ctrl+C answered the box";
