@@ -68,14 +68,17 @@ read_ready() {
 # than shown here (a second window manager among them). The server takes every cookie of its
 # authority file whatever display the entry names, so its file is made before the number is
 # known, and the clients' file once it is.
+# No key repeats (-r): xdotool presses and lets go of each key it types, and one starved between
+# the two on a busy machine would otherwise have the server repeat the key it still holds down.
 start_desktop() {
     local cookie
     cookie=$(mcookie)
     rm -f "$work/server-auth" "$work/Xauthority"
     touch "$work/server-auth" "$work/Xauthority"
     xauth -q -f "$work/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-    Xvfb -displayfd 3 -auth "$work/server-auth" -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" \
-        -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -auth "$work/server-auth" -r \
+        -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     if ! display=$(read_ready "$work/display" "$xvfb_pid"); then
         echo "Xvfb did not start:" >&2
