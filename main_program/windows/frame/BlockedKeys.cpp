@@ -436,8 +436,9 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
     // typed behind it, which the box took and had no use for, or which answered it first: typed
     // after the close, they were for the window the box goes back to, which gets them once it
     // has the keyboard. Of a close by the pointer only the time is known, and a busy window
-    // system stamps a click and the keys right behind it alike: those count as after it.
-    const bool after = holdBoxKeysAfter(box, time, !keyTaken);
+    // system stamps a click and the keys right behind it alike: those count as after it. A close
+    // that gives no time leaves nothing to judge them by.
+    const bool after = time != XCB_CURRENT_TIME && holdBoxKeysAfter(box, time, !keyTaken);
     // A key typed after the close answered the box first: the window it went back to may have
     // the keyboard already.
     QWidget* now = QApplication::activeWindow();
