@@ -29,6 +29,8 @@ printf '[FileDialog]\nlastVisited=file://%s/designs\n' "$home" >"$home/.config/Q
 printf '2026-01-01T00:00:00.000Z the user'"'"'s own entry\n' >"$home/.local/state/orvane/orvane.log"
 printf 'the user'"'"'s window manager\n' >"$home/.cache/openbox/openbox.log"
 printf 'export PATH\n' >"$home/.profile"
+# The user's X authority: each test desktop makes a file of its own and leaves this one alone.
+printf 'the user'"'"'s X cookies\n' >"$home/.Xauthority"
 
 snapshot() {
     (cd "$user" && find . -printf '%y %m %p\n' | LC_ALL=C sort &&
@@ -38,7 +40,7 @@ snapshot >"$work/before"
 
 status=0
 # Whatever else a user's shell may hold that would steer a test: their session bus, their
-# display, a Qt platform, a comma-decimal locale and a data folder of their own.
+# display and its cookies, a Qt platform, a comma-decimal locale and a data folder of their own.
 env HOME="$home" \
     XDG_CONFIG_HOME="$home/.config" \
     XDG_STATE_HOME="$home/.local/state" \
@@ -52,6 +54,7 @@ env HOME="$home" \
     ORVANE_REGISTRY_FILE="$home/.config/orvane/registry.reg" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$user/run/bus" \
     DISPLAY=:99 \
+    XAUTHORITY="$home/.Xauthority" \
     QT_QPA_PLATFORM=wayland \
     LC_ALL=de_DE.UTF-8 \
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@" || status=$?

@@ -24,12 +24,16 @@ packages=(
     # clipboard read by another program; Liberation Sans has the widths of the Arial that the
     # windows' layouts were made for.
     xvfb openbox xdotool xclip fonts-liberation
+    # Each test desktop admits only the clients given its own cookie.
+    xauth
     # A log-out through a session manager (xsm) and the iceauth it hands its clients' keys with.
     x11-session-utils x11-xserver-utils
     # Printed PDF files are read back (text, word places, pictures) with Poppler's tools.
     poppler-utils
     # The branch sheet's workbooks are read back by a real spreadsheet reader in the tests.
     python3-openpyxl
+    # A design opened while rsync delivers a newer one.
+    rsync
 )
 # The tests check number formatting under locales whose decimal mark is the comma: German groups
 # with ".", French with a blank.

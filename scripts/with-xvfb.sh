@@ -8,6 +8,11 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     echo "SKIPPED: Xvfb is not installed, so the tests on a real X server cannot run" >&2
     exit 77
 fi
+if ! command -v xauth >/dev/null 2>&1; then
+    echo "xauth is not installed (scripts/install-deps.sh installs it): the test desktop would" \
+        "admit every client of this machine" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -56,9 +61,23 @@ read_ready() {
 
 # Starts the server and its window manager; fails, with what they said, when either does not
 # come up. ORVANE_XVFB_SCREEN sets the screen's size and depth (default 1280x1024x24).
-# -displayfd writes the display number once the server accepts clients.
+# -displayfd has the server take the first display no other server holds (its lock file and its
+# sockets) and write the number once it accepts clients.
+# The server admits only clients that show its own fresh cookie, as under xvfb-run: a client of
+# another test's desktop, whose server has gone and whose number this one took, is refused rather
+# than shown here (a second window manager among them). The server takes every cookie of its
+# authority file whatever display the entry names, so its file is made before the number is
+# known, and the clients' file once it is.
+# No key repeats (-r): xdotool presses and lets go of each key it types, and one starved between
+# the two on a busy machine would otherwise have the server repeat the key it still holds down.
 start_desktop() {
-    Xvfb -displayfd 3 -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
+    local cookie
+    cookie=$(mcookie)
+    rm -f "$work/server-auth" "$work/Xauthority"
+    touch "$work/server-auth" "$work/Xauthority"
+    xauth -q -f "$work/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+    Xvfb -displayfd 3 -auth "$work/server-auth" -r \
+        -screen 0 "${ORVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
         3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     if ! display=$(read_ready "$work/display" "$xvfb_pid"); then
@@ -66,6 +85,8 @@ start_desktop() {
         cat "$work/xvfb.log" >&2
         return 1
     fi
+    xauth -q -f "$work/Xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
+    export XAUTHORITY="$work/Xauthority"
     export DISPLAY=":$display"
     export QT_QPA_PLATFORM=xcb
     # Only the window manager of this desktop may be held up, never one a calling shell named.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -75,18 +76,48 @@ struct Told {
     char words[480] = {};    // SQLite's message
 };
 
+// A test that kills the writer or its program at a point of the write names it in
+// ORVANE_SAVE_WRITER_HOLD ("<point> <descriptor>", the descriptor its end of a socket the test
+// holds the other end of): the writer tells the point there and waits for the test to let it go,
+// so that the kill lands there however busy the machine is. Unset, nothing waits.
+class WriterHold {
+  public:
+    WriterHold() {
+        const char* named = std::getenv("ORVANE_SAVE_WRITER_HOLD");
+        if (named == nullptr || std::sscanf(named, "%47s %d", point_, &socket_) != 2) {
+            socket_ = -1;
+        }
+    }
+
+    void At(const char* point) const {
+        if (socket_ < 0 || std::strcmp(point, point_) != 0) {
+            return;
+        }
+        [[maybe_unused]] const ssize_t told = ::write(socket_, point, std::strlen(point));
+        char answer = 0;
+        while (::read(socket_, &answer, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+  private:
+    char point_[48] = {};
+    int socket_ = -1;
+};
+
 // The child's work: SQLite's online backup from the new database into the file, one transaction
 // on connections of its own, opened after the fork. No other thread of the program is inside
 // SQLite while a design is saved, so none of its locks is held in the copy of the process the
 // child runs in (and the C library keeps its allocator usable across a fork).
 [[noreturn]] void writeAndTell(const char* made, const char* file, int channel) {
     ::setsid();
+    const WriterHold hold;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     // SIGXFSZ too: a file size limit then fails the write, and the transaction rolls back.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) {
         ::sigaction(signal, &ignore, nullptr);
     }
+    hold.At("started");
     sqlite3* into = nullptr;
     sqlite3* from = nullptr;
     sqlite3* said = nullptr;
@@ -109,7 +140,18 @@ struct Told {
         if (backup == nullptr) {
             result = sqlite3_errcode(into);
         } else {
-            sqlite3_backup_step(backup, -1);
+            // One transaction on the file from the first page to the last (it stays open
+            // between steps), copied in three pieces so that a test can hold the writer once the
+            // first page has made the journal and again half-way.
+            int stepped = sqlite3_backup_step(backup, 1);
+            hold.At("journal-made");
+            if (stepped == SQLITE_OK) {
+                stepped = sqlite3_backup_step(backup, sqlite3_backup_pagecount(backup) / 2);
+                hold.At("in-transaction");
+            }
+            if (stepped == SQLITE_OK) {
+                sqlite3_backup_step(backup, -1);
+            }
             result = sqlite3_backup_finish(backup);
         }
     }

@@ -3,6 +3,7 @@
 // and the save says which.
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,62 +74,72 @@ class LinkedDesignSaveTest : public testing::DesignFileFixture {
         return items == oldItems ? "old" : items == newItems ? "new" : "neither: " + items;
     }
 
-    // What a save killed at a point told ("killed" when its program was), and whether the kill
-    // came at that point rather than after a writer that had already finished.
-    struct KilledSave {
-        std::string told;
-        bool caught = false;
-    };
-
     // Starts a program that saves the new design over the linked one, kills the writer or the
     // program at `point` (for a random moment, that long after the writer started), and waits
-    // for both.
-    KilledSave saveKilledAt(KillPoint point, std::chrono::microseconds after = {}) {
+    // for both; what the save told, "killed" when its program was. At a named moment the writer
+    // holds there until the kill (ORVANE_SAVE_WRITER_HOLD), so that a starved machine cannot let
+    // the write run past it; a killed program's writer is let go then, to finish alone.
+    std::string saveKilledAt(KillPoint point, std::chrono::microseconds after = {}) {
+        static const std::map<Moment, std::string> held = {{Moment::Started, "started"},
+                                                           {Moment::JournalMade, "journal-made"},
+                                                           {Moment::InTransaction, "in-transaction"}};
+        const bool holds = point.moment != Moment::AtRandom;
         int channel[2];
+        int hold[2];
         EXPECT_EQ(::pipe(channel), 0);
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hold), 0);
         const pid_t program = ::fork();
         if (program == 0) {
             ::close(channel[0]);
+            ::close(hold[0]);
+            if (holds) {
+                ::setenv("ORVANE_SAVE_WRITER_HOLD",
+                         (held.at(point.moment) + " " + std::to_string(hold[1])).c_str(), 1);
+            }
             const std::string told = outcomeOf([&] { project->Save(file); });
             [[maybe_unused]] const ssize_t wrote = ::write(channel[1], told.data(), told.size());
             ::_exit(0);
         }
         ::close(channel[1]);
+        ::close(hold[1]);
         const std::string children =
             "/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children";
-        const std::string journal = file + "-journal";
-        bool caught = false;
-        for (;;) {
-            std::ifstream list(children);
+        const auto writerOf = [&] {
             pid_t writer = 0;
-            if (!(list >> writer) || writer <= 0) {
-                if (!list.is_open() || ::waitpid(program, nullptr, WNOHANG) != 0) {
-                    break;  // done before it could be caught
-                }
-                continue;
-            }
-            if (point.moment != Moment::Started && point.moment != Moment::AtRandom) {
-                // Once the journal exists, or once it holds the first of the old pages.
-                // A busy machine can leave this loop unscheduled for the whole transaction: the
-                // journal is then never seen and the kill comes too late to count.
-                const off_t least = point.moment == Moment::JournalMade ? 0 : 4096;
-                for (struct stat info{}; ::kill(writer, 0) == 0;) {
-                    if (::stat(journal.c_str(), &info) == 0 && info.st_size >= least) {
-                        caught = true;
-                        break;
-                    }
-                }
-            } else if (point.moment == Moment::AtRandom) {
-                for (const auto start = std::chrono::steady_clock::now();
-                     std::chrono::steady_clock::now() - start < after;) {
-                }
-                caught = true;
+            return std::ifstream(children) >> writer ? writer : pid_t{0};
+        };
+        pid_t writer = 0;
+        bool ended = false;
+        if (holds) {
+            char said[64] = {};
+            const ssize_t got = ::read(hold[0], said, sizeof said - 1);
+            EXPECT_EQ(std::string(said, got > 0 ? static_cast<std::size_t>(got) : 0),
+                      held.at(point.moment))
+                << "the writer did not stop where it was to be killed";
+            writer = writerOf();
+            struct stat journal {};
+            const bool made = ::stat((file + "-journal").c_str(), &journal) == 0;
+            if (point.moment == Moment::Started) {
+                EXPECT_FALSE(made) << "a journal before the writer began";
             } else {
-                caught = true;
+                // Made, and holding the first of the old pages.
+                EXPECT_TRUE(made && journal.st_size >= 4096) << "no journal within the write";
             }
-            ::kill(point.victim == Victim::Writer ? writer : program, SIGKILL);
-            break;
+        } else {
+            // The random moments count from the writer's start, however late it is seen; a
+            // save that ended before is left as it ended.
+            while ((writer = writerOf()) <= 0 && !ended) {
+                ended = ::waitpid(program, nullptr, WNOHANG) != 0;
+            }
+            for (const auto start = std::chrono::steady_clock::now();
+                 !ended && std::chrono::steady_clock::now() - start < after;) {
+            }
         }
+        const pid_t victim = point.victim == Victim::Writer ? writer : program;
+        if (!ended && victim > 0) {
+            ::kill(victim, SIGKILL);
+        }
+        ::close(hold[0]);
         std::string told;
         char buffer[512];
         for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
@@ -138,13 +149,7 @@ class LinkedDesignSaveTest : public testing::DesignFileFixture {
         // The writer of a killed program is this test's to wait for.
         while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
         }
-        // A writer seen inside its transaction and yet saved: this loop was not scheduled again
-        // until the writer had committed, and the kill came too late to count.
-        if (caught && told == "saved" && point.victim == Victim::Writer &&
-            (point.moment == Moment::InTransaction || point.moment == Moment::JournalMade)) {
-            caught = false;
-        }
-        return {told.empty() ? "killed" : told, caught};
+        return told.empty() ? "killed" : told;
     }
 
     // How long the writer of an undisturbed save lives, near enough: from its start to the end
@@ -192,16 +197,8 @@ class LinkedDesignSaveTest : public testing::DesignFileFixture {
         std::map<std::string, int> seen;
         for (std::size_t i = 0; i < points.size(); ++i) {
             SCOPED_TRACE("kill " + std::to_string(i));
-            // A point missed on a busy machine is tried again, for the kill there is what counts.
-            KilledSave save;
-            for (int attempt = 0; attempt < 10 && !save.caught; ++attempt) {
-                if (attempt > 0) {
-                    older->Save(file);
-                }
-                save = saveKilledAt(points[i], std::chrono::microseconds(moment(random)));
-            }
-            ASSERT_TRUE(save.caught) << "ten saves ended before the kill could reach them";
-            const std::string& told = save.told;
+            const std::string told =
+                saveKilledAt(points[i], std::chrono::microseconds(moment(random)));
             const std::string holds = designUnderEveryName();
             ++seen[(told == "saved"    ? "saved "
                     : told == "killed" ? "program killed, "
@@ -220,8 +217,7 @@ class LinkedDesignSaveTest : public testing::DesignFileFixture {
             if (points[i].victim == Victim::Program && points[i].moment != Moment::AtRandom) {
                 EXPECT_EQ(holds, "new") << "the writer did not finish once its program was gone";
             }
-            if (points[i].victim == Victim::Writer && (points[i].moment == Moment::InTransaction ||
-                                                       points[i].moment == Moment::JournalMade)) {
+            if (points[i].victim == Victim::Writer && points[i].moment != Moment::AtRandom) {
                 EXPECT_EQ(told, kept);
             }
             older->Save(file);

@@ -84,9 +84,8 @@ TEST_F(OtherProgramsFilesTest, OpeningAndSavingADesignLeaveTheFilesBesideItAlone
 // rsync delivers a newer design into the folder while the design there is opened: rsync's
 // temporary file stays, and rsync finishes with the new design in place.
 TEST_F(OtherProgramsFilesTest, ADesignOpenedWhileRsyncDeliversANewerOneLetsRsyncFinish) {
-    if (std::system("command -v rsync >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "rsync is not installed";
-    }
+    ASSERT_EQ(std::system("command -v rsync >/dev/null 2>&1"), 0)
+        << "rsync is not installed (scripts/install-deps.sh installs it)";
     const std::string source = path("from/plan.dsgn");
     fs::create_directories(path("from"));
     {

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextBlock>
@@ -502,6 +503,19 @@ TEST_F(DialogKeysDesktopTest, ANameTypedAtOnceAfterSaveAsOrOpenFromTheMenuIsTheO
                         ->visualRect(
                             sheet->model()->index(branch_->ItemCount(), sheetcol::Code - 1))
                         .center());
+                // xdotool's two clicks are a double click by the window system's times of them,
+                // and a starved xdotool stretches its pauses between press, release and the next
+                // press past the interval a designer's hand keeps: the double click is taken for
+                // one however far apart they come.
+                const struct DoubleClickInterval {
+                    int was = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+                    DoubleClickInterval() {
+                        QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
+                    }
+                    ~DoubleClickInterval() {
+                        QGuiApplication::styleHints()->setMouseDoubleClickInterval(was);
+                    }
+                } doubleClickInterval;
                 Designer script;
                 script.Then("the main window in front", [&] { return hasKeyboard(window_); });
                 if (sent == Sent::Queued) {

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRect>
 
+#include <signal.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,15 +51,34 @@ class WindowManagerCloseKeysDesktopTest : public testing::SheetInFrontFixture {
 // How the designer has the window manager close the window, and how fast the code follows.
 struct Close {
     const char* name;
-    bool button;  // the close button of the window's frame, else Alt+F4
-    int delay;    // milliseconds between the keys typed
+    bool button;               // the close button of the window's frame, else Alt+F4
+    int delay;                 // milliseconds between the keys typed
+    bool managerLate = false;  // the window manager gets to the click after the keys
 };
 constexpr Close kAltF4AtOnce{"Alt+F4, 0 ms a key", false, 0};
-const std::vector<Close> kEveryClose{kAltF4AtOnce,
-                                     {"Alt+F4, 20 ms a key", false, 20},
-                                     {"Alt+F4, 120 ms a key", false, 120},
-                                     {"the close button, 0 ms a key", true, 0},
-                                     {"the close button, 120 ms a key", true, 120}};
+const std::vector<Close> kEveryClose{
+    kAltF4AtOnce,
+    {"Alt+F4, 20 ms a key", false, 20},
+    {"Alt+F4, 120 ms a key", false, 120},
+    {"the close button, 0 ms a key", true, 0},
+    {"the close button, 120 ms a key", true, 120},
+    {"the close button the window manager gets to late, 0 ms a key", true, 0, true},
+    {"the close button the window manager gets to late, 120 ms a key", true, 120, true}};
+
+// Runs xdotool with `keys` while the window manager is held still, as a busy desktop leaves it
+// unscheduled: the window system hands the click on the close button to it and the keys typed
+// behind the click to the window with the keyboard, which reads them before the close comes.
+void typedBeforeTheWindowManagerGetsToIt(QProcess& designer, const QStringList& keys) {
+    const pid_t manager = qEnvironmentVariableIntValue("ORVANE_WM_PID");
+    ASSERT_GT(manager, 0) << "no window manager to hold up";
+    ASSERT_EQ(::kill(manager, SIGSTOP), 0);
+    const struct Resume {
+        pid_t manager;
+        ~Resume() { ::kill(manager, SIGCONT); }
+    } resume{manager};
+    designer.start("xdotool", keys);
+    designer.waitForFinished(60000);
+}
 
 // The middle of the close button at the right end of the frame's title bar.
 QPoint closeButton(const QWidget* window) {
@@ -131,7 +152,10 @@ TEST_F(WindowManagerCloseKeysDesktopTest,
                                      << "--delay" << QString::number(close.delay);
                                 if (!close.button)
                                     keys << "alt+F4";
-                                designer.start("xdotool", keys + code());
+                                if (close.managerLate)
+                                    typedBeforeTheWindowManagerGetsToIt(designer, keys + code());
+                                else
+                                    designer.start("xdotool", keys + code());
                             })
                         .Then("the window gone and the code in the sheet",
                               [&] {

@@ -15,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <functional>
 #include <string>
 
@@ -62,7 +66,13 @@ class XsmSession {
         // Its one start command tells the test where it listens.
         const path address = home_ / "address";
         // Fresh each time: xsm offers the sessions an earlier one saved instead of starting.
-        std::filesystem::remove_all(home_);
+        // The iceauth of an earlier manager may still be taking or letting go of its lock there
+        // as the folder goes, and whatever it makes meanwhile goes on the next round.
+        xsm_detail::waitFor([&] {
+            std::error_code ignored;
+            std::filesystem::remove_all(home_, ignored);
+            return !std::filesystem::exists(home_, ignored);
+        });
         std::filesystem::create_directories(home_);
         std::ofstream(home_ / ".xsmstartup")
             << "sh -c 'echo \"$SESSION_MANAGER\" > " << address.string() << "'\n";
@@ -70,6 +80,9 @@ class XsmSession {
         env.insert(QStringLiteral("HOME"), QString::fromStdString(home_.string()));
         env.insert(QStringLiteral("ICEAUTHORITY"), QString::fromStdString(iceKeys().string()));
         manager_.setProcessEnvironment(env);
+        // A group of its own, so that the iceauth it runs to hand out and take back its keys ends
+        // with it.
+        manager_.setChildProcessModifier([] { ::setpgid(0, 0); });
         manager_.start(QStringLiteral("xsm"), {});
         if (!xsm_detail::waitFor([&] {
                 return std::filesystem::exists(address) && std::filesystem::file_size(address) > 1;
@@ -79,6 +92,8 @@ class XsmSession {
         std::getline(std::ifstream(address), listens_);
     }
     ~XsmSession() {
+        if (const qint64 pid = manager_.processId(); pid > 0)
+            ::kill(static_cast<pid_t>(-pid), SIGKILL);
         manager_.kill();
         manager_.waitForFinished();
     }

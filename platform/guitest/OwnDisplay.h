@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QUuid>
 
 #include <filesystem>
 #include <string>
@@ -17,8 +18,16 @@ namespace orvane::testing {
 class OwnDisplay {
   public:
     explicit OwnDisplay(const std::filesystem::path& folder) {
-        server_.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // A cookie of its own, as the test's desktop has (scripts/with-xvfb.sh): no client of
+        // another desktop whose server had this number before is let in. The clients find it
+        // beside the test desktop's own, in the file they read. No key repeats: a starved
+        // xdotool's held key would otherwise come as several.
+        const QString cookie = QUuid::createUuid().toString(QUuid::Id128);
+        const QString keys = QString::fromStdString((folder / "own-display-auth").string());
+        QProcess::execute(QStringLiteral("xauth"),
+                          {"-q", "-f", keys, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie});
+        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-auth", keys, "-r", "-screen",
+                                               "0", "1280x1024x24", "-nolisten", "tcp"});
         // -displayfd writes the display's number once the server takes clients.
         QByteArray said;
         while (!said.contains('\n') && server_.waitForReadyRead(60000))
@@ -26,6 +35,8 @@ class OwnDisplay {
         if (!said.contains('\n'))
             return;
         name_ = ":" + said.trimmed();
+        QProcess::execute(QStringLiteral("xauth"), {"-q", "add", QString::fromLatin1(name_),
+                                                    "MIT-MAGIC-COOKIE-1", cookie});
         // Openbox runs its startup command once it manages the screen. A server gone before
         // this one may have had the same number, and the mark its window manager left must not
         // pass for this one's: until the window manager manages the screen, a window shown

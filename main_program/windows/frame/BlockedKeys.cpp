@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
@@ -333,9 +332,10 @@ bool BlockedKeys::sentOnTaken(const xcb_key_press_event_t& key) {
 }
 
 void BlockedKeys::noteBoxKey(const xcb_key_press_event_t& key) {
+    // A window the window manager may close back to another: the keys it reads before the close
+    // comes may have been typed after it.
     const QWidget* widget = receiver(key);
-    if (widget == nullptr || qobject_cast<const QMessageBox*>(widget->window()) == nullptr ||
-        !widget->window()->isModal())
+    if (widget == nullptr || !closesToAnotherWindow(widget->window()))
         return;
     xcb_key_press_event_t kept = key;
     kept.event = static_cast<xcb_window_t>(widget->window()->internalWinId());
@@ -396,16 +396,20 @@ void BlockedKeys::closedByWindowManager(xcb_window_t box, xcb_timestamp_t time) 
     // for this close, and they were typed for the window the box goes back to.
     // So were those read for the box after this message, while it has the keyboard still: the
     // window system sent the close before them. Qt closes the box only once it has read them.
+    const bool keyTaken = managerKeys_->TookKeyFrom(box);
     const WindowManagerKeys::Keys waited = managerKeys_->Closed(box);
     for (const xcb_key_press_event_t& key : waited)
         hold(key);
     const QWidget* window = QWidget::find(box);
     if (!waited.empty() || (box == focus_ && window != nullptr && closesToAnotherWindow(window)))
         closing_ = box;
-    // The window manager's close (Alt+F4) comes after the keys the designer typed behind it,
-    // which the box took and had no use for, or which answered it first: typed after the close,
-    // they were for the window the box goes back to, which gets them once it has the keyboard.
-    const bool after = holdBoxKeysAfter(box, time);
+    // The window manager's close (Alt+F4, its close button) comes after the keys the designer
+    // typed behind it, which the box took and had no use for, or which answered it first: typed
+    // after the close, they were for the window the box goes back to, which gets them once it
+    // has the keyboard. Of a close by the pointer only the time is known, and a busy window
+    // system stamps a click and the keys right behind it alike: those count as after it. A close
+    // that gives no time leaves nothing to judge them by.
+    const bool after = time != XCB_CURRENT_TIME && holdBoxKeysAfter(box, time, !keyTaken);
     // A key typed after the close answered the box first: the window it went back to may have
     // the keyboard already.
     QWidget* now = QApplication::activeWindow();
@@ -422,10 +426,10 @@ void BlockedKeys::AnsweredByClick(const QWidget* box, std::uint32_t pressed) {
         holdBoxKeysAfter(static_cast<xcb_window_t>(box->internalWinId()), pressed);
 }
 
-bool BlockedKeys::holdBoxKeysAfter(xcb_window_t box, xcb_timestamp_t time) {
+bool BlockedKeys::holdBoxKeysAfter(xcb_window_t box, xcb_timestamp_t time, bool sameMillisecond) {
     std::vector<xcb_key_press_event_t> after;
     for (auto at = boxKeys_.begin(); at != boxKeys_.end();) {
-        if (at->event == box && std::int32_t(at->time - time) > 0) {
+        if (at->event == box && std::int32_t(at->time - time) > (sameMillisecond ? -1 : 0)) {
             after.push_back(*at);
             at = boxKeys_.erase(at);
         } else {

@@ -146,10 +146,11 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     // Whether the window manager's close of `box` at `time` is one of the keys typed on before
     // the box was read, judged as they are.
     bool closeTypedOn(xcb_window_t box, xcb_timestamp_t time);
-    // Keys a modal box took, by the box's window, and the window manager's close message.
+    // Keys a box or a window of its own took, by its window, and the window manager's close
+    // message. Those typed after `time`, or in its millisecond too, go to the window behind.
     void noteBoxKey(const xcb_key_press_event_t& key);
     void closedByWindowManager(xcb_window_t box, xcb_timestamp_t time);
-    bool holdBoxKeysAfter(xcb_window_t box, xcb_timestamp_t time);
+    bool holdBoxKeysAfter(xcb_window_t box, xcb_timestamp_t time, bool sameMillisecond = false);
     void keyboardBehind(xcb_window_t closing, xcb_timestamp_t time);
     std::deque<xcb_key_press_event_t> boxKeys_;
     // Keys typed after a key the window manager took from a box, until it has acted on it; and

@@ -36,6 +36,8 @@ class WindowManagerKeys {
     void Grabbed(xcb_window_t box, bool ended);
     // The grab the keyboard left the box for was the program's own: the keys that waited go on.
     void OwnGrab();
+    // True when the window manager took a key from `box` and has not acted on it yet.
+    bool TookKeyFrom(xcb_window_t box) const { return box_ != XCB_NONE && box == box_; }
     // True when `key`, read for `box`, waits for the window manager.
     bool Waits(const xcb_key_press_event_t& key, xcb_window_t box);
     // The window manager closes `box`: the keys that waited, which were typed after the close.
