@@ -173,8 +173,15 @@ void QtBranchWindow::Place(const SheetWindow* after) {
     }
     // Room for two more sheets to cascade from the first inside the same free part.
     const QPoint step(20, 24);
-    const QRect home = NewSheetPlace(client, tools, diagram, client / 2, working.expandedTo(least),
-                                     QSize(step.x() * 2, step.y() * 2));
+    const QSize cascadeRoom(step.x() * 2, step.y() * 2);
+    QRect home = NewSheetPlace(client, tools, diagram, client / 2, working.expandedTo(least),
+                               cascadeRoom);
+    // Where no part the tool windows leave holds ten rows (the small area of a restored main
+    // window), the sheet opens smaller in the room they keep for the sheets, not over them.
+    if (!QRect(QPoint(0, 0), client).contains(home) ||
+        std::any_of(tools.begin(), tools.end(),
+                    [&](const QRect& tool) { return tool.intersects(home); }))
+        home = NewSheetPlace(client, tools, diagram, client / 2, least, cascadeRoom);
     QRect rect = after ? CascadedSheetPlace(client, tools, after->geometry(), home, step) : home;
     if (rect.right() + 1 > client.width() || rect.bottom() + 1 > client.height())
         rect.moveTo(0, 0);
