@@ -1154,13 +1154,16 @@ TEST_F(QtMainWindowDesktopTest, TheRestoredWindowShowsTheSheetTheDesignerTypesIn
     ASSERT_TRUE(waitFor([&] { return !window.isMaximized(); }));
     EXPECT_TRUE(handledEventsSoFar(window));
     SheetWindow* sheet = sheets().Window(branch)->Form();
-    const auto inView = [&](const std::string& when) {
+    // The tool windows' captions are looked at as the layout leaves them: where they overlap,
+    // another window coming in front later may still lie over one's caption.
+    const auto inView = [&](const std::string& when, bool captions = false) {
         SCOPED_TRACE(when);
         EXPECT_TRUE(waitFor([&] {
-            return toolWindowsOutOfView(window).empty() && sheetOutOfView(window, *sheet).empty();
+            return (!captions || toolWindowsOutOfView(window).empty()) &&
+                   sheetOutOfView(window, *sheet).empty();
         })) << toolWindowsOutOfView(window) << sheetOutOfView(window, *sheet);
     };
-    inView("restored");
+    inView("restored", true);
     EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromStdString(
         picture("restored-sheet-" + std::to_string(screen.width())).string())));
 
@@ -1189,7 +1192,7 @@ TEST_F(QtMainWindowDesktopTest, TheRestoredWindowShowsTheSheetTheDesignerTypesIn
     ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise again"));
     EXPECT_TRUE(handledEventsSoFar(window));
     ASSERT_TRUE(waitFor([&] { return window.MdiArea()->viewport()->size() == maximisedArea; }));
-    inView("maximised again");
+    inView("maximised again", true);
     // Each at its place, grown where that was smaller than the window can be.
     const QSize area = window.MdiArea()->viewport()->size();
     for (ToolForm* tool : toolsOf(window)) {

@@ -213,17 +213,6 @@ void DockedToolLayout::StackTools(QMdiArea& area) {
     }
 }
 
-bool DockedToolLayout::ToolsStacked(QMdiArea& area) {
-    // The backmost first: none in front may overlap one whose caption lies lower.
-    const std::vector<QMdiSubWindow*> tools = dockedTools(area);
-    for (auto it = tools.begin(); it != tools.end(); ++it)
-        for (auto front = it + 1; front != tools.end(); ++front)
-            if ((*front)->geometry().intersects((*it)->geometry()) &&
-                (*front)->geometry().top() < (*it)->geometry().top())
-                return false;
-    return true;
-}
-
 void DockedToolLayout::Stack(QMdiArea& area) {
     StackTools(area);
     // The sheets lie in front of the tool windows they overlap, in the order they had: where

@@ -35,8 +35,6 @@ class DockedToolLayout {
     static void Stack(QMdiArea& area);
     // The tool windows alone stacked so, the sheets left where they are.
     static void StackTools(QMdiArea& area);
-    // Whether no tool window lies in front of one it overlaps whose caption lies lower.
-    static bool ToolsStacked(QMdiArea& area);
 
   private:
     struct Kept {

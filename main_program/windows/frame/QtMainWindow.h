@@ -171,9 +171,6 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     void enterTypedCodes();
     // Keeps the docked tool windows in their shares of the area as it changes size.
     void areaResized(const QResizeEvent& event);
-    // A docked tool window came in front (activated, shown, raised by its own doing): the tool
-    // windows are stacked again once that is done, should it lie over a lower one's caption.
-    void toolRaised();
     // The frame where the window manager has it now. QWidget's own frame geometry takes the
     // frame's edges anew only at the window's next move, so it is off right after the window
     // manager has framed the window; QWindow's follows the window manager.
@@ -264,7 +261,6 @@ class QtMainWindow : public QMainWindow, public MainWindow {
     bool unloaded_ = false;
     QMdiArea* mdiArea_ = nullptr;
     DockedToolLayout toolLayout_;
-    bool toolsStackPending_ = false;
     CommandBars* bars_ = nullptr;
     DesignStatusBar* statusBar1_ = nullptr;
     QShortcut* hotKey_ = nullptr;

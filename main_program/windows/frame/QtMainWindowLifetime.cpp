@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QTableView>
 #include <QTimer>
@@ -96,18 +95,6 @@ void QtMainWindow::SetVisible(bool visible) {
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && mdiArea_ && watched == mdiArea_->viewport()) {
         areaResized(*static_cast<QResizeEvent*>(event));
-        return false;
-    }
-    // Every window of the area tells when it comes in front. Added as it is being made, it is
-    // no sub-window yet: it is asked once it comes in front.
-    if (event->type() == QEvent::ChildAdded && mdiArea_ && watched == mdiArea_->viewport()) {
-        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-        return false;
-    }
-    if (event->type() == QEvent::ZOrderChange) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched);
-            sub && dynamic_cast<ToolWindowFrame*>(sub->widget()))
-            toolRaised();
         return false;
     }
     // The empty background holds no keys of its own: a click there leaves the keyboard in the

@@ -10,7 +10,6 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -334,19 +333,6 @@ void QtMainWindow::refitTo(const QMargins& edges) {
 void QtMainWindow::areaResized(const QResizeEvent& event) {
     if (loaded_ && mdiArea_ && event.oldSize().isValid())
         toolLayout_.Follow(*mdiArea_, event.oldSize());
-}
-
-void QtMainWindow::toolRaised() {
-    if (toolsStackPending_)
-        return;
-    toolsStackPending_ = true;
-    // Once whatever raised it is done; stacking them raises some again, which changes nothing
-    // further once every caption lies in front of the windows above it.
-    QTimer::singleShot(0, this, [this] {
-        toolsStackPending_ = false;
-        if (mdiArea_ && !DockedToolLayout::ToolsStacked(*mdiArea_))
-            DockedToolLayout::StackTools(*mdiArea_);
-    });
 }
 
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
