@@ -1,5 +1,6 @@
 #include "GatherCommandFacts.h"
 
+#include <automation/Error.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include "CommandStates.h"
@@ -78,11 +79,19 @@ CommandFacts GatherCommandFacts(const AppClass& app, const ItemPtr& item, Supply
         const BranchPtr branch = app.ActiveBranch();
         if (!branch)
             return;
-        // The branch window seam does not tell its node view yet; it reads as off until
-        // the sheets do.
         facts.branch = BranchFacts{branch->ItemCount(), branch->Root() == branch, false};
         facts.projectItemCount = app.ActiveProject()->BranchItems()->Count();
     });
+    if (facts.branch) {
+        try {
+            const BranchPtr branch = app.ActiveBranch();
+            if (const BranchWindow* window = branch ? app.BranchWindows().Item(branch) : nullptr)
+                facts.branch->nodeView = window->NodeView();
+        } catch (const automation::Error&) {
+            // A window without a node view (one that answers it does not support it) is not
+            // split: the check stays off, which is no failure to log.
+        }
+    }
 
     readFacts("Orvdesk.frmDesign.UpdateForAuto", [&] {
         const auto& project = *app.ActiveProject();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1081,6 +1082,130 @@ TEST_F(QtMainWindowDesktopTest, TheMainWindowRestoresFromMaximisedOnTheScreen) {
         }
         SplashWindow::UnloadSplash();
         app_.reset();
+    }
+}
+
+// What keeps `sheet` from showing whole in `window`'s area beside the tool windows: its place
+// past the area, a window in front of it, or a tool window under it; nothing when the designer
+// sees all of it and of the tool windows it leaves in view.
+std::string sheetOutOfView(QtMainWindow& window, const QMdiSubWindow& sheet) {
+    const QRect area = window.MdiArea()->viewport()->rect();
+    const QRect place = sheet.geometry();
+    std::string wrong;
+    if (!area.contains(place))
+        wrong += "the sheet at " + describe(place) + " past the area " + describe(area) + "; ";
+    bool inFront = false;
+    for (QMdiSubWindow* sub : window.MdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub == &sheet) {
+            inFront = true;
+            continue;
+        }
+        if (inFront && sub->isVisible() && sub->geometry().intersects(place))
+            wrong += sub->windowTitle().toStdString() + " at " + describe(sub->geometry()) +
+                     " in front of the sheet at " + describe(place) + "; ";
+        // The diagram, which a designer opens beside the sheets and closes again, is the one
+        // tool window a sheet may lie over where the area is small.
+        const auto* tool = dynamic_cast<ToolWindowFrame*>(sub->widget());
+        if (!inFront && tool && tool->Traits().window != orvdAppWindowDiagram &&
+            sub->isVisible() && sub->geometry().intersects(place)) {
+            wrong += "the sheet at " + describe(place) + " over " +
+                     sub->windowTitle().toStdString() + " at " + describe(sub->geometry()) + "; ";
+        }
+    }
+    return wrong;
+}
+
+// Run at both screens, in English and German. The main window restored from a maximised first
+// start, with the diagram shown, shows the sheet the designer works in whole and in front, and
+// every tool window whole with its caption: a code typed at once lands in a row the designer
+// sees. The same after a second design is opened in the restored window, and after a maximise,
+// which gives the tool windows back the places they had.
+TEST_F(QtMainWindowDesktopTest, TheRestoredWindowShowsTheSheetTheDesignerTypesInto) {
+    settings_->DeleteKey(1, "Placement");
+    const std::string second = (folder_ / "second.dsgn").string();
+    {
+        brannoc::Workspace workspace;
+        auto design = workspace.ActiveProject();
+        design->SetAutoCalc(false);
+        plant::Equip(*design);
+        design->Branches()->Add()->AddItem("150.7");
+        design->Save(second);
+    }
+    QtMainWindow& window = showMain();
+    const QSize screen = window.screen()->size();
+    SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise the first start"));
+    auto project = app().ActiveProject();
+    plant::Equip(*project);
+    const BranchPtr branch = project->Branches()->Item(1);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(branch) != nullptr; }));
+    app().AppWindows().Item(orvdAppWindowDiagram).Show();
+    ASSERT_TRUE(waitFor([&] { return shown(window.DiagramForm()); }));
+    const QSize maximisedArea = window.MdiArea()->viewport()->size();
+    std::map<std::string, QRect> maximisedPlaces;
+    for (ToolForm* tool : toolsOf(window))
+        if (shown(tool))
+            maximisedPlaces[tool->FormName()] = placeOf(tool);
+
+    EXPECT_TRUE(handledEventsSoFar(window));
+    askWindowManagerToRestore(window);
+    ASSERT_TRUE(waitForWindowManager(
+        window, [&](const WindowManagerView& view) { return !view.maximised; }, "restore"));
+    ASSERT_TRUE(waitFor([&] { return !window.isMaximized(); }));
+    EXPECT_TRUE(handledEventsSoFar(window));
+    SheetWindow* sheet = sheets().Window(branch)->Form();
+    // The tool windows' captions are looked at as the layout leaves them: where they overlap,
+    // another window coming in front later may still lie over one's caption.
+    const auto inView = [&](const std::string& when, bool captions = false) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(waitFor([&] {
+            return (!captions || toolWindowsOutOfView(window).empty()) &&
+                   sheetOutOfView(window, *sheet).empty();
+        })) << toolWindowsOutOfView(window) << sheetOutOfView(window, *sheet);
+    };
+    inView("restored", true);
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromStdString(
+        picture("restored-sheet-" + std::to_string(screen.width())).string())));
+
+    // Typed into the sheet at once, as the designer does after the restore.
+    sheets().Window(branch)->SetFocus();
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(sheet->Sheet()); }));
+    typeText("100.7");
+    type("Return");
+    ASSERT_TRUE(waitFor([&] { return branch->ItemCount() == 1; }));
+    QTableView* grid = sheet->Sheet();
+    EXPECT_LE(grid->rowViewportPosition(0) + grid->rowHeight(0), grid->viewport()->height())
+        << "the typed item's row is cut off in the sheet at " << describe(sheet->geometry());
+    inView("typed into");
+
+    app().fProjectLoad(second, false);
+    const BranchPtr opened = app().ActiveProject()->Branches()->Item(1);
+    sheets().SetVisible(opened, true);
+    ASSERT_TRUE(waitFor([&] { return sheets().Window(opened) != nullptr; }));
+    sheet = sheets().Window(opened)->Form();
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    inView("a second design opened");
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromStdString(
+        picture("restored-second-design-" + std::to_string(screen.width())).string())));
+
+    window.showMaximized();
+    ASSERT_TRUE(waitForWindowManager(window, maximised, "maximise again"));
+    EXPECT_TRUE(handledEventsSoFar(window));
+    ASSERT_TRUE(waitFor([&] { return window.MdiArea()->viewport()->size() == maximisedArea; }));
+    inView("maximised again", true);
+    // Each at its place, grown where that was smaller than the window can be.
+    const QSize area = window.MdiArea()->viewport()->size();
+    for (ToolForm* tool : toolsOf(window)) {
+        if (!shown(tool))
+            continue;
+        const QRect before = maximisedPlaces[tool->FormName()];
+        const QRectF share(double(before.x()) / area.width(), double(before.y()) / area.height(),
+                           double(before.width()) / area.width(),
+                           double(before.height()) / area.height());
+        const QWidget* sub = dynamic_cast<ToolWindowFrame*>(tool)->Placed();
+        const QSize least = sub->minimumSize().expandedTo(sub->minimumSizeHint());
+        EXPECT_EQ(describe(placeOf(tool)), describe(PlaceOfShare(share, area, least)))
+            << tool->FormName() << " at " << describe(before) << " before the restore";
     }
 }
 

@@ -1,6 +1,7 @@
 // The Project Settings grids typed into as a designer types, on a real X server with a window
 // manager: a cell takes the whole number typed or refuses it in a box of its own and keeps its
-// number, in English and under a comma-decimal locale (ctest runs this file in both).
+// number, and what it applies shows in the level graph at once, in English and under a
+// comma-decimal locale (ctest runs this file in both).
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,9 +24,13 @@
 #include <kallow/QtPromptService.h>
 
 #include "DesktopFixture.h"
+#include "PlantBuilder.h"
 #include "WindowManagerView.h"
 #include "dialogs/QtSettingsDialog.h"
+#include "presenters/LevelSeries.h"
+#include "shell/AppWindows.h"
 #include "shell/MainProgram.h"
+#include "windows/analysis/LevelGraphWindow.h"
 
 namespace orvdesk {
 namespace {
@@ -278,6 +284,70 @@ TEST_F(SettingsGridsDesktopTest, AKeyinCodeTypedWithAFractionIsRefusedByApplyAnd
         EXPECT_EQ(settings->PowerInserterKeyinCode(), 3);
         box->setText("3");
     }
+}
+
+// The Display of a frequency unticked and ticked again in the Frequencies grid, each time
+// applied with Apply: the level graph draws that frequency's line at the branch's levels as soon
+// as the dialog has applied it, as it drew it before, rather than flat at 0 dB until an edit.
+TEST_F(SettingsGridsDesktopTest, AFrequencyDisplayedAgainIsDrawnAtItsLevelsAtOnce) {
+    auto project = app().ActiveProject();
+    project->SetAutoCalc(false);
+    // No powering box: the levels are what the graph draws.
+    project->SetAutoPower(false);
+    plant::Equip(*project);
+    const BranchPtr branch = project->Branches()->Item(1);
+    for (const char* code : {"150.7", "-4", "150.7", "-2"})
+        branch->AddItem(code);
+    branch->Recalc();
+    app().AppWindows().Item(orvdAppWindowGraph).Show();
+    app().BranchWindows().SetVisible(branch, true);
+    auto* graph = dynamic_cast<LevelGraphWindow*>(app().MainForm()->GraphForm());
+    ASSERT_NE(graph, nullptr);
+    const auto settings = project->Settings();
+    const std::int16_t f = 1;
+    ASSERT_TRUE(settings->DisplayFrequency(f));
+    const auto drawn = [&]() -> std::optional<LevelSeries> {
+        for (const LevelSeries& s : graph->Series())
+            if (s.frequency == f)
+                return s;
+        return std::nullopt;
+    };
+    const auto levels = [&] {
+        for (const LevelSeries& s :
+             LevelGraph::Points(*branch, *settings, project->Frequencies()->Count()))
+            if (s.frequency == f)
+                return s.points;
+        return std::vector<std::optional<std::int16_t>>{};
+    };
+    graph->RegenGraph();
+    ASSERT_TRUE(drawn().has_value());
+    ASSERT_EQ(drawn()->points, levels());
+    ASSERT_TRUE(std::any_of(levels().begin(), levels().end(),
+                            [](const auto& level) { return level && *level != 0; }))
+        << "the plant has no level but 0 dB to tell a flat line by";
+
+    app().EditSettings(2);
+    auto* dialog = dynamic_cast<dialogs::QtSettingsDialog*>(app().MainForm()->SettingsForm());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog); })) << keyboardWhere();
+    for (const bool display : {false, true}) {
+        SCOPED_TRACE(display ? "ticked again" : "unticked");
+        QTableView* view = nullptr;
+        QModelIndex cell;
+        ASSERT_NO_FATAL_FAILURE(clickCell(dialog, 2, "ssFreq", f, view, cell));
+        const QModelIndex tick = view->model()->index(f, 4);
+        type("Right Right Right Right");
+        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == tick; })) << keyboardWhere();
+        type("space");
+        ASSERT_TRUE(waitFor([&] {
+            return tick.data(Qt::CheckStateRole).toInt() == (display ? Qt::Checked : Qt::Unchecked);
+        }));
+        type("alt+a");
+        ASSERT_TRUE(waitFor([&] { return settings->DisplayFrequency(f) == display; }));
+        ASSERT_EQ(drawn().has_value(), display);
+    }
+    EXPECT_EQ(drawn()->points, levels()) << "drawn at other levels than the branch's";
+    dialog->reject();
 }
 
 }  // namespace

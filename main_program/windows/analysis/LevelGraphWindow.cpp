@@ -153,6 +153,7 @@ void LevelGraphWindow::UpdateFrequencies() {
         const auto& project = *app()->ActiveProject();
         auto series = LevelGraph::Series(*project.Settings(), project.Frequencies()->Count());
         // A frequency that stays keeps its points until the next rebuild.
+        bool added = false;
         for (LevelSeries& s : series) {
             const auto old =
                 std::find_if(series_.begin(), series_.end(),
@@ -160,10 +161,15 @@ void LevelGraphWindow::UpdateFrequencies() {
             if (old != series_.end())
                 s.points = old->points;
             else if (s.frequency < LevelGraph::kDrawnFrequencies)
-                s.points.assign(static_cast<std::size_t>(points_), 0);
+                added = true;
         }
         series_ = std::move(series);
-        draw();
+        // A frequency shown again has no points kept: its line is read from the branch now, as
+        // a line at 0 dB until the next edit would show levels the branch does not have.
+        if (added && points_ > 0)
+            RegenGraph();
+        else
+            draw();
     } catch (const automation::Error& error) {
         reportError(error, "UpdateFrequencies");
     }

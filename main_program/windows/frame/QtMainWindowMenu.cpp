@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <automation/Error.h>
@@ -484,6 +485,12 @@ bool guardHolds(Guard guard, const Context& c) {
     return false;
 }
 
+// The Branch menu's commands that show a box about the active branch: Start Levels, Delete
+// Branch, Clear All Items and Edit Comment.
+bool asksAboutBranch(std::int32_t id) {
+    return id == 110 || id == 114 || id == 115 || id == 116;
+}
+
 }  // namespace
 
 void QtMainWindow::Menu(std::int32_t id, const std::string& name) {
@@ -515,8 +522,16 @@ void QtMainWindow::Menu(std::int32_t id, const std::string& name) {
         const auto found = std::find_if(table.begin(), table.end(), [id](const Command& c) {
             return id >= c.first && id <= c.last;
         });
-        if (found != table.end() && guardHolds(found->guard, context))
-            found->run(context);
+        if (found == table.end() || !guardHolds(found->guard, context))
+            return;
+        // A branch's command that asks in a box runs as the branch's sheet's own work: should
+        // a script remove the branch (or close its sheet) while the box is up, the box ends as
+        // cancelled and nothing acts on the branch that has gone.
+        std::optional<QtBranchWindow::Working> working;
+        if (asksAboutBranch(id) && branch)
+            if (auto* sheet = dynamic_cast<QtBranchWindow*>(app.BranchWindows().Item(branch)))
+                working.emplace(*sheet);
+        found->run(context);
     });
     // Exit has let go of the window, and a command that was left keeps its status text.
     if (step.Left() || id == 32 || !app_)

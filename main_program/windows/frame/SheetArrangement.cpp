@@ -246,10 +246,15 @@ QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,
 
 QRect SheetsRoom(QSize area, const std::vector<QRect>& tools, const std::vector<QRect>& coverable,
                  QSize minimum) {
+    return FreeSheetsRoom(area, tools, coverable, minimum).value_or(QRect(QPoint(0, 0), area));
+}
+
+std::optional<QRect> FreeSheetsRoom(QSize area, const std::vector<QRect>& tools,
+                                    const std::vector<QRect>& coverable, QSize minimum) {
     std::vector<QRect> inside = insideOf(area, tools);
     const QRect room = freePart(area, inside, area, minimum);
     if (room.isEmpty())
-        return QRect(QPoint(0, 0), area);
+        return std::nullopt;
     if (coverable.empty())
         return room;
     for (const QRect& window : insideOf(area, coverable))

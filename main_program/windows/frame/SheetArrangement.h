@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 class QMdiArea;
@@ -56,6 +57,9 @@ QRect ToolWindowPlace(QSize area, const std::vector<QRect>& tools,
 // of them. The whole area where no part that size is free.
 QRect SheetsRoom(QSize area, const std::vector<QRect>& tools, const std::vector<QRect>& coverable,
                  QSize minimum);
+// SheetsRoom's part where one that size is free; none where none is.
+std::optional<QRect> FreeSheetsRoom(QSize area, const std::vector<QRect>& tools,
+                                    const std::vector<QRect>& coverable, QSize minimum);
 
 // Arranges the open, not minimised branch sheets of the area, the most recently active first,
 // in the room the docked tool windows leave them; Icons puts the minimised ones in a row along

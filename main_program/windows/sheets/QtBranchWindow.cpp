@@ -173,8 +173,15 @@ void QtBranchWindow::Place(const SheetWindow* after) {
     }
     // Room for two more sheets to cascade from the first inside the same free part.
     const QPoint step(20, 24);
-    const QRect home = NewSheetPlace(client, tools, diagram, client / 2, working.expandedTo(least),
-                                     QSize(step.x() * 2, step.y() * 2));
+    const QSize cascadeRoom(step.x() * 2, step.y() * 2);
+    QRect home = NewSheetPlace(client, tools, diagram, client / 2, working.expandedTo(least),
+                               cascadeRoom);
+    // Where no part the tool windows leave holds ten rows (the small area of a restored main
+    // window), the sheet opens smaller in the room they keep for the sheets, not over them.
+    if (!QRect(QPoint(0, 0), client).contains(home) ||
+        std::any_of(tools.begin(), tools.end(),
+                    [&](const QRect& tool) { return tool.intersects(home); }))
+        home = NewSheetPlace(client, tools, diagram, client / 2, least, cascadeRoom);
     QRect rect = after ? CascadedSheetPlace(client, tools, after->geometry(), home, step) : home;
     if (rect.right() + 1 > client.width() || rect.bottom() + 1 > client.height())
         rect.moveTo(0, 0);
@@ -197,6 +204,7 @@ void QtBranchWindow::DestructWindow() {
 QtBranchWindow::Working::Working(QtBranchWindow& window) : window_(window) {
     if (window_.work_++ > 0)
         return;
+    window_.workLoopLevel_ = QThread::currentThread()->loopLevel();
     // Looked for only under a loop of some box or menu: the calls that fill a sheet row by row
     // come here too, and go at the rate of the model's events.
     if (QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1)
@@ -224,9 +232,12 @@ void QtBranchWindow::CloseOnceIdle() {
             box->reject();
     }
     // The sheet's prompts stand over the main window; what the work asks on its way out is
-    // answered as cancelled, as its boxes were, until the sheet has closed.
-    nobodyAnswers_ = std::make_unique<const kallow::PromptService::NobodyAnswers>(
-        form_ != nullptr ? form_->window() : nullptr, true);
+    // answered as cancelled, as its boxes were, until the sheet has closed. A close the work
+    // asks for itself (Delete Branch of its own branch), from no loop above it, has ended no box
+    // of it: what it asks afterwards is asked.
+    if (QThread::currentThread()->loopLevel() > workLoopLevel_)
+        nobodyAnswers_ = std::make_unique<const kallow::PromptService::NobodyAnswers>(
+            form_ != nullptr ? form_->window() : nullptr, true);
     if (work_ == 0)
         QTimer::singleShot(0, closeOnceIdle_.get(), [this] { closeNow(); });
 }

@@ -196,6 +196,8 @@ class QtBranchWindow : public BranchWindow {
     };
     std::optional<QueuedCommit> queuedCommit_;
     int work_ = 0;
+    // The level of the event loop the outermost work runs in.
+    int workLoopLevel_ = 0;
     // The boxes up when the outermost work began: its own work runs above their loops.
     std::vector<QPointer<QDialog>> boxesBelowWork_;
     bool closing_ = false;

@@ -278,6 +278,10 @@ void QtBranchWindow::SetNodeView(bool value) {
         for (int i = 3; i <= 11; ++i)
             form_->Title(i)->setCursor(value ? Qt::SizeVerCursor : Qt::ArrowCursor);
         form_->ShowNodeViewButton(value);
+        // Branch > NodeView Mode shows the split of the active branch's window as its check.
+        if (app_ && app_->Visible() && app_->ActiveBranch() == branch_)
+            if (MainWindow* main = app_->MainForm())
+                main->UpdateForBranch();
     });
 }
 
