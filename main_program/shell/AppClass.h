@@ -132,6 +132,9 @@ class AppClass {
     void CreateNewBranch();
     void ClearItemsFromBranch(const BranchPtr& branch);
     void WarnTrashBranch(const BranchPtr& branch);
+    // WarnTrashBranch's two steps: the question (when the preference asks it), then the delete.
+    bool ConfirmTrashBranch();
+    void TrashBranch(const BranchPtr& branch);
     void EditCADItems();
     void EditComment(const BranchPtr& designObject);
     void EditSettings(std::int32_t tab);

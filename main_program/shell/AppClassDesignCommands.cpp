@@ -53,10 +53,19 @@ void AppClass::ClearItemsFromBranch(const BranchPtr& branch) {
 
 void AppClass::WarnTrashBranch(const BranchPtr& branch) {
     MainProgram::OrPassUp("Orvdesk.AppClass.WarnTrashBranch", [&] {
-        if (options_->WarnDeleteBranch() &&
-            Ui().Message(StringTable::Text(133), StringTable::Text(253), ShellUi::Buttons::OkCancel,
-                         ShellUi::Icon::Question, true) != ShellUi::Answer::Ok)
-            return;
+        if (ConfirmTrashBranch())
+            TrashBranch(branch);
+    });
+}
+
+bool AppClass::ConfirmTrashBranch() {
+    return !options_->WarnDeleteBranch() ||
+           Ui().Message(StringTable::Text(133), StringTable::Text(253), ShellUi::Buttons::OkCancel,
+                        ShellUi::Icon::Question, true) == ShellUi::Answer::Ok;
+}
+
+void AppClass::TrashBranch(const BranchPtr& branch) {
+    MainProgram::OrPassUp("Orvdesk.AppClass.TrashBranch", [&] {
         branchWindows_->SetVisible(branch, false);
         project_->Branches()->Remove(branch);
     });

@@ -527,10 +527,25 @@ void QtMainWindow::Menu(std::int32_t id, const std::string& name) {
         // A branch's command that asks in a box runs as the branch's sheet's own work: should
         // a script remove the branch (or close its sheet) while the box is up, the box ends as
         // cancelled and nothing acts on the branch that has gone.
+        auto* sheet = asksAboutBranch(id) && branch
+                          ? dynamic_cast<QtBranchWindow*>(app.BranchWindows().Item(branch))
+                          : nullptr;
+        if (id == 114 && sheet) {
+            // Only the question is the sheet's work: the delete closes the sheet, and a sheet
+            // closed under its own work goes only once the loop comes round, after the keys
+            // typed behind the command, which would then be lost with it.
+            bool confirmed = false;
+            {
+                const QtBranchWindow::Working working(*sheet);
+                confirmed = app.ConfirmTrashBranch();
+            }
+            if (confirmed)
+                app.TrashBranch(branch);
+            return;
+        }
         std::optional<QtBranchWindow::Working> working;
-        if (asksAboutBranch(id) && branch)
-            if (auto* sheet = dynamic_cast<QtBranchWindow*>(app.BranchWindows().Item(branch)))
-                working.emplace(*sheet);
+        if (sheet)
+            working.emplace(*sheet);
         found->run(context);
     });
     // Exit has let go of the window, and a command that was left keeps its status text.
