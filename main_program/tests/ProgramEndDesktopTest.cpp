@@ -62,9 +62,6 @@ using testing::handledSoFar;
 constexpr int kEndsWithinMs = 30000;
 // A pause in the designer's typing long enough that a question raised by a script takes keys.
 constexpr int kTypingPauseMs = 1500;
-// How long a question the designer did not raise must have been in front, by the X server's
-// clock, before a key typed on counts as read: sooner, the key was typed for something else.
-constexpr int kQuestionReadMs = 1000;
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000) {
     return QTest::qWaitFor(done, milliseconds);
@@ -1025,18 +1022,24 @@ TEST_F(ProgramEndBusTest, KeysTypedIntoSaveAsNeverAnswerTheQuestionOfAScriptsQui
 //
 // The moments are the X server's, as the program judges keys by them: the test hears of the
 // activation as it happens, waits by the server's clock, and reads when the "n" was stamped. A
-// loaded desktop can hold the keys back past the pause, when the question has been in front long
-// enough to be read and rightly takes them: such a round tells nothing, and another is tried.
+// loaded desktop can hold each key back for seconds, past the pause the designer takes to read,
+// when the question rightly takes it: the program is started with a pause far longer than that,
+// which every wait of the designer's here outlasts.
 TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNextKeyAnswerIt) {
+    constexpr int kReadingPauseMs = 30000;
+    constexpr int kPausedMs = kReadingPauseMs + 500;
     struct Moment {
         const char* name;
         bool fromActive;
         int milliseconds;
     };
-    // One round: true in `inTime` when the "n" came sooner than the question could be read.
-    const auto round = [&](const Moment& moment, bool& inTime) {
-        inTime = false;
-        const QString app = startedForAScript();
+    const auto round = [&](const Moment& moment) {
+        QString app;
+        {
+            const orvane::testing::ScopedVariable pause("ORVANE_READING_PAUSE_MS",
+                                                        QByteArray::number(kReadingPauseMs));
+            app = startedForAScript();
+        }
         ASSERT_FALSE(app.isEmpty());
         const QString project = path(get(path(get(app, "Workspace")), "ActiveProject"));
         result(call(project, "Brannoc.Project", "Load",
@@ -1055,7 +1058,7 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         ASSERT_FALSE(saveAs.isEmpty()) << "Save As did not come up";
         xdotool({"type", "--delay", "50", QString::fromStdString((folder / "pla").string())});
         ASSERT_TRUE(handledSoFar(saveAs)) << "the program did not answer the window manager";
-        QTest::qWait(kTypingPauseMs);
+        QTest::qWait(kPausedMs);
         XServerClock clock;
         result(call(app, "Orvdesk.Application", "Quit"));
 
@@ -1077,9 +1080,8 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         xdotool({"type", "--delay", "50", "n7north"});
         const auto typed = clock.firstKey();
         ASSERT_TRUE(typed.has_value()) << "the keys did not reach the question";
-        if (std::int32_t(*typed - active->second) >= kQuestionReadMs)
-            return;
-        inTime = true;
+        ASSERT_LT(std::int32_t(*typed - active->second), kReadingPauseMs)
+            << "the desktop held the keys back past the pause";
         // The question answers the window manager after every key typed before: unless one of
         // them answered it, which takes it away.
         const bool up = handledSoFar(question, 20000);
@@ -1089,7 +1091,8 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
         EXPECT_FALSE(shownWindow(exit).isEmpty()) << "a key typed on answered the question";
         EXPECT_TRUE(get(project, "Dirty").toBool());
 
-        QTest::qWait(kTypingPauseMs);
+        // Read: the pause counts from the last key, typed before now.
+        QTest::qWait(kPausedMs);
         keys(question, QStringLiteral("Escape"));
         ASSERT_TRUE(waitFor([&] { return shownWindow(exit).isEmpty(); }))
             << "the question took no key after the pause";
@@ -1099,13 +1102,9 @@ TEST_F(ProgramEndBusTest, APauseBeforeAScriptsQuitQuestionShowsDoesNotLetTheNext
          {Moment{"150 ms after it showed", false, 150},
           Moment{"0.6 s after the window manager made it active", true, 600}}) {
         SCOPED_TRACE(moment.name);
-        bool inTime = false;
-        for (int attempt = 0; attempt < 5 && !inTime; ++attempt) {
-            round(moment, inTime);
-            if (HasFatalFailure())
-                return;
-        }
-        EXPECT_TRUE(inTime) << "the desktop never let the keys come before the question was read";
+        round(moment);
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "DesktopStart.h"
+#include "ScopedVariable.h"
 #include "shell/AutoSave.h"
 #include "WindowManagerPing.h"
 #include "XdotoolKeys.h"
@@ -190,11 +191,18 @@ TEST_F(RecoveryOfferDesktopTest, KeysTypedAsTheProgramComesUpNeverAnswerTheRecov
 // Alt+F4 typed as the program comes up, for the main window, is the window manager's: on a busy
 // desktop it acts on the key once the question about the copy has come in front, and closes that
 // instead. The question was never read: it stays, and the copy with it, until it is answered.
+// The program reads for longer than a busy machine can hold the key back, so that the key lands
+// within the pause however late xdotool types it; the keys after it wait that pause out.
 TEST_F(RecoveryOfferDesktopTest, AltF4TypedAsTheProgramComesUpLeavesTheRecoveryQuestionUp) {
+    constexpr int kReadingPauseMs = 30000;
     testing::FirstStartSettings(user);
     const fs::path copy = user / ("AutoSave-" + std::to_string(endedProcess()) + ".dsgn$");
     fs::copy_file(ORVDESK_TEST_DATA_DIR "/Samples/Sample.dsgn", copy);
-    testing::StartAsTheDesktopDoes(program, folder, user, {});
+    {
+        const orvane::testing::ScopedVariable pause("ORVANE_READING_PAUSE_MS",
+                                                    QByteArray::number(kReadingPauseMs));
+        testing::StartAsTheDesktopDoes(program, folder, user, {});
+    }
 
     // The window manager gets to the key only as the question comes in front.
     const QString question = windowNamed(QStringLiteral("Orvane"));
@@ -209,8 +217,8 @@ TEST_F(RecoveryOfferDesktopTest, AltF4TypedAsTheProgramComesUpLeavesTheRecoveryQ
     EXPECT_TRUE(fs::exists(copy));
 
     // Read, and copied for a note: Ctrl+C leaves it up. Answered: Yes opens the copy, which
-    // becomes the program's own.
-    QTest::qWait(1500);
+    // becomes the program's own. The pause counts from the Alt+F4, typed before now.
+    QTest::qWait(kReadingPauseMs + 500);
     xdotool({"key", "ctrl+c"});
     QString copied;
     EXPECT_TRUE(waitFor([&] {

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "PromptService.h"
+#include "ReadingPause.h"
 #include "X11Calls.h"
 
 namespace kallow {
@@ -170,11 +171,11 @@ bool UnaskedBoxGuard::takes(const QWidget* window, std::uint64_t time, bool pres
     // without a pause: whenever the program reads it.
     const bool inFrontAWhile =
         window == box_.data() &&
-        (x11::connection() != nullptr ? inFront_ && atLeastAfter(time, *inFront_, kPause)
-                                      : inFrontHere_.elapsed() >= kPause);
+        (x11::connection() != nullptr ? inFront_ && atLeastAfter(time, *inFront_, ReadingPause())
+                                      : inFrontHere_.elapsed() >= ReadingPause());
     const std::optional<std::uint64_t> before = typed_ == time ? typedBefore_ : typed_;
     const bool afterPause =
-        !before || atLeastAfter(time, static_cast<std::uint32_t>(*before), kPause);
+        !before || atLeastAfter(time, static_cast<std::uint32_t>(*before), ReadingPause());
     if (press && inFrontAWhile && afterPause) {
         read_ = true;
         return true;

@@ -19,7 +19,7 @@ namespace kallow {
 // other. The window manager's close of such a box (for Alt+F4, which it takes) is judged as a key
 // typed at the close's time: typed before the box was read, it was meant for the window the box
 // came up over and would answer the box as Cancel, unseen, so the box stays. A close that carries
-// no time leaves nothing to judge it by and closes the box.
+// no time leaves nothing to judge it by and closes the box. The pause is ReadingPause().
 //
 // Every time is the window system's: when a key was typed, and when the box came in front (the
 // window manager's word that made it the active window, or the box's getting the keyboard). A
@@ -31,9 +31,6 @@ class UnaskedBoxGuard : public QObject, public QAbstractNativeEventFilter {
     ~UnaskedBoxGuard() override;
     UnaskedBoxGuard(const UnaskedBoxGuard&) = delete;
     UnaskedBoxGuard& operator=(const UnaskedBoxGuard&) = delete;
-
-    // The pause, in milliseconds, after which the designer has looked at the screen.
-    static constexpr int kPause = 1000;
 
     // When `box` came in front of the designer, by the window system's clock; none while that is
     // not known yet, or for a box that is not the one watched.

@@ -10,6 +10,7 @@
 
 #include <kallow/DesignerInput.h>
 #include <kallow/PromptService.h>
+#include <kallow/ReadingPause.h>
 #include <kallow/WindowFamily.h>
 
 #include <algorithm>
@@ -91,6 +92,10 @@ bool isKey(const xcb_generic_event_t& event) {
 }
 
 }  // namespace
+
+std::int32_t BlockedKeys::TypingPause() {
+    return kallow::ReadingPause();
+}
 
 BlockedKeys::BlockedKeys(xcb_connection_t* connection) : connection_(connection) {
     const auto intern = [&](const char* name) {
@@ -229,7 +234,8 @@ bool BlockedKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     const bool unaskedBoxUp = !unaskedBox_.isNull() && unaskedBox_->isVisible();
     const bool judgedAsRead = unaskedBoxUp && (behindGoesNowhere_ || sentBehindBox(key));
     if (!sentOn || (judgedAsRead && (dropping_ || untilPause_))) {
-        const bool afterPause = !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= kTypingPause;
+        const bool afterPause =
+            !lastTyped_ || std::int32_t(key.time - *lastTyped_) >= TypingPause();
         if (!sentOn || !lastTyped_ || std::int32_t(key.time - *lastTyped_) > 0)
             lastTyped_ = key.time;
         // Typed before the box had the keyboard, for the boxes that went before it; a box that

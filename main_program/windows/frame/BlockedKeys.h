@@ -41,10 +41,10 @@ class BlockedKeys : public QAbstractNativeEventFilter {
     explicit BlockedKeys(xcb_connection_t* connection);
     ~BlockedKeys() override;
 
-    // A pause in the typing this long, in milliseconds, tells that the designer stopped to look
-    // at the screen: a question the designer did not ask for takes keys from then on. Measured
+    // A pause in the typing of kallow::ReadingPause() tells that the designer stopped to look at
+    // the screen: a question the designer did not ask for takes keys from then on. Measured
     // between the times the keys were typed, which a busy program does not stretch.
-    static constexpr std::int32_t kTypingPause = 1000;
+    static std::int32_t TypingPause();
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -110,7 +110,7 @@ bool BlockedKeys::closeTypedOn(xcb_window_t box, xcb_timestamp_t time) {
     // A window manager that gives no time for its close leaves nothing to judge it by.
     if (time == XCB_CURRENT_TIME)
         return false;
-    const bool afterPause = !lastTyped_ || std::int32_t(time - *lastTyped_) >= kTypingPause;
+    const bool afterPause = !lastTyped_ || std::int32_t(time - *lastTyped_) >= TypingPause();
     if (!lastTyped_ || std::int32_t(time - *lastTyped_) > 0)
         lastTyped_ = time;
     return dropping_ || !inFrontAt(time) || !afterPause;

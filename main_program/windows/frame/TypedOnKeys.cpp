@@ -85,7 +85,7 @@ bool TypedOnKeys::Dropped(const QObject* watched, const QKeyEvent& key) {
         return false;
     const std::uint64_t time = key.timestamp();
     const bool typedOn = box_ == box && last_ &&
-                         time - *last_ < static_cast<std::uint64_t>(BlockedKeys::kTypingPause);
+                         time - *last_ < static_cast<std::uint64_t>(BlockedKeys::TypingPause());
     if (typedOn || !usedBy(*box, key)) {
         box_ = box;
         last_ = time;

@@ -2,6 +2,7 @@
 // draws the caption and the screen may be small: read while they are up, then closed.
 #include <kallow/DesignerInput.h>
 #include <kallow/QtPromptService.h>
+#include <kallow/ReadingPause.h>
 #include <kallow/UnaskedBoxGuard.h>
 #include <kallow/X11Calls.h>
 
@@ -229,7 +230,7 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
             comes.stop();
             typed.last.reset();
             typeReturn();
-            QThread::msleep(UnaskedBoxGuard::kPause + 500);
+            QThread::msleep(ReadingPause() + 500);
             if (!waitFor([&] { return typed.last.has_value(); }, 60000)) {
                 ADD_FAILURE() << "the Return never reached the program";
                 static_cast<QDialog*>(box)->reject();
@@ -237,11 +238,11 @@ TEST(QtPromptServiceDesktopTest, AReturnTypedAsABoxNotAskedForComesUpDoesNotPass
             }
             const std::optional<std::uint32_t> inFront = guard.InFrontSince(box);
             if (!inFront || static_cast<std::int32_t>(static_cast<std::uint32_t>(*typed.last) -
-                                                      *inFront) >= UnaskedBoxGuard::kPause)
+                                                      *inFront) >= ReadingPause())
                 return;
             proved = true;
             EXPECT_TRUE(box->isVisible()) << "the Return typed as the box came up answered it";
-            QTest::qWait(UnaskedBoxGuard::kPause + 500);
+            QTest::qWait(ReadingPause() + 500);
             typeReturn();
             if (!waitFor([&] { return !box->isVisible(); }, 60000)) {
                 ADD_FAILURE() << "the Return after the pause did not answer the box";
@@ -372,7 +373,7 @@ TEST(QtPromptServiceDesktopTest, AltF4TypedAsABoxNotAskedForComesUpLeavesItUp) {
                 };
                 if (c.afterPause && !waitFor([&] {
                         const std::optional<std::uint32_t> now = watch.Now();
-                        return now && since(*now) >= UnaskedBoxGuard::kPause;
+                        return now && since(*now) >= ReadingPause();
                     })) {
                     ADD_FAILURE() << "the window system's clock did not pass the pause";
                     static_cast<QDialog&>(box).done(-1);
@@ -385,7 +386,7 @@ TEST(QtPromptServiceDesktopTest, AltF4TypedAsABoxNotAskedForComesUpLeavesItUp) {
                     static_cast<QDialog&>(box).done(-1);
                     return;
                 }
-                proved = c.afterPause || since(*watch.closedAt) < UnaskedBoxGuard::kPause;
+                proved = c.afterPause || since(*watch.closedAt) < ReadingPause();
                 if (c.afterPause && !waitFor([&] { return !box.isVisible(); })) {
                     ADD_FAILURE() << "Alt+F4 typed after the pause did not close the box";
                     static_cast<QDialog&>(box).done(-1);

@@ -31,7 +31,6 @@
 
 #include <brannoc/Brannoc.h>
 #include <kallow/ScriptedPromptService.h>
-#include <kallow/UnaskedBoxGuard.h>
 #include <zemtra/ZemtraSettings.h>
 
 #include <QDialog>
@@ -47,6 +46,7 @@
 #include "MainProgramActivation.h"
 #include "XsmSession.h"
 #include "QtCadUi.h"
+#include "ScopedVariable.h"
 #include "automation/CadToolsServer.h"
 #include "automation/LentProject.h"
 #include "controller/BrannocProjectSource.h"
@@ -673,10 +673,13 @@ TEST_P(WelmarEndToEndTest, ALogOutWithTheAutoCadLtNoteUpEndsTheBridgeAndStartsNo
 // The AutoCAD LT note comes up for the choice's OK, and the CAD program starts once it is
 // answered: it is read first. A key typed right as it comes up (Alt+F4, which the window manager
 // takes to close the window in front, or a second Return) was typed before the designer read it,
-// and neither closes nor answers it: the note stays up and nothing is started.
+// and neither closes nor answers it: the note stays up and nothing is started. The bridge reads
+// for longer than a busy machine can hold the key back, so that the key lands within the note's
+// pause however late xdotool types it; the choice before it is answered once that pause is out.
 TEST_P(WelmarEndToEndTest, AKeyTypedAsTheAutoCadLtNoteComesUpNeitherClosesNorAnswersIt) {
     if (!GetParam().ltNote)
         GTEST_SKIP() << "only the choice of AutoCAD LT brings a note";
+    constexpr int kReadingPauseMs = 30000;
     host_.reset();
     EndOtherHosts();
     const auto elapsed = [](std::uint32_t from, std::uint32_t to) {
@@ -684,57 +687,51 @@ TEST_P(WelmarEndToEndTest, AKeyTypedAsTheAutoCadLtNoteComesUpNeitherClosesNorAns
     };
     for (const char* key : {"alt+F4", "Return"}) {
         SCOPED_TRACE(key);
-        // A machine so busy that the key is typed only after the note's pause proves nothing of
-        // a key typed as it came: such a round is run again.
-        bool proved = false;
-        for (int round = 0; round < 3 && !proved && !HasFatalFailure(); ++round) {
-            zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", 0);
-            test::FrontWindowWatch desktop;
-            QProcess welmar;
-            welmar.setProcessChannelMode(QProcess::ForwardedChannels);
+        zemtra::ZemtraSettings().WriteNumber(CadOptions::kSection, "CAD Interface", 0);
+        test::FrontWindowWatch desktop;
+        QProcess welmar;
+        welmar.setProcessChannelMode(QProcess::ForwardedChannels);
+        {
+            const orvane::testing::ScopedVariable pause("ORVANE_READING_PAUSE_MS",
+                                                        QByteArray::number(kReadingPauseMs));
             welmar.start(WELMAR_PROGRAM, QStringList{});
-            ASSERT_TRUE(welmar.waitForStarted(30000));
-            const QString choiceId = orvane::testing::XdotoolAnswer(
-                {"search", "--sync", "--onlyvisible", "--name", "^CAD Interface Selection$"});
-            ASSERT_FALSE(choiceId.isEmpty()) << "the choice of CAD program did not come up";
-            orvane::testing::Xdotool({"windowactivate", "--sync", choiceId.section('\n', 0, 0)});
-            const auto choice = desktop.Awaited(QStringLiteral("CAD Interface Selection"));
-            ASSERT_TRUE(choice) << "the choice did not come in front";
-            // It came by itself: read once the pause has passed, and answered by OK, its default
-            // button, with AutoCAD LT chosen as the one installed.
-            std::optional<std::uint32_t> now;
-            while ((now = desktop.Now()) &&
-                   elapsed(choice->since, *now) <= kallow::UnaskedBoxGuard::kPause)
-                QTest::qWait(100);
-            ASSERT_TRUE(now);
-            orvane::testing::Xdotool({"key", "Return"});
-            const auto note = desktop.Awaited(QStringLiteral("AutoCAD LT Note (IMPORTANT)"));
-            ASSERT_TRUE(note) << "no note after OK";
-            orvane::testing::Xdotool({"key", key});
-            const std::optional<std::uint32_t> typedBy = desktop.Now();
-            ASSERT_TRUE(typedBy);
-            proved = elapsed(note->since, *typedBy) < kallow::UnaskedBoxGuard::kPause;
-            if (proved) {
-                // The window manager has acted on the key, and the bridge on what it sent: it
-                // answers the ping in turn, unless the note has gone.
-                ASSERT_TRUE(desktop.ManagerCaughtUp()) << "the window manager did not answer";
-                EXPECT_TRUE(orvdesk::testing::handledSoFar(QString::number(note->window)) &&
-                            desktop.Viewable(note->window))
-                    << "the note went unread";
-                EXPECT_TRUE(HostProcessesWith(folder_.path()).isEmpty())
-                    << "the CAD program started";
-            }
-            ASSERT_EQ(::kill(static_cast<pid_t>(welmar.processId()), SIGTERM), 0);
-            if (!welmar.waitForFinished(30000)) {
-                welmar.kill();
-                welmar.waitForFinished(5000);
-            }
-            for (const qint64 pid : HostProcessesWith(folder_.path()))
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 30000));
         }
-        EXPECT_TRUE(proved || HasFailure())
-            << "in three rounds no key was typed within the pause after the note came";
+        ASSERT_TRUE(welmar.waitForStarted(30000));
+        const QString choiceId = orvane::testing::XdotoolAnswer(
+            {"search", "--sync", "--onlyvisible", "--name", "^CAD Interface Selection$"});
+        ASSERT_FALSE(choiceId.isEmpty()) << "the choice of CAD program did not come up";
+        orvane::testing::Xdotool({"windowactivate", "--sync", choiceId.section('\n', 0, 0)});
+        const auto choice = desktop.Awaited(QStringLiteral("CAD Interface Selection"));
+        ASSERT_TRUE(choice) << "the choice did not come in front";
+        // It came by itself: read once the pause has passed, and answered by OK, its default
+        // button, with AutoCAD LT chosen as the one installed.
+        std::optional<std::uint32_t> now;
+        while ((now = desktop.Now()) && elapsed(choice->since, *now) <= kReadingPauseMs)
+            QTest::qWait(kReadingPauseMs - elapsed(choice->since, *now) + 1);
+        ASSERT_TRUE(now);
+        orvane::testing::Xdotool({"key", "Return"});
+        const auto note = desktop.Awaited(QStringLiteral("AutoCAD LT Note (IMPORTANT)"));
+        ASSERT_TRUE(note) << "no note after OK";
+        orvane::testing::Xdotool({"key", key});
+        const std::optional<std::uint32_t> typedBy = desktop.Now();
+        ASSERT_TRUE(typedBy);
+        EXPECT_LT(elapsed(note->since, *typedBy), kReadingPauseMs)
+            << "the desktop held the key back past the note's pause";
+        // The window manager has acted on the key, and the bridge on what it sent: it answers
+        // the ping in turn, unless the note has gone.
+        EXPECT_TRUE(desktop.ManagerCaughtUp()) << "the window manager did not answer";
+        EXPECT_TRUE(orvdesk::testing::handledSoFar(QString::number(note->window)) &&
+                    desktop.Viewable(note->window))
+            << "the note went unread";
+        EXPECT_TRUE(HostProcessesWith(folder_.path()).isEmpty()) << "the CAD program started";
+        ASSERT_EQ(::kill(static_cast<pid_t>(welmar.processId()), SIGTERM), 0);
+        if (!welmar.waitForFinished(30000)) {
+            welmar.kill();
+            welmar.waitForFinished(5000);
+        }
+        for (const qint64 pid : HostProcessesWith(folder_.path()))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HostNames().isEmpty(); }, 30000));
     }
 }
 
