@@ -264,6 +264,30 @@ class WelmarEndToEndTest : public ::testing::TestWithParam<Personality> {
             [&] { return HostNames() == (kept.isEmpty() ? QStringList() : QStringList{kept}); },
             5000));
     }
+    // Waits until the host's command line asks `prompt`: a click in the view answers only the
+    // prompt up when it lands, and the bridge types a command's pieces as the host takes them.
+    ::testing::AssertionResult Prompted(const char* prompt) {
+        QString shown;
+        if (QTest::qWaitFor([&] { return (shown = host_->State()["prompt"].toString()) == prompt; },
+                            60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the host asks \"" << shown.toStdString() << "\", not \"" << prompt << "\"\n"
+               << QJsonDocument(host_->State()).toJson().toStdString();
+    }
+    // A block placed as the designer places it once a command asks for it: the insertion point,
+    // then the rotation, each clicked once the host asks for it; then the insert is in.
+    ::testing::AssertionResult Placed(WindowHandle view, int x, int y, qsizetype count) {
+        for (const auto& [prompt, at] : {std::pair{"Specify insertion point:", x},
+                                         std::pair{"Specify rotation angle <0>:", x + 40}}) {
+            if (auto asked = Prompted(prompt); !asked)
+                return asked;
+            Designer("Click", {qlonglong(view), at, y});
+        }
+        if (QTest::qWaitFor([&] { return Inserts().size() == count; }, 60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << InsertedBlocks().toStdString();
+    }
     QString InsertedBlocks() {
         QStringList blocks;
         for (const auto& insert : Inserts())
@@ -352,13 +376,9 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     EXPECT_EQ(InsertedBlocks(), "");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return cad.Driver() && !cad.Driver()->ActionHWnds().empty(); }, 5000));
-    QTest::qWait(300);
     const WindowHandle view = cad.Driver()->ActionHWnds().front();
-    Designer("Click", {qlonglong(view), 120, 80});  // the insertion point
-    QTest::qWait(300);
-    Designer("Click", {qlonglong(view), 160, 80});  // the rotation
-    ASSERT_TRUE(QTest::qWaitFor([&] { return InsertedBlocks() == "ORV_BaseHse"; }, 30000))
-        << QJsonDocument(host_->State()).toJson().toStdString();
+    ASSERT_TRUE(Placed(view, 120, 80, 1));
+    EXPECT_EQ(InsertedBlocks(), "ORV_BaseHse");
 
     // A highlight shows its help in the status bar.
     Designer("HighlightMenu", {qlonglong(desktop->GetSubMenu(cad.Menu().MenuPopup(), 0)),
@@ -373,12 +393,7 @@ TEST_P(WelmarEndToEndTest, ChoosesAttachesDrawsOpensAndEndsWithTheHost) {
     EXPECT_EQ(opened->Name(), "Street");
     toolbar->ItemClick(
         toolbar->Project()->PathTo(opened->Branches()->Item(1)->Item(1)->Key()).back());
-    QTest::qWait(500);
-    Designer("Click", {qlonglong(view), 200, 90});
-    QTest::qWait(300);
-    Designer("Click", {qlonglong(view), 240, 90});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Inserts().size() == 2; }, 30000))
-        << InsertedBlocks().toStdString();
+    ASSERT_TRUE(Placed(view, 200, 90, 2));
     const QJsonObject tap = Inserts()[1].toObject();
     EXPECT_EQ(tap["block"].toString(), "ORV_Tap2");
     EXPECT_TRUE(QJsonDocument(tap).toJson().contains("\"4\""))
@@ -882,26 +897,26 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     }
     CADTools* tools = server.Tools(QDBusObjectPath(object));
     ASSERT_TRUE(tools);
+    // The controller is up once its menu is in the host and its toolbar shows.
+    const auto shownToolbar = [&] {
+        return tools->Cad() ? dynamic_cast<QtToolbarWindow*>(tools->Cad()->Toolbar()) : nullptr;
+    };
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0; }, 15000));
-    QTest::qWait(100);
+        [&] {
+            return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0 && shownToolbar() &&
+                   shownToolbar()->isVisible();
+        },
+        60000))
+        << ReadLog();
     CadController& cad = *tools->Cad();
-    auto* toolbar = dynamic_cast<QtToolbarWindow*>(cad.Toolbar());
-    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    auto* toolbar = shownToolbar();
     const auto lent = toolbar->Project();
     ASSERT_TRUE(lent);
     EXPECT_EQ(ModelOf(lent), nullptr);  // read across the bus, not a copy
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return cad.Driver() && !cad.Driver()->ActionHWnds().empty(); }, 5000));
+        [&] { return cad.Driver() && !cad.Driver()->ActionHWnds().empty(); }, 60000));
     const WindowHandle view = cad.Driver()->ActionHWnds().front();
-    const auto place = [&](int x, int y, int count) {
-        QTest::qWait(300);
-        Designer("Click", {qlonglong(view), x, y});  // the insertion point
-        QTest::qWait(300);
-        Designer("Click", {qlonglong(view), x + 40, y});  // the rotation
-        return QTest::qWaitFor([&] { return Inserts().size() == count; }, 5000);
-    };
 
     // The tap picked in the project view goes in with its value.
     ProjectView& tree = toolbar->View();
@@ -915,7 +930,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     QApplication::processEvents();
     toolbar->grab().save(WELMAR_PICTURE_DIR "/toolbar-with-lent-project.png");
     emit tree.itemClicked(tapNode, 0);
-    ASSERT_TRUE(place(120, 80, 1)) << InsertedBlocks().toStdString();
+    ASSERT_TRUE(Placed(view, 120, 80, 1));
     const QJsonObject tap = Inserts()[0].toObject();
     EXPECT_EQ(tap["block"].toString(), "ORV_Tap4");
     EXPECT_EQ(tap["layer"].toString(), "PASSIVE");
@@ -924,12 +939,12 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
 
     // "House" from the menu, then the splitter from palette 5.
     Designer("PickMenu", PickOf(cad, "ORV_BaseHse"));
-    ASSERT_TRUE(place(120, 160, 2)) << InsertedBlocks().toStdString();
+    ASSERT_TRUE(Placed(view, 120, 160, 2));
     toolbar->ToolClick(*toolbar->Bar().Tool(QtToolbarWindow::kSymbolMenu + 5));
     PaletteSurface& palette = toolbar->PaletteSurface();
     QTest::mousePress(&palette, Qt::LeftButton, {}, QPoint(10, 45));  // "2-way Splitter"
     QTest::mouseRelease(&palette, Qt::LeftButton, {}, QPoint(10, 45));
-    ASSERT_TRUE(place(240, 80, 3)) << InsertedBlocks().toStdString();
+    ASSERT_TRUE(Placed(view, 240, 80, 3));
     EXPECT_EQ(InsertedBlocks(), "ORV_Tap4,ORV_BaseHse,ORV_DSplit");
 
     // The map data of the drawing, from the CAD menu.
@@ -937,7 +952,7 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     // It goes to the user's folder; a house is no hospital.
     const std::filesystem::path user = folder_.path().toStdString();
     const std::filesystem::path bom = user / "BOM" / "Drawing1.bom";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 15000)) << ReadLog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bom); }, 60000)) << ReadLog();
     const QString counts = ReadText(bom);
     for (const char* count : {"\r\nT4 '17'\r\n1\r\n", "\r\nSP2\r\n1\r\n", "\r\nHOS\r\n0\r\n"})
         EXPECT_TRUE(counts.contains(count)) << count << "\n" << counts.toStdString();
@@ -947,8 +962,8 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     // The drawing saved as DXF holds the three blocks.
     const std::string saved = folder_.filePath("lentsaved.dxf").toStdString();
     cad.Driver()->DoCommand("_SETVAR;FILEDIA;0;_SAVEAS;" + saved + ";", cad.Options(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, 10000));
-    QTest::qWait(500);
+    // The host writes a drawing aside and puts it in place whole: once it is there it is all there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, 60000));
     QStringList blocks;
     for (const cadhost::Insert& insert : cadhost::ReadDxf(saved).inserts)
         blocks << QString::fromStdString(insert.block);
@@ -958,18 +973,18 @@ TEST_P(WelmarEndToEndTest, ALentProjectIsDrawnExportedSavedAndShownAgainAfterThe
     // Closing the host ends the controller and signals Terminate; ShowInterface starts a new
     // one with the lent project, which starts the CAD program again.
     Designer("Close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count == 1; }, 60000));
     EXPECT_EQ(tools->Cad(), nullptr);
     mainProgram.Ask(CadToolsServer::kService, object, "Welmar.CADTools", "ShowInterface");
     ASSERT_TRUE(tools->Cad());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0; }, 20000))
+        [&] { return tools->Cad() && tools->Cad()->Menu().MenuPopup() != 0; }, 60000))
         << ReadLog();
     EXPECT_EQ(tools->Cad()->Project(), lent);
     const WindowHandle again = tools->Cad()->CADhWnd();
     cadhost::test::CallHost(designer_, QString("Welmar.CadHost.h%1").arg(again >> 16), "Test",
                             "Close", {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminated.count == 2; }, 60000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, WelmarEndToEndTest,
