@@ -290,12 +290,14 @@ TEST_F(SettingsGridsDesktopTest, AKeyinCodeTypedWithAFractionIsRefusedByApplyAnd
 // applied with Apply: the level graph draws that frequency's line at the branch's levels as soon
 // as the dialog has applied it, as it drew it before, rather than flat at 0 dB until an edit.
 TEST_F(SettingsGridsDesktopTest, AFrequencyDisplayedAgainIsDrawnAtItsLevelsAtOnce) {
+    // An empty design of its own: the tests before may have left another design's equipment.
+    app().NewProject("");
     auto project = app().ActiveProject();
     project->SetAutoCalc(false);
     // No powering box: the levels are what the graph draws.
     project->SetAutoPower(false);
     plant::Equip(*project);
-    const BranchPtr branch = project->Branches()->Item(1);
+    const BranchPtr branch = project->Branches()->Add();
     for (const char* code : {"150.7", "-4", "150.7", "-2"})
         branch->AddItem(code);
     branch->Recalc();
@@ -322,7 +324,8 @@ TEST_F(SettingsGridsDesktopTest, AFrequencyDisplayedAgainIsDrawnAtItsLevelsAtOnc
     graph->RegenGraph();
     ASSERT_TRUE(drawn().has_value());
     ASSERT_EQ(drawn()->points, levels());
-    ASSERT_TRUE(std::any_of(levels().begin(), levels().end(),
+    const auto before = levels();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(),
                             [](const auto& level) { return level && *level != 0; }))
         << "the plant has no level but 0 dB to tell a flat line by";
 
