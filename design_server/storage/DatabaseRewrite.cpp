@@ -126,8 +126,12 @@ class WriterHold {
     if (result == SQLITE_OK) {
         sqlite3_busy_timeout(into, kBusyMilliseconds);
         // The journal beside the file, which SQLite rolls back after a crash, and every page on
-        // the disk before the journal goes.
-        result = sqlite3_exec(into, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL",
+        // the disk before the journal goes. The schema writable: a file a save cut short in its
+        // commit, whose journal could not be played, claims pages it does not hold, and SQLite
+        // would refuse to read it, and so to write it, though every page is written anew.
+        result = sqlite3_exec(into,
+                              "PRAGMA writable_schema = ON; PRAGMA journal_mode = DELETE; "
+                              "PRAGMA synchronous = FULL",
                               nullptr, nullptr, nullptr);
     }
     if (result == SQLITE_OK) {

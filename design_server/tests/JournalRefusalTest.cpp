@@ -260,6 +260,21 @@ TEST_F(JournalRefusalTest, ASaveCutShortWhoseJournalCannotBePlayedKeepsItsJourna
     }
 }
 
+// A save cut short in its commit, its journal then refused, leaves a file whose header claims more
+// pages than it holds, which SQLite calls malformed: a save over it (a linked design, saved in
+// place) still writes the design whole.
+TEST_F(JournalRefusalTest, ASaveOverAFileClaimingMorePagesThanItHoldsWritesItWhole) {
+    saveDesign(file, "Before", 2'000);
+    fs::create_hard_link(file, path("linked.dsgn"));
+    const std::string whole = bytesOf(file);
+    copyOver(file, whole.substr(0, whole.size() / 2 / 4096 * 4096));
+    ASSERT_ANY_THROW(cell(file, "PRAGMA quick_check")) << "the cut file reads whole";
+
+    EXPECT_NO_THROW(saveDesign(file, "Later", 10));
+    EXPECT_EQ(cell(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(open(path("linked.dsgn")).name, "Later");
+}
+
 // Another program's write cut short, whose journal alone makes the design whole, with the
 // journal's header then claiming that the design was far larger before the write: SQLite would
 // first grow the file to that size. The journal is refused as it lies, the file left as it was.
